@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/http/http_types.h"
+#include "platform/http/interceptor.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+struct HttpClientOptions
+{
+    // May be empty: paths are then absolute URLs.
+    QString baseUrl;
+    // None by default: wait as long as the platform lets it. Connect = until the request is
+    // sent; receive = inactivity after that.
+    std::optional<std::chrono::milliseconds> connectTimeout;
+    std::optional<std::chrono::milliseconds> receiveTimeout;
+    bool followRedirects = false;
+    // Any status is a response, not a failure.
+    bool acceptEveryStatus = false;
+    HttpHeaders defaultHeaders;
+};
+
+// HTTP over QNetworkAccessManager with an ordered interceptor chain. Not copyable; destroying it
+// aborts in-flight requests, whose callers get kind `cancelled`.
+class HttpClient
+{
+public:
+    explicit HttpClient(HttpClientOptions options);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    void addInterceptor(std::shared_ptr<Interceptor> interceptor);
+    const std::vector<std::shared_ptr<Interceptor>>& interceptors() const;
+
+    // Runs the whole chain; throws HttpFailure after the error steps.
+    QCoro::Task<HttpResponse> send(HttpRequest request);
+
+    QCoro::Task<HttpResponse> get(QString path, QueryParameters query = {},
+                                  std::optional<RequestOptions> options = {});
+    QCoro::Task<HttpResponse> post(QString path, HttpBody body = {},
+                                   std::optional<RequestOptions> options = {});
+    QCoro::Task<HttpResponse> put(QString path, HttpBody body = {},
+                                  std::optional<RequestOptions> options = {});
+    QCoro::Task<HttpResponse> patch(QString path, HttpBody body = {},
+                                    std::optional<RequestOptions> options = {});
+    QCoro::Task<HttpResponse> del(QString path, HttpBody body = {},
+                                  std::optional<RequestOptions> options = {});
+
+    const HttpClientOptions& options() const;
+
+private:
+    struct State;
+    // Shared with the running chains, so a chain that resumes after the client died finds it
+    // marked dead instead of touching freed memory.
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace orvane
