@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace orvane {
+
+// The storage could not be read or written; the message is for diagnosis, not for users.
+class SecureStorageError : public std::runtime_error
+{
+public:
+    explicit SecureStorageError(const QString& message);
+};
+
+// Secrets by key. Tells "absent" (nothing) from "unreadable" (SecureStorageError).
+class SecureStorage
+{
+public:
+    virtual ~SecureStorage() = default;
+    // Nothing when the key is absent; throws SecureStorageError when it cannot be read.
+    virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
+    // Throws SecureStorageError on failure.
+    virtual QCoro::Task<> write(QString key, QString value) = 0;
+    // Removing an absent key is not an error.
+    virtual QCoro::Task<> remove(QString key) = 0;
+};
+
+// Secrets in memory, for tests: every operation completes at once, and a test can make the
+// next operation of a kind fail.
+class MemorySecureStorage final : public SecureStorage
+{
+public:
+    enum class Operation { Read, Write, Remove };
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // The next call of that operation throws SecureStorageError and changes nothing.
+    void failNext(Operation operation);
+    // What is stored now, without going through a task.
+    std::optional<QString> peek(const QString& key) const;
+    qsizetype size() const { return m_values.size(); }
+
+private:
+    bool takeFailure(Operation operation);
+
+    QHash<QString, QString> m_values;
+    std::set<Operation> m_failNext;
+};
+
+// The system keyring through QtKeychain, one service name per application. Never falls back to
+// a plaintext file.
+class KeychainSecureStorage final : public SecureStorage
+{
+public:
+    explicit KeychainSecureStorage(QString service);
+    ~KeychainSecureStorage() override;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<> write(QString key, QString value) override;
+    QCoro::Task<> remove(QString key) override;
+
+    // True once the platform turned out to have no keyring at all, so values live in memory.
+    bool usesMemoryFallback() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state; // shared with running jobs, which may outlive this object
+};
+
+} // namespace orvane
