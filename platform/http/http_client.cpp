@@ -1,0 +1,437 @@
+#include "platform/http/http_client.h"
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+using TransportOutcome = std::variant<HttpResponse, HttpFailure>;
+
+// Why we aborted a reply ourselves, so the abort is not reported as `cancelled`.
+struct ReplyWatch
+{
+    std::optional<HttpFailureKind> abortedFor;
+    bool sawSslErrors = false;
+};
+
+QString joinUrl(const QString& baseUrl, const QString& path)
+{
+    QString base = baseUrl;
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    if (base.isEmpty())
+        return path;
+    if (!path.isEmpty() && !path.startsWith(u'/') && !path.startsWith(u'?'))
+        return base + u'/' + path;
+    return base + path;
+}
+
+QUrl buildUrl(const QString& baseUrl, const HttpRequest& request)
+{
+    QUrl url(joinUrl(baseUrl, request.path));
+    if (request.query.empty())
+        return url;
+    // QUrlQuery would leave "+" alone, which servers read as a space.
+    QByteArray query = url.query(QUrl::FullyEncoded).toLatin1();
+    for (const auto& [name, value] : request.query) {
+        if (!query.isEmpty())
+            query += '&';
+        query += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return url;
+}
+
+// Form-data names are quoted strings: escape what would end the quote or the header line.
+QByteArray quoted(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + bytes + '"';
+}
+
+QHttpMultiPart* buildMultipart(const MultipartBody& body)
+{
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto& [name, value] : body.fields) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(name));
+        part.setBody(value.toUtf8());
+        multipart->append(part);
+    }
+    for (const auto& file : body.files) {
+        QHttpPart part;
+        part.setRawHeader("Content-Disposition", "form-data; name=" + quoted(file.field) +
+                                                     "; filename=" + quoted(file.fileName));
+        part.setBody(file.bytes);
+        multipart->append(part);
+    }
+    return multipart;
+}
+
+HttpFailureKind classifyTransportError(QNetworkReply::NetworkError error, bool sawSslErrors)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        // A rejected certificate shows up as sslErrors first; other handshake failures do not.
+        return sawSslErrors ? HttpFailureKind::badCertificate : HttpFailureKind::connectionError;
+    case QNetworkReply::OperationCanceledError:
+        return HttpFailureKind::cancelled;
+    default:
+        break;
+    }
+    // Network-layer and proxy errors: the server was never properly reached.
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        return HttpFailureKind::connectionError;
+    return HttpFailureKind::other;
+}
+
+Json decodeText(const QByteArray& raw)
+{
+    return Json(QString::fromUtf8(raw).toStdString());
+}
+
+struct DeleteLater
+{
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+} // namespace
+
+struct HttpClient::State
+{
+    HttpClientOptions options;
+    std::vector<std::shared_ptr<Interceptor>> interceptors;
+    std::unique_ptr<QNetworkAccessManager> manager;
+    std::vector<QPointer<QNetworkReply>> inFlight;
+    bool alive = true;
+
+    static QCoro::Task<HttpResponse> run(std::shared_ptr<State> self, HttpRequest request);
+    static QCoro::Task<TransportOutcome> transport(std::shared_ptr<State> self,
+                                                   HttpRequest request);
+    QNetworkReply* dispatch(const HttpRequest& request);
+    void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch) const;
+    TransportOutcome finish(QNetworkReply* reply, const ReplyWatch& watch,
+                            HttpRequest request) const;
+};
+
+namespace {
+
+HttpFailure cancelledFailure(HttpRequest request)
+{
+    return HttpFailure(std::move(request), std::nullopt, HttpFailureKind::cancelled,
+                       QStringLiteral("The request was cancelled: its client was closed."));
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> HttpClient::State::run(std::shared_ptr<State> self, HttpRequest request)
+{
+    // A snapshot: interceptors added meanwhile join from the next request on.
+    const auto chain = self->interceptors;
+
+    for (const auto& interceptor : chain) {
+        request = co_await interceptor->onRequest(std::move(request));
+        if (!self->alive)
+            throw cancelledFailure(std::move(request));
+    }
+
+    TransportOutcome outcome = co_await transport(self, request);
+    if (!self->alive)
+        throw cancelledFailure(std::move(request));
+
+    if (auto* response = std::get_if<HttpResponse>(&outcome)) {
+        HttpResponse current = std::move(*response);
+        for (const auto& interceptor : chain) {
+            current = co_await interceptor->onResponse(std::move(current));
+            if (!self->alive)
+                throw cancelledFailure(std::move(request));
+        }
+        co_return current;
+    }
+
+    HttpFailure failure = std::get<HttpFailure>(std::move(outcome));
+    for (const auto& interceptor : chain) {
+        ErrorOutcome step = failure;
+        try {
+            step = co_await interceptor->onError(failure);
+        } catch (const HttpFailure& thrown) {
+            // A re-send that failed and was not caught: it is passed on like a returned one.
+            step = thrown;
+        }
+        if (!self->alive)
+            throw cancelledFailure(std::move(request));
+        if (auto* resolved = std::get_if<HttpResponse>(&step))
+            co_return std::move(*resolved);
+        failure = std::get<HttpFailure>(std::move(step));
+    }
+    throw failure;
+}
+
+QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
+{
+    QNetworkRequest networkRequest(buildUrl(options.baseUrl, request));
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                                options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                        : QNetworkRequest::ManualRedirectPolicy);
+    // The manager's cookie jar is never read nor filled.
+    networkRequest.setAttribute(QNetworkRequest::CookieLoadControlAttribute,
+                                QNetworkRequest::Manual);
+    networkRequest.setAttribute(QNetworkRequest::CookieSaveControlAttribute,
+                                QNetworkRequest::Manual);
+
+    HttpHeaders headers = options.defaultHeaders;
+    for (const auto& [name, value] : request.headers.entries())
+        headers.set(name, value);
+    if (std::holds_alternative<Json>(request.body) &&
+        !headers.contains(QStringLiteral("Content-Type")))
+        headers.set(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    if (request.isMultipart())
+        headers.remove(QStringLiteral("Content-Type")); // the multipart carries its boundary
+    for (const auto& [name, value] : headers.entries())
+        networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
+
+    const QByteArray verb = request.method.toUtf8();
+    if (const auto* json = std::get_if<Json>(&request.body)) {
+        const std::string text = json->dump(-1, ' ', false, Json::error_handler_t::replace);
+        return manager->sendCustomRequest(networkRequest, verb,
+                                          QByteArray(text.data(), qsizetype(text.size())));
+    }
+    if (const auto* multipart = std::get_if<MultipartBody>(&request.body)) {
+        // Built for this send only: a QHttpMultiPart is read once and cannot be sent again.
+        QHttpMultiPart* parts = buildMultipart(*multipart);
+        QNetworkReply* reply = manager->sendCustomRequest(networkRequest, verb, parts);
+        parts->setParent(reply);
+        return reply;
+    }
+    // An empty body still says "Content-Length: 0" where a body is expected; some servers
+    // would otherwise wait for one.
+    static const QList<QByteArray> kBodiless{"GET", "HEAD", "DELETE", "OPTIONS"};
+    if (kBodiless.contains(verb.toUpper()))
+        return manager->sendCustomRequest(networkRequest, verb);
+    return manager->sendCustomRequest(networkRequest, verb, QByteArray());
+}
+
+void HttpClient::State::watchTimeouts(QNetworkReply* reply,
+                                      const std::shared_ptr<ReplyWatch>& watch) const
+{
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                     [watch](const QList<QSslError>&) { watch->sawSslErrors = true; });
+
+    auto abortFor = [reply, watch](HttpFailureKind kind) {
+        watch->abortedFor = kind;
+        reply->abort();
+    };
+
+    if (options.connectTimeout) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, reply,
+                         [abortFor] { abortFor(HttpFailureKind::connectTimeout); });
+        QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+        timer->start(*options.connectTimeout);
+    }
+
+    if (options.receiveTimeout) {
+        // Inactivity once the request is out: every sign of life restarts it.
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        timer->setInterval(*options.receiveTimeout);
+        QObject::connect(timer, &QTimer::timeout, reply,
+                         [abortFor] { abortFor(HttpFailureKind::receiveTimeout); });
+        QObject::connect(reply, &QNetworkReply::requestSent, timer, qOverload<>(&QTimer::start));
+        auto restart = [timer] {
+            if (timer->isActive())
+                timer->start();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+        QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+        QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    }
+}
+
+QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State> self,
+                                                           HttpRequest request)
+{
+    QNetworkReply* reply = self->dispatch(request);
+    auto watch = std::make_shared<ReplyWatch>();
+    self->watchTimeouts(reply, watch);
+    self->inFlight.emplace_back(reply);
+
+    co_await reply;
+
+    // Resumed from the reply's own finished signal: let it finish emitting before it goes.
+    std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
+    std::erase_if(self->inFlight, [reply](const auto& entry) { return entry == reply; });
+    if (!self->alive)
+        co_return cancelledFailure(std::move(request));
+    co_return self->finish(reply, *watch, std::move(request));
+}
+
+TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatch& watch,
+                                           HttpRequest request) const
+{
+    if (watch.abortedFor) {
+        const bool connect = *watch.abortedFor == HttpFailureKind::connectTimeout;
+        const auto limit = connect ? *options.connectTimeout : *options.receiveTimeout;
+        return HttpFailure(std::move(request), std::nullopt, *watch.abortedFor,
+                           QStringLiteral("%1 time-out after %2 ms")
+                               .arg(connect ? QStringLiteral("Connect") : QStringLiteral("Receive"))
+                               .arg(limit.count()));
+    }
+
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool transportBroke =
+        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    if (!statusAttribute.isValid() || transportBroke) {
+        return HttpFailure(std::move(request), std::nullopt,
+                           classifyTransportError(error, watch.sawSslErrors), reply->errorString());
+    }
+
+    HttpResponse response;
+    response.status = statusAttribute.toInt();
+    for (const auto& [name, value] : reply->rawHeaderPairs())
+        response.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
+    response.rawBody = reply->readAll();
+    response.request = std::move(request);
+
+    const bool success = response.status >= 200 && response.status <= 299;
+    const bool accepted = success || options.acceptEveryStatus;
+    std::optional<QString> decodeError;
+    if (response.request.responseType == ResponseType::json &&
+        !response.rawBody.trimmed().isEmpty()) {
+        response.data =
+            Json::parse(response.rawBody.begin(), response.rawBody.end(), nullptr, false);
+        if (response.data.is_discarded()) {
+            response.data = decodeText(response.rawBody);
+            decodeError = QStringLiteral("The response body is not valid JSON.");
+        }
+    }
+
+    // Error bodies may be text; a success the caller reads as JSON must be JSON.
+    if (success && decodeError) {
+        HttpRequest failed = response.request;
+        return HttpFailure(std::move(failed), std::move(response), HttpFailureKind::other,
+                           *decodeError);
+    }
+    if (!accepted) {
+        const int status = response.status;
+        HttpRequest failed = response.request;
+        return HttpFailure(std::move(failed), std::move(response), HttpFailureKind::badResponse,
+                           QStringLiteral("The server answered with status %1.").arg(status));
+    }
+    return response;
+}
+
+HttpClient::HttpClient(HttpClientOptions options) : m_state(std::make_shared<State>())
+{
+    m_state->options = std::move(options);
+    m_state->manager = std::make_unique<QNetworkAccessManager>();
+    m_state->manager->setRedirectPolicy(m_state->options.followRedirects
+                                            ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                            : QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpClient::~HttpClient()
+{
+    m_state->alive = false;
+    // Each abort resumes its awaiting chain, which sees the client dead and reports `cancelled`.
+    const auto inFlight = m_state->inFlight;
+    for (const auto& reply : inFlight) {
+        if (reply)
+            reply->abort();
+    }
+    // Idle keep-alive connections close now; the manager itself goes later, since we may be
+    // inside one of its replies' signals.
+    m_state->manager->clearConnectionCache();
+    m_state->manager.release()->deleteLater();
+}
+
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor)
+{
+    m_state->interceptors.push_back(std::move(interceptor));
+}
+
+const std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() const
+{
+    return m_state->interceptors;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
+{
+    return State::run(m_state, std::move(request));
+}
+
+namespace {
+
+HttpRequest makeRequest(QString method, QString path, QueryParameters query, HttpBody body,
+                        std::optional<RequestOptions> options)
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    if (options) {
+        request.headers = std::move(options->headers);
+        request.marks = std::move(options->marks);
+        request.responseType = options->responseType.value_or(ResponseType::json);
+    }
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, QueryParameters query,
+                                          std::optional<RequestOptions> options)
+{
+    return send(makeRequest(QStringLiteral("GET"), std::move(path), std::move(query), {},
+                            std::move(options)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(QString path, HttpBody body,
+                                           std::optional<RequestOptions> options)
+{
+    return send(makeRequest(QStringLiteral("POST"), std::move(path), {}, std::move(body),
+                            std::move(options)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::put(QString path, HttpBody body,
+                                          std::optional<RequestOptions> options)
+{
+    return send(makeRequest(QStringLiteral("PUT"), std::move(path), {}, std::move(body),
+                            std::move(options)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::patch(QString path, HttpBody body,
+                                            std::optional<RequestOptions> options)
+{
+    return send(makeRequest(QStringLiteral("PATCH"), std::move(path), {}, std::move(body),
+                            std::move(options)));
+}
+
+QCoro::Task<HttpResponse> HttpClient::del(QString path, HttpBody body,
+                                          std::optional<RequestOptions> options)
+{
+    return send(makeRequest(QStringLiteral("DELETE"), std::move(path), {}, std::move(body),
+                            std::move(options)));
+}
+
+const HttpClientOptions& HttpClient::options() const
+{
+    return m_state->options;
+}
+
+} // namespace orvane

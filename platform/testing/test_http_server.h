@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace orvane::testing {
+
+// One part of a multipart/form-data body, in the order it arrived.
+struct TestPart
+{
+    std::string name, fileName, contentType, content;
+};
+
+struct TestRequest
+{
+    std::string method, path;
+    std::string rawQuery; // exactly as received, undecoded
+    std::string body;     // empty for multipart bodies: they arrive split in `parts`
+    std::multimap<std::string, std::string> headers;
+    std::vector<TestPart> parts;
+
+    // Case-insensitive; empty when absent.
+    std::string header(const std::string& name) const;
+    bool hasHeader(const std::string& name) const;
+};
+
+// Positional, so `{404}` or `{200, R"({"id":1})"}` build one without missing-field warnings.
+struct TestResponse
+{
+    TestResponse(int status = 200, std::string body = {},
+                 std::string contentType = "application/json",
+                 std::vector<std::pair<std::string, std::string>> headers = {},
+                 std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+        : status(status), body(std::move(body)), contentType(std::move(contentType)),
+          headers(std::move(headers)), delay(delay)
+    {
+    }
+
+    int status;
+    std::string body;
+    std::string contentType;
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::chrono::milliseconds delay;
+};
+
+// A real HTTP server on 127.0.0.1 at a free port, on its own thread. Scripted answers come first,
+// then the handler; every request is recorded. Stops and joins in the destructor.
+class TestHttpServer
+{
+public:
+    TestHttpServer();
+    ~TestHttpServer();
+    TestHttpServer(const TestHttpServer&) = delete;
+    TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+    int port() const { return m_port; }
+
+    // Called on the server thread; the default answers 404.
+    void setHandler(std::function<TestResponse(const TestRequest&)> handler);
+    void enqueue(TestResponse response);
+
+    std::vector<TestRequest> requests() const;
+    int requestCount() const;
+
+private:
+    TestResponse answer(TestRequest request);
+
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<bool> m_stopping{false};
+
+    mutable std::mutex m_mutex;
+    std::function<TestResponse(const TestRequest&)> m_handler;
+    std::deque<TestResponse> m_queue;
+    std::vector<TestRequest> m_requests;
+};
+
+} // namespace orvane::testing
