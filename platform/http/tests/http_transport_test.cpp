@@ -122,10 +122,15 @@ TEST_F(HttpTransportTest, BodiesGoOutWithTheirMethod)
         SCOPED_TRACE(testCase.method + " " + testCase.arrivedBody);
         EXPECT_EQ(received.method, testCase.method);
         EXPECT_EQ(received.body, testCase.arrivedBody);
-        if (testCase.json)
+        if (testCase.json) {
             EXPECT_EQ(received.header("content-type"), "application/json");
-        else
-            EXPECT_NE(received.header("content-type"), "application/json");
+        } else {
+            EXPECT_FALSE(received.hasHeader("content-type"));
+            // A bodiless POST must say so, or the server waits for a body.
+            if (testCase.method == "POST") {
+                EXPECT_EQ(received.header("content-length"), "0");
+            }
+        }
     }
 }
 
