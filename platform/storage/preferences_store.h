@@ -93,7 +93,6 @@ public:
 
 private:
     explicit JsonFilePreferencesStore(QString filePath);
-    QCoro::Task<> save();
 
     QString m_filePath;
     detail::PreferenceValues m_values;
@@ -117,7 +116,7 @@ public:
     void setFailWrites(bool fail) { m_failWrites = fail; }
 
 private:
-    QCoro::Task<> save();
+    void checkWrite() const;
 
     detail::PreferenceValues m_values;
     bool m_failWrites = false;

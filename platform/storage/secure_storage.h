@@ -5,7 +5,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -62,18 +61,17 @@ class KeychainSecureStorage final : public SecureStorage
 {
 public:
     explicit KeychainSecureStorage(QString service);
-    ~KeychainSecureStorage() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 
-    // True once the platform turned out to have no keyring at all, so values live in memory.
-    bool usesMemoryFallback() const;
+    // True once the platform turned out to have no keyring at all, so secrets live in memory
+    // until the program ends.
+    static bool usesMemoryFallback();
 
 private:
-    struct State;
-    std::shared_ptr<State> m_state; // shared with running jobs, which may outlive this object
+    QString m_service;
 };
 
 } // namespace orvane

@@ -1,0 +1,211 @@
+#include "platform/storage/secure_storage.h"
+
+#include <QMetaObject>
+
+#include <QCoro/QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+#include <utility>
+
+namespace orvane {
+
+SecureStorageError::SecureStorageError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+// ---- MemorySecureStorage
+
+QCoro::Task<std::optional<QString>> MemorySecureStorage::read(QString key)
+{
+    if (takeFailure(Operation::Read))
+        throw SecureStorageError(QStringLiteral("secure storage: read failed (test)"));
+    co_return peek(key);
+}
+
+QCoro::Task<> MemorySecureStorage::write(QString key, QString value)
+{
+    if (takeFailure(Operation::Write))
+        throw SecureStorageError(QStringLiteral("secure storage: write failed (test)"));
+    m_values.insert(key, value);
+    co_return;
+}
+
+QCoro::Task<> MemorySecureStorage::remove(QString key)
+{
+    if (takeFailure(Operation::Remove))
+        throw SecureStorageError(QStringLiteral("secure storage: remove failed (test)"));
+    m_values.remove(key);
+    co_return;
+}
+
+void MemorySecureStorage::failNext(Operation operation)
+{
+    m_failNext.insert(operation);
+}
+
+std::optional<QString> MemorySecureStorage::peek(const QString& key) const
+{
+    const auto it = m_values.constFind(key);
+    if (it == m_values.cend())
+        return std::nullopt;
+    return *it;
+}
+
+bool MemorySecureStorage::takeFailure(Operation operation)
+{
+    return m_failNext.erase(operation) > 0;
+}
+
+// ---- KeychainSecureStorage
+
+namespace {
+
+// No keyring at all (NoBackendAvailable): secrets stay in memory for this run, never in a file.
+struct MemoryFallback
+{
+    enum class Backend { Unknown, Keyring, None };
+    Backend backend = Backend::Unknown;
+    bool active() const { return backend == Backend::None; }
+    QHash<std::pair<QString, QString>, QString> values; // (service, key) -> secret
+};
+
+MemoryFallback& memoryFallback()
+{
+    static MemoryFallback fallback;
+    return fallback;
+}
+
+struct DeleteLater
+{
+    void operator()(QObject* object) const { object->deleteLater(); }
+};
+
+template<typename Job>
+std::unique_ptr<Job, DeleteLater> makeJob(const QString& service, const QString& key)
+{
+    std::unique_ptr<Job, DeleteLater> job(new Job(service));
+    job->setAutoDelete(false); // we read its result after finished(), then let it go
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return job;
+}
+
+// Starts the job on a later turn: a backend may report at once from start(), before the
+// coroutine would be listening for finished().
+QCoro::Task<> finished(QKeychain::Job* job)
+{
+    QMetaObject::invokeMethod(job, &QKeychain::Job::start, Qt::QueuedConnection);
+    co_await qCoro(job, &QKeychain::Job::finished);
+}
+
+SecureStorageError jobError(const char* what, const QKeychain::Job& job)
+{
+    return SecureStorageError(QStringLiteral("secure storage: %1 failed (%2): %3")
+                                  .arg(QLatin1String(what))
+                                  .arg(int(job.error()))
+                                  .arg(job.errorString()));
+}
+
+// Learns once per run whether there is a keyring at all. QtKeychain reports a missing backend
+// reliably only when reading (a write may report a generic error), so a write or a remove that
+// fails before anything is known asks through a read.
+QCoro::Task<bool> keyringMissing(QString service, QString key)
+{
+    auto& fallback = memoryFallback();
+    if (fallback.backend == MemoryFallback::Backend::Unknown) {
+        auto probe = makeJob<QKeychain::ReadPasswordJob>(service, key);
+        co_await finished(probe.get());
+        if (probe->error() == QKeychain::NoBackendAvailable)
+            fallback.backend = MemoryFallback::Backend::None;
+        else if (probe->error() == QKeychain::NoError || probe->error() == QKeychain::EntryNotFound)
+            fallback.backend = MemoryFallback::Backend::Keyring;
+    }
+    co_return fallback.active();
+}
+
+} // namespace
+
+KeychainSecureStorage::KeychainSecureStorage(QString service) : m_service(std::move(service)) {}
+
+bool KeychainSecureStorage::usesMemoryFallback()
+{
+    return memoryFallback().active();
+}
+
+// The operations touch no member after their first suspension: the storage may be gone when a
+// job ends.
+
+QCoro::Task<std::optional<QString>> KeychainSecureStorage::read(QString key)
+{
+    const QString service = m_service;
+    auto& fallback = memoryFallback();
+    if (!fallback.active()) {
+        auto job = makeJob<QKeychain::ReadPasswordJob>(service, key);
+        co_await finished(job.get());
+        switch (job->error()) {
+        case QKeychain::NoError:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return job->textData();
+        case QKeychain::EntryNotFound:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return std::nullopt;
+        case QKeychain::NoBackendAvailable:
+            fallback.backend = MemoryFallback::Backend::None;
+            break;
+        default:
+            throw jobError("read", *job);
+        }
+    }
+    const auto it = fallback.values.constFind({service, key});
+    co_return it == fallback.values.cend() ? std::nullopt : std::optional<QString>(*it);
+}
+
+QCoro::Task<> KeychainSecureStorage::write(QString key, QString value)
+{
+    const QString service = m_service;
+    auto& fallback = memoryFallback();
+    if (!fallback.active()) {
+        auto job = makeJob<QKeychain::WritePasswordJob>(service, key);
+        job->setTextData(value);
+        co_await finished(job.get());
+        switch (job->error()) {
+        case QKeychain::NoError:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return;
+        case QKeychain::NoBackendAvailable:
+            fallback.backend = MemoryFallback::Backend::None;
+            break;
+        default:
+            if (!co_await keyringMissing(service, key))
+                throw jobError("write", *job);
+        }
+    }
+    fallback.values.insert({service, key}, value);
+}
+
+QCoro::Task<> KeychainSecureStorage::remove(QString key)
+{
+    const QString service = m_service;
+    auto& fallback = memoryFallback();
+    if (!fallback.active()) {
+        auto job = makeJob<QKeychain::DeletePasswordJob>(service, key);
+        co_await finished(job.get());
+        switch (job->error()) {
+        case QKeychain::NoError:
+        case QKeychain::EntryNotFound:
+            fallback.backend = MemoryFallback::Backend::Keyring;
+            co_return;
+        case QKeychain::NoBackendAvailable:
+            fallback.backend = MemoryFallback::Backend::None;
+            break;
+        default:
+            if (!co_await keyringMissing(service, key))
+                throw jobError("remove", *job);
+        }
+    }
+    fallback.values.remove({service, key});
+}
+
+} // namespace orvane
