@@ -142,6 +142,8 @@ TimerHandle SystemClock::singleShot(milliseconds delay, std::function<void()> ca
 
 TimerHandle SystemClock::periodic(milliseconds interval, std::function<void()> callback)
 {
+    // As on the fake clock: a zero interval would tick on every turn of the loop.
+    interval = std::max(interval, milliseconds(1));
     return TimerHandle(SystemTimer::start(interval, false, std::move(callback)));
 }
 

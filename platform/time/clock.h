@@ -57,7 +57,7 @@ public:
     // later turn (on the fake clock: at the next advance()).
     virtual TimerHandle singleShot(std::chrono::milliseconds delay,
                                    std::function<void()> callback) = 0;
-    // The first tick comes one interval after the start.
+    // The first tick comes one interval after the start; intervals below 1 ms count as 1 ms.
     virtual TimerHandle periodic(std::chrono::milliseconds interval,
                                  std::function<void()> callback) = 0;
 
@@ -90,7 +90,6 @@ public:
     QDateTime now() const override;
     TimerHandle singleShot(std::chrono::milliseconds delay,
                            std::function<void()> callback) override;
-    // An interval below 1 ms ticks every millisecond, so advance() always ends.
     TimerHandle periodic(std::chrono::milliseconds interval,
                          std::function<void()> callback) override;
 
