@@ -80,8 +80,9 @@ bool TestRequest::hasHeader(const std::string& name) const
 
 TestHttpServer::TestHttpServer() : m_server(std::make_unique<httplib::Server>())
 {
-    // Short, so a client's idle keep-alive connection does not hold up the destructor.
-    m_server->set_keep_alive_timeout(1);
+    // One request per connection ("Connection: close"): an idle keep-alive connection would
+    // hold up the destructor until its time-out, whoever is still holding it open.
+    m_server->set_keep_alive_max_count(1);
 
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         apply(answer(recordOf(request)), response);
