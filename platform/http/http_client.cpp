@@ -118,6 +118,7 @@ struct HttpClient::State
     bool alive = true;
 
     static QCoro::Task<HttpResponse> run(std::shared_ptr<State> self, HttpRequest request);
+    static QCoro::Task<HttpResponse> runIfAlive(std::weak_ptr<State> weak, HttpRequest request);
     static QCoro::Task<TransportOutcome> transport(std::shared_ptr<State> self,
                                                    HttpRequest request);
     QNetworkReply* dispatch(const HttpRequest& request);
@@ -135,6 +136,15 @@ HttpFailure cancelledFailure(HttpRequest request)
 }
 
 } // namespace
+
+QCoro::Task<HttpResponse> HttpClient::State::runIfAlive(std::weak_ptr<State> weak,
+                                                         HttpRequest request)
+{
+    auto self = weak.lock();
+    if (!self || !self->alive)
+        throw cancelledFailure(std::move(request));
+    co_return co_await run(std::move(self), std::move(request));
+}
 
 QCoro::Task<HttpResponse> HttpClient::State::run(std::shared_ptr<State> self, HttpRequest request)
 {
@@ -372,6 +382,12 @@ const std::vector<std::shared_ptr<Interceptor>>& HttpClient::interceptors() cons
 QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
     return State::run(m_state, std::move(request));
+}
+
+HttpClient::Sender HttpClient::sender() const
+{
+    std::weak_ptr<State> weak = m_state;
+    return [weak](HttpRequest request) { return State::runIfAlive(weak, std::move(request)); };
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,6 +43,11 @@ public:
 
     // Runs the whole chain; throws HttpFailure after the error steps.
     QCoro::Task<HttpResponse> send(HttpRequest request);
+
+    // send() for interceptors that re-send: it does not keep the client alive, and once the
+    // client is gone it reports `cancelled` instead of touching it.
+    using Sender = std::function<QCoro::Task<HttpResponse>(HttpRequest)>;
+    Sender sender() const;
 
     QCoro::Task<HttpResponse> get(QString path, QueryParameters query = {},
                                   std::optional<RequestOptions> options = {});

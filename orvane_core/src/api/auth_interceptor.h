@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/http/http_client.h"
+#include "platform/http/interceptor.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+inline constexpr const char* kAuthRetriedMark = "authInterceptorRetried";
+
+using TokenReader = std::function<QCoro::Task<std::optional<QString>>()>;
+using TokenRefresher = std::function<QCoro::Task<bool>()>;
+
+// Puts the bearer token on every request; on a 401 renews the session once and replays the
+// request once through the whole chain.
+class AuthInterceptor final : public Interceptor
+{
+public:
+    AuthInterceptor(HttpClient::Sender resend, TokenReader readToken, TokenRefresher refresh);
+
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
+    QCoro::Task<ErrorOutcome> onError(HttpFailure failure) override;
+
+private:
+    HttpClient::Sender m_resend;
+    TokenReader m_readToken;
+    TokenRefresher m_refresh;
+};
+
+// Runs one refresh at a time: callers that arrive while one runs wait for it and share its
+// answer, so a refresh token already exchanged is never sent again (the server would reject it
+// and the rejection would wipe the session the first refresh just stored).
+class SharedTokenRefresh final
+{
+public:
+    explicit SharedTokenRefresh(TokenRefresher refresh);
+    ~SharedTokenRefresh();
+    SharedTokenRefresh(const SharedTokenRefresh&) = delete;
+    SharedTokenRefresh& operator=(const SharedTokenRefresh&) = delete;
+
+    QCoro::Task<bool> operator()();
+    // How many callers share the refresh that is running now (0 when none runs).
+    int callersOfRunningRefresh() const;
+
+private:
+    struct Flight;
+    static QCoro::Task<> run(TokenRefresher refresh, std::shared_ptr<Flight> flight);
+
+    TokenRefresher m_refresh;
+    std::shared_ptr<Flight> m_flight; // the refresh running now, if any
+};
+
+namespace detail {
+class FlightSignal final : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void finished();
+};
+} // namespace detail
+
+} // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/http/interceptor.h"
+
+#include <functional>
+#include <optional>
+
+namespace orvane {
+
+inline const QString kTenantHeader = QStringLiteral("X-Tenant-Id");
+
+using ActiveTenantReader = std::function<std::optional<qint64>()>;
+
+// Names the active business on every request, read at the moment the request leaves.
+class TenantHeaderInterceptor final : public Interceptor
+{
+public:
+    explicit TenantHeaderInterceptor(ActiveTenantReader readActiveTenant);
+
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override;
+
+private:
+    ActiveTenantReader m_readActiveTenant;
+};
+
+} // namespace orvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/http/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace orvane {
+
+// The error of the preference and business-setup clients: one ready message for the user.
+class OnboardingException : public std::runtime_error
+{
+public:
+    explicit OnboardingException(QString message);
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The first usable field message of an error body (fields walked in body order), else its
+// `message` when that is a text; nothing otherwise.
+std::optional<QString> firstApiErrorMessage(const Json& body);
+
+} // namespace orvane

@@ -1,0 +1,49 @@
+#include "providers/api_providers.h"
+
+namespace orvane::detail {
+
+namespace {
+
+QCoro::Task<std::optional<QString>> readAccessToken(std::shared_ptr<TokenStorage> storage)
+{
+    try {
+        const auto session = co_await storage->readSession();
+        if (session)
+            co_return session->accessToken;
+    } catch (...) {
+        // An unreadable session sends the request without a token: the server's 401 then
+        // reaches the caller, and the session controller wipes the storage on its next restore.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> probe(std::weak_ptr<HubApiClient> generalClient)
+{
+    const auto client = generalClient.lock();
+    if (client)
+        co_await client->http().get(QStringLiteral("/up"));
+}
+
+} // namespace
+
+TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage)
+{
+    return [storage] { return readAccessToken(storage); };
+}
+
+TokenRefresher sharedRefresher(std::shared_ptr<SharedTokenRefresh> refresh)
+{
+    return [refresh] { return (*refresh)(); };
+}
+
+RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock)
+{
+    return [clock](std::chrono::milliseconds delay) { return clock->sleep(delay); };
+}
+
+ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient)
+{
+    return [generalClient] { return probe(generalClient); };
+}
+
+} // namespace orvane::detail

@@ -1,0 +1,80 @@
+#pragma once
+
+// The two API clients, their interceptor chains and what the chains read.
+
+#include "api/auth_interceptor.h"
+#include "api/connection_status.h"
+#include "api/hub_api_client.h"
+#include "api/idempotency.h"
+#include "api/retry_on_unavailable_interceptor.h"
+#include "api/tenant_header_interceptor.h"
+#include "auth/secure_token_storage.h"
+#include "providers/core_providers.h"
+
+#include <memory>
+
+namespace orvane {
+
+namespace detail {
+// The access token of the stored session, read afresh for every request.
+TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage);
+TokenRefresher sharedRefresher(std::shared_ptr<SharedTokenRefresh> refresh);
+RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock);
+ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient);
+} // namespace detail
+
+inline const Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider{
+    [](Ref& ref) -> std::shared_ptr<TokenStorage> {
+        return std::make_shared<SecureTokenStorage>(ref.watch(secureStorageProvider));
+    }};
+
+// How the stored session is renewed after a 401. The sign-in client supplies the renewal; until
+// it does, no session can be renewed and every refresh answers no.
+inline const Provider<TokenRefresher> tokenRefresherProvider{[](Ref&) -> TokenRefresher {
+    return []() -> QCoro::Task<bool> { co_return false; };
+}};
+
+// One renewal at a time for both clients.
+inline const Provider<std::shared_ptr<SharedTokenRefresh>> sharedTokenRefreshProvider{
+    [](Ref& ref) {
+        return std::make_shared<SharedTokenRefresh>(ref.watch(tokenRefresherProvider));
+    }};
+
+// The active business of the session, read once per request. The session controller supplies
+// it; until then no business is active.
+inline const Provider<ActiveTenantReader> activeTenantReaderProvider{
+    [](Ref&) -> ActiveTenantReader { return [] { return std::optional<qint64>(); }; }};
+
+inline const Provider<std::shared_ptr<HubApiClient>> hubApiClientProvider{[](Ref& ref) {
+    auto client = std::make_shared<HubApiClient>(ref.watch(hubBaseUrlProvider));
+    client->addInterceptor(std::make_shared<AuthInterceptor>(
+        client->http().sender(), detail::accessTokenReader(ref.watch(tokenStorageProvider)),
+        detail::sharedRefresher(ref.watch(sharedTokenRefreshProvider))));
+    return client;
+}};
+
+inline const NotifierProvider<ConnectionStatusController> connectionStatusProvider;
+
+inline const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[](Ref& ref) {
+    // The controller object only: watching its state would rebuild the client on every flip.
+    ConnectionStatusController* status = &ref.watch(connectionStatusProvider.notifier());
+    auto client = std::make_shared<HubApiClient>(ref.watch(generalApiBaseUrlProvider));
+    HttpClient& http = client->http();
+    client->addInterceptor(std::make_shared<AuthInterceptor>(
+        http.sender(), detail::accessTokenReader(ref.watch(tokenStorageProvider)),
+        detail::sharedRefresher(ref.watch(sharedTokenRefreshProvider))));
+    client->addInterceptor(
+        std::make_shared<TenantHeaderInterceptor>(ref.watch(activeTenantReaderProvider)));
+    client->addInterceptor(std::make_shared<IdempotencyKeyInterceptor>());
+    client->addInterceptor(std::make_shared<RetryOnUnavailableInterceptor>(
+        http.sender(), detail::waitOn(ref.watch(clockProvider))));
+    client->addInterceptor(std::make_shared<ConnectionStatusInterceptor>(
+        [status] { status->reportReachable(); }, [status] { status->reportUnreachable(); }));
+    return client;
+}};
+
+// GET "/up" on the general client; the answer's body is ignored.
+inline const Provider<ConnectionProbe> connectionProbeProvider{
+    [](Ref& ref) { return detail::upProbe(ref.watch(generalApiClientProvider)); }};
+
+} // namespace orvane

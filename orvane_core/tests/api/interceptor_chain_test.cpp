@@ -1,0 +1,298 @@
+#include "support/general_client_fixture.h"
+
+#include <QRegularExpression>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Pending;
+using testing::start;
+using testing::status;
+using testing::syncAwait;
+using testing::TestRequest;
+using testing::TestResponse;
+
+class InterceptorChainTest : public testing::GeneralClientFixture
+{};
+
+TEST_F(InterceptorChainTest, HeadersFollowTheStoredSessionAndActiveBusiness)
+{
+    server.setHandler([](const TestRequest&) { return status(200); });
+
+    RequestOptions callerHeaders;
+    callerHeaders.headers.set(QStringLiteral("X-Tenant-Id"), QStringLiteral("7"));
+    callerHeaders.headers.set(QStringLiteral("Authorization"), QStringLiteral("Bearer mine"));
+    syncAwait(general().get(QStringLiteral("/api/a"), {}, callerHeaders));
+
+    storeSession(QStringLiteral("access-1"));
+    activeTenant = 42;
+    syncAwait(general().get(QStringLiteral("/api/b"), {}, callerHeaders));
+    syncAwait(hub().get(QStringLiteral("/api/tenants")));
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    // Signed out: the caller's own Authorization stays, the business header goes.
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer mine");
+    EXPECT_FALSE(requests[0].hasHeader("X-Tenant-Id"));
+    EXPECT_EQ(requests[1].header("Authorization"), "Bearer access-1");
+    EXPECT_EQ(requests[1].header("X-Tenant-Id"), "42");
+    // The hub client carries the token but never the business.
+    EXPECT_EQ(requests[2].header("Authorization"), "Bearer access-1");
+    EXPECT_FALSE(requests[2].hasHeader("X-Tenant-Id"));
+}
+
+TEST_F(InterceptorChainTest, WritesGetAKeyAndKeepItAcrossRetries)
+{
+    server.enqueue(status(503));
+    server.enqueue(status(201));
+    server.enqueue(status(200));
+
+    Pending post = start(general().post(QStringLiteral("/api/invoices"), Json{{"a", 1}}));
+    awaitRequests(1);
+    awaitPendingDelays({600ms});
+    clock.advance(599ms);
+    EXPECT_EQ(server.requestCount(), 1) << "re-sent before its delay";
+    clock.advance(1ms);
+    awaitDone(post);
+    EXPECT_EQ(post.status(), 201);
+
+    syncAwait(general().patch(QStringLiteral("/api/invoices/1"), Json{{"a", 2}},
+                              idempotentOptions(QStringLiteral("feedfacecafebeef"))));
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    const std::string key = requests[0].header("Idempotency-Key");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$"))
+                    .match(QString::fromStdString(key))
+                    .hasMatch())
+        << key;
+    EXPECT_EQ(requests[1].header("Idempotency-Key"), key);
+    EXPECT_EQ(requests[1].body, requests[0].body);
+    EXPECT_EQ(requests[2].header("Idempotency-Key"), "feedfacecafebeef") << "a given key is kept";
+}
+
+TEST_F(InterceptorChainTest, RepeatsOnlyWhatIsSafeToRepeat)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        std::function<QCoro::Task<HttpResponse>(HttpClient&)> send;
+        int expectedSends;
+    };
+    const auto keyed = idempotentOptions(QStringLiteral("0123456789abcdef"));
+    MultipartBody upload;
+    upload.fields = {{QStringLiteral("kind"), QStringLiteral("logo")}};
+    upload.files = {{QStringLiteral("file"), QStringLiteral("logo.png"), QByteArray("png")}};
+    const Case cases[] = {
+        {"GET answered 409", 409, [](HttpClient& c) { return c.get(QStringLiteral("/api/x")); }, 1},
+        {"keyed PATCH answered 409", 409,
+         [&](HttpClient& c) { return c.patch(QStringLiteral("/api/x"), Json::object(), keyed); }, 2},
+        {"keyed multipart answered 503", 503,
+         [&](HttpClient& c) { return c.post(QStringLiteral("/api/x"), upload, keyed); }, 1},
+        {"GET answered 500", 500, [](HttpClient& c) { return c.get(QStringLiteral("/api/x")); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.requestCount();
+        server.enqueue(status(c.status));
+        server.enqueue(status(200));
+        Pending pending = start(c.send(general()));
+        awaitRequests(before + 1);
+        // Let any retry wait come due.
+        testing::driveUntil([&] { return pending.done() || clock.pendingTimers() > 0; });
+        clock.advance(600ms);
+        awaitDone(pending);
+        EXPECT_EQ(server.requestCount() - before, c.expectedSends);
+        EXPECT_EQ(pending.status(), c.expectedSends == 2 ? 200 : c.status);
+        // Drop the unused scripted answer.
+        if (c.expectedSends == 1)
+            syncAwait(general().get(QStringLiteral("/drain")));
+    }
+}
+
+TEST_F(InterceptorChainTest, ThreeUnavailableAnswersReachTheCallerAsTheThird)
+{
+    for (int i = 0; i < 3; ++i) {
+        TestResponse unavailable = status(503, R"({"message":"busy )" + std::to_string(i) + "\"}");
+        server.enqueue(unavailable);
+    }
+    Pending get = start(general().get(QStringLiteral("/api/dashboard")));
+    awaitRequests(1);
+    awaitPendingDelays({600ms});
+    clock.advance(600ms);
+    awaitRequests(2);
+    awaitPendingDelays({1200ms});
+    clock.advance(1200ms);
+    awaitDone(get);
+    EXPECT_EQ(server.requestCount(), 3);
+    ASSERT_TRUE(get.state->failure);
+    EXPECT_EQ(get.state->failure->response()->data["message"], "busy 2");
+    EXPECT_EQ(get.state->failure->request().marks[kRetryAttemptMark], 2);
+    EXPECT_FALSE(get.state->failure->request().headers.contains(QStringLiteral("x-never")));
+}
+
+TEST_F(InterceptorChainTest, RetryAfterSetsTheWait)
+{
+    TestResponse unavailable = status(503);
+    unavailable.headers = {{"Retry-After", "3"}};
+    server.enqueue(unavailable);
+    server.enqueue(status(200));
+    Pending get = start(general().get(QStringLiteral("/api/x")));
+    awaitRequests(1);
+    awaitPendingDelays({3000ms});
+    clock.advance(3000ms);
+    awaitDone(get);
+    EXPECT_EQ(get.status(), 200);
+}
+
+TEST_F(InterceptorChainTest, AnExpiredTokenIsRenewedOnceAndReplayedOnce)
+{
+    storeSession(QStringLiteral("old"));
+    onRefresh = [this]() -> QCoro::Task<bool> {
+        storeSession(QStringLiteral("new"));
+        co_return true;
+    };
+    server.setHandler([](const TestRequest&) { return status(401, R"({"message":"no"})"); });
+
+    Pending get = start(general().get(QStringLiteral("/api/me/preferences")));
+    awaitDone(get);
+    EXPECT_EQ(refreshCalls, 1);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer old");
+    EXPECT_EQ(requests[1].header("Authorization"), "Bearer new");
+    ASSERT_TRUE(get.state->failure);
+    EXPECT_EQ(get.status(), 401) << "the replay's own 401 reaches the caller";
+    EXPECT_EQ(get.state->failure->request().marks[kAuthRetriedMark], true);
+}
+
+TEST_F(InterceptorChainTest, AFailedRenewalPassesTheFirst401On)
+{
+    storeSession(QStringLiteral("old"));
+    server.enqueue(status(401, R"({"message":"first"})"));
+    Pending get = start(general().get(QStringLiteral("/api/x")));
+    awaitDone(get);
+    EXPECT_EQ(refreshCalls, 1);
+    EXPECT_EQ(server.requestCount(), 1);
+    ASSERT_TRUE(get.state->failure);
+    EXPECT_EQ(get.state->failure->response()->data["message"], "first");
+}
+
+TEST_F(InterceptorChainTest, ATokenRequestAnswered401StartsNoRenewal)
+{
+    server.enqueue(status(401, R"({"error":"invalid_client"})"));
+    Pending token = start(hub().post(QStringLiteral("/oauth/token"), Json{{"grant_type", "password"}}));
+    awaitDone(token);
+    EXPECT_EQ(refreshCalls, 0);
+    EXPECT_EQ(token.status(), 401);
+}
+
+TEST_F(InterceptorChainTest, Concurrent401sShareOneRenewal)
+{
+    storeSession(QStringLiteral("old"));
+    onRefresh = [this]() -> QCoro::Task<bool> {
+        co_await clock.sleep(100ms);
+        storeSession(QStringLiteral("new"));
+        co_return true;
+    };
+    server.setHandler([](const TestRequest& request) {
+        return request.header("Authorization") == "Bearer new" ? status(200) : status(401);
+    });
+
+    Pending first = start(general().get(QStringLiteral("/api/a")));
+    Pending second = start(hub().get(QStringLiteral("/api/b")));
+    const auto shared = container->read(sharedTokenRefreshProvider);
+    ASSERT_TRUE(testing::driveUntil([&] { return shared->callersOfRunningRefresh() == 2; }));
+    clock.advance(100ms);
+    awaitDone(first);
+    awaitDone(second);
+
+    EXPECT_EQ(refreshCalls, 1);
+    EXPECT_EQ(first.status(), 200);
+    EXPECT_EQ(second.status(), 200);
+    int replays = 0;
+    for (const auto& request : server.requests())
+        replays += request.header("Authorization") == "Bearer new";
+    EXPECT_EQ(replays, 2);
+}
+
+TEST_F(InterceptorChainTest, TheProbeIsRetriedBeforeItCountsAsFailed)
+{
+    // A server that has gone away: connections are refused.
+    QString closedBase;
+    {
+        testing::TestHttpServer gone;
+        closedBase = gone.baseUrl();
+    }
+    container = makeContainer(closedBase);
+    const ConnectionProbe probe = container->read(connectionProbeProvider);
+
+    struct Outcome
+    {
+        bool done = false;
+        bool failed = false;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    [](ConnectionProbe p, std::shared_ptr<Outcome> o) -> QCoro::Task<> {
+        try {
+            co_await p();
+        } catch (const HttpFailure&) {
+            o->failed = true;
+        }
+        o->done = true;
+    }(probe, outcome);
+
+    awaitPendingDelays({600ms});
+    EXPECT_TRUE(reachable()) << "a failure that is being retried is not reported yet";
+    clock.advance(600ms);
+    awaitPendingDelays({1200ms});
+    clock.advance(1200ms);
+    ASSERT_TRUE(testing::driveUntil([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->failed);
+    EXPECT_EQ(server.requestCount(), 0);
+    EXPECT_FALSE(reachable());
+    // Unreachable now: the next probe is one recheck interval away.
+    EXPECT_EQ(clock.pendingDelays(), std::vector<std::chrono::milliseconds>{15000ms});
+}
+
+TEST(ConnectionStatusInterceptorTest, ReportsOnlyAnswersAndConnectionFailures)
+{
+    struct Case
+    {
+        const char* name;
+        HttpFailureKind kind;
+        bool answered;
+        int reachable;
+        int unreachable;
+    };
+    const Case cases[] = {
+        {"answered with an error status", HttpFailureKind::badResponse, true, 1, 0},
+        {"connection refused", HttpFailureKind::connectionError, false, 0, 1},
+        {"receive time-out", HttpFailureKind::receiveTimeout, false, 0, 1},
+        {"cancelled", HttpFailureKind::cancelled, false, 0, 0},
+        {"bad certificate", HttpFailureKind::badCertificate, false, 0, 0},
+        {"other", HttpFailureKind::other, false, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int reachable = 0;
+        int unreachable = 0;
+        ConnectionStatusInterceptor interceptor([&] { ++reachable; }, [&] { ++unreachable; });
+        HttpRequest request;
+        request.method = QStringLiteral("GET");
+        std::optional<HttpResponse> response;
+        if (c.answered) {
+            response.emplace();
+            response->status = 500;
+        }
+        const ErrorOutcome outcome =
+            testing::syncAwait(interceptor.onError(HttpFailure(request, response, c.kind, {})));
+        EXPECT_TRUE(std::holds_alternative<HttpFailure>(outcome)) << c.name;
+        EXPECT_EQ(reachable, c.reachable) << c.name;
+        EXPECT_EQ(unreachable, c.unreachable) << c.name;
+    }
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,80 @@
+#include "auth/secure_token_storage.h"
+#include "platform/testing/sync_await.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::syncAwait;
+
+AuthSession sampleSession()
+{
+    return AuthSession{QStringLiteral("access-1"), QStringLiteral("refresh-1"),
+                       QDateTime(QDate(2025, 3, 4), QTime(5, 6, 7, 89))};
+}
+
+TEST(AuthSessionJson, WritesTheStoredShapeInOrder)
+{
+    EXPECT_EQ(sampleSession().toJson().dump(),
+              R"({"accessToken":"access-1","refreshToken":"refresh-1","expiresAt":"2025-03-04T05:06:07.089"})");
+}
+
+TEST(AuthSessionJson, ReadsWhatItWroteAndLongerFractions)
+{
+    EXPECT_EQ(AuthSession::fromJson(sampleSession().toJson()), sampleSession());
+    const auto micro = AuthSession::fromJson(Json::parse(
+        R"({"accessToken":"a","refreshToken":"r","expiresAt":"2025-03-04T05:06:07.089123"})"));
+    EXPECT_EQ(micro.expiresAt.date(), QDate(2025, 3, 4));
+    EXPECT_EQ(micro.expiresAt.time().msec(), 89);
+}
+
+TEST(AuthSessionJson, RejectsEveryOtherShape)
+{
+    for (const char* text : {
+             R"({"accessToken":"a","refreshToken":"r"})",
+             R"({"accessToken":"a","refreshToken":"r","expiresAt":"yesterday"})",
+             R"({"accessToken":1,"refreshToken":"r","expiresAt":"2025-03-04T05:06:07.000"})",
+             R"({"access_token":"a","refresh_token":"r","expires_in":3600})",
+             R"(["a","r","2025-03-04T05:06:07.000"])",
+         }) {
+        EXPECT_THROW(AuthSession::fromJson(Json::parse(text)), StoredSessionError) << text;
+    }
+}
+
+class SecureTokenStorageTest : public ::testing::Test
+{
+protected:
+    std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
+    SecureTokenStorage storage{secure};
+};
+
+TEST_F(SecureTokenStorageTest, KeepsTheSessionAndTheActiveBusiness)
+{
+    EXPECT_EQ(syncAwait(storage.readSession()), std::nullopt);
+    EXPECT_EQ(syncAwait(storage.readActiveTenantId()), std::nullopt);
+
+    syncAwait(storage.saveSession(sampleSession()));
+    syncAwait(storage.saveActiveTenantId(9007199254740993LL));
+    EXPECT_EQ(syncAwait(storage.readSession()), sampleSession());
+    EXPECT_EQ(syncAwait(storage.readActiveTenantId()), 9007199254740993LL);
+    EXPECT_EQ(secure->peek(kActiveTenantIdKey), QStringLiteral("9007199254740993"));
+
+    syncAwait(storage.clear());
+    EXPECT_EQ(secure->size(), 0);
+}
+
+TEST_F(SecureTokenStorageTest, UnreadableValuesFailInsteadOfReadingAsAbsent)
+{
+    syncAwait(secure->write(kAuthSessionKey, QStringLiteral("{not json")));
+    EXPECT_THROW(syncAwait(storage.readSession()), StoredSessionError);
+
+    syncAwait(secure->write(kActiveTenantIdKey, QStringLiteral("12a")));
+    EXPECT_THROW(syncAwait(storage.readActiveTenantId()), StoredSessionError);
+
+    secure->failNext(MemorySecureStorage::Operation::Read);
+    EXPECT_THROW(syncAwait(storage.readSession()), SecureStorageError);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,146 @@
+#pragma once
+
+// A root scope whose API clients talk to a local test server, with a fake clock, an in-memory
+// keyring and a scripted session renewal.
+
+#include "platform/testing/sync_await.h"
+#include "platform/testing/test_http_server.h"
+#include "platform/time/clock.h"
+#include "providers/api_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane::testing {
+
+// A request running in the background, so a test can move the fake clock while it waits.
+struct Pending
+{
+    struct State
+    {
+        bool done = false;
+        std::optional<HttpResponse> response;
+        std::optional<HttpFailure> failure;
+        std::exception_ptr other;
+    };
+    std::shared_ptr<State> state = std::make_shared<State>();
+
+    bool done() const { return state->done; }
+    int status() const
+    {
+        if (state->response)
+            return state->response->status;
+        return state->failure && state->failure->response() ? state->failure->response()->status
+                                                            : -1;
+    }
+};
+
+inline QCoro::Task<> runInto(QCoro::Task<HttpResponse> task, std::shared_ptr<Pending::State> state)
+{
+    try {
+        state->response = co_await std::move(task);
+    } catch (const HttpFailure& failure) {
+        state->failure = failure;
+    } catch (...) {
+        state->other = std::current_exception();
+    }
+    state->done = true;
+}
+
+inline Pending start(QCoro::Task<HttpResponse> task)
+{
+    Pending pending;
+    runInto(std::move(task), pending.state);
+    return pending;
+}
+
+// Lets the event loop run until the condition holds (a few real seconds at most).
+inline bool driveUntil(const std::function<bool()>& condition, int limitMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class GeneralClientFixture : public ::testing::Test
+{
+protected:
+    TestHttpServer server;
+    FakeClock clock;
+    std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
+    std::optional<qint64> activeTenant;
+    int refreshCalls = 0;
+    // What a renewal does; by default it fails.
+    std::function<QCoro::Task<bool>()> onRefresh = []() -> QCoro::Task<bool> { co_return false; };
+
+    std::unique_ptr<ProviderContainer> container = makeContainer();
+
+    std::unique_ptr<ProviderContainer> makeContainer(const QString& generalBase = {})
+    {
+        std::vector<Override> overrides;
+        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(
+            generalBase.isEmpty() ? server.baseUrl() : generalBase));
+        overrides.push_back(hubBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(clockProvider.overrideWithValue(&clock));
+        overrides.push_back(
+            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
+        overrides.push_back(tokenRefresherProvider.overrideWithValue(TokenRefresher([this] {
+            ++refreshCalls;
+            return onRefresh();
+        })));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
+            ActiveTenantReader([this] { return activeTenant; })));
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    HttpClient& general() { return container->read(generalApiClientProvider)->http(); }
+    HttpClient& hub() { return container->read(hubApiClientProvider)->http(); }
+    bool reachable() { return container->read(connectionStatusProvider); }
+
+    void storeSession(const QString& accessToken)
+    {
+        AuthSession session{accessToken, QStringLiteral("refresh-") + accessToken,
+                            QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+        syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump())));
+    }
+
+    // Waits until the request has been received `count` times.
+    void awaitRequests(int count)
+    {
+        ASSERT_TRUE(driveUntil([&] { return server.requestCount() >= count; }))
+            << "server saw " << server.requestCount() << " of " << count << " requests";
+    }
+
+    // Waits until exactly the given delays are pending on the fake clock.
+    void awaitPendingDelays(std::vector<std::chrono::milliseconds> delays)
+    {
+        ASSERT_TRUE(driveUntil([&] { return clock.pendingDelays() == delays; }))
+            << "pending timers: " << clock.pendingTimers();
+    }
+
+    void awaitDone(const Pending& pending)
+    {
+        ASSERT_TRUE(driveUntil([&] { return pending.done(); })) << "request never finished";
+    }
+};
+
+inline TestResponse status(int code, std::string body = "{}")
+{
+    TestResponse response;
+    response.status = code;
+    response.body = std::move(body);
+    return response;
+}
+
+} // namespace orvane::testing
