@@ -305,8 +305,10 @@ struct Waiter
     }
 };
 
+// Not an aggregate on purpose: g++ 12 destroys a brace-initialised temporary in a co_await twice.
 struct WaitFor
 {
+    explicit WaitFor(std::shared_ptr<Waiter> waiter) : waiter(std::move(waiter)) {}
     std::shared_ptr<Waiter> waiter;
     bool await_ready() const noexcept { return waiter->done; }
     void await_suspend(std::coroutine_handle<> handle) const noexcept { waiter->handle = handle; }
@@ -512,7 +514,7 @@ QCoro::Task<> ProviderContainer::refresh(const detail::ValueEntry<AsyncValue<T>>
                 waiter->wake();
         },
         FireImmediately::yes);
-    co_await detail::WaitFor{waiter};
+    co_await detail::WaitFor(waiter);
 }
 
 template<typename Source> decltype(auto) Ref::watch(const Source& source)

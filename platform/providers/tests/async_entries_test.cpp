@@ -73,6 +73,15 @@ protected:
         gates().clear();
     }
 
+    // Tasks still waiting finish after their container is gone: they must touch nothing.
+    void TearDown() override
+    {
+        owned.reset();
+        for (Gate<int>& gate : gates())
+            gate.open(0);
+        gates().clear();
+    }
+
     // Every state the entry announced, as text.
     Subscription record(const FutureProvider<int>& entry)
     {
@@ -90,7 +99,8 @@ protected:
     }
 
     QStringList states;
-    ProviderContainer container;
+    std::unique_ptr<ProviderContainer> owned = std::make_unique<ProviderContainer>();
+    ProviderContainer& container = *owned;
 };
 
 TEST_F(FutureTest, ATaskThatDoesNotSuspendGivesItsValueWithoutLoading)
@@ -273,7 +283,11 @@ inline const StreamProvider<int> messagesProvider{
 class StreamTest : public FutureTest
 {
 protected:
-    void TearDown() override { sink().reset(); }
+    void TearDown() override
+    {
+        FutureTest::TearDown();
+        sink().reset();
+    }
 };
 
 TEST_F(StreamTest, ListenersGetEveryEventEvenEqualOnes)

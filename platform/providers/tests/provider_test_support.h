@@ -50,7 +50,7 @@ public:
     QCoro::Task<T> wait()
     {
         const auto state = m_state;
-        co_await Awaiter{state};
+        co_await Awaiter(state);
         if (state->error)
             std::rethrow_exception(state->error);
         co_return *state->value;
@@ -75,8 +75,10 @@ private:
         std::exception_ptr error;
         std::vector<std::coroutine_handle<>> waiting;
     };
+    // Not an aggregate: g++ 12 destroys a brace-initialised temporary in a co_await twice.
     struct Awaiter
     {
+        explicit Awaiter(std::shared_ptr<State> state) : state(std::move(state)) {}
         std::shared_ptr<State> state;
         bool await_ready() const noexcept { return state->value || state->error; }
         void await_suspend(std::coroutine_handle<> handle) const
