@@ -1,3 +1,4 @@
+#include "onboarding/onboarding_exception.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>
@@ -292,6 +293,90 @@ TEST(ConnectionStatusInterceptorTest, ReportsOnlyAnswersAndConnectionFailures)
         EXPECT_EQ(reachable, c.reachable) << c.name;
         EXPECT_EQ(unreachable, c.unreachable) << c.name;
     }
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+// What a repository shows for a failed request: the server's first usable text, else the
+// fallback. Whatever the server sends, the caller gets a text and never a crash.
+TEST_F(InterceptorChainTest, MalformedErrorBodiesFallBackToTheGenericText)
+{
+    struct Case
+    {
+        const char* name;
+        std::string body;
+        std::string contentType;
+        std::optional<QString> serverText;
+    };
+    const Case cases[] = {
+        {"html page", "<html><body>Bad Gateway</body></html>", "text/html", std::nullopt},
+        {"truncated json", R"({"message": "cut)", "application/json", std::nullopt},
+        {"json list", R"(["a","b"])", "application/json", std::nullopt},
+        {"empty body", "", "application/json", std::nullopt},
+        {"errors as a list", R"({"errors":["x"],"message":"پیام"})", "application/json",
+         QStringLiteral("پیام")},
+        {"non-text items", R"({"errors":{"a":[{"x":1}],"b":[2]}})", "application/json",
+         std::nullopt},
+        {"field message", R"({"errors":{"mobile":["شماره نادرست است."]}})", "application/json",
+         QStringLiteral("شماره نادرست است.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.enqueue(testing::TestResponse(422, c.body, c.contentType));
+        try {
+            syncAwait(general().post(QStringLiteral("/api/parties"), Json::object()));
+            ADD_FAILURE() << "a 422 must fail";
+        } catch (const HttpFailure& failure) {
+            ASSERT_TRUE(failure.response());
+            const auto text = firstApiErrorMessage(failure.response()->data);
+            EXPECT_EQ(text, c.serverText);
+            EXPECT_EQ(text.value_or(apiFallbackMessage(failure)),
+                      c.serverText.value_or(genericFallbackText()));
+        }
+    }
+}
+
+TEST_F(InterceptorChainTest, ASuccessThatIsNotJsonIsAFailureWithTheAnswerAttached)
+{
+    server.enqueue(testing::TestResponse(200, "<html>maintenance</html>", "text/html"));
+    try {
+        syncAwait(general().get(QStringLiteral("/api/products")));
+        ADD_FAILURE() << "must fail";
+    } catch (const HttpFailure& failure) {
+        EXPECT_TRUE(failure.response());
+        EXPECT_EQ(apiFallbackMessage(failure), genericFallbackText());
+    }
+    EXPECT_TRUE(reachable()) << "the server did answer";
+}
+
+TEST(StartupEntries, FailWithTheirTextWhenNotOverridden)
+{
+    ProviderContainer container;
+    const auto failureOf = [&](auto read) -> std::string {
+        try {
+            read();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "no failure";
+    };
+    EXPECT_EQ(failureOf([&] { container.read(hubBaseUrlProvider); }),
+              "hubBaseUrlProvider must be overridden at app startup.");
+    EXPECT_EQ(failureOf([&] { container.read(generalApiBaseUrlProvider); }),
+              "generalApiBaseUrlProvider must be overridden at app startup.");
+    EXPECT_EQ(failureOf([&] { container.read(oauthClientIdProvider); }),
+              "oauthClientIdProvider must be overridden at app startup.");
+    EXPECT_EQ(failureOf([&] { container.read(sharedPreferencesProvider); }),
+              "sharedPreferencesProvider must be overridden at app startup.");
+    EXPECT_EQ(failureOf([&] { container.read(appSlugProvider); }),
+              "appSlugProvider must be overridden at app startup.");
+    // A client needs its base URL, so it fails the same way.
+    EXPECT_EQ(failureOf([&] { container.read(generalApiClientProvider); }),
+              "generalApiBaseUrlProvider must be overridden at app startup.");
 }
 
 } // namespace
