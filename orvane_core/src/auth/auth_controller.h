@@ -1,0 +1,50 @@
+#pragma once
+
+#include "auth/auth_state.h"
+#include "auth/otp_sent.h"
+#include "platform/providers/providers.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+
+namespace orvane {
+
+// The one session state of the program: who is signed in, their businesses and the active one.
+// Reaches the sign-in client, the token storage and the business client through the container
+// when it needs them. Operations may overlap; the last one to set the state wins.
+class AuthController : public Notifier<AuthState>
+{
+public:
+    static constexpr std::chrono::seconds kRestoreTimeout{20};
+
+    // AuthUnauthenticated; sends nothing.
+    AuthState build(Ref& ref) override;
+
+    // Restores the stored session and resolves the business within kRestoreTimeout. Never
+    // fails: every failure ends in AuthError or AuthUnauthenticated.
+    QCoro::Task<> bootstrap();
+    // Sign-in then business resolution; never fails, a failure ends in AuthError.
+    QCoro::Task<> login(QString username, QString password);
+    QCoro::Task<> loginWithOtp(QString mobile, QString code);
+    // Forwards to the sign-in client; its AuthException reaches the caller; no state change.
+    QCoro::Task<OtpSent> requestOtp(QString mobile, bool sms);
+    // Signs out on the server (its failure ignored), wipes the stored session, forgets the
+    // reported device and ends in AuthUnauthenticated. Never fails.
+    QCoro::Task<> logout();
+    // Only while signed in; a failure reaches the caller and leaves the state as it was.
+    QCoro::Task<> switchTenant(qint64 id);
+    QCoro::Task<> refreshTenants();
+
+    // The server rejected the stored refresh token and the storage is already wiped: the
+    // session is over, so the user is sent to sign in instead of meeting 401s until restart.
+    void sessionRejected();
+
+private:
+    // Lists the businesses, activates the one to work in and sets AuthAuthenticated.
+    QCoro::Task<> authenticate();
+    void setFailure(std::exception_ptr error);
+    void forgetDevice();
+};
+
+} // namespace orvane
