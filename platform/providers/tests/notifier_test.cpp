@@ -39,6 +39,11 @@ struct RebuildCase
     QString stateAfterRebuild;
 };
 
+void PrintTo(const RebuildCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class NotifierRebuildTest : public ::testing::TestWithParam<RebuildCase>
 {
 protected:
