@@ -7,8 +7,13 @@
 #include <QCoro/QCoroTask>
 
 #include <chrono>
+#include <exception>
+#include <functional>
 
 namespace orvane {
+
+class AuthRepository;
+struct AuthSession;
 
 // The one session state of the program: who is signed in, their businesses and the active one.
 // Reaches the sign-in client, the token storage and the business client through the container
@@ -41,10 +46,14 @@ public:
     void sessionRejected();
 
 private:
-    // Lists the businesses, activates the one to work in and sets AuthAuthenticated.
-    QCoro::Task<> authenticate();
+    // Lists the businesses, activates the one to work in and stores its id; sets no state.
+    QCoro::Task<AuthAuthenticated> resolve();
+    QCoro::Task<> signIn(std::function<QCoro::Task<AuthSession>(AuthRepository&)> signInRequest);
     void setFailure(std::exception_ptr error);
-    void forgetDevice();
+    void endSession();
+
+    // Counts rejected sessions, so a restore that fails because of one leaves the user signed out.
+    quint64 m_rejections = 0;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "providers/api_providers.h"
 
+#include "providers/auth_providers.h"
+
 namespace orvane::detail {
 
 namespace {
@@ -24,7 +26,43 @@ QCoro::Task<> probe(std::weak_ptr<HubApiClient> generalClient)
         co_await client->http().get(QStringLiteral("/up"));
 }
 
+QCoro::Task<bool> refreshSession(Ref ref)
+{
+    try {
+        const auto repository = ref.read(authRepositoryProvider);
+        co_await repository->refresh();
+        co_return true;
+    } catch (const RefreshTokenRejected&) {
+        // The storage is already wiped; without this the user would meet a 401 on every request
+        // until the next start.
+        try {
+            ref.read(authControllerProvider.notifier()).sessionRejected();
+        } catch (...) {
+            // The container is going away: nobody is left to sign out.
+        }
+    } catch (...) {
+        // No connection or an odd answer: the session and its state stay as they are.
+    }
+    co_return false;
+}
+
 } // namespace
+
+TokenRefresher sessionRefresher(Ref ref)
+{
+    return [ref] { return refreshSession(ref); };
+}
+
+ActiveTenantReader sessionActiveTenant(Ref ref)
+{
+    return [ref]() mutable -> std::optional<qint64> {
+        try {
+            return activeTenantIdOf(ref.read(authControllerProvider));
+        } catch (...) {
+            return std::nullopt;
+        }
+    };
+}
 
 TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage)
 {

@@ -21,6 +21,10 @@ TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage);
 TokenRefresher sharedRefresher(std::shared_ptr<SharedTokenRefresh> refresh);
 RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock);
 ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient);
+// Both keep the entry's reference and use it at call time; once the entry is gone they answer
+// no renewal and no business.
+TokenRefresher sessionRefresher(Ref ref);
+ActiveTenantReader sessionActiveTenant(Ref ref);
 } // namespace detail
 
 inline const Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider{
@@ -28,11 +32,12 @@ inline const Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider{
         return std::make_shared<SecureTokenStorage>(ref.watch(secureStorageProvider));
     }};
 
-// How the stored session is renewed after a 401. The sign-in client supplies the renewal; until
-// it does, no session can be renewed and every refresh answers no.
-inline const Provider<TokenRefresher> tokenRefresherProvider{[](Ref&) -> TokenRefresher {
-    return []() -> QCoro::Task<bool> { co_return false; };
-}};
+// How the stored session is renewed after a 401: the sign-in client's refresh, true when it
+// returns and false when it fails in any way. A rejected refresh token also ends the session in
+// the session controller. The client is read at call time: watching it would close a cycle
+// through the hub client.
+inline const Provider<TokenRefresher> tokenRefresherProvider{
+    [](Ref& ref) { return detail::sessionRefresher(ref); }};
 
 // One renewal at a time for both clients.
 inline const Provider<std::shared_ptr<SharedTokenRefresh>> sharedTokenRefreshProvider{
@@ -40,10 +45,10 @@ inline const Provider<std::shared_ptr<SharedTokenRefresh>> sharedTokenRefreshPro
         return std::make_shared<SharedTokenRefresh>(ref.watch(tokenRefresherProvider));
     }};
 
-// The active business of the session, read once per request. The session controller supplies
-// it; until then no business is active.
+// The active business of the session controller, read once per request; nothing unless signed
+// in with one. Read, not watched, so a change of business does not rebuild the general client.
 inline const Provider<ActiveTenantReader> activeTenantReaderProvider{
-    [](Ref&) -> ActiveTenantReader { return [] { return std::optional<qint64>(); }; }};
+    [](Ref& ref) { return detail::sessionActiveTenant(ref); }};
 
 inline const Provider<std::shared_ptr<HubApiClient>> hubApiClientProvider{[](Ref& ref) {
     auto client = std::make_shared<HubApiClient>(ref.watch(hubBaseUrlProvider));

@@ -26,7 +26,7 @@ struct Tenant
     TenantRole role = TenantRole::unknown;
 
     // `id` (integer), `name`, `status` and `role` (texts) are required; a missing or mistyped one
-    // throws Json's own error, which is no HTTP failure.
+    // throws std::invalid_argument. Unknown status or role texts read as `unknown`.
     static Tenant fromJson(const Json& json);
     Json toJson() const;
 

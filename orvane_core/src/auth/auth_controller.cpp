@@ -1,0 +1,221 @@
+#include "auth/auth_controller.h"
+
+#include "platform/time/timeout.h"
+#include "providers/auth_providers.h"
+#include "providers/handoff_providers.h"
+#include "providers/tenant_providers.h"
+
+namespace orvane {
+
+namespace {
+
+QString restoreFailedText()
+{
+    return QStringLiteral("خطا در برقراری ارتباط با سرور. لطفاً دوباره تلاش کنید.");
+}
+
+// Business resolution. Touches no controller, so it may outlive one (a restore that ran past
+// its limit keeps running detached and its result is dropped).
+QCoro::Task<AuthAuthenticated> resolveBusiness(std::shared_ptr<TenantRepository> tenants,
+                                               std::shared_ptr<TokenStorage> storage)
+{
+    AuthAuthenticated resolved;
+    resolved.tenants = co_await tenants->listTenants();
+    std::optional<qint64> active;
+    if (resolved.tenants.size() == 1) {
+        active = resolved.tenants.front().id;
+    } else if (const auto stored = co_await storage->readActiveTenantId()) {
+        for (const Tenant& tenant : resolved.tenants)
+            if (tenant.id == *stored)
+                active = tenant.id;
+    }
+    if (active) {
+        co_await tenants->activateTenant(*active);
+        co_await storage->saveActiveTenantId(*active);
+    }
+    resolved.activeTenantId = active;
+    co_return resolved;
+}
+
+} // namespace
+
+AuthState AuthController::build(Ref&)
+{
+    return AuthUnauthenticated{};
+}
+
+QCoro::Task<AuthAuthenticated> AuthController::resolve()
+{
+    return resolveBusiness(ref().read(tenantRepositoryProvider), ref().read(tokenStorageProvider));
+}
+
+void AuthController::setFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AuthException& failure) {
+        setState(AuthError{failure.message()});
+    } catch (const TenantException& failure) {
+        setState(AuthError{failure.message()});
+    } catch (...) {
+        setState(AuthError{restoreFailedText()});
+    }
+}
+
+QCoro::Task<> AuthController::bootstrap()
+{
+    const auto alive = guard();
+    const quint64 rejectionsBefore = m_rejections;
+    try {
+        setState(AuthRestoring{});
+        const auto repository = ref().read(authRepositoryProvider);
+        Clock* clock = ref().read(clockProvider);
+        std::optional<AuthSession> session;
+        bool unreadable = false;
+        try {
+            session = co_await repository->loadStoredSession();
+        } catch (...) {
+            unreadable = true;
+        }
+        if (alive.expired())
+            co_return;
+        if (unreadable) {
+            // A session that cannot be read will not become readable: start clean.
+            const auto storage = ref().read(tokenStorageProvider);
+            try {
+                co_await storage->clear();
+            } catch (...) {
+                // Nothing more can be done about a keyring that refuses; the user signs in anew.
+            }
+            if (!alive.expired())
+                setState(AuthUnauthenticated{});
+            co_return;
+        }
+        if (!session) {
+            setState(AuthUnauthenticated{});
+            co_return;
+        }
+        std::optional<AuthAuthenticated> resolved;
+        std::exception_ptr failure;
+        try {
+            resolved = co_await withTimeout(*clock, resolve(), kRestoreTimeout);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (alive.expired())
+            co_return;
+        // A refresh token rejected on the way already signed the user out; keep it so.
+        if (m_rejections != rejectionsBefore && !resolved)
+            co_return;
+        if (failure)
+            setFailure(failure);
+        else if (resolved)
+            setState(std::move(*resolved));
+        else
+            setState(AuthError{restoreFailedText()});
+    } catch (...) {
+        if (!alive.expired())
+            setFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<> AuthController::login(QString username, QString password)
+{
+    co_await signIn([username, password](AuthRepository& repository) {
+        return repository.login(username, password);
+    });
+}
+
+QCoro::Task<> AuthController::loginWithOtp(QString mobile, QString code)
+{
+    co_await signIn([mobile, code](AuthRepository& repository) {
+        return repository.loginWithOtp(mobile, code);
+    });
+}
+
+QCoro::Task<>
+AuthController::signIn(std::function<QCoro::Task<AuthSession>(AuthRepository&)> signInRequest)
+{
+    const auto alive = guard();
+    try {
+        setState(AuthAuthenticating{});
+        const auto repository = ref().read(authRepositoryProvider);
+        co_await signInRequest(*repository);
+        if (alive.expired())
+            co_return;
+        AuthAuthenticated resolved = co_await resolve();
+        if (!alive.expired())
+            setState(std::move(resolved));
+    } catch (...) {
+        if (!alive.expired())
+            setFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<OtpSent> AuthController::requestOtp(QString mobile, bool sms)
+{
+    const auto repository = ref().read(authRepositoryProvider);
+    co_return co_await repository->requestOtp(std::move(mobile), sms);
+}
+
+QCoro::Task<> AuthController::logout()
+{
+    const auto alive = guard();
+    try {
+        const auto repository = ref().read(authRepositoryProvider);
+        co_await repository->logout();
+    } catch (...) {
+        // Signing out ends the session here whatever the server or the keyring did.
+    }
+    if (alive.expired())
+        co_return;
+    endSession();
+}
+
+void AuthController::sessionRejected()
+{
+    const AuthState& current = state();
+    if (!std::holds_alternative<AuthAuthenticated>(current) &&
+        !std::holds_alternative<AuthRestoring>(current))
+        return;
+    ++m_rejections;
+    endSession();
+}
+
+void AuthController::endSession()
+{
+    // The next user's session reports the device again.
+    ref().invalidate(deviceSeenProvider);
+    setState(AuthUnauthenticated{});
+}
+
+QCoro::Task<> AuthController::switchTenant(qint64 id)
+{
+    if (!std::holds_alternative<AuthAuthenticated>(state()))
+        co_return;
+    const auto alive = guard();
+    const auto tenants = ref().read(tenantRepositoryProvider);
+    const auto storage = ref().read(tokenStorageProvider);
+    co_await tenants->activateTenant(id);
+    co_await storage->saveActiveTenantId(id);
+    if (alive.expired())
+        co_return;
+    // Signed out meanwhile: switching must not sign the user back in.
+    const auto* signedIn = std::get_if<AuthAuthenticated>(&state());
+    if (!signedIn)
+        co_return;
+    setState(AuthAuthenticated{signedIn->tenants, id});
+}
+
+QCoro::Task<> AuthController::refreshTenants()
+{
+    if (!std::holds_alternative<AuthAuthenticated>(state()))
+        co_return;
+    const auto alive = guard();
+    AuthAuthenticated resolved = co_await resolve();
+    if (alive.expired() || !std::holds_alternative<AuthAuthenticated>(state()))
+        co_return;
+    setState(std::move(resolved));
+}
+
+} // namespace orvane

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/http/http_types.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace orvane {
+
+// The error of the hand-off client: a ready message and the server's code, if any.
+class HandoffException : public std::runtime_error
+{
+public:
+    explicit HandoffException(QString message, std::optional<QString> code = std::nullopt);
+
+    // A body that is missing or no object gives the connection text and no code. Otherwise the
+    // first field message, else a non-empty `message`, else the connection text; the code is
+    // `status`, else `error`, as text.
+    static HandoffException fromFailure(const HttpFailure& failure);
+
+    const QString& message() const { return m_message; }
+    const std::optional<QString>& code() const { return m_code; }
+
+private:
+    QString m_message;
+    std::optional<QString> m_code;
+};
+
+} // namespace orvane

@@ -1,0 +1,106 @@
+#include "handoff/handoff_repository.h"
+
+#include <QUrl>
+
+namespace orvane {
+
+namespace {
+
+// Codes and claim ids come from the server or a scanned image: one path segment, never more.
+QString segment(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+} // namespace
+
+HandoffRepository::HandoffRepository(std::shared_ptr<HubApiClient> hub, QString appSlug)
+    : m_hub(std::move(hub)), m_appSlug(std::move(appSlug))
+{
+}
+
+QCoro::Task<Json> HandoffRepository::guarded(QString method, QString path, HttpBody body)
+{
+    HttpRequest request;
+    request.method = std::move(method);
+    request.path = std::move(path);
+    request.body = std::move(body);
+    try {
+        HttpResponse response = co_await m_hub->http().send(std::move(request));
+        co_return response.data.is_null() ? Json::object() : std::move(response.data);
+    } catch (const HttpFailure& failure) {
+        throw HandoffException::fromFailure(failure);
+    }
+}
+
+QCoro::Task<DeviceSeen> HandoffRepository::reportDevice(QString platform)
+{
+    Json body = Json::object();
+    body["platform"] = platform.toStdString();
+    const Json answer = co_await guarded(
+        QStringLiteral("POST"), QStringLiteral("/api/apps/%1/device-seen").arg(segment(m_appSlug)),
+        std::move(body));
+    co_return DeviceSeen::fromJson(answer);
+}
+
+QCoro::Task<QrCreated> HandoffRepository::createQr()
+{
+    co_return QrCreated::fromJson(
+        co_await guarded(QStringLiteral("POST"), QStringLiteral("/api/auth/qr")));
+}
+
+QCoro::Task<QrStatus> HandoffRepository::qrStatus(QString code)
+{
+    co_return QrStatus::fromJson(
+        co_await guarded(QStringLiteral("GET"), QStringLiteral("/api/auth/qr/") + segment(code)));
+}
+
+QCoro::Task<> HandoffRepository::qrApprove(QString code)
+{
+    co_await guarded(QStringLiteral("POST"),
+                     QStringLiteral("/api/auth/qr/%1/approve").arg(segment(code)));
+}
+
+QCoro::Task<> HandoffRepository::qrDeny(QString code)
+{
+    co_await guarded(QStringLiteral("POST"),
+                     QStringLiteral("/api/auth/qr/%1/deny").arg(segment(code)));
+}
+
+QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
+{
+    Json body = Json::object();
+    body["code"] = code.toStdString();
+    body["device"] = device.toStdString();
+    const Json answer = co_await guarded(QStringLiteral("POST"),
+                                         QStringLiteral("/api/auth/qr/claim"), std::move(body));
+    const auto claim = answer.is_object() ? answer.find("claim") : answer.end();
+    if (!answer.is_object() || claim == answer.end() || !claim->is_string())
+        throw MalformedHandoffAnswer("the claim answer lacks the claim id");
+    co_return QString::fromStdString(claim->get<std::string>());
+}
+
+QCoro::Task<QrPoll> HandoffRepository::qrPoll(QString claim)
+{
+    co_return QrPoll::fromJson(co_await guarded(
+        QStringLiteral("GET"), QStringLiteral("/api/auth/qr/claims/") + segment(claim)));
+}
+
+QCoro::Task<std::optional<QString>> HandoffRepository::sendLink(bool sms)
+{
+    // Without SMS the body is an empty object, never an absent body.
+    Json body = Json::object();
+    if (sms)
+        body["channel"] = "sms";
+    const Json answer = co_await guarded(
+        QStringLiteral("POST"), QStringLiteral("/api/apps/%1/send-link").arg(segment(m_appSlug)),
+        std::move(body));
+    if (!answer.is_object())
+        co_return std::nullopt;
+    const auto channel = answer.find("channel");
+    if (channel == answer.end() || !channel->is_string())
+        co_return std::nullopt;
+    co_return QString::fromStdString(channel->get<std::string>());
+}
+
+} // namespace orvane

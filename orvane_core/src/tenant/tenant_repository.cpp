@@ -1,0 +1,59 @@
+#include "tenant/tenant_repository.h"
+
+#include <stdexcept>
+
+namespace orvane {
+
+TenantRepository::TenantRepository(std::shared_ptr<HubApiClient> hub) : m_hub(std::move(hub)) {}
+
+QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
+{
+    HttpResponse response;
+    try {
+        response = co_await m_hub->http().get(QStringLiteral("/api/tenants"));
+    } catch (const HttpFailure& failure) {
+        throw TenantException::fromFailure(failure);
+    }
+    const Json& body = response.data;
+    const auto data = body.is_object() ? body.find("data") : body.end();
+    if (!body.is_object() || data == body.end() || !data->is_array())
+        throw std::invalid_argument("the business list has no data list");
+    std::vector<Tenant> tenants;
+    tenants.reserve(data->size());
+    for (const Json& item : *data)
+        tenants.push_back(Tenant::fromJson(item));
+    co_return tenants;
+}
+
+QCoro::Task<> TenantRepository::activateTenant(qint64 id)
+{
+    try {
+        co_await m_hub->http().post(QStringLiteral("/api/tenants/%1/activate").arg(id));
+    } catch (const HttpFailure& failure) {
+        throw TenantException::fromFailure(failure);
+    }
+}
+
+QCoro::Task<Tenant> TenantRepository::createBusiness(QString name)
+{
+    Json body = Json::object();
+    body["business_name"] = name.toStdString();
+    HttpResponse response;
+    try {
+        response =
+            co_await m_hub->http().post(QStringLiteral("/api/auth/business"), std::move(body));
+    } catch (const HttpFailure& failure) {
+        throw TenantException::fromFailure(failure);
+    }
+    const Json& answer = response.data;
+    const auto created = answer.is_object() ? answer.find("tenant") : answer.end();
+    if (!answer.is_object() || created == answer.end() || !created->is_object())
+        throw std::invalid_argument("the answer has no business");
+    Json tenant = *created;
+    const auto role = tenant.find("role");
+    if (role == tenant.end() || role->is_null())
+        tenant["role"] = "owner";
+    co_return Tenant::fromJson(tenant);
+}
+
+} // namespace orvane
