@@ -1,0 +1,97 @@
+#pragma once
+
+// A root scope wired as the program wires it (the real refresher and active business), whose
+// hub and general clients talk to a local test server, with a fake clock and an in-memory keyring.
+
+#include "platform/testing/sync_await.h"
+#include "platform/testing/test_http_server.h"
+#include "platform/time/clock.h"
+#include "providers/auth_providers.h"
+#include "providers/handoff_providers.h"
+#include "providers/tenant_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orvane::testing {
+
+inline const QString kTestClientId = QStringLiteral("client-7");
+
+// Nothing listens there: requests fail without any answer.
+inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
+
+// Lets the event loop run until the condition holds (a few real seconds at most).
+inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+inline Json bodyOf(const TestRequest& request)
+{
+    return request.body.empty() ? Json() : Json::parse(request.body);
+}
+
+class SessionFixture : public ::testing::Test
+{
+protected:
+    TestHttpServer server;
+    FakeClock clock;
+    std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
+    std::unique_ptr<ProviderContainer> container = makeContainer(server.baseUrl());
+
+    std::unique_ptr<ProviderContainer> makeContainer(const QString& hubBase,
+                                                     std::vector<Override> extra = {})
+    {
+        std::vector<Override> overrides = std::move(extra);
+        overrides.push_back(hubBaseUrlProvider.overrideWithValue(hubBase));
+        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(oauthClientIdProvider.overrideWithValue(kTestClientId));
+        overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
+        overrides.push_back(clockProvider.overrideWithValue(&clock));
+        overrides.push_back(
+            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    // A scope whose hub API never answers.
+    void useDeadHub() { container = makeContainer(kDeadBaseUrl); }
+
+    AuthRepository& auth() { return *container->read(authRepositoryProvider); }
+    TenantRepository& tenants() { return *container->read(tenantRepositoryProvider); }
+    HandoffRepository& handoff() { return *container->read(handoffRepositoryProvider); }
+    AuthController& controller() { return container->read(authControllerProvider.notifier()); }
+    AuthState state() { return container->read(authControllerProvider); }
+
+    void storeSession(const QString& accessToken, const QString& refreshToken)
+    {
+        const AuthSession session{accessToken, refreshToken,
+                                  QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+        syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump())));
+    }
+    std::optional<AuthSession> storedSession()
+    {
+        const auto text = secure->peek(kAuthSessionKey);
+        if (!text)
+            return std::nullopt;
+        return AuthSession::fromJson(Json::parse(text->toStdString()));
+    }
+};
+
+inline TestResponse json(int code, const Json& body)
+{
+    return TestResponse(code, body.dump());
+}
+
+} // namespace orvane::testing
