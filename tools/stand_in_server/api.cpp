@@ -1,0 +1,199 @@
+#include "tools/stand_in_server/api.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <regex>
+
+namespace orvane::standin {
+
+namespace {
+
+const char* const kSignInFirst = "ابتدا وارد حساب کاربری خود شوید.";
+const char* const kSessionExpired = "نشست شما منقضی شده است. دوباره وارد شوید.";
+const char* const kNoBusiness = "کسب‌وکار فعال مشخص نشده است.";
+const char* const kForeignBusiness = "به این کسب‌وکار دسترسی ندارید.";
+const char* const kBodyNotObject =
+    "بدنه‌ی درخواست باید یک شیء JSON باشد.";
+
+std::optional<std::string> bearerToken(const httplib::Request& request)
+{
+    const std::string header = request.get_header_value("Authorization");
+    const std::string prefix = "Bearer ";
+    if (header.size() <= prefix.size() || header.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    return header.substr(prefix.size());
+}
+
+// Fills the call's user and business as `access` asks; an answer when a check fails.
+std::optional<Reply> admit(Call& call, Access access)
+{
+    if (access == Access::open)
+        return std::nullopt;
+    const auto token = bearerToken(call.request);
+    const auto found = token ? call.store.accessTokens.find(*token) : call.store.accessTokens.end();
+    if (found == call.store.accessTokens.end())
+        return message(401, kSignInFirst);
+    if (found->second.expiresAt <= call.store.now())
+        return message(401, kSessionExpired);
+    call.user = call.store.userById(found->second.userId);
+    if (!call.user)
+        return message(401, kSignInFirst);
+    call.accessToken = *token;
+    if (access == Access::user)
+        return std::nullopt;
+
+    const auto tenantId = parseId(call.request.get_header_value("X-Tenant-Id"));
+    if (!tenantId) {
+        FieldErrors errors;
+        errors.add("X-Tenant-Id", kNoBusiness);
+        return errors.reply();
+    }
+    call.membership = call.store.membership(call.user->id, *tenantId);
+    const auto business = call.store.businesses.find(*tenantId);
+    if (!call.membership || business == call.store.businesses.end())
+        return message(403, kForeignBusiness);
+    call.business = &business->second;
+    return std::nullopt;
+}
+
+void respond(httplib::Response& response, const Reply& reply)
+{
+    response.status = reply.status;
+    response.set_content(reply.body.dump(), "application/json");
+}
+
+} // namespace
+
+httplib::Server::Handler Routes::wrap(Access access, Handler handler)
+{
+    // Routes itself lives only while the server is being set up: hold the store, not `this`.
+    Store& store = m_store;
+    return [&store, access, handler = std::move(handler)](const httplib::Request& request,
+                                                          httplib::Response& response) {
+        std::lock_guard lock(store.mutex);
+        Call call(request, store);
+        if (!request.body.empty() && request.method != "GET") {
+            Json body = Json::parse(request.body, nullptr, false);
+            if (!body.is_object())
+                return respond(response, message(400, kBodyNotObject));
+            call.body = std::move(body);
+        }
+        if (auto refused = admit(call, access))
+            return respond(response, *refused);
+        respond(response, handler(call));
+    };
+}
+
+void Routes::get(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Get(pattern, wrap(access, std::move(handler)));
+}
+
+void Routes::post(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Post(pattern, wrap(access, std::move(handler)));
+}
+
+void Routes::put(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Put(pattern, wrap(access, std::move(handler)));
+}
+
+void Routes::patch(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Patch(pattern, wrap(access, std::move(handler)));
+}
+
+Reply message(int status, const std::string& text)
+{
+    return {status, Json{{"message", text}}};
+}
+
+Reply withError(int status, const std::string& error, const std::string& text)
+{
+    return {status, Json{{"message", text}, {"error", error}}};
+}
+
+void FieldErrors::add(const std::string& field, const std::string& text)
+{
+    m_errors[field].push_back(text);
+}
+
+Reply FieldErrors::reply() const
+{
+    Json body = Json::object();
+    body["message"] = m_errors.empty() ? Json("") : m_errors.begin()->front();
+    body["errors"] = m_errors;
+    return {422, body};
+}
+
+std::optional<std::string> textField(const Json& body, const std::string& key, bool* wrongType)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_string()) {
+        if (wrongType)
+            *wrongType = true;
+        return std::nullopt;
+    }
+    return found->get<std::string>();
+}
+
+std::optional<bool> boolField(const Json& body, const std::string& key, bool* wrongType)
+{
+    const auto found = body.find(key);
+    if (found == body.end() || found->is_null())
+        return std::nullopt;
+    if (!found->is_boolean()) {
+        if (wrongType)
+            *wrongType = true;
+        return std::nullopt;
+    }
+    return found->get<bool>();
+}
+
+std::string trimmed(const std::string& text)
+{
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return first < last ? std::string(first, last) : std::string();
+}
+
+std::size_t characterCount(const std::string& utf8)
+{
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80; // not a continuation byte
+    }));
+}
+
+std::optional<std::int64_t> parseId(const std::string& text)
+{
+    std::int64_t value = 0;
+    const auto* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+bool isMobile(const std::string& text)
+{
+    static const std::regex kMobile("^09[0-9]{9}$");
+    return std::regex_match(text, kMobile);
+}
+
+std::string channelField(const Json& body, FieldErrors& errors)
+{
+    bool wrongType = false;
+    const auto channel = textField(body, "channel", &wrongType);
+    if (wrongType || (channel && *channel != "sms" && *channel != "bale")) {
+        errors.add("channel", "روش ارسال باید «بله» یا «پیامک» باشد.");
+        return {};
+    }
+    return channel.value_or("bale");
+}
+
+} // namespace orvane::standin

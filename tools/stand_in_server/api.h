@@ -1,0 +1,100 @@
+#pragma once
+
+#include "platform/http/json.h"
+#include "tools/stand_in_server/store.h"
+
+#include <httplib.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::standin {
+
+struct Reply
+{
+    int status = 200;
+    Json body = Json::object();
+};
+
+// Who may call a route: anyone, a signed-in user (bearer token), or a signed-in user working in
+// one of their businesses (bearer token and X-Tenant-Id).
+enum class Access { open, user, business };
+
+// One request as a handler sees it, after the checks its access level asks for.
+struct Call
+{
+    Call(const httplib::Request& request, Store& store) : request(request), store(store) {}
+
+    const httplib::Request& request;
+    Store& store;
+    Json body = Json::object(); // the JSON object sent; empty when no body came
+    User* user = nullptr;
+    std::string accessToken;
+    Business* business = nullptr;
+    const Membership* membership = nullptr;
+
+    // A regex group of the route's pattern.
+    std::string param(std::size_t index) const { return request.matches[index].str(); }
+};
+
+using Handler = std::function<Reply(Call&)>;
+
+// Registers routes on the server with the shared checks: JSON body, bearer token, business.
+class Routes
+{
+public:
+    Routes(httplib::Server& server, Store& store) : m_server(server), m_store(store) {}
+
+    void get(const std::string& pattern, Access access, Handler handler);
+    void post(const std::string& pattern, Access access, Handler handler);
+    void put(const std::string& pattern, Access access, Handler handler);
+    void patch(const std::string& pattern, Access access, Handler handler);
+
+private:
+    httplib::Server::Handler wrap(Access access, Handler handler);
+
+    httplib::Server& m_server;
+    Store& m_store;
+};
+
+Reply message(int status, const std::string& text);
+Reply withError(int status, const std::string& error, const std::string& text);
+
+// Collects per-field messages; reply() gives 422 with `errors` and the first text as `message`.
+class FieldErrors
+{
+public:
+    void add(const std::string& field, const std::string& text);
+    bool empty() const { return m_errors.empty(); }
+    Reply reply() const;
+
+private:
+    Json m_errors = Json::object();
+};
+
+// Readers of a body field: nothing when absent or null; `wrongType` tells when it held
+// something other than the expected type.
+std::optional<std::string> textField(const Json& body, const std::string& key,
+                                     bool* wrongType = nullptr);
+std::optional<bool> boolField(const Json& body, const std::string& key, bool* wrongType = nullptr);
+
+std::string trimmed(const std::string& text);
+std::size_t characterCount(const std::string& utf8);          // characters, not bytes
+bool isMobile(const std::string& text);                       // 09 and nine more digits
+std::optional<std::int64_t> parseId(const std::string& text); // decimal digits only
+
+// Reads the optional `channel` ("sms" or "bale", default "bale"); a wrong one adds a field error.
+std::string channelField(const Json& body, FieldErrors& errors);
+
+// The routes of each area.
+void addHubAuthRoutes(Routes& routes);
+void addHubTenantRoutes(Routes& routes);
+void addHubAccountRoutes(Routes& routes);
+void addHubHandoffRoutes(Routes& routes);
+void addGeneralCoreRoutes(Routes& routes);
+void addGeneralOnboardingRoutes(Routes& routes);
+
+} // namespace orvane::standin

@@ -1,0 +1,56 @@
+#include "tools/stand_in_server/store.h"
+
+namespace orvane::standin {
+
+namespace {
+
+TreasuryAccount& addTreasuryAccount(Store& store, Business& business, std::string type,
+                                    std::string name)
+{
+    TreasuryAccount account;
+    account.id = store.nextTreasuryAccountId++;
+    account.type = std::move(type);
+    account.name = std::move(name);
+    account.ledgerAccountId = 1100 + account.id;
+    business.setup.treasuryAccounts.push_back(std::move(account));
+    return business.setup.treasuryAccounts.back();
+}
+
+} // namespace
+
+void seedDemoData(Store& store)
+{
+    User& demo = store.addUser("سارا احمدی", "09120000000", "orvane-demo");
+
+    // Owned, not set up yet: the setup wizard opens with every step.
+    Business& shop = store.addBusiness("فروشگاه دیجیتال آرین");
+    shop.setup.sellerName = "فروشگاه دیجیتال آرین";
+    shop.setup.allowNegativeStock = false;
+    addTreasuryAccount(store, shop, "cash", "صندوق فروشگاه");
+    store.memberships.push_back({demo.id, shop.id, "owner"});
+    store.preferencesOf(demo.id, shop.id) = Preferences{};
+
+    // Worked in as staff, set up long ago.
+    Business& market = store.addBusiness("سوپرمارکت برادران رضایی");
+    BusinessSetup& setup = market.setup;
+    setup.completed = true;
+    setup.chartSeeded = true;
+    setup.category = "supermarket";
+    setup.sellerName = "سوپرمارکت رضایی";
+    setup.vatRatePercent = 9;
+    setup.currencyDisplayUnit = "rial";
+    setup.fiscalYearStartDate = "2024-03-20";
+    addTreasuryAccount(store, market, "cash", "صندوق اصلی").openingBalance = 25'000'000;
+    TreasuryAccount& bank = addTreasuryAccount(store, market, "bank", "بانک ملت — جاری");
+    bank.bankName = "بانک ملت";
+    bank.accountNumber = "4471829306";
+    bank.iban = "IR120120000000004471829306";
+    bank.openingBalance = 480'000'000;
+    store.memberships.push_back({demo.id, market.id, "staff"});
+    Preferences& marketPreferences = store.preferencesOf(demo.id, market.id);
+    marketPreferences.viewChosen = true;
+    marketPreferences.welcomeCompleted = true;
+    marketPreferences.overdueDigest = true;
+}
+
+} // namespace orvane::standin

@@ -1,0 +1,100 @@
+#include "tools/stand_in_server/stand_in_server.h"
+
+#include "tools/stand_in_server/api.h"
+#include "tools/stand_in_server/store.h"
+
+#include <httplib.h>
+
+#include <stdexcept>
+
+namespace orvane::standin {
+
+namespace {
+
+std::string statusText(int status)
+{
+    switch (status) {
+    case 404:
+        return "مسیر پیدا نشد.";
+    case 405:
+        return "این روش درخواست پشتیبانی نمی‌شود.";
+    case 413:
+        return "درخواست بیش از حد بزرگ است.";
+    default:
+        return status >= 500 ? "خطای داخلی سرور." : "درخواست نامعتبر است.";
+    }
+}
+
+} // namespace
+
+StandInServer::StandInServer(StandInOptions options)
+    : m_options(std::move(options)), m_store(std::make_unique<Store>(m_options))
+{
+    if (m_options.seedDemoData)
+        seedDemoData(*m_store);
+}
+
+StandInServer::~StandInServer()
+{
+    stop();
+}
+
+void StandInServer::start(int port)
+{
+    if (m_server)
+        throw std::runtime_error("StandInServer: already started");
+    auto server = std::make_unique<httplib::Server>();
+    // One request per connection: an idle keep-alive connection would hold up stop() until its
+    // time-out, and the program's client keeps connections open.
+    server->set_keep_alive_max_count(1);
+    // Failures without a body of their own (unknown routes) still answer the error envelope.
+    server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        if (response.body.empty())
+            response.set_content(Json{{"message", statusText(response.status)}}.dump(),
+                                 "application/json");
+    });
+    server->set_exception_handler(
+        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+            response.status = 500;
+            response.set_content(Json{{"message", statusText(500)}}.dump(), "application/json");
+        });
+
+    Routes routes(*server, *m_store);
+    addHubAuthRoutes(routes);
+    addHubTenantRoutes(routes);
+    addHubAccountRoutes(routes);
+    addHubHandoffRoutes(routes);
+    addGeneralCoreRoutes(routes);
+    addGeneralOnboardingRoutes(routes);
+
+    const char* const host = "127.0.0.1";
+    if (port == 0)
+        port = server->bind_to_any_port(host);
+    else if (!server->bind_to_port(host, port))
+        port = -1;
+    if (port <= 0)
+        throw std::runtime_error("StandInServer: cannot bind 127.0.0.1");
+    m_port = port;
+    m_server = std::move(server);
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing until the server runs, so stopping must not race the start.
+    while (!m_server->is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::string StandInServer::baseUrl() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void StandInServer::stop()
+{
+    if (!m_server)
+        return;
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_server.reset();
+}
+
+} // namespace orvane::standin

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace orvane::standin {
+
+struct Store;
+
+struct StandInOptions
+{
+    std::chrono::seconds accessTokenLifetime{3600};
+    std::chrono::seconds refreshTokenLifetime{std::chrono::hours(24 * 30)};
+    // One-time codes sent by the messenger or SMS, and the wait before the next one.
+    std::chrono::seconds codeLifetime{120};
+    std::chrono::seconds resendAfter{60};
+    int codeLength = 5; // the sign-in form and the account sheets accept exactly 5 digits
+    // Sign-in tickets from a verified code or an approved QR sign-in.
+    std::chrono::seconds ticketLifetime{300};
+    std::chrono::seconds qrLifetime{120};
+    // Empty: any non-empty client id is accepted by the token endpoint.
+    std::string clientId;
+    // The link that the send-link endpoint "sends".
+    std::string downloadLink = "https://download.orvane.example/general";
+    bool seedDemoData = true;
+    // Wall clock of every expiry; tests hand in their own to move time without waiting.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    // Where the server "sends" codes and links: one line each. Default: standard output, flushed.
+    std::function<void(const std::string& line)> output;
+};
+
+// Local stand-in for the hub API and the general API on one port of 127.0.0.1, in memory.
+class StandInServer
+{
+public:
+    explicit StandInServer(StandInOptions options = {});
+    ~StandInServer(); // stops
+    StandInServer(const StandInServer&) = delete;
+    StandInServer& operator=(const StandInServer&) = delete;
+
+    // Binds 127.0.0.1 (port 0 picks a free port) and serves on a thread of its own until stop().
+    // Throws std::runtime_error when the port cannot be bound or the server already runs.
+    void start(int port = 0);
+    int port() const { return m_port; }
+    std::string baseUrl() const; // "http://127.0.0.1:<port>"
+    void stop();
+
+private:
+    StandInOptions m_options;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+};
+
+} // namespace orvane::standin

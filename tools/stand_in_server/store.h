@@ -1,0 +1,190 @@
+#pragma once
+
+#include "platform/http/json.h"
+#include "tools/stand_in_server/stand_in_server.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orvane::standin {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// ---- Users and sessions (hub) ----
+
+struct User
+{
+    std::int64_t id = 0;
+    std::string name, mobile, password;
+    std::optional<std::int64_t> activeTenantId;
+    std::set<std::string> platformsSeen; // device-seen reports
+    // Until then the current mobile counts as confirmed for a change of number.
+    std::optional<TimePoint> currentMobileVerifiedUntil;
+};
+
+struct AccessToken
+{
+    std::int64_t userId = 0;
+    TimePoint expiresAt;
+    std::string refreshToken; // its pair, revoked together
+};
+
+struct RefreshToken
+{
+    std::int64_t userId = 0;
+    TimePoint expiresAt;
+    std::string accessToken;
+};
+
+// What a one-time code was sent for; a code is good only for its own purpose.
+enum class CodePurpose { signIn, currentMobile, newMobile, password };
+
+struct OneTimeCode
+{
+    std::string code;
+    TimePoint expiresAt;
+};
+
+// A one-time password stand-in: from a verified code or an approved QR sign-in.
+struct Ticket
+{
+    std::int64_t userId = 0;
+    TimePoint expiresAt;
+};
+
+struct QrSignIn
+{
+    std::string code;
+    std::int64_t userId = 0; // the signed-in device's user
+    TimePoint expiresAt;
+    std::string state = "waiting"; // waiting, claimed, approved, denied
+    std::optional<std::string> device;
+    std::optional<std::string> claimId;
+    std::optional<std::string> ticket;
+};
+
+// ---- Businesses (hub) and their data (general) ----
+
+struct TreasuryAccount
+{
+    std::int64_t id = 0;
+    std::string type; // "cash" or "bank"
+    std::string name;
+    std::optional<std::string> bankName, accountNumber, iban;
+    std::int64_t ledgerAccountId = 0;
+    bool active = true;
+    std::int64_t openingBalance = 0; // rials
+};
+
+struct BusinessSetup
+{
+    bool completed = false;
+    bool chartSeeded = false;
+    std::optional<std::string> category; // the chart template used
+    std::vector<std::string> offeredCategories{"computer_store", "game_store", "supermarket"};
+    std::optional<std::string> sellerName;
+    bool vatEnabled = true;
+    double vatRatePercent = 10;
+    std::string currencyDisplayUnit = "toman";
+    bool allowNegativeStock = true;
+    std::string fiscalYearStartDate = "2025-03-21";
+    std::vector<TreasuryAccount> treasuryAccounts;
+};
+
+struct Business
+{
+    std::int64_t id = 0;
+    std::string name;
+    std::string status = "active";
+    BusinessSetup setup;
+};
+
+struct Membership
+{
+    std::int64_t userId = 0, tenantId = 0;
+    std::string role; // owner, staff, accountant, seller
+};
+
+// One user's preferences in one business; the role and permissions come from the membership.
+struct Preferences
+{
+    std::string appView = "business";
+    bool viewChosen = false;
+    bool welcomeCompleted = false;
+    bool overdueDigest = false;
+};
+
+// ---- The store ----
+
+// Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds
+// `mutex` for its whole run (see Routes), so nothing in here locks by itself.
+struct Store
+{
+    explicit Store(const StandInOptions& options) : options(options) {}
+
+    const StandInOptions& options;
+    std::mutex mutex;
+
+    std::map<std::int64_t, User> users;
+    std::map<std::string, AccessToken> accessTokens;
+    std::map<std::string, RefreshToken> refreshTokens;
+    std::map<std::string, OneTimeCode> codes; // by codeKey()
+    std::map<std::string, Ticket> tickets;
+    std::map<std::string, QrSignIn> qrSignIns; // by code
+    std::map<std::int64_t, Business> businesses;
+    std::vector<Membership> memberships;
+    std::map<std::pair<std::int64_t, std::int64_t>, Preferences> preferences; // (user, tenant)
+    std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
+
+    TimePoint now() const;
+    void say(const std::string& line) const;
+
+    std::string randomHex(int bytes);
+    std::string randomDigits(int count);
+    std::string randomQrCode(); // 8 capitals and digits, none that read alike
+
+    User* userById(std::int64_t id);
+    User* userByMobile(const std::string& mobile);
+    User& addUser(std::string name, std::string mobile, std::string password);
+    Business& addBusiness(std::string name);
+    const Membership* membership(std::int64_t userId, std::int64_t tenantId) const;
+    Preferences& preferencesOf(std::int64_t userId, std::int64_t tenantId);
+
+    // A fresh access and refresh token pair; answers the token endpoint's body.
+    Json issueTokens(std::int64_t userId);
+    void revokeAccessToken(const std::string& token); // and its refresh token
+
+    static std::string codeKey(CodePurpose purpose, std::int64_t userId, const std::string& mobile);
+    // Makes, keeps and "sends" a code; answers the code endpoints' body.
+    Json sendCode(CodePurpose purpose, std::int64_t userId, const std::string& mobile,
+                  const std::string& channel);
+    // Nothing when the code is right (it is then used up); else the Persian message for `code`.
+    std::optional<std::string> useCode(CodePurpose purpose, std::int64_t userId,
+                                       const std::string& mobile, const std::string& code);
+    std::string issueTicket(std::int64_t userId);
+    // True when the ticket is live and belongs to the user; it is used up either way.
+    bool useTicket(const std::string& ticket, std::int64_t userId);
+};
+
+// Permissions a role grants, in the order the client lists them.
+std::vector<std::string> permissionsOf(const std::string& role);
+std::string roleLabel(const std::string& role);
+
+Json tenantJson(const Business& business, const std::string& role);
+Json accountJson(const User& user);
+Json preferencesJson(const Store& store, const Preferences& preferences,
+                     const Membership& membership);
+Json businessSetupJson(const BusinessSetup& setup);
+Json treasuryAccountJson(const TreasuryAccount& account);
+
+// The demo user and the two businesses described in the README.
+void seedDemoData(Store& store);
+
+} // namespace orvane::standin
