@@ -1,0 +1,243 @@
+#include "pos_remote/pusher_socket.h"
+
+#include "platform/time/timeout.h"
+
+#include <QCoro/QCoroSignal>
+#include <QWebSocket>
+
+#include <algorithm>
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kMaxBackoffExponent = 5;
+
+QCoro::Task<> untilDisconnected(std::shared_ptr<QWebSocket> socket)
+{
+    co_await qCoro(socket.get(), &QWebSocket::disconnected);
+}
+
+// Finishes the closing handshake, or cuts the connection when the server does not answer in time.
+QCoro::Task<> closeConnection(Clock& clock, std::shared_ptr<QWebSocket> socket)
+{
+    try {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            co_return;
+        socket->close();
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            co_return;
+        if (!co_await withTimeout(clock, untilDisconnected(socket), PusherSocket::kCloseTimeout))
+            socket->abort();
+    } catch (...) {
+        // Errors while closing change nothing for the owner.
+    }
+}
+
+QString textField(const Json& object, const char* key)
+{
+    return QString::fromStdString(object.at(key).get<std::string>());
+}
+
+} // namespace
+
+PusherSocket::PusherSocket(PosRealtimeConfig config, Authorize authorize, Clock& clock,
+                           PusherSocketOptions options)
+    : m_config(std::move(config)), m_authorize(std::move(authorize)), m_clock(clock),
+      m_options(std::move(options)), m_lastActivity(clock.nowUtc())
+{
+}
+
+PusherSocket::~PusherSocket()
+{
+    m_alive.reset();
+    m_reconnectTimer.cancel();
+    m_watchdog.cancel();
+    if (m_connection) {
+        for (const auto& handler : m_connection->handlers)
+            QObject::disconnect(handler);
+        m_connection->socket->abort();
+    }
+}
+
+void PusherSocket::listen(const QString& channel, std::function<void()> callback)
+{
+    if (m_closed)
+        return;
+    const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                 [&](const auto& entry) { return entry.first == channel; });
+    if (it != m_listeners.end())
+        it->second = std::move(callback);
+    else
+        m_listeners.emplace_back(channel, std::move(callback));
+
+    if (!m_connection)
+        connect();
+    else if (m_socketId)
+        subscribe(channel);
+}
+
+void PusherSocket::connect()
+{
+    m_reconnectTimer.cancel();
+    const QUrl url = m_config.uri();
+    if (!isAllowedRealtimeUrl(url))
+        return;
+
+    // Deleted on a later turn: the socket may be in the middle of emitting when it is dropped.
+    std::shared_ptr<QWebSocket> socket(new QWebSocket, [](QWebSocket* s) { s->deleteLater(); });
+    QWebSocket* raw = socket.get();
+    Connection connection{socket, {}};
+    connection.handlers.push_back(
+        QObject::connect(raw, &QWebSocket::textMessageReceived, raw,
+                         [this](const QString& text) { onMessage(text); }));
+    connection.handlers.push_back(
+        QObject::connect(raw, &QWebSocket::binaryMessageReceived, raw,
+                         [this](const QByteArray&) { m_lastActivity = m_clock.nowUtc(); }));
+    connection.handlers.push_back(
+        QObject::connect(raw, &QWebSocket::disconnected, raw, [this] { drop(); }));
+    connection.handlers.push_back(
+        QObject::connect(raw, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), raw,
+                         [this](QAbstractSocket::SocketError) { drop(); }));
+    m_connection = std::move(connection);
+
+    // Before open(): a socket that fails at once reports it from inside open(), and that drop
+    // must find the watchdog already running to stop it.
+    m_lastActivity = m_clock.nowUtc();
+    startWatchdog();
+    raw->open(url);
+}
+
+void PusherSocket::onMessage(const QString& text)
+{
+    m_lastActivity = m_clock.nowUtc();
+    try {
+        const Json message = Json::parse(text.toStdString());
+        const QString event = textField(message, "event");
+        if (event == u"pusher:connection_established") {
+            const Json data = Json::parse(message.at("data").get<std::string>());
+            m_socketId = textField(data, "socket_id");
+            m_attempt = 0;
+            std::vector<QString> channels;
+            for (const auto& entry : m_listeners)
+                channels.push_back(entry.first);
+            const std::weak_ptr<bool> alive = m_alive;
+            for (const QString& channel : channels) {
+                if (alive.expired())
+                    return;
+                subscribe(channel);
+            }
+        } else if (event == u"pusher:ping") {
+            Json pong = Json::object();
+            pong["event"] = "pusher:pong";
+            pong["data"] = Json::object();
+            send(pong);
+        } else if (m_options.events.contains(event)) {
+            const QString channel = textField(message, "channel");
+            const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                         [&](const auto& entry) { return entry.first == channel; });
+            if (it == m_listeners.end())
+                return;
+            // A copy: the callback may replace itself, close the socket or end its owner.
+            const std::function<void()> callback = it->second;
+            callback();
+        }
+    } catch (...) {
+        // A malformed message, or a failing callback, is ignored.
+    }
+}
+
+QCoro::Task<> PusherSocket::subscribe(QString channel)
+{
+    try {
+        if (!m_socketId)
+            co_return;
+        const std::weak_ptr<bool> alive = m_alive;
+        const Authorize authorize = m_authorize;
+        const QString signature = co_await authorize(*m_socketId, channel);
+        if (alive.expired())
+            co_return;
+        // Whatever connection is open now: a newer connection message subscribes again anyway.
+        Json data = Json::object();
+        data["channel"] = channel.toStdString();
+        data["auth"] = signature.toStdString();
+        Json message = Json::object();
+        message["event"] = "pusher:subscribe";
+        message["data"] = std::move(data);
+        send(message);
+    } catch (...) {
+        // Without a signature the channel waits for the next connection message.
+    }
+}
+
+void PusherSocket::send(const Json& message)
+{
+    if (!m_connection)
+        return;
+    QWebSocket& socket = *m_connection->socket;
+    if (socket.state() != QAbstractSocket::ConnectedState) {
+        drop();
+        return;
+    }
+    socket.sendTextMessage(QString::fromStdString(message.dump()));
+}
+
+std::shared_ptr<QWebSocket> PusherSocket::drop()
+{
+    m_socketId.reset();
+    m_watchdog.cancel();
+    std::shared_ptr<QWebSocket> previous;
+    if (m_connection) {
+        for (const auto& handler : m_connection->handlers)
+            QObject::disconnect(handler);
+        previous = std::move(m_connection->socket);
+        m_connection.reset();
+    }
+    if (!m_options.autoReconnect || m_closed || m_reconnectTimer.isActive())
+        return previous;
+
+    const int exponent = std::min(m_attempt, kMaxBackoffExponent);
+    m_attempt = std::min(m_attempt + 1, kMaxBackoffExponent + 1);
+    const auto delay = std::min(kBaseReconnectDelay * (1 << exponent), kMaxReconnectDelay);
+    m_reconnectTimer = m_clock.singleShot(delay, [this] { reconnectDue(); });
+    return previous;
+}
+
+void PusherSocket::reconnectDue()
+{
+    if (!m_closed && !m_listeners.empty())
+        connect();
+}
+
+void PusherSocket::startWatchdog()
+{
+    if (!m_options.autoReconnect)
+        return;
+    m_watchdog.cancel();
+    m_watchdog = m_clock.periodic(kWatchdogInterval, [this] { checkSilence(); });
+}
+
+void PusherSocket::checkSilence()
+{
+    if (m_lastActivity.msecsTo(m_clock.nowUtc()) <= kIdleLimit.count())
+        return;
+    if (const std::shared_ptr<QWebSocket> silent = drop())
+        silent->close();
+}
+
+QCoro::Task<> PusherSocket::close()
+{
+    if (m_closed)
+        co_return;
+    m_closed = true;
+    m_reconnectTimer.cancel();
+    m_listeners.clear();
+    std::shared_ptr<QWebSocket> socket = drop();
+    if (!socket)
+        co_return;
+    // Only the frame's own copies from here on: the owner may destroy this socket meanwhile.
+    co_await closeConnection(m_clock, std::move(socket));
+}
+
+} // namespace orvane
