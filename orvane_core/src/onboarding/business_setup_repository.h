@@ -1,0 +1,29 @@
+#pragma once
+
+#include "api/hub_api_client.h"
+#include "onboarding/models/business_setup.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+namespace orvane {
+
+// The business-setup resource of the active business, on the general API. Failed requests
+// become OnboardingException with the message to show; nothing is retried or cached here.
+class BusinessSetupRepository
+{
+public:
+    explicit BusinessSetupRepository(std::shared_ptr<HubApiClient> client);
+
+    // GET "/api/onboarding/business-setup". An answer of the wrong shape is an
+    // OnboardingException too; a malformed fiscal year date passes as std::invalid_argument.
+    QCoro::Task<BusinessSetupData> getSetup() const;
+    // POST "/api/onboarding/business-setup"; the answer's body is not read.
+    QCoro::Task<> apply(BusinessSetupSubmission submission) const;
+
+private:
+    std::shared_ptr<HubApiClient> m_client;
+};
+
+} // namespace orvane

@@ -1,0 +1,30 @@
+#include "onboarding/switch_app_view.h"
+
+#include "onboarding/onboarding_exception.h"
+#include "providers/onboarding_providers.h"
+
+#include <optional>
+
+namespace orvane {
+
+QString appViewSwitchedText(AppView view)
+{
+    return appViewLabel(view) + QStringLiteral(" فعال شد. هر وقت خواستید از همین منو "
+                                               "برمی‌گردید.");
+}
+
+QCoro::Task<> switchAppView(ProviderContainer& container, AppView view, ShowMessage showMessage)
+{
+    auto& controller = container.read(userPreferencesControllerProvider.notifier());
+    PreferencesUpdate changes;
+    changes.appView = view;
+    std::optional<QString> failure;
+    try {
+        co_await controller.update(std::move(changes));
+    } catch (const OnboardingException& error) {
+        failure = error.message();
+    }
+    showMessage(failure ? *failure : appViewSwitchedText(view));
+}
+
+} // namespace orvane

@@ -1,0 +1,104 @@
+#include "onboarding/user_preferences_controller.h"
+
+#include "api/connection_status.h"
+#include "auth/auth_state.h"
+#include "onboarding/onboarding_exception.h"
+#include "providers/auth_providers.h"
+#include "providers/onboarding_providers.h"
+
+namespace orvane {
+
+UserPreferencesState UserPreferencesController::build(Ref& ref)
+{
+    const std::optional<qint64> activeTenant = ref.watch(authControllerProvider.select(
+        [](const AuthState& state) { return activeTenantIdOf(state); }));
+    supersede();
+    if (activeTenant) {
+        ref.afterBuild([this, alive = guard()] {
+            if (!alive.expired())
+                reload();
+        });
+    }
+    return UserPreferencesLoading{};
+}
+
+QCoro::Task<> UserPreferencesController::reload()
+{
+    const auto alive = guard();
+    const quint64 generation = supersede();
+    setState(UserPreferencesLoading{});
+    UserPreferencesState outcome;
+    try {
+        const auto repository = ref().read(userPreferencesRepositoryProvider);
+        UserPreferences loaded = co_await repository->getPreferences();
+        outcome = UserPreferencesLoaded{std::move(loaded)};
+    } catch (const OnboardingException& error) {
+        outcome = UserPreferencesFailed{error.message()};
+    } catch (...) {
+        outcome = UserPreferencesFailed{genericFallbackText()};
+    }
+    if (alive.expired() || !current(generation))
+        co_return;
+    try {
+        setState(std::move(outcome));
+    } catch (...) {
+        // A listener threw; nobody awaits a reload started by a build.
+    }
+}
+
+QCoro::Task<> UserPreferencesController::update(PreferencesUpdate changes)
+{
+    const auto alive = guard();
+    const quint64 generation = m_generation;
+    const auto repository = ref().read(userPreferencesRepositoryProvider);
+    UserPreferences updated = co_await repository->updatePreferences(std::move(changes));
+    if (alive.expired() || !current(generation))
+        co_return;
+    supersede();
+    setState(UserPreferencesLoaded{std::move(updated)});
+}
+
+void UserPreferencesController::continueWithDefaults()
+{
+    supersede();
+    setState(UserPreferencesLoaded{UserPreferences::fallback()});
+}
+
+std::optional<UserPreferences> UserPreferencesController::preferences() const
+{
+    if (const auto* loaded = std::get_if<UserPreferencesLoaded>(&state()))
+        return loaded->preferences;
+    return std::nullopt;
+}
+
+QCoro::Task<> UserPreferencesController::refreshQuietly()
+{
+    const auto alive = guard();
+    const quint64 generation = m_generation;
+    const auto repository = ref().read(userPreferencesRepositoryProvider);
+    UserPreferences fresh;
+    try {
+        fresh = co_await repository->getPreferences();
+    } catch (const OnboardingException&) {
+        co_return;
+    }
+    if (alive.expired() || !current(generation))
+        co_return;
+    supersede();
+    setState(UserPreferencesLoaded{std::move(fresh)});
+}
+
+void UserPreferencesController::completeWelcomeLocally()
+{
+    std::optional<UserPreferences> completed = preferences();
+    if (!completed) {
+        continueWithDefaults();
+        return;
+    }
+    completed->welcomeCompleted = true;
+    completed->businessSetupRequired = false;
+    supersede();
+    setState(UserPreferencesLoaded{std::move(*completed)});
+}
+
+} // namespace orvane

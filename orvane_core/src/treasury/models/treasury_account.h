@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/http/json.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace orvane {
+
+enum class TreasuryAccountType { cash, bank, unknown };
+
+// Exact, case-sensitive match of the wire value; anything else gives `unknown`.
+TreasuryAccountType treasuryAccountTypeFromValue(const QString& wire);
+QString toWire(TreasuryAccountType type);
+
+// A cash box or bank account of the business, tied to one ledger account of the chart.
+struct TreasuryAccount
+{
+    qint64 id = 0;
+    TreasuryAccountType type = TreasuryAccountType::unknown;
+    QString name;
+    // Bank accounts only.
+    std::optional<QString> bankName;
+    std::optional<QString> accountNumber;
+    std::optional<QString> iban;
+    qint64 accountId = 0;
+    bool isActive = false;
+
+    // Strict: a required key missing or null, or any value of another JSON type (an integer
+    // sent as text, a fraction for an integer), throws Json's type_error. Nothing is coerced.
+    static TreasuryAccount fromJson(const Json& json);
+
+    friend bool operator==(const TreasuryAccount&, const TreasuryAccount&) = default;
+};
+
+} // namespace orvane
