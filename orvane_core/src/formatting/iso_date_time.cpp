@@ -1,0 +1,43 @@
+#include "formatting/iso_date_time.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace orvane {
+
+std::optional<QDateTime> parseIsoDateTime(const QString& text)
+{
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("([+-]?[0-9]{4,6})-?([0-9]{2})-?([0-9]{2})"
+                       "(?:[Tt ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?"
+                       "( ?[Zz]| ?([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?")));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+
+    const auto number = [&match](int group) { return match.captured(group).toInt(); };
+    const QDate date(number(1), number(2), number(3));
+    if (!date.isValid())
+        return std::nullopt;
+    const QString fraction = match.captured(7).left(3).leftJustified(3, u'0');
+    const QTime time(number(4), number(5), number(6), fraction.toInt());
+    if (!time.isValid())
+        return std::nullopt;
+
+    const QString zone = match.captured(8).trimmed();
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    if (zone.compare(u"z", Qt::CaseInsensitive) == 0)
+        return QDateTime(date, time, Qt::UTC);
+    const int minutes = number(11);
+    if (minutes > 59)
+        return std::nullopt;
+    const int sign = match.captured(9) == u"-" ? -1 : 1;
+    // Offsets beyond the zones that exist (14 hours) make an invalid zone, so no date.
+    const QDateTime moment(date, time, QTimeZone(sign * (number(10) * 3600 + minutes * 60)));
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment.toUTC();
+}
+
+} // namespace orvane

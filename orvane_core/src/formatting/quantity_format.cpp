@@ -1,0 +1,46 @@
+#include "formatting/quantity_format.h"
+
+#include "formatting/latin_digits.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace orvane {
+
+namespace {
+
+QString roundedText(double x, double scale)
+{
+    if (!std::isfinite(x))
+        return QStringLiteral("0");
+    // std::round rounds halves away from zero; adding 0.0 turns -0 into 0.
+    const double y = std::round(x * scale) / scale + 0.0;
+    return QString::number(y, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString formatQuantity(double x)
+{
+    return roundedText(x, 10000.0);
+}
+
+QString formatPercent(double x)
+{
+    return roundedText(x, 100.0);
+}
+
+std::optional<double> parseQuantity(const QString& text)
+{
+    const QString normalized = toLatinDigits(text).replace(u',', u'.').trimmed();
+    if (normalized.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(normalized, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace orvane

@@ -1,0 +1,118 @@
+#include "invoicing/accounting_settings_repository.h"
+
+#include <stdexcept>
+
+namespace orvane {
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/settings/invoicing");
+
+Json idOrNull(const std::optional<qint64>& id)
+{
+    return id ? Json(*id) : Json(nullptr);
+}
+
+AccountingSettings settingsOf(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    const auto data = body.is_object() ? body.find("data") : body.end();
+    if (!body.is_object() || data == body.end())
+        throw std::invalid_argument("settings: the answer has no data");
+    return AccountingSettings::fromJson(*data);
+}
+
+} // namespace
+
+Json InvoicingSettingsUpdate::toJson() const
+{
+    Json body = Json::object();
+    body["sales_receivable_account_id"] = idOrNull(salesReceivableAccountId);
+    body["sales_revenue_account_id"] = idOrNull(salesRevenueAccountId);
+    body["vat_payable_account_id"] = idOrNull(vatPayableAccountId);
+    body["vat_rate_percent"] = vatRatePercent;
+    body["vat_enabled"] = vatEnabled;
+    body["show_tax_on_invoice"] = showTaxOnInvoice;
+    body["currency_display_unit"] = toWire(currencyDisplayUnit).toStdString();
+    if (clearInvoiceEditWindow)
+        body["invoice_edit_window_days"] = nullptr;
+    else if (invoiceEditWindowDays)
+        body["invoice_edit_window_days"] = *invoiceEditWindowDays;
+    body["cheque_receivable_holding_account_id"] = idOrNull(chequeReceivableHoldingAccountId);
+    body["cheque_payable_holding_account_id"] = idOrNull(chequePayableHoldingAccountId);
+    body["cheque_receivable_bounced_account_id"] = idOrNull(chequeReceivableBouncedAccountId);
+    body["cheque_payable_bounced_account_id"] = idOrNull(chequePayableBouncedAccountId);
+    return body;
+}
+
+Json PurchaseSettingsUpdate::toJson() const
+{
+    Json body = Json::object();
+    body["purchase_payable_account_id"] = idOrNull(purchasePayableAccountId);
+    body["purchase_expense_account_id"] = idOrNull(purchaseExpenseAccountId);
+    body["input_vat_account_id"] = idOrNull(inputVatAccountId);
+    body["allocate_side_costs"] = allocateSideCosts;
+    return body;
+}
+
+Json StockSettingsUpdate::toJson() const
+{
+    Json body = Json::object();
+    body["inventory_account_id"] = idOrNull(inventoryAccountId);
+    body["cogs_account_id"] = idOrNull(cogsAccountId);
+    body["inventory_adjustment_account_id"] = idOrNull(inventoryAdjustmentAccountId);
+    body["allow_negative_stock"] = allowNegativeStock;
+    return body;
+}
+
+AccountingSettingsRepository::AccountingSettingsRepository(std::shared_ptr<HubApiClient> client)
+    : m_client(std::move(client))
+{
+}
+
+QCoro::Task<AccountingSettings> AccountingSettingsRepository::getSettings()
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    HttpResponse response;
+    try {
+        response = co_await client->http().get(kPath);
+    } catch (const HttpFailure& failure) {
+        throw InvoicingException::fromFailure(failure);
+    }
+    co_return settingsOf(response);
+}
+
+QCoro::Task<AccountingSettings>
+AccountingSettingsRepository::updateSettings(InvoicingSettingsUpdate update)
+{
+    Json body = update.toJson();
+    co_return co_await patch(std::move(body));
+}
+
+QCoro::Task<AccountingSettings>
+AccountingSettingsRepository::updatePurchaseSettings(PurchaseSettingsUpdate update)
+{
+    Json body = update.toJson();
+    co_return co_await patch(std::move(body));
+}
+
+QCoro::Task<AccountingSettings>
+AccountingSettingsRepository::updateStockSettings(StockSettingsUpdate update)
+{
+    Json body = update.toJson();
+    co_return co_await patch(std::move(body));
+}
+
+QCoro::Task<AccountingSettings> AccountingSettingsRepository::patch(Json body)
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    HttpResponse response;
+    try {
+        response = co_await client->http().patch(kPath, std::move(body));
+    } catch (const HttpFailure& failure) {
+        throw InvoicingException::fromFailure(failure);
+    }
+    co_return settingsOf(response);
+}
+
+} // namespace orvane
