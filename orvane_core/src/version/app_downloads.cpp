@@ -1,0 +1,110 @@
+#include "version/app_downloads.h"
+
+#include "version/version_check_response.h"
+
+#include <limits>
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+std::optional<QString> textOf(const Json& json, const char* key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+std::optional<QString> nonEmptyTextOf(const Json& json, const char* key)
+{
+    auto value = textOf(json, key);
+    if (value && value->isEmpty())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> integerOf(const Json& json, const char* key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_number_integer())
+        return std::nullopt;
+    if (it->is_number_unsigned() &&
+        it->get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+PlatformDownload onlyUrl(QString url)
+{
+    PlatformDownload download;
+    download.downloadUrl = std::move(url);
+    return download;
+}
+
+} // namespace
+
+std::optional<PlatformDownload> PlatformDownload::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    auto url = nonEmptyTextOf(json, "download_url");
+    if (!url)
+        return std::nullopt;
+    PlatformDownload download;
+    download.version = textOf(json, "version");
+    download.buildNumber = integerOf(json, "build_number");
+    download.releasedAt = textOf(json, "released_at");
+    download.downloadUrl = std::move(*url);
+    download.sizeBytes = integerOf(json, "size_bytes");
+    return download;
+}
+
+AppDownloads AppDownloads::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        throw MalformedVersionAnswer("downloads: the answer is not an object");
+    AppDownloads downloads;
+    downloads.webUrl = nonEmptyTextOf(json, "web_url");
+    downloads.getUrl = nonEmptyTextOf(json, "get_url");
+    const auto platforms = json.find("platforms");
+    if (platforms != json.end() && platforms->is_object()) {
+        if (const auto it = platforms->find("android"); it != platforms->end())
+            downloads.android = PlatformDownload::fromJson(*it);
+        if (const auto it = platforms->find("windows"); it != platforms->end())
+            downloads.windows = PlatformDownload::fromJson(*it);
+    }
+    return downloads;
+}
+
+AppDownloads AppDownloads::fallback(const QString& hubBaseUrl, const QString& appSlug)
+{
+    QString base = hubBaseUrl;
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    AppDownloads downloads;
+    downloads.getUrl = base + QStringLiteral("/get/") + appSlug;
+    downloads.android = onlyUrl(base + QLatin1Char('/') + appSlug + QStringLiteral("/apk"));
+    downloads.windows = onlyUrl(base + QLatin1Char('/') + appSlug + QStringLiteral("/windows"));
+    downloads.isFallback = true;
+    return downloads;
+}
+
+std::optional<QString> AppDownloads::downloadUrlFor(AppPlatform platform) const
+{
+    switch (platform) {
+    case AppPlatform::android:
+        return android ? std::optional<QString>(android->downloadUrl) : std::nullopt;
+    case AppPlatform::windows:
+        return windows ? std::optional<QString>(windows->downloadUrl) : std::nullopt;
+    case AppPlatform::web:
+    case AppPlatform::ios:
+        return webUrl;
+    case AppPlatform::other:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/http/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace orvane {
+
+// A version-check or downloads answer that cannot be read.
+class MalformedVersionAnswer : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The hub's newest release for one platform, from a bare JSON object. Null counts as missing.
+struct VersionCheckResponse
+{
+    std::optional<QString> latestVersion;
+    std::optional<int> latestBuildNumber;
+    std::optional<QString> changelogFa;
+    std::optional<QString> minimumVersion;
+
+    // Throws MalformedVersionAnswer for a body that is not an object, or for a key present with
+    // another type (`released_at` included, though its value is not kept).
+    static VersionCheckResponse fromJson(const Json& json);
+
+    friend bool operator==(const VersionCheckResponse&, const VersionCheckResponse&) = default;
+};
+
+} // namespace orvane
