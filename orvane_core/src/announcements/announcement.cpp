@@ -1,0 +1,70 @@
+#include "announcements/announcement.h"
+
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+QString requiredText(const Json& json, const char* key)
+{
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_string())
+        throw MalformedAnnouncements(std::string("announcement: ") + key + " is not a text");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace
+
+AnnouncementType announcementTypeFromWire(const Json& value)
+{
+    if (value.is_string()) {
+        const std::string& wire = value.get_ref<const std::string&>();
+        if (wire == "feature")
+            return AnnouncementType::feature;
+        if (wire == "fix")
+            return AnnouncementType::fix;
+    }
+    return AnnouncementType::notice;
+}
+
+QString announcementTypeLabel(AnnouncementType type)
+{
+    switch (type) {
+    case AnnouncementType::feature:
+        return QStringLiteral("ویژگی جدید");
+    case AnnouncementType::fix:
+        return QStringLiteral("رفع اشکال");
+    case AnnouncementType::notice:
+        return QStringLiteral("اطلاعیه");
+    }
+    return QStringLiteral("اطلاعیه");
+}
+
+Announcement Announcement::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        throw MalformedAnnouncements("announcement: not an object");
+    Announcement announcement;
+    announcement.id = requiredText(json, "id");
+    const auto type = json.find("type");
+    announcement.type = announcementTypeFromWire(type == json.end() ? Json() : *type);
+    announcement.title = requiredText(json, "title");
+    announcement.body = requiredText(json, "body_fa");
+    const auto link = json.find("deep_link");
+    if (link != json.end() && link->is_string())
+        announcement.deepLink = QString::fromStdString(link->get<std::string>());
+    const auto published = UtcTime::parse(requiredText(json, "published_at"));
+    if (!published)
+        throw MalformedAnnouncements("announcement: published_at is not a date-time");
+    announcement.publishedAt = *published;
+    return announcement;
+}
+
+bool isSafeDeepLink(const std::optional<QString>& deepLink)
+{
+    return deepLink && deepLink->startsWith(QLatin1Char('/')) &&
+           !deepLink->startsWith(QStringLiteral("//"));
+}
+
+} // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "announcements/announcement.h"
+#include "api/hub_api_client.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+// The app's announcements on the hub API. Maps no errors: a failed request reaches the caller as
+// HttpFailure, an unreadable answer as MalformedAnnouncements.
+class AnnouncementRepository
+{
+public:
+    AnnouncementRepository(std::shared_ptr<HubApiClient> hub, QString appSlug);
+
+    // In the server's order, neither sorted nor limited.
+    QCoro::Task<std::vector<Announcement>> fetch();
+
+private:
+    std::shared_ptr<HubApiClient> m_hub;
+    QString m_appSlug;
+};
+
+} // namespace orvane

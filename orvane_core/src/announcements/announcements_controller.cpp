@@ -1,0 +1,81 @@
+#include "announcements/announcements_controller.h"
+
+#include "providers/announcements_providers.h"
+
+namespace orvane {
+
+namespace {
+
+QCoro::Task<> storeQuietly(std::shared_ptr<PreferencesStore> preferences, QString key,
+                           QString value)
+{
+    try {
+        co_await preferences->setText(std::move(key), std::move(value));
+    } catch (...) {
+        // Next time the moment is simply taken afresh.
+    }
+}
+
+} // namespace
+
+AnnouncementsState AnnouncementsController::build(Ref&)
+{
+    return AnnouncementsState{};
+}
+
+UtcTime AnnouncementsController::readLastSeen()
+{
+    std::shared_ptr<PreferencesStore> preferences;
+    try {
+        preferences = ref().read(sharedPreferencesProvider);
+        if (const auto stored = preferences->getText(kLastSeenKey))
+            if (const auto parsed = UtcTime::parse(*stored))
+                return *parsed;
+    } catch (...) {
+        // An unreadable store counts as nothing stored.
+    }
+    const UtcTime now = UtcTime::fromDateTime(ref().read(clockProvider)->nowUtc());
+    if (preferences)
+        storeQuietly(preferences, kLastSeenKey, now.toIsoString());
+    return now;
+}
+
+QCoro::Task<> AnnouncementsController::refresh()
+{
+    const auto alive = guard();
+    try {
+        const UtcTime lastSeen = readLastSeen();
+        bool fetched = false;
+        std::vector<Announcement> announcements;
+        try {
+            announcements = co_await ref().read(announcementRepositoryProvider)->fetch();
+            fetched = true;
+        } catch (...) {
+            // Shows only on the what's-new page, as the failed flag.
+        }
+        if (alive.expired())
+            co_return;
+        if (fetched)
+            setState(AnnouncementsState{std::move(announcements), lastSeen, true, false});
+        else
+            setState(state().withLastSeen(lastSeen, true));
+    } catch (...) {
+        // Nobody awaits the root's refreshes.
+    }
+}
+
+QCoro::Task<> AnnouncementsController::markAllSeen()
+{
+    if (state().announcements.empty() || state().unreadCount() == 0)
+        co_return;
+    const UtcTime seen = state().announcements.front().publishedAt;
+    setState(state().withLastSeen(seen));
+    try {
+        const auto preferences = ref().read(sharedPreferencesProvider);
+        co_await preferences->setText(kLastSeenKey, seen.toIsoString());
+    } catch (...) {
+        // The state already moved; the stored moment catches up at the next visit.
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,58 @@
+#include "announcements/whats_new_controller.h"
+
+#include "providers/announcements_providers.h"
+
+namespace orvane {
+
+std::optional<WhatsNew> WhatsNewController::build(Ref&)
+{
+    return std::nullopt;
+}
+
+QCoro::Task<> WhatsNewController::check()
+{
+    try {
+        co_await runCheck();
+    } catch (...) {
+        // Silent: the stored build is left for the next start to settle.
+    }
+}
+
+QCoro::Task<> WhatsNewController::runCheck()
+{
+    const auto alive = guard();
+    const InstalledBuild installed = co_await loadInstalledBuild(ref());
+    if (alive.expired())
+        co_return;
+    const auto preferences = ref().read(sharedPreferencesProvider);
+    const QString installedText = installed.toString();
+    const auto settled =
+        InstalledBuild::tryParse(preferences->getText(kSeenBuildKey).value_or(QString()));
+
+    // A fresh installation: nothing to tell about.
+    if (!settled) {
+        co_await preferences->setText(kSeenBuildKey, installedText);
+        co_return;
+    }
+    if (!isOlderThanRelease(settled->build, settled->version, installed.build, installed.version)) {
+        // The same build, or an older one put in its place.
+        if (*settled != installed)
+            co_await preferences->setText(kSeenBuildKey, installedText);
+        co_return;
+    }
+    const auto hubPlatform = hubPlatformFor(ref().read(currentAppPlatformProvider));
+    if (!hubPlatform) {
+        co_await preferences->setText(kSeenBuildKey, installedText);
+        co_return;
+    }
+    const auto repository = ref().read(versionCheckRepositoryProvider);
+    const VersionCheckResponse answer = co_await repository->fetch(*hubPlatform);
+    co_await preferences->setText(kSeenBuildKey, installedText);
+    if (alive.expired())
+        co_return;
+    if (answer.latestVersion == installed.version && answer.latestBuildNumber == installed.build &&
+        answer.changelogFa && !answer.changelogFa->trimmed().isEmpty())
+        setState(WhatsNew{installed.version, *answer.changelogFa});
+}
+
+} // namespace orvane
