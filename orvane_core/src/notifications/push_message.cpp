@@ -1,0 +1,37 @@
+#include "notifications/push_message.h"
+
+namespace orvane {
+
+std::optional<qint64> PushMessage::chequeId() const
+{
+    if (!data.is_object())
+        return std::nullopt;
+    const auto it = data.find("cheque_id");
+    QString text;
+    if (it != data.end())
+        text = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+bool PushMessage::typeIs(const char* type) const
+{
+    if (!data.is_object())
+        return false;
+    const auto it = data.find("type");
+    return it != data.end() && it->is_string() && it->get_ref<const std::string&>() == type;
+}
+
+std::optional<QString> pushRouteFor(const PushMessage& message)
+{
+    if (const auto cheque = message.chequeId())
+        return QStringLiteral("/cheques/") + QString::number(*cheque);
+    if (message.isAnnouncement())
+        return QStringLiteral("/whats-new");
+    if (message.isOverdueDigest())
+        return QStringLiteral("/invoices?overdue=1");
+    return std::nullopt;
+}
+
+} // namespace orvane
