@@ -71,13 +71,15 @@ TEST_F(TenantRepositoryTest, ListsBusinessesInTheServersOrder)
     storeSession(QStringLiteral("access-1"), QStringLiteral("r"));
     server.enqueue(TestResponse(200, R"({"data":[
         {"id":9,"name":"ب","status":"suspended","role":"staff"},
-        {"id":3,"name":"الف","status":"active","role":"owner","extra":true}]})"));
+        {"id":3,"name":"الف","status":"active","role":"owner","extra":true},
+        {"id":4,"name":"ج","status":"closed","role":"auditor"}]})"));
 
     const auto tenants = syncAwait(this->tenants().listTenants());
 
     EXPECT_EQ(tenants, (std::vector<Tenant>{
                            {9, QStringLiteral("ب"), TenantStatus::suspended, TenantRole::staff},
-                           {3, QStringLiteral("الف"), TenantStatus::active, TenantRole::owner}}));
+                           {3, QStringLiteral("الف"), TenantStatus::active, TenantRole::owner},
+                           {4, QStringLiteral("ج"), TenantStatus::unknown, TenantRole::unknown}}));
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.method, "GET");
     EXPECT_EQ(request.path, "/api/tenants");
