@@ -1,0 +1,37 @@
+#include "platform/router/error_screen.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+ErrorScreen::ErrorScreen(const RouteState& state, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("router-error-screen"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch();
+    auto* message = new QLabel(messageFor(state.error), this);
+    message->setObjectName(QStringLiteral("router-error-message"));
+    message->setAlignment(Qt::AlignCenter);
+    message->setWordWrap(true);
+    layout->addWidget(message);
+    // Plain text: the location may come from outside.
+    auto* location = new QLabel(this);
+    location->setObjectName(QStringLiteral("router-error-location"));
+    location->setTextFormat(Qt::PlainText);
+    location->setText(state.location);
+    location->setAlignment(Qt::AlignCenter);
+    location->setWordWrap(true);
+    location->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(location);
+    layout->addStretch();
+}
+
+QString ErrorScreen::messageFor(RouteError error)
+{
+    if (error == RouteError::tooManyRedirects)
+        return QStringLiteral("این نشانی بیش از حد به نشانی دیگری فرستاده شد.");
+    return QStringLiteral("صفحه‌ای با این نشانی پیدا نشد.");
+}
+
+} // namespace orvane

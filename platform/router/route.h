@@ -1,0 +1,96 @@
+#pragma once
+
+// The route table of a Router: location patterns with ":name" parameters, matched in table
+// order (the first match wins), and shell routes that frame their child pages.
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QWidget;
+
+namespace orvane {
+
+enum class RouteError {
+    none,
+    unknownLocation,  // no route matches, or a matched route neither builds nor redirects
+    tooManyRedirects, // the redirect chain went past its limit
+};
+
+// What a route's builder gets: the location as given and what was read from it.
+struct RouteState
+{
+    QString location;                    // exactly as navigated to
+    QString path;                        // the location without query
+    QString pattern;                     // of the matched route; empty on the error screen
+    QHash<QString, QString> pathParams;  // percent-decoded
+    QHash<QString, QString> queryParams; // form-decoded
+    QVariant extra;                      // handed over with this navigation; invalid otherwise
+    RouteError error = RouteError::none;
+
+    QString pathParam(const QString& name) const { return pathParams.value(name); }
+    std::optional<QString> query(const QString& name) const
+    {
+        const auto it = queryParams.constFind(name);
+        return it == queryParams.constEnd() ? std::nullopt : std::optional<QString>(*it);
+    }
+};
+
+using PageBuilder = std::function<QWidget*(const RouteState&)>;
+using RouteRedirect = std::function<std::optional<QString>(const RouteState&)>;
+
+struct Route
+{
+    QString pattern; // "/invoices/:id"
+    // Makes the page; the router owns it from then on.
+    PageBuilder build;
+    // Runs after the top-level redirect; an answer sends the navigation elsewhere.
+    RouteRedirect redirect;
+    // The page's identity: a go that lands on a page with the same route and key keeps that
+    // page. Default: the matched path without query.
+    std::function<QString(const RouteState&)> pageKey;
+    // Tells a kept page its new state (a new query, say); optional.
+    std::function<void(QWidget*, const RouteState&)> update;
+
+    static Route page(QString pattern, PageBuilder build)
+    {
+        return Route{std::move(pattern), std::move(build), {}, {}, {}};
+    }
+    static Route redirectOnly(QString pattern, RouteRedirect redirect)
+    {
+        return Route{std::move(pattern), {}, std::move(redirect), {}, {}};
+    }
+};
+
+// Child routes shown inside one frame. The frame is made with the first location in the shell,
+// given the navigator widget (which it must place in its layout) and kept while locations stay
+// in the shell; leaving the shell destroys it.
+struct ShellRoute
+{
+    std::function<QWidget*(QWidget* navigator, const RouteState&)> build;
+    // Called with every later location shown inside the kept frame.
+    std::function<void(QWidget* frame, const RouteState&)> update;
+    std::vector<Route> routes;
+};
+
+using RouteEntry = std::variant<Route, ShellRoute>;
+
+// Answers where to go instead of `location`, or nothing to stay.
+using Redirect = std::function<std::optional<QString>(const QString& location)>;
+
+struct RouterConfig
+{
+    std::vector<RouteEntry> routes;
+    QString initialLocation = QStringLiteral("/");
+    // Runs before every navigation and on Router::refresh().
+    Redirect redirect;
+    // Redirects allowed in a row; one more shows the error screen.
+    int redirectLimit = 5;
+};
+
+} // namespace orvane

@@ -1,0 +1,109 @@
+#pragma once
+
+// A router for one window: a stack of pages built from location texts through a route table,
+// with a top-level redirect and the desktop's back actions. Knows no business. Everything runs
+// on the UI thread; services may navigate through it as well as widgets.
+
+#include "platform/router/location.h"
+#include "platform/router/pop_guard.h"
+#include "platform/router/route.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+#include <QCoro/QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+class QWidget;
+
+namespace orvane {
+
+class Router : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Router(RouterConfig config, QObject* parent = nullptr);
+    ~Router() override;
+
+    // The widget that shows the top page; place it in the window. Also where the desktop's back
+    // actions (Esc without a modal open, Alt+Left, the mouse Back button) are taken.
+    QWidget* view() const;
+
+    // Goes to the initial location unless something was navigated to already.
+    void start();
+
+    // The top page's location; empty before the first navigation.
+    QString location() const;
+    RouteState state() const;
+    QWidget* currentPage() const;
+    // Locations of the stack, bottom first.
+    QStringList stack() const;
+
+    // The location's page replaces the whole stack. A page of the old stack with the same
+    // route and identity key is kept rather than rebuilt.
+    void go(const QString& location, QVariant extra = {});
+    // Stacks the location's page over the current one. Completes with pop's result, or with
+    // nothing when go, replace or a redirect drops the page. A task still waiting when the
+    // router is destroyed never completes.
+    QCoro::Task<std::optional<QVariant>> push(QString location, QVariant extra = {});
+    // Swaps the top page for the location's page and keeps the stack below.
+    void replace(const QString& location, QVariant extra = {});
+    // Removes the top page without asking its guard; false when it is the only page.
+    bool pop(std::optional<QVariant> result = std::nullopt);
+    bool canPop() const;
+    // A back action: asks the top page's guard (which may take its time) and pops when it lets
+    // the page go and that page is still on top. Never throws; true when it popped.
+    QCoro::Task<bool> maybePop();
+
+    // Runs the redirect chain again for the current location; a redirect replaces the stack.
+    void refresh();
+
+signals:
+    // After every change of the current location: go, push, pop, replace, redirect.
+    void locationChanged(const QString& location);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct CompiledRoute;
+    struct Shell;
+    struct Page;
+    struct Completion;
+    struct Target;
+
+    Target resolve(QString location, QVariant extra) const;
+    std::optional<Target> match(const QString& location, const QVariant& extra) const;
+    Page makePage(const Target& target, std::shared_ptr<Shell> shell);
+    std::shared_ptr<Shell> shellFor(const Target& target, const std::vector<Page*>& candidates);
+
+    void run(std::function<void()> operation);
+    void doGo(const Target& target);
+    void doPush(const Target& target, std::shared_ptr<Completion> completion);
+    void doReplace(const Target& target);
+    void doPop(std::optional<QVariant> result);
+    void commit(std::vector<Page> next);
+    void systemBack();
+
+    RouterConfig m_config;
+    std::vector<CompiledRoute> m_routes;
+    std::vector<const ShellRoute*> m_shellRoutes;
+    QPointer<QStackedWidget> m_view;
+    std::vector<Page> m_stack;
+    std::deque<std::function<void()>> m_queue;
+    std::vector<std::pair<std::shared_ptr<Completion>, std::optional<QVariant>>> m_finished;
+    bool m_busy = false;
+    bool m_changed = false;
+    quint64 m_guardedPage = 0; // a guard is deciding for this page
+};
+
+} // namespace orvane

@@ -1,0 +1,184 @@
+#include "platform/router/tests/router_test_support.h"
+#include "platform/testing/sync_await.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvane::router_test {
+namespace {
+
+class BackTest : public ::testing::Test
+{
+protected:
+    BackTest() : router(config())
+    {
+        router.go("/list");
+        auto pushed = router.push("/form");
+    }
+
+    RouterConfig config()
+    {
+        RouterConfig config;
+        config.routes = {builds.page("/list"), builds.page("/form"), builds.page("/other")};
+        return config;
+    }
+
+    // A guard that lets the test decide, counting how often it is asked.
+    std::shared_ptr<Gate> guardTop()
+    {
+        auto gate = std::make_shared<Gate>();
+        setPopGuard(router.currentPage(), [this, gate]() -> QCoro::Task<bool> {
+            ++asked;
+            return decide(gate);
+        });
+        return gate;
+    }
+
+    Builds builds;
+    int asked = 0;
+    Router router;
+};
+
+TEST_F(BackTest, WithoutAGuardABackActionPops)
+{
+    EXPECT_TRUE(testing::syncAwait(router.maybePop()));
+    EXPECT_EQ(router.stack(), QStringList{"/list"});
+    EXPECT_FALSE(testing::syncAwait(router.maybePop()));
+    EXPECT_EQ(router.stack(), QStringList{"/list"});
+}
+
+TEST_F(BackTest, AGuardHoldsOrReleasesThePage)
+{
+    for (const bool release : {false, true}) {
+        SCOPED_TRACE(release);
+        const auto gate = guardTop();
+        auto back = router.maybePop();
+        EXPECT_EQ(router.stack(), (QStringList{"/list", "/form"})); // still deciding
+        gate->release(release);
+        EXPECT_EQ(testing::syncAwait(std::move(back)), release);
+        EXPECT_EQ(router.stack().size(), release ? 1 : 2);
+    }
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(BackTest, ABackActionWhileTheGuardDecidesIsIgnored)
+{
+    const auto gate = guardTop();
+    auto first = router.maybePop();
+    auto second = router.maybePop();
+    EXPECT_FALSE(testing::syncAwait(std::move(second)));
+    EXPECT_EQ(asked, 1);
+    gate->release(true);
+    EXPECT_TRUE(testing::syncAwait(std::move(first)));
+    EXPECT_EQ(router.stack(), QStringList{"/list"});
+}
+
+TEST_F(BackTest, AGuardThatAllowsAfterThePageIsGonePopsNothing)
+{
+    const auto gate = guardTop();
+    auto back = router.maybePop();
+    auto other = router.push("/other");
+    gate->release(true);
+    EXPECT_FALSE(testing::syncAwait(std::move(back)));
+    EXPECT_EQ(router.stack(), (QStringList{"/list", "/form", "/other"}));
+}
+
+TEST_F(BackTest, AGuardThatThrowsHoldsThePage)
+{
+    setPopGuard(router.currentPage(), []() -> QCoro::Task<bool> {
+        throw std::runtime_error("dialog failed");
+        co_return true;
+    });
+    EXPECT_FALSE(testing::syncAwait(router.maybePop()));
+    EXPECT_EQ(router.stack().size(), 2);
+}
+
+TEST_F(BackTest, PopIsNotGuardedAndAClearedGuardNoLongerHolds)
+{
+    const auto gate = guardTop();
+    clearPopGuard(router.currentPage());
+    EXPECT_TRUE(testing::syncAwait(router.maybePop()));
+    auto pushed = router.push("/form");
+    guardTop();
+    EXPECT_TRUE(router.pop(QVariant(1)));
+    EXPECT_EQ(router.stack(), QStringList{"/list"});
+    EXPECT_EQ(asked, 0);
+}
+
+// The desktop's back actions, in a shown and active window.
+class SystemBackTest : public BackTest
+{
+protected:
+    SystemBackTest()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(router.view());
+        field = new QLineEdit(router.currentPage());
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+    }
+
+    QWidget window;
+    QLineEdit* field = nullptr;
+};
+
+TEST_F(SystemBackTest, EscAltLeftAndTheMouseBackButtonGoBack)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"Esc", [this] { QTest::keyClick(field, Qt::Key_Escape); }},
+        {"Alt+Left", [this] { QTest::keyClick(field, Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [this] { QTest::mousePress(field, Qt::BackButton); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        auto pushed = router.push("/form");
+        field = new QLineEdit(router.currentPage());
+        field->show();
+        field->setFocus();
+        act();
+        EXPECT_EQ(router.stack(), (QStringList{"/list", "/form"}));
+    }
+}
+
+TEST_F(SystemBackTest, AGuardedPageAsksItsGuard)
+{
+    const auto gate = guardTop();
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(asked, 1);
+    gate->release(false);
+    EXPECT_EQ(router.stack().size(), 2);
+}
+
+TEST_F(SystemBackTest, EscWithAModalOpenLeavesThePages)
+{
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::mousePress(field, Qt::BackButton);
+    EXPECT_EQ(router.stack().size(), 2);
+    // Esc closes the modal only.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(router.stack().size(), 2);
+}
+
+TEST_F(SystemBackTest, OtherKeysDoNotGoBack)
+{
+    QTest::keyClick(field, Qt::Key_Left);
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::mousePress(field, Qt::LeftButton);
+    EXPECT_EQ(router.stack().size(), 2);
+}
+
+} // namespace
+} // namespace orvane::router_test
