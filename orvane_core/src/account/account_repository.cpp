@@ -11,8 +11,8 @@ namespace {
 
 enum class Answer { read, ignored };
 
-QCoro::Task<HttpResponse> send(std::shared_ptr<HubApiClient> client, QString method, QString path,
-                               Json body, Answer answer = Answer::read)
+QCoro::Task<HttpResponse> send(HttpClient& http, QString method, QString path, Json body,
+                               Answer answer = Answer::read)
 {
     HttpRequest request;
     request.method = std::move(method);
@@ -23,7 +23,7 @@ QCoro::Task<HttpResponse> send(std::shared_ptr<HubApiClient> client, QString met
     if (answer == Answer::ignored)
         request.responseType = ResponseType::bytes;
     try {
-        co_return co_await client->http().send(std::move(request));
+        co_return co_await http.send(std::move(request));
     } catch (const HttpFailure& failure) {
         throw AuthException(accountErrorMessage(failure));
     }
@@ -81,8 +81,8 @@ AccountRepository::AccountRepository(std::shared_ptr<HubApiClient> client)
 
 QCoro::Task<UserAccount> AccountRepository::load() const
 {
-    const HttpResponse response =
-        co_await send(m_client, QStringLiteral("GET"), QStringLiteral("/api/account"), Json());
+    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("GET"),
+                                                QStringLiteral("/api/account"), Json());
     co_return accountOf(response);
 }
 
@@ -90,14 +90,14 @@ QCoro::Task<UserAccount> AccountRepository::updateName(QString name) const
 {
     Json body = Json::object();
     body["name"] = name.toStdString();
-    const HttpResponse response = co_await send(m_client, QStringLiteral("PATCH"),
+    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("PATCH"),
                                                 QStringLiteral("/api/account"), std::move(body));
     co_return accountOf(response);
 }
 
 QCoro::Task<OtpSent> AccountRepository::requestCurrentMobileCode(bool sms) const
 {
-    const HttpResponse response = co_await send(m_client, QStringLiteral("POST"),
+    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
                                                 QStringLiteral("/api/account/mobile/old/request"),
                                                 channelBody(Json::object(), sms));
     co_return OtpSent::fromJson(response.data);
@@ -107,7 +107,7 @@ QCoro::Task<> AccountRepository::verifyCurrentMobile(QString code) const
 {
     Json body = Json::object();
     body["code"] = code.toStdString();
-    co_await send(m_client, QStringLiteral("POST"),
+    co_await send(m_client->http(), QStringLiteral("POST"),
                   QStringLiteral("/api/account/mobile/old/verify"), std::move(body),
                   Answer::ignored);
 }
@@ -116,7 +116,7 @@ QCoro::Task<OtpSent> AccountRepository::requestMobileChange(QString mobile, bool
 {
     Json body = Json::object();
     body["mobile"] = mobile.toStdString();
-    const HttpResponse response = co_await send(m_client, QStringLiteral("POST"),
+    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
                                                 QStringLiteral("/api/account/mobile/request"),
                                                 channelBody(std::move(body), sms));
     co_return OtpSent::fromJson(response.data);
@@ -128,14 +128,14 @@ QCoro::Task<UserAccount> AccountRepository::confirmMobileChange(QString mobile, 
     body["mobile"] = mobile.toStdString();
     body["code"] = code.toStdString();
     const HttpResponse response =
-        co_await send(m_client, QStringLiteral("POST"),
+        co_await send(m_client->http(), QStringLiteral("POST"),
                       QStringLiteral("/api/account/mobile/confirm"), std::move(body));
     co_return accountOf(response);
 }
 
 QCoro::Task<OtpSent> AccountRepository::requestPasswordCode(bool sms) const
 {
-    const HttpResponse response = co_await send(m_client, QStringLiteral("POST"),
+    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
                                                 QStringLiteral("/api/account/password/request"),
                                                 channelBody(Json::object(), sms));
     co_return OtpSent::fromJson(response.data);
@@ -148,7 +148,7 @@ QCoro::Task<> AccountRepository::changePassword(QString code, QString password,
     body["code"] = code.toStdString();
     body["password"] = password.toStdString();
     body["password_confirmation"] = confirmation.toStdString();
-    co_await send(m_client, QStringLiteral("PUT"), QStringLiteral("/api/account/password"),
+    co_await send(m_client->http(), QStringLiteral("PUT"), QStringLiteral("/api/account/password"),
                   std::move(body), Answer::ignored);
 }
 

@@ -15,7 +15,8 @@ namespace orvane {
 // The signed-in user's account on the hub API: profile, mobile number change in two confirmed
 // steps and password change by one-time code. A failed request becomes an AuthException with
 // the message to show; any other failure (such as an answer without the profile) passes
-// unchanged. Nothing is retried.
+// unchanged. Nothing is retried. A request in flight dies with the client: nothing here keeps
+// the client alive.
 class AccountRepository
 {
 public:

@@ -17,10 +17,9 @@ BusinessSetupRepository::BusinessSetupRepository(std::shared_ptr<HubApiClient> c
 
 QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
 {
-    const auto client = m_client;
     HttpResponse response;
     try {
-        response = co_await client->http().get(kSetupPath);
+        response = co_await m_client->http().get(kSetupPath);
     } catch (const HttpFailure& failure) {
         throw onboardingFailure(failure);
     }
@@ -34,9 +33,8 @@ QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
 
 QCoro::Task<> BusinessSetupRepository::apply(BusinessSetupSubmission submission) const
 {
-    const auto client = m_client;
     try {
-        co_await client->http().post(kSetupPath, submission.toJson(), answerNotRead());
+        co_await m_client->http().post(kSetupPath, submission.toJson(), answerNotRead());
     } catch (const HttpFailure& failure) {
         throw onboardingFailure(failure);
     }

@@ -10,7 +10,8 @@
 namespace orvane {
 
 // The business-setup resource of the active business, on the general API. Failed requests
-// become OnboardingException with the message to show; nothing is retried or cached here.
+// become OnboardingException with the message to show; nothing is retried or cached here. A
+// request in flight dies with the client: nothing here keeps the client alive.
 class BusinessSetupRepository
 {
 public:

@@ -29,8 +29,8 @@ QCoro::Task<> UserPreferencesController::reload()
     setState(UserPreferencesLoading{});
     UserPreferencesState outcome;
     try {
-        const auto repository = ref().read(userPreferencesRepositoryProvider);
-        UserPreferences loaded = co_await repository->getPreferences();
+        auto request = ref().read(userPreferencesRepositoryProvider)->getPreferences();
+        UserPreferences loaded = co_await std::move(request);
         outcome = UserPreferencesLoaded{std::move(loaded)};
     } catch (const OnboardingException& error) {
         outcome = UserPreferencesFailed{error.message()};
@@ -50,8 +50,9 @@ QCoro::Task<> UserPreferencesController::update(PreferencesUpdate changes)
 {
     const auto alive = guard();
     const quint64 generation = m_generation;
-    const auto repository = ref().read(userPreferencesRepositoryProvider);
-    UserPreferences updated = co_await repository->updatePreferences(std::move(changes));
+    auto request =
+        ref().read(userPreferencesRepositoryProvider)->updatePreferences(std::move(changes));
+    UserPreferences updated = co_await std::move(request);
     if (alive.expired() || !current(generation))
         co_return;
     supersede();
@@ -75,10 +76,10 @@ QCoro::Task<> UserPreferencesController::refreshQuietly()
 {
     const auto alive = guard();
     const quint64 generation = m_generation;
-    const auto repository = ref().read(userPreferencesRepositoryProvider);
+    auto request = ref().read(userPreferencesRepositoryProvider)->getPreferences();
     UserPreferences fresh;
     try {
-        fresh = co_await repository->getPreferences();
+        fresh = co_await std::move(request);
     } catch (const OnboardingException&) {
         co_return;
     }

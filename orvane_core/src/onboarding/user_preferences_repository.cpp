@@ -39,10 +39,9 @@ UserPreferencesRepository::UserPreferencesRepository(std::shared_ptr<HubApiClien
 
 QCoro::Task<UserPreferences> UserPreferencesRepository::getPreferences() const
 {
-    const auto client = m_client;
     HttpResponse response;
     try {
-        response = co_await client->http().get(kPreferencesPath);
+        response = co_await m_client->http().get(kPreferencesPath);
     } catch (const HttpFailure& failure) {
         throw onboardingFailure(failure);
     }
@@ -52,10 +51,9 @@ QCoro::Task<UserPreferences> UserPreferencesRepository::getPreferences() const
 QCoro::Task<UserPreferences>
 UserPreferencesRepository::updatePreferences(PreferencesUpdate changes) const
 {
-    const auto client = m_client;
     HttpResponse response;
     try {
-        response = co_await client->http().patch(kPreferencesPath, changes.toJson());
+        response = co_await m_client->http().patch(kPreferencesPath, changes.toJson());
     } catch (const HttpFailure& failure) {
         throw onboardingFailure(failure);
     }

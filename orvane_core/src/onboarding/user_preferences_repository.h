@@ -22,7 +22,8 @@ struct PreferencesUpdate
 };
 
 // The user's preferences in the active business, on the general API. Every failure is an
-// OnboardingException carrying the message to show.
+// OnboardingException carrying the message to show. A request in flight dies with the client
+// (as cancelled): nothing here keeps the client alive.
 class UserPreferencesRepository
 {
 public:

@@ -14,11 +14,7 @@ inline const Provider<std::shared_ptr<AccountRepository>> accountRepositoryProvi
 
 // The profile; the account screen invalidates it after every successful change so it is read
 // again, and it is dropped when no screen watches it.
-inline const FutureProvider<UserAccount> accountProvider{[](Ref& ref) -> QCoro::Task<UserAccount> {
-                                                             const auto repository = ref.watch(
-                                                                 accountRepositoryProvider);
-                                                             co_return co_await repository->load();
-                                                         },
-                                                         AutoDispose::yes};
+inline const FutureProvider<UserAccount> accountProvider{
+    [](Ref& ref) { return ref.watch(accountRepositoryProvider)->load(); }, AutoDispose::yes};
 
 } // namespace orvane

@@ -26,10 +26,7 @@ inline const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRep
 
 // Read afresh on every visit of the wizard: disposed when no screen watches it.
 inline const FutureProvider<BusinessSetupData> businessSetupDataProvider{
-    [](Ref& ref) -> QCoro::Task<BusinessSetupData> {
-        const auto repository = ref.watch(businessSetupRepositoryProvider);
-        co_return co_await repository->getSetup();
-    },
+    [](Ref& ref) { return ref.watch(businessSetupRepositoryProvider)->getSetup(); },
     AutoDispose::yes};
 
 } // namespace orvane

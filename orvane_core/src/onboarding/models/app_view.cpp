@@ -20,12 +20,12 @@ QString appViewLabel(AppView view)
 
 QString appViewDescription(AppView view)
 {
-    return view == AppView::accounting
-               ? QStringLiteral("برای حسابدار: درخت حساب‌ها، سند دستی، گردش حساب و گزارش‌های "
-                                "مالی.")
-               : QStringLiteral("برای اداره‌ی روزمره: فروش، کالا، صندوق و بانک. حسابداری "
-                                "در "
-                                "پس‌زمینه انجام می‌شود.");
+    if (view == AppView::accounting)
+        return QStringLiteral("برای حسابدار: درخت حساب‌ها، سند دستی، گردش حساب و گزارش‌های "
+                              "مالی.");
+    return QStringLiteral(
+        "برای اداره‌ی روزمره: فروش، کالا، صندوق و بانک. "
+        "حسابداری در پس‌زمینه انجام می‌شود.");
 }
 
 } // namespace orvane
