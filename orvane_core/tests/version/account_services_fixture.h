@@ -1,0 +1,105 @@
+#pragma once
+
+// A root scope for the account services: hub and general clients on a local test server, a fake
+// clock, in-memory preferences and keyring, and the build, platform and business of the test.
+
+#include "platform/testing/sync_await.h"
+#include "platform/testing/test_http_server.h"
+#include "platform/time/clock.h"
+#include "providers/announcements_providers.h"
+#include "providers/auth_providers.h"
+#include "providers/push_providers.h"
+#include "providers/version_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane::testing {
+
+// Lets the event loop run until the condition holds (a few real seconds at most).
+inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+inline Json bodyOf(const TestRequest& request)
+{
+    return request.body.empty() ? Json() : Json::parse(request.body);
+}
+
+inline TestResponse json(int code, const Json& body)
+{
+    return TestResponse(code, body.dump());
+}
+
+// Nothing listens there: requests fail without any answer.
+inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
+
+class AccountServicesFixture : public ::testing::Test
+{
+protected:
+    TestHttpServer server;
+    FakeClock clock;
+    std::shared_ptr<MemorySecureStorage> secure = std::make_shared<MemorySecureStorage>();
+    std::shared_ptr<MemoryPreferencesStore> preferences =
+        std::make_shared<MemoryPreferencesStore>();
+
+    // Read when their entries are built; invalidate the entry after changing one.
+    QString hubBase = server.baseUrl();
+    AppPlatform platform = AppPlatform::windows;
+    QString release;
+    std::optional<PackageInfo> package =
+        PackageInfo{QStringLiteral("1.22.3"), QStringLiteral("112")};
+    std::optional<qint64> activeTenant = 7;
+
+    std::unique_ptr<ProviderContainer> container = makeContainer();
+
+    std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> overrides = {})
+    {
+        overrides.push_back(hubBaseUrlProvider.overrideWith([this](Ref&) { return hubBase; }));
+        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(oauthClientIdProvider.overrideWithValue(QStringLiteral("client-7")));
+        overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
+        overrides.push_back(clockProvider.overrideWithValue(&clock));
+        overrides.push_back(
+            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
+        overrides.push_back(sharedPreferencesProvider.overrideWithValue(
+            std::shared_ptr<PreferencesStore>(preferences)));
+        overrides.push_back(
+            currentAppPlatformProvider.overrideWith([this](Ref&) { return platform; }));
+        overrides.push_back(releaseTextProvider.overrideWith([this](Ref&) { return release; }));
+        overrides.push_back(
+            packageInfoProvider.overrideWith([this](Ref&) { return detail::ready(package); }));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
+            ActiveTenantReader([this] { return activeTenant; })));
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    // The hub stops answering at all (no connection).
+    void cutHub()
+    {
+        hubBase = kDeadBaseUrl;
+        container->invalidate(hubBaseUrlProvider);
+    }
+
+    void storeSession(const QString& accessToken)
+    {
+        const AuthSession session{accessToken, QStringLiteral("refresh-") + accessToken,
+                                  QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
+        syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump())));
+    }
+};
+
+} // namespace orvane::testing
