@@ -18,6 +18,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace orvane::testing {
 
