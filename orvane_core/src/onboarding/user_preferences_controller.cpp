@@ -26,9 +26,9 @@ QCoro::Task<> UserPreferencesController::reload()
 {
     const auto alive = guard();
     const quint64 generation = supersede();
-    setState(UserPreferencesLoading{});
     UserPreferencesState outcome;
     try {
+        setState(UserPreferencesLoading{});
         auto request = ref().read(userPreferencesRepositoryProvider)->getPreferences();
         UserPreferences loaded = co_await std::move(request);
         outcome = UserPreferencesLoaded{std::move(loaded)};
