@@ -1,0 +1,47 @@
+#include "router/router_provider.h"
+
+#include "providers/auth_providers.h"
+#include "providers/onboarding_providers.h"
+#include "providers/version_providers.h"
+#include "router/app_router.h"
+
+#include <QObject>
+
+#include <vector>
+
+namespace orvane {
+namespace {
+
+// Holds the router's subscriptions to the states its redirect chain reads; a child of the
+// router, so they end with it.
+class RouterRefreshListenable final : public QObject
+{
+public:
+    explicit RouterRefreshListenable(Router& router, Ref& ref) : QObject(&router)
+    {
+        Router* target = &router;
+        const auto refresh = [target](const auto&, const auto&) { target->refresh(); };
+        m_subscriptions.push_back(ref.listen(authControllerProvider, refresh));
+        m_subscriptions.push_back(ref.listen(versionCheckControllerProvider, refresh));
+        m_subscriptions.push_back(ref.listen(userPreferencesControllerProvider, refresh));
+    }
+
+private:
+    std::vector<Subscription> m_subscriptions;
+};
+
+} // namespace
+
+std::shared_ptr<Router> makeAppRouter(Ref& ref)
+{
+    auto router = std::make_shared<Router>(appRouterConfig(ref.container()));
+    new RouterRefreshListenable(*router, ref);
+    // After the entry holds the router, so a first page that reads it finds it.
+    ref.afterBuild([weak = std::weak_ptr<Router>(router)] {
+        if (const auto router = weak.lock())
+            router->start();
+    });
+    return router;
+}
+
+} // namespace orvane
