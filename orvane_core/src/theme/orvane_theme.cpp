@@ -151,6 +151,10 @@ QString OrvaneTheme::styleSheet() const
          QStringLiteral("border: none; background: %1; min-width: 1px; max-width: 1px;")
              .arg(css(s.outlineVariant)));
 
+    // Secondary text.
+    rule(QStringLiteral("QLabel[orvaneTone=\"variant\"]"),
+         QStringLiteral("color: %1;").arg(css(s.onSurfaceVariant)));
+
     // Text fields: filled, a line of the outline variant, 2 px in the primary colour on focus,
     // the error colour when marked.
     const QString fields =

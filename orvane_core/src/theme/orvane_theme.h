@@ -55,9 +55,9 @@ struct OrvaneTheme
     TextStyle textStyle(TextRole role) const;
     QFont font(TextRole role = TextRole::bodyMedium) const;
     QPalette palette() const;
-    // Cards ([orvaneRole="card"]), dividers, text fields ([orvaneError="true"] for the error
-    // border), dialogs, app bars, navigation, buttons ([orvaneVariant="text|outlined|tonal"]),
-    // menus and tool tips.
+    // Cards ([orvaneRole="card"]), dividers, secondary text (QLabel[orvaneTone="variant"]),
+    // text fields ([orvaneError="true"] for the error border), dialogs, app bars, navigation,
+    // buttons ([orvaneVariant="text|outlined|tonal"]), menus and tool tips.
     QString styleSheet() const;
 };
 

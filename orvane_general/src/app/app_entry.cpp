@@ -1,0 +1,64 @@
+#include "app/app_entry.h"
+
+#include "app/app_fonts.h"
+#include "app/app_root.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+// The Persian texts of Qt's own dialogs and context menus.
+void installQtTranslations(QApplication& app)
+{
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+void placeRoot(QWidget& window, AppRoot* root)
+{
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(&window)) {
+        mainWindow->setCentralWidget(root);
+        return;
+    }
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root);
+}
+
+} // namespace
+
+AppRoot* startApplication(QWidget& window, const StartOptions& options)
+{
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app)
+        throw StartupError("The application image needs a QApplication.");
+
+    std::shared_ptr<PreferencesStore> preferences =
+        JsonFilePreferencesStore::open(options.preferencesPath);
+    auto container =
+        std::make_unique<ProviderContainer>(rootOverrides(options.settings, preferences));
+
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    installQtTranslations(*app);
+    if (!registerAppFonts(options.fontsDir))
+        qWarning("The UI font is missing from %s; using the system font.",
+                 qPrintable(options.fontsDir));
+
+    auto* root = new AppRoot(std::move(container), *app);
+    placeRoot(window, root);
+    window.setWindowTitle(AppRoot::kTitle);
+    return root;
+}
+
+} // namespace orvane

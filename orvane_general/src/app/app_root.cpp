@@ -1,0 +1,39 @@
+#include "app/app_root.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+AppRoot::AppRoot(std::unique_ptr<ProviderContainer> container, QApplication& app, QWidget* parent)
+    : QWidget(parent), m_container(std::move(container)),
+      m_theme(std::make_unique<ThemeBinding>(*m_container, app)), m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("app-root"));
+    setWindowTitle(kTitle);
+    setLayoutDirection(Qt::RightToLeft);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setContent(new QWidget);
+}
+
+AppRoot::~AppRoot()
+{
+    // Screens hold subscriptions into the scope: they go before it does.
+    delete m_content;
+    m_content = nullptr;
+    m_theme.reset();
+    m_container.reset();
+}
+
+void AppRoot::setContent(QWidget* content)
+{
+    if (content == m_content)
+        return;
+    delete m_content;
+    m_content = content;
+    if (m_content)
+        m_layout->addWidget(m_content);
+}
+
+} // namespace orvane

@@ -1,0 +1,55 @@
+#include "app/app_startup.h"
+
+#include "api/hub_api_client.h"
+#include "providers/core_providers.h"
+
+#include <QStandardPaths>
+
+namespace orvane {
+namespace {
+
+QString requireApiBaseUrl(const QString& value, const QString& name)
+{
+    const QString url = requireDefine(value, name);
+    if (!isAllowedApiBaseUrl(url))
+        throw StartupError(QStringLiteral("%1 must be an https URL (plain http only to a loopback "
+                                          "host such as 127.0.0.1), not \"%2\".")
+                               .arg(name, url)
+                               .toStdString());
+    return url;
+}
+
+} // namespace
+
+QString requireDefine(const QString& value, const QString& name)
+{
+    if (!value.isEmpty())
+        return value;
+    throw StartupError(QStringLiteral("%1 is not set. Set it in the build settings "
+                                      "(cmake -D%1=...) before building; README.md lists them.")
+                           .arg(name)
+                           .toStdString());
+}
+
+std::vector<Override> rootOverrides(const BuildSettings& settings,
+                                    std::shared_ptr<PreferencesStore> preferences)
+{
+    std::vector<Override> overrides;
+    overrides.push_back(oauthClientIdProvider.overrideWithValue(
+        requireDefine(settings.oauthClientId, QStringLiteral("OAUTH_CLIENT_ID"))));
+    overrides.push_back(hubBaseUrlProvider.overrideWithValue(
+        requireApiBaseUrl(settings.hubApiBaseUrl, QStringLiteral("HUB_API_BASE_URL"))));
+    overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(
+        requireApiBaseUrl(settings.generalApiBaseUrl, QStringLiteral("GENERAL_API_BASE_URL"))));
+    overrides.push_back(sharedPreferencesProvider.overrideWithValue(std::move(preferences)));
+    overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
+    return overrides;
+}
+
+QString defaultPreferencesPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/preferences.json");
+}
+
+} // namespace orvane

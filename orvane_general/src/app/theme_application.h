@@ -1,0 +1,34 @@
+#pragma once
+
+// Puts the theme on the whole application and keeps it in step with the chosen theme mode.
+
+#include "theme/orvane_theme.h"
+#include "theme/theme_mode_controller.h"
+
+#include <functional>
+
+class QApplication;
+
+namespace orvane {
+
+// Palette, style sheet and font of the application; widgets repaint with it at once.
+void applyOrvaneTheme(QApplication& app, const OrvaneTheme& theme);
+
+// The theme last applied, the light one before any: what custom painting reads its colours
+// and tokens from.
+const OrvaneTheme& currentOrvaneTheme();
+const OrvaneTokens& orvaneTokens();
+
+// Applies the light or the dark theme whenever the theme mode changes. The system appearance is
+// read on each change; the switch is instant.
+class ThemeBinding
+{
+public:
+    ThemeBinding(ProviderContainer& container, QApplication& app,
+                 std::function<bool()> systemDark = systemPrefersDark);
+
+private:
+    Subscription m_subscription;
+};
+
+} // namespace orvane

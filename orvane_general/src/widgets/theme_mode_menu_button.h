@@ -1,0 +1,42 @@
+#pragma once
+
+// The appearance menu: follow the system, light or dark.
+
+#include "platform/providers/providers.h"
+#include "theme/theme_mode_controller.h"
+
+#include <QToolButton>
+
+class QMenu;
+
+namespace orvane {
+
+class ThemeModeMenuButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kObjectName = QStringLiteral("theme-mode-menu-button");
+    static inline const QString kOptionPrefix = QStringLiteral("theme-mode-option-");
+    static inline const QString kTooltip = QStringLiteral("ظاهر برنامه");
+
+    explicit ThemeModeMenuButton(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // The open menu, or null.
+    QMenu* menu() const { return m_menu; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void openMenu();
+    void choose(ThemeMode mode);
+    void refreshIcon();
+
+    ProviderContainer& m_container;
+    Subscription m_subscription;
+    ThemeMode m_mode = ThemeMode::system;
+    QMenu* m_menu = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,190 @@
+#include "app/app_entry.h"
+#include "app/app_fonts.h"
+#include "app/app_root.h"
+#include "providers/core_providers.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QMainWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+const BuildSettings kGood{QStringLiteral("demo-client"), QStringLiteral("https://hub.example.ir"),
+                          QStringLiteral("http://127.0.0.1:8000")};
+
+// Which setting stops start-up, if any.
+struct SettingsCase
+{
+    const char* name;
+    BuildSettings settings;
+    const char* failingSetting; // null: start-up goes on
+};
+
+class StartupSettingsTest : public ::testing::TestWithParam<SettingsCase>
+{
+};
+
+TEST_P(StartupSettingsTest, areCheckedInOrder)
+{
+    const SettingsCase& c = GetParam();
+    auto preferences = std::make_shared<MemoryPreferencesStore>();
+    if (!c.failingSetting) {
+        EXPECT_EQ(rootOverrides(c.settings, preferences).size(), 5u);
+        return;
+    }
+    try {
+        rootOverrides(c.settings, preferences);
+        FAIL() << "start-up went on";
+    } catch (const StartupError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.startsWith(QLatin1String(c.failingSetting))) << error.what();
+        for (const char* other : {"OAUTH_CLIENT_ID", "HUB_API_BASE_URL", "GENERAL_API_BASE_URL"}) {
+            if (qstrcmp(other, c.failingSetting) != 0) {
+                EXPECT_FALSE(message.contains(QLatin1String(other))) << error.what();
+            }
+        }
+    }
+}
+
+BuildSettings with(QString BuildSettings::*field, QString value, BuildSettings base = kGood)
+{
+    base.*field = std::move(value);
+    return base;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupSettingsTest,
+    ::testing::Values(
+        SettingsCase{"allSet", kGood, nullptr},
+        SettingsCase{"allEmpty", BuildSettings{}, "OAUTH_CLIENT_ID"},
+        SettingsCase{"hubAndGeneralEmpty",
+                     BuildSettings{QStringLiteral("demo-client"), QString(), QString()},
+                     "HUB_API_BASE_URL"},
+        SettingsCase{"generalEmptyAfterTwoPassed",
+                     with(&BuildSettings::generalApiBaseUrl, QString()), "GENERAL_API_BASE_URL"},
+        SettingsCase{"clientIdEmptyAlone", with(&BuildSettings::oauthClientId, QString()),
+                     "OAUTH_CLIENT_ID"},
+        SettingsCase{"hubRefusedBeforeGeneralIsLookedAt",
+                     BuildSettings{QStringLiteral("demo-client"),
+                                   QStringLiteral("http://hub.example.ir"), QString()},
+                     "HUB_API_BASE_URL"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RequireDefineTest, anEmptySettingNamesItAndPointsToTheBuildSettingsAndTheReadme)
+{
+    EXPECT_EQ(requireDefine(QStringLiteral("x"), QStringLiteral("OAUTH_CLIENT_ID")),
+              QStringLiteral("x"));
+    try {
+        requireDefine(QString(), QStringLiteral("GENERAL_API_BASE_URL"));
+        FAIL() << "an empty setting passed";
+    } catch (const StartupError& error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.contains(QLatin1String("GENERAL_API_BASE_URL is not set")));
+        EXPECT_TRUE(message.contains(QLatin1String("-DGENERAL_API_BASE_URL=")));
+        EXPECT_TRUE(message.contains(QLatin1String("README.md")));
+    }
+}
+
+struct UrlCase
+{
+    const char* url;
+    bool allowed;
+};
+
+class BaseUrlTest : public ::testing::TestWithParam<UrlCase>
+{
+};
+
+TEST_P(BaseUrlTest, onlyTlsOrThisMachine)
+{
+    const UrlCase& c = GetParam();
+    auto preferences = std::make_shared<MemoryPreferencesStore>();
+    for (QString BuildSettings::*field :
+         {&BuildSettings::hubApiBaseUrl, &BuildSettings::generalApiBaseUrl}) {
+        const BuildSettings settings = with(field, QString::fromUtf8(c.url));
+        if (c.allowed)
+            EXPECT_NO_THROW(rootOverrides(settings, preferences)) << c.url;
+        else
+            EXPECT_THROW(rootOverrides(settings, preferences), StartupError) << c.url;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, BaseUrlTest,
+                         ::testing::Values(UrlCase{"https://api.example.ir", true},
+                                           UrlCase{"https://api.example.ir/v1/", true},
+                                           UrlCase{"http://127.0.0.1:8000", true},
+                                           UrlCase{"http://localhost:8000", true},
+                                           UrlCase{"http://[::1]:8000", true},
+                                           UrlCase{"http://api.example.ir", false},
+                                           UrlCase{"http://192.168.1.10:8000", false},
+                                           UrlCase{"ftp://127.0.0.1", false},
+                                           UrlCase{"api.example.ir", false}));
+
+TEST(RootOverridesTest, giveTheRootScopeItsStartUpEntries)
+{
+    auto preferences = std::make_shared<MemoryPreferencesStore>();
+    ProviderContainer container(rootOverrides(kGood, preferences));
+    EXPECT_EQ(container.read(oauthClientIdProvider), QStringLiteral("demo-client"));
+    EXPECT_EQ(container.read(hubBaseUrlProvider), QStringLiteral("https://hub.example.ir"));
+    EXPECT_EQ(container.read(generalApiBaseUrlProvider), QStringLiteral("http://127.0.0.1:8000"));
+    EXPECT_EQ(container.read(sharedPreferencesProvider), preferences);
+    EXPECT_EQ(container.read(appSlugProvider), QStringLiteral("general"));
+}
+
+class StartApplicationTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        QLocale::setDefault(QLocale::c());
+        qApp->setStyleSheet(QString());
+    }
+
+    StartOptions options(BuildSettings settings)
+    {
+        return StartOptions{std::move(settings), dir.filePath(QStringLiteral("cfg/prefs.json")),
+                            QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts")};
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(StartApplicationTest, fillsTheWindowWithTheRootRightToLeftInPersian)
+{
+    QMainWindow window;
+    AppRoot* root = startApplication(window, options(kGood));
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(window.centralWidget(), root);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("اوروان"));
+    EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(root->isRightToLeft());
+    EXPECT_EQ(QLocale().language(), QLocale::Persian);
+    EXPECT_EQ(QLocale().territory(), QLocale::Iran);
+    EXPECT_EQ(QApplication::font().family(), QStringLiteral("Vazirmatn"));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Vazirmatn")));
+    EXPECT_EQ(root->container().read(appSlugProvider), QStringLiteral("general"));
+}
+
+TEST_F(StartApplicationTest, anEmptySettingStopsBeforeTheRootExists)
+{
+    QMainWindow window;
+    EXPECT_THROW(startApplication(window, options(with(&BuildSettings::generalApiBaseUrl, {}))),
+                 StartupError);
+    EXPECT_EQ(window.centralWidget(), nullptr);
+}
+
+TEST(AppFontsTest, aMissingFontFolderIsReported)
+{
+    QTemporaryDir empty;
+    EXPECT_FALSE(registerAppFonts(empty.path()));
+    EXPECT_TRUE(registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts")));
+}
+
+} // namespace
+} // namespace orvane
