@@ -59,6 +59,8 @@ public:
 
     bool isStarted() const { return m_started; }
     PushPermissionOutcome lastPermissionOutcome() const { return m_outcome; }
+    // The token last registered with the server while started; removed again by stop().
+    const std::optional<QString>& registeredToken() const { return m_registeredToken; }
 
     // Every message received in the foreground, to every listener, until dispose().
     PushSubscription listenForeground(std::function<void(const PushMessage&)> listener);
