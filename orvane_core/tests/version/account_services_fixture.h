@@ -65,6 +65,7 @@ protected:
 
     // Read when their entries are built; invalidate the entry after changing one.
     QString hubBase = server.baseUrl();
+    QString generalBase = server.baseUrl();
     AppPlatform platform = AppPlatform::windows;
     QString release;
     std::optional<PackageInfo> package =
@@ -76,7 +77,8 @@ protected:
     std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> overrides = {})
     {
         overrides.push_back(hubBaseUrlProvider.overrideWith([this](Ref&) { return hubBase; }));
-        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(
+            generalApiBaseUrlProvider.overrideWith([this](Ref&) { return generalBase; }));
         overrides.push_back(oauthClientIdProvider.overrideWithValue(QStringLiteral("client-7")));
         overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
         overrides.push_back(clockProvider.overrideWithValue(&clock));
