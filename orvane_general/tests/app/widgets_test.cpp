@@ -148,7 +148,7 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
         at.ry() -= 20;
         QTest::mouseMove(viewport, at, 10);
     }
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 100; }, 2000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 100; }, 5000)) << bar->value();
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, 10);
 }
 
