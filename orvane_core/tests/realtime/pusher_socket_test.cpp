@@ -87,15 +87,7 @@ protected:
             << server.receivedEvents(QStringLiteral("pusher:subscribe")).size();
     }
 
-    // A ping answered means the client has handled everything the server sent before it.
-    void roundTrip()
-    {
-        const size_t pongs = server.receivedEvents(QStringLiteral("pusher:pong")).size();
-        server.sendPing();
-        ASSERT_TRUE(driveUntil([&] {
-            return server.receivedEvents(QStringLiteral("pusher:pong")).size() > pongs;
-        })) << "no pong";
-    }
+    void roundTrip() { ASSERT_TRUE(server.roundTrip()) << "no pong"; }
 
     void awaitPendingDelays(std::vector<milliseconds> delays)
     {

@@ -1,5 +1,7 @@
 #include "realtime/pusher_test_server.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -8,6 +10,18 @@
 #include <string>
 
 namespace orvane::testing {
+
+bool runUntil(const std::function<bool()>& condition, int limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
 
 struct PusherTestServer::Connection
 {
@@ -34,12 +48,15 @@ PusherTestServer::PusherTestServer()
             Connection* raw = connection.get();
             QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
                              [raw](const QString& text) { raw->texts.push_back(text); });
-            QObject::connect(socket, &QWebSocket::disconnected, socket, [this, raw, number] {
+            // Closed from the first sign: the client's closing frame, or the line going down.
+            const auto closed = [this, raw, number] {
                 if (!raw->open)
                     return;
                 raw->open = false;
                 m_log.push_back(QStringLiteral("close %1").arg(number));
-            });
+            };
+            QObject::connect(socket, &QWebSocket::aboutToClose, socket, closed);
+            QObject::connect(socket, &QWebSocket::disconnected, socket, closed);
             m_connections.push_back(std::move(connection));
             m_log.push_back(QStringLiteral("open %1").arg(number));
             switch (m_onConnect) {
@@ -165,6 +182,14 @@ void PusherTestServer::sendEvent(const QString& channel, const QString& event)
     message["channel"] = channel.toStdString();
     message["data"] = R"({"changed":true})";
     send(message);
+}
+
+bool PusherTestServer::roundTrip()
+{
+    const auto pongs = [this] { return receivedEvents(QStringLiteral("pusher:pong")).size(); };
+    const size_t before = pongs();
+    sendPing();
+    return runUntil([&] { return pongs() > before; });
 }
 
 void PusherTestServer::hangUp()

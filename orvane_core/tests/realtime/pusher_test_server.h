@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,9 @@ class QWebSocket;
 class QWebSocketServer;
 
 namespace orvane::testing {
+
+// Runs the event loop until the condition holds; false after a few real seconds.
+bool runUntil(const std::function<bool()>& condition, int limitMs = 5000);
 
 class PusherTestServer
 {
@@ -63,6 +67,10 @@ public:
     void sendEvent(const QString& channel, const QString& event);
     // Cuts the latest connection without a closing handshake.
     void hangUp();
+
+    // Pings the latest connection and runs the loop until the pong: the client has then handled
+    // everything sent before. False when no pong came within a few seconds.
+    [[nodiscard]] bool roundTrip();
 
 private:
     struct Connection;

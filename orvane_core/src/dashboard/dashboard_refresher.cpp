@@ -1,0 +1,47 @@
+#include "dashboard/dashboard_refresher.h"
+
+#include <utility>
+
+namespace orvane {
+
+DashboardRefreshTargets dashboardRefreshTargets()
+{
+    DashboardRefreshTargets targets;
+    // Each area sets its entry here as it lands:
+    //   receivablesPayables    = &receivablesPayablesControllerProvider
+    //   dashboardTrends        = &dashboardTrendsControllerProvider
+    //   treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider
+    //   partyList              = &partyListControllerProvider
+    //   treasuryAccountList    = &treasuryAccountListControllerProvider
+    //   lowStock               = &lowStockProvider
+    //   chequeLists            = &chequeListControllerProvider
+    return targets;
+}
+
+DashboardRefresher::DashboardRefresher(Ref ref, DashboardRefreshTargets targets)
+    : m_ref(std::move(ref)), m_targets(targets)
+{
+}
+
+void DashboardRefresher::afterMoneyMovement(MoneyMovement movement)
+{
+    invalidateIfRead(m_targets.receivablesPayables);
+    invalidateIfRead(m_targets.dashboardTrends);
+    invalidateIfRead(m_targets.treasuryBalanceSummary);
+    invalidateIfRead(m_targets.partyList);
+    if (movement.refreshTreasuryAccounts)
+        invalidateIfRead(m_targets.treasuryAccountList);
+    if (movement.stockChanged)
+        invalidateIfRead(m_targets.lowStock);
+    // Whatever query each cheque list holds.
+    if (m_targets.chequeLists)
+        m_ref.invalidate(*m_targets.chequeLists);
+}
+
+void DashboardRefresher::invalidateIfRead(const detail::EntryBase* entry)
+{
+    if (entry && m_ref.exists(*entry))
+        m_ref.invalidate(*entry);
+}
+
+} // namespace orvane

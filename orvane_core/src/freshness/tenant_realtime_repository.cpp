@@ -1,0 +1,48 @@
+#include "freshness/tenant_realtime_repository.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+TenantRealtimeInfo TenantRealtimeInfo::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        throw std::invalid_argument("the realtime answer is not an object");
+    const auto channel = json.find("channel");
+    if (channel == json.end() || !channel->is_string())
+        throw std::invalid_argument("the realtime answer has no channel");
+    TenantRealtimeInfo info;
+    info.channel = QString::fromStdString(channel->get<std::string>());
+    const auto realtime = json.find("realtime");
+    if (realtime != json.end())
+        info.config = PosRealtimeConfig::fromJson(*realtime);
+    return info;
+}
+
+TenantRealtimeRepository::TenantRealtimeRepository(std::shared_ptr<HubApiClient> general)
+    : m_general(std::move(general))
+{
+}
+
+QCoro::Task<TenantRealtimeInfo> TenantRealtimeRepository::info()
+{
+    const HttpResponse response = co_await m_general->http().get(QStringLiteral("/api/realtime"));
+    co_return TenantRealtimeInfo::fromJson(response.data);
+}
+
+QCoro::Task<QString> TenantRealtimeRepository::auth(QString socketId, QString channelName)
+{
+    Json body = Json::object();
+    body["socket_id"] = socketId.toStdString();
+    body["channel_name"] = channelName.toStdString();
+    const HttpResponse response =
+        co_await m_general->http().post(QStringLiteral("/api/realtime/auth"), std::move(body));
+    const Json& answer = response.data;
+    const auto auth = answer.is_object() ? answer.find("auth") : answer.end();
+    if (!answer.is_object() || auth == answer.end() || !auth->is_string())
+        throw std::invalid_argument("the channel authorisation has no signature");
+    co_return QString::fromStdString(auth->get<std::string>());
+}
+
+} // namespace orvane
