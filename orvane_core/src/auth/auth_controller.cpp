@@ -119,22 +119,28 @@ QCoro::Task<> AuthController::bootstrap()
     }
 }
 
+// The request is a named object and the task is awaited apart: g++ 12 destroys a lambda
+// temporary that stands inside a co_await expression twice.
 QCoro::Task<> AuthController::login(QString username, QString password)
 {
-    co_await signIn([username, password](AuthRepository& repository) {
+    SignInRequest request = [username, password](AuthRepository& repository) {
         return repository.login(username, password);
-    });
+    };
+    auto signingIn = signIn(std::move(request));
+    co_await std::move(signingIn);
 }
 
 QCoro::Task<> AuthController::loginWithOtp(QString mobile, QString code)
 {
-    co_await signIn([mobile, code](AuthRepository& repository) {
+    SignInRequest request = [mobile, code](AuthRepository& repository) {
         return repository.loginWithOtp(mobile, code);
-    });
+    };
+    auto signingIn = signIn(std::move(request));
+    co_await std::move(signingIn);
 }
 
 QCoro::Task<>
-AuthController::signIn(std::function<QCoro::Task<AuthSession>(AuthRepository&)> signInRequest)
+AuthController::signIn(SignInRequest signInRequest)
 {
     const auto alive = guard();
     try {

@@ -48,7 +48,8 @@ public:
 private:
     // Lists the businesses, activates the one to work in and stores its id; sets no state.
     QCoro::Task<AuthAuthenticated> resolve();
-    QCoro::Task<> signIn(std::function<QCoro::Task<AuthSession>(AuthRepository&)> signInRequest);
+    using SignInRequest = std::function<QCoro::Task<AuthSession>(AuthRepository&)>;
+    QCoro::Task<> signIn(SignInRequest signInRequest);
     void setFailure(std::exception_ptr error);
     void endSession();
 
