@@ -35,10 +35,14 @@ QCoro::Task<> TenantRealtime::start()
 
 QCoro::Task<> TenantRealtime::stop()
 {
-    m_stopped = true;
-    const std::shared_ptr<PusherSocket> socket = std::exchange(m_socket, nullptr);
-    if (socket)
-        co_await socket->close();
+    // Usually started on disposal with nobody awaiting it.
+    try {
+        m_stopped = true;
+        const std::shared_ptr<PusherSocket> socket = std::exchange(m_socket, nullptr);
+        if (socket)
+            co_await socket->close();
+    } catch (...) {
+    }
 }
 
 } // namespace orvane

@@ -230,10 +230,15 @@ QCoro::Task<> PusherSocket::close()
 {
     if (m_closed)
         co_return;
-    m_closed = true;
-    m_reconnectTimer.cancel();
-    m_listeners.clear();
-    std::shared_ptr<QWebSocket> socket = drop();
+    std::shared_ptr<QWebSocket> socket;
+    try {
+        m_closed = true;
+        m_reconnectTimer.cancel();
+        m_listeners.clear();
+        socket = drop();
+    } catch (...) {
+        // Owners need not await this: nothing may escape.
+    }
     if (!socket)
         co_return;
     // Only the frame's own copies from here on: the owner may destroy this socket meanwhile.
