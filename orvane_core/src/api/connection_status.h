@@ -38,6 +38,9 @@ public:
     // Probes now unless a probe is already running; never fails.
     QCoro::Task<> recheck();
 
+    // Expires when the container drops this controller; a request can outlive it.
+    std::weak_ptr<const void> lifetime() const { return guard(); }
+
 private:
     std::chrono::milliseconds m_recheckInterval;
     Clock* m_clock = nullptr;

@@ -73,8 +73,18 @@ inline const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[]
     client->addInterceptor(std::make_shared<IdempotencyKeyInterceptor>());
     client->addInterceptor(std::make_shared<RetryOnUnavailableInterceptor>(
         http.sender(), detail::waitOn(ref.watch(clockProvider))));
+    // A request may outlive the controller (a repository holding the client in a task still
+    // running when the scope goes): it then reports to nobody.
+    const std::weak_ptr<const void> statusAlive = status->lifetime();
     client->addInterceptor(std::make_shared<ConnectionStatusInterceptor>(
-        [status] { status->reportReachable(); }, [status] { status->reportUnreachable(); }));
+        [status, statusAlive] {
+            if (!statusAlive.expired())
+                status->reportReachable();
+        },
+        [status, statusAlive] {
+            if (!statusAlive.expired())
+                status->reportUnreachable();
+        }));
     return client;
 }};
 

@@ -1,5 +1,9 @@
 #include "app/app_root.h"
 
+#include "app/app_state.h"
+#include "platform/router/router.h"
+#include "router/router_provider.h"
+
 #include <QApplication>
 #include <QVBoxLayout>
 
@@ -14,7 +18,8 @@ AppRoot::AppRoot(std::unique_ptr<ProviderContainer> container, QApplication& app
     setLayoutDirection(Qt::RightToLeft);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    setContent(new QWidget);
+    m_state = new AppState(*m_container, this);
+    setContent(m_container->read(routerProvider)->view());
 }
 
 AppRoot::~AppRoot()
@@ -22,6 +27,8 @@ AppRoot::~AppRoot()
     // Screens hold subscriptions into the scope: they go before it does.
     delete m_content;
     m_content = nullptr;
+    delete m_state;
+    m_state = nullptr;
     m_theme.reset();
     m_container.reset();
 }

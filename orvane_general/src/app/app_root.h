@@ -14,6 +14,8 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class AppState;
+
 class AppRoot : public QWidget
 {
     Q_OBJECT
@@ -31,12 +33,14 @@ public:
     // deleted.
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
+    AppState& state() { return *m_state; }
 
 private:
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<ThemeBinding> m_theme;
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    AppState* m_state = nullptr;
 };
 
 } // namespace orvane

@@ -2,6 +2,8 @@
 
 #include "api/hub_api_client.h"
 #include "providers/core_providers.h"
+#include "providers/push_providers.h"
+#include "router/router_provider.h"
 
 #include <QStandardPaths>
 
@@ -43,6 +45,12 @@ std::vector<Override> rootOverrides(const BuildSettings& settings,
         requireApiBaseUrl(settings.generalApiBaseUrl, QStringLiteral("GENERAL_API_BASE_URL"))));
     overrides.push_back(sharedPreferencesProvider.overrideWithValue(std::move(preferences)));
     overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
+    // An opened push message reaches its screen through the application's router.
+    overrides.push_back(pushNavigatorProvider.overrideWith([](Ref& ref) {
+        return PushNavigator([ref](const QString& location) mutable {
+            ref.read(routerProvider)->push(location);
+        });
+    }));
     return overrides;
 }
 

@@ -1,0 +1,200 @@
+#include "app/app_state.h"
+
+#include "platform/router/location.h"
+#include "platform/router/router.h"
+#include "providers/announcements_providers.h"
+#include "providers/auth_providers.h"
+#include "providers/freshness_providers.h"
+#include "providers/handoff_providers.h"
+#include "providers/push_providers.h"
+#include "providers/version_providers.h"
+#include "router/router_provider.h"
+
+#include <QApplication>
+
+namespace orvane {
+
+namespace {
+
+// Each start-up or timer task is never awaited: nothing may escape from it.
+QCoro::Task<> bootstrapSession(ProviderContainer& c)
+{
+    try {
+        co_await c.read(authControllerProvider.notifier()).bootstrap();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> runVersionCheck(ProviderContainer& c)
+{
+    try {
+        co_await c.read(versionCheckControllerProvider.notifier()).check();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> runWhatsNewCheck(ProviderContainer& c)
+{
+    try {
+        co_await c.read(whatsNewControllerProvider.notifier()).check();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> runAnnouncementsRefresh(ProviderContainer& c)
+{
+    try {
+        co_await c.read(announcementsControllerProvider.notifier()).refresh();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> startPush(std::shared_ptr<PushNotificationService> service)
+{
+    try {
+        co_await service->start();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<> stopPush(std::shared_ptr<PushNotificationService> service)
+{
+    try {
+        co_await service->stop();
+    } catch (...) {
+    }
+}
+
+int segmentCount(const QString& path)
+{
+    return int(path.split(u'/', Qt::SkipEmptyParts).size());
+}
+
+} // namespace
+
+AppState::AppState(ProviderContainer& container, QObject* parent)
+    : QObject(parent), m_container(container), m_clock(container.read(clockProvider))
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                &AppState::onApplicationStateChanged);
+    }
+
+    m_router = m_container.read(routerProvider);
+    connect(m_router.get(), &Router::locationChanged, this, &AppState::onRouteChanged);
+
+    m_announcementsTimer = m_clock->periodic(kAnnouncementsInterval, [this] { refreshAnnouncements(); });
+    const bool web = m_container.read(currentAppPlatformProvider) == AppPlatform::web;
+    m_versionTimer = m_clock->periodic(web ? kWebVersionInterval : kVersionInterval,
+                                       [this] { checkVersion(); });
+
+    ProviderContainer& c = m_container;
+    c.queueTask([&c] { return bootstrapSession(c); });
+    c.queueTask([&c] { return runVersionCheck(c); });
+    c.queueTask([&c] { return runWhatsNewCheck(c); });
+    // Runs whatever the session state is.
+    c.queueTask([&c] { return runAnnouncementsRefresh(c); });
+
+    m_sessionSubscription = c.listen(
+        authControllerProvider,
+        [this](const auto&, const AuthState& next) { syncPushWithAuth(next); });
+    // Keeps the realtime entry, and with it the socket, alive for as long as the root lives.
+    m_realtimeSubscription = c.listen(tenantRealtimeProvider, [](const auto&, const auto&) {});
+    m_pushSubscription =
+        c.listen(pushForegroundMessagesProvider, [this](const auto&, const auto& next) {
+            if (!next.isLoading() && !next.hasError() && next.hasValue())
+                showForegroundPush(next.value());
+        });
+}
+
+AppState::~AppState() = default;
+
+bool AppState::signedIn() const
+{
+    return std::holds_alternative<AuthAuthenticated>(m_container.read(authControllerProvider));
+}
+
+void AppState::refreshAnnouncements()
+{
+    if (signedIn())
+        runAnnouncementsRefresh(m_container);
+}
+
+void AppState::checkVersion()
+{
+    runVersionCheck(m_container);
+}
+
+void AppState::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    // Our own modal dialog taking the focus is no pause, and its closing no resume.
+    if (QApplication::activeModalWidget())
+        return;
+    const bool active = state == Qt::ApplicationActive;
+    if (active == m_active)
+        return;
+    m_active = active;
+    if (active)
+        applicationResumed();
+    else
+        applicationPaused();
+}
+
+void AppState::applicationPaused()
+{
+    m_pausedAt = m_clock->now();
+}
+
+void AppState::applicationResumed()
+{
+    checkVersion();
+    refreshAnnouncements();
+    refreshAfterAway();
+}
+
+void AppState::refreshAfterAway()
+{
+    const std::optional<QDateTime> pausedAt = std::exchange(m_pausedAt, std::nullopt);
+    if (!pausedAt || !signedIn())
+        return;
+    const auto away = std::chrono::milliseconds(pausedAt->msecsTo(m_clock->now()));
+    const auto freshness = m_container.read(listFreshnessProvider);
+    if (away < kShortAway)
+        freshness->refreshLists();
+    else
+        freshness->refreshEverything();
+}
+
+void AppState::onRouteChanged(const QString& location)
+{
+    const QString path = locationPath(location);
+    const std::optional<QString> previous = std::exchange(m_lastPath, path);
+    if (!previous || *previous == path)
+        return;
+    if (segmentCount(path) >= segmentCount(*previous))
+        return;
+    if (signedIn())
+        m_container.read(listFreshnessProvider)->refreshLists();
+}
+
+void AppState::syncPushWithAuth(const AuthState& state)
+{
+    const auto service = m_container.read(pushNotificationServiceProvider);
+    if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state)) {
+        if (signedIn->activeTenantId)
+            startPush(service);
+    } else if (std::holds_alternative<AuthUnauthenticated>(state)
+               || std::holds_alternative<AuthError>(state)) {
+        stopPush(service);
+    }
+}
+
+void AppState::showForegroundPush(const PushMessage& message)
+{
+    if (message.isAnnouncement())
+        runAnnouncementsRefresh(m_container);
+    if (m_presentBanner)
+        m_presentBanner(message);
+}
+
+} // namespace orvane

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the root does for the whole run: the start-up tasks, the periodic and on-resume refreshes,
+// the refresh on going up the route hierarchy, push messaging following the session, and the
+// banner of a push message that arrives in the foreground.
+
+#include "auth/auth_state.h"
+#include "notifications/push_message.h"
+#include "platform/providers/providers.h"
+#include "platform/time/clock.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+class Router;
+
+class AppState : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds kAnnouncementsInterval{300};
+    static constexpr std::chrono::seconds kVersionInterval{300};
+    static constexpr std::chrono::seconds kWebVersionInterval{120};
+    static constexpr std::chrono::seconds kShortAway{30};
+
+    // Shows the banner of a foreground push message, replacing the current snack bar; nothing
+    // when the message has neither title nor body.
+    using BannerPresenter = std::function<void(const PushMessage&)>;
+
+    // The root initialisation: follows the router and the application's lifecycle, starts both
+    // timers, queues the four start-up tasks and subscribes to the session, tenant realtime and
+    // foreground push messages.
+    explicit AppState(ProviderContainer& container, QObject* parent = nullptr);
+    ~AppState() override;
+
+    void setBannerPresenter(BannerPresenter presenter) { m_presentBanner = std::move(presenter); }
+
+    void applicationPaused();
+    void applicationResumed();
+    void onRouteChanged(const QString& location);
+
+    void refreshAnnouncements();
+    void checkVersion();
+    void refreshAfterAway();
+    void syncPushWithAuth(const AuthState& state);
+    void showForegroundPush(const PushMessage& message);
+
+    // Paused is the application leaving the active state; our own modal dialogs do not count.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+private:
+    bool signedIn() const;
+
+    ProviderContainer& m_container;
+    Clock* m_clock;
+    std::shared_ptr<Router> m_router;
+    TimerHandle m_announcementsTimer;
+    TimerHandle m_versionTimer;
+    std::optional<QDateTime> m_pausedAt;
+    std::optional<QString> m_lastPath;
+    bool m_active = true;
+    Subscription m_sessionSubscription;
+    Subscription m_realtimeSubscription;
+    Subscription m_pushSubscription;
+    BannerPresenter m_presentBanner;
+};
+
+} // namespace orvane
