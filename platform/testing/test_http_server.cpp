@@ -83,6 +83,9 @@ TestHttpServer::TestHttpServer() : m_server(std::make_unique<httplib::Server>())
     // One request per connection ("Connection: close"): an idle keep-alive connection would
     // hold up the destructor until its time-out, whoever is still holding it open.
     m_server->set_keep_alive_max_count(1);
+    // A connection opened by a client that was torn down before it sent its request would hold
+    // up the destructor for the default five seconds; our clients send at once.
+    m_server->set_keep_alive_timeout(1);
 
     auto plain = [this](const httplib::Request& request, httplib::Response& response) {
         apply(answer(recordOf(request)), response);
