@@ -19,7 +19,9 @@ ErrorScreen::ErrorScreen(const RouteState& state, QWidget* parent) : QWidget(par
     auto* location = new QLabel(this);
     location->setObjectName(QStringLiteral("router-error-location"));
     location->setTextFormat(Qt::PlainText);
-    location->setText(state.location);
+    // A left-to-right isolate: in a right-to-left window the leading "/" would otherwise jump
+    // to the end of the address.
+    location->setText(QChar(0x2066) + state.location + QChar(0x2069));
     location->setAlignment(Qt::AlignCenter);
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -63,7 +63,11 @@ inline QString errorText(QWidget* page)
 {
     if (!page || page->objectName() != QStringLiteral("router-error-screen"))
         return {};
-    return page->findChild<QLabel*>(QStringLiteral("router-error-location"))->text();
+    // The address stands in a left-to-right isolate.
+    QString text = page->findChild<QLabel*>(QStringLiteral("router-error-location"))->text();
+    if (!text.startsWith(QChar(0x2066)) || !text.endsWith(QChar(0x2069)))
+        return QStringLiteral("<not isolated> ") + text;
+    return text.mid(1, text.size() - 2);
 }
 
 // A decision the test hands over later.
