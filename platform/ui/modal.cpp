@@ -1,0 +1,331 @@
+#include "platform/ui/modal.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace orvane::detail {
+
+namespace {
+
+const QColor kBarrierColor(0, 0, 0, 138);
+constexpr int kDialogInsetX = 40;
+constexpr int kDialogInsetY = 24;
+constexpr int kDialogMinWidth = 280;
+constexpr double kSheetMaxHeightFactor = 0.9;
+// A sheet dragged down by more than this part of its height closes.
+constexpr double kSheetDismissFactor = 1.0 / 3.0;
+
+int heightFor(QWidget* widget, int width)
+{
+    const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+    return height >= 0 ? height : widget->sizeHint().height();
+}
+
+// The visual grip on top of a sheet; reports how far it has been dragged down.
+class DragHandle final : public QWidget
+{
+public:
+    DragHandle(bool draggable, QWidget* parent) : QWidget(parent), m_draggable(draggable)
+    {
+        setObjectName(QStringLiteral("sheet-drag-handle"));
+        setFixedHeight(28);
+        if (m_draggable)
+            setCursor(Qt::OpenHandCursor);
+    }
+
+    std::function<void(int)> onDrag;
+    std::function<void(int)> onRelease;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor grip = palette().color(QPalette::WindowText);
+        grip.setAlphaF(0.4f);
+        QPainterPath path;
+        path.addRoundedRect(QRectF((width() - 32) / 2.0, 12, 32, 4), 2, 2);
+        painter.fillPath(path, grip);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (!m_draggable || event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        m_start = event->globalPosition().y();
+        m_dragging = true;
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        if (m_dragging && onDrag)
+            onDrag(offset(event));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (!m_dragging)
+            return QWidget::mouseReleaseEvent(event);
+        m_dragging = false;
+        if (onRelease)
+            onRelease(offset(event));
+    }
+
+private:
+    int offset(QMouseEvent* event) const
+    {
+        return std::max(0, int(std::lround(event->globalPosition().y() - m_start)));
+    }
+
+    bool m_draggable;
+    bool m_dragging = false;
+    double m_start = 0;
+};
+
+} // namespace
+
+// A frameless window over the whole main window: the dimmed barrier, with the dialog or the
+// sheet on it.
+class ModalOverlay final : public QDialog
+{
+public:
+    ModalOverlay(QWidget* root, QWidget* parent, ModalSpec spec, std::shared_ptr<ModalState> state);
+    ~ModalOverlay() override;
+
+    QWidget* root() const { return m_root; }
+    bool isOpenOver(const QWidget* root) const { return m_root == root && !m_state->done; }
+    void setContent(QWidget* content);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void follow();
+    void layoutPanel();
+
+    QPointer<QWidget> m_root;
+    ModalSpec m_spec;
+    std::shared_ptr<ModalState> m_state;
+    QFrame* m_panel;
+    QVBoxLayout* m_panelLayout;
+    int m_drag = 0;
+};
+
+namespace {
+
+// Open overlays, oldest first: a new modal goes over the newest one of its window.
+std::vector<QPointer<ModalOverlay>>& openOverlays()
+{
+    static std::vector<QPointer<ModalOverlay>> overlays;
+    return overlays;
+}
+
+void finish(const std::shared_ptr<ModalState>& state, bool accepted)
+{
+    if (state->done)
+        return;
+    state->done = true;
+    state->accepted = accepted;
+    if (const auto waiter = std::exchange(state->waiter, {})) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+}
+
+QWidget* rootOf(QWidget* anchor)
+{
+    QWidget* window = anchor->window();
+    while (auto* overlay = dynamic_cast<ModalOverlay*>(window))
+        window = overlay->root() ? overlay->root()->window() : nullptr;
+    return window;
+}
+
+} // namespace
+
+ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec spec,
+                           std::shared_ptr<ModalState> state)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_spec(spec),
+      m_state(std::move(state)), m_panel(new QFrame(this)), m_panelLayout(new QVBoxLayout(m_panel))
+{
+    setObjectName(QStringLiteral("modal-barrier"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    // The barrier paints itself; a style sheet's dialog background would hide the window.
+    setStyleSheet(QStringLiteral("#modal-barrier { background: transparent; }"));
+    setLayoutDirection(root->layoutDirection());
+
+    const bool sheet = m_spec.kind == ModalKind::sheet;
+    m_panel->setObjectName(sheet ? QStringLiteral("modal-sheet") : QStringLiteral("modal-dialog"));
+    m_panel->setAttribute(Qt::WA_StyledBackground);
+    m_panel->setAutoFillBackground(true);
+    m_panel->setStyleSheet(
+        sheet ? QStringLiteral("#modal-sheet { background: palette(window); "
+                               "border-top-left-radius: 28px; border-top-right-radius: 28px; }")
+              : QStringLiteral("#modal-dialog { background: palette(window); "
+                               "border-radius: 28px; }"));
+    m_panelLayout->setSpacing(0);
+    if (sheet) {
+        m_panelLayout->setContentsMargins(0, 0, 0, 0);
+        auto* handle = new DragHandle(m_spec.dragDismissible, m_panel);
+        handle->onDrag = [this](int offset) {
+            m_drag = offset;
+            layoutPanel();
+        };
+        handle->onRelease = [this](int offset) {
+            if (offset > m_panel->height() * kSheetDismissFactor) {
+                reject();
+                return;
+            }
+            m_drag = 0;
+            layoutPanel();
+        };
+        m_panelLayout->addWidget(handle);
+    } else {
+        m_panelLayout->setContentsMargins(24, 24, 24, 24);
+    }
+    m_panel->installEventFilter(this);
+    m_root->installEventFilter(this);
+
+    connect(this, &QDialog::finished, this, [this](int result) {
+        finish(m_state, result == QDialog::Accepted);
+        deleteLater();
+    });
+    openOverlays().emplace_back(this);
+}
+
+ModalOverlay::~ModalOverlay()
+{
+    auto& overlays = openOverlays();
+    overlays.erase(std::remove_if(overlays.begin(), overlays.end(),
+                                  [this](const auto& o) { return !o || o.data() == this; }),
+                   overlays.end());
+    // Taken down with its window, or by a modal under it: nothing was chosen.
+    finish(m_state, false);
+}
+
+void ModalOverlay::setContent(QWidget* content)
+{
+    m_panelLayout->addWidget(content ? content : new QWidget, 1);
+    follow();
+}
+
+void ModalOverlay::follow()
+{
+    if (!m_root)
+        return;
+    setGeometry(QRect(m_root->mapToGlobal(QPoint(0, 0)), m_root->size()));
+    layoutPanel();
+}
+
+void ModalOverlay::layoutPanel()
+{
+    const QSize area = size();
+    if (m_spec.kind == ModalKind::dialog) {
+        int width = std::min(m_spec.maxWidth, area.width() - 2 * kDialogInsetX);
+        width = std::max(width, std::min(kDialogMinWidth, area.width()));
+        const int height = std::min(heightFor(m_panel, width), area.height() - 2 * kDialogInsetY);
+        m_panel->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width,
+                             std::max(height, 0));
+        return;
+    }
+    const int width = std::min(m_spec.maxWidth, area.width());
+    const int height = m_spec.heightFactor ? int(std::lround(*m_spec.heightFactor * area.height()))
+                                           : std::min(heightFor(m_panel, width),
+                                                      int(area.height() * kSheetMaxHeightFactor));
+    m_panel->setGeometry((area.width() - width) / 2, area.height() - height + m_drag, width,
+                         height);
+}
+
+bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_root.data()) {
+        const auto type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
+            follow();
+    } else if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
+        layoutPanel();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ModalOverlay::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), kBarrierColor);
+}
+
+void ModalOverlay::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    layoutPanel();
+}
+
+void ModalOverlay::mousePressEvent(QMouseEvent* event)
+{
+    if (m_spec.barrierDismissible && event->button() == Qt::LeftButton &&
+        !m_panel->geometry().contains(event->position().toPoint())) {
+        reject();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void ModalOverlay::keyPressEvent(QKeyEvent* event)
+{
+    // Enter belongs to the content (a field's own action), not to a default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event); // Esc rejects: closed with nothing
+}
+
+std::shared_ptr<ModalState>
+openModal(QWidget* anchor, const ModalSpec& spec,
+          const std::function<QWidget*(const std::shared_ptr<ModalState>&)>& build)
+{
+    auto state = std::make_shared<ModalState>();
+    QWidget* root = anchor ? rootOf(anchor) : nullptr;
+    if (!root) {
+        state->done = true;
+        return state;
+    }
+    QWidget* parent = root;
+    for (const auto& overlay : openOverlays()) {
+        if (overlay && overlay->isOpenOver(root))
+            parent = overlay;
+    }
+    auto* overlay = new ModalOverlay(root, parent, spec, state);
+    state->overlay = overlay;
+    try {
+        overlay->setContent(build(state));
+    } catch (...) {
+        delete overlay;
+        throw;
+    }
+    if (!state->done)
+        overlay->open();
+    return state;
+}
+
+void closeModal(const std::shared_ptr<ModalState>& state, bool accepted)
+{
+    if (state->done)
+        return;
+    if (ModalOverlay* overlay = state->overlay)
+        overlay->done(accepted ? QDialog::Accepted : QDialog::Rejected);
+    else
+        finish(state, accepted);
+}
+
+} // namespace orvane::detail

@@ -1,0 +1,152 @@
+#pragma once
+
+// Dialogs and bottom sheets awaited as tasks of their result. Each is window-modal over the main
+// window (opened with QDialog::open(), never exec()), drawn over a dimmed barrier that covers
+// the window. Esc closes the top one with nothing, as does a tap on the barrier or a drag of a
+// sheet's handle where allowed; the content closes it with a value through its closer.
+
+#include <QPointer>
+
+#include <QCoro/QCoroTask>
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace orvane {
+
+struct DialogOptions
+{
+    bool barrierDismissible = true; // a tap outside the dialog closes it with nothing
+    int maxWidth = 560;
+};
+
+struct SheetOptions
+{
+    bool barrierDismissible = true;
+    bool dragDismissible = true; // dragging the handle down far enough closes it with nothing
+    int maxWidth = 640;
+    // Height as a part of the window's; without it the content's own height, at most 90 %.
+    std::optional<double> heightFactor{};
+};
+
+namespace detail {
+
+class ModalOverlay;
+
+struct ModalState
+{
+    bool done = false;
+    bool accepted = false;
+    std::coroutine_handle<> waiter;
+    QPointer<ModalOverlay> overlay;
+};
+
+enum class ModalKind { dialog, sheet };
+
+struct ModalSpec
+{
+    ModalKind kind = ModalKind::dialog;
+    bool barrierDismissible = true;
+    bool dragDismissible = false;
+    int maxWidth = 560;
+    std::optional<double> heightFactor{};
+};
+
+// Opens the overlay over the window of `anchor` with the content `build` makes. Without an
+// anchor the state comes back finished with nothing.
+std::shared_ptr<ModalState>
+openModal(QWidget* anchor, const ModalSpec& spec,
+          const std::function<QWidget*(const std::shared_ptr<ModalState>&)>& build);
+// Closes the modal: accepted when the content gave a value.
+void closeModal(const std::shared_ptr<ModalState>& state, bool accepted);
+
+// Resumes on a later turn of the event loop once the modal has closed, so the caller never
+// runs inside the dialog's own signal handlers or destructor.
+class ModalAwaiter
+{
+public:
+    explicit ModalAwaiter(std::shared_ptr<ModalState> state) : m_state(std::move(state)) {}
+    bool await_ready() const noexcept { return m_state->done; }
+    void await_suspend(std::coroutine_handle<> handle) const noexcept { m_state->waiter = handle; }
+    void await_resume() const noexcept {}
+
+private:
+    std::shared_ptr<ModalState> m_state;
+};
+
+} // namespace detail
+
+// Handed to the content of a modal: closes it with a value or with nothing. Copies share the
+// modal; after the first close every call does nothing.
+template<typename T> class ModalCloser
+{
+public:
+    ModalCloser(std::shared_ptr<detail::ModalState> state, std::shared_ptr<std::optional<T>> slot)
+        : m_state(std::move(state)), m_slot(std::move(slot))
+    {
+    }
+
+    void close(T value) const
+    {
+        if (m_state->done)
+            return;
+        *m_slot = std::move(value);
+        detail::closeModal(m_state, true);
+    }
+    void dismiss() const { detail::closeModal(m_state, false); }
+    bool isOpen() const { return !m_state->done; }
+
+private:
+    std::shared_ptr<detail::ModalState> m_state;
+    std::shared_ptr<std::optional<T>> m_slot;
+};
+
+// Makes the content of a modal (a new widget that the modal then owns).
+template<typename T> using ModalBuilder = std::function<QWidget*(ModalCloser<T>)>;
+
+namespace detail {
+
+template<typename T>
+QCoro::Task<std::optional<T>> showModal(QWidget* anchor, ModalBuilder<T> build, ModalSpec spec)
+{
+    auto slot = std::make_shared<std::optional<T>>();
+    const std::shared_ptr<ModalState> state =
+        openModal(anchor, spec, [&build, &slot](const std::shared_ptr<ModalState>& opened) {
+            return build(ModalCloser<T>(opened, slot));
+        });
+    co_await ModalAwaiter(state);
+    if (!state->accepted)
+        co_return std::nullopt;
+    co_return std::move(*slot);
+}
+
+} // namespace detail
+
+// A dialog centred over the window of `anchor`; completes with the value the content closes it
+// with, or with nothing when it is dismissed or its window goes away.
+template<typename T>
+QCoro::Task<std::optional<T>> showDialog(QWidget* anchor, ModalBuilder<T> build,
+                                         DialogOptions options = {})
+{
+    return detail::showModal<T>(anchor, std::move(build),
+                                detail::ModalSpec{detail::ModalKind::dialog,
+                                                  options.barrierDismissible, false,
+                                                  options.maxWidth, std::nullopt});
+}
+
+// A sheet rising from the bottom edge of the window of `anchor`, with a drag handle on top.
+template<typename T>
+QCoro::Task<std::optional<T>> showSheet(QWidget* anchor, ModalBuilder<T> build,
+                                        SheetOptions options = {})
+{
+    return detail::showModal<T>(
+        anchor, std::move(build),
+        detail::ModalSpec{detail::ModalKind::sheet, options.barrierDismissible,
+                          options.dragDismissible, options.maxWidth, options.heightFactor});
+}
+
+} // namespace orvane

@@ -1,0 +1,190 @@
+#include "platform/ui/snack_bar_host.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kFloatingMargin = 16;
+constexpr int kFloatingMaxWidth = 672;
+
+// Inverse-surface colours, so the bar stands out on light and dark pages alike.
+const QString kStyle = QStringLiteral(R"(
+#snack-bar { background: #313033; border: none; }
+#snack-bar[floating="true"] { border-radius: 6px; }
+#snack-bar QWidget { background: transparent; }
+#snack-bar QLabel { color: #F4EFF4; }
+#snack-bar-action { background: transparent; border: none; color: #D0BCFF; font-weight: bold;
+                    padding: 8px 12px; }
+#snack-bar-close { background: transparent; border: none; color: #F4EFF4; padding: 8px 10px; }
+)");
+
+} // namespace
+
+SnackBarHost::SnackBarHost(QWidget* window, Clock& clock)
+    : QObject(window), m_window(window), m_clock(clock)
+{
+    setObjectName(QStringLiteral("snack-bar-host"));
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+SnackBarHost::~SnackBarHost()
+{
+    m_timer.cancel();
+    delete m_current.data();
+}
+
+SnackBarHost* SnackBarHost::of(const QWidget* widget)
+{
+    // A widget inside a dialog finds the host of the window the dialog covers.
+    for (const QWidget* w = widget ? widget->window() : nullptr; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (auto* host = w->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly))
+            return host;
+    }
+    return nullptr;
+}
+
+void SnackBarHost::show(SnackBar bar)
+{
+    m_queue.push_back(std::move(bar));
+    showNext();
+}
+
+void SnackBarHost::hideCurrent()
+{
+    m_timer.cancel();
+    m_currentAction = nullptr;
+    if (QWidget* bar = m_current) {
+        m_current = nullptr;
+        bar->hide();
+        // A button of the bar may be the one calling us.
+        bar->deleteLater();
+    }
+    showNext();
+}
+
+QWidget* SnackBarHost::current() const
+{
+    return m_current;
+}
+
+void SnackBarHost::showNext()
+{
+    if (m_current || m_queue.empty() || !m_window)
+        return;
+    SnackBar bar = std::move(m_queue.front());
+    m_queue.pop_front();
+    const quint64 serial = ++m_serial;
+
+    auto* frame = new QFrame(m_window);
+    frame->setObjectName(QStringLiteral("snack-bar"));
+    frame->setProperty("floating", bar.floating);
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setLayoutDirection(Qt::RightToLeft);
+    frame->setStyleSheet(kStyle);
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(16, 6, 16, 6);
+    row->setSpacing(8);
+
+    QWidget* body = bar.content ? bar.content() : nullptr;
+    if (!body) {
+        auto* label = new QLabel(bar.text);
+        label->setObjectName(QStringLiteral("snack-bar-text"));
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        body = label;
+    }
+    body->setMinimumHeight(36);
+    row->addWidget(body, 1);
+
+    if (bar.action) {
+        auto* button = new QPushButton(bar.action->label);
+        button->setObjectName(QStringLiteral("snack-bar-action"));
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, [this, serial] { pressAction(serial); });
+        row->addWidget(button, 0, Qt::AlignVCenter);
+        m_currentAction = bar.action->onPressed;
+    }
+    if (bar.staysUntilDismissed()) {
+        auto* close = new QPushButton(QStringLiteral("✕"));
+        close->setObjectName(QStringLiteral("snack-bar-close"));
+        close->setToolTip(QStringLiteral("بستن"));
+        close->setAccessibleName(QStringLiteral("بستن"));
+        close->setCursor(Qt::PointingHandCursor);
+        connect(close, &QPushButton::clicked, this, [this, serial] {
+            if (serial == m_serial && m_current)
+                hideCurrent();
+        });
+        row->addWidget(close, 0, Qt::AlignVCenter);
+    }
+
+    m_current = frame;
+    m_currentFloating = bar.floating;
+    frame->installEventFilter(this);
+    place();
+    frame->show();
+    frame->raise();
+    if (!bar.staysUntilDismissed()) {
+        m_timer = m_clock.singleShot(bar.duration, [this, serial] {
+            if (serial == m_serial && m_current)
+                hideCurrent();
+        });
+    }
+}
+
+void SnackBarHost::pressAction(quint64 serial)
+{
+    if (serial != m_serial || !m_current)
+        return;
+    // Hidden first, so the action may show the next message itself.
+    const std::function<void()> action = std::move(m_currentAction);
+    hideCurrent();
+    if (action)
+        action();
+}
+
+void SnackBarHost::place()
+{
+    if (!m_current || !m_window)
+        return;
+    const QSize area = m_window->size();
+    int width = area.width();
+    int margin = 0;
+    if (m_currentFloating) {
+        margin = kFloatingMargin;
+        width = std::min(area.width() - 2 * kFloatingMargin, kFloatingMaxWidth);
+    }
+    width = std::max(width, 0);
+    const int height = m_current->hasHeightForWidth() ? m_current->heightForWidth(width)
+                                                      : m_current->sizeHint().height();
+    m_current->setGeometry((area.width() - width) / 2, area.height() - height - margin, width,
+                           height);
+}
+
+bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_current) {
+        if (watched == m_window.data()) {
+            if (event->type() == QEvent::Resize)
+                place();
+            // A page added to the window later must not cover the bar.
+            else if (event->type() == QEvent::ChildAdded)
+                m_current->raise();
+        } else if (watched == m_current.data() && event->type() == QEvent::LayoutRequest) {
+            place();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace orvane

@@ -1,0 +1,329 @@
+#include "platform/ui/modal.h"
+
+#include "platform/testing/sync_await.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using testing::processEvents;
+using testing::syncAwait;
+
+// Content with a field and two buttons: "ok" closes with 42, "cancel" closes with nothing.
+QWidget* content(ModalCloser<int> closer)
+{
+    auto* widget = new QWidget;
+    auto* layout = new QVBoxLayout(widget);
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("field"));
+    auto* ok = new QPushButton(QStringLiteral("تأیید"));
+    ok->setObjectName(QStringLiteral("ok"));
+    auto* cancel = new QPushButton(QStringLiteral("انصراف"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    QObject::connect(ok, &QPushButton::clicked, [closer] { closer.close(42); });
+    QObject::connect(cancel, &QPushButton::clicked, [closer] { closer.dismiss(); });
+    layout->addWidget(field);
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    return widget;
+}
+
+class ModalTest : public ::testing::Test
+{
+protected:
+    ModalTest()
+    {
+        window->setLayoutDirection(Qt::RightToLeft);
+        window->setGeometry(100, 80, 800, 600);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Open overlays of the window, the top one last.
+    QList<QDialog*> overlays() const
+    {
+        QList<QDialog*> open;
+        for (QDialog* overlay : window->findChildren<QDialog*>(QStringLiteral("modal-barrier")))
+            if (overlay->isVisible())
+                open << overlay;
+        return open;
+    }
+    QDialog* top() const { return overlays().isEmpty() ? nullptr : overlays().last(); }
+    template<typename W> W* inTop(const QString& name) const
+    {
+        return top() ? top()->findChild<W*>(name) : nullptr;
+    }
+    QWidget* panel() const
+    {
+        QWidget* dialog = inTop<QWidget>(QStringLiteral("modal-dialog"));
+        return dialog ? dialog : inTop<QWidget>(QStringLiteral("modal-sheet"));
+    }
+
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+};
+
+TEST_F(ModalTest, ADialogCompletesWithTheValueItIsClosedWith)
+{
+    auto task = showDialog<int>(window.get(), content);
+    QDialog* overlay = top();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(overlay->parentWidget(), window.get());
+    // The barrier covers the window; the dialog sits in its middle.
+    EXPECT_EQ(overlay->geometry(), QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
+    ASSERT_NE(inTop<QWidget>(QStringLiteral("modal-dialog")), nullptr);
+    EXPECT_EQ(panel()->geometry().center(), overlay->rect().center());
+    EXPECT_EQ(panel()->width(), 560);
+    EXPECT_FALSE(task.isReady());
+
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(task)), 42);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+}
+
+TEST_F(ModalTest, TheFirstCloseWins)
+{
+    std::optional<ModalCloser<int>> closer;
+    auto task = showDialog<int>(window.get(), [&](ModalCloser<int> c) {
+        closer = c;
+        return new QWidget;
+    });
+    ASSERT_TRUE(closer->isOpen());
+    closer->close(1);
+    closer->close(2);
+    closer->dismiss();
+    EXPECT_FALSE(closer->isOpen());
+    EXPECT_EQ(syncAwait(std::move(task)), 1);
+}
+
+TEST_F(ModalTest, TheContentMayDismissIt)
+{
+    auto task = showSheet<int>(window.get(), content);
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("cancel")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+}
+
+enum class Kind { dialog, sheet };
+enum class Gesture { escape, barrierTap, panelTap, enter, longDrag, shortDrag };
+
+struct DismissCase
+{
+    const char* name;
+    Kind kind;
+    Gesture gesture;
+    bool barrierDismissible;
+    bool dragDismissible;
+    bool closes; // with nothing
+};
+
+class ModalDismissTest : public ModalTest, public ::testing::WithParamInterface<DismissCase>
+{
+};
+
+TEST_P(ModalDismissTest, ClosesWithNothingOnlyWhereAllowed)
+{
+    const DismissCase& c = GetParam();
+    auto task =
+        c.kind == Kind::dialog
+            ? showDialog<int>(window.get(), content, {.barrierDismissible = c.barrierDismissible})
+            : showSheet<int>(window.get(), content,
+                             {.barrierDismissible = c.barrierDismissible,
+                              .dragDismissible = c.dragDismissible});
+    QDialog* overlay = top();
+    ASSERT_NE(overlay, nullptr);
+    QWidget* field = inTop<QWidget>(QStringLiteral("field"));
+    QWidget* handle = inTop<QWidget>(QStringLiteral("sheet-drag-handle"));
+    const QPoint grip(handle ? handle->width() / 2 : 0, 14);
+    const int restingTop = panel()->y();
+
+    switch (c.gesture) {
+    case Gesture::escape:
+        // From the focused field, as a user would press it.
+        QTest::keyClick(field, Qt::Key_Escape);
+        break;
+    case Gesture::enter:
+        QTest::keyClick(field, Qt::Key_Return);
+        break;
+    case Gesture::barrierTap:
+        QTest::mouseClick(overlay, Qt::LeftButton, {}, QPoint(5, 5));
+        break;
+    case Gesture::panelTap:
+        QTest::mouseClick(panel(), Qt::LeftButton, {}, QPoint(panel()->width() / 2, 3));
+        break;
+    case Gesture::longDrag:
+    case Gesture::shortDrag: {
+        ASSERT_NE(handle, nullptr);
+        const int distance = c.gesture == Gesture::longDrag ? panel()->height() : 10;
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, distance));
+        // The sheet follows the handle while it is dragged, where dragging is allowed.
+        EXPECT_EQ(panel()->y(), restingTop + (c.dragDismissible ? distance : 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, distance));
+        break;
+    }
+    }
+    processEvents();
+
+    if (c.closes) {
+        EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+        return;
+    }
+    ASSERT_FALSE(task.isReady());
+    ASSERT_EQ(top(), overlay);
+    EXPECT_EQ(panel()->y(), restingTop);
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(task)), 42);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, ModalDismissTest,
+    ::testing::Values(
+        DismissCase{"escapeClosesAnUndismissibleDialog", Kind::dialog, Gesture::escape, false,
+                    false, true},
+        DismissCase{"escapeClosesASheet", Kind::sheet, Gesture::escape, true, true, true},
+        DismissCase{"barrierTapClosesADialog", Kind::dialog, Gesture::barrierTap, true, false,
+                    true},
+        DismissCase{"barrierTapKeepsAnUndismissibleDialog", Kind::dialog, Gesture::barrierTap,
+                    false, false, false},
+        DismissCase{"barrierTapClosesASheet", Kind::sheet, Gesture::barrierTap, true, true, true},
+        DismissCase{"barrierTapKeepsAnUndismissibleSheet", Kind::sheet, Gesture::barrierTap, false,
+                    true, false},
+        DismissCase{"tapOnTheDialogKeepsIt", Kind::dialog, Gesture::panelTap, true, false, false},
+        DismissCase{"tapOnTheSheetKeepsIt", Kind::sheet, Gesture::panelTap, true, true, false},
+        DismissCase{"enterIsLeftToTheContent", Kind::dialog, Gesture::enter, true, false, false},
+        DismissCase{"longDragClosesASheet", Kind::sheet, Gesture::longDrag, true, true, true},
+        DismissCase{"shortDragSnapsBack", Kind::sheet, Gesture::shortDrag, true, true, false},
+        DismissCase{"noDragWhereNotAllowed", Kind::sheet, Gesture::longDrag, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct SheetSizeCase
+{
+    const char* name;
+    QSize window;
+    SheetOptions options;
+    int width;
+    std::optional<int> height; // none: the content's own height
+};
+
+class SheetSizeTest : public ModalTest, public ::testing::WithParamInterface<SheetSizeCase>
+{
+};
+
+TEST_P(SheetSizeTest, RisesFromTheBottomEdgeAtMostItsMaxWidth)
+{
+    const SheetSizeCase& c = GetParam();
+    window->resize(c.window);
+    processEvents();
+    auto task = showSheet<int>(window.get(), content, c.options);
+    QWidget* sheet = panel();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(inTop<QWidget>(QStringLiteral("sheet-drag-handle")), nullptr);
+    EXPECT_EQ(sheet->width(), c.width);
+    EXPECT_EQ(sheet->geometry().center().x(), top()->rect().center().x());
+    EXPECT_EQ(sheet->geometry().bottom(), top()->rect().bottom());
+    if (c.height)
+        EXPECT_EQ(sheet->height(), *c.height);
+    else
+        EXPECT_EQ(sheet->height(), sheet->sizeHint().height());
+    top()->reject();
+    EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SheetSizeTest,
+    ::testing::Values(
+        SheetSizeCase{"wideWindow", {800, 600}, {}, 640, std::nullopt},
+        SheetSizeCase{"narrowWindow", {500, 600}, {}, 500, std::nullopt},
+        SheetSizeCase{"ownMaxWidth", {1000, 600}, {.maxWidth = 920}, 920, std::nullopt},
+        SheetSizeCase{"partOfTheHeight", {800, 600}, {.heightFactor = 0.7}, 640, 420}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModalTest, TheBarrierFollowsTheWindow)
+{
+    auto task = showDialog<int>(window.get(), content);
+    window->setGeometry(150, 120, 640, 480);
+    processEvents();
+    EXPECT_EQ(top()->geometry(), QRect(window->mapToGlobal(QPoint(0, 0)), QSize(640, 480)));
+    EXPECT_EQ(panel()->geometry().center(), top()->rect().center());
+    top()->reject();
+    syncAwait(std::move(task));
+}
+
+TEST_F(ModalTest, AModalFromAModalGoesOverItAndEscapeClosesOnlyTheTop)
+{
+    auto sheetTask = showSheet<int>(window.get(), content);
+    QDialog* sheet = top();
+    // Opened from a widget inside the sheet, as its content would.
+    auto dialogTask = showDialog<int>(inTop<QWidget>(QStringLiteral("field")), content);
+    QDialog* dialog = top();
+    ASSERT_NE(dialog, sheet);
+    EXPECT_EQ(dialog->parentWidget(), sheet);
+    EXPECT_EQ(dialog->geometry(), sheet->geometry());
+
+    QTest::keyClick(dialog->findChild<QWidget*>(QStringLiteral("field")), Qt::Key_Escape);
+    EXPECT_EQ(syncAwait(std::move(dialogTask)), std::nullopt);
+    EXPECT_FALSE(sheetTask.isReady());
+    EXPECT_EQ(top(), sheet);
+
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(sheetTask)), 42);
+}
+
+TEST_F(ModalTest, ClosingAModalEndsTheOnesOverIt)
+{
+    auto sheetTask = showSheet<int>(window.get(), content);
+    QDialog* sheet = top();
+    auto dialogTask = showDialog<int>(inTop<QWidget>(QStringLiteral("field")), content);
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(sheetTask)), 42);
+    EXPECT_EQ(syncAwait(std::move(dialogTask)), std::nullopt);
+}
+
+TEST_F(ModalTest, CompletesWithNothingWhenTheWindowGoesAway)
+{
+    auto task = showDialog<int>(window.get(), content);
+    window.reset();
+    EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+}
+
+TEST_F(ModalTest, WithoutAWindowCompletesWithNothingAtOnce)
+{
+    int built = 0;
+    auto task = showDialog<int>(nullptr, [&](ModalCloser<int> closer) {
+        ++built;
+        return content(closer);
+    });
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+}
+
+TEST_F(ModalTest, ResumesTheCallerOutsideTheDialogsOwnHandlers)
+{
+    bool resumedInsideClick = false;
+    bool clicking = false;
+    auto caller = [&]() -> QCoro::Task<std::optional<int>> {
+        auto result = co_await showDialog<int>(window.get(), content);
+        resumedInsideClick = clicking;
+        co_return result;
+    }();
+    clicking = true;
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
+    clicking = false;
+    EXPECT_EQ(syncAwait(std::move(caller)), 42);
+    EXPECT_FALSE(resumedInsideClick);
+}
+
+} // namespace
+} // namespace orvane

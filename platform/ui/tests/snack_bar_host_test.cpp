@@ -1,0 +1,307 @@
+#include "platform/ui/snack_bar_host.h"
+
+#include "platform/testing/sync_await.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::processEvents;
+
+SnackBar text(const QString& text)
+{
+    SnackBar bar;
+    bar.text = text;
+    return bar;
+}
+
+class SnackBarHostTest : public ::testing::Test
+{
+protected:
+    SnackBarHostTest()
+    {
+        window.resize(800, 600);
+        window.show();
+    }
+
+    // The text of the snack bar shown now; empty when none is.
+    QString shown() const
+    {
+        QWidget* bar = host->current();
+        if (!bar)
+            return {};
+        auto* label = bar->findChild<QLabel*>(QStringLiteral("snack-bar-text"));
+        return label ? label->text() : QStringLiteral("(content)");
+    }
+    QPushButton* button(const QString& name) const
+    {
+        return host->current() ? host->current()->findChild<QPushButton*>(name) : nullptr;
+    }
+    int visibleBars() const
+    {
+        int count = 0;
+        for (auto* bar : window.findChildren<QWidget*>(QStringLiteral("snack-bar")))
+            count += bar->isVisible() ? 1 : 0;
+        return count;
+    }
+
+    FakeClock clock;
+    QWidget window;
+    SnackBarHost* host = new SnackBarHost(&window, clock);
+};
+
+TEST_F(SnackBarHostTest, ShowsOneAtATimeInTheOrderAsked)
+{
+    host->show(text(QStringLiteral("اول")));
+    host->show(text(QStringLiteral("دوم")));
+    host->show(text(QStringLiteral("سوم")));
+    EXPECT_EQ(shown(), QStringLiteral("اول"));
+    EXPECT_EQ(host->queued(), 2);
+    EXPECT_EQ(visibleBars(), 1);
+
+    clock.advance(4s);
+    EXPECT_EQ(shown(), QStringLiteral("دوم"));
+    EXPECT_EQ(visibleBars(), 1);
+
+    host->hideCurrent();
+    EXPECT_EQ(shown(), QStringLiteral("سوم"));
+
+    clock.advance(4s);
+    EXPECT_EQ(host->current(), nullptr);
+    EXPECT_EQ(host->queued(), 0);
+    EXPECT_EQ(visibleBars(), 0);
+}
+
+struct DurationCase
+{
+    const char* name;
+    std::chrono::milliseconds duration;
+    bool withAction;
+    bool persist;
+    std::chrono::milliseconds stillShownAt;
+    std::optional<std::chrono::milliseconds> goneAt; // none: stays until dismissed
+};
+
+class SnackBarDurationTest : public SnackBarHostTest,
+                             public ::testing::WithParamInterface<DurationCase>
+{
+};
+
+TEST_P(SnackBarDurationTest, StaysForItsDuration)
+{
+    const DurationCase& c = GetParam();
+    SnackBar bar = text(QStringLiteral("پیام"));
+    bar.duration = c.duration;
+    bar.persist = c.persist;
+    if (c.withAction)
+        bar.action = SnackBarAction{QStringLiteral("مشاهده"), [] {}};
+    host->show(std::move(bar));
+
+    clock.advance(c.stillShownAt);
+    EXPECT_EQ(shown(), QStringLiteral("پیام"));
+    if (c.goneAt) {
+        clock.advance(*c.goneAt - c.stillShownAt);
+        EXPECT_EQ(host->current(), nullptr);
+    } else {
+        EXPECT_EQ(clock.pendingTimers(), 0);
+        EXPECT_NE(button(QStringLiteral("snack-bar-close")), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Durations, SnackBarDurationTest,
+    ::testing::Values(DurationCase{"usual", SnackBar::kDefaultDuration, false, false, 3999ms,
+                                   4000ms},
+                      DurationCase{"sixSeconds", 6s, false, false, 5999ms, 6000ms},
+                      DurationCase{"withAction", 4s, true, false, 1h, std::nullopt},
+                      DurationCase{"persistWithAction", 8s, true, true, 1h, std::nullopt},
+                      DurationCase{"persistWithoutAction", 4s, false, true, 1h, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SnackBarHostTest, TheDurationRunsFromWhenItComesUp)
+{
+    host->show(text(QStringLiteral("اول")));
+    SnackBar second = text(QStringLiteral("دوم"));
+    second.duration = 2s;
+    host->show(std::move(second));
+
+    clock.advance(4s);
+    ASSERT_EQ(shown(), QStringLiteral("دوم"));
+    clock.advance(1999ms);
+    EXPECT_EQ(shown(), QStringLiteral("دوم"));
+    clock.advance(1ms);
+    EXPECT_EQ(host->current(), nullptr);
+}
+
+TEST_F(SnackBarHostTest, AnActionRunsOnceHidesItAndBringsUpTheNext)
+{
+    int pressed = 0;
+    SnackBar bar = text(QStringLiteral("ذخیره شد"));
+    bar.action = SnackBarAction{QStringLiteral("بازگردانی"), [&] {
+                                    ++pressed;
+                                    // Hidden already: the action may speak for itself.
+                                    host->show(text(QStringLiteral("برگردانده شد")));
+                                }};
+    host->show(std::move(bar));
+    host->show(text(QStringLiteral("بعدی")));
+
+    clock.advance(1h);
+    QPushButton* action = button(QStringLiteral("snack-bar-action"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("بازگردانی"));
+    QTest::mouseClick(action, Qt::LeftButton);
+
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(shown(), QStringLiteral("بعدی"));
+    EXPECT_EQ(host->queued(), 1);
+    clock.advance(4s);
+    EXPECT_EQ(shown(), QStringLiteral("برگردانده شد"));
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(SnackBarHostTest, TheUserClosesOneThatStays)
+{
+    int pressed = 0;
+    SnackBar bar = text(QStringLiteral("اول"));
+    bar.action = SnackBarAction{QStringLiteral("مشاهده"), [&] { ++pressed; }};
+    host->show(std::move(bar));
+    host->show(text(QStringLiteral("دوم")));
+
+    QTest::mouseClick(button(QStringLiteral("snack-bar-close")), Qt::LeftButton);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(shown(), QStringLiteral("دوم"));
+    // One that goes by itself has nothing to close.
+    EXPECT_EQ(button(QStringLiteral("snack-bar-close")), nullptr);
+}
+
+TEST_F(SnackBarHostTest, HideCurrentStopsItsTimerAndDoesNothingWhenNoneIsShown)
+{
+    host->hideCurrent();
+    EXPECT_EQ(host->current(), nullptr);
+
+    host->show(text(QStringLiteral("اول")));
+    EXPECT_EQ(clock.pendingTimers(), 1);
+    host->hideCurrent();
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    EXPECT_EQ(host->current(), nullptr);
+}
+
+TEST_F(SnackBarHostTest, AContentWidgetIsBuiltWhenItComesUpAndDeletedWithIt)
+{
+    int built = 0;
+    QPointer<QWidget> content;
+    SnackBar bar;
+    bar.content = [&] {
+        ++built;
+        content = new QLabel(QStringLiteral("عنوان"));
+        return content.data();
+    };
+    host->show(text(QStringLiteral("اول")));
+    host->show(std::move(bar));
+    EXPECT_EQ(built, 0);
+
+    clock.advance(4s);
+    EXPECT_EQ(built, 1);
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(host->current()->isAncestorOf(content));
+    EXPECT_EQ(host->current()->findChild<QLabel*>(QStringLiteral("snack-bar-text")), nullptr);
+
+    clock.advance(4s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(content, nullptr);
+}
+
+struct PlacementCase
+{
+    const char* name;
+    bool floating;
+    QSize window;
+    QRect expectedWithoutHeight; // x, width and the gap under the bar (in y)
+};
+
+class SnackBarPlacementTest : public SnackBarHostTest,
+                              public ::testing::WithParamInterface<PlacementCase>
+{
+};
+
+TEST_P(SnackBarPlacementTest, SitsOnTheBottomEdgeOrFloatsAboveIt)
+{
+    const PlacementCase& c = GetParam();
+    SnackBar bar = text(QStringLiteral("پیام"));
+    bar.floating = c.floating;
+    host->show(std::move(bar));
+    // Placed again when the window changes size.
+    window.resize(c.window);
+    processEvents();
+
+    const QRect geometry = host->current()->geometry();
+    EXPECT_EQ(geometry.x(), c.expectedWithoutHeight.x());
+    EXPECT_EQ(geometry.width(), c.expectedWithoutHeight.width());
+    EXPECT_EQ(c.window.height() - (geometry.y() + geometry.height()), c.expectedWithoutHeight.y());
+    EXPECT_GT(geometry.height(), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, SnackBarPlacementTest,
+    ::testing::Values(PlacementCase{"fixed", false, {500, 400}, {0, 0, 500, 0}},
+                      PlacementCase{"floatingNarrow", true, {500, 400}, {16, 16, 468, 0}},
+                      PlacementCase{"floatingWide", true, {1200, 700}, {264, 16, 672, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SnackBarHostTest, ReadsRightToLeftAndStaysOverPagesAddedLater)
+{
+    SnackBar bar = text(QStringLiteral("پیام"));
+    bar.action = SnackBarAction{QStringLiteral("مشاهده"), [] {}};
+    host->show(std::move(bar));
+    auto* page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    page->show();
+    processEvents();
+
+    QWidget* shownBar = host->current();
+    EXPECT_EQ(shownBar->layoutDirection(), Qt::RightToLeft);
+    auto* label = shownBar->findChild<QLabel*>(QStringLiteral("snack-bar-text"));
+    QPushButton* action = button(QStringLiteral("snack-bar-action"));
+    QPushButton* close = button(QStringLiteral("snack-bar-close"));
+    // Text at the start (right), then the action, then the close button at the far left.
+    EXPECT_GT(label->geometry().left(), action->geometry().right());
+    EXPECT_GT(action->geometry().left(), close->geometry().right());
+    QWidget* hit = window.childAt(shownBar->geometry().center());
+    EXPECT_TRUE(hit == shownBar || shownBar->isAncestorOf(hit));
+}
+
+TEST_F(SnackBarHostTest, IsFoundFromAnyWidgetOfItsWindowAndItsDialogs)
+{
+    auto* child = new QWidget(&window);
+    auto* dialog = new QDialog(&window);
+    auto* inDialog = new QWidget(dialog);
+    QWidget other;
+    EXPECT_EQ(SnackBarHost::of(child), host);
+    EXPECT_EQ(SnackBarHost::of(inDialog), host);
+    EXPECT_EQ(SnackBarHost::of(&window), host);
+    EXPECT_EQ(SnackBarHost::of(&other), nullptr);
+    EXPECT_EQ(SnackBarHost::of(nullptr), nullptr);
+}
+
+TEST_F(SnackBarHostTest, TakenDownWithItsBarAndTimer)
+{
+    host->show(text(QStringLiteral("اول")));
+    host->show(text(QStringLiteral("دوم")));
+    delete host;
+    host = nullptr;
+    EXPECT_EQ(clock.pendingTimers(), 0);
+    EXPECT_TRUE(window.findChildren<QWidget*>(QStringLiteral("snack-bar")).isEmpty());
+    clock.advance(10s);
+}
+
+} // namespace
+} // namespace orvane
