@@ -161,8 +161,6 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec spec,
 {
     setObjectName(QStringLiteral("modal-barrier"));
     setAttribute(Qt::WA_TranslucentBackground);
-    // The barrier paints itself; a style sheet's dialog background would hide the window.
-    setStyleSheet(QStringLiteral("#modal-barrier { background: transparent; }"));
     setLayoutDirection(root->layoutDirection());
 
     const bool sheet = m_spec.kind == ModalKind::sheet;
