@@ -1,6 +1,9 @@
 #include "app/app_root.h"
 
 #include "app/app_state.h"
+#include "features/notifications/push_foreground_banner.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/push_providers.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
 
@@ -19,6 +22,17 @@ AppRoot::AppRoot(std::unique_ptr<ProviderContainer> container, QApplication& app
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_state = new AppState(*m_container, this);
+    auto* snackBars = new SnackBarHost(this, *m_container->read(clockProvider));
+    ProviderContainer* scope = m_container.get();
+    m_state->setBannerPresenter([snackBars, scope](const PushMessage& message) {
+        auto banner = buildPushForegroundBanner(message, [scope, message] {
+            scope->read(pushNotificationServiceProvider)->openMessage(message);
+        });
+        if (!banner)
+            return;
+        snackBars->hideCurrent();
+        snackBars->show(std::move(*banner));
+    });
     setContent(m_container->read(routerProvider)->view());
 }
 

@@ -34,7 +34,8 @@ TEST_P(StartupSettingsTest, areCheckedInOrder)
     const SettingsCase& c = GetParam();
     auto preferences = std::make_shared<MemoryPreferencesStore>();
     if (!c.failingSetting) {
-        EXPECT_EQ(rootOverrides(c.settings, preferences).size(), 5u);
+        // The five start-up values and the router as the push messages' navigator.
+        EXPECT_EQ(rootOverrides(c.settings, preferences).size(), 6u);
         return;
     }
     try {
