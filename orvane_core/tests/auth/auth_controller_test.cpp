@@ -6,7 +6,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::FakeHub;
-using testing::runUntil;
+using testing::driveUntil;
 using testing::syncAwait;
 using testing::tenantJson;
 using testing::TestRequest;
@@ -249,20 +249,20 @@ TEST_F(AuthControllerTest, RestoreGivesUpAfterTwentySecondsAndDropsTheLateResult
         co_await controller.bootstrap();
         finished = true;
     }(controller(), finished);
-    ASSERT_TRUE(runUntil([&] { return server.requestCount() == 1; }));
-    ASSERT_TRUE(runUntil([&] { return clock.pendingTimers() == 1; }));
+    ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(driveUntil([&] { return clock.pendingTimers() == 1; }));
 
     clock.advance(19'999ms);
     testing::processEvents();
     EXPECT_EQ(state(), AuthState(AuthRestoring{}));
     clock.advance(1ms);
-    ASSERT_TRUE(runUntil([&] { return finished; }));
+    ASSERT_TRUE(driveUntil([&] { return finished; }));
     EXPECT_EQ(state(), AuthState(AuthError{kRestoreFailed}));
 
     // The resolution still ends on the server, but it no longer changes the session state.
     hub->holdTenants(false);
-    ASSERT_TRUE(runUntil([&] { return paths("/api/tenants/").size() == 1; }));
-    ASSERT_TRUE(runUntil([&] { return storedTenantId().has_value(); }));
+    ASSERT_TRUE(driveUntil([&] { return paths("/api/tenants/").size() == 1; }));
+    ASSERT_TRUE(driveUntil([&] { return storedTenantId().has_value(); }));
     testing::processEvents();
     EXPECT_EQ(state(), AuthState(AuthError{kRestoreFailed}));
 }
@@ -442,13 +442,13 @@ TEST_F(AuthControllerTest, SignOutReportsTheDeviceAgainForTheNextUser)
     const auto reports = [&] { return paths("/api/apps/general/device-seen").size(); };
     const auto settled = [&] { return !container->read(deviceSeenProvider).isLoading(); };
 
-    ASSERT_TRUE(runUntil(settled));
+    ASSERT_TRUE(driveUntil(settled));
     container->read(deviceSeenProvider);
     EXPECT_EQ(reports(), 1u);
 
     syncAwait(controller().logout());
     syncAwait(controller().login(QStringLiteral("0912"), QStringLiteral("pw")));
-    ASSERT_TRUE(runUntil(settled));
+    ASSERT_TRUE(driveUntil(settled));
     EXPECT_EQ(reports(), 2u);
 }
 
@@ -458,7 +458,7 @@ TEST_F(AuthControllerTest, RejectedRefreshTokenSignsTheUserOut)
 {
     signIn(Json::array({tenantJson(3)}));
     const auto reports = [&] { return paths("/api/apps/general/device-seen").size(); };
-    ASSERT_TRUE(runUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
+    ASSERT_TRUE(driveUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
     hub->expireAccessTokens();
     hub->failRefresh(TestResponse(400, R"({"error":"invalid_grant"})"));
     HttpClient& general = container->read(generalApiClientProvider)->http();
@@ -473,7 +473,7 @@ TEST_F(AuthControllerTest, RejectedRefreshTokenSignsTheUserOut)
 
     EXPECT_EQ(state(), AuthState(AuthUnauthenticated{}));
     EXPECT_EQ(secure->size(), 0);
-    ASSERT_TRUE(runUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
+    ASSERT_TRUE(driveUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
     EXPECT_EQ(reports(), 2u) << "the device report was not dropped with the session";
 }
 

@@ -5,7 +5,7 @@
 namespace orvane {
 namespace {
 
-using testing::runUntil;
+using testing::driveUntil;
 using testing::syncAwait;
 using testing::TestRequest;
 using testing::TestResponse;
@@ -236,7 +236,7 @@ class DeviceSeenTest : public testing::SessionFixture
 protected:
     AsyncValue<std::optional<DeviceSeen>> settled()
     {
-        EXPECT_TRUE(runUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
+        EXPECT_TRUE(driveUntil([&] { return !container->read(deviceSeenProvider).isLoading(); }));
         return container->read(deviceSeenProvider);
     }
     std::vector<TestRequest> reports() { return server.requests(); }

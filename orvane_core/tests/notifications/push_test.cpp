@@ -247,7 +247,7 @@ TEST_F(PushServiceTest, StopUnregistersTheLastRegisteredTokenOnce)
     syncAwait(service().start());
     EXPECT_EQ(service().registeredToken(), "t1");
     messaging->refreshToken("t2");
-    ASSERT_TRUE(testing::runUntil([&] { return service().registeredToken() == "t2"; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return service().registeredToken() == "t2"; }));
     EXPECT_EQ(bodyOf(tokenRequests()[1]), registration("t2"));
 
     syncAwait(service().stop());
@@ -270,7 +270,7 @@ TEST_F(PushServiceTest, AFailedRegistrationKeepsThePreviousToken)
     server.enqueue(json(422, Json{{"message", "توکن نامعتبر است."}}));
     DebugLines debug;
     messaging->refreshToken("t2");
-    ASSERT_TRUE(testing::runUntil(
+    ASSERT_TRUE(testing::driveUntil(
         [&] { return debug.anyStartsWith("Could not register device token: "); }));
     EXPECT_TRUE(debug.anyStartsWith("Could not register device token: توکن نامعتبر است."));
     EXPECT_EQ(service().registeredToken(), "t1");
@@ -360,7 +360,7 @@ TEST_F(PushServiceTest, OverlappingStartsInitialiseOnceAndAStopCancelsAPendingSt
     syncAwait(service().start());
     EXPECT_EQ(messaging->initializeCalls, 1);
     clock.advance(1s);
-    ASSERT_TRUE(testing::runUntil([&] { return firstDone; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return firstDone; }));
     EXPECT_EQ(tokenRequests().size(), 1u);
     EXPECT_EQ(messaging->listenerCount(), 3);
     syncAwait(service().stop());
@@ -519,7 +519,7 @@ TEST_F(DesktopPushTest, DeviceTokenFailuresBecomeTreasuryErrors)
             *out = error.message();
         }
     }(container->read(deviceTokenRepositoryProvider), failure);
-    ASSERT_TRUE(testing::runUntil([&] {
+    ASSERT_TRUE(testing::driveUntil([&] {
         clock.advance(100ms);
         return failure->has_value();
     }));

@@ -1,5 +1,7 @@
 #include "realtime/pusher_test_server.h"
 
+#include "platform/testing/sync_await.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -11,17 +13,6 @@
 
 namespace orvane::testing {
 
-bool runUntil(const std::function<bool()>& condition, int limitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 struct PusherTestServer::Connection
 {
@@ -189,7 +180,7 @@ bool PusherTestServer::roundTrip()
     const auto pongs = [this] { return receivedEvents(QStringLiteral("pusher:pong")).size(); };
     const size_t before = pongs();
     sendPing();
-    return runUntil([&] { return pongs() > before; });
+    return driveUntil([&] { return pongs() > before; });
 }
 
 void PusherTestServer::hangUp()

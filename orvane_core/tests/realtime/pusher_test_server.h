@@ -19,8 +19,6 @@ class QWebSocketServer;
 
 namespace orvane::testing {
 
-// Runs the event loop until the condition holds; false after a few real seconds.
-bool runUntil(const std::function<bool()>& condition, int limitMs = 5000);
 
 class PusherTestServer
 {

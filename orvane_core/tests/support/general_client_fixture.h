@@ -60,18 +60,6 @@ inline Pending start(QCoro::Task<HttpResponse> task)
     return pending;
 }
 
-// Lets the event loop run until the condition holds (a few real seconds at most).
-inline bool driveUntil(const std::function<bool()>& condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class GeneralClientFixture : public ::testing::Test
 {

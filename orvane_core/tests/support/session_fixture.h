@@ -25,18 +25,6 @@ inline const QString kTestClientId = QStringLiteral("client-7");
 // Nothing listens there: requests fail without any answer.
 inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 
-// Lets the event loop run until the condition holds (a few real seconds at most).
-inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 inline Json bodyOf(const TestRequest& request)
 {

@@ -28,18 +28,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace orvane::testing {
 
-// Lets the event loop run until the condition holds (a few real seconds at most).
-inline bool runUntil(const std::function<bool()>& condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 inline Json bodyOf(const TestRequest& request)
 {

@@ -253,10 +253,10 @@ TEST_F(VersionCheckTest, ACheckOutlivedByItsControllerTouchesNothing)
     server.enqueue(
         TestResponse(200, R"({"minimum_version":"9.0"})", "application/json", {}, 100ms));
     controller().check();
-    ASSERT_TRUE(testing::runUntil([&] { return server.requestCount() == 1; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return server.requestCount() == 1; }));
     container.reset();
     // The answer arrives after the scope is gone.
-    testing::runUntil([] { return false; }, 200);
+    testing::driveUntil([] { return false; }, 200);
     SUCCEED();
 }
 
@@ -279,7 +279,7 @@ TEST_F(VersionCheckTest, DownloadsComeFromTheHubOrAreDerived)
                     value = next.value();
             },
             FireImmediately::yes);
-        testing::runUntil([&] { return value.has_value(); });
+        testing::driveUntil([&] { return value.has_value(); });
         return value;
     };
 

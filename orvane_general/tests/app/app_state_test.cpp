@@ -20,6 +20,7 @@ namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::driveUntil;
 using testing::TestHttpServer;
 using testing::TestRequest;
 using testing::TestResponse;
@@ -73,14 +74,6 @@ public:
     }
 };
 
-bool driveUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 const AuthAuthenticated kWithBusiness{{Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active,
                                               TenantRole::owner}},
