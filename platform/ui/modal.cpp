@@ -97,7 +97,7 @@ private:
 class ModalOverlay final : public QDialog
 {
 public:
-    ModalOverlay(QWidget* root, QWidget* parent, ModalSpec spec, std::shared_ptr<ModalState> state);
+    ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup, std::shared_ptr<ModalState> state);
     ~ModalOverlay() override;
 
     QWidget* root() const { return m_root; }
@@ -154,9 +154,9 @@ QWidget* rootOf(QWidget* anchor)
 
 } // namespace
 
-ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec spec,
+ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup,
                            std::shared_ptr<ModalState> state)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_spec(spec),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_spec(setup),
       m_state(std::move(state)), m_panel(new QFrame(this)), m_panelLayout(new QVBoxLayout(m_panel))
 {
     setObjectName(QStringLiteral("modal-barrier"));
@@ -289,7 +289,7 @@ void ModalOverlay::keyPressEvent(QKeyEvent* event)
 }
 
 std::shared_ptr<ModalState>
-openModal(QWidget* anchor, const ModalSpec& spec,
+openModal(QWidget* anchor, const ModalSpec& setup,
           const std::function<QWidget*(const std::shared_ptr<ModalState>&)>& build)
 {
     auto state = std::make_shared<ModalState>();
@@ -303,7 +303,7 @@ openModal(QWidget* anchor, const ModalSpec& spec,
         if (overlay && overlay->isOpenOver(root))
             parent = overlay;
     }
-    auto* overlay = new ModalOverlay(root, parent, spec, state);
+    auto* overlay = new ModalOverlay(root, parent, setup, state);
     state->overlay = overlay;
     try {
         overlay->setContent(build(state));

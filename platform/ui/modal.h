@@ -59,7 +59,7 @@ struct ModalSpec
 // Opens the overlay over the window of `anchor` with the content `build` makes. Without an
 // anchor the state comes back finished with nothing.
 std::shared_ptr<ModalState>
-openModal(QWidget* anchor, const ModalSpec& spec,
+openModal(QWidget* anchor, const ModalSpec& setup,
           const std::function<QWidget*(const std::shared_ptr<ModalState>&)>& build);
 // Closes the modal: accepted when the content gave a value.
 void closeModal(const std::shared_ptr<ModalState>& state, bool accepted);
@@ -111,11 +111,11 @@ template<typename T> using ModalBuilder = std::function<QWidget*(ModalCloser<T>)
 namespace detail {
 
 template<typename T>
-QCoro::Task<std::optional<T>> showModal(QWidget* anchor, ModalBuilder<T> build, ModalSpec spec)
+QCoro::Task<std::optional<T>> showModal(QWidget* anchor, ModalBuilder<T> build, ModalSpec setup)
 {
     auto slot = std::make_shared<std::optional<T>>();
     const std::shared_ptr<ModalState> state =
-        openModal(anchor, spec, [&build, &slot](const std::shared_ptr<ModalState>& opened) {
+        openModal(anchor, setup, [&build, &slot](const std::shared_ptr<ModalState>& opened) {
             return build(ModalCloser<T>(opened, slot));
         });
     co_await ModalAwaiter(state);
