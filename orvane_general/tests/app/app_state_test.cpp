@@ -9,6 +9,7 @@
 #include "platform/testing/test_http_server.h"
 #include "providers/auth_providers.h"
 #include "providers/freshness_providers.h"
+#include "providers/onboarding_providers.h"
 #include "providers/push_providers.h"
 #include "router/router_provider.h"
 
@@ -206,13 +207,20 @@ TEST_F(AppStateTest, ResumeWithoutAPauseOrSignedOutRefreshesNoList)
 TEST_F(AppStateTest, OnlyGoingUpTheRoutesRefreshesTheLists)
 {
     session().set(kWithBusiness);
+    // The router moves on by itself once the preferences have answered; let it settle first, so
+    // only the locations below reach the listener.
+    ASSERT_TRUE(driveUntil([&] {
+        return !std::holds_alternative<UserPreferencesLoading>(
+            container->read(userPreferencesControllerProvider));
+    }));
+    settle();
     struct Step
     {
         const char* location;
         int refreshesAfter;
     };
     const Step steps[] = {
-        {"/invoices/12", 0},          // the first location never refreshes
+        {"/invoices/12", 0},          // down from where the router stands
         {"/invoices", 1},             // up
         {"/invoices/12", 1},          // down
         {"/invoices?tab=returns", 2}, // up again
