@@ -52,7 +52,7 @@ QString asText(const Json& value)
 QString accountErrorMessage(const HttpFailure& failure)
 {
     if (!failure.response())
-        return QStringLiteral("خطا در برقراری ارتباط با سرور.");
+        return hubNoAnswerText();
     const HttpResponse& response = *failure.response();
     // A request that does not read its answer leaves the error body undecoded.
     const Json body =

@@ -30,6 +30,11 @@ QString genericFallbackText()
     return QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 }
 
+QString hubNoAnswerText()
+{
+    return QStringLiteral("خطا در برقراری ارتباط با سرور.");
+}
+
 QString apiFallbackMessage(const HttpFailure& failure)
 {
     return isConnectionError(failure) ? connectionFallbackText() : genericFallbackText();
@@ -65,7 +70,7 @@ QCoro::Task<> ConnectionStatusController::recheck()
     if (m_probeInFlight)
         co_return;
     m_probeInFlight = true;
-    const std::weak_ptr<bool> alive = m_alive;
+    const auto alive = guard();
     try {
         const ConnectionProbe probe = ref().read(connectionProbeProvider);
         co_await probe();

@@ -20,6 +20,8 @@ QString apiFallbackMessage(const HttpFailure& failure);
 
 QString connectionFallbackText();
 QString genericFallbackText();
+// What the hub API's sign-in, account and hand-off clients say when no answer came.
+QString hubNoAnswerText();
 
 // Whether the general API can be reached. While it cannot, the server is probed on a fixed
 // interval; any answer of the general API, the probe's included, makes it reachable again.
@@ -46,7 +48,6 @@ private:
     Clock* m_clock = nullptr;
     TimerHandle m_timer;
     bool m_probeInFlight = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 using ConnectionProbe = std::function<QCoro::Task<>()>;

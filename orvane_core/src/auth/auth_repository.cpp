@@ -8,11 +8,6 @@ namespace {
 
 const QString kTokenPath = QStringLiteral("/oauth/token");
 
-QString noAnswerText()
-{
-    return QStringLiteral("خطا در برقراری ارتباط با سرور.");
-}
-
 QString requireText(const Json& body, const char* key)
 {
     if (body.is_object()) {
@@ -39,7 +34,7 @@ std::optional<QString> authErrorCode(const HttpFailure& failure)
 QString authErrorMessage(const HttpFailure& failure)
 {
     if (!failure.response())
-        return noAnswerText();
+        return hubNoAnswerText();
     if (authErrorCode(failure) == QStringLiteral("invalid_grant"))
         return QStringLiteral("شماره موبایل یا رمز عبور اشتباه است.");
     return genericFallbackText();
@@ -49,7 +44,7 @@ QString otpErrorMessage(const HttpFailure& failure)
 {
     const auto& response = failure.response();
     if (!response)
-        return noAnswerText();
+        return hubNoAnswerText();
     if (const auto fieldMessage = firstFieldErrorMessage(response->data))
         return *fieldMessage;
     const Json& body = response->data;

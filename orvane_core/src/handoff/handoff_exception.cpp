@@ -1,15 +1,11 @@
 #include "handoff/handoff_exception.h"
 
+#include "api/connection_status.h"
 #include "auth/auth_exception.h"
 
 namespace orvane {
 
 namespace {
-
-QString noAnswerText()
-{
-    return QStringLiteral("خطا در برقراری ارتباط با سرور.");
-}
 
 std::optional<QString> codeMember(const Json& body, const char* key)
 {
@@ -32,9 +28,9 @@ HandoffException::HandoffException(QString message, std::optional<QString> code)
 HandoffException HandoffException::fromFailure(const HttpFailure& failure)
 {
     if (!failure.response() || !failure.response()->data.is_object())
-        return HandoffException(noAnswerText());
+        return HandoffException(hubNoAnswerText());
     const Json& body = failure.response()->data;
-    QString message = noAnswerText();
+    QString message = hubNoAnswerText();
     if (const auto fieldMessage = firstFieldErrorMessage(body)) {
         message = *fieldMessage;
     } else if (const auto text = body.find("message");
