@@ -1,9 +1,15 @@
 #include "widgets/material_icons.h"
 
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QtMath>
+
+#include <optional>
 
 namespace orvane {
 namespace {
@@ -53,6 +59,71 @@ bool drawIcon(QPainter& p, const QString& name, const QColor& color)
     return false;
 }
 
+// The icon font ships inside the library so that every window, test and screenshot has it.
+struct IconFont
+{
+    QString family;
+    QHash<QString, char32_t> codePoints;
+};
+
+const IconFont& iconFont()
+{
+    static const IconFont font = [] {
+        IconFont loaded;
+        const int id = QFontDatabase::addApplicationFont(
+            QStringLiteral(":/orvane/icons/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (!families.isEmpty())
+            loaded.family = families.first();
+        QFile list(QStringLiteral(":/orvane/icons/MaterialIcons-codepoints.txt"));
+        if (list.open(QIODevice::ReadOnly)) {
+            while (!list.atEnd()) {
+                const QList<QByteArray> fields = list.readLine().trimmed().split(' ');
+                bool ok = false;
+                const uint code = fields.size() == 2 ? fields[1].toUInt(&ok, 16) : 0;
+                if (ok)
+                    loaded.codePoints.insert(QString::fromLatin1(fields[0]), char32_t(code));
+            }
+        }
+        return loaded;
+    }();
+    return font;
+}
+
+// The font has only the filled style: "<name>_outlined" falls back to "<name>_outline", then to
+// "<name>".
+std::optional<char32_t> glyphFor(const QString& name)
+{
+    const IconFont& font = iconFont();
+    if (font.family.isEmpty())
+        return std::nullopt;
+    QStringList candidates{name};
+    if (name.endsWith(QLatin1String("_outlined"))) {
+        const QString base = name.chopped(9);
+        candidates << base + QLatin1String("_outline") << base;
+    }
+    for (const QString& candidate : candidates) {
+        const auto it = font.codePoints.constFind(candidate);
+        if (it != font.codePoints.constEnd())
+            return *it;
+    }
+    return std::nullopt;
+}
+
+bool drawGlyph(QPainter& p, const QString& name, const QColor& color)
+{
+    const std::optional<char32_t> glyph = glyphFor(name);
+    if (!glyph)
+        return false;
+    QFont font(iconFont().family);
+    font.setPixelSize(24);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    p.setFont(font);
+    p.setPen(color);
+    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString::fromUcs4(&*glyph, 1));
+    return true;
+}
+
 QPixmap render(const QString& name, const QColor& color, int size, qreal scale)
 {
     QPixmap pixmap(qCeil(size * scale), qCeil(size * scale));
@@ -61,7 +132,7 @@ QPixmap render(const QString& name, const QColor& color, int size, qreal scale)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(size / 24.0, size / 24.0);
-    if (!drawIcon(painter, name, color))
+    if (!drawIcon(painter, name, color) && !drawGlyph(painter, name, color))
         return {};
     return pixmap;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The few Material icons the shared widgets need, drawn in one colour at any size.
+// Material icons by name, drawn in one colour at any size.
 
 #include <QColor>
 #include <QIcon>
@@ -8,7 +8,7 @@
 
 namespace orvane {
 
-// "brightness_auto_outlined", "light_mode_outlined", "dark_mode_outlined" and "check"; an
+// Any Material icon by its name ("search", "error_outline", "calendar_today_outlined", …); an
 // unknown name gives an empty icon.
 QIcon materialIcon(const QString& name, const QColor& color, int size = 24);
 

@@ -3,6 +3,7 @@
 #include "platform/testing/sync_await.h"
 #include "providers/core_providers.h"
 #include "widgets/build_info_label.h"
+#include "widgets/material_icons.h"
 #include "widgets/orvane_scroll_behavior.h"
 #include "widgets/theme_mode_menu_button.h"
 
@@ -150,6 +151,27 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
     }
     EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 100; }, 5000)) << bar->value();
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, 10);
+}
+
+// The icon font is linked into the library: named icons draw something, unknown names nothing.
+TEST(MaterialIconTest, namedIconsComeFromTheBundledFont)
+{
+    struct Case
+    {
+        const char* name;
+        bool drawn;
+    };
+    for (const Case& c : {Case{"search", true}, Case{"calendar_today_outlined", true},
+                          Case{"lock_outlined", true}, Case{"check", true},
+                          Case{"no_such_icon", false}}) {
+        const QImage image =
+            materialIcon(QString::fromLatin1(c.name), Qt::black, 24).pixmap(24).toImage();
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_EQ(inked, c.drawn) << c.name;
+    }
 }
 
 } // namespace
