@@ -1,0 +1,128 @@
+#include "widgets/empty_state_view.h"
+
+#include "app/theme_application.h"
+#include "widgets/material_icons.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kIconSize = 40;
+constexpr int kIconPadding = 20;
+
+} // namespace
+
+IconCircle::IconCircle(QString iconName, Tone tone, int iconSize, int padding, QWidget* parent)
+    : QWidget(parent), m_iconName(std::move(iconName)), m_tone(tone), m_iconSize(iconSize),
+      m_padding(padding)
+{
+    setFixedSize(sizeHint());
+}
+
+QColor IconCircle::fillColor() const
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    return m_tone == Tone::error ? scheme.errorContainer : scheme.surfaceContainerHighest;
+}
+
+QColor IconCircle::iconColor() const
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    return m_tone == Tone::error ? scheme.error : scheme.onSurfaceVariant;
+}
+
+QSize IconCircle::sizeHint() const
+{
+    const int side = m_iconSize + 2 * m_padding;
+    return QSize(side, side);
+}
+
+void IconCircle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fillColor());
+    painter.drawEllipse(QRectF(rect()));
+    const QIcon icon = materialIcon(m_iconName, iconColor(), m_iconSize);
+    icon.paint(&painter, QRect(m_padding, m_padding, m_iconSize, m_iconSize));
+}
+
+void IconCircle::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+EmptyStateView::EmptyStateView(QString iconName, QString message,
+                               std::optional<QString> actionLabel, std::function<void()> onAction,
+                               QWidget* parent)
+    : QScrollArea(parent), m_iconName(std::move(iconName)), m_onAction(std::move(onAction))
+{
+    const OrvaneTokens& tokens = orvaneTokens();
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    const int outer = qRound(tokens.spaceXl);
+    column->setContentsMargins(outer, outer, outer, outer);
+    column->setSpacing(0);
+    column->addStretch(1);
+
+    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kIconSize, kIconPadding);
+    m_icon->setObjectName(kIconObjectName);
+    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addSpacing(qRound(tokens.spaceLg));
+
+    m_message = new QLabel(std::move(message));
+    m_message->setObjectName(kMessageObjectName);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(m_message);
+
+    if (actionLabel && m_onAction) {
+        column->addSpacing(qRound(tokens.spaceLg));
+        m_action = new QPushButton(*actionLabel);
+        m_action->setObjectName(kActionObjectName);
+        m_action->setCursor(Qt::PointingHandCursor);
+        connect(m_action, &QPushButton::clicked, this, [this] {
+            auto action = m_onAction;
+            action();
+        });
+        column->addWidget(m_action, 0, Qt::AlignHCenter);
+    }
+    column->addStretch(1);
+    setWidget(content);
+    refreshStyle();
+}
+
+void EmptyStateView::setMessage(const QString& message)
+{
+    m_message->setText(message);
+}
+
+void EmptyStateView::changeEvent(QEvent* event)
+{
+    QScrollArea::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshStyle();
+}
+
+void EmptyStateView::refreshStyle()
+{
+    m_message->setFont(currentOrvaneTheme().font(TextRole::bodyMedium));
+}
+
+} // namespace orvane

@@ -1,0 +1,70 @@
+#pragma once
+
+// What a screen shows when it has nothing to list: an icon in a circle, a message, and an
+// optional action. Centred, and scrollable when the space is short.
+
+#include <QScrollArea>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+
+namespace orvane {
+
+// An icon centred in a filled circle, drawn in the current theme's colours (the picture of the
+// empty and error states).
+class IconCircle : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Tone { neutral, error };
+
+    IconCircle(QString iconName, Tone tone, int iconSize, int padding, QWidget* parent = nullptr);
+
+    QColor fillColor() const;
+    QColor iconColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString m_iconName;
+    Tone m_tone;
+    int m_iconSize;
+    int m_padding;
+};
+
+class EmptyStateView : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kIconObjectName = QStringLiteral("empty-state-icon");
+    static inline const QString kMessageObjectName = QStringLiteral("empty-state-message");
+    static inline const QString kActionObjectName = QStringLiteral("empty-state-action");
+
+    // The button shows only when both the label and the action are given.
+    EmptyStateView(QString iconName, QString message, std::optional<QString> actionLabel = {},
+                   std::function<void()> onAction = {}, QWidget* parent = nullptr);
+
+    void setMessage(const QString& message);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refreshStyle();
+
+    QString m_iconName;
+    std::function<void()> m_onAction;
+    QWidget* m_icon = nullptr;
+    QLabel* m_message = nullptr;
+    QPushButton* m_action = nullptr;
+};
+
+} // namespace orvane

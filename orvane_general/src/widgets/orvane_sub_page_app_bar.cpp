@@ -1,0 +1,144 @@
+#include "widgets/orvane_sub_page_app_bar.h"
+
+#include "app/theme_application.h"
+#include "platform/router/router.h"
+#include "widgets/material_icons.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include <QCoro/QCoroTask>
+
+namespace orvane {
+namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kButtonSize = 40;
+
+// Nobody awaits the pop; maybePop promises not to throw, and the router may die meanwhile.
+QCoro::Task<> popThroughGuards(QPointer<Router> router)
+{
+    try {
+        if (router)
+            co_await router->maybePop();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget* parent)
+    : QWidget(parent), m_router(router)
+{
+    setProperty("orvaneRole", QStringLiteral("appBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(kHeight);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(4, 0, 4, 0);
+    m_layout->setSpacing(0);
+
+    m_back = new QToolButton(this);
+    m_back->setObjectName(kBackObjectName);
+    m_back->setToolTip(kBackTooltip);
+    m_back->setAccessibleName(kBackTooltip);
+    m_back->setFixedSize(kButtonSize, kButtonSize);
+    m_back->setIconSize(QSize(kIconSize, kIconSize));
+    m_back->setCursor(Qt::PointingHandCursor);
+    m_back->hide();
+    connect(m_back, &QToolButton::clicked, this, &OrvaneSubPageAppBar::goBack);
+    m_layout->addWidget(m_back);
+
+    m_title = new QLabel(std::move(title), this);
+    m_title->setObjectName(kTitleObjectName);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_layout->addWidget(m_title, 1);
+
+    m_actions = new QHBoxLayout;
+    m_actions->setSpacing(0);
+    m_layout->addLayout(m_actions);
+
+    if (router)
+        connect(router, &Router::locationChanged, this, &OrvaneSubPageAppBar::refreshBack);
+    refreshStyle();
+    refreshBack();
+}
+
+void OrvaneSubPageAppBar::setTitle(const QString& title)
+{
+    m_title->setText(title);
+}
+
+QString OrvaneSubPageAppBar::title() const
+{
+    return m_title->text();
+}
+
+void OrvaneSubPageAppBar::addAction(QWidget* action)
+{
+    if (action)
+        m_actions->addWidget(action);
+}
+
+void OrvaneSubPageAppBar::setBackAction(std::function<void()> back)
+{
+    m_backAction = std::move(back);
+    refreshBack();
+}
+
+QSize OrvaneSubPageAppBar::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), kHeight);
+}
+
+void OrvaneSubPageAppBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
+        refreshStyle();
+}
+
+void OrvaneSubPageAppBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refreshBack();
+}
+
+void OrvaneSubPageAppBar::goBack()
+{
+    if (m_backAction) {
+        auto back = m_backAction;
+        back();
+        return;
+    }
+    if (m_router)
+        popThroughGuards(m_router);
+}
+
+void OrvaneSubPageAppBar::refreshBack()
+{
+    const bool show = m_backAction || (m_router && m_router->canPop());
+    m_back->setVisible(show);
+    // Without a leading button the title keeps Material's 16 from the edge.
+    m_layout->setContentsMargins(show ? 4 : 16, 0, 4, 0);
+    m_title->setContentsMargins(show ? 12 : 0, 0, 0, 0);
+}
+
+void OrvaneSubPageAppBar::refreshStyle()
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_title->setFont(theme.font(TextRole::titleLarge));
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name()));
+    // The arrow points the way back: right in a right-to-left layout.
+    QPixmap arrow = materialIcon(QStringLiteral("arrow_back"), theme.scheme.onSurface, kIconSize)
+                        .pixmap(kIconSize);
+    if (layoutDirection() == Qt::RightToLeft)
+        arrow = QPixmap::fromImage(arrow.toImage().mirrored(true, false));
+    m_back->setIcon(QIcon(arrow));
+}
+
+} // namespace orvane

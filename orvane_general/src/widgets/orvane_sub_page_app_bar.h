@@ -1,0 +1,62 @@
+#pragma once
+
+// The header of pages below the top level: a back button while there is somewhere to go back
+// to, the title, and trailing actions. 56 high.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+namespace orvane {
+
+class Router;
+
+class OrvaneSubPageAppBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 56;
+    static inline const QString kBackObjectName = QStringLiteral("sub-page-back");
+    static inline const QString kTitleObjectName = QStringLiteral("sub-page-title");
+    static inline const QString kBackTooltip = QStringLiteral("بازگشت");
+
+    // With a router, the back button leads while router->canPop() and asks router->maybePop(),
+    // so the page's pop guard can hold it. Without a router there is no back button unless
+    // setBackAction gives one.
+    explicit OrvaneSubPageAppBar(QString title, Router* router = nullptr,
+                                 QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    // Trailing actions, in the order added; the bar takes ownership.
+    void addAction(QWidget* action);
+    // A back button that runs `back` instead of the router (pages shown inside a page); null
+    // goes back to the router's rule.
+    void setBackAction(std::function<void()> back);
+
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void goBack();
+    void refreshBack();
+    void refreshStyle();
+
+    QPointer<Router> m_router;
+    std::function<void()> m_backAction;
+    QHBoxLayout* m_layout = nullptr;
+    QHBoxLayout* m_actions = nullptr;
+    QToolButton* m_back = nullptr;
+    QLabel* m_title = nullptr;
+};
+
+} // namespace orvane
