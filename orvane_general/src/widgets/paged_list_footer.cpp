@@ -1,0 +1,175 @@
+#include "widgets/paged_list_footer.h"
+
+#include "app/theme_application.h"
+#include "platform/ui/after_next_frame.h"
+#include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kFailedIconSize = 18;
+
+} // namespace
+
+PagedListFooter::PagedListFooter(std::function<void()> onRetry, QWidget* parent)
+    : QWidget(parent), m_onRetry(std::move(onRetry))
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    rebuild();
+}
+
+void PagedListFooter::setState(bool hasMore, bool loadMoreFailed)
+{
+    m_hasMore = hasMore;
+    m_loadMoreFailed = loadMoreFailed;
+    if (modeFor() != m_mode)
+        rebuild();
+}
+
+void PagedListFooter::setOnShowMore(std::function<void()> onShowMore, QString showMoreKey)
+{
+    m_onShowMore = std::move(onShowMore);
+    m_showMoreKey = std::move(showMoreKey);
+    if (modeFor() != m_mode || m_mode == Mode::showMore)
+        rebuild();
+}
+
+void PagedListFooter::setOnReachedEnd(std::function<void()> onReachedEnd)
+{
+    m_onReachedEnd = std::move(onReachedEnd);
+}
+
+void PagedListFooter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Colours are baked into the failed row's icon and label.
+    if (event->type() == QEvent::PaletteChange && m_mode == Mode::failed)
+        rebuild();
+}
+
+PagedListFooter::Mode PagedListFooter::modeFor() const
+{
+    if (m_loadMoreFailed)
+        return Mode::failed;
+    if (!m_hasMore)
+        return Mode::none;
+    return m_onShowMore ? Mode::showMore : Mode::spinner;
+}
+
+void PagedListFooter::rebuild()
+{
+    if (m_content) {
+        m_layout->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_mode = modeFor();
+    switch (m_mode) {
+    case Mode::failed:
+        m_content = buildFailedRow();
+        break;
+    case Mode::none:
+        m_content = nullptr;
+        break;
+    case Mode::spinner:
+        m_content = buildSpinner();
+        break;
+    case Mode::showMore:
+        m_content = buildShowMore();
+        break;
+    }
+    if (m_content)
+        m_layout->addWidget(m_content);
+    updateGeometry();
+}
+
+QWidget* PagedListFooter::buildFailedRow()
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* row = new QWidget;
+    row->setObjectName(kFailedObjectName);
+    auto* layout = new QHBoxLayout(row);
+    const int vertical = qRound(theme.tokens.spaceMd);
+    layout->setContentsMargins(0, vertical, 0, vertical);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+
+    auto* icon = new QLabel;
+    icon->setPixmap(
+        materialIcon(QStringLiteral("error_outline"), theme.scheme.error, kFailedIconSize)
+            .pixmap(kFailedIconSize));
+    layout->addWidget(icon);
+    layout->addSpacing(qRound(theme.tokens.spaceSm));
+
+    auto* text = new QLabel(kFailedText);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(theme.font(TextRole::bodyMedium));
+    layout->addWidget(text);
+
+    auto* retry = new QPushButton(kRetryLabel);
+    retry->setObjectName(kRetryObjectName);
+    retry->setProperty("orvaneVariant", QStringLiteral("text"));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (!m_onRetry)
+            return;
+        auto retry = m_onRetry;
+        retry();
+    });
+    layout->addWidget(retry);
+    layout->addStretch(1);
+    return row;
+}
+
+QWidget* PagedListFooter::buildSpinner()
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    const int padding = qRound(orvaneTokens().spaceLg);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    auto* spinner = new ProgressSpinner;
+    spinner->setObjectName(kSpinnerObjectName);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+
+    // Each spinner asks once. Replaced or hidden by then, it stays quiet.
+    QPointer<QWidget> shown(spinner);
+    afterNextFrame(spinner, [this, shown] {
+        if (!shown || !shown->isVisible() || m_content != shown->parentWidget())
+            return;
+        if (m_onReachedEnd) {
+            auto reached = m_onReachedEnd;
+            reached();
+        }
+    });
+    return box;
+}
+
+QWidget* PagedListFooter::buildShowMore()
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QPushButton(kShowMoreLabel);
+    button->setObjectName(m_showMoreKey);
+    button->setProperty("orvaneVariant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (!m_onShowMore)
+            return;
+        auto showMore = m_onShowMore;
+        showMore();
+    });
+    layout->addWidget(button, 0, Qt::AlignCenter);
+    return box;
+}
+
+} // namespace orvane

@@ -1,0 +1,346 @@
+#include "widgets/responsive_layout.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvane {
+
+WindowSizeClass windowSizeClassOf(int windowWidth)
+{
+    if (windowWidth >= kExpandedWindowWidth)
+        return WindowSizeClass::expanded;
+    if (windowWidth >= kMediumWindowWidth)
+        return WindowSizeClass::medium;
+    return WindowSizeClass::compact;
+}
+
+WindowSizeClass windowSizeClassOf(const QWidget* widget)
+{
+    return windowSizeClassOf(widget ? widget->window()->width() : 0);
+}
+
+int responsiveGutter(int available, int maxContent)
+{
+    return std::max(0, (available - maxContent) / 2);
+}
+
+// ---- CenterLayout -----------------------------------------------------------------------------
+
+CenterLayout::CenterLayout(int maxWidth, QWidget* parent) : QLayout(parent), m_maxWidth(maxWidth)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+CenterLayout::~CenterLayout()
+{
+    delete m_item;
+}
+
+void CenterLayout::setMaxWidth(int maxWidth)
+{
+    m_maxWidth = maxWidth;
+    invalidate();
+}
+
+void CenterLayout::addItem(QLayoutItem* item)
+{
+    // One child only; a second replaces the first.
+    delete m_item;
+    m_item = item;
+}
+
+int CenterLayout::count() const
+{
+    return m_item ? 1 : 0;
+}
+
+QLayoutItem* CenterLayout::itemAt(int index) const
+{
+    return index == 0 ? m_item : nullptr;
+}
+
+QLayoutItem* CenterLayout::takeAt(int index)
+{
+    if (index != 0)
+        return nullptr;
+    return std::exchange(m_item, nullptr);
+}
+
+QSize CenterLayout::sizeHint() const
+{
+    if (!m_item)
+        return {};
+    const QSize hint = m_item->sizeHint();
+    return QSize(std::min(hint.width(), m_maxWidth), hint.height());
+}
+
+QSize CenterLayout::minimumSize() const
+{
+    if (!m_item)
+        return {};
+    const QSize minimum = m_item->minimumSize();
+    return QSize(std::min(minimum.width(), m_maxWidth), minimum.height());
+}
+
+Qt::Orientations CenterLayout::expandingDirections() const
+{
+    return m_item ? m_item->expandingDirections() : Qt::Orientations();
+}
+
+bool CenterLayout::hasHeightForWidth() const
+{
+    return m_item && m_item->hasHeightForWidth();
+}
+
+int CenterLayout::heightForWidth(int width) const
+{
+    return m_item ? m_item->heightForWidth(innerWidth(width)) : -1;
+}
+
+int CenterLayout::innerWidth(int width) const
+{
+    return std::max(0, std::min(width, m_maxWidth));
+}
+
+void CenterLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    if (!m_item)
+        return;
+    const int width = innerWidth(rect.width());
+    int height = rect.height();
+    const bool grows = m_item->expandingDirections() & Qt::Vertical ||
+                       (m_item->widget() &&
+                        m_item->widget()->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag);
+    if (!grows) {
+        const int wanted = m_item->hasHeightForWidth() ? m_item->heightForWidth(width)
+                                                       : m_item->sizeHint().height();
+        height = std::min(height, wanted);
+    }
+    m_item->setGeometry(
+        QRect(rect.x() + responsiveGutter(rect.width(), m_maxWidth), rect.y(), width, height));
+}
+
+// ---- FieldRowLayout ---------------------------------------------------------------------------
+
+FieldRowLayout::FieldRowLayout(int breakpoint, QWidget* parent)
+    : QLayout(parent), m_breakpoint(breakpoint)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSpacing(kSpacing);
+}
+
+FieldRowLayout::~FieldRowLayout()
+{
+    for (QLayoutItem* item : m_items)
+        delete item;
+}
+
+bool FieldRowLayout::sideBySide(int width) const
+{
+    return width >= m_breakpoint && visibleItems().size() >= 2;
+}
+
+void FieldRowLayout::addItem(QLayoutItem* item)
+{
+    m_items.push_back(item);
+}
+
+int FieldRowLayout::count() const
+{
+    return int(m_items.size());
+}
+
+QLayoutItem* FieldRowLayout::itemAt(int index) const
+{
+    return index >= 0 && index < count() ? m_items[std::size_t(index)] : nullptr;
+}
+
+QLayoutItem* FieldRowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem* item = m_items[std::size_t(index)];
+    m_items.erase(m_items.begin() + index);
+    return item;
+}
+
+std::vector<QLayoutItem*> FieldRowLayout::visibleItems() const
+{
+    std::vector<QLayoutItem*> visible;
+    for (QLayoutItem* item : m_items)
+        if (!item->isEmpty())
+            visible.push_back(item);
+    return visible;
+}
+
+int FieldRowLayout::itemHeight(QLayoutItem* item, int width)
+{
+    return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+}
+
+QSize FieldRowLayout::sizeHint() const
+{
+    int width = 0;
+    for (QLayoutItem* item : visibleItems())
+        width = std::max(width, item->sizeHint().width());
+    return QSize(width, heightForWidth(width));
+}
+
+QSize FieldRowLayout::minimumSize() const
+{
+    int width = 0;
+    for (QLayoutItem* item : visibleItems())
+        width = std::max(width, item->minimumSize().width());
+    return QSize(width, heightForWidth(width));
+}
+
+Qt::Orientations FieldRowLayout::expandingDirections() const
+{
+    return Qt::Horizontal;
+}
+
+int FieldRowLayout::heightForWidth(int width) const
+{
+    const std::vector<QLayoutItem*> items = visibleItems();
+    if (items.empty())
+        return 0;
+    if (sideBySide(width)) {
+        const int n = int(items.size());
+        const int column = (width - kSpacing * (n - 1)) / n;
+        int height = 0;
+        for (QLayoutItem* item : items)
+            height = std::max(height, itemHeight(item, column));
+        return height;
+    }
+    int height = kSpacing * (int(items.size()) - 1);
+    for (QLayoutItem* item : items)
+        height += itemHeight(item, width);
+    return height;
+}
+
+void FieldRowLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    const std::vector<QLayoutItem*> items = visibleItems();
+    if (items.empty())
+        return;
+    if (sideBySide(rect.width())) {
+        const int n = int(items.size());
+        const int column = (rect.width() - kSpacing * (n - 1)) / n;
+        for (int i = 0; i < n; ++i) {
+            // The first field leads: at the right in a right-to-left layout.
+            const QRect cell(rect.x() + i * (column + kSpacing), rect.y(), column,
+                             itemHeight(items[std::size_t(i)], column));
+            items[std::size_t(i)]->setGeometry(QStyle::visualRect(
+                parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight, rect, cell));
+        }
+        return;
+    }
+    int y = rect.y();
+    for (QLayoutItem* item : items) {
+        const int height = itemHeight(item, rect.width());
+        item->setGeometry(QRect(rect.x(), y, rect.width(), height));
+        y += height + kSpacing;
+    }
+}
+
+// ---- Widgets ----------------------------------------------------------------------------------
+
+ResponsiveCenter::ResponsiveCenter(QWidget* child, int maxWidth, QWidget* parent)
+    : QWidget(parent), m_child(child), m_layout(new CenterLayout(maxWidth, this))
+{
+    if (child)
+        m_layout->addWidget(child);
+}
+
+void ResponsiveCenter::setMaxWidth(int maxWidth)
+{
+    m_layout->setMaxWidth(maxWidth);
+}
+
+ResponsiveFieldRow::ResponsiveFieldRow(std::vector<QWidget*> children, int breakpoint,
+                                       QWidget* parent)
+    : QWidget(parent), m_layout(new FieldRowLayout(breakpoint, this))
+{
+    for (QWidget* child : children)
+        addWidget(child);
+}
+
+void ResponsiveFieldRow::addWidget(QWidget* child)
+{
+    m_layout->addWidget(child);
+}
+
+bool ResponsiveFieldRow::isSideBySide() const
+{
+    return m_layout->sideBySide(width());
+}
+
+QMargins ResponsiveScrollPadding::paddingFor(int width, int maxWidth, const QMargins& padding)
+{
+    const int gutter = responsiveGutter(width, maxWidth);
+    return padding + QMargins(gutter, 0, gutter, 0);
+}
+
+ResponsiveScrollPadding::ResponsiveScrollPadding(QAbstractScrollArea* area, int maxWidth,
+                                                 QMargins padding, Apply apply)
+    : QObject(area), m_area(area), m_maxWidth(maxWidth), m_padding(padding),
+      m_apply(std::move(apply))
+{
+    area->viewport()->installEventFilter(this);
+    refresh();
+}
+
+ResponsiveScrollPadding* ResponsiveScrollPadding::install(QAbstractScrollArea* area, int maxWidth,
+                                                          QMargins padding)
+{
+    QPointer<QAbstractScrollArea> target(area);
+    return new ResponsiveScrollPadding(area, maxWidth, padding, [target](const QMargins& margins) {
+        auto* scroll = qobject_cast<QScrollArea*>(target.data());
+        if (scroll && scroll->widget() && scroll->widget()->layout())
+            scroll->widget()->layout()->setContentsMargins(margins);
+    });
+}
+
+bool ResponsiveScrollPadding::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+        refresh();
+    return QObject::eventFilter(watched, event);
+}
+
+void ResponsiveScrollPadding::refresh()
+{
+    if (!m_area)
+        return;
+    const int width = m_area->viewport()->width();
+    if (width == m_width)
+        return;
+    m_width = width;
+    m_current = paddingFor(width, m_maxWidth, m_padding);
+    if (m_apply)
+        m_apply(m_current);
+}
+
+ResponsiveSliverGroup::ResponsiveSliverGroup(QWidget* parent) : QWidget(parent)
+{
+    // Centring a column of at most 960 pads it by exactly the gutter of 960.
+    auto* inner = new QWidget;
+    m_column = new QVBoxLayout(inner);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    auto* center = new CenterLayout(kSliverGroupWidth, this);
+    center->addWidget(inner);
+}
+
+void ResponsiveSliverGroup::addWidget(QWidget* section)
+{
+    m_column->addWidget(section);
+}
+
+} // namespace orvane

@@ -1,0 +1,92 @@
+#include "widgets/unsaved_changes_guard.h"
+
+#include "app/theme_application.h"
+#include "platform/router/pop_guard.h"
+#include "platform/ui/modal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+QWidget* buildQuestion(ModalCloser<bool> closer)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* content = new QWidget;
+    content->setObjectName(UnsavedChangesGuard::kDialogObjectName);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(UnsavedChangesGuard::kTitle);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(theme.font(TextRole::headlineSmall));
+    column->addWidget(title);
+    column->addSpacing(16);
+
+    auto* message = new QLabel(UnsavedChangesGuard::kMessage);
+    message->setTextFormat(Qt::PlainText);
+    message->setWordWrap(true);
+    message->setFont(theme.font(TextRole::bodyMedium));
+    message->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(message);
+    column->addSpacing(24);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    const auto button = [&actions](const QString& label, const QString& name) {
+        auto* b = new QPushButton(label);
+        b->setObjectName(name);
+        b->setProperty("orvaneVariant", QStringLiteral("text"));
+        b->setCursor(Qt::PointingHandCursor);
+        actions->addWidget(b);
+        return b;
+    };
+    QPushButton* stay =
+        button(UnsavedChangesGuard::kStayLabel, UnsavedChangesGuard::kStayObjectName);
+    QPushButton* leave =
+        button(UnsavedChangesGuard::kLeaveLabel, UnsavedChangesGuard::kLeaveObjectName);
+    QObject::connect(stay, &QPushButton::clicked, [closer] { closer.close(false); });
+    QObject::connect(leave, &QPushButton::clicked, [closer] { closer.close(true); });
+    column->addLayout(actions);
+    stay->setFocus();
+    return content;
+}
+
+QCoro::Task<bool> decide(QPointer<UnsavedChangesGuard> guard)
+{
+    // A guard gone with its page has nothing left to protect.
+    if (!guard)
+        co_return true;
+    co_return co_await guard->mayLeave();
+}
+
+} // namespace
+
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page) : QObject(page), m_page(page)
+{
+    // Without the guard (deleted on its own) the installed check lets the page go.
+    QPointer<UnsavedChangesGuard> self(this);
+    setPopGuard(page, [self]() { return decide(self); });
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::mayLeave()
+{
+    if (!m_dirty || m_saving)
+        co_return true;
+    co_return co_await confirmDiscard(m_page);
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::confirmDiscard(QWidget* anchor)
+{
+    auto question = showDialog<bool>(anchor, buildQuestion);
+    const std::optional<bool> answer = co_await std::move(question);
+    co_return answer.value_or(false);
+}
+
+} // namespace orvane
