@@ -1,0 +1,59 @@
+#include "features/onboarding/permission_gate.h"
+
+#include "onboarding/prefs_access.h"
+#include "platform/router/router.h"
+#include "providers/onboarding_providers.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+
+#include <QVBoxLayout>
+
+namespace orvane {
+
+PermissionGate::PermissionGate(ProviderContainer& container, QString permission, QString title,
+                               ScreenFactory makeScreen, Router* router, QWidget* parent)
+    : QWidget(parent), m_permission(std::move(permission)), m_title(std::move(title)),
+      m_makeScreen(std::move(makeScreen)), m_router(router)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    const QString asked = m_permission;
+    const auto allowed = userPreferencesControllerProvider.select(
+        [asked](const UserPreferencesState& state) { return canIn(state, asked); });
+    m_subscription = container.listen(
+        allowed, [this](const std::optional<bool>&, bool next) { show(next); },
+        FireImmediately::yes);
+    if (!m_shown)
+        show(container.read(allowed));
+}
+
+void PermissionGate::show(bool allowed)
+{
+    if (m_shown && allowed == !m_locked)
+        return;
+    m_shown = true;
+    m_locked = !allowed;
+    if (m_current) {
+        m_layout->removeWidget(m_current);
+        m_current->hide();
+        m_current->deleteLater();
+    }
+    if (allowed) {
+        m_current = m_makeScreen ? m_makeScreen() : nullptr;
+    } else {
+        auto* locked = new QWidget;
+        locked->setObjectName(kLockedObjectName);
+        auto* column = new QVBoxLayout(locked);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new OrvaneSubPageAppBar(m_title, m_router));
+        column->addWidget(new EmptyStateView(QStringLiteral("lock"), kLockedText), 1);
+        m_current = locked;
+    }
+    if (m_current)
+        m_layout->addWidget(m_current);
+}
+
+} // namespace orvane
