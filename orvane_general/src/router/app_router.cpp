@@ -1,5 +1,8 @@
 #include "router/app_router.h"
 
+#include "features/onboarding/starting_page.h"
+#include "features/tenant/tenant_picker_page.h"
+
 #include "platform/providers/providers.h"
 #include "platform/router/location.h"
 #include "providers/auth_providers.h"
@@ -133,16 +136,19 @@ std::optional<QString> appRedirect(const AuthState& session, const VersionCheckS
     return onboardingRedirect(session, preferences, location);
 }
 
-std::vector<RouteEntry> appRoutes([[maybe_unused]] ProviderContainer& container)
+std::vector<RouteEntry> appRoutes(ProviderContainer& container)
 {
-    // Added with their screens, in this order, one line each, such as
-    //   Route::page("/login", [&container](const RouteState&) { return new LoginPage(container);
-    //   }),
-    // outside the shell: "/login", "/starting", "/setup", "/my-accounts", "/my-accounts/:id",
-    // "/force-update"; then the shell route, whose children come in the order of the navigation
-    // (literal segments such as "/invoices/new" before "/invoices/:id").
-    // Until a location's route is here, it shows the router's error screen.
-    return {};
+    // Added with their screens, one line each. Outside the shell, in this order: "/login",
+    // "/starting", "/setup", "/my-accounts", "/my-accounts/:id", "/force-update"; then the shell
+    // route, whose children come in the order of the navigation (literal segments such as
+    // "/invoices/new" before "/invoices/:id"). Until a location's route is here, it shows the
+    // router's error screen.
+    ProviderContainer* c = &container;
+    return {
+        Route::page(kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
+        // Moves among the shell's children once the shell exists.
+        Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
+    };
 }
 
 RouterConfig appRouterConfig(ProviderContainer& container)

@@ -1,0 +1,124 @@
+#include "features/onboarding/starting_page.h"
+
+#include "app/theme_application.h"
+#include "platform/ui/detached.h"
+#include "providers/onboarding_providers.h"
+#include "widgets/material_icons.h"
+#include "widgets/progress_spinner.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kMaxWidth = 360;
+constexpr int kMargin = 24;
+constexpr int kErrorIconSize = 44;
+
+QLabel* centredLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    m_stack = new QStackedWidget(this);
+    m_stack->setMaximumWidth(kMaxWidth);
+    outer->addWidget(m_stack, 0, Qt::AlignCenter);
+
+    const OrvaneTokens& tokens = orvaneTokens();
+
+    m_loading = new QWidget(m_stack);
+    m_loading->setObjectName(kLoadingKey);
+    {
+        auto* column = new QVBoxLayout(m_loading);
+        column->setSpacing(int(tokens.spaceLg));
+        column->addStretch();
+        column->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignHCenter);
+        column->addWidget(centredLabel(QStringLiteral("در حال آماده‌سازی…"), m_loading));
+        column->addStretch();
+    }
+
+    m_error = new QWidget(m_stack);
+    m_error->setObjectName(kErrorKey);
+    {
+        auto* column = new QVBoxLayout(m_error);
+        column->setSpacing(int(tokens.spaceMd));
+        column->addStretch();
+        m_errorIcon = new QLabel(m_error);
+        m_errorIcon->setAlignment(Qt::AlignCenter);
+        column->addWidget(m_errorIcon);
+        auto* title = centredLabel(QStringLiteral("بارگذاری اطلاعات شما انجام نشد"), m_error);
+        title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
+        column->addWidget(title);
+        m_errorMessage = centredLabel(QString(), m_error);
+        m_errorMessage->setProperty("orvaneTone", QStringLiteral("variant"));
+        m_errorMessage->setObjectName(QStringLiteral("starting-page-message"));
+        column->addWidget(m_errorMessage);
+        column->addSpacing(int(tokens.spaceSm));
+
+        auto* retry = new QPushButton(QStringLiteral("تلاش دوباره"), m_error);
+        retry->setObjectName(kRetryKey);
+        connect(retry, &QPushButton::clicked, this, [this] {
+            // The controller reports a failure through its state.
+            runDetached(m_container.read(userPreferencesControllerProvider.notifier()).reload());
+        });
+        column->addWidget(retry);
+
+        auto* proceed = new QPushButton(QStringLiteral("ادامه بدون بارگذاری"), m_error);
+        proceed->setObjectName(kContinueKey);
+        proceed->setProperty("orvaneVariant", QStringLiteral("text"));
+        connect(proceed, &QPushButton::clicked, this, [this] {
+            m_container.read(userPreferencesControllerProvider.notifier()).continueWithDefaults();
+        });
+        column->addWidget(proceed);
+        column->addStretch();
+    }
+
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_error);
+    applyColours();
+
+    m_subscription = m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState& next) { showState(next); });
+    showState(m_container.read(userPreferencesControllerProvider));
+}
+
+void StartingPage::showState(const UserPreferencesState& state)
+{
+    if (const auto* failed = std::get_if<UserPreferencesFailed>(&state)) {
+        m_errorMessage->setText(failed->message);
+        m_stack->setCurrentWidget(m_error);
+    } else {
+        m_stack->setCurrentWidget(m_loading);
+    }
+}
+
+void StartingPage::applyColours()
+{
+    m_errorIcon->setPixmap(
+        materialIcon(QStringLiteral("cloud_off"), currentOrvaneTheme().scheme.error, kErrorIconSize)
+            .pixmap(kErrorIconSize));
+}
+
+void StartingPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

@@ -1,0 +1,45 @@
+#pragma once
+
+// What a user sees while the stored session is restored and the active business's preferences
+// load; the redirect chain moves on once they have loaded. A failed load offers a retry or going
+// on with the fallback preferences.
+
+#include "onboarding/user_preferences_state.h"
+#include "platform/providers/providers.h"
+
+#include <QWidget>
+
+class QLabel;
+class QStackedWidget;
+
+namespace orvane {
+
+class StartingPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kLoadingKey = QStringLiteral("starting-page-loading");
+    static inline const QString kErrorKey = QStringLiteral("starting-page-error");
+    static inline const QString kRetryKey = QStringLiteral("starting-page-retry");
+    static inline const QString kContinueKey = QStringLiteral("starting-page-continue");
+
+    explicit StartingPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showState(const UserPreferencesState& state);
+    void applyColours();
+
+    ProviderContainer& m_container;
+    Subscription m_subscription;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_error = nullptr;
+    QLabel* m_errorIcon = nullptr;
+    QLabel* m_errorMessage = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,123 @@
+#include "features/tenant/tenant_picker_page.h"
+
+#include "app/theme_application.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "router/router_provider.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/soft_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kCheckSize = 24;
+
+QWidget* tenantRow(const Tenant& tenant, bool active)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(int(theme.tokens.spaceMd));
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(int(theme.tokens.spaceXs));
+    auto* name = new QLabel(tenant.name, row);
+    name->setFont(theme.font(TextRole::titleMedium));
+    name->setWordWrap(true);
+    texts->addWidget(name);
+    auto* role = new QLabel(tenantRoleLabel(tenant.role), row);
+    role->setProperty("orvaneTone", QStringLiteral("variant"));
+    texts->addWidget(role);
+    layout->addLayout(texts, 1);
+
+    if (active) {
+        auto* check = new QLabel(row);
+        check->setObjectName(TenantPickerPage::kActiveMarkKey);
+        check->setPixmap(materialIcon(QStringLiteral("check_circle"), theme.scheme.primary,
+                                      kCheckSize)
+                             .pixmap(kCheckSize));
+        check->setAccessibleName(QStringLiteral("کسب‌وکار فعال"));
+        layout->addWidget(check, 0, Qt::AlignVCenter);
+    }
+    return row;
+}
+
+} // namespace
+
+QString TenantPickerPage::cardKey(qint64 tenantId)
+{
+    return QStringLiteral("tenant-card-%1").arg(tenantId);
+}
+
+TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget(scroll);
+    m_rows = new QVBoxLayout(m_list);
+    const int margin = int(orvaneTokens().spaceLg);
+    m_rows->setContentsMargins(margin, margin, margin, margin);
+    m_rows->setSpacing(int(orvaneTokens().spaceMd));
+    scroll->setWidget(m_list);
+    column->addWidget(scroll, 1);
+
+    m_subscription = m_container.listen(
+        authControllerProvider, [this](const auto&, const AuthState& next) { showState(next); });
+    showState(m_container.read(authControllerProvider));
+}
+
+void TenantPickerPage::showState(const AuthState& state)
+{
+    // Later, not now: the state may change inside a card's own tap.
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state)) {
+        for (const Tenant& tenant : signedIn->tenants) {
+            const bool active = signedIn->activeTenantId == tenant.id;
+            auto* card = new SoftCard(tenantRow(tenant, active), m_list);
+            card->setObjectName(cardKey(tenant.id));
+            card->setPadding(QMargins(16, 16, 16, 16));
+            if (active) {
+                const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+                card->setColor(overlayColor(currentOrvaneTheme().cardColor, scheme.primary, 0.08));
+            }
+            card->setAccessibleName(tenant.name);
+            const qint64 id = tenant.id;
+            // A failed switch leaves the session as it was; the picker says nothing.
+            card->setOnTap([this, id] {
+                runDetached(m_container.read(authControllerProvider.notifier()).switchTenant(id));
+            });
+            m_rows->addWidget(card);
+        }
+    }
+    m_rows->addStretch(1);
+}
+
+void TenantPickerPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showState(m_container.read(authControllerProvider));
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

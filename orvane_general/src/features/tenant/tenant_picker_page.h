@@ -1,0 +1,39 @@
+#pragma once
+
+// The business picker: the signed-in user's businesses as cards, the active one marked. A tap
+// switches the active business through the session; the screen stays where it is.
+
+#include "auth/auth_state.h"
+#include "platform/providers/providers.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace orvane {
+
+class TenantPickerPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("انتخاب کسب‌وکار");
+    // A card is "tenant-card-<id>"; the check mark on the active one "tenant-active-mark".
+    static QString cardKey(qint64 tenantId);
+    static inline const QString kActiveMarkKey = QStringLiteral("tenant-active-mark");
+
+    explicit TenantPickerPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showState(const AuthState& state);
+
+    ProviderContainer& m_container;
+    Subscription m_subscription;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+} // namespace orvane

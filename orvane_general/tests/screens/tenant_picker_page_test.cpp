@@ -1,0 +1,108 @@
+#include "features/tenant/tenant_picker_page.h"
+
+#include "support/session_fixture.h"
+#include "widgets/soft_card.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::json;
+
+const std::vector<Tenant> kTenants{
+    Tenant{1, QStringLiteral("فروشگاه یک"), TenantStatus::active, TenantRole::owner},
+    Tenant{2, QStringLiteral("فروشگاه دو"), TenantStatus::active, TenantRole::staff},
+};
+
+class TenantPickerPageTest : public testing::SessionFixture
+{
+protected:
+    void open()
+    {
+        page = std::make_unique<TenantPickerPage>(*container);
+        page->resize(420, 600);
+        page->show();
+    }
+    void signIn(std::optional<qint64> active)
+    {
+        container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{kTenants, active});
+    }
+    SoftCard* card(qint64 id) const
+    {
+        return page->findChild<SoftCard*>(TenantPickerPage::cardKey(id));
+    }
+    // The cards carrying the check mark, by business id.
+    std::vector<qint64> marked() const
+    {
+        std::vector<qint64> ids;
+        for (const Tenant& tenant : kTenants) {
+            const SoftCard* shown = card(tenant.id);
+            if (shown && shown->isVisible() &&
+                shown->findChild<QLabel*>(TenantPickerPage::kActiveMarkKey))
+                ids.push_back(tenant.id);
+        }
+        return ids;
+    }
+
+    int activations() const
+    {
+        int count = 0;
+        for (const testing::TestRequest& request : server.requests())
+            count += request.path == "/api/tenants/2/activate";
+        return count;
+    }
+
+    std::unique_ptr<TenantPickerPage> page;
+};
+
+TEST_F(TenantPickerPageTest, signedOutShowsNoBusinesses)
+{
+    open();
+    EXPECT_TRUE(page->findChildren<SoftCard*>().isEmpty());
+}
+
+TEST_F(TenantPickerPageTest, showsEveryBusinessWithItsRoleAndMarksTheActiveOne)
+{
+    signIn(1);
+    open();
+    ASSERT_NE(card(1), nullptr);
+    ASSERT_NE(card(2), nullptr);
+    QStringList texts;
+    for (const QLabel* label : card(2)->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("فروشگاه دو")));
+    EXPECT_TRUE(texts.contains(tenantRoleLabel(TenantRole::staff)));
+    EXPECT_EQ(marked(), std::vector<qint64>{1});
+}
+
+TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndTheScreenStays)
+{
+    server.setHandler([](const testing::TestRequest&) { return json(200, Json{{"data", Json::object()}}); });
+    signIn(1);
+    open();
+    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    ASSERT_TRUE(driveUntil([&] { return marked() == std::vector<qint64>{2}; }));
+    EXPECT_EQ(activations(), 1);
+    EXPECT_EQ(activeTenantIdOf(state()), 2);
+    EXPECT_TRUE(page->isVisible());
+}
+
+TEST_F(TenantPickerPageTest, aFailedSwitchLeavesTheSessionAsItWas)
+{
+    server.setHandler([](const testing::TestRequest&) {
+        return json(403, Json{{"message", "دسترسی ندارید"}});
+    });
+    signIn(1);
+    open();
+    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
+    driveUntil([] { return false; }, 100);
+    EXPECT_EQ(marked(), std::vector<qint64>{1});
+    EXPECT_EQ(activeTenantIdOf(state()), 1);
+}
+
+} // namespace
+} // namespace orvane
