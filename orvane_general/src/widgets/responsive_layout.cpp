@@ -114,9 +114,8 @@ void CenterLayout::setGeometry(const QRect& rect)
         return;
     const int width = innerWidth(rect.width());
     int height = rect.height();
-    const bool grows = m_item->expandingDirections() & Qt::Vertical ||
-                       (m_item->widget() &&
-                        m_item->widget()->sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag);
+    // Only a widget that asks for room (a list, a scroll area) fills the height.
+    const bool grows = m_item->expandingDirections() & Qt::Vertical;
     if (!grows) {
         const int wanted = m_item->hasHeightForWidth() ? m_item->heightForWidth(width)
                                                        : m_item->sizeHint().height();

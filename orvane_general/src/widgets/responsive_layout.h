@@ -32,7 +32,7 @@ WindowSizeClass windowSizeClassOf(const QWidget* widget);
 int responsiveGutter(int available, int maxContent);
 
 // Lays out one widget at most `maxWidth` wide at the top centre of its rectangle. A widget that
-// may grow vertically fills the height; one that may not keeps its own.
+// expands vertically fills the height; any other keeps its own.
 class CenterLayout : public QLayout
 {
 public:

@@ -1,0 +1,217 @@
+#include "widgets/orvane_markdown.h"
+
+#include "platform/testing/sync_await.h"
+#include "providers/link_providers.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::processEvents;
+
+struct LinkCase
+{
+    const char* name;
+    std::optional<QString> target;
+    bool safe;
+};
+
+class SafeWebLinkTest : public ::testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(SafeWebLinkTest, AcceptsOnlyWebAddresses)
+{
+    EXPECT_EQ(isSafeWebLink(GetParam().target), GetParam().safe);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SafeWebLinkTest,
+    ::testing::Values(LinkCase{"missing", std::nullopt, false}, LinkCase{"empty", QString(), false},
+                      LinkCase{"blank", QStringLiteral("   "), false},
+                      LinkCase{"mail", QStringLiteral("mailto:info@orvane.ir"), false},
+                      LinkCase{"script", QStringLiteral("javascript:alert(1)"), false},
+                      LinkCase{"noScheme", QStringLiteral("orvane.ir/help"), false},
+                      LinkCase{"path", QStringLiteral("/settings"), false},
+                      LinkCase{"ftp", QStringLiteral("ftp://orvane.ir/file"), false},
+                      LinkCase{"unparsable", QStringLiteral("http://exa mple.com"), false},
+                      LinkCase{"http", QStringLiteral("http://orvane.ir"), true},
+                      LinkCase{"httpsInBlanks", QStringLiteral("  https://orvane.ir/x?a=1  "),
+                               true},
+                      LinkCase{"upperCaseScheme", QStringLiteral("HTTPS://orvane.ir"), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlainCase
+{
+    const char* name;
+    QString markdown;
+    QString plain;
+};
+
+class MarkdownToPlainTextTest : public ::testing::TestWithParam<PlainCase>
+{
+};
+
+TEST_P(MarkdownToPlainTextTest, KeepsTheWordsOnly)
+{
+    EXPECT_EQ(markdownToPlainText(GetParam().markdown), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, MarkdownToPlainTextTest,
+    ::testing::Values(PlainCase{"headingBreaksAndBoldItem",
+                                QStringLiteral("## نسخه جدید\n\n\n- رفع **خطای** چاپ"),
+                                QStringLiteral("نسخه جدید\n• رفع خطای چاپ")},
+                      PlainCase{"linkBecomesItsLabel",
+                                QStringLiteral("[راهنما](https://orvane.ir/help) را ببینید"),
+                                QStringLiteral("راهنما را ببینید")},
+                      PlainCase{"numberedAndStarredItems", QStringLiteral("1) یک\n  * دو\n3. سه"),
+                                QStringLiteral("• یک\n• دو\n• سه")},
+                      PlainCase{"quoteAndCode", QStringLiteral("> نقل\n`code` و __زیر__ و _کج_"),
+                                QStringLiteral("نقل\ncode و زیر و کج")},
+                      PlainCase{"headingMarkNeedsAtMostThreeBlanks",
+                                QStringLiteral("    # not a heading"),
+                                QStringLiteral("# not a heading")},
+                      PlainCase{"surroundingBlanksTrimmed", QStringLiteral("\n\n  متن  \n\n"),
+                                QStringLiteral("متن")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class OrvaneMarkdownTest : public ::testing::Test
+{
+protected:
+    OrvaneMarkdownTest()
+        : container({linkOpenerProvider.overrideWithValue(
+              LinkOpener([this](const QString& link, bool sameTab) {
+                  opened << link;
+                  EXPECT_FALSE(sameTab);
+                  return true;
+              }))})
+    {
+    }
+
+    OrvaneMarkdown* show(const QString& data)
+    {
+        auto* view = new OrvaneMarkdown(container, data, &window);
+        view->setGeometry(0, 0, 600, 400);
+        window.resize(600, 400);
+        window.show();
+        processEvents();
+        return view;
+    }
+
+    // Where the text `part` is drawn in the view (its first line).
+    static QPoint pointOf(OrvaneMarkdown* view, const QString& part)
+    {
+        const QTextDocument* document = view->document();
+        const int position = document->toPlainText().indexOf(part) + part.size() / 2;
+        const QTextBlock block = document->findBlock(position);
+        // Asking for the block's place lays the document out at the view's width.
+        view->linkAt(QPoint());
+        document->documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        const QPointF origin = block.layout()->position();
+        return QPoint(int(origin.x() + line.cursorToX(position - block.position())),
+                      int(origin.y() + line.y() + line.height() / 2));
+    }
+
+    // The formats of the text drawn for `part`.
+    static QTextCharFormat formatOf(const QTextDocument* document, const QString& part)
+    {
+        QTextCursor cursor(const_cast<QTextDocument*>(document));
+        cursor.setPosition(document->toPlainText().indexOf(part) + 1);
+        return cursor.charFormat();
+    }
+
+    QStringList opened;
+    ProviderContainer container;
+    QWidget window;
+};
+
+TEST_F(OrvaneMarkdownTest, ShowsMarkupAsTextNeverAsHtml)
+{
+    auto* view = show(QStringLiteral("<b>x</b> و <img src=\"https://e.com/a.png\"> و &amp;"));
+    EXPECT_EQ(view->document()->toPlainText(),
+              QStringLiteral("<b>x</b> و <img src=\"https://e.com/a.png\"> و &amp;"));
+    EXPECT_NE(formatOf(view->document(), QStringLiteral("x</b>")).fontWeight(), 700);
+    for (const QTextFormat& format : view->document()->allFormats())
+        EXPECT_FALSE(format.isImageFormat());
+}
+
+TEST_F(OrvaneMarkdownTest, GivesEachBlockAndSpanItsStyle)
+{
+    auto* view =
+        show(QStringLiteral("# عنوان\n\nمتن **پررنگ** و *کج* و [پیوند](https://orvane.ir)\n\n"
+                            "- یک\n- دو\n\n![تصویر](https://e.com/a.png)"));
+    const QTextDocument* document = view->document();
+    EXPECT_EQ(document->blockCount(), 5);
+    EXPECT_EQ(document->toPlainText(),
+              QStringLiteral("عنوان\nمتن پررنگ و کج و پیوند\nیک\nدو\nتصویر"));
+
+    EXPECT_GT(formatOf(document, QStringLiteral("عنوان")).font().pixelSize(),
+              formatOf(document, QStringLiteral("متن")).font().pixelSize());
+    EXPECT_EQ(formatOf(document, QStringLiteral("پررنگ")).fontWeight(), 700);
+    EXPECT_TRUE(formatOf(document, QStringLiteral("کج")).fontItalic());
+    const QTextCharFormat link = formatOf(document, QStringLiteral("پیوند"));
+    EXPECT_TRUE(link.isAnchor());
+    EXPECT_EQ(link.anchorHref(), QStringLiteral("https://orvane.ir"));
+    EXPECT_TRUE(link.fontUnderline());
+
+    const QTextBlock first = document->begin();
+    const QTextBlock item = first.next().next();
+    ASSERT_NE(item.textList(), nullptr);
+    EXPECT_EQ(item.textList(), item.next().textList());
+    EXPECT_EQ(first.blockFormat().topMargin(), 0);
+    EXPECT_EQ(first.next().blockFormat().topMargin(), OrvaneMarkdown::kBlockSpacing);
+    EXPECT_EQ(first.next().blockFormat().lineHeight(), 160);
+    // The image is its alt text: nothing is fetched or drawn.
+    EXPECT_EQ(formatOf(document, QStringLiteral("تصویر")).isAnchor(), false);
+}
+
+TEST_F(OrvaneMarkdownTest, TappingALinkOpensOnlyAWebAddress)
+{
+    struct Case
+    {
+        QString target;
+        QStringList opened;
+    };
+    for (const Case& c : {Case{QStringLiteral("https://orvane.ir/help"),
+                               {QStringLiteral("https://orvane.ir/help")}},
+                          Case{QStringLiteral("javascript:alert(1)"), {}},
+                          Case{QStringLiteral("mailto:info@orvane.ir"), {}}}) {
+        SCOPED_TRACE(c.target.toStdString());
+        opened.clear();
+        auto* view = show(QStringLiteral("برای راهنما [اینجا را ببینید](%1) لطفاً").arg(c.target));
+        const QPoint at = pointOf(view, QStringLiteral("اینجا را ببینید"));
+        ASSERT_EQ(view->linkAt(at), c.target);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        EXPECT_EQ(opened, c.opened);
+        delete view;
+    }
+}
+
+TEST_F(OrvaneMarkdownTest, ABareAddressIsALinkWithoutTheSentenceStop)
+{
+    auto* view = show(QStringLiteral("نشانی https://orvane.ir/a. است"));
+    EXPECT_EQ(formatOf(view->document(), QStringLiteral("orvane.ir")).anchorHref(),
+              QStringLiteral("https://orvane.ir/a"));
+    EXPECT_FALSE(formatOf(view->document(), QStringLiteral(". است")).isAnchor());
+}
+
+TEST_F(OrvaneMarkdownTest, TakesTheHeightOfItsTextAtItsWidth)
+{
+    auto* view = show(QStringLiteral("یک جمله نسبتاً بلند که در پهنای کم چند خط می‌شود و باید "
+                                     "بلندتر "
+                                     "از یک خط جا بگیرد."));
+    EXPECT_GT(view->heightForWidth(120), view->heightForWidth(1200));
+}
+
+} // namespace
+} // namespace orvane

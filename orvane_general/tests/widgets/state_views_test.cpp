@@ -1,0 +1,420 @@
+// Cards, empty and error states, the paged-list footer and the sub-page header.
+
+#include "app/theme_application.h"
+#include "platform/router/router.h"
+#include "platform/testing/sync_await.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/soft_card.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+// ---- SoftCard ---------------------------------------------------------------------------------
+
+TEST(SoftCardTest, PaintsTheGivenColourElseTheFlatOrCardColour)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    struct Case
+    {
+        const char* name;
+        bool flat;
+        std::optional<QColor> color;
+        QColor expected;
+    };
+    for (const Case& c : {Case{"raised", false, std::nullopt, theme.cardColor},
+                          Case{"flat", true, std::nullopt, theme.scheme.surfaceContainerHighest},
+                          Case{"givenWinsOverFlat", true, QColor(Qt::red), QColor(Qt::red)}}) {
+        SCOPED_TRACE(c.name);
+        SoftCard card(new QLabel(QStringLiteral("محتوا")));
+        card.setFlat(c.flat);
+        card.setColor(c.color);
+        EXPECT_EQ(card.backgroundColor(), c.expected);
+        // Only a raised card casts the shadow.
+        EXPECT_EQ(card.graphicsEffect() != nullptr, !c.flat && !theme.tokens.cardShadow.empty());
+        // The painted middle of the card is its background.
+        card.resize(200, 80);
+        const QImage image = card.grab().toImage();
+        EXPECT_EQ(image.pixelColor(100, 4).rgb(), c.expected.rgb());
+    }
+}
+
+TEST(SoftCardTest, PlacesTheChildInsideThePaddingAndReplacesIt)
+{
+    SoftCard card;
+    auto* first = new QLabel(QStringLiteral("یک"));
+    card.setChild(first);
+    card.setPadding(QMargins(16, 12, 16, 12));
+    card.resize(300, 100);
+    card.show();
+    processEvents();
+    EXPECT_EQ(first->geometry().topLeft(), QPoint(16, 12));
+
+    QPointer<QLabel> old(first);
+    auto* second = new QLabel(QStringLiteral("دو"));
+    card.setChild(second);
+    EXPECT_EQ(card.child(), second);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(old.isNull());
+}
+
+TEST(SoftCardTest, ReactsToClicksAndKeysOnlyWhenSomethingListens)
+{
+    enum class Wiring { none, onTap, signal };
+    enum class Input { click, enter, space };
+    for (const Wiring wiring : {Wiring::none, Wiring::onTap, Wiring::signal}) {
+        for (const Input input : {Input::click, Input::enter, Input::space}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "wiring " << int(wiring) << " input " << int(input));
+            SoftCard card(new QLabel(QStringLiteral("ردیف")));
+            int taps = 0;
+            if (wiring == Wiring::onTap)
+                card.setOnTap([&] { ++taps; });
+            if (wiring == Wiring::signal)
+                QObject::connect(&card, &SoftCard::tapped, [&] { ++taps; });
+            const bool reacts = wiring != Wiring::none;
+            EXPECT_EQ(card.isTappable(), reacts);
+            EXPECT_EQ(card.focusPolicy() == Qt::StrongFocus, reacts);
+            EXPECT_EQ(card.cursor().shape() == Qt::PointingHandCursor, reacts);
+            card.resize(200, 60);
+            card.show();
+            switch (input) {
+            case Input::click:
+                QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(100, 30));
+                break;
+            case Input::enter:
+                QTest::keyClick(&card, Qt::Key_Return);
+                break;
+            case Input::space:
+                QTest::keyClick(&card, Qt::Key_Space);
+                break;
+            }
+            EXPECT_EQ(taps, reacts ? 1 : 0);
+        }
+    }
+}
+
+TEST(SoftCardTest, DroppingTheTapActionMakesItInertAgain)
+{
+    SoftCard card;
+    card.setOnTap([] {});
+    card.setOnTap(nullptr);
+    EXPECT_FALSE(card.isTappable());
+    EXPECT_EQ(card.focusPolicy(), Qt::NoFocus);
+}
+
+TEST(SoftCardTest, APressReleasedOutsideDoesNotTap)
+{
+    QWidget window;
+    auto* card = new SoftCard(new QLabel(QStringLiteral("ردیف")), &window);
+    card->setGeometry(0, 0, 200, 60);
+    int taps = 0;
+    card->setOnTap([&] { ++taps; });
+    window.resize(300, 200);
+    window.show();
+    QTest::mousePress(card, Qt::LeftButton, {}, QPoint(100, 30));
+    QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(100, 150));
+    EXPECT_EQ(taps, 0);
+}
+
+TEST(SoftCardTest, ATapMayDeleteTheCard)
+{
+    auto* card = new SoftCard(new QLabel(QStringLiteral("ردیف")));
+    QPointer<SoftCard> alive(card);
+    bool second = false;
+    card->setOnTap([&] { second = true; });
+    QObject::connect(card, &SoftCard::tapped, [card] { delete card; });
+    card->resize(200, 60);
+    card->show();
+    QTest::keyClick(card, Qt::Key_Return);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_FALSE(second);
+}
+
+// ---- Empty and error states -------------------------------------------------------------------
+
+TEST(EmptyStateViewTest, ShowsTheActionOnlyWithBothLabelAndAction)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> label;
+        bool withAction;
+        bool button;
+    };
+    for (const Case& c : {Case{"labelWithoutAction", QStringLiteral("افزودن"), false, false},
+                          Case{"actionWithoutLabel", std::nullopt, true, false},
+                          Case{"both", QStringLiteral("افزودن"), true, true}}) {
+        SCOPED_TRACE(c.name);
+        int pressed = 0;
+        std::function<void()> action;
+        if (c.withAction)
+            action = [&] { ++pressed; };
+        EmptyStateView view(QStringLiteral("inbox"), QStringLiteral("هنوز چیزی نیست."), c.label,
+                            action);
+        view.show();
+        auto* message = view.findChild<QLabel*>(EmptyStateView::kMessageObjectName);
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("هنوز چیزی نیست."));
+        auto* button = view.findChild<QPushButton*>(EmptyStateView::kActionObjectName);
+        ASSERT_EQ(button != nullptr, c.button);
+        if (button) {
+            EXPECT_EQ(button->text(), QStringLiteral("افزودن"));
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(pressed, 1);
+        }
+    }
+}
+
+TEST(EmptyStateViewTest, ScrollsWhenTheSpaceIsShort)
+{
+    EmptyStateView view(QStringLiteral("inbox"), QStringLiteral("هنوز چیزی نیست."),
+                        QStringLiteral("افزودن"), [] {});
+    view.resize(300, 500);
+    view.show();
+    processEvents();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    view.resize(300, 90);
+    processEvents();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+}
+
+TEST(ErrorStateViewTest, ShowsTheScreensMessageAndRetries)
+{
+    int retries = 0;
+    ErrorStateView view(QStringLiteral("اتصال برقرار نشد."), [&] { ++retries; });
+    view.show();
+    auto* message = view.findChild<QLabel*>(ErrorStateView::kMessageObjectName);
+    auto* retry = view.findChild<QPushButton*>(ErrorStateView::kRetryObjectName);
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), QStringLiteral("تلاش مجدد"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+    view.setMessage(QStringLiteral("دوباره"));
+    EXPECT_EQ(message->text(), QStringLiteral("دوباره"));
+
+    auto* icon = view.findChild<IconCircle*>(ErrorStateView::kIconObjectName);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->fillColor(), currentOrvaneTheme().scheme.errorContainer);
+    EXPECT_EQ(icon->size(), QSize(80, 80));
+}
+
+// ---- PagedListFooter --------------------------------------------------------------------------
+
+class PagedListFooterTest : public ::testing::Test
+{
+protected:
+    PagedListFooterTest()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        footer = new PagedListFooter([this] { ++retries; });
+        footer->setOnReachedEnd([this] { ++reached; });
+        layout->addWidget(footer);
+        window.resize(400, 200);
+    }
+
+    QPushButton* button(const QString& name) const { return footer->findChild<QPushButton*>(name); }
+    QWidget* spinner() const
+    {
+        for (auto* s : footer->findChildren<ProgressSpinner*>(PagedListFooter::kSpinnerObjectName))
+            if (s->isVisibleTo(footer))
+                return s;
+        return nullptr;
+    }
+    // Paints the window and lets the work queued after the frame run.
+    void frame()
+    {
+        window.show();
+        window.repaint();
+        processEvents();
+        processEvents();
+    }
+
+    QWidget window;
+    PagedListFooter* footer = nullptr;
+    int retries = 0;
+    int reached = 0;
+};
+
+TEST_F(PagedListFooterTest, ShowsWhatTheFlagsCallFor)
+{
+    struct Case
+    {
+        const char* name;
+        bool hasMore;
+        bool failed;
+        bool showMore;
+        PagedListFooter::Mode mode;
+    };
+    for (const Case& c :
+         {Case{"failedWinsEvenWithoutMore", false, true, false, PagedListFooter::Mode::failed},
+          Case{"failedWinsOverShowMore", true, true, true, PagedListFooter::Mode::failed},
+          Case{"nothingMore", false, false, false, PagedListFooter::Mode::none},
+          Case{"spinner", true, false, false, PagedListFooter::Mode::spinner},
+          Case{"showMore", true, false, true, PagedListFooter::Mode::showMore}}) {
+        SCOPED_TRACE(c.name);
+        int shownMore = 0;
+        footer->setOnShowMore(c.showMore ? std::function<void()>([&] { ++shownMore; }) : nullptr,
+                              QStringLiteral("invoices-show-more"));
+        footer->setState(c.hasMore, c.failed);
+        frame();
+        EXPECT_EQ(footer->mode(), c.mode);
+        EXPECT_EQ(button(PagedListFooter::kRetryObjectName) != nullptr &&
+                      button(PagedListFooter::kRetryObjectName)->isVisible(),
+                  c.mode == PagedListFooter::Mode::failed);
+        EXPECT_EQ(spinner() != nullptr, c.mode == PagedListFooter::Mode::spinner);
+        QPushButton* more = button(QStringLiteral("invoices-show-more"));
+        EXPECT_EQ(more != nullptr && more->isVisible(), c.mode == PagedListFooter::Mode::showMore);
+        if (c.mode == PagedListFooter::Mode::none) {
+            EXPECT_EQ(footer->sizeHint().height(), 0);
+        }
+        if (more && more->isVisible()) {
+            EXPECT_EQ(more->text(), QStringLiteral("نمایش بیشتر"));
+            QTest::mouseClick(more, Qt::LeftButton);
+            EXPECT_EQ(shownMore, 1);
+        }
+    }
+}
+
+TEST_F(PagedListFooterTest, TheRetryRowRunsRetry)
+{
+    footer->setState(false, true);
+    frame();
+    QPushButton* retry = button(PagedListFooter::kRetryObjectName);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), QStringLiteral("تلاش مجدد"));
+    const QList<QLabel*> labels = footer->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->text() == QStringLiteral("بارگذاری ادامه لیست انجام نشد.");
+    }));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+}
+
+TEST_F(PagedListFooterTest, ASpinnerAsksOnceAfterItsFirstFrame)
+{
+    footer->setState(true, false);
+    EXPECT_EQ(reached, 0) << "asked before being shown";
+    frame();
+    EXPECT_EQ(reached, 1);
+    // Staying shown, repainted, or told the same flags again: no new question.
+    footer->setState(true, false);
+    frame();
+    frame();
+    EXPECT_EQ(reached, 1);
+    // A failure and a retry bring a new spinner, which asks once again.
+    footer->setState(true, true);
+    frame();
+    footer->setState(true, false);
+    frame();
+    EXPECT_EQ(reached, 2);
+}
+
+TEST_F(PagedListFooterTest, ASpinnerGoneBeforeItsFrameDoesNotAsk)
+{
+    footer->setState(true, false);
+    frame();
+    footer->setState(false, false);
+    footer->setState(true, false);
+    // Hidden before it was ever painted.
+    footer->hide();
+    frame();
+    EXPECT_EQ(reached, 1);
+}
+
+// ---- OrvaneSubPageAppBar ----------------------------------------------------------------------
+
+class SubPageAppBarTest : public ::testing::Test
+{
+protected:
+    SubPageAppBarTest() : router(config())
+    {
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(router.view());
+        window.resize(500, 400);
+        window.show();
+        router.go(QStringLiteral("/list"));
+        processEvents();
+    }
+
+    RouterConfig config()
+    {
+        RouterConfig config;
+        const auto page = [this](const QString& title) {
+            return [this, title](const RouteState&) -> QWidget* {
+                auto* page = new QWidget;
+                auto* layout = new QVBoxLayout(page);
+                layout->addWidget(new OrvaneSubPageAppBar(title, &router));
+                layout->addStretch(1);
+                return page;
+            };
+        };
+        config.routes = {Route::page(QStringLiteral("/list"), page(QStringLiteral("فهرست"))),
+                         Route::page(QStringLiteral("/detail"), page(QStringLiteral("جزئیات")))};
+        return config;
+    }
+
+    QToolButton* back() const
+    {
+        return router.currentPage()->findChild<QToolButton*>(OrvaneSubPageAppBar::kBackObjectName);
+    }
+
+    QWidget window;
+    Router router;
+};
+
+TEST_F(SubPageAppBarTest, LeadsWithBackOnlyWhereTheRouterCanGoBack)
+{
+    ASSERT_NE(back(), nullptr);
+    EXPECT_FALSE(back()->isVisible());
+    auto pushed = router.push(QStringLiteral("/detail"));
+    processEvents();
+    ASSERT_TRUE(back()->isVisible());
+    EXPECT_EQ(back()->toolTip(), QStringLiteral("بازگشت"));
+    EXPECT_EQ(router.currentPage()->findChild<OrvaneSubPageAppBar*>()->height(), 56);
+    // Back leads: at the right edge in a right-to-left window.
+    EXPECT_GT(back()->mapTo(&window, QPoint(0, 0)).x(), window.width() / 2);
+
+    QTest::mouseClick(back(), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/list"); }));
+}
+
+TEST_F(SubPageAppBarTest, ABackActionReplacesTheRouter)
+{
+    OrvaneSubPageAppBar bar(QStringLiteral("درون صفحه"));
+    bar.show();
+    auto* button = bar.findChild<QToolButton*>(OrvaneSubPageAppBar::kBackObjectName);
+    EXPECT_FALSE(button->isVisible());
+    int backs = 0;
+    bar.setBackAction([&] { ++backs; });
+    ASSERT_TRUE(button->isVisible());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(backs, 1);
+
+    auto* action = new QToolButton;
+    action->setObjectName(QStringLiteral("extra"));
+    bar.addAction(action);
+    EXPECT_EQ(action->parentWidget(), &bar);
+}
+
+} // namespace
+} // namespace orvane
