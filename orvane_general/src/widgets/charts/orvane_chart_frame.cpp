@@ -1,0 +1,114 @@
+#include "widgets/charts/orvane_chart_frame.h"
+
+#include "app/theme_application.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kDotSize = 10;
+constexpr int kDotGap = 6;
+
+class LegendDot final : public QWidget
+{
+public:
+    LegendDot(QColor color, QWidget* parent) : QWidget(parent), m_color(color)
+    {
+        setFixedSize(kDotSize, kDotSize);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_color);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor m_color;
+};
+
+} // namespace
+
+OrvaneChartFrame::OrvaneChartFrame(QWidget* chart, QWidget* parent)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_box(new QStackedWidget(this)),
+      m_emptyLabel(new QLabel(m_box)), m_chart(chart)
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kHeaderGap);
+
+    m_emptyLabel->setObjectName(QStringLiteral("orvane-chart-empty"));
+    m_emptyLabel->setProperty("orvaneTone", QStringLiteral("variant"));
+    m_emptyLabel->setAlignment(Qt::AlignCenter);
+    m_emptyLabel->setWordWrap(true);
+    m_box->addWidget(m_chart);
+    m_box->addWidget(m_emptyLabel);
+    m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_layout->addWidget(m_box);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setEmpty(true);
+}
+
+void OrvaneChartFrame::setHeader(QWidget* header)
+{
+    if (header == m_header)
+        return;
+    delete m_header;
+    m_header = header;
+    if (m_header)
+        m_layout->insertWidget(0, m_header);
+}
+
+void OrvaneChartFrame::setEmpty(bool empty)
+{
+    m_box->setCurrentWidget(empty ? static_cast<QWidget*>(m_emptyLabel) : m_chart);
+}
+
+bool OrvaneChartFrame::isEmpty() const
+{
+    return m_box->currentWidget() == m_emptyLabel;
+}
+
+void OrvaneChartFrame::setSummary(const QString& summary)
+{
+    m_chart->setAccessibleName(summary);
+}
+
+void OrvaneChartFrame::setEmptyText(const QString& text)
+{
+    m_emptyLabel->setText(text);
+}
+
+void OrvaneChartFrame::setChartHeight(int height)
+{
+    m_box->setFixedHeight(height);
+}
+
+OrvaneChartLegendItem::OrvaneChartLegendItem(QColor color, const QString& label, QWidget* parent)
+    : QWidget(parent), m_color(color), m_label(new QLabel(label, this))
+{
+    m_label->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kDotGap);
+    layout->addWidget(new LegendDot(color, this), 0, Qt::AlignVCenter);
+    layout->addWidget(m_label, 0, Qt::AlignVCenter);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QString OrvaneChartLegendItem::label() const
+{
+    return m_label->text();
+}
+
+} // namespace orvane
