@@ -100,6 +100,8 @@ void OrvaneSubPageAppBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
         refreshStyle();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        refreshBack();
 }
 
 void OrvaneSubPageAppBar::showEvent(QShowEvent* event)
@@ -123,9 +125,17 @@ void OrvaneSubPageAppBar::refreshBack()
 {
     const bool show = m_backAction || (m_router && m_router->canPop());
     m_back->setVisible(show);
-    // Without a leading button the title keeps Material's 16 from the edge.
-    m_layout->setContentsMargins(show ? 4 : 16, 0, 4, 0);
-    m_title->setContentsMargins(show ? 12 : 0, 0, 0, 0);
+    // Without a leading button the title keeps Material's 16 from the edge, with one 12 from
+    // the button. Margins are visual, so the leading side depends on the direction.
+    const int lead = show ? 4 : 16;
+    const int gap = show ? 12 : 0;
+    if (layoutDirection() == Qt::RightToLeft) {
+        m_layout->setContentsMargins(4, 0, lead, 0);
+        m_title->setContentsMargins(0, 0, gap, 0);
+    } else {
+        m_layout->setContentsMargins(lead, 0, 4, 0);
+        m_title->setContentsMargins(gap, 0, 0, 0);
+    }
 }
 
 void OrvaneSubPageAppBar::refreshStyle()
