@@ -1,14 +1,17 @@
 #include "widgets/orvane_markdown.h"
 
+#include "links/link_opener.h"
 #include "platform/testing/sync_await.h"
 #include "providers/link_providers.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDesktopServices>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -207,11 +210,53 @@ TEST_F(OrvaneMarkdownTest, ABareAddressIsALinkWithoutTheSentenceStop)
 
 TEST_F(OrvaneMarkdownTest, TakesTheHeightOfItsTextAtItsWidth)
 {
-    auto* view = show(QStringLiteral("یک جمله نسبتاً بلند که در پهنای کم چند خط می‌شود و باید "
+    auto* view = show(QStringLiteral("یک جمله نسبتاً بلند که در پهنای کم چند خط می‌شود و "
+                                     "باید "
                                      "بلندتر "
                                      "از یک خط جا بگیرد."));
     EXPECT_GT(view->heightForWidth(120), view->heightForWidth(1200));
 }
 
+// Takes the links the desktop would open, so nothing leaves the test.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(LinkOpenerTest, HandsParsedLinksToTheDesktopAndRefusesTheRest)
+{
+    UrlCatcher catcher;
+    for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("sms")})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    EXPECT_TRUE(openLinkExternally(QStringLiteral("https://orvane.ir/share/1"), true));
+    EXPECT_TRUE(
+        openLinkExternally(QStringLiteral("sms:09120000000?body=%D8%B3%D9%84%D8%A7%D9%85")));
+    EXPECT_FALSE(openLinkExternally(QStringLiteral("https://exa mple.com")));
+    EXPECT_FALSE(openLinkExternally(QString()));
+    for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("sms")})
+        QDesktopServices::unsetUrlHandler(scheme);
+    ASSERT_EQ(catcher.urls.size(), 2);
+    EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("https://orvane.ir/share/1")));
+    EXPECT_EQ(catcher.urls[1].scheme(), QStringLiteral("sms"));
+}
+
+TEST(LinkOpenerTest, TheEntryOpensThroughTheDesktopUnlessOverridden)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    ProviderContainer container;
+    EXPECT_TRUE(container.read(linkOpenerProvider)(QStringLiteral("https://orvane.ir"), false));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.urls.size(), 1);
+}
+
 } // namespace
 } // namespace orvane
+
+#include "orvane_markdown_test.moc"
