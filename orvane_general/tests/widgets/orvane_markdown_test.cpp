@@ -210,10 +210,9 @@ TEST_F(OrvaneMarkdownTest, ABareAddressIsALinkWithoutTheSentenceStop)
 
 TEST_F(OrvaneMarkdownTest, TakesTheHeightOfItsTextAtItsWidth)
 {
-    auto* view = show(QStringLiteral("یک جمله نسبتاً بلند که در پهنای کم چند خط می‌شود و "
-                                     "باید "
-                                     "بلندتر "
-                                     "از یک خط جا بگیرد."));
+    const QString sentence =
+        QStringLiteral("جمله‌ای که در پهنای کم چند خط می‌شود.");
+    auto* view = show(sentence);
     EXPECT_GT(view->heightForWidth(120), view->heightForWidth(1200));
 }
 
