@@ -23,13 +23,13 @@ PermissionGate::PermissionGate(ProviderContainer& container, QString permission,
     const auto allowed = userPreferencesControllerProvider.select(
         [asked](const UserPreferencesState& state) { return canIn(state, asked); });
     m_subscription = container.listen(
-        allowed, [this](const std::optional<bool>&, bool next) { show(next); },
+        allowed, [this](const std::optional<bool>&, bool next) { display(next); },
         FireImmediately::yes);
     if (!m_shown)
-        show(container.read(allowed));
+        display(container.read(allowed));
 }
 
-void PermissionGate::show(bool allowed)
+void PermissionGate::display(bool allowed)
 {
     if (m_shown && allowed == !m_locked)
         return;

@@ -40,7 +40,7 @@ public:
     QWidget* screen() const { return m_locked ? nullptr : m_current.data(); }
 
 private:
-    void show(bool allowed);
+    void display(bool allowed);
 
     QString m_permission;
     QString m_title;
