@@ -36,6 +36,7 @@ public:
     QString title() const;
     // Trailing actions, in the order added; the bar takes ownership.
     void addAction(QWidget* action);
+    using QWidget::addAction; // QAction overloads (shortcuts) stay reachable
     // A back button that runs `back` instead of the router (pages shown inside a page); null
     // goes back to the router's rule.
     void setBackAction(std::function<void()> back);
