@@ -1,0 +1,162 @@
+#include "features/account/otp_channel_notice.h"
+
+#include "app/theme_application.h"
+#include "widgets/material_icons.h"
+
+#include <QAccessible>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kPictureSize = 36;
+constexpr int kRadius = 12;
+constexpr int kPadding = 12;
+
+QLabel* wrappedLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optional<QString> detail,
+                                   std::function<void()> onUseSms, bool busy,
+                                   const QString& baleLogoPath, QWidget* parent)
+    : QFrame(parent), m_content(otpChannelNoticeContent(channel)), m_onUseSms(std::move(onUseSms))
+{
+    setObjectName(m_content.key);
+    setAccessibleName(m_content.title);
+    setAccessibleDescription(m_content.text);
+
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    box->setSpacing(4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kPadding);
+    box->addLayout(row);
+
+    m_picture = new QLabel(this);
+    m_picture->setFixedSize(kPictureSize, kPictureSize);
+    m_picture->setAlignment(Qt::AlignCenter);
+    if (m_content.picture == OtpNoticePicture::baleLogo) {
+        const QPixmap logo(baleLogoPath);
+        if (!logo.isNull())
+            m_picture->setPixmap(logo.scaled(kPictureSize, kPictureSize, Qt::KeepAspectRatio,
+                                             Qt::SmoothTransformation));
+        m_picture->setAccessibleName(m_content.pictureLabel);
+    }
+    row->addWidget(m_picture, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    row->addLayout(column, 1);
+
+    auto* title = wrappedLabel(m_content.title, this);
+    title->setObjectName(QStringLiteral("otp-channel-title"));
+    QFont titleFont = currentOrvaneTheme().font(TextRole::titleSmall);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    column->addWidget(title);
+
+    auto* text = wrappedLabel(m_content.text, this);
+    text->setObjectName(QStringLiteral("otp-channel-text"));
+    text->setFont(currentOrvaneTheme().font(TextRole::bodyMedium));
+    column->addWidget(text);
+
+    if (detail) {
+        auto* detailLabel = wrappedLabel(*detail, this);
+        detailLabel->setObjectName(QStringLiteral("otp-channel-detail"));
+        // A number or an address reads left to right inside the Persian box.
+        detailLabel->setLayoutDirection(Qt::LeftToRight);
+        detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        QFont detailFont = currentOrvaneTheme().font(TextRole::bodyMedium);
+        detailFont.setWeight(QFont::DemiBold);
+        detailLabel->setFont(detailFont);
+        column->addWidget(detailLabel);
+    }
+
+    if (m_content.offersSms) {
+        m_useSms = new QPushButton(otpUseSmsText(), this);
+        m_useSms->setObjectName(kOtpUseSmsKey);
+        m_useSms->setProperty("orvaneVariant", QStringLiteral("text"));
+        m_useSms->setCursor(Qt::PointingHandCursor);
+        m_useSms->setIcon(
+            materialIcon(QStringLiteral("sms"), QColor::fromRgba(kSmsChannelColor), 18));
+        // The SMS colour while it can be pressed; the theme's disabled look otherwise.
+        m_useSms->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; }")
+                                    .arg(QColor::fromRgba(kSmsChannelColor).name()));
+        connect(m_useSms, &QPushButton::clicked, this, [this] {
+            if (m_onUseSms)
+                m_onUseSms();
+        });
+        // Under the whole box, so its long label has the box's width to itself.
+        box->addWidget(m_useSms, 0, Qt::AlignLeading);
+    }
+
+    setBusy(busy);
+    applyColours();
+}
+
+void OtpChannelNotice::setBusy(bool busy)
+{
+    if (m_useSms)
+        m_useSms->setEnabled(!busy);
+}
+
+QColor OtpChannelNotice::color() const
+{
+    return m_content.color.value_or(currentOrvaneTheme().scheme.primary);
+}
+
+void OtpChannelNotice::applyColours()
+{
+    if (m_content.picture == OtpNoticePicture::smsIcon)
+        m_picture->setPixmap(materialIcon(QStringLiteral("sms"), color(), kPictureSize)
+                                 .pixmap(kPictureSize, kPictureSize));
+    else if (m_content.picture == OtpNoticePicture::chatReadIcon)
+        m_picture->setPixmap(materialIcon(QStringLiteral("mark_chat_read"), color(), kPictureSize)
+                                 .pixmap(kPictureSize, kPictureSize));
+    update();
+}
+
+void OtpChannelNotice::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = color();
+    fill.setAlphaF(0.12);
+    QColor outline = color();
+    outline.setAlphaF(0.6);
+    painter.setPen(QPen(outline, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kRadius, kRadius);
+}
+
+void OtpChannelNotice::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColours();
+}
+
+void OtpChannelNotice::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // A live region: the title is read out when the notice appears.
+    if (!m_announced) {
+        m_announced = true;
+        QAccessibleEvent announce(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&announce);
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,274 @@
+#include "features/auth/login_page.h"
+
+#include "app/theme_application.h"
+#include "features/account/asset_bundle.h"
+#include "features/auth/otp_login_form.h"
+#include "features/auth/sign_in_parts.h"
+#include "features/handoff/qr_login_claim_page.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "providers/handoff_providers.h"
+#include "widgets/build_info_label.h"
+#include "widgets/soft_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kQrPollInterval = 2s;
+constexpr int kCardPadding = 20;
+
+const QString kPasswordModeToggleText = QStringLiteral("ورود با کد تأیید (بله یا پیامک)");
+const QString kCodeModeToggleText = QStringLiteral("ورود با رمز عبور");
+
+QPushButton* textButton(const QString& text, const QString& key, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(key);
+    button->setProperty("orvaneVariant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// The Windows build and the mobile ones can be handed a session by another device.
+bool offersQrSignIn(AppPlatform platform)
+{
+    return platform == AppPlatform::android || platform == AppPlatform::windows ||
+           platform == AppPlatform::ios;
+}
+
+} // namespace
+
+LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_signIn = buildSignInContent();
+    m_stack->addWidget(m_signIn);
+
+    m_session = container.listen(
+        authControllerProvider,
+        [this](const auto&, const AuthState& next) {
+            m_sessionState = next;
+            render();
+        },
+        FireImmediately::yes);
+    applyTheme();
+}
+
+QWidget* LoginPage::buildSignInContent()
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+
+    m_brand = new QLabel(column);
+    m_brand->setObjectName(kBrandKey);
+    m_brand->setAccessibleName(QStringLiteral("اوروان"));
+    m_brand->setFixedHeight(kBrandHeight);
+    m_brand->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_brand);
+
+    auto* cardContent = new QWidget;
+    m_cardLayout = new QVBoxLayout(cardContent);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(8);
+    m_passwordForm = buildPasswordForm();
+    m_cardLayout->addWidget(m_passwordForm);
+
+    m_toggle = textButton(kPasswordModeToggleText, kToggleKey, cardContent);
+    connect(m_toggle, &QPushButton::clicked, this, &LoginPage::toggleMode);
+    m_cardLayout->addWidget(m_toggle, 0, Qt::AlignHCenter);
+
+    m_qr = textButton(QStringLiteral("ورود با QR از دستگاه دیگر"), kQrKey, cardContent);
+    m_qr->setVisible(offersQrSignIn(m_container.read(currentAppPlatformProvider)));
+    connect(m_qr, &QPushButton::clicked, this, &LoginPage::openQrClaim);
+    m_cardLayout->addWidget(m_qr, 0, Qt::AlignHCenter);
+
+    auto* card = new SoftCard(cardContent, column);
+    card->setPadding(QMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding));
+    layout->addWidget(card);
+
+    layout->addWidget(new BuildInfoLabel(m_container, column));
+    return centredScrollingColumn(column, kColumnWidth, kMargin, true);
+}
+
+QWidget* LoginPage::buildPasswordForm()
+{
+    auto* form = new QWidget;
+    auto* layout = new QVBoxLayout(form);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    layout->addWidget(fieldCaption(QStringLiteral("شماره موبایل"), form));
+    m_mobile = new QLineEdit(form);
+    m_mobile->setObjectName(kMobileKey);
+    m_mobile->setAccessibleName(QStringLiteral("شماره موبایل"));
+    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    layout->addWidget(m_mobile);
+    m_mobileError = errorLine(form, Qt::AlignLeading | Qt::AlignVCenter);
+    m_mobileError->setObjectName(kMobileErrorKey);
+    layout->addWidget(m_mobileError);
+
+    layout->addWidget(fieldCaption(QStringLiteral("رمز عبور"), form));
+    m_password = new QLineEdit(form);
+    m_password->setObjectName(kPasswordKey);
+    m_password->setAccessibleName(QStringLiteral("رمز عبور"));
+    m_password->setEchoMode(QLineEdit::Password);
+    layout->addWidget(m_password);
+    m_passwordError = errorLine(form, Qt::AlignLeading | Qt::AlignVCenter);
+    m_passwordError->setObjectName(kPasswordErrorKey);
+    layout->addWidget(m_passwordError);
+
+    // Each field checks itself from the user's first change on.
+    connect(m_mobile, &QLineEdit::textEdited, this, [this] {
+        m_mobileTouched = true;
+        validateMobile();
+    });
+    connect(m_password, &QLineEdit::textEdited, this, [this] {
+        m_passwordTouched = true;
+        validatePassword();
+    });
+    connect(m_mobile, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
+    connect(m_password, &QLineEdit::returnPressed, this, &LoginPage::submit);
+
+    layout->addSpacing(8);
+    m_actions = new BusyRow(form);
+    QPushButton* signIn = m_actions->addButton(QStringLiteral("ورود"), kSubmitKey);
+    connect(signIn, &QPushButton::clicked, this, &LoginPage::submit);
+    layout->addWidget(m_actions);
+
+    m_errorLine = errorLine(form, Qt::AlignCenter);
+    m_errorLine->setObjectName(kErrorKey);
+    layout->addWidget(m_errorLine);
+    return form;
+}
+
+bool LoginPage::validateMobile()
+{
+    // Taken as typed: no digit conversion and no trimming.
+    const QString mobile = m_mobile->text();
+    QString error;
+    if (mobile.isEmpty())
+        error = QStringLiteral("شماره موبایل را وارد کنید");
+    else if (!matchesMobileFormat(mobile))
+        error = QStringLiteral("فرمت شماره موبایل صحیح نیست");
+    showFieldError(m_mobile, m_mobileError, error);
+    return error.isEmpty();
+}
+
+bool LoginPage::validatePassword()
+{
+    const QString error =
+        m_password->text().isEmpty() ? QStringLiteral("رمز عبور را وارد کنید") : QString();
+    showFieldError(m_password, m_passwordError, error);
+    return error.isEmpty();
+}
+
+void LoginPage::showFieldError(QLineEdit* field, QLabel* line, const QString& error)
+{
+    setErrorText(line, error);
+    const bool marked = !error.isEmpty();
+    if (field->property("orvaneError").toBool() != marked) {
+        field->setProperty("orvaneError", marked);
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
+}
+
+void LoginPage::submit()
+{
+    if (std::holds_alternative<AuthAuthenticating>(m_container.read(authControllerProvider)))
+        return;
+    m_mobileTouched = m_passwordTouched = true;
+    const bool mobileValid = validateMobile();
+    const bool passwordValid = validatePassword();
+    if (!mobileValid || !passwordValid)
+        return;
+    runDetached(m_container.read(authControllerProvider.notifier())
+                    .login(m_mobile->text(), m_password->text()));
+}
+
+void LoginPage::toggleMode()
+{
+    if (m_otpForm) {
+        // Leaving code mode forgets everything the code form held, its countdown included.
+        delete m_otpForm;
+        m_passwordForm->show();
+        m_toggle->setText(kPasswordModeToggleText);
+        return;
+    }
+    m_passwordForm->hide();
+    m_otpForm = new OtpLoginForm(m_container);
+    m_cardLayout->insertWidget(m_cardLayout->indexOf(m_passwordForm) + 1, m_otpForm);
+    m_otpForm->show();
+    m_toggle->setText(kCodeModeToggleText);
+}
+
+void LoginPage::openQrClaim()
+{
+    if (m_claimPage)
+        return;
+    m_claimPage = new QrLoginClaimPage(m_container, kQrPollInterval, m_stack);
+    connect(m_claimPage, &QrLoginClaimPage::closed, this, &LoginPage::closeQrClaim);
+    m_stack->addWidget(m_claimPage);
+    m_stack->setCurrentWidget(m_claimPage);
+}
+
+void LoginPage::closeQrClaim()
+{
+    if (!m_claimPage)
+        return;
+    m_stack->setCurrentWidget(m_signIn);
+    m_stack->removeWidget(m_claimPage);
+    // It may be closing from inside its own handler (its back button); it has stopped polling.
+    m_claimPage->hide();
+    m_claimPage->deleteLater();
+    m_claimPage = nullptr;
+}
+
+void LoginPage::render()
+{
+    m_actions->setBusy(std::holds_alternative<AuthAuthenticating>(m_sessionState));
+    const auto* failed = std::get_if<AuthError>(&m_sessionState);
+    setErrorText(m_errorLine, failed ? failed->message : QString());
+}
+
+void LoginPage::applyTheme()
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QString image = theme.dark ? QStringLiteral("brand/horizontal-lockup-mono-512.png")
+                                     : QStringLiteral("brand/horizontal-lockup-512.png");
+    QPixmap lockup(assetBundlePath(m_container, image));
+    if (!lockup.isNull()) {
+        const qreal ratio = devicePixelRatioF();
+        lockup = lockup.scaledToHeight(qRound(kBrandHeight * ratio), Qt::SmoothTransformation);
+        lockup.setDevicePixelRatio(ratio);
+    }
+    m_brand->setPixmap(lockup);
+    for (QLabel* line : {m_mobileError, m_passwordError, m_errorLine})
+        paintErrorLine(line);
+}
+
+void LoginPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyTheme();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

@@ -1,0 +1,88 @@
+#pragma once
+
+// The sign-in screen: mobile number and password, or a one-time code, and the way to sign in
+// with a code shown by another device. It only calls the session controller; the redirect chain
+// leaves the screen once the session is signed in.
+
+#include "auth/auth_state.h"
+#include "platform/providers/providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvane {
+
+class BusyRow;
+class OtpLoginForm;
+class QrLoginClaimPage;
+
+class LoginPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kBrandKey = QStringLiteral("login-brand");
+    static inline const QString kMobileKey = QStringLiteral("login-mobile");
+    static inline const QString kMobileErrorKey = QStringLiteral("login-mobile-error");
+    static inline const QString kPasswordKey = QStringLiteral("login-password");
+    static inline const QString kPasswordErrorKey = QStringLiteral("login-password-error");
+    static inline const QString kSubmitKey = QStringLiteral("login-submit");
+    static inline const QString kErrorKey = QStringLiteral("login-error");
+    static inline const QString kToggleKey = QStringLiteral("login-toggle-otp");
+    static inline const QString kQrKey = QStringLiteral("login-qr");
+    static constexpr int kColumnWidth = 420;
+    static constexpr int kMargin = 24;
+    static constexpr int kBrandHeight = 56;
+
+    explicit LoginPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    bool isCodeMode() const { return m_otpForm != nullptr; }
+    // The QR claim page while it covers the sign-in content.
+    QrLoginClaimPage* claimPage() const { return m_claimPage; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* buildSignInContent();
+    QWidget* buildPasswordForm();
+    void toggleMode();
+    void openQrClaim();
+    void closeQrClaim();
+    void submit();
+    bool validateMobile();
+    bool validatePassword();
+    void showFieldError(QLineEdit* field, QLabel* line, const QString& error);
+    void render();
+    void applyTheme();
+
+    ProviderContainer& m_container;
+    Subscription m_session;
+    AuthState m_sessionState;
+    bool m_mobileTouched = false;
+    bool m_passwordTouched = false;
+
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_signIn = nullptr;
+    QLabel* m_brand = nullptr;
+    QVBoxLayout* m_cardLayout = nullptr;
+    QWidget* m_passwordForm = nullptr;
+    QLineEdit* m_mobile = nullptr;
+    QLabel* m_mobileError = nullptr;
+    QLineEdit* m_password = nullptr;
+    QLabel* m_passwordError = nullptr;
+    BusyRow* m_actions = nullptr;
+    QLabel* m_errorLine = nullptr;
+    QPointer<OtpLoginForm> m_otpForm;
+    QPushButton* m_toggle = nullptr;
+    QPushButton* m_qr = nullptr;
+    QPointer<QrLoginClaimPage> m_claimPage;
+};
+
+} // namespace orvane

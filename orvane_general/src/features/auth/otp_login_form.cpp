@@ -1,0 +1,237 @@
+#include "features/auth/otp_login_form.h"
+
+#include "features/account/asset_bundle.h"
+#include "features/account/otp_channel_notice.h"
+#include "features/auth/sign_in_parts.h"
+#include "formatting/latin_digits.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "widgets/text_input_filter.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
+const QString kBadCodeText = QStringLiteral("کد تأیید 5 رقم است");
+
+QLineEdit* leftToRightField(const QString& key, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return field;
+}
+
+bool isAuthenticating(const AuthState& state)
+{
+    return std::holds_alternative<AuthAuthenticating>(state);
+}
+
+} // namespace
+
+OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_clock(*container.read(clockProvider))
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(8);
+
+    m_layout->addWidget(fieldCaption(QStringLiteral("شماره موبایل"), this));
+    m_mobile = leftToRightField(kMobileKey, this);
+    m_mobile->setAccessibleName(QStringLiteral("شماره موبایل"));
+    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    installInputFilters(m_mobile, {latinDigitsInputFormatter});
+    connect(m_mobile, &QLineEdit::returnPressed, this, [this] {
+        if (!m_codeSent)
+            runDetached(requestCode(false));
+    });
+    m_layout->addWidget(m_mobile);
+
+    m_codeSection = new QWidget(this);
+    auto* codeLayout = new QVBoxLayout(m_codeSection);
+    codeLayout->setContentsMargins(0, 8, 0, 0);
+    codeLayout->setSpacing(8);
+    codeLayout->addWidget(fieldCaption(QStringLiteral("کد تأیید"), m_codeSection));
+    m_code = leftToRightField(kCodeKey, m_codeSection);
+    m_code->setAccessibleName(QStringLiteral("کد تأیید"));
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_code, {latinDigitsInputFormatter, digitsOnly(), maxLength(kCodeLength)});
+    connect(m_code, &QLineEdit::returnPressed, this, &OtpLoginForm::submit);
+    codeLayout->addWidget(m_code);
+    m_layout->addWidget(m_codeSection);
+
+    m_layout->addSpacing(8);
+    m_actions = new BusyRow(this);
+    m_request = m_actions->addButton(QStringLiteral("دریافت کد"), kRequestKey);
+    m_submit = m_actions->addButton(QStringLiteral("ورود"), kSubmitKey);
+    connect(m_request, &QPushButton::clicked, this, [this] { runDetached(requestCode(false)); });
+    connect(m_submit, &QPushButton::clicked, this, &OtpLoginForm::submit);
+    m_layout->addWidget(m_actions);
+
+    m_resend = new QPushButton(this);
+    m_resend->setObjectName(kResendKey);
+    m_resend->setProperty("orvaneVariant", QStringLiteral("text"));
+    m_resend->setCursor(Qt::PointingHandCursor);
+    connect(m_resend, &QPushButton::clicked, this, [this] { runDetached(requestCode(false)); });
+    m_layout->addWidget(m_resend, 0, Qt::AlignHCenter);
+
+    m_errorLine = errorLine(this, Qt::AlignCenter);
+    m_errorLine->setObjectName(kErrorKey);
+    m_layout->addWidget(m_errorLine);
+
+    m_session = container.listen(
+        authControllerProvider,
+        [this](const auto&, const AuthState& next) {
+            m_sessionState = next;
+            render();
+        },
+        FireImmediately::yes);
+}
+
+QString OtpLoginForm::resendText(int secondsLeft)
+{
+    if (secondsLeft <= 0)
+        return QStringLiteral("ارسال دوباره‌ی کد");
+    return QStringLiteral("ارسال دوباره‌ی کد تا %1 ثانیه‌ی دیگر")
+        .arg(secondsLeft);
+}
+
+QCoro::Task<> OtpLoginForm::requestCode(bool sms)
+{
+    const QPointer<OtpLoginForm> self(this);
+    try {
+        if (m_busy)
+            co_return;
+        const QString mobile = toLatinDigits(m_mobile->text().trimmed());
+        if (!matchesMobileFormat(mobile)) {
+            m_error = kBadMobileText;
+            render();
+            co_return;
+        }
+        m_busy = true;
+        m_error.reset();
+        render();
+
+        AuthController& session = m_container.read(authControllerProvider.notifier());
+        std::optional<OtpSent> sent;
+        std::optional<QString> refused;
+        std::exception_ptr other;
+        try {
+            auto request = session.requestOtp(mobile, sms);
+            sent = co_await std::move(request);
+        } catch (const AuthException& failure) {
+            refused = failure.message();
+        } catch (...) {
+            other = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        if (sent) {
+            const bool first = !m_codeSent;
+            m_codeSent = true;
+            m_channel = sent->channel;
+            showSentNotice();
+            startCountdown(sent->resendAfterSeconds);
+            if (first)
+                m_code->setFocus();
+        }
+        if (refused)
+            m_error = *refused;
+        m_busy = false;
+        render();
+        if (other)
+            std::rethrow_exception(other);
+    } catch (...) {
+        // Not a refusal by the server: the form has nothing to tell, the user may ask again.
+        if (self && m_busy) {
+            m_busy = false;
+            render();
+        }
+    }
+}
+
+void OtpLoginForm::showSentNotice()
+{
+    if (m_notice) {
+        // It may be the very button that asked for this code: let its click finish first.
+        m_layout->removeWidget(m_notice);
+        m_notice->hide();
+        m_notice->deleteLater();
+    }
+    m_notice = new OtpChannelNotice(
+        m_channel, std::nullopt, [this] { runDetached(requestCode(true)); }, m_busy,
+        assetBundlePath(m_container, QStringLiteral("images/bale_logo.png")), this);
+    m_layout->insertWidget(m_layout->indexOf(m_codeSection), m_notice);
+}
+
+void OtpLoginForm::startCountdown(int seconds)
+{
+    m_countdown.cancel();
+    m_secondsLeft = seconds;
+    render();
+    m_countdown = m_clock.periodic(1s, [this] { tick(); });
+}
+
+void OtpLoginForm::tick()
+{
+    if (m_secondsLeft <= 1)
+        m_countdown.cancel();
+    m_secondsLeft = std::max(0, m_secondsLeft - 1);
+    render();
+}
+
+void OtpLoginForm::submit()
+{
+    if (isAuthenticating(m_container.read(authControllerProvider)))
+        return;
+    const QString code = toLatinDigits(m_code->text().trimmed());
+    if (code.size() != kCodeLength) {
+        m_error = kBadCodeText;
+        render();
+        return;
+    }
+    m_error.reset();
+    render();
+    const QString mobile = toLatinDigits(m_mobile->text().trimmed());
+    runDetached(m_container.read(authControllerProvider.notifier()).loginWithOtp(mobile, code));
+}
+
+void OtpLoginForm::render()
+{
+    m_mobile->setEnabled(!m_codeSent);
+    m_codeSection->setVisible(m_codeSent);
+    if (m_notice) {
+        m_notice->setVisible(m_codeSent);
+        m_notice->setBusy(m_busy);
+    }
+    m_actions->showButton(m_codeSent ? m_submit : m_request);
+    m_actions->setBusy(m_busy || isAuthenticating(m_sessionState));
+    m_resend->setVisible(m_codeSent);
+    m_resend->setText(resendText(m_secondsLeft));
+    m_resend->setEnabled(m_secondsLeft == 0 && !m_busy);
+
+    QString error = m_error.value_or(QString());
+    if (!m_error)
+        if (const auto* failed = std::get_if<AuthError>(&m_sessionState))
+            error = failed->message;
+    setErrorText(m_errorLine, error);
+}
+
+void OtpLoginForm::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintErrorLine(m_errorLine);
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

@@ -1,0 +1,80 @@
+#pragma once
+
+// Sign-in with a one-time code sent through Bale or by SMS: the mobile number, then the code.
+
+#include "auth/auth_state.h"
+#include "auth/otp_sent.h"
+#include "platform/providers/providers.h"
+#include "platform/time/clock.h"
+
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+class BusyRow;
+class OtpChannelNotice;
+
+class OtpLoginForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kMobileKey = QStringLiteral("otp-mobile");
+    static inline const QString kCodeKey = QStringLiteral("otp-code");
+    static inline const QString kRequestKey = QStringLiteral("otp-request");
+    static inline const QString kSubmitKey = QStringLiteral("otp-submit");
+    static inline const QString kResendKey = QStringLiteral("otp-resend");
+    static inline const QString kErrorKey = QStringLiteral("otp-error");
+    static constexpr int kCodeLength = 5;
+
+    explicit OtpLoginForm(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // The resend button's text for the seconds left.
+    static QString resendText(int secondsLeft);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Nobody awaits it: every failure ends as the form's error or is dropped here.
+    QCoro::Task<> requestCode(bool sms);
+    void startCountdown(int seconds);
+    void tick();
+    void submit();
+    void showSentNotice();
+    void render();
+
+    ProviderContainer& m_container;
+    Clock& m_clock;
+    Subscription m_session;
+    AuthState m_sessionState;
+
+    bool m_codeSent = false;
+    bool m_busy = false;
+    int m_secondsLeft = 0;
+    std::optional<OtpChannel> m_channel;
+    std::optional<QString> m_error;
+    TimerHandle m_countdown;
+
+    QVBoxLayout* m_layout = nullptr;
+    QLineEdit* m_mobile = nullptr;
+    OtpChannelNotice* m_notice = nullptr;
+    QWidget* m_codeSection = nullptr;
+    QLineEdit* m_code = nullptr;
+    BusyRow* m_actions = nullptr;
+    QPushButton* m_request = nullptr;
+    QPushButton* m_submit = nullptr;
+    QPushButton* m_resend = nullptr;
+    QLabel* m_errorLine = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,152 @@
+#include "features/auth/sign_in_parts.h"
+
+#include "app/theme_application.h"
+#include "widgets/progress_spinner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvane {
+
+bool matchesMobileFormat(const QString& text)
+{
+    static const QRegularExpression kMobile(QStringLiteral("^09[0-9]{9}$"));
+    return kMobile.match(text).hasMatch();
+}
+
+QLabel* fieldCaption(const QString& text, QWidget* parent)
+{
+    auto* caption = new QLabel(text, parent);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setProperty("orvaneTone", QStringLiteral("variant"));
+    caption->setFont(currentOrvaneTheme().font(TextRole::labelLarge));
+    return caption;
+}
+
+QLabel* errorLine(QWidget* parent, Qt::Alignment alignment)
+{
+    auto* line = new QLabel(parent);
+    line->setTextFormat(Qt::PlainText);
+    line->setWordWrap(true);
+    line->setAlignment(alignment);
+    line->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
+    line->hide();
+    paintErrorLine(line);
+    return line;
+}
+
+void paintErrorLine(QLabel* line)
+{
+    line->setStyleSheet(
+        QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name(QColor::HexArgb)));
+}
+
+void setErrorText(QLabel* line, const QString& text)
+{
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
+}
+
+namespace {
+
+// Keeps the column centred by widening the side margins, never below the given margin.
+class CentringViewport : public QWidget
+{
+public:
+    CentringViewport(QWidget* column, int maxWidth, int margin, bool centreVertically)
+        : m_maxWidth(maxWidth), m_margin(margin)
+    {
+        m_layout = new QVBoxLayout(this);
+        if (centreVertically)
+            m_layout->addStretch(1);
+        m_layout->addWidget(column);
+        m_layout->addStretch(1);
+        updateMargins();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        updateMargins();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    void updateMargins()
+    {
+        const int side = std::max(m_margin, (width() - m_maxWidth) / 2);
+        m_layout->setContentsMargins(side, m_margin, side, m_margin);
+    }
+
+    QVBoxLayout* m_layout;
+    int m_maxWidth;
+    int m_margin;
+};
+
+} // namespace
+
+QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(new CentringViewport(column, maxWidth, margin, centreVertically));
+    return scroll;
+}
+
+BusyRow::BusyRow(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(kHeight);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    m_spinnerPage = new QWidget(m_stack);
+    auto* spinnerLayout = new QHBoxLayout(m_spinnerPage);
+    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    spinnerLayout->addWidget(new ProgressSpinner(32, m_spinnerPage), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_spinnerPage);
+}
+
+QPushButton* BusyRow::addButton(const QString& text, const QString& key)
+{
+    auto* button = new QPushButton(text, m_stack);
+    button->setObjectName(key);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    button->setCursor(Qt::PointingHandCursor);
+    m_stack->addWidget(button);
+    if (!m_shownButton)
+        showButton(button);
+    return button;
+}
+
+void BusyRow::showButton(QPushButton* button)
+{
+    m_shownButton = button;
+    if (!isBusy())
+        m_stack->setCurrentWidget(button);
+}
+
+void BusyRow::setBusy(bool busy)
+{
+    if (busy)
+        m_stack->setCurrentWidget(m_spinnerPage);
+    else if (m_shownButton)
+        m_stack->setCurrentWidget(m_shownButton);
+}
+
+bool BusyRow::isBusy() const
+{
+    return m_stack->currentWidget() == m_spinnerPage;
+}
+
+} // namespace orvane
