@@ -135,14 +135,8 @@ QWidget* LoginPage::buildPasswordForm()
     layout->addWidget(m_passwordError);
 
     // Each field checks itself from the user's first change on.
-    connect(m_mobile, &QLineEdit::textEdited, this, [this] {
-        m_mobileTouched = true;
-        validateMobile();
-    });
-    connect(m_password, &QLineEdit::textEdited, this, [this] {
-        m_passwordTouched = true;
-        validatePassword();
-    });
+    connect(m_mobile, &QLineEdit::textEdited, this, &LoginPage::validateMobile);
+    connect(m_password, &QLineEdit::textEdited, this, &LoginPage::validatePassword);
     connect(m_mobile, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     connect(m_password, &QLineEdit::returnPressed, this, &LoginPage::submit);
 
@@ -194,7 +188,6 @@ void LoginPage::submit()
 {
     if (std::holds_alternative<AuthAuthenticating>(m_container.read(authControllerProvider)))
         return;
-    m_mobileTouched = m_passwordTouched = true;
     const bool mobileValid = validateMobile();
     const bool passwordValid = validatePassword();
     if (!mobileValid || !passwordValid)

@@ -65,8 +65,6 @@ private:
     ProviderContainer& m_container;
     Subscription m_session;
     AuthState m_sessionState;
-    bool m_mobileTouched = false;
-    bool m_passwordTouched = false;
 
     QStackedWidget* m_stack = nullptr;
     QWidget* m_signIn = nullptr;
