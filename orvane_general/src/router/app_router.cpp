@@ -1,5 +1,6 @@
 #include "router/app_router.h"
 
+#include "features/auth/login_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
@@ -145,6 +146,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // router's error screen.
     ProviderContainer* c = &container;
     return {
+        Route::page(kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
         // Moves among the shell's children once the shell exists.
         Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

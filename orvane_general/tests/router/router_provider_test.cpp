@@ -1,3 +1,4 @@
+#include "features/auth/login_page.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
@@ -52,9 +53,8 @@ TEST_F(RouterProviderTest, IsMadeOnceAndStartsAtLogin)
     const std::shared_ptr<Router> first = container.read(routerProvider);
     EXPECT_EQ(first->location(), "/login");
     EXPECT_EQ(first->stack(), QStringList{"/login"});
-    // No screen has its route yet: every location shows the error screen.
-    EXPECT_EQ(first->currentPage()->objectName(), "router-error-screen");
-    EXPECT_EQ(first->state().error, RouteError::unknownLocation);
+    EXPECT_NE(qobject_cast<LoginPage*>(first->currentPage()), nullptr);
+    EXPECT_EQ(first->state().error, RouteError::none);
 
     setSession(restoring());
     setVersionCheck(updateAvailable());

@@ -5,6 +5,8 @@
 // leaves the screen once the session is signed in.
 
 #include "auth/auth_state.h"
+#include "features/auth/otp_login_form.h"
+#include "features/handoff/qr_login_claim_page.h"
 #include "platform/providers/providers.h"
 
 #include <QPointer>
@@ -19,8 +21,6 @@ class QVBoxLayout;
 namespace orvane {
 
 class BusyRow;
-class OtpLoginForm;
-class QrLoginClaimPage;
 
 class LoginPage : public QWidget
 {

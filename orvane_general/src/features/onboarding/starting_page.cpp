@@ -7,6 +7,7 @@
 #include "widgets/progress_spinner.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -36,7 +37,12 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
     outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     m_stack = new QStackedWidget(this);
     m_stack->setMaximumWidth(kMaxWidth);
-    outer->addWidget(m_stack, 0, Qt::AlignCenter);
+    // The column takes all of the width it may have, centred, and not just what its text needs.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_stack, 1000);
+    row->addStretch(1);
+    outer->addLayout(row);
 
     const OrvaneTokens& tokens = orvaneTokens();
 

@@ -1,0 +1,295 @@
+// Writes a PNG of every screen state listed below, in the light and dark themes at a compact and
+// an expanded width: <scene>-<theme>-<width>.png in the folder given as the first argument.
+// The screens talk to a stand-in server inside this process, as the program talks to its own.
+
+#include "app/app_fonts.h"
+#include "app/theme_application.h"
+#include "features/account/asset_bundle.h"
+#include "features/auth/login_page.h"
+#include "features/auth/otp_login_form.h"
+#include "features/onboarding/starting_page.h"
+#include "features/tenant/tenant_picker_page.h"
+#include "platform/storage/secure_storage.h"
+#include "platform/storage/preferences_store.h"
+#include "providers/auth_providers.h"
+#include "providers/onboarding_providers.h"
+#include "tools/stand_in_server/stand_in_server.h"
+#include "widgets/charts/orvane_area_chart.h"
+#include "widgets/charts/orvane_bar_chart.h"
+#include "widgets/charts/orvane_chart_frame.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/list_search_bar.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/soft_card.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace orvane;
+
+namespace {
+
+// Lets the event loop run until `done` holds or a few seconds pass.
+bool settle(const std::function<bool()>& done, int limitMs = 4000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void pause(int ms)
+{
+    settle([] { return false; }, ms);
+}
+
+template<typename T> T* find(QWidget* root, const QString& key)
+{
+    T* found = root->findChild<T*>(key);
+    if (!found)
+        std::fprintf(stderr, "screenshots: no %s\n", qPrintable(key));
+    return found;
+}
+
+void click(QWidget* root, const QString& key)
+{
+    if (auto* button = find<QAbstractButton>(root, key))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void type(QWidget* root, const QString& key, const QString& text)
+{
+    if (auto* field = find<QLineEdit>(root, key)) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+    }
+}
+
+const QString kDemoMobile = QStringLiteral("09120000000");
+
+struct Scene
+{
+    QString name;
+    std::function<QWidget*(ProviderContainer&)> build;
+    // Brings the shown screen into the state to grab.
+    std::function<void(QWidget*, ProviderContainer&)> prepare;
+};
+
+void signInAs(ProviderContainer& container, std::optional<qint64> active)
+{
+    container.read(authControllerProvider.notifier())
+        .setState(AuthAuthenticated{
+            {Tenant{1, QStringLiteral("فروشگاه دیجیتال آرین"), TenantStatus::active,
+                    TenantRole::owner},
+             Tenant{2, QStringLiteral("سوپرمارکت برادران رضایی"), TenantStatus::active,
+                    TenantRole::staff}},
+            active});
+}
+
+// The shared components side by side, as the list and dashboard screens will place them.
+QWidget* componentGallery(ProviderContainer& c)
+{
+    auto* page = new QWidget;
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(new OrvaneSubPageAppBar(QStringLiteral("نمونه‌ی اجزای صفحه"), nullptr, page));
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 8, 16, 16);
+    column->setSpacing(12);
+
+    auto* search = new ListSearchBar(*c.read(clockProvider), QStringLiteral("جستجوی فاکتور"),
+                                     QString(), [](const QString&) {}, body);
+    search->setDateRange(QDate(2024, 4, 24), std::nullopt, QStringLiteral("از تاریخ"),
+                         QStringLiteral("تا تاریخ"), [](auto, auto) {});
+    column->addWidget(search);
+
+    const QStringList months{QStringLiteral("فروردین"), QStringLiteral("اردیبهشت"),
+                             QStringLiteral("خرداد"),   QStringLiteral("تیر"),
+                             QStringLiteral("مرداد"),   QStringLiteral("شهریور"),
+                             QStringLiteral("مهر")};
+    std::vector<OrvaneChartPoint> points;
+    std::vector<OrvaneBarGroup> groups;
+    for (int i = 0; i < months.size(); ++i) {
+        points.push_back({months[i], 12'000'000LL * (i % 3 + 1) + 3'500'000LL * i});
+        if (i < 4)
+            groups.push_back({months[i], {9'000'000.0 * (i + 1), 6'500'000.0 * (4 - i)}});
+    }
+    auto* salesCard = new SoftCard(nullptr, body);
+    salesCard->setPadding(QMargins(16, 16, 16, 16));
+    auto* area = new OrvaneAreaChart;
+    auto* header = new QLabel(QStringLiteral("فروش هفت ماه اخیر"));
+    area->setHeader(header);
+    area->setSummary(QStringLiteral("نمودار فروش"));
+    area->setEmptyText(QStringLiteral("هنوز داده‌ای برای نمایش نیست."));
+    area->setAnimated(false);
+    area->setPoints(points);
+    salesCard->setChild(area);
+    column->addWidget(salesCard);
+
+    auto* barCard = new SoftCard(nullptr, body);
+    barCard->setPadding(QMargins(16, 16, 16, 16));
+    auto* barColumn = new QWidget;
+    auto* barLayout = new QVBoxLayout(barColumn);
+    barLayout->setContentsMargins(0, 0, 0, 0);
+    const QColor sales = currentOrvaneTheme().scheme.primary;
+    const QColor purchases = currentOrvaneTheme().scheme.tertiary;
+    auto* bars = new OrvaneBarChart;
+    bars->setSeries({QStringLiteral("فروش"), QStringLiteral("خرید")}, {sales, purchases});
+    bars->setSummary(QStringLiteral("فروش و خرید"));
+    bars->setEmptyText(QStringLiteral("هنوز داده‌ای برای نمایش نیست."));
+    bars->setAnimated(false);
+    bars->setGroups(groups);
+    barLayout->addWidget(bars);
+    auto* legend = new QHBoxLayout;
+    legend->addWidget(new OrvaneChartLegendItem(sales, QStringLiteral("فروش")));
+    legend->addWidget(new OrvaneChartLegendItem(purchases, QStringLiteral("خرید")));
+    legend->addStretch();
+    barLayout->addLayout(legend);
+    barCard->setChild(barColumn);
+    column->addWidget(barCard);
+
+    auto* states = new QHBoxLayout;
+    states->addWidget(new EmptyStateView(QStringLiteral("inventory_2"),
+                                         QStringLiteral("هنوز کالایی ثبت نشده است."),
+                                         QStringLiteral("افزودن کالا"), [] {}));
+    states->addWidget(new ErrorStateView(
+        QStringLiteral("ارتباط با سرور برقرار نشد. اتصال اینترنت را بررسی کنید."), [] {}));
+    column->addLayout(states);
+    auto* footer = new PagedListFooter([] {}, body);
+    footer->setState(false, true);
+    column->addWidget(footer);
+    column->addStretch();
+    scroll->setWidget(body);
+    outer->addWidget(scroll, 1);
+    return page;
+}
+
+std::vector<Scene> scenes()
+{
+    const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
+    return {
+        {QStringLiteral("login"), login, {}},
+        {QStringLiteral("login-invalid"), login,
+         [](QWidget* page, ProviderContainer&) {
+             type(page, LoginPage::kMobileKey, QStringLiteral("0912"));
+             click(page, LoginPage::kSubmitKey);
+         }},
+        {QStringLiteral("login-wrong-password"), login,
+         [](QWidget* page, ProviderContainer& c) {
+             type(page, LoginPage::kMobileKey, kDemoMobile);
+             type(page, LoginPage::kPasswordKey, QStringLiteral("wrong"));
+             click(page, LoginPage::kSubmitKey);
+             settle([&] { return std::holds_alternative<AuthError>(c.read(authControllerProvider)); });
+         }},
+        {QStringLiteral("login-code"), login,
+         [](QWidget* page, ProviderContainer&) { click(page, LoginPage::kToggleKey); }},
+        {QStringLiteral("login-code-sent"), login,
+         [](QWidget* page, ProviderContainer&) {
+             click(page, LoginPage::kToggleKey);
+             type(page, OtpLoginForm::kMobileKey, kDemoMobile);
+             click(page, OtpLoginForm::kRequestKey);
+             settle([&] { return page->findChild<QLineEdit*>(OtpLoginForm::kCodeKey) != nullptr; });
+         }},
+        {QStringLiteral("login-qr"), login,
+         [](QWidget* page, ProviderContainer&) { click(page, LoginPage::kQrKey); }},
+        {QStringLiteral("starting"), [](ProviderContainer& c) { return new StartingPage(c); }, {}},
+        {QStringLiteral("starting-failed"), [](ProviderContainer& c) { return new StartingPage(c); },
+         [](QWidget*, ProviderContainer& c) {
+             c.read(userPreferencesControllerProvider.notifier())
+                 .setState(UserPreferencesFailed{
+                     QStringLiteral("ارتباط با سرور برقرار نشد. اتصال اینترنت را بررسی کنید.")});
+         }},
+        {QStringLiteral("components"), componentGallery, {}},
+        {QStringLiteral("tenants"),
+         [](ProviderContainer& c) {
+             signInAs(c, 2);
+             return new TenantPickerPage(c);
+         },
+         {}},
+    };
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    const QString assets = QStringLiteral(ORVANE_SOURCE_DIR "/assets");
+    registerAppFonts(assets + QStringLiteral("/fonts"));
+
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+
+    standin::StandInOptions options;
+    options.output = [](const std::string&) {};
+    standin::StandInServer server(options);
+    server.start(0);
+    const QString base = QString::fromStdString(server.baseUrl());
+
+    const QString onlyScene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    int written = 0;
+    for (const bool dark : {false, true}) {
+        applyOrvaneTheme(app, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
+                                                    : orvaneLightColorScheme()));
+        for (const int width : {400, 1280}) {
+            for (const Scene& scene : scenes()) {
+                if (!onlyScene.isEmpty() && scene.name != onlyScene)
+                    continue;
+                ProviderContainer container(std::vector<Override>{
+                    hubBaseUrlProvider.overrideWithValue(base),
+                    generalApiBaseUrlProvider.overrideWithValue(base),
+                    oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-screenshots")),
+                    appSlugProvider.overrideWithValue(QStringLiteral("general")),
+                    sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(
+                        std::make_shared<MemoryPreferencesStore>())),
+                    secureStorageProvider.overrideWithValue(
+                        std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
+                    assetBundleDirProvider.overrideWithValue(assets),
+                });
+                std::unique_ptr<QWidget> page(scene.build(container));
+                page->resize(width, 800);
+                page->show();
+                pause(50);
+                if (scene.prepare)
+                    scene.prepare(page.get(), container);
+                pause(250);
+                const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                         .arg(outDir, scene.name,
+                                              dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                         .arg(width);
+                if (!page->grab().save(file)) {
+                    std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
+                    return 1;
+                }
+                ++written;
+                page.reset();
+                pause(20);
+            }
+        }
+    }
+    std::printf("%d screenshots in %s\n", written, qPrintable(QDir(outDir).absolutePath()));
+    return 0;
+}
