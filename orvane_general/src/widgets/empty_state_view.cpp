@@ -60,16 +60,13 @@ void IconCircle::changeEvent(QEvent* event)
         update();
 }
 
-EmptyStateView::EmptyStateView(QString iconName, QString message,
-                               std::optional<QString> actionLabel, std::function<void()> onAction,
-                               QWidget* parent)
-    : QScrollArea(parent), m_iconName(std::move(iconName)), m_onAction(std::move(onAction))
+StateColumn beginStateColumn(QScrollArea* area, QWidget* icon, QString message)
 {
     const OrvaneTokens& tokens = orvaneTokens();
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
 
     auto* content = new QWidget;
     content->setAutoFillBackground(false);
@@ -78,22 +75,37 @@ EmptyStateView::EmptyStateView(QString iconName, QString message,
     column->setContentsMargins(outer, outer, outer, outer);
     column->setSpacing(0);
     column->addStretch(1);
-
-    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kIconSize, kIconPadding);
-    m_icon->setObjectName(kIconObjectName);
-    column->addWidget(m_icon, 0, Qt::AlignHCenter);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
     column->addSpacing(qRound(tokens.spaceLg));
 
-    m_message = new QLabel(std::move(message));
+    auto* label = new QLabel(std::move(message));
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    column->addWidget(label);
+    area->setWidget(content);
+    return {column, label};
+}
+
+void finishStateColumn(const StateColumn& state)
+{
+    state.column->addStretch(1);
+}
+
+EmptyStateView::EmptyStateView(QString iconName, QString message,
+                               std::optional<QString> actionLabel, std::function<void()> onAction,
+                               QWidget* parent)
+    : QScrollArea(parent), m_iconName(std::move(iconName)), m_onAction(std::move(onAction))
+{
+    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kIconSize, kIconPadding);
+    m_icon->setObjectName(kIconObjectName);
+    const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
+    m_message = state.message;
     m_message->setObjectName(kMessageObjectName);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
     m_message->setProperty("orvaneTone", QStringLiteral("variant"));
-    column->addWidget(m_message);
 
     if (actionLabel && m_onAction) {
-        column->addSpacing(qRound(tokens.spaceLg));
+        state.column->addSpacing(qRound(orvaneTokens().spaceLg));
         m_action = new QPushButton(*actionLabel);
         m_action->setObjectName(kActionObjectName);
         m_action->setCursor(Qt::PointingHandCursor);
@@ -101,10 +113,9 @@ EmptyStateView::EmptyStateView(QString iconName, QString message,
             auto action = m_onAction;
             action();
         });
-        column->addWidget(m_action, 0, Qt::AlignHCenter);
+        state.column->addWidget(m_action, 0, Qt::AlignHCenter);
     }
-    column->addStretch(1);
-    setWidget(content);
+    finishStateColumn(state);
     refreshStyle();
 }
 

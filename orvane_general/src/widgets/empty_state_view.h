@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -38,6 +39,17 @@ private:
     int m_iconSize;
     int m_padding;
 };
+
+// The body both state views share: a centred, scrolling column inside 24 of padding holding the
+// icon circle, 16 of space and the message. The caller adds its button and then
+// `finishStateColumn`.
+struct StateColumn
+{
+    QVBoxLayout* column = nullptr;
+    QLabel* message = nullptr;
+};
+StateColumn beginStateColumn(QScrollArea* area, QWidget* icon, QString message);
+void finishStateColumn(const StateColumn& state);
 
 class EmptyStateView : public QScrollArea
 {

@@ -21,33 +21,13 @@ constexpr int kRetryIconSize = 18;
 ErrorStateView::ErrorStateView(QString message, std::function<void()> onRetry, QWidget* parent)
     : QScrollArea(parent), m_onRetry(std::move(onRetry))
 {
-    const OrvaneTokens& tokens = orvaneTokens();
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    viewport()->setAutoFillBackground(false);
-
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    const int outer = qRound(tokens.spaceXl);
-    column->setContentsMargins(outer, outer, outer, outer);
-    column->setSpacing(0);
-    column->addStretch(1);
-
     m_icon = new IconCircle(QStringLiteral("error_outline"), IconCircle::Tone::error, kIconSize,
                             kIconPadding);
     m_icon->setObjectName(kIconObjectName);
-    column->addWidget(m_icon, 0, Qt::AlignHCenter);
-    column->addSpacing(qRound(tokens.spaceLg));
-
-    m_message = new QLabel(std::move(message));
+    const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
+    m_message = state.message;
     m_message->setObjectName(kMessageObjectName);
-    m_message->setTextFormat(Qt::PlainText);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    column->addWidget(m_message);
-    column->addSpacing(qRound(tokens.spaceLg));
+    state.column->addSpacing(qRound(orvaneTokens().spaceLg));
 
     m_retry = new QPushButton(kRetryLabel);
     m_retry->setObjectName(kRetryObjectName);
@@ -59,9 +39,8 @@ ErrorStateView::ErrorStateView(QString message, std::function<void()> onRetry, Q
         auto retry = m_onRetry;
         retry();
     });
-    column->addWidget(m_retry, 0, Qt::AlignHCenter);
-    column->addStretch(1);
-    setWidget(content);
+    state.column->addWidget(m_retry, 0, Qt::AlignHCenter);
+    finishStateColumn(state);
     refreshStyle();
 }
 
