@@ -1,0 +1,92 @@
+#include "features/version/apply_update.h"
+
+#include "platform/ui/snack_bar_host.h"
+#include "providers/handoff_providers.h"
+#include "providers/link_providers.h"
+#include "providers/version_providers.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+// The downloads list once its entry has settled; kept alive while waiting, since nobody else
+// may watch it.
+QCoro::Task<AppDownloads> settledDownloads(ProviderContainer& container)
+{
+    auto waiter = std::make_shared<detail::Waiter>();
+    const Subscription subscription = container.listen(
+        appDownloadsProvider,
+        [waiter](const auto&, const AsyncValue<AppDownloads>& next) {
+            if (!next.isLoading())
+                waiter->wake();
+        },
+        FireImmediately::yes);
+    co_await detail::WaitFor(waiter);
+    co_return container.read(appDownloadsProvider).value();
+}
+
+} // namespace
+
+QString downloadLinkFailedText()
+{
+    return QStringLiteral("باز کردن لینک دانلود ممکن نشد. اتصال اینترنت را بررسی کنید و دوباره "
+                          "تلاش کنید.");
+}
+
+QCoro::Task<> openLinkWithFeedback(QWidget* context, ProviderContainer& container,
+                                   std::optional<QString> address)
+{
+    // Taken first: the asking screen may be gone once the opener answers.
+    const QPointer<SnackBarHost> host(context ? SnackBarHost::of(context) : nullptr);
+    if (address) {
+        bool opened = false;
+        try {
+            opened = container.read(linkOpenerProvider)(*address, true);
+        } catch (...) {
+        }
+        if (opened)
+            co_return;
+    }
+    if (host)
+        host->show(
+            SnackBar{.text = downloadLinkFailedText(), .duration = SnackBar::kDefaultDuration});
+}
+
+QCoro::Task<> openUpdateLink(QWidget* context, ProviderContainer& container)
+{
+    const QPointer<QWidget> asking(context);
+    const AppPlatform platform = container.read(currentAppPlatformProvider);
+    std::optional<QString> link;
+    try {
+        const AppDownloads downloads = co_await settledDownloads(container);
+        link = downloads.downloadUrlFor(platform);
+    } catch (...) {
+    }
+    if (!link) {
+        try {
+            link = container.read(versionCheckRepositoryProvider)
+                       ->fallbackDownloads()
+                       .downloadUrlFor(platform);
+        } catch (...) {
+        }
+    }
+    if (!asking)
+        co_return;
+    co_await openLinkWithFeedback(asking, container, std::move(link));
+}
+
+QCoro::Task<> applyUpdate(QWidget* context, ProviderContainer& container)
+{
+    // A web build would record the attempt and reload the page; this program is never one, so
+    // updating is always opening the link.
+    try {
+        co_await openUpdateLink(context, container);
+    } catch (...) {
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,386 @@
+#include "widgets/update_banner.h"
+
+#include "app/theme_application.h"
+#include "features/version/apply_update.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
+#include "providers/version_providers.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_markdown.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kIconSize = 24;
+constexpr int kPaddingH = 16;
+constexpr int kPaddingV = 12;
+constexpr int kDialogTextHeight = 360;
+const QString kEllipsis = QStringLiteral("…");
+
+QColor bannerColor(const OrvaneColorScheme& scheme)
+{
+    return scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
+}
+
+QColor onBannerColor(const OrvaneColorScheme& scheme)
+{
+    return scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
+}
+
+QWidget* buildChangelog(ProviderContainer& container, const QString& changelog,
+                        ModalCloser<bool> closer)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* content = new QWidget;
+    content->setObjectName(DismissibleUpdateBanner::kDialogObjectName);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* title = new QLabel(DismissibleUpdateBanner::kDialogTitle);
+    title->setTextFormat(Qt::PlainText);
+    title->setFont(theme.font(TextRole::headlineSmall));
+    column->addWidget(title);
+    column->addSpacing(16);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* markdown = new OrvaneMarkdown(container, changelog);
+    markdown->setObjectName(QStringLiteral("update-banner-changelog-text"));
+    scroll->setWidget(markdown);
+    scroll->viewport()->setAutoFillBackground(false);
+    markdown->setAutoFillBackground(false);
+    scroll->setMinimumHeight(qMin(kDialogTextHeight, markdown->sizeHint().height()));
+    scroll->setMaximumHeight(kDialogTextHeight);
+    column->addWidget(scroll, 1);
+    column->addSpacing(24);
+
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    auto* close = new QPushButton(DismissibleUpdateBanner::kCloseLabel);
+    close->setObjectName(DismissibleUpdateBanner::kDialogCloseObjectName);
+    close->setProperty("orvaneVariant", QStringLiteral("text"));
+    close->setCursor(Qt::PointingHandCursor);
+    QObject::connect(close, &QPushButton::clicked, [closer] { closer.close(true); });
+    actions->addWidget(close);
+    column->addLayout(actions);
+    close->setFocus();
+    return content;
+}
+
+QCoro::Task<> openChangelog(QPointer<DismissibleUpdateBanner> banner, ProviderContainer& container,
+                            QString changelog)
+{
+    try {
+        auto dialog = showDialog<bool>(banner, [&container, changelog](ModalCloser<bool> closer) {
+            return buildChangelog(container, changelog, std::move(closer));
+        });
+        co_await std::move(dialog);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines)
+{
+    QStringList lines;
+    if (width <= 0 || maxLines <= 0)
+        return lines;
+    const QFontMetrics metrics(font);
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        QTextLayout layout(paragraphs[p], font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            const QString piece = paragraphs[p].mid(line.textStart(), line.textLength()).trimmed();
+            const bool moreInParagraph =
+                line.textStart() + line.textLength() < paragraphs[p].size();
+            const bool more = moreInParagraph || p + 1 < paragraphs.size();
+            if (lines.size() + 1 == maxLines && more) {
+                // The last line shown: whatever follows is cut off with the ellipsis.
+                QString last = piece + kEllipsis;
+                if (metrics.horizontalAdvance(last) > width)
+                    last = metrics.elidedText(piece + QLatin1Char(' ') + kEllipsis + kEllipsis,
+                                              Qt::ElideRight, width);
+                lines << last;
+                layout.endLayout();
+                return lines;
+            }
+            lines << piece;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// ---- TwoLineText ----
+
+TwoLineText::TwoLineText(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+}
+
+void TwoLineText::setText(const QString& text)
+{
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void TwoLineText::setColor(const QColor& color)
+{
+    m_color = color;
+    update();
+}
+
+QStringList TwoLineText::lines() const
+{
+    return elidedLines(m_text, font(), width(), kMaxLines);
+}
+
+int TwoLineText::heightForWidth(int width) const
+{
+    const auto count = elidedLines(m_text, font(), width, kMaxLines).size();
+    return int(count) * QFontMetrics(font()).lineSpacing();
+}
+
+QSize TwoLineText::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(m_text.section(QLatin1Char('\n'), 0, 0)),
+            m_text.isEmpty() ? 0 : metrics.lineSpacing()};
+}
+
+QSize TwoLineText::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void TwoLineText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    painter.setFont(font());
+    const int lineHeight = QFontMetrics(font()).lineSpacing();
+    int y = 0;
+    for (const QString& line : lines()) {
+        painter.drawText(QRect(0, y, width(), lineHeight),
+                         Qt::AlignVCenter | Qt::AlignLeading | Qt::TextSingleLine, line);
+        y += lineHeight;
+    }
+}
+
+void TwoLineText::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateGeometry();
+        update();
+    }
+}
+
+// ---- DismissibleUpdateBanner ----
+
+DismissibleUpdateBanner::DismissibleUpdateBanner(ProviderContainer& container,
+                                                 VersionCheckUpdateAvailable update,
+                                                 QWidget* parent)
+    : QWidget(parent), m_container(container), m_update(std::move(update))
+{
+    setObjectName(kObjectName);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
+    row->setSpacing(12);
+
+    m_icon = new QLabel;
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+
+    m_details = new QWidget;
+    m_details->setObjectName(kDetailsObjectName);
+    m_details->setCursor(Qt::PointingHandCursor);
+    m_details->setFocusPolicy(Qt::StrongFocus);
+    m_details->setAccessibleName(kDialogTitle);
+    m_details->installEventFilter(this);
+    auto* texts = new QVBoxLayout(m_details);
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    m_title = new QLabel(kTitle);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_title);
+    m_preview = new TwoLineText;
+    m_preview->setObjectName(kPreviewObjectName);
+    m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(m_preview);
+    row->addWidget(m_details, 1);
+
+    m_later = new QPushButton(kLaterLabel);
+    m_later->setObjectName(kLaterObjectName);
+    m_later->setProperty("orvaneVariant", QStringLiteral("text"));
+    m_later->setCursor(Qt::PointingHandCursor);
+    connect(m_later, &QPushButton::clicked, this, &DismissibleUpdateBanner::later);
+    row->addWidget(m_later, 0, Qt::AlignVCenter);
+    row->addSpacing(4 - row->spacing());
+
+    m_updateButton = new QPushButton(kUpdateLabel);
+    m_updateButton->setObjectName(kUpdateObjectName);
+    m_updateButton->setCursor(Qt::PointingHandCursor);
+    connect(m_updateButton, &QPushButton::clicked, this, &DismissibleUpdateBanner::applyUpdate);
+    row->addWidget(m_updateButton, 0, Qt::AlignVCenter);
+
+    refreshTexts();
+    refreshStyle();
+}
+
+QString DismissibleUpdateBanner::releaseKey(const VersionCheckUpdateAvailable& update)
+{
+    return update.version + QLatin1Char('+') + QString::number(update.buildNumber);
+}
+
+void DismissibleUpdateBanner::setUpdate(VersionCheckUpdateAvailable update)
+{
+    m_update = std::move(update);
+    refreshTexts();
+}
+
+void DismissibleUpdateBanner::later()
+{
+    if (m_dismissedHere)
+        return;
+    // Not awaited: the banner goes now, whatever the store does.
+    auto dismissal = m_container.read(versionCheckControllerProvider.notifier())
+                         .dismiss(m_update.version, m_update.buildNumber);
+    runDetached(std::move(dismissal));
+    m_dismissedHere = true;
+    hide();
+}
+
+void DismissibleUpdateBanner::applyUpdate()
+{
+    auto update = orvane::applyUpdate(this, m_container);
+    runDetached(std::move(update));
+}
+
+void DismissibleUpdateBanner::showChangelog()
+{
+    runDetached(openChangelog(this, m_container, m_update.changelog));
+}
+
+void DismissibleUpdateBanner::refreshTexts()
+{
+    m_preview->setText(m_update.webAttemptRecent ? kWebAttemptText
+                                                 : markdownToPlainText(m_update.changelog));
+    m_preview->setVisible(!m_preview->text().isEmpty());
+}
+
+void DismissibleUpdateBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), bannerColor(currentOrvaneTheme().scheme));
+}
+
+void DismissibleUpdateBanner::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshStyle();
+}
+
+bool DismissibleUpdateBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_details) {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                m_details->rect().contains(mouse->position().toPoint())) {
+                showChangelog();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+                showChangelog();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DismissibleUpdateBanner::refreshStyle()
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor on = onBannerColor(theme.scheme);
+    m_icon->setPixmap(
+        materialIcon(QStringLiteral("system_update"), on, kIconSize).pixmap(kIconSize));
+    QFont titleFont = theme.font(TextRole::titleSmall);
+    titleFont.setWeight(QFont::Bold);
+    m_title->setFont(titleFont);
+    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
+    m_preview->setFont(theme.font(TextRole::bodySmall));
+    m_preview->setColor(on);
+    QColor hover = on;
+    hover.setAlphaF(0.08);
+    m_later->setStyleSheet(QStringLiteral("QPushButton { color: %1; }"
+                                          "QPushButton:hover { background: %2; }")
+                               .arg(on.name(), hover.name(QColor::HexArgb)));
+    update();
+}
+
+// ---- UpdateBannerHost ----
+
+UpdateBannerHost::UpdateBannerHost(ProviderContainer& container, QWidget* content, QWidget* parent)
+    : QWidget(parent), m_container(container), m_content(content)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_content)
+        column->addWidget(m_content, 1);
+    m_subscription = container.listen(
+        versionCheckControllerProvider,
+        [this](const auto&, const VersionCheckState& state) { place(state); },
+        FireImmediately::yes);
+}
+
+void UpdateBannerHost::place(const VersionCheckState& state)
+{
+    const auto* offered = std::get_if<VersionCheckUpdateAvailable>(&state);
+    if (!offered || offered->dismissed) {
+        delete m_banner;
+        return;
+    }
+    if (m_banner && DismissibleUpdateBanner::releaseKey(m_banner->update()) ==
+                        DismissibleUpdateBanner::releaseKey(*offered)) {
+        m_banner->setUpdate(*offered);
+        return;
+    }
+    delete m_banner;
+    m_banner = new DismissibleUpdateBanner(m_container, *offered, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_banner);
+}
+
+} // namespace orvane
