@@ -96,5 +96,10 @@ void addHubAccountRoutes(Routes& routes);
 void addHubHandoffRoutes(Routes& routes);
 void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
+void addGeneralPortalRoutes(Routes& routes);
+
+// Whether a path belongs to the general API: everything but the hub's routes (/oauth,
+// /api/auth, /api/tenants, /api/account, /api/apps) and the stand-in's own (/_stand-in).
+bool isGeneralApiPath(const std::string& path);
 
 } // namespace orvane::standin

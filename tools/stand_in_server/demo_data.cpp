@@ -51,6 +51,10 @@ void seedDemoData(Store& store)
     marketPreferences.viewChosen = true;
     marketPreferences.welcomeCompleted = true;
     marketPreferences.overdueDigest = true;
+
+    // A customer account at a business the demo user does not work in.
+    store.portalAccounts.push_back(
+        {"pa-cafe-naranj", demo.mobile, "کافه نارنج", 1'850'000, "party_owes"});
 }
 
 } // namespace orvane::standin

@@ -1,4 +1,5 @@
 // stand_in_server [--port N] [--access-token-lifetime S] [--code-lifetime S] [--client-id ID]
+//                 [--general-api-down]
 // Serves the hub API and the general API on 127.0.0.1 until SIGINT or SIGTERM.
 #include "tools/stand_in_server/stand_in_server.h"
 
@@ -27,7 +28,8 @@ std::optional<long> number(const std::string& text)
 int usage()
 {
     std::cerr << "usage: stand_in_server [--port N] [--access-token-lifetime SECONDS]\n"
-                 "                       [--code-lifetime SECONDS] [--client-id ID]\n";
+                 "                       [--code-lifetime SECONDS] [--client-id ID]\n"
+                 "                       [--general-api-down]\n";
     return 2;
 }
 
@@ -40,6 +42,10 @@ int main(int argc, char** argv)
     int port = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
+        if (flag == "--general-api-down") {
+            options.generalApiDown = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage();
         const std::string value = argv[++i];

@@ -32,6 +32,7 @@ StandInServer::StandInServer(StandInOptions options)
 {
     if (m_options.seedDemoData)
         seedDemoData(*m_store);
+    m_store->generalApiDown = m_options.generalApiDown;
 }
 
 StandInServer::~StandInServer()
@@ -59,6 +60,19 @@ void StandInServer::start(int port)
             response.set_content(Json{{"message", statusText(500)}}.dump(), "application/json");
         });
 
+    // A general API that went away: the status line goes out, then the connection drops before
+    // the body, so the client gets no answer.
+    server->set_pre_routing_handler(
+        [store = m_store.get()](const httplib::Request& request, httplib::Response& response) {
+            if (!store->generalApiDown || !isGeneralApiPath(request.path))
+                return httplib::Server::HandlerResponse::Unhandled;
+            response.set_header("Connection", "close");
+            response.set_content_provider(
+                1, "application/json",
+                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+            return httplib::Server::HandlerResponse::Handled;
+        });
+
     Routes routes(*server, *m_store);
     addHubAuthRoutes(routes);
     addHubTenantRoutes(routes);
@@ -66,6 +80,7 @@ void StandInServer::start(int port)
     addHubHandoffRoutes(routes);
     addGeneralCoreRoutes(routes);
     addGeneralOnboardingRoutes(routes);
+    addGeneralPortalRoutes(routes);
 
     const char* const host = "127.0.0.1";
     if (port == 0)
@@ -85,6 +100,16 @@ void StandInServer::start(int port)
 std::string StandInServer::baseUrl() const
 {
     return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+void StandInServer::setGeneralApiReachable(bool reachable)
+{
+    m_store->generalApiDown = !reachable;
+}
+
+bool StandInServer::generalApiReachable() const
+{
+    return !m_store->generalApiDown;
 }
 
 void StandInServer::stop()

@@ -31,6 +31,8 @@ struct StandInOptions
     // The link that the send-link endpoint "sends".
     std::string downloadLink = "https://download.orvane.example/general";
     bool seedDemoData = true;
+    // Starts with the general API unreachable (see StandInServer::setGeneralApiReachable).
+    bool generalApiDown = false;
     // Wall clock of every expiry; tests hand in their own to move time without waiting.
     std::function<std::chrono::system_clock::time_point()> clock;
     // Where the server "sends" codes and links: one line each. Default: standard output, flushed.
@@ -52,6 +54,12 @@ public:
     int port() const { return m_port; }
     std::string baseUrl() const; // "http://127.0.0.1:<port>"
     void stop();
+
+    // While unreachable, every general API route (all but the hub's and the stand-in's own)
+    // drops the connection without an answer, as a server that went away would; the hub keeps
+    // answering. Takes effect for the next request; callable from any thread.
+    void setGeneralApiReachable(bool reachable);
+    bool generalApiReachable() const;
 
 private:
     StandInOptions m_options;

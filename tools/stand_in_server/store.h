@@ -3,6 +3,7 @@
 #include "platform/http/json.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -121,6 +122,18 @@ struct Preferences
     bool overdueDigest = false;
 };
 
+// ---- The customer portal (general) ----
+
+// An account that another business keeps for a mobile number.
+struct PortalAccount
+{
+    std::string id;
+    std::string mobile; // whose account it is
+    std::string shopName;
+    std::int64_t net = 0;              // rials
+    std::string direction = "settled"; // party_owes, business_owes, settled
+};
+
 // ---- The store ----
 
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds
@@ -141,7 +154,10 @@ struct Store
     std::map<std::int64_t, Business> businesses;
     std::vector<Membership> memberships;
     std::map<std::pair<std::int64_t, std::int64_t>, Preferences> preferences; // (user, tenant)
+    std::vector<PortalAccount> portalAccounts;
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
+    // Read before a request is routed, without the mutex.
+    std::atomic<bool> generalApiDown{false};
 
     TimePoint now() const;
     void say(const std::string& line) const;
@@ -184,7 +200,7 @@ Json preferencesJson(const Store& store, const Preferences& preferences,
 Json businessSetupJson(const BusinessSetup& setup);
 Json treasuryAccountJson(const TreasuryAccount& account);
 
-// The demo user and the two businesses described in the README.
+// The demo user, the two businesses and the portal account described in the README.
 void seedDemoData(Store& store);
 
 } // namespace orvane::standin
