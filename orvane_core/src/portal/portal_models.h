@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/http/json.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+namespace orvane {
+
+// A portal answer without the shape the client reads.
+class MalformedPortalAnswer : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PortalBalanceDirection { partyOwes, businessOwes, settled };
+
+// A missing or unknown wire value is settled.
+PortalBalanceDirection portalBalanceDirectionFromApi(const Json& value);
+QString toWire(PortalBalanceDirection direction);
+
+// A balance as the portal shows it, in rials; net may be negative.
+struct PortalBalance
+{
+    qint64 net = 0;
+    PortalBalanceDirection direction = PortalBalanceDirection::settled;
+
+    qint64 absolute() const { return net < 0 ? -net : net; }
+
+    static PortalBalance fromJson(const Json& json);
+
+    friend bool operator==(const PortalBalance&, const PortalBalance&) = default;
+};
+
+// The signed-in customer's last answer on one account.
+struct PortalAnswer
+{
+    QString status; // "confirmed" or "disputed"
+    QDateTime at;
+    bool stale = false; // asked again: screens treat it as no answer
+
+    bool isConfirmed() const { return status == QLatin1String("confirmed"); }
+
+    static PortalAnswer fromJson(const Json& json);
+
+    friend bool operator==(const PortalAnswer&, const PortalAnswer&) = default;
+};
+
+// One account of the signed-in user at another business.
+struct PortalAccountSummary
+{
+    QString id;
+    QString shopName;
+    PortalBalance balance;
+    std::optional<PortalAnswer> answer; // only when `confirmation` is an object
+
+    // Throws MalformedPortalAnswer when a required key is missing or of another kind.
+    static PortalAccountSummary fromJson(const Json& json);
+
+    friend bool operator==(const PortalAccountSummary&, const PortalAccountSummary&) = default;
+};
+
+} // namespace orvane

@@ -1,0 +1,29 @@
+#include "portal/portal_repository.h"
+
+namespace orvane {
+
+PortalRepository::PortalRepository(std::shared_ptr<HubApiClient> client)
+    : m_client(std::move(client))
+{
+}
+
+QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() const
+{
+    HttpResponse response;
+    try {
+        response = co_await m_client->http().get(QStringLiteral("/api/portal/accounts"));
+    } catch (const HttpFailure& failure) {
+        throw portalFailure(failure);
+    }
+    const Json& body = response.data;
+    const auto data = body.is_object() ? body.find("data") : body.end();
+    if (!body.is_object() || data == body.end() || !data->is_array())
+        throw MalformedPortalAnswer("the answer has no data list");
+    std::vector<PortalAccountSummary> accounts;
+    accounts.reserve(data->size());
+    for (const Json& item : *data)
+        accounts.push_back(PortalAccountSummary::fromJson(item));
+    co_return accounts;
+}
+
+} // namespace orvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "api/hub_api_client.h"
+#include "portal/portal_exception.h"
+#include "portal/portal_models.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+// The customer portal on the general API. Stateless: a failed request becomes a
+// PortalException; an answer that does not parse passes as MalformedPortalAnswer.
+class PortalRepository
+{
+public:
+    explicit PortalRepository(std::shared_ptr<HubApiClient> client);
+
+    // The signed-in user's accounts at other businesses, in the server's order.
+    QCoro::Task<std::vector<PortalAccountSummary>> listAccounts() const;
+
+private:
+    std::shared_ptr<HubApiClient> m_client;
+};
+
+} // namespace orvane
