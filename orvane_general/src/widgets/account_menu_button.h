@@ -7,13 +7,12 @@
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 
 #include <optional>
 #include <vector>
-
-class QMenu;
 
 namespace orvane {
 

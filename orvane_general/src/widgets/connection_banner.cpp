@@ -42,6 +42,16 @@ QColor onBannerColor(const OrvaneColorScheme& scheme)
     return scheme.onErrorContainer.isValid() ? scheme.onErrorContainer : scheme.onError;
 }
 
+// Later, not now: the banner may be inside one of its own button's signals.
+void retire(QPointer<ConnectionBanner>& banner)
+{
+    if (!banner)
+        return;
+    banner->hide();
+    banner->deleteLater();
+    banner = nullptr;
+}
+
 } // namespace
 
 // ---- ConnectionBanner ----
@@ -245,8 +255,8 @@ ConnectionBannerHost::ConnectionBannerHost(ProviderContainer& container, QWidget
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { m_area->setOpenness(value.toReal()); });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
-        if (m_area->openness() == 0 && m_leaving)
-            delete m_leaving;
+        if (m_area->openness() == 0)
+            retire(m_leaving);
     });
 
     m_subscription = container.listen(
@@ -271,7 +281,7 @@ void ConnectionBannerHost::setReachable(bool reachable)
         if (m_banner)
             return;
         // A fresh banner: a checking flag of the one before is not carried over.
-        delete m_leaving;
+        retire(m_leaving);
         m_banner = new ConnectionBanner(m_container);
         m_area->setBanner(m_banner);
         animateTo(1);
@@ -293,7 +303,7 @@ void ConnectionBannerHost::animateTo(int openness)
     if (m_reducedMotion) {
         m_area->setOpenness(openness);
         if (openness == 0)
-            delete m_leaving;
+            retire(m_leaving);
         return;
     }
     m_animation->setStartValue(m_area->openness());

@@ -99,7 +99,7 @@ QCoro::Task<> openChangelog(QPointer<DismissibleUpdateBanner> banner, ProviderCo
 QStringList elidedLines(const QString& text, const QFont& font, int width, int maxLines)
 {
     QStringList lines;
-    if (width <= 0 || maxLines <= 0)
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
         return lines;
     const QFontMetrics metrics(font);
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
@@ -119,8 +119,7 @@ QStringList elidedLines(const QString& text, const QFont& font, int width, int m
                 // The last line shown: whatever follows is cut off with the ellipsis.
                 QString last = piece + kEllipsis;
                 if (metrics.horizontalAdvance(last) > width)
-                    last = metrics.elidedText(piece + QLatin1Char(' ') + kEllipsis + kEllipsis,
-                                              Qt::ElideRight, width);
+                    last = metrics.elidedText(last, Qt::ElideRight, width);
                 lines << last;
                 layout.endLayout();
                 return lines;
@@ -270,12 +269,12 @@ void DismissibleUpdateBanner::later()
 {
     if (m_dismissedHere)
         return;
-    // Not awaited: the banner goes now, whatever the store does.
+    // The banner goes now, whatever the store does; the dismissal is not awaited.
+    m_dismissedHere = true;
+    hide();
     auto dismissal = m_container.read(versionCheckControllerProvider.notifier())
                          .dismiss(m_update.version, m_update.buildNumber);
     runDetached(std::move(dismissal));
-    m_dismissedHere = true;
-    hide();
 }
 
 void DismissibleUpdateBanner::applyUpdate()
@@ -352,6 +351,20 @@ void DismissibleUpdateBanner::refreshStyle()
 
 // ---- UpdateBannerHost ----
 
+namespace {
+
+// Later, not now: the banner may be inside one of its own button's signals.
+void retire(QPointer<DismissibleUpdateBanner>& banner)
+{
+    if (!banner)
+        return;
+    banner->hide();
+    banner->deleteLater();
+    banner = nullptr;
+}
+
+} // namespace
+
 UpdateBannerHost::UpdateBannerHost(ProviderContainer& container, QWidget* content, QWidget* parent)
     : QWidget(parent), m_container(container), m_content(content)
 {
@@ -370,7 +383,7 @@ void UpdateBannerHost::place(const VersionCheckState& state)
 {
     const auto* offered = std::get_if<VersionCheckUpdateAvailable>(&state);
     if (!offered || offered->dismissed) {
-        delete m_banner;
+        retire(m_banner);
         return;
     }
     if (m_banner && DismissibleUpdateBanner::releaseKey(m_banner->update()) ==
@@ -378,7 +391,7 @@ void UpdateBannerHost::place(const VersionCheckState& state)
         m_banner->setUpdate(*offered);
         return;
     }
-    delete m_banner;
+    retire(m_banner);
     m_banner = new DismissibleUpdateBanner(m_container, *offered, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_banner);
 }
