@@ -1,0 +1,154 @@
+// One start of the program, measured: the milliseconds from process start to the first paint of
+// the sign-in page, and the resident memory right after it. Prints "first_paint_ms=<n> rss_kb=<n>"
+// and exits. With --bare it measures a plain window with a Persian label instead, the toolkit's own
+// cost to compare with.
+//
+// The steps up to the event loop are those of host/main.cpp, so the figure is the program's.
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+using AppEntry = int (*)(int argc, char** argv, QWidget* window);
+
+// Nanoseconds on the wall clock.
+qint64 nowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The driver passes its clock reading just before it started us; without it, the kernel's start
+// time of this process (10 ms resolution).
+qint64 processStartNs()
+{
+    if (const QByteArray given = qgetenv("ORVANE_BENCH_T0_NS"); !given.isEmpty())
+        return given.toLongLong();
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return nowNs();
+    const QByteArray text = stat.readAll();
+    // Field 22 (start time in clock ticks since boot) counts from after the command name's ")".
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const qint64 ticks = fields.value(19).toLongLong();
+    timespec boot{};
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const qint64 sinceBootNs = qint64(boot.tv_sec) * 1'000'000'000 + boot.tv_nsec;
+    const qint64 startSinceBootNs = ticks * (1'000'000'000 / sysconf(_SC_CLK_TCK));
+    return nowNs() - (sinceBootNs - startSinceBootNs);
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Notes the first paint of a widget of the given class (or of anything inside one).
+class FirstPaintProbe : public QObject
+{
+public:
+    FirstPaintProbe(QByteArray className, qint64 startNs)
+        : m_className(std::move(className)), m_startNs(startNs)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        for (QObject* o = watched; o; o = o->parent()) {
+            if (m_className == o->metaObject()->className()) {
+                m_done = true;
+                // After this paint has been drawn and flushed.
+                QTimer::singleShot(0, qApp, [this] {
+                    const double ms = double(nowNs() - m_startNs) / 1e6;
+                    std::printf("first_paint_ms=%.1f rss_kb=%lld\n", ms, residentKb());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    QByteArray m_className;
+    qint64 m_startNs;
+    bool m_done = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const qint64 startNs = processStartNs();
+    const bool bare = argc > 1 && qstrcmp(argv[1], "--bare") == 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvane_general"));
+    // Nothing may keep it waiting: a start that never paints fails after 20 s.
+    QTimer::singleShot(20'000, &app, [] {
+        std::fprintf(stderr, "startup_bench: no first paint within 20 s\n");
+        QCoreApplication::exit(2);
+    });
+
+    if (bare) {
+        FirstPaintProbe probe("QLabel", startNs);
+        app.installEventFilter(&probe);
+        QLabel label(QStringLiteral("ورود به اوروان"));
+        label.resize(1280, 720);
+        label.setLayoutDirection(Qt::RightToLeft);
+        label.show();
+        return QApplication::exec();
+    }
+
+    // ORVANE_BENCH_PHASES=1 prints when each step ended, to see where the time goes.
+    const bool phases = qEnvironmentVariableIsSet("ORVANE_BENCH_PHASES");
+    const auto phase = [&](const char* name) {
+        if (phases)
+            std::fprintf(stderr, "%-16s %7.1f ms\n", name, double(nowNs() - startNs) / 1e6);
+    };
+    phase("application");
+    QLibrary image(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app"));
+    if (!image.load()) {
+        std::fprintf(stderr, "startup_bench: %s\n", qPrintable(image.errorString()));
+        return 1;
+    }
+    const auto entry = reinterpret_cast<AppEntry>(image.resolve("orvane_app_run"));
+    if (!entry)
+        return 1;
+    phase("image loaded");
+    FirstPaintProbe probe("orvane::LoginPage", startNs);
+    app.installEventFilter(&probe);
+
+    QMainWindow window;
+    window.setWindowTitle(QStringLiteral("orvane_general"));
+    window.move(10, 10);
+    window.resize(1280, 720);
+    window.winId();
+    phase("window");
+    if (!window.windowHandle() || entry(argc - 1, argv + 1, &window) != 0)
+        return 1;
+    phase("entry returned");
+    window.show();
+    phase("shown");
+    return QApplication::exec();
+}
