@@ -1,0 +1,127 @@
+#pragma once
+
+// The bottom navigation of compact windows: a rounded bar of equal cells with a raised circular
+// button for the featured destination in its middle.
+
+#include "widgets/orvane_sidebar.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QVariantAnimation;
+
+namespace orvane {
+
+// One cell of the bar: the icon above the label, both in the primary colour when selected; the
+// icon cross-fades when the selection changes. Read as one button with its label and state.
+class NavTapTarget : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kIconSize = 24;
+    static constexpr int kFadeMs = 150;
+    static inline const QString kFadeKey = QStringLiteral("nav-icon-fade");
+
+    explicit NavTapTarget(OrvaneNavDestination destination, QWidget* parent = nullptr);
+
+    const OrvaneNavDestination& destination() const { return m_destination; }
+    void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void nextCheckState() override {}
+
+private:
+    OrvaneNavDestination m_destination;
+    qreal m_fade = 1; // 0 shows the previous icon, 1 the current one
+    QVariantAnimation* m_fadeAnimation = nullptr;
+};
+
+// The featured destination's circle: 58 across with a soft shadow; filled with the primary
+// colour when selected, the primary container otherwise.
+class FeaturedNavButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kDiameter = 58;
+    static constexpr int kIconSize = 26;
+
+    explicit FeaturedNavButton(OrvaneNavDestination destination, QWidget* parent = nullptr);
+
+    const OrvaneNavDestination& destination() const { return m_destination; }
+    void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void nextCheckState() override {}
+
+private:
+    void refreshShadow();
+
+    OrvaneNavDestination m_destination;
+};
+
+class OrvaneBottomNav : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The content's height; the bottom inset comes below it.
+    static constexpr int kHeight = 88;
+    static constexpr int kBottomInset = 12;
+    static constexpr int kSideInset = 16;
+    static constexpr int kBarHeight = 64;
+    static constexpr int kNotchDiameter = 76;
+    static constexpr int kNotchBottom = 6;
+    static constexpr int kFeaturedBottom = 14;
+    // "bottom-nav-item-" followed by the destination's index; the featured button's too.
+    static QString itemKey(int index);
+
+    explicit OrvaneBottomNav(QWidget* parent = nullptr);
+
+    void setDestinations(std::vector<OrvaneNavDestination> destinations);
+    // -1 highlights nothing.
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    void setFeaturedIndex(int index);
+    int featuredIndex() const { return m_featured; }
+    void setOnSelected(std::function<void(int index)> onSelected);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    class Bar;
+    class Notch;
+
+    void rebuild();
+    void place();
+    void select(int index);
+
+    std::vector<OrvaneNavDestination> m_destinations;
+    int m_selected = -1;
+    int m_featured = 2;
+    std::function<void(int)> m_onSelected;
+
+    QWidget* m_bar = nullptr;
+    QHBoxLayout* m_cells = nullptr;
+    QWidget* m_notch = nullptr;
+    FeaturedNavButton* m_featuredButton = nullptr;
+    std::vector<NavTapTarget*> m_targets;
+};
+
+} // namespace orvane

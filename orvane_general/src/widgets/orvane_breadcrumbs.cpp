@@ -1,0 +1,255 @@
+#include "widgets/orvane_breadcrumbs.h"
+
+#include "app/theme_application.h"
+#include "platform/router/location.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sidebar.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <unordered_map>
+
+namespace orvane {
+namespace {
+
+constexpr int kChevronSize = 18;
+constexpr int kEndInset = 16;
+constexpr int kItemPadding = 8;
+constexpr int kMinTapSize = 44;
+
+const std::unordered_map<QString, QString>& titles()
+{
+    static const std::unordered_map<QString, QString> table = {
+        {QStringLiteral("/accounts"), QStringLiteral("حساب‌ها")},
+        {QStringLiteral("/accounts/fiscal-year"), QStringLiteral("سال مالی")},
+        {QStringLiteral("/accounts/chart"), QStringLiteral("درخت حساب‌ها")},
+        {QStringLiteral("/accounts/:id/ledger"), QStringLiteral("گردش حساب")},
+        {QStringLiteral("/accounts/new"), QStringLiteral("حساب جدید")},
+        {QStringLiteral("/accounts/:id/new-child"), QStringLiteral("حساب زیرمجموعه")},
+        {QStringLiteral("/accounts/:id/edit"), QStringLiteral("ویرایش حساب")},
+        {QStringLiteral("/products"), QStringLiteral("محصولات")},
+        {QStringLiteral("/products/new"), QStringLiteral("محصول جدید")},
+        {QStringLiteral("/products/:id/edit"), QStringLiteral("ویرایش محصول")},
+        {QStringLiteral("/products/categories"), QStringLiteral("دسته‌بندی‌ها")},
+        {QStringLiteral("/products/import"), QStringLiteral("ورود از اکسل")},
+        {QStringLiteral("/products/import/mapping"), QStringLiteral("تطبیق ستون‌ها")},
+        {QStringLiteral("/products/import/validation"), QStringLiteral("بررسی اعتبار فایل")},
+        {QStringLiteral("/products/import/result"), QStringLiteral("نتیجه ورود اطلاعات")},
+        {QStringLiteral("/purchases"), QStringLiteral("خرید")},
+        {QStringLiteral("/invoices"), QStringLiteral("فروش")},
+        {QStringLiteral("/invoices/new"), QStringLiteral("فاکتور جدید")},
+        {QStringLiteral("/invoices/:id"), QStringLiteral("جزئیات فاکتور")},
+        {QStringLiteral("/invoices/:id/edit"), QStringLiteral("ویرایش فاکتور")},
+        {QStringLiteral("/invoices/:id/print"), QStringLiteral("چاپ فاکتور")},
+        {QStringLiteral("/parties"), QStringLiteral("طرف‌حساب‌ها")},
+        {QStringLiteral("/parties/new"), QStringLiteral("طرف‌حساب جدید")},
+        {QStringLiteral("/parties/:id"), QStringLiteral("جزئیات طرف‌حساب")},
+        {QStringLiteral("/parties/:id/edit"), QStringLiteral("ویرایش طرف‌حساب")},
+        {QStringLiteral("/cheques"), QStringLiteral("چک‌ها")},
+        {QStringLiteral("/cheques/new"), QStringLiteral("ثبت چک")},
+        {QStringLiteral("/cheques/:id"), QStringLiteral("جزئیات چک")},
+        {QStringLiteral("/treasury-accounts"),
+         QStringLiteral("حساب‌های صندوق و بانک")},
+        {QStringLiteral("/treasury-accounts/new"), QStringLiteral("حساب جدید")},
+        {QStringLiteral("/settings/invoicing"), QStringLiteral("تنظیمات")},
+        {QStringLiteral("/settings/invoice-profile"), QStringLiteral("سربرگ و ظاهر فاکتور")},
+        {QStringLiteral("/settings/app-versions"),
+         QStringLiteral("دانلود و نسخه‌ها")},
+        {QStringLiteral("/tenants"), QStringLiteral("انتخاب کسب‌وکار")},
+        {QStringLiteral("/team"), QStringLiteral("همکاران")},
+        {QStringLiteral("/account"), QStringLiteral("حساب کاربری من")},
+        {QStringLiteral("/price-radar"), QStringLiteral("رادار قیمت")},
+        {QStringLiteral("/price-radar/new"), QStringLiteral("افزودن پایش")},
+    };
+    return table;
+}
+
+// A whole number, optionally signed, that fits in 64 bits.
+bool isInteger(const QString& segment)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(segment).hasMatch())
+        return false;
+    bool ok = false;
+    segment.toLongLong(&ok);
+    return ok;
+}
+
+bool isPurchaseDocumentAt(const QString& path, const std::optional<QString>& invoiceType)
+{
+    return path.startsWith(QLatin1String("/invoices/")) &&
+           (invoiceType == QLatin1String("purchase") ||
+            invoiceType == QLatin1String("purchase_return"));
+}
+
+} // namespace
+
+std::vector<BreadcrumbItem> breadcrumbTrailFor(const QString& location,
+                                               const std::optional<QString>& invoiceType)
+{
+    const QString path = locationPath(location);
+    const bool purchase = isPurchaseDocumentAt(path, invoiceType);
+    std::vector<BreadcrumbItem> trail;
+    QString soFar;
+    QString pattern;
+    for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
+        soFar += u'/' + segment;
+        pattern += u'/' + (isInteger(segment) ? QStringLiteral(":id") : segment);
+        if (purchase && soFar == QLatin1String("/invoices")) {
+            trail.push_back({QStringLiteral("خرید"), QStringLiteral("/purchases")});
+            continue;
+        }
+        const auto it = titles().find(pattern);
+        if (it != titles().end())
+            trail.push_back({it->second, soFar});
+    }
+    return trail;
+}
+
+QString OrvaneBreadcrumbs::itemKey(const QString& path)
+{
+    return QStringLiteral("breadcrumb-") + path;
+}
+
+OrvaneBreadcrumbs::OrvaneBreadcrumbs(std::function<void(const QString&)> navigate, QWidget* parent)
+    : QWidget(parent), m_navigate(std::move(navigate))
+{
+    setObjectName(QStringLiteral("breadcrumbs"));
+    setAccessibleName(kAccessibleName);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    m_scroll->viewport()->setAutoFillBackground(false);
+    // The row has no scroll bar; the wheel moves it sideways.
+    m_scroll->viewport()->installEventFilter(this);
+    layout->addWidget(m_scroll);
+
+    m_row = new QWidget;
+    m_row->setAutoFillBackground(false);
+    m_items = new QHBoxLayout(m_row);
+    m_items->setContentsMargins(kEndInset, 0, kEndInset, 0);
+    m_items->setSpacing(0);
+    m_scroll->setWidget(m_row);
+    rebuild();
+}
+
+void OrvaneBreadcrumbs::setLocation(const QString& location,
+                                    const std::optional<QString>& invoiceType)
+{
+    std::vector<BreadcrumbItem> trail = breadcrumbTrailFor(location, invoiceType);
+    if (trail == m_trail)
+        return;
+    m_trail = std::move(trail);
+    rebuild();
+}
+
+QSize OrvaneBreadcrumbs::sizeHint() const
+{
+    return QSize(QWidget::sizeHint().width(), isEmpty() ? 0 : kHeight);
+}
+
+QSize OrvaneBreadcrumbs::minimumSizeHint() const
+{
+    return QSize(0, isEmpty() ? 0 : kHeight);
+}
+
+void OrvaneBreadcrumbs::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
+        rebuild();
+}
+
+bool OrvaneBreadcrumbs::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = m_scroll->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void OrvaneBreadcrumbs::rebuild()
+{
+    while (QLayoutItem* item = m_items->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            discardLater(widget);
+        delete item;
+    }
+    setFixedHeight(isEmpty() ? 0 : kHeight);
+    m_scroll->setVisible(!isEmpty());
+    updateGeometry();
+    if (isEmpty())
+        return;
+
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor variant = theme.scheme.onSurfaceVariant;
+    // The chevron points along the reading direction.
+    const QString chevron = layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                                                 : QStringLiteral("chevron_right");
+    QLabel* current = nullptr;
+    for (std::size_t i = 0; i < m_trail.size(); ++i) {
+        const BreadcrumbItem& item = m_trail[i];
+        if (i > 0) {
+            auto* separator = new QLabel(m_row);
+            separator->setPixmap(materialIcon(chevron, variant, kChevronSize).pixmap(kChevronSize));
+            separator->setAccessibleName(QString());
+            separator->setFocusPolicy(Qt::NoFocus);
+            m_items->addWidget(separator, 0, Qt::AlignVCenter);
+        }
+        if (i + 1 < m_trail.size()) {
+            auto* link = new QPushButton(item.title, m_row);
+            link->setObjectName(itemKey(item.path));
+            link->setProperty("orvaneVariant", QStringLiteral("text"));
+            link->setMinimumSize(kMinTapSize, kMinTapSize);
+            link->setCursor(Qt::PointingHandCursor);
+            link->setFont(theme.font(TextRole::labelLarge));
+            link->setStyleSheet(QStringLiteral("QPushButton { color: %1; padding: 0 %2px; }")
+                                    .arg(variant.name())
+                                    .arg(kItemPadding));
+            connect(link, &QPushButton::clicked, this, [this, path = item.path] {
+                if (m_navigate)
+                    m_navigate(path);
+            });
+            m_items->addWidget(link, 0, Qt::AlignVCenter);
+        } else {
+            current = new QLabel(item.title, m_row);
+            current->setObjectName(itemKey(item.path));
+            current->setTextFormat(Qt::PlainText);
+            QFont font = theme.font(TextRole::labelLarge);
+            font.setWeight(QFont::DemiBold);
+            current->setFont(font);
+            current->setContentsMargins(kItemPadding, 0, kItemPadding, 0);
+            current->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name()));
+            current->setAccessibleName(item.title + kCurrentSuffix);
+            m_items->addWidget(current, 0, Qt::AlignVCenter);
+        }
+    }
+    m_items->addStretch(1);
+    // Keep the current page in view when the trail is wider than the bar.
+    QTimer::singleShot(0, m_scroll, [scroll = m_scroll, current = QPointer<QLabel>(current)] {
+        if (current)
+            scroll->ensureWidgetVisible(current, 0, 0);
+    });
+}
+
+} // namespace orvane
