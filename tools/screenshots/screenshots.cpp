@@ -11,12 +11,14 @@
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
+#include "widgets/command_palette.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/list_search_bar.h"
@@ -26,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -226,6 +229,31 @@ std::vector<Scene> scenes()
              return new TenantPickerPage(c);
          },
          {}},
+        {QStringLiteral("command-palette"),
+         [](ProviderContainer& c) {
+             signInAs(c, 1);
+             return new TenantPickerPage(c);
+         },
+         [](QWidget* page, ProviderContainer& c) {
+             settle([&] {
+                 return std::holds_alternative<UserPreferencesLoaded>(
+                     c.read(userPreferencesControllerProvider));
+             });
+             runDetached(showCommandPalette(page, c));
+             pause(50);
+             if (auto* field = find<QLineEdit>(page, CommandPaletteDialog::kFieldKey)) {
+                 field->setText(QStringLiteral("حساب"));
+                 QTest::keyClick(field, Qt::Key_Down);
+             }
+             pause(100);
+             // The dialog is a window of its own: lay its picture over the page for the grab.
+             if (auto* overlay = find<QDialog>(page, QStringLiteral("modal-barrier"))) {
+                 auto* shot = new QLabel(page);
+                 shot->setPixmap(overlay->grab());
+                 shot->setGeometry(page->rect());
+                 shot->show();
+             }
+         }},
     };
 }
 
