@@ -9,6 +9,7 @@
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
+#include "widgets/app_shell.h"
 
 #include <variant>
 
@@ -141,15 +142,17 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
 {
     // Added with their screens, one line each. Outside the shell, in this order: "/login",
     // "/starting", "/setup", "/my-accounts", "/my-accounts/:id", "/force-update"; then the shell
-    // route, whose children come in the order of the navigation (literal segments such as
-    // "/invoices/new" before "/invoices/:id"). Until a location's route is here, it shows the
-    // router's error screen.
+    // route, whose children (`shell`, framed by AppShell) come in the order of the navigation
+    // (literal segments such as "/invoices/new" before "/invoices/:id"). Until a location's
+    // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
+    std::vector<Route> shell = {
+        Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
+    };
     return {
         Route::page(kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
-        // Moves among the shell's children once the shell exists.
-        Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
+        appShellRoute(container, std::move(shell)),
     };
 }
 
