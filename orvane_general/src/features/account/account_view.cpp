@@ -1,0 +1,341 @@
+#include "features/account/account_view.h"
+
+#include "app/theme_application.h"
+#include "auth/auth_exception.h"
+#include "features/account/code_sending.h"
+#include "features/account/mobile_change_sheet.h"
+#include "features/account/password_sheet.h"
+#include "features/auth/sign_in_parts.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/account_providers.h"
+#include "widgets/progress_spinner.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kLoadFailedText = QStringLiteral("خطا در دریافت اطلاعات حساب.");
+const QString kNameRequiredText = QStringLiteral("وارد کردن نام الزامی است.");
+
+// The message of a failed read: the account client's own, else the screen's.
+QString loadFailureMessage(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const AuthException& failure) {
+        return failure.message();
+    } catch (...) {
+    }
+    return kLoadFailedText;
+}
+
+QFrame* divider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    return line;
+}
+
+QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(key);
+    button->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A sheet's content, scrolling when the window is shorter than it. It asks for its content's
+// whole height, so the sheet is sized to it and grows with it.
+class SheetScroller final : public QScrollArea
+{
+public:
+    explicit SheetScroller(QWidget* content)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(content);
+        viewport()->installEventFilter(this);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width)
+                                            : content->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = widget()->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The content changed its height: the sheet follows.
+        if (event->type() == QEvent::LayoutRequest &&
+            (watched == widget() || watched == viewport()))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+AccountView::AccountView(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_loading = buildLoading();
+    m_error = buildError();
+    m_content = buildAccount();
+    m_stack->addWidget(m_loading);
+    m_stack->addWidget(m_error);
+    m_stack->addWidget(m_content);
+
+    m_subscription = m_container.listen(
+        accountProvider,
+        [this](const auto&, const AsyncValue<UserAccount>& next) { showAccount(next); });
+    showAccount(m_container.read(accountProvider));
+}
+
+QWidget* AccountView::buildLoading()
+{
+    auto* page = new QWidget;
+    page->setObjectName(kLoadingKey);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(new ProgressSpinner(36, page), 0, Qt::AlignCenter);
+    return page;
+}
+
+QWidget* AccountView::buildError()
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addStretch(1);
+    m_errorMessage = new QLabel(page);
+    m_errorMessage->setObjectName(kLoadErrorKey);
+    m_errorMessage->setTextFormat(Qt::PlainText);
+    m_errorMessage->setWordWrap(true);
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    m_errorMessage->setFont(currentOrvaneTheme().font(TextRole::bodyLarge));
+    layout->addWidget(m_errorMessage);
+    auto* retry = outlinedButton(QStringLiteral("تلاش دوباره"), kRetryKey, page);
+    connect(retry, &QPushButton::clicked, this,
+            [this] { m_container.invalidate(accountProvider); });
+    layout->addWidget(retry, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* AccountView::buildAccount()
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 24, 16, 24);
+    column->setSpacing(12);
+
+    // The name.
+    column->addWidget(accountTitle(QStringLiteral("نام"), body));
+    const QString nameLabel = QStringLiteral("نام و نام خانوادگی");
+    column->addWidget(fieldCaption(nameLabel, body));
+    m_name = new QLineEdit(body);
+    m_name->setObjectName(kNameKey);
+    m_name->setAccessibleName(nameLabel);
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(saveName()); });
+    column->addWidget(m_name);
+    m_nameErrorLine = errorLine(body, Qt::AlignLeading | Qt::AlignVCenter);
+    m_nameErrorLine->setObjectName(kNameErrorKey);
+    column->addWidget(m_nameErrorLine);
+    m_saveName = new QPushButton(QStringLiteral("ذخیره‌ی نام"), body);
+    m_saveName->setObjectName(kNameSaveKey);
+    m_saveName->setCursor(Qt::PointingHandCursor);
+    connect(m_saveName, &QPushButton::clicked, this, [this] { runDetached(saveName()); });
+    column->addWidget(m_saveName, 0, Qt::AlignLeading);
+
+    column->addSpacing(12);
+    column->addWidget(divider(body));
+    column->addSpacing(12);
+
+    // The mobile number.
+    column->addWidget(accountTitle(QStringLiteral("شماره‌ی موبایل"), body));
+    column->addWidget(accountNote(
+        QStringLiteral("با همین شماره وارد می‌شوید. برای تغییر، "
+                       "کدی به شماره‌ی جدید فرستاده می‌شود."),
+        body));
+    auto* mobileRow = new QHBoxLayout;
+    mobileRow->setSpacing(12);
+    m_mobile = new QLabel(body);
+    m_mobile->setObjectName(kMobileKey);
+    m_mobile->setTextFormat(Qt::PlainText);
+    m_mobile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_mobile->setLayoutDirection(Qt::LeftToRight);
+    m_mobile->setFont(currentOrvaneTheme().font(TextRole::bodyLarge));
+    mobileRow->addWidget(m_mobile);
+    mobileRow->addStretch(1);
+    auto* changeMobile = outlinedButton(QStringLiteral("تغییر شماره"), kChangeMobileKey, body);
+    connect(changeMobile, &QPushButton::clicked, this, [this] {
+        if (!m_account)
+            return;
+        ProviderContainer* container = &m_container;
+        runDetached(openSheet([container, mobile = m_account->mobile](ModalCloser<QString> closer) {
+            return new MobileChangeSheet(*container, mobile, std::move(closer));
+        }));
+    });
+    mobileRow->addWidget(changeMobile);
+    column->addLayout(mobileRow);
+
+    column->addSpacing(12);
+    column->addWidget(divider(body));
+    column->addSpacing(12);
+
+    // The password.
+    column->addWidget(accountTitle(QStringLiteral("رمز عبور"), body));
+    column->addWidget(
+        accountNote(QStringLiteral("برای ورود با رمز عبور. برای تأیید، کدی به "
+                                   "شماره‌ی فعلی شما فرستاده می‌شود."),
+                    body));
+    auto* changePassword =
+        outlinedButton(QStringLiteral("تغییر رمز عبور"), kChangePasswordKey, body);
+    connect(changePassword, &QPushButton::clicked, this, [this] {
+        if (!m_account)
+            return;
+        ProviderContainer* container = &m_container;
+        runDetached(openSheet([container, mobile = m_account->mobile](ModalCloser<QString> closer) {
+            return new PasswordSheet(*container, mobile, std::move(closer));
+        }));
+    });
+    column->addWidget(changePassword, 0, Qt::AlignLeading);
+    column->addStretch(1);
+
+    scroll->setWidget(body);
+    return scroll;
+}
+
+void AccountView::showAccount(const AsyncValue<UserAccount>& account)
+{
+    if (account.hasError()) {
+        m_errorMessage->setText(loadFailureMessage(account.error()));
+        m_stack->setCurrentWidget(m_error);
+        return;
+    }
+    // A reload keeps what is shown until the new account arrives.
+    const UserAccount* value = account.valueOrNull();
+    if (!value) {
+        m_stack->setCurrentWidget(m_loading);
+        return;
+    }
+    m_account = *value;
+    if (!m_nameFilled) {
+        m_nameFilled = true;
+        m_name->setText(value->name);
+    }
+    m_mobile->setText(value->mobile);
+    m_stack->setCurrentWidget(m_content);
+}
+
+void AccountView::renderName()
+{
+    setErrorText(m_nameErrorLine, m_nameError.value_or(QString()));
+    m_name->setProperty("orvaneError", m_nameError.has_value());
+    m_name->style()->unpolish(m_name);
+    m_name->style()->polish(m_name);
+    m_saveName->setEnabled(!m_saving);
+}
+
+QCoro::Task<> AccountView::saveName()
+{
+    if (m_saving)
+        co_return;
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        m_nameError = kNameRequiredText;
+        renderName();
+        co_return;
+    }
+    const QPointer<AccountView> self(this);
+    const QPointer<SnackBarHost> snackBars = SnackBarHost::of(this);
+    m_saving = true;
+    m_nameError.reset();
+    renderName();
+
+    std::optional<QString> refused;
+    try {
+        const std::shared_ptr<AccountRepository> account =
+            m_container.read(accountRepositoryProvider);
+        auto update = account->updateName(name);
+        co_await std::move(update);
+    } catch (const AuthException& failure) {
+        refused = failure.message();
+    } catch (...) {
+        if (self) {
+            m_saving = false;
+            renderName();
+        }
+        throw;
+    }
+    if (!self)
+        co_return;
+    if (refused) {
+        m_nameError = refused;
+    } else {
+        m_container.invalidate(accountProvider);
+        if (snackBars)
+            snackBars->show(SnackBar{.text = kNameSavedText, .duration = 4s});
+    }
+    m_saving = false;
+    renderName();
+}
+
+QCoro::Task<> AccountView::openSheet(ModalBuilder<QString> build)
+{
+    const QPointer<AccountView> self(this);
+    ModalBuilder<QString> scrolled = [build = std::move(build)](ModalCloser<QString> closer) {
+        return static_cast<QWidget*>(new SheetScroller(build(std::move(closer))));
+    };
+    auto sheet = showSheet<QString>(this, std::move(scrolled));
+    const std::optional<QString> done = co_await std::move(sheet);
+    // Dismissed, or the view went away meanwhile: nothing changed.
+    if (!done || !self)
+        co_return;
+    m_container.invalidate(accountProvider);
+    if (SnackBarHost* snackBars = SnackBarHost::of(this))
+        snackBars->show(SnackBar{.text = *done});
+}
+
+void AccountView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintErrorLine(m_nameErrorLine);
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

@@ -1,0 +1,293 @@
+#include "features/account/code_sending.h"
+
+#include "app/theme_application.h"
+#include "auth/auth_exception.h"
+#include "features/account/asset_bundle.h"
+#include "features/account/otp_channel_notice.h"
+#include "features/auth/sign_in_parts.h"
+#include "formatting/latin_digits.h"
+#include "platform/ui/detached.h"
+#include "providers/account_providers.h"
+#include "providers/core_providers.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/text_input_filter.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kBadCodeText = QStringLiteral("کد تأیید ۵ رقم است");
+constexpr int kPrimaryHeight = 48;
+constexpr int kSpinnerSize = 20;
+
+} // namespace
+
+QLabel* accountTitle(const QString& text, QWidget* parent)
+{
+    auto* title = new QLabel(text, parent);
+    title->setTextFormat(Qt::PlainText);
+    title->setWordWrap(true);
+    title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
+    return title;
+}
+
+QLabel* accountNote(const QString& text, QWidget* parent)
+{
+    auto* note = new QLabel(text, parent);
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setProperty("orvaneTone", QStringLiteral("variant"));
+    note->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
+    return note;
+}
+
+QLineEdit* leftToRightField(const QString& key, const QString& label, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setAccessibleName(label);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return field;
+}
+
+void makePasswordField(QLineEdit* field)
+{
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
+                               Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
+}
+
+QString CodeSending::resendText(int secondsLeft)
+{
+    if (secondsLeft <= 0)
+        return QStringLiteral("ارسال دوباره‌ی کد");
+    return QStringLiteral("ارسال دوباره (") + QString::number(secondsLeft) +
+           QStringLiteral(" ثانیه)");
+}
+
+CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
+                         ModalCloser<QString> closer, QWidget* parent)
+    : QWidget(parent), m_container(container), m_currentMobile(std::move(currentMobile)),
+      m_clock(*container.read(clockProvider)), m_closer(std::move(closer))
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(24, 4, 24, 24);
+    m_column->setSpacing(12);
+
+    m_codeSection = new QWidget(this);
+    m_codeLayout = new QVBoxLayout(m_codeSection);
+    m_codeLayout->setContentsMargins(0, 0, 0, 0);
+    m_codeLayout->setSpacing(8);
+    const QString codeLabel = QStringLiteral("کد تأیید");
+    m_codeLayout->addWidget(fieldCaption(codeLabel, m_codeSection));
+    m_code = leftToRightField(kCodeKey, codeLabel, m_codeSection);
+    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_code, {latinDigitsInputFormatter, digitsOnly(), maxLength(kCodeLength)});
+    m_codeLayout->addWidget(m_code);
+    m_resend = new QPushButton(m_codeSection);
+    m_resend->setObjectName(kResendKey);
+    m_resend->setProperty("orvaneVariant", QStringLiteral("text"));
+    m_resend->setCursor(Qt::PointingHandCursor);
+    connect(m_resend, &QPushButton::clicked, this, [this] { runDetached(requestCode(false)); });
+    m_codeLayout->addWidget(m_resend, 0, Qt::AlignLeading);
+    m_codeSection->hide();
+
+    m_errorLine = errorLine(this, Qt::AlignLeading | Qt::AlignVCenter);
+    m_errorLine->setObjectName(kErrorKey);
+
+    m_primary = new QPushButton(this);
+    m_primary->setFixedHeight(kPrimaryHeight);
+    m_primary->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(m_primary);
+    inside->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ProgressSpinner(kSpinnerSize, m_primary);
+    m_spinner->hide();
+    inside->addWidget(m_spinner, 0, Qt::AlignCenter);
+    connect(m_primary, &QPushButton::clicked, this, [this] {
+        if (!m_busy)
+            submit();
+    });
+}
+
+void CodeSending::finishColumn()
+{
+    m_column->addWidget(m_errorLine);
+    m_column->addSpacing(4);
+    m_column->addWidget(m_primary);
+}
+
+std::shared_ptr<AccountRepository> CodeSending::repository() const
+{
+    return m_container.read(accountRepositoryProvider);
+}
+
+QCoro::Task<> CodeSending::requestCode(bool sms)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<CodeSending> self(this);
+    m_busy = true;
+    m_error.reset();
+    render();
+
+    std::optional<OtpSent> sent;
+    std::optional<QString> refused;
+    try {
+        auto request = sendCode(sms);
+        sent = co_await std::move(request);
+    } catch (const AuthException& failure) {
+        refused = failure.message();
+    } catch (...) {
+        if (self && isShown()) {
+            m_busy = false;
+            render();
+        }
+        throw;
+    }
+    if (!self || !isShown())
+        co_return;
+    const bool firstCode = sent && !codeSent();
+    if (sent) {
+        m_lastSent = sent;
+        showNotice();
+        startCountdown(sent->resendAfterSeconds);
+    }
+    m_error = refused;
+    m_busy = false;
+    render();
+    // Shown now, so it can take the focus.
+    if (firstCode)
+        m_code->setFocus();
+}
+
+QCoro::Task<> CodeSending::run(std::function<QCoro::Task<>()> action)
+{
+    if (m_busy)
+        co_return;
+    const QPointer<CodeSending> self(this);
+    m_busy = true;
+    m_error.reset();
+    render();
+
+    std::optional<QString> refused;
+    try {
+        auto task = action();
+        co_await std::move(task);
+    } catch (const AuthException& failure) {
+        refused = failure.message();
+    } catch (...) {
+        if (self && isShown()) {
+            m_busy = false;
+            render();
+        }
+        throw;
+    }
+    if (!self || !isShown())
+        co_return;
+    m_error = refused;
+    m_busy = false;
+    render();
+}
+
+void CodeSending::startCountdown(int seconds)
+{
+    m_timer.cancel();
+    m_countdown = seconds;
+    m_timer = m_clock.periodic(1s, [this] { tick(); });
+}
+
+void CodeSending::tick()
+{
+    if (!isShown() || m_countdown <= 1)
+        m_timer.cancel();
+    if (!isShown())
+        return;
+    m_countdown = std::max(0, m_countdown - 1);
+    render();
+}
+
+void CodeSending::resetCode()
+{
+    m_timer.cancel();
+    m_lastSent.reset();
+    m_countdown = 0;
+    m_error.reset();
+    dropNotice();
+}
+
+std::optional<QString> CodeSending::validCode()
+{
+    const QString code = toLatinDigits(m_code->text().trimmed());
+    if (code.size() != kCodeLength) {
+        setError(kBadCodeText);
+        return std::nullopt;
+    }
+    return code;
+}
+
+void CodeSending::setError(std::optional<QString> error)
+{
+    m_error = std::move(error);
+    render();
+}
+
+void CodeSending::dropNotice()
+{
+    if (!m_notice)
+        return;
+    // It may be the very button that asked for this code: let its click finish first.
+    m_codeLayout->removeWidget(m_notice);
+    m_notice->hide();
+    m_notice->deleteLater();
+    m_notice = nullptr;
+}
+
+void CodeSending::showNotice()
+{
+    dropNotice();
+    m_notice = new OtpChannelNotice(
+        m_lastSent->channel, codeRecipient(), [this] { runDetached(requestCode(true)); }, m_busy,
+        assetBundlePath(m_container, QStringLiteral("images/bale_logo.png")), m_codeSection);
+    m_codeLayout->insertWidget(0, m_notice);
+}
+
+void CodeSending::setPrimary(const QString& key, const QString& label)
+{
+    m_primary->setObjectName(key);
+    m_primaryLabel = label;
+    m_primary->setAccessibleName(label);
+}
+
+void CodeSending::renderShared()
+{
+    m_codeSection->setVisible(codeSent());
+    if (m_notice)
+        m_notice->setBusy(m_busy);
+    m_resend->setText(resendText(m_countdown));
+    m_resend->setEnabled(!m_busy && m_countdown == 0);
+    setErrorText(m_errorLine, m_error.value_or(QString()));
+    m_primary->setEnabled(!m_busy);
+    m_primary->setText(m_busy ? QString() : m_primaryLabel);
+    m_spinner->setVisible(m_busy);
+}
+
+void CodeSending::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        paintErrorLine(m_errorLine);
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

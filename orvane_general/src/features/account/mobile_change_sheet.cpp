@@ -1,0 +1,176 @@
+#include "features/account/mobile_change_sheet.h"
+
+#include "features/auth/sign_in_parts.h"
+#include "formatting/latin_digits.h"
+#include "platform/ui/detached.h"
+#include "widgets/text_input_filter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
+
+} // namespace
+
+MobileChangeSheet::MobileChangeSheet(ProviderContainer& container, QString currentMobile,
+                                     ModalCloser<QString> closer, QWidget* parent)
+    : CodeSending(container, std::move(currentMobile), std::move(closer), parent)
+{
+    column()->addWidget(accountTitle(kTitle, this));
+    m_stepLine = accountNote(QString(), this);
+    m_stepLine->setObjectName(kStepKey);
+    column()->addWidget(m_stepLine);
+
+    m_sendTo = accountNote(QStringLiteral("کد تأیید به ") + m_currentMobile +
+                               QStringLiteral(" ارسال می‌شود."),
+                           this);
+    column()->addWidget(m_sendTo);
+
+    m_newSection = new QWidget(this);
+    auto* newLayout = new QVBoxLayout(m_newSection);
+    newLayout->setContentsMargins(0, 0, 0, 0);
+    newLayout->setSpacing(8);
+    const QString newLabel = QStringLiteral("شماره‌ی جدید");
+    newLayout->addWidget(fieldCaption(newLabel, m_newSection));
+    m_newMobile = leftToRightField(kNewMobileKey, newLabel, m_newSection);
+    m_newMobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    installInputFilters(m_newMobile, {latinDigitsInputFormatter});
+    connect(m_newMobile, &QLineEdit::returnPressed, this, [this] {
+        if (!codeSent())
+            submit();
+    });
+    newLayout->addWidget(m_newMobile);
+    column()->addWidget(m_newSection);
+
+    column()->addWidget(codeSection());
+    // Enter in the code field runs the step, as the button would.
+    connect(codeField(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    finishColumn();
+    render();
+}
+
+QString MobileChangeSheet::newMobile() const
+{
+    return toLatinDigits(m_newMobile->text().trimmed());
+}
+
+QString MobileChangeSheet::codeRecipient() const
+{
+    return m_step == MobileStep::current ? m_currentMobile : newMobile();
+}
+
+QCoro::Task<OtpSent> MobileChangeSheet::sendCode(bool sms)
+{
+    const std::shared_ptr<AccountRepository> account = repository();
+    if (m_step == MobileStep::current) {
+        auto request = account->requestCurrentMobileCode(sms);
+        co_return co_await std::move(request);
+    }
+    auto request = account->requestMobileChange(newMobile(), sms);
+    co_return co_await std::move(request);
+}
+
+void MobileChangeSheet::submit()
+{
+    if (isBusy())
+        return;
+    if (m_step == MobileStep::current) {
+        if (codeSent())
+            verifyCurrent();
+        else
+            runDetached(requestCode());
+        return;
+    }
+    if (codeSent())
+        confirm();
+    else
+        requestNew();
+}
+
+void MobileChangeSheet::requestNew()
+{
+    if (!matchesMobileFormat(newMobile())) {
+        setError(kBadMobileText);
+        return;
+    }
+    runDetached(requestCode());
+}
+
+void MobileChangeSheet::verifyCurrent()
+{
+    const std::optional<QString> code = validCode();
+    if (!code)
+        return;
+    runDetached(run([this, code = *code] { return verifyStep(code); }));
+}
+
+void MobileChangeSheet::confirm()
+{
+    const std::optional<QString> code = validCode();
+    if (!code)
+        return;
+    runDetached(
+        run([this, mobile = newMobile(), code = *code] { return confirmStep(mobile, code); }));
+}
+
+QCoro::Task<> MobileChangeSheet::verifyStep(QString code)
+{
+    const QPointer<MobileChangeSheet> self(this);
+    const std::shared_ptr<AccountRepository> account = repository();
+    auto verify = account->verifyCurrentMobile(std::move(code));
+    co_await std::move(verify);
+    if (!self || !isShown())
+        co_return;
+    codeField()->clear();
+    resetCode();
+    m_step = MobileStep::replacement;
+    render();
+    m_newMobile->setFocus();
+}
+
+QCoro::Task<> MobileChangeSheet::confirmStep(QString mobile, QString code)
+{
+    const QPointer<MobileChangeSheet> self(this);
+    const std::shared_ptr<AccountRepository> account = repository();
+    auto change = account->confirmMobileChange(std::move(mobile), std::move(code));
+    co_await std::move(change);
+    if (!self || !isShown())
+        co_return;
+    closeWith(kChangedText);
+}
+
+void MobileChangeSheet::render()
+{
+    const bool current = m_step == MobileStep::current;
+    m_stepLine->setText(current ? QStringLiteral("مرحله‌ی ۱ از ۲ — اول مطمئن می‌شویم "
+                                                 "شماره‌ی "
+                                                 "فعلی "
+                                                 "دست خود شماست.")
+                                : QStringLiteral("مرحله‌ی ۲ از ۲ — شماره‌ی جدید را وارد کنید "
+                                                 "و "
+                                                 "تأیید کنید."));
+    m_sendTo->setVisible(current && !codeSent());
+    m_newSection->setVisible(!current);
+    m_newMobile->setEnabled(!codeSent());
+    if (current) {
+        if (codeSent())
+            setPrimary(kOldVerifyKey, QStringLiteral("تأیید شماره‌ی فعلی"));
+        else
+            setPrimary(kOldRequestKey,
+                       QStringLiteral("ارسال کد به شماره‌ی فعلی"));
+    } else {
+        if (codeSent())
+            setPrimary(kConfirmKey, QStringLiteral("تأیید و تغییر شماره"));
+        else
+            setPrimary(kRequestKey,
+                       QStringLiteral("ارسال کد به شماره‌ی جدید"));
+    }
+    renderShared();
+}
+
+} // namespace orvane

@@ -1,0 +1,111 @@
+#include "features/account/password_sheet.h"
+
+#include "features/auth/sign_in_parts.h"
+#include "platform/ui/detached.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+PasswordSheet::PasswordSheet(ProviderContainer& container, QString currentMobile,
+                             ModalCloser<QString> closer, QWidget* parent)
+    : CodeSending(container, std::move(currentMobile), std::move(closer), parent)
+{
+    column()->addWidget(accountTitle(kTitle, this));
+    m_sendTo = accountNote(QStringLiteral("کد تأیید به ") + m_currentMobile +
+                               QStringLiteral(" ارسال می‌شود."),
+                           this);
+    column()->addWidget(m_sendTo);
+    column()->addWidget(codeSection());
+
+    m_passwords = new QWidget(this);
+    auto* layout = new QVBoxLayout(m_passwords);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(8);
+    const QString passwordLabel = QStringLiteral("رمز عبور جدید");
+    layout->addWidget(fieldCaption(passwordLabel, m_passwords));
+    m_password = leftToRightField(kNewPasswordKey, passwordLabel, m_passwords);
+    makePasswordField(m_password);
+    layout->addWidget(m_password);
+    layout->addWidget(accountNote(QStringLiteral("حداقل ۸ کاراکتر"), m_passwords));
+    layout->addSpacing(4);
+    const QString confirmationLabel = QStringLiteral("تکرار رمز عبور");
+    layout->addWidget(fieldCaption(confirmationLabel, m_passwords));
+    m_confirmation = leftToRightField(kConfirmationKey, confirmationLabel, m_passwords);
+    makePasswordField(m_confirmation);
+    layout->addWidget(m_confirmation);
+    column()->addWidget(m_passwords);
+
+    // Enter moves through the fields and saves from the last one.
+    connect(codeField(), &QLineEdit::returnPressed, m_password, [this] { m_password->setFocus(); });
+    connect(m_password, &QLineEdit::returnPressed, m_confirmation,
+            [this] { m_confirmation->setFocus(); });
+    connect(m_confirmation, &QLineEdit::returnPressed, this, [this] { submit(); });
+    finishColumn();
+    render();
+}
+
+QCoro::Task<OtpSent> PasswordSheet::sendCode(bool sms)
+{
+    const std::shared_ptr<AccountRepository> account = repository();
+    auto request = account->requestPasswordCode(sms);
+    co_return co_await std::move(request);
+}
+
+void PasswordSheet::submit()
+{
+    if (isBusy())
+        return;
+    if (codeSent())
+        save();
+    else
+        runDetached(requestCode());
+}
+
+void PasswordSheet::save()
+{
+    const std::optional<QString> code = validCode();
+    if (!code)
+        return;
+    // As typed: a space at either end is part of the password.
+    const QString password = m_password->text();
+    const QString confirmation = m_confirmation->text();
+    if (password.size() < kMinPasswordLength) {
+        setError(QStringLiteral("رمز عبور باید حداقل ۸ کاراکتر باشد."));
+        return;
+    }
+    if (confirmation != password) {
+        setError(QStringLiteral("تکرار رمز عبور مطابقت ندارد."));
+        return;
+    }
+    runDetached(run([this, code = *code, password, confirmation] {
+        return saveStep(code, password, confirmation);
+    }));
+}
+
+QCoro::Task<> PasswordSheet::saveStep(QString code, QString password, QString confirmation)
+{
+    const QPointer<PasswordSheet> self(this);
+    const std::shared_ptr<AccountRepository> account = repository();
+    auto change =
+        account->changePassword(std::move(code), std::move(password), std::move(confirmation));
+    co_await std::move(change);
+    if (!self || !isShown())
+        co_return;
+    closeWith(kChangedText);
+}
+
+void PasswordSheet::render()
+{
+    m_sendTo->setVisible(!codeSent());
+    m_passwords->setVisible(codeSent());
+    if (codeSent())
+        setPrimary(kSaveKey, QStringLiteral("ذخیره‌ی رمز عبور"));
+    else
+        setPrimary(kRequestKey, QStringLiteral("ارسال کد"));
+    renderShared();
+}
+
+} // namespace orvane
