@@ -12,19 +12,24 @@
 #include "platform/storage/secure_storage.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
+#include "providers/api_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
+#include "providers/version_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
+#include "widgets/account_menu_button.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
 #include "widgets/command_palette.h"
+#include "widgets/connection_banner.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/soft_card.h"
+#include "widgets/update_banner.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QTest>
@@ -187,6 +193,59 @@ QWidget* componentGallery(ProviderContainer& c)
     return page;
 }
 
+// An offered release with a changelog of a few lines.
+VersionCheckUpdateAvailable offeredRelease()
+{
+    return VersionCheckUpdateAvailable{
+        QStringLiteral("## تازه‌های نسخه‌ی ۱٫۴\n- چاپ فاکتور سریع‌تر شد\n- جستجوی کالا با "
+                       "بارکد\n- رفع چند اشکال در گزارش‌ها"),
+        QStringLiteral("1.4.0"), 140, false, false};
+}
+
+// The business picker under a bar that holds the account menu, as the home page's top bar does.
+QWidget* accountMenuPage(ProviderContainer& c)
+{
+    signInAs(c, 1);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget;
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(16, 8, 16, 8);
+    auto* title = new QLabel(QStringLiteral("خانه"));
+    title->setFont(currentOrvaneTheme().font(TextRole::titleLarge));
+    row->addWidget(title);
+    row->addStretch(1);
+    row->addWidget(new AccountMenuButton(c));
+    column->addWidget(bar);
+    column->addWidget(new TenantPickerPage(c), 1);
+    return page;
+}
+
+// Preferences with every permission, and an update waiting, once the first load has settled.
+void prepareAccountMenu(ProviderContainer& c)
+{
+    settle([&] {
+        return !std::holds_alternative<UserPreferencesLoading>(
+            c.read(userPreferencesControllerProvider));
+    });
+    c.read(userPreferencesControllerProvider.notifier())
+        .setState(UserPreferencesLoaded{UserPreferences::fallback()});
+    c.read(versionCheckControllerProvider.notifier()).setState(offeredRelease());
+}
+
+// Popups and modals are windows of their own: lay their picture over the page for the grab.
+void overlayWindow(QWidget* page, QWidget* window)
+{
+    auto* shot = new QLabel(page);
+    shot->setPixmap(window->grab());
+    shot->setGeometry(QRect(page->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))),
+                            window->size()));
+    shot->show();
+    shot->raise();
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
@@ -253,6 +312,43 @@ std::vector<Scene> scenes()
                  shot->setGeometry(page->rect());
                  shot->show();
              }
+         }},
+        {QStringLiteral("connection-banner"),
+         [](ProviderContainer& c) {
+             signInAs(c, 2);
+             return new ConnectionBannerHost(c, new TenantPickerPage(c));
+         },
+         [](QWidget*, ProviderContainer& c) {
+             // After the page's own requests: any answer would end the banner at once.
+             pause(300);
+             c.read(connectionStatusProvider.notifier()).reportUnreachable();
+         }},
+        {QStringLiteral("update-banner"),
+         [](ProviderContainer& c) {
+             signInAs(c, 2);
+             c.read(versionCheckControllerProvider.notifier()).setState(offeredRelease());
+             return new UpdateBannerHost(c, new TenantPickerPage(c));
+         },
+         {}},
+        {QStringLiteral("account-menu"), accountMenuPage,
+         [](QWidget* page, ProviderContainer& c) {
+             prepareAccountMenu(c);
+             auto* button = find<AccountMenuButton>(page, AccountMenuButton::kObjectName);
+             if (!button)
+                 return;
+             button->openMenu();
+             pause(100);
+             if (button->menu())
+                 overlayWindow(page, button->menu());
+         }},
+        {QStringLiteral("sign-out-dialog"), accountMenuPage,
+         [](QWidget* page, ProviderContainer& c) {
+             prepareAccountMenu(c);
+             if (auto* button = find<AccountMenuButton>(page, AccountMenuButton::kObjectName))
+                 button->select(QStringLiteral("sign-out"));
+             pause(100);
+             if (auto* overlay = find<QDialog>(page, QStringLiteral("modal-barrier")))
+                 overlayWindow(page, overlay);
          }},
     };
 }

@@ -81,8 +81,8 @@ public:
         setAccessibleName(entry.label);
 
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(qRound(theme.tokens.spaceLg), 0, qRound(theme.tokens.spaceLg) * 2,
-                                0);
+        const int inset = qRound(theme.tokens.spaceLg);
+        row->setContentsMargins(inset, 0, inset, 0);
         row->setSpacing(kItemGap);
 
         auto* icon = new QLabel;
