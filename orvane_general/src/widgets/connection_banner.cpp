@@ -1,6 +1,7 @@
 #include "widgets/connection_banner.h"
 
 #include "app/theme_application.h"
+#include "platform/ui/detached.h"
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
 #include "widgets/material_icons.h"
@@ -99,7 +100,7 @@ ConnectionBanner::ConnectionBanner(ProviderContainer& container, QWidget* parent
     m_spinner->setAccessibleName(kCheckingLabel);
     m_spinner->hide();
 
-    connect(m_retry, &QPushButton::clicked, this, [this] { retry(); });
+    connect(m_retry, &QPushButton::clicked, this, [this] { runDetached(retry()); });
     refreshStyle();
 }
 

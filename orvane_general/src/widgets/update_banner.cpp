@@ -236,19 +236,21 @@ DismissibleUpdateBanner::DismissibleUpdateBanner(ProviderContainer& container,
     texts->addWidget(m_preview);
     row->addWidget(m_details, 1);
 
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(4);
     m_later = new QPushButton(kLaterLabel);
     m_later->setObjectName(kLaterObjectName);
     m_later->setProperty("orvaneVariant", QStringLiteral("text"));
     m_later->setCursor(Qt::PointingHandCursor);
     connect(m_later, &QPushButton::clicked, this, &DismissibleUpdateBanner::later);
-    row->addWidget(m_later, 0, Qt::AlignVCenter);
-    row->addSpacing(4 - row->spacing());
+    actions->addWidget(m_later);
 
     m_updateButton = new QPushButton(kUpdateLabel);
     m_updateButton->setObjectName(kUpdateObjectName);
     m_updateButton->setCursor(Qt::PointingHandCursor);
     connect(m_updateButton, &QPushButton::clicked, this, &DismissibleUpdateBanner::applyUpdate);
-    row->addWidget(m_updateButton, 0, Qt::AlignVCenter);
+    actions->addWidget(m_updateButton);
+    row->addLayout(actions);
 
     refreshTexts();
     refreshStyle();
