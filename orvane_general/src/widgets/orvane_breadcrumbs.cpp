@@ -146,6 +146,8 @@ OrvaneBreadcrumbs::OrvaneBreadcrumbs(std::function<void(const QString&)> navigat
     m_items->setContentsMargins(kEndInset, 0, kEndInset, 0);
     m_items->setSpacing(0);
     m_scroll->setWidget(m_row);
+    // setWidget turns the fill on; the page's background shows through instead.
+    m_row->setAutoFillBackground(false);
     rebuild();
 }
 

@@ -258,6 +258,8 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     m_entries->setContentsMargins(0, 0, 0, 0);
     m_entries->setSpacing(kEntryGap);
     scroll->setWidget(m_column);
+    // setWidget turns the fill on; the sidebar's own surface shows through instead.
+    m_column->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 
     m_search = new SidebarNavItem(

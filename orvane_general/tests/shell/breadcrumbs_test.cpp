@@ -1,8 +1,11 @@
 // The breadcrumb trail: the pattern table with its edge cases, and the bar that shows it.
 
+#include "app/theme_application.h"
 #include "platform/testing/sync_await.h"
+#include "widgets/material_icons.h"
 #include "widgets/orvane_breadcrumbs.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -167,6 +170,36 @@ TEST_F(BreadcrumbBarTest, showsNothingBelowTwoItemsAndComesBack)
         EXPECT_EQ(bar.findChildren<QPushButton*>().size(), empty ? 0 : 1);
     }
 }
+
+class BreadcrumbChevronTest : public ::testing::TestWithParam<Qt::LayoutDirection>
+{
+};
+
+TEST_P(BreadcrumbChevronTest, pointsAlongTheReadingDirection)
+{
+    QGuiApplication::setLayoutDirection(GetParam());
+    OrvaneBreadcrumbs bar([](const QString&) {});
+    bar.setLocation("/products/5/edit", std::nullopt);
+    bar.resize(600, 44);
+    bar.show();
+    testing::processEvents();
+    QLabel* separator = nullptr;
+    for (auto* label : bar.findChildren<QLabel*>())
+        if (!label->pixmap().isNull())
+            separator = label;
+    ASSERT_NE(separator, nullptr);
+    const QString expected = GetParam() == Qt::RightToLeft ? "chevron_left" : "chevron_right";
+    const QImage want = materialIcon(expected, currentOrvaneTheme().scheme.onSurfaceVariant, 18)
+                            .pixmap(18)
+                            .toImage();
+    EXPECT_EQ(separator->pixmap().toImage(), want);
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, BreadcrumbChevronTest,
+                         ::testing::Values(Qt::RightToLeft, Qt::LeftToRight), [](const auto& info) {
+                             return info.param == Qt::RightToLeft ? "rightToLeft" : "leftToRight";
+                         });
 
 } // namespace
 } // namespace orvane
