@@ -1,29 +1,26 @@
 // Writes a PNG of every screen state listed below, in the light and dark themes at a compact and
-// an expanded width: <scene>-<theme>-<width>.png in the folder given as the first argument.
+// an expanded width (and a medium one for scenes that ask): <scene>-<theme>-<width>.png in the
+// folder given as the first argument.
 // The screens talk to a stand-in server inside this process, as the program talks to its own.
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
-#include "features/account/account_page.h"
-#include "features/account/account_view.h"
 #include "features/account/asset_bundle.h"
-#include "features/account/code_sending.h"
-#include "features/account/mobile_change_sheet.h"
-#include "features/account/password_sheet.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "nav/rail_visibility_controller.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
-#include "providers/account_providers.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/app_shell.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
@@ -39,6 +36,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -51,10 +49,10 @@
 #include <QVBoxLayout>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 using namespace orvane;
 
@@ -105,6 +103,14 @@ struct Scene
     std::function<QWidget*(ProviderContainer&)> build;
     // Brings the shown screen into the state to grab.
     std::function<void(QWidget*, ProviderContainer&)> prepare;
+    // The widths to grab it at; none: the compact and the expanded one.
+    std::vector<int> widths{};
+
+    bool grabbedAt(int width) const
+    {
+        return widths.empty() ? width == 400 || width == 1280
+                              : std::find(widths.begin(), widths.end(), width) != widths.end();
+    }
 };
 
 void signInAs(ProviderContainer& container, std::optional<qint64> active)
@@ -253,123 +259,18 @@ void overlayWindow(QWidget* page, QWidget* window)
     shot->raise();
 }
 
-// The account page of the demo user on a stand-in server of its own, whose sent codes it reads
-// so a scene can pass a step that needs one; every grab starts from fresh data.
-class AccountScene final : public QWidget
+// The business picker inside the shell, as "/tenants" shows it; with `pinned` the sidebar is
+// pinned and the rail shown on other locations too.
+std::function<QWidget*(ProviderContainer&)> shellAroundTenants(bool pinned)
 {
-public:
-    AccountScene()
-    {
-        standin::StandInOptions options;
-        options.output = [this](const std::string& line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        };
-        m_server = std::make_unique<standin::StandInServer>(options);
-        m_server->start(0);
-        const QString base = QString::fromStdString(m_server->baseUrl());
-        m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(base),
-            generalApiBaseUrlProvider.overrideWithValue(base),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-screenshots")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            secureStorageProvider.overrideWithValue(
-                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
-        });
-        runDetached(m_container->read(authControllerProvider.notifier())
-                        .login(kDemoMobile, QStringLiteral("orvane-demo")));
-        settle([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new AccountPage(*m_container, this));
-    }
-
-    ~AccountScene() override
-    {
-        // The page and its sheet read the scope: they go first.
-        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        m_container.reset();
-        m_server->stop();
-    }
-
-    static AccountScene& of(QWidget* page) { return *static_cast<AccountScene*>(page); }
-
-    void loaded()
-    {
-        settle([this] { return findChild<QLineEdit*>(AccountView::kNameKey)->isVisible(); });
-    }
-
-    // The last code the server sent to `mobile`, waiting for it a moment.
-    QString codeFor(const QString& mobile)
-    {
-        const std::string prefix = "code for " + mobile.toStdString() + " via ";
-        QString code;
-        settle([&] {
-            std::lock_guard lock(m_mutex);
-            for (const std::string& line : m_lines)
-                if (line.starts_with(prefix))
-                    code = QString::fromStdString(line.substr(line.rfind(' ') + 1));
-            return !code.isEmpty();
-        });
-        return code;
-    }
-
-    // Waits until the shown field or button `key` is there.
-    void await(const QString& key)
-    {
-        settle([&] {
-            auto* widget = findChild<QWidget*>(key);
-            return widget && widget->isVisible() && widget->isEnabled();
-        });
-    }
-
-    void stopServer() { m_server->stop(); }
-    void reload() { m_container->invalidate(accountProvider); }
-
-    // The sheet is a window of its own: its picture goes over the page for the grab.
-    void coverWithSheet()
-    {
-        pause(300);
-        if (auto* overlay = findChild<QDialog*>(QStringLiteral("modal-barrier"))) {
-            auto* shot = new QLabel(this);
-            shot->setPixmap(overlay->grab());
-            shot->setGeometry(rect());
-            shot->show();
+    return [pinned](ProviderContainer& c) -> QWidget* {
+        signInAs(c, 2);
+        if (pinned) {
+            c.read(sidebarPinnedProvider.notifier()).setPinned(true);
+            c.read(railExpandedOnSubpageProvider.notifier()).setExpanded(true);
         }
-    }
-
-private:
-    std::unique_ptr<standin::StandInServer> m_server;
-    std::unique_ptr<ProviderContainer> m_container;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
-
-QWidget* accountScene(ProviderContainer&)
-{
-    return new AccountScene;
-}
-
-// The number change at its second step, the new number's code sent.
-void reachNewNumber(QWidget* page, const QString& number)
-{
-    AccountScene& scene = AccountScene::of(page);
-    scene.loaded();
-    click(page, AccountView::kChangeMobileKey);
-    scene.await(MobileChangeSheet::kOldRequestKey);
-    click(page, MobileChangeSheet::kOldRequestKey);
-    scene.await(MobileChangeSheet::kOldVerifyKey);
-    type(page, CodeSending::kCodeKey, scene.codeFor(kDemoMobile));
-    click(page, MobileChangeSheet::kOldVerifyKey);
-    scene.await(MobileChangeSheet::kNewMobileKey);
-    type(page, MobileChangeSheet::kNewMobileKey, number);
-    click(page, MobileChangeSheet::kRequestKey);
+        return new AppShell(c, QStringLiteral("/tenants"), new TenantPickerPage(c), std::nullopt);
+    };
 }
 
 std::vector<Scene> scenes()
@@ -476,72 +377,25 @@ std::vector<Scene> scenes()
              if (auto* overlay = find<QDialog>(page, QStringLiteral("modal-barrier")))
                  overlayWindow(page, overlay);
          }},
-        {QStringLiteral("account"), accountScene,
-         [](QWidget* page, ProviderContainer&) { AccountScene::of(page).loaded(); }},
-        {QStringLiteral("account-name-error"), accountScene,
+        {QStringLiteral("shell-tenants"), shellAroundTenants(false), {}, {400, 800, 1280}},
+        {QStringLiteral("shell-tenants-pinned"), shellAroundTenants(true), {}, {800, 1280}},
+        {QStringLiteral("shell-tenants-hover"), shellAroundTenants(false),
          [](QWidget* page, ProviderContainer&) {
-             AccountScene::of(page).loaded();
-             if (auto* name = find<QLineEdit>(page, AccountView::kNameKey))
-                 name->clear();
-             click(page, AccountView::kNameSaveKey);
-         }},
-        {QStringLiteral("account-failed"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             AccountScene& scene = AccountScene::of(page);
-             scene.loaded();
-             scene.stopServer();
-             scene.reload();
-             scene.await(AccountView::kRetryKey);
-         }},
-        {QStringLiteral("account-mobile"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             AccountScene::of(page).loaded();
-             click(page, AccountView::kChangeMobileKey);
-             AccountScene::of(page).coverWithSheet();
-         }},
-        {QStringLiteral("account-mobile-code"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             AccountScene& scene = AccountScene::of(page);
-             scene.loaded();
-             click(page, AccountView::kChangeMobileKey);
-             scene.await(MobileChangeSheet::kOldRequestKey);
-             click(page, MobileChangeSheet::kOldRequestKey);
-             scene.await(MobileChangeSheet::kOldVerifyKey);
-             type(page, CodeSending::kCodeKey, QStringLiteral("123"));
-             click(page, MobileChangeSheet::kOldVerifyKey);
-             scene.coverWithSheet();
-         }},
-        {QStringLiteral("account-mobile-new"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             reachNewNumber(page, QStringLiteral("09351234567"));
-             AccountScene::of(page).await(MobileChangeSheet::kConfirmKey);
-             AccountScene::of(page).coverWithSheet();
-         }},
-        {QStringLiteral("account-mobile-new-invalid"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             reachNewNumber(page, QStringLiteral("0935123"));
-             AccountScene::of(page).coverWithSheet();
-         }},
-        {QStringLiteral("account-password"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             AccountScene::of(page).loaded();
-             click(page, AccountView::kChangePasswordKey);
-             AccountScene::of(page).coverWithSheet();
-         }},
-        {QStringLiteral("account-password-code"), accountScene,
-         [](QWidget* page, ProviderContainer&) {
-             AccountScene& scene = AccountScene::of(page);
-             scene.loaded();
-             click(page, AccountView::kChangePasswordKey);
-             scene.await(PasswordSheet::kRequestKey);
-             click(page, PasswordSheet::kRequestKey);
-             scene.await(PasswordSheet::kSaveKey);
-             type(page, CodeSending::kCodeKey, scene.codeFor(kDemoMobile));
-             type(page, PasswordSheet::kNewPasswordKey, QStringLiteral("new-secret"));
-             type(page, PasswordSheet::kConfirmationKey, QStringLiteral("new-secrat"));
-             click(page, PasswordSheet::kSaveKey);
-             scene.coverWithSheet();
-         }},
+             if (auto* sidebar = find<QWidget>(page, QStringLiteral("sidebar"))) {
+                 QEnterEvent enter(QPointF(20, 200), QPointF(20, 200), QPointF(20, 200));
+                 QCoreApplication::sendEvent(sidebar, &enter);
+             }
+         },
+         {1280}},
+        {QStringLiteral("shell-breadcrumbs"),
+         [](ProviderContainer& c) -> QWidget* {
+             signInAs(c, 2);
+             return new AppShell(c, QStringLiteral("/invoices/7/edit"),
+                                 new EmptyStateView(QStringLiteral("receipt_long"),
+                                                    QStringLiteral("ویرایش فاکتور")),
+                                 QStringLiteral("purchase"));
+         },
+         {}, {800, 1280}},
     };
 }
 
@@ -570,9 +424,9 @@ int main(int argc, char** argv)
     for (const bool dark : {false, true}) {
         applyOrvaneTheme(app, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
                                                     : orvaneLightColorScheme()));
-        for (const int width : {400, 1280}) {
+        for (const int width : {400, 800, 1280}) {
             for (const Scene& scene : scenes()) {
-                if (!onlyScene.isEmpty() && scene.name != onlyScene)
+                if ((!onlyScene.isEmpty() && scene.name != onlyScene) || !scene.grabbedAt(width))
                     continue;
                 ProviderContainer container(std::vector<Override>{
                     hubBaseUrlProvider.overrideWithValue(base),
