@@ -5,7 +5,12 @@
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
+#include "features/account/account_page.h"
+#include "features/account/account_view.h"
 #include "features/account/asset_bundle.h"
+#include "features/account/code_sending.h"
+#include "features/account/mobile_change_sheet.h"
+#include "features/account/password_sheet.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/onboarding/starting_page.h"
@@ -14,6 +19,7 @@
 #include "platform/storage/secure_storage.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
+#include "providers/account_providers.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
@@ -53,6 +59,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 using namespace orvane;
 
@@ -273,6 +280,125 @@ std::function<QWidget*(ProviderContainer&)> shellAroundTenants(bool pinned)
     };
 }
 
+// The account page of the demo user on a stand-in server of its own, whose sent codes it reads
+// so a scene can pass a step that needs one; every grab starts from fresh data.
+class AccountScene final : public QWidget
+{
+public:
+    AccountScene()
+    {
+        standin::StandInOptions options;
+        options.output = [this](const std::string& line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(line);
+        };
+        m_server = std::make_unique<standin::StandInServer>(options);
+        m_server->start(0);
+        const QString base = QString::fromStdString(m_server->baseUrl());
+        m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
+            hubBaseUrlProvider.overrideWithValue(base),
+            generalApiBaseUrlProvider.overrideWithValue(base),
+            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-screenshots")),
+            appSlugProvider.overrideWithValue(QStringLiteral("general")),
+            sharedPreferencesProvider.overrideWithValue(
+                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
+            secureStorageProvider.overrideWithValue(
+                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
+            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
+        });
+        runDetached(m_container->read(authControllerProvider.notifier())
+                        .login(kDemoMobile, QStringLiteral("orvane-demo")));
+        settle([this] {
+            return std::holds_alternative<AuthAuthenticated>(
+                m_container->read(authControllerProvider));
+        });
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new AccountPage(*m_container, this));
+    }
+
+    ~AccountScene() override
+    {
+        // The page and its sheet read the scope: they go first.
+        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        m_container.reset();
+        m_server->stop();
+    }
+
+    static AccountScene& of(QWidget* page) { return *static_cast<AccountScene*>(page); }
+
+    void loaded()
+    {
+        settle([this] { return findChild<QLineEdit*>(AccountView::kNameKey)->isVisible(); });
+    }
+
+    // The last code the server sent to `mobile`, waiting for it a moment.
+    QString codeFor(const QString& mobile)
+    {
+        const std::string prefix = "code for " + mobile.toStdString() + " via ";
+        QString code;
+        settle([&] {
+            std::lock_guard lock(m_mutex);
+            for (const std::string& line : m_lines)
+                if (line.starts_with(prefix))
+                    code = QString::fromStdString(line.substr(line.rfind(' ') + 1));
+            return !code.isEmpty();
+        });
+        return code;
+    }
+
+    // Waits until the shown field or button `key` is there.
+    void await(const QString& key)
+    {
+        settle([&] {
+            auto* widget = findChild<QWidget*>(key);
+            return widget && widget->isVisible() && widget->isEnabled();
+        });
+    }
+
+    void stopServer() { m_server->stop(); }
+    void reload() { m_container->invalidate(accountProvider); }
+
+    // The sheet is a window of its own: its picture goes over the page for the grab.
+    void coverWithSheet()
+    {
+        pause(300);
+        if (auto* overlay = findChild<QDialog*>(QStringLiteral("modal-barrier"))) {
+            auto* shot = new QLabel(this);
+            shot->setPixmap(overlay->grab());
+            shot->setGeometry(rect());
+            shot->show();
+        }
+    }
+
+private:
+    std::unique_ptr<standin::StandInServer> m_server;
+    std::unique_ptr<ProviderContainer> m_container;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+QWidget* accountScene(ProviderContainer&)
+{
+    return new AccountScene;
+}
+
+// The number change at its second step, the new number's code sent.
+void reachNewNumber(QWidget* page, const QString& number)
+{
+    AccountScene& scene = AccountScene::of(page);
+    scene.loaded();
+    click(page, AccountView::kChangeMobileKey);
+    scene.await(MobileChangeSheet::kOldRequestKey);
+    click(page, MobileChangeSheet::kOldRequestKey);
+    scene.await(MobileChangeSheet::kOldVerifyKey);
+    type(page, CodeSending::kCodeKey, scene.codeFor(kDemoMobile));
+    click(page, MobileChangeSheet::kOldVerifyKey);
+    scene.await(MobileChangeSheet::kNewMobileKey);
+    type(page, MobileChangeSheet::kNewMobileKey, number);
+    click(page, MobileChangeSheet::kRequestKey);
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
@@ -396,6 +522,72 @@ std::vector<Scene> scenes()
                                  QStringLiteral("purchase"));
          },
          {}, {800, 1280}},
+        {QStringLiteral("account"), accountScene,
+         [](QWidget* page, ProviderContainer&) { AccountScene::of(page).loaded(); }},
+        {QStringLiteral("account-name-error"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene::of(page).loaded();
+             if (auto* name = find<QLineEdit>(page, AccountView::kNameKey))
+                 name->clear();
+             click(page, AccountView::kNameSaveKey);
+         }},
+        {QStringLiteral("account-failed"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene& scene = AccountScene::of(page);
+             scene.loaded();
+             scene.stopServer();
+             scene.reload();
+             scene.await(AccountView::kRetryKey);
+         }},
+        {QStringLiteral("account-mobile"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene::of(page).loaded();
+             click(page, AccountView::kChangeMobileKey);
+             AccountScene::of(page).coverWithSheet();
+         }},
+        {QStringLiteral("account-mobile-code"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene& scene = AccountScene::of(page);
+             scene.loaded();
+             click(page, AccountView::kChangeMobileKey);
+             scene.await(MobileChangeSheet::kOldRequestKey);
+             click(page, MobileChangeSheet::kOldRequestKey);
+             scene.await(MobileChangeSheet::kOldVerifyKey);
+             type(page, CodeSending::kCodeKey, QStringLiteral("123"));
+             click(page, MobileChangeSheet::kOldVerifyKey);
+             scene.coverWithSheet();
+         }},
+        {QStringLiteral("account-mobile-new"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             reachNewNumber(page, QStringLiteral("09351234567"));
+             AccountScene::of(page).await(MobileChangeSheet::kConfirmKey);
+             AccountScene::of(page).coverWithSheet();
+         }},
+        {QStringLiteral("account-mobile-new-invalid"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             reachNewNumber(page, QStringLiteral("0935123"));
+             AccountScene::of(page).coverWithSheet();
+         }},
+        {QStringLiteral("account-password"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene::of(page).loaded();
+             click(page, AccountView::kChangePasswordKey);
+             AccountScene::of(page).coverWithSheet();
+         }},
+        {QStringLiteral("account-password-code"), accountScene,
+         [](QWidget* page, ProviderContainer&) {
+             AccountScene& scene = AccountScene::of(page);
+             scene.loaded();
+             click(page, AccountView::kChangePasswordKey);
+             scene.await(PasswordSheet::kRequestKey);
+             click(page, PasswordSheet::kRequestKey);
+             scene.await(PasswordSheet::kSaveKey);
+             type(page, CodeSending::kCodeKey, scene.codeFor(kDemoMobile));
+             type(page, PasswordSheet::kNewPasswordKey, QStringLiteral("new-secret"));
+             type(page, PasswordSheet::kConfirmationKey, QStringLiteral("new-secrat"));
+             click(page, PasswordSheet::kSaveKey);
+             scene.coverWithSheet();
+         }},
     };
 }
 
