@@ -338,10 +338,12 @@ void OrvaneSidebar::setLogoBuilder(LogoBuilder builder)
 void OrvaneSidebar::setToggle(const QString& icon, const QString& tooltip,
                               std::function<void()> onToggle)
 {
+    m_onToggle = std::move(onToggle);
+    if (icon == m_toggleIcon && tooltip == m_toggle->toolTip())
+        return;
     m_toggleIcon = icon;
     m_toggle->setToolTip(tooltip);
     m_toggle->setAccessibleName(tooltip);
-    m_onToggle = std::move(onToggle);
     refreshStyle();
 }
 
