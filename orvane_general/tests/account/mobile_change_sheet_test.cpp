@@ -22,6 +22,11 @@ const std::string kNewRequest = "/api/account/mobile/request";
 const std::string kConfirm = "/api/account/mobile/confirm";
 const QString kCurrent = QStringLiteral("09120000000");
 const QString kNew = QStringLiteral("09351234567");
+const QString kStepOne =
+    QStringLiteral("مرحله‌ی ۱ از ۲ — اول مطمئن می‌شویم "
+                   "شماره‌ی فعلی دست خود شماست.");
+const QString kStepTwo = QStringLiteral("مرحله‌ی ۲ از ۲ — شماره‌ی جدید "
+                                        "را وارد کنید و تأیید کنید.");
 
 class MobileChangeSheetTest : public testing::AccountFixture
 {
@@ -68,10 +73,7 @@ protected:
 TEST_F(MobileChangeSheetTest, changesTheNumberStepByStepAndTheViewReadsTheAccountAgain)
 {
     // First step, nothing sent: where the code will go.
-    EXPECT_EQ(shownText(MobileChangeSheet::kStepKey),
-              QStringLiteral("مرحله‌ی ۱ از ۲ — اول مطمئن می‌شویم شماره‌ی فعلی دست "
-                             "خود "
-                             "شماست."));
+    EXPECT_EQ(shownText(MobileChangeSheet::kStepKey), kStepOne);
     bool toldWhere = false;
     for (QLabel* line : sheet()->findChildren<QLabel*>())
         toldWhere |=
@@ -83,8 +85,15 @@ TEST_F(MobileChangeSheetTest, changesTheNumberStepByStepAndTheViewReadsTheAccoun
     EXPECT_EQ(button(MobileChangeSheet::kOldRequestKey)->text(),
               QStringLiteral("ارسال کد به شماره‌ی فعلی"));
 
+    QWidget* panel = find<QWidget>(QStringLiteral("modal-sheet"));
+    const int shortHeight = panel->height();
     sendCurrentCode();
     EXPECT_EQ(lastBody("POST", kOldRequest), Json::object()) << "the server picks the channel";
+    ASSERT_TRUE(driveUntil([&] { return panel->height() > shortHeight; }))
+        << "the sheet grows with its content";
+    QWidget* verify = button(MobileChangeSheet::kOldVerifyKey);
+    EXPECT_LE(verify->mapTo(panel, QPoint(0, verify->height())).y(), panel->height())
+        << "the button stays inside the sheet";
     EXPECT_EQ(noticeDetail(), kCurrent);
     EXPECT_TRUE(field(CodeSending::kCodeKey)->hasFocus());
     EXPECT_EQ(button(MobileChangeSheet::kOldVerifyKey)->text(),
@@ -100,9 +109,7 @@ TEST_F(MobileChangeSheetTest, changesTheNumberStepByStepAndTheViewReadsTheAccoun
     // Second step: the code state starts afresh.
     ASSERT_TRUE(driveUntil([&] { return shown(field(MobileChangeSheet::kNewMobileKey)); }));
     EXPECT_EQ(mobileSheet()->step(), MobileStep::replacement);
-    EXPECT_EQ(shownText(MobileChangeSheet::kStepKey), QStringLiteral("مرحله‌ی ۲ از ۲ — شماره‌ی "
-                                                                     "جدید را وارد کنید و تأیید "
-                                                                     "کنید."));
+    EXPECT_EQ(shownText(MobileChangeSheet::kStepKey), kStepTwo);
     EXPECT_FALSE(shown(field(CodeSending::kCodeKey)));
     EXPECT_TRUE(field(CodeSending::kCodeKey)->text().isEmpty());
     EXPECT_EQ(notice(), nullptr);

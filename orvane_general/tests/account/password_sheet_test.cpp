@@ -17,6 +17,9 @@ using testing::typeText;
 const std::string kAccount = "/api/account";
 const std::string kRequest = "/api/account/password/request";
 const std::string kChange = "/api/account/password";
+const QString kChanged =
+    QStringLiteral("رمز عبور تغییر کرد. "
+                   "دستگاه‌های دیگر از حساب خارج شدند.");
 
 class PasswordSheetTest : public testing::AccountFixture
 {
@@ -127,9 +130,7 @@ TEST_F(PasswordSheetTest, aChangedPasswordClosesTheSheetWithItsTextAndTheAccount
                 QStringLiteral("new-password"));
     ASSERT_TRUE(driveUntil([&] { return sheet() == nullptr; }));
     ASSERT_TRUE(driveUntil([&] { return !snackBarText().isEmpty(); }));
-    EXPECT_EQ(snackBarText(), QStringLiteral("رمز عبور تغییر کرد. دستگاه‌های دیگر از حساب "
-                                             "خارج "
-                                             "شدند."));
+    EXPECT_EQ(snackBarText(), kChanged);
     awaitRequests("GET", kAccount, 2);
 }
 

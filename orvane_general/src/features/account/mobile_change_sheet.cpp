@@ -14,6 +14,12 @@ namespace orvane {
 namespace {
 
 const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
+const QString kStepOneText =
+    QStringLiteral("مرحله‌ی ۱ از ۲ — اول مطمئن می‌شویم "
+                   "شماره‌ی فعلی دست خود شماست.");
+const QString kStepTwoText =
+    QStringLiteral("مرحله‌ی ۲ از ۲ — شماره‌ی جدید "
+                   "را وارد کنید و تأیید کنید.");
 
 } // namespace
 
@@ -147,13 +153,7 @@ QCoro::Task<> MobileChangeSheet::confirmStep(QString mobile, QString code)
 void MobileChangeSheet::render()
 {
     const bool current = m_step == MobileStep::current;
-    m_stepLine->setText(current ? QStringLiteral("مرحله‌ی ۱ از ۲ — اول مطمئن می‌شویم "
-                                                 "شماره‌ی "
-                                                 "فعلی "
-                                                 "دست خود شماست.")
-                                : QStringLiteral("مرحله‌ی ۲ از ۲ — شماره‌ی جدید را وارد کنید "
-                                                 "و "
-                                                 "تأیید کنید."));
+    m_stepLine->setText(current ? kStepOneText : kStepTwoText);
     m_sendTo->setVisible(current && !codeSent());
     m_newSection->setVisible(!current);
     m_newMobile->setEnabled(!codeSent());
