@@ -50,7 +50,8 @@ private:
     QWidget* buildError();
     QWidget* buildAccount();
     void renderName();
-    // Nobody awaits these: they never throw to their caller.
+    // Started from clicks through runDetached, which ends any failure other than the account
+    // client's refusal after saving is cleared.
     QCoro::Task<> saveName();
     QCoro::Task<> openSheet(ModalBuilder<QString> build);
 

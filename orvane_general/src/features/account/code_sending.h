@@ -61,9 +61,10 @@ protected:
     // Shows the state; a sheet draws its own parts and calls renderShared().
     virtual void render() = 0;
 
-    // Nobody awaits these: they never throw to their caller, and do nothing while busy.
+    // Started from clicks through runDetached, which ends any other failure after busy is
+    // cleared. Both do nothing while busy; an AuthException becomes the error line.
     QCoro::Task<> requestCode(bool sms = false);
-    // Busy while `action` runs; an AuthException becomes the error line.
+    // Busy while `action` runs.
     QCoro::Task<> run(std::function<QCoro::Task<>()> action);
 
     void startCountdown(int seconds);
