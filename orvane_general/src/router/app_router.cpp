@@ -1,5 +1,6 @@
 #include "router/app_router.h"
 
+#include "features/account/account_page.h"
 #include "features/auth/login_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
@@ -147,6 +148,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
     std::vector<Route> shell = {
+        Route::page(QStringLiteral("/account"),
+                    [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
     };
     return {

@@ -2,6 +2,7 @@
 // landing where the redirect chain sends the user.
 
 #include "app/app_root.h"
+#include "features/account/account_page.h"
 #include "features/account/asset_bundle.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
@@ -14,6 +15,7 @@
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 #include "tools/stand_in_server/stand_in_server.h"
+#include "widgets/app_shell.h"
 #include "widgets/soft_card.h"
 
 #include <QAbstractButton>
@@ -137,6 +139,7 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
 
     router().go(QStringLiteral("/tenants"));
     awaitLocation(QStringLiteral("/tenants"));
+    EXPECT_NE(m_root->findChild<AppShellView*>(), nullptr) << "the picker is framed by the shell";
     SoftCard* staffCard = nullptr;
     for (SoftCard* card : page()->findChildren<SoftCard*>())
         if (card->accessibleName() == kStaffBusiness)
@@ -154,6 +157,17 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
     awaitLocation(QStringLiteral("/home"));
     EXPECT_TRUE(std::holds_alternative<UserPreferencesLoaded>(
         m_root->container().read(userPreferencesControllerProvider)));
+
+    // The account page inside the shell shows the signed-in user's number.
+    router().go(QStringLiteral("/account"));
+    awaitLocation(QStringLiteral("/account"));
+    ASSERT_NE(qobject_cast<AccountPage*>(page()), nullptr);
+    EXPECT_TRUE(driveUntil([&] {
+        for (const QLabel* label : page()->findChildren<QLabel*>())
+            if (label->isVisible() && label->text().contains(kDemoMobile))
+                return true;
+        return false;
+    })) << "the account's mobile number is shown";
 }
 
 TEST_F(SignInFlowTest, signingInWithACodeFromTheServersOutput)
