@@ -24,7 +24,7 @@
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
-#include "tools/stand_in_server/stand_in_server.h"
+#include "support/local_scope.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/app_shell.h"
 #include "widgets/charts/orvane_area_chart.h"
@@ -287,25 +287,8 @@ class AccountScene final : public QWidget
 public:
     AccountScene()
     {
-        standin::StandInOptions options;
-        options.output = [this](const std::string& line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.push_back(line);
-        };
-        m_server = std::make_unique<standin::StandInServer>(options);
-        m_server->start(0);
-        const QString base = QString::fromStdString(m_server->baseUrl());
-        m_container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(base),
-            generalApiBaseUrlProvider.overrideWithValue(base),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-screenshots")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            secureStorageProvider.overrideWithValue(
-                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
-        });
+        m_container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
         runDetached(m_container->read(authControllerProvider.notifier())
                         .login(kDemoMobile, QStringLiteral("orvane-demo")));
         settle([this] {
@@ -322,7 +305,7 @@ public:
         // The page and its sheet read the scope: they go first.
         qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         m_container.reset();
-        m_server->stop();
+        m_standIn.server().stop();
     }
 
     static AccountScene& of(QWidget* page) { return *static_cast<AccountScene*>(page); }
@@ -335,15 +318,8 @@ public:
     // The last code the server sent to `mobile`, waiting for it a moment.
     QString codeFor(const QString& mobile)
     {
-        const std::string prefix = "code for " + mobile.toStdString() + " via ";
         QString code;
-        settle([&] {
-            std::lock_guard lock(m_mutex);
-            for (const std::string& line : m_lines)
-                if (line.starts_with(prefix))
-                    code = QString::fromStdString(line.substr(line.rfind(' ') + 1));
-            return !code.isEmpty();
-        });
+        settle([&] { return !(code = m_standIn.lastCode(mobile)).isEmpty(); });
         return code;
     }
 
@@ -356,7 +332,7 @@ public:
         });
     }
 
-    void stopServer() { m_server->stop(); }
+    void stopServer() { m_standIn.server().stop(); }
     void reload() { m_container->invalidate(accountProvider); }
 
     // The sheet is a window of its own: its picture goes over the page for the grab.
@@ -372,10 +348,8 @@ public:
     }
 
 private:
-    std::unique_ptr<standin::StandInServer> m_server;
+    testing::RecordingStandIn m_standIn;
     std::unique_ptr<ProviderContainer> m_container;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
 };
 
 QWidget* accountScene(ProviderContainer&)
@@ -605,11 +579,8 @@ int main(int argc, char** argv)
     const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(outDir);
 
-    standin::StandInOptions options;
-    options.output = [](const std::string&) {};
-    standin::StandInServer server(options);
-    server.start(0);
-    const QString base = QString::fromStdString(server.baseUrl());
+    testing::RecordingStandIn standIn;
+    const QString base = standIn.baseUrl();
 
     const QString onlyScene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     int written = 0;
@@ -620,17 +591,7 @@ int main(int argc, char** argv)
             for (const Scene& scene : scenes()) {
                 if ((!onlyScene.isEmpty() && scene.name != onlyScene) || !scene.grabbedAt(width))
                     continue;
-                ProviderContainer container(std::vector<Override>{
-                    hubBaseUrlProvider.overrideWithValue(base),
-                    generalApiBaseUrlProvider.overrideWithValue(base),
-                    oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-screenshots")),
-                    appSlugProvider.overrideWithValue(QStringLiteral("general")),
-                    sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(
-                        std::make_shared<MemoryPreferencesStore>())),
-                    secureStorageProvider.overrideWithValue(
-                        std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-                    assetBundleDirProvider.overrideWithValue(assets),
-                });
+                ProviderContainer container(testing::localScopeOverrides(base));
                 std::unique_ptr<QWidget> page(scene.build(container));
                 page->resize(width, 800);
                 page->show();

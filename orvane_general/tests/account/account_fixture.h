@@ -15,6 +15,7 @@
 #include "providers/core_providers.h"
 
 #include "auth/typing.h"
+#include "support/local_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -112,18 +113,8 @@ protected:
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         server->setHandler(
             [hub = hub](const TestRequest& request) { return hub->handle(request); });
-        container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(server->baseUrl()),
-            generalApiBaseUrlProvider.overrideWithValue(server->baseUrl()),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("client")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
-            secureStorageProvider.overrideWithValue(
-                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
-        });
+        container = std::make_unique<ProviderContainer>(localScopeOverrides(
+            server->baseUrl(), {clockProvider.overrideWithValue(static_cast<Clock*>(&clock))}));
     }
 
     // Widgets first: requests still in flight end with their client while the clock lives.

@@ -2,17 +2,14 @@
 // from the server's output, as a user would read them in Bale.
 
 #include "features/account/account_view.h"
-#include "features/account/asset_bundle.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"
-#include "platform/storage/preferences_store.h"
-#include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
 #include "providers/auth_providers.h"
-#include "tools/stand_in_server/stand_in_server.h"
+#include "support/local_scope.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,8 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <regex>
 
 namespace orvane {
 namespace {
@@ -41,13 +36,6 @@ class AccountStandInTest : public ::testing::Test
 protected:
     AccountStandInTest()
     {
-        standin::StandInOptions options;
-        options.output = [this](const std::string& line) {
-            std::lock_guard lock(m_outputMutex);
-            m_output.push_back(line);
-        };
-        m_server = std::make_unique<standin::StandInServer>(options);
-        m_server->start(0);
         container = makeContainer();
     }
 
@@ -55,23 +43,12 @@ protected:
     {
         m_window.reset();
         container.reset();
-        m_server->stop();
+        m_standIn.server().stop();
     }
 
     std::unique_ptr<ProviderContainer> makeContainer()
     {
-        const QString base = QString::fromStdString(m_server->baseUrl());
-        return std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(base),
-            generalApiBaseUrlProvider.overrideWithValue(base),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-general")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            secureStorageProvider.overrideWithValue(
-                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
-        });
+        return std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
     }
 
     void signIn(ProviderContainer& scope, const QString& mobile, const QString& password)
@@ -126,24 +103,16 @@ protected:
         QString code;
         driveUntil(
             [&] {
-                std::lock_guard lock(m_outputMutex);
-                static const std::regex pattern("code for ([0-9]+) via [a-z]+: ([0-9]+)");
-                int count = 0;
-                for (const std::string& line : m_output) {
-                    std::smatch match;
-                    if (std::regex_search(line, match, pattern) &&
-                        match[1] == mobile.toStdString() && ++count > seen)
-                        code = QString::fromStdString(match[2]);
-                }
+                const QStringList codes = m_standIn.codesSentTo(mobile);
+                if (codes.size() > seen)
+                    code = codes.back();
                 return !code.isEmpty();
             },
             10000);
         return code;
     }
 
-    std::unique_ptr<standin::StandInServer> m_server;
-    std::mutex m_outputMutex;
-    std::vector<std::string> m_output;
+    testing::RecordingStandIn m_standIn;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<QWidget> m_window;
 };

@@ -10,6 +10,7 @@
 #include "platform/time/clock.h"
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
+#include "support/local_scope.h"
 #include "typing.h"
 
 #include <gtest/gtest.h>
@@ -107,19 +108,8 @@ protected:
 
     std::unique_ptr<ProviderContainer> makeContainer(std::vector<Override> extra = {})
     {
-        const QString base = server.baseUrl();
-        std::vector<Override> overrides = std::move(extra);
-        overrides.push_back(hubBaseUrlProvider.overrideWithValue(base));
-        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(base));
-        overrides.push_back(oauthClientIdProvider.overrideWithValue(QStringLiteral("client")));
-        overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
-        overrides.push_back(clockProvider.overrideWithValue(&clock));
-        overrides.push_back(secureStorageProvider.overrideWithValue(
-            std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())));
-        overrides.push_back(sharedPreferencesProvider.overrideWithValue(
-            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())));
-        overrides.push_back(
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")));
+        extra.push_back(clockProvider.overrideWithValue(&clock));
+        std::vector<Override> overrides = localScopeOverrides(server.baseUrl(), std::move(extra));
         return std::make_unique<ProviderContainer>(std::move(overrides));
     }
 

@@ -3,18 +3,15 @@
 
 #include "app/app_root.h"
 #include "features/account/account_page.h"
-#include "features/account/asset_bundle.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/router/router.h"
-#include "platform/storage/preferences_store.h"
-#include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
-#include "tools/stand_in_server/stand_in_server.h"
+#include "support/local_scope.h"
 #include "widgets/app_shell.h"
 #include "widgets/soft_card.h"
 
@@ -26,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
-#include <regex>
 
 namespace orvane {
 namespace {
@@ -43,26 +38,8 @@ class SignInFlowTest : public ::testing::Test
 protected:
     SignInFlowTest()
     {
-        standin::StandInOptions options;
-        options.output = [this](const std::string& line) {
-            std::lock_guard lock(m_outputMutex);
-            m_output.push_back(line);
-        };
-        m_server = std::make_unique<standin::StandInServer>(options);
-        m_server->start(0);
-
-        const QString base = QString::fromStdString(m_server->baseUrl());
-        auto container = std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(base),
-            generalApiBaseUrlProvider.overrideWithValue(base),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-general")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            secureStorageProvider.overrideWithValue(
-                std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
-            assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
-        });
+        auto container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
         m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
         m_root->resize(1280, 720);
         m_root->show();
@@ -71,7 +48,7 @@ protected:
     ~SignInFlowTest() override
     {
         m_root.reset();
-        m_server->stop();
+        m_standIn.server().stop();
     }
 
     Router& router() { return *m_root->container().read(routerProvider); }
@@ -106,22 +83,9 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // The last code the server "sent" to the mobile number.
-    QString lastCode()
-    {
-        std::lock_guard lock(m_outputMutex);
-        static const std::regex pattern("code for ([0-9]+) via [a-z]+: ([0-9]+)");
-        for (auto it = m_output.rbegin(); it != m_output.rend(); ++it) {
-            std::smatch match;
-            if (std::regex_search(*it, match, pattern) && match[1] == kDemoMobile.toStdString())
-                return QString::fromStdString(match[2]);
-        }
-        return {};
-    }
+    QString lastCode() { return m_standIn.lastCode(kDemoMobile); }
 
-    std::unique_ptr<standin::StandInServer> m_server;
-    std::mutex m_outputMutex;
-    std::vector<std::string> m_output;
+    testing::RecordingStandIn m_standIn;
     std::unique_ptr<AppRoot> m_root;
 };
 

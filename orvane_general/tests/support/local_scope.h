@@ -1,0 +1,87 @@
+#pragma once
+
+// Root scopes for driving screens against a server in this process: a scripted test server or
+// the stand-in server, whose one-time codes are read from what it "sends". Used by tests and the
+// screenshot tool; the target defines ORVANE_SOURCE_DIR.
+
+#include "features/account/asset_bundle.h"
+#include "platform/storage/preferences_store.h"
+#include "platform/storage/secure_storage.h"
+#include "providers/api_providers.h"
+#include "providers/core_providers.h"
+#include "tools/stand_in_server/stand_in_server.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace orvane::testing {
+
+// Both API clients talk to `baseUrl`; the keyring and the preferences are in memory; images come
+// from the source tree's asset bundle. `extra` comes first, so it may add what these leave out.
+inline std::vector<Override> localScopeOverrides(const QString& baseUrl,
+                                                 std::vector<Override> extra = {})
+{
+    std::vector<Override> overrides = std::move(extra);
+    overrides.push_back(hubBaseUrlProvider.overrideWithValue(baseUrl));
+    overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(baseUrl));
+    overrides.push_back(oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-general")));
+    overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
+    overrides.push_back(sharedPreferencesProvider.overrideWithValue(
+        std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())));
+    overrides.push_back(secureStorageProvider.overrideWithValue(
+        std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())));
+    overrides.push_back(
+        assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")));
+    return overrides;
+}
+
+// The stand-in server on a free port of this process, keeping every line it "sends".
+class RecordingStandIn
+{
+public:
+    RecordingStandIn()
+    {
+        standin::StandInOptions options;
+        options.output = [this](const std::string& line) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(line);
+        };
+        m_server = std::make_unique<standin::StandInServer>(options);
+        m_server->start(0);
+    }
+
+    standin::StandInServer& server() { return *m_server; }
+    QString baseUrl() const { return QString::fromStdString(m_server->baseUrl()); }
+
+    // The codes sent to `mobile` so far, oldest first.
+    QStringList codesSentTo(const QString& mobile) const
+    {
+        static const std::regex pattern("code for ([0-9]+) via [a-z]+: ([0-9]+)");
+        QStringList codes;
+        std::lock_guard lock(m_mutex);
+        for (const std::string& line : m_lines) {
+            std::smatch match;
+            if (std::regex_search(line, match, pattern) && match[1] == mobile.toStdString())
+                codes << QString::fromStdString(match[2]);
+        }
+        return codes;
+    }
+    // The last code sent to `mobile`, or empty.
+    QString lastCode(const QString& mobile) const
+    {
+        const QStringList codes = codesSentTo(mobile);
+        return codes.isEmpty() ? QString() : codes.back();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    std::unique_ptr<standin::StandInServer> m_server;
+};
+
+} // namespace orvane::testing
