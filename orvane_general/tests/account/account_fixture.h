@@ -36,17 +36,6 @@ namespace orvane::testing {
 
 using namespace std::chrono_literals;
 
-inline Json bodyOf(const TestRequest& request)
-{
-    return request.body.empty() ? Json() : Json::parse(request.body);
-}
-
-// Long enough to stand for "never": the server gives up waiting when it stops.
-inline TestResponse neverAnswers()
-{
-    return TestResponse(200, "{}", "application/json", {}, 60s);
-}
-
 // The hub's account routes with one profile. A scripted answer for "METHOD path" replaces the
 // route's own until it is taken back. Used on the server thread, set from the test.
 class AccountHub

@@ -31,17 +31,6 @@ namespace orvane::testing {
 
 using namespace std::chrono_literals;
 
-inline Json bodyOf(const TestRequest& request)
-{
-    return request.body.empty() ? Json() : Json::parse(request.body);
-}
-
-// Long enough to stand for "never": the server gives up waiting when it stops.
-inline TestResponse neverAnswers()
-{
-    return TestResponse(200, "{}", "application/json", {}, 60s);
-}
-
 // The hub as the sign-in screens meet it. Tokens for the password "pw" and for the tickets it
 // hands out; one business; scripted answers for the code and QR routes. Used on the server
 // thread, set from the test.

@@ -8,6 +8,7 @@
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "providers/api_providers.h"
+#include "platform/testing/test_http_server.h"
 #include "providers/core_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
@@ -20,6 +21,19 @@
 #include <vector>
 
 namespace orvane::testing {
+
+// The JSON body of a request a test server received; null when it had none.
+inline Json bodyOf(const TestRequest& request)
+{
+    return request.body.empty() ? Json() : Json::parse(request.body);
+}
+
+// An answer that comes too late to matter: the server gives up waiting when it stops.
+inline TestResponse neverAnswers()
+{
+    using namespace std::chrono_literals;
+    return TestResponse(200, "{}", "application/json", {}, 60s);
+}
 
 // Both API clients talk to `baseUrl`; the keyring and the preferences are in memory; images come
 // from the source tree's asset bundle. `extra` comes first, so it may add what these leave out.
