@@ -80,7 +80,9 @@ QString CodeSending::resendText(int secondsLeft)
 CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
                          ModalCloser<QString> closer, QWidget* parent)
     : QWidget(parent), m_container(container), m_currentMobile(std::move(currentMobile)),
-      m_clock(*container.read(clockProvider)), m_closer(std::move(closer))
+      m_closer(std::move(closer)),
+      m_countdown(
+          *container.read(clockProvider), [this] { render(); }, [this] { return isShown(); })
 {
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 4, 24, 24);
@@ -203,26 +205,13 @@ QCoro::Task<> CodeSending::run(std::function<QCoro::Task<>()> action)
 
 void CodeSending::startCountdown(int seconds)
 {
-    m_timer.cancel();
-    m_countdown = seconds;
-    m_timer = m_clock.periodic(1s, [this] { tick(); });
-}
-
-void CodeSending::tick()
-{
-    if (!isShown() || m_countdown <= 1)
-        m_timer.cancel();
-    if (!isShown())
-        return;
-    m_countdown = std::max(0, m_countdown - 1);
-    render();
+    m_countdown.start(seconds);
 }
 
 void CodeSending::resetCode()
 {
-    m_timer.cancel();
+    m_countdown.reset();
     m_lastSent.reset();
-    m_countdown = 0;
     m_error.reset();
     dropNotice();
 }
@@ -275,8 +264,8 @@ void CodeSending::renderShared()
     m_codeSection->setVisible(codeSent());
     if (m_notice)
         m_notice->setBusy(m_busy);
-    m_resend->setText(resendText(m_countdown));
-    m_resend->setEnabled(!m_busy && m_countdown == 0);
+    m_resend->setText(resendText(m_countdown.secondsLeft()));
+    m_resend->setEnabled(!m_busy && m_countdown.secondsLeft() == 0);
     setErrorText(m_errorLine, m_error.value_or(QString()));
     m_primary->setEnabled(!m_busy);
     m_primary->setText(m_busy ? QString() : m_primaryLabel);

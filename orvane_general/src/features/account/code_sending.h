@@ -5,6 +5,7 @@
 
 #include "account/account_repository.h"
 #include "auth/otp_sent.h"
+#include "features/auth/sign_in_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
@@ -43,7 +44,7 @@ public:
 
     bool codeSent() const { return m_lastSent.has_value(); }
     const std::optional<OtpSent>& lastSent() const { return m_lastSent; }
-    int countdown() const { return m_countdown; }
+    int countdown() const { return m_countdown.secondsLeft(); }
     bool isBusy() const { return m_busy; }
     const std::optional<QString>& errorMessage() const { return m_error; }
 
@@ -94,15 +95,12 @@ protected:
     const QString m_currentMobile;
 
 private:
-    void tick();
     void showNotice();
     void dropNotice();
 
-    Clock& m_clock;
     ModalCloser<QString> m_closer;
-    TimerHandle m_timer;
     std::optional<OtpSent> m_lastSent;
-    int m_countdown = 0;
+    ResendCountdown m_countdown;
     bool m_busy = false;
     std::optional<QString> m_error;
 

@@ -40,7 +40,8 @@ bool isAuthenticating(const AuthState& state)
 } // namespace
 
 OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_clock(*container.read(clockProvider))
+    : QWidget(parent), m_container(container),
+      m_countdown(*container.read(clockProvider), [this] { render(); })
 {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -176,17 +177,7 @@ void OtpLoginForm::showSentNotice()
 
 void OtpLoginForm::startCountdown(int seconds)
 {
-    m_countdown.cancel();
-    m_secondsLeft = seconds;
-    render();
-    m_countdown = m_clock.periodic(1s, [this] { tick(); });
-}
-
-void OtpLoginForm::tick()
-{
-    if (m_secondsLeft <= 1)
-        m_countdown.cancel();
-    m_secondsLeft = std::max(0, m_secondsLeft - 1);
+    m_countdown.start(seconds);
     render();
 }
 
@@ -217,8 +208,8 @@ void OtpLoginForm::render()
     m_actions->showButton(m_codeSent ? m_submit : m_request);
     m_actions->setBusy(m_busy || isAuthenticating(m_sessionState));
     m_resend->setVisible(m_codeSent);
-    m_resend->setText(resendText(m_secondsLeft));
-    m_resend->setEnabled(m_secondsLeft == 0 && !m_busy);
+    m_resend->setText(resendText(m_countdown.secondsLeft()));
+    m_resend->setEnabled(m_countdown.secondsLeft() == 0 && !m_busy);
 
     QString error = m_error.value_or(QString());
     if (!m_error)

@@ -4,6 +4,7 @@
 
 #include "auth/auth_state.h"
 #include "auth/otp_sent.h"
+#include "features/auth/sign_in_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 
@@ -48,22 +49,19 @@ private:
     // Nobody awaits it: every failure ends as the form's error or is dropped here.
     QCoro::Task<> requestCode(bool sms);
     void startCountdown(int seconds);
-    void tick();
     void submit();
     void showSentNotice();
     void render();
 
     ProviderContainer& m_container;
-    Clock& m_clock;
     Subscription m_session;
     AuthState m_sessionState;
 
     bool m_codeSent = false;
     bool m_busy = false;
-    int m_secondsLeft = 0;
     std::optional<OtpChannel> m_channel;
     std::optional<QString> m_error;
-    TimerHandle m_countdown;
+    ResendCountdown m_countdown;
 
     QVBoxLayout* m_layout = nullptr;
     QLineEdit* m_mobile = nullptr;

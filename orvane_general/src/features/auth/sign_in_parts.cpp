@@ -149,4 +149,34 @@ bool BusyRow::isBusy() const
     return m_stack->currentWidget() == m_spinnerPage;
 }
 
+ResendCountdown::ResendCountdown(Clock& clock, std::function<void()> changed,
+                                 std::function<bool()> alive)
+    : m_clock(clock), m_changed(std::move(changed)), m_alive(std::move(alive))
+{
+}
+
+void ResendCountdown::start(int seconds)
+{
+    m_timer.cancel();
+    m_secondsLeft = seconds;
+    m_timer = m_clock.periodic(std::chrono::seconds(1), [this] { tick(); });
+}
+
+void ResendCountdown::reset()
+{
+    m_timer.cancel();
+    m_secondsLeft = 0;
+}
+
+void ResendCountdown::tick()
+{
+    const bool alive = m_alive();
+    if (!alive || m_secondsLeft <= 1)
+        m_timer.cancel();
+    if (!alive)
+        return;
+    m_secondsLeft = std::max(0, m_secondsLeft - 1);
+    m_changed();
+}
+
 } // namespace orvane

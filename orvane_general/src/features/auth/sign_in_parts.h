@@ -3,8 +3,12 @@
 // Small pieces the sign-in forms share: the mobile format, captioned fields, error lines and the
 // 48-high action row that turns into a spinner.
 
+#include "platform/time/clock.h"
+
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -30,6 +34,31 @@ void setErrorText(QLabel* line, const QString& text);
 // A scrollable page whose content sits in a column at most `maxWidth` wide, centred, with at
 // least `margin` around it; at the top, or vertically centred while it is shorter than the page.
 QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically);
+
+// The seconds left before another code may be asked for, lowered once a second on the clock
+// until 0. While `alive` answers no, a tick stops the count instead.
+class ResendCountdown
+{
+public:
+    ResendCountdown(
+        Clock& clock, std::function<void()> changed,
+        std::function<bool()> alive = [] { return true; });
+
+    // Starts over from `seconds`, cancelling a running count; does not report the change.
+    void start(int seconds);
+    // Cancels and sets the count to 0.
+    void reset();
+    int secondsLeft() const { return m_secondsLeft; }
+
+private:
+    void tick();
+
+    Clock& m_clock;
+    std::function<void()> m_changed;
+    std::function<bool()> m_alive;
+    TimerHandle m_timer;
+    int m_secondsLeft = 0;
+};
 
 // A full-width row 48 high holding either buttons or a spinner in their place.
 class BusyRow : public QWidget
