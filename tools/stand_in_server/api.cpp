@@ -60,7 +60,12 @@ std::optional<Reply> admit(Call& call, Access access)
 void respond(httplib::Response& response, const Reply& reply)
 {
     response.status = reply.status;
-    response.set_content(reply.body.dump(), "application/json");
+    for (const auto& [name, value] : reply.headers)
+        response.set_header(name, value);
+    if (reply.bytes)
+        response.set_content(*reply.bytes, reply.contentType);
+    else
+        response.set_content(reply.body.dump(), "application/json");
 }
 
 } // namespace
@@ -73,7 +78,8 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
                                                           httplib::Response& response) {
         std::lock_guard lock(store.mutex);
         Call call(request, store);
-        if (!request.body.empty() && request.method != "GET") {
+        // Uploads arrive as multipart forms; handlers read their parts from the request.
+        if (!request.body.empty() && request.method != "GET" && !request.is_multipart_form_data()) {
             Json body = Json::parse(request.body, nullptr, false);
             if (!body.is_object())
                 return respond(response, message(400, kBodyNotObject));
@@ -103,6 +109,11 @@ void Routes::put(const std::string& pattern, Access access, Handler handler)
 void Routes::patch(const std::string& pattern, Access access, Handler handler)
 {
     m_server.Patch(pattern, wrap(access, std::move(handler)));
+}
+
+void Routes::del(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Delete(pattern, wrap(access, std::move(handler)));
 }
 
 Reply message(int status, const std::string& text)

@@ -17,6 +17,10 @@ struct Reply
 {
     int status = 200;
     Json body = Json::object();
+    // A file instead of JSON: its bytes, content type and extra headers (content-disposition).
+    std::optional<std::string> bytes = std::nullopt;
+    std::string contentType = "application/octet-stream";
+    std::vector<std::pair<std::string, std::string>> headers = {};
 };
 
 // Who may call a route: anyone, a signed-in user (bearer token), or a signed-in user working in
@@ -52,6 +56,7 @@ public:
     void post(const std::string& pattern, Access access, Handler handler);
     void put(const std::string& pattern, Access access, Handler handler);
     void patch(const std::string& pattern, Access access, Handler handler);
+    void del(const std::string& pattern, Access access, Handler handler);
 
 private:
     httplib::Server::Handler wrap(Access access, Handler handler);
@@ -97,6 +102,9 @@ void addHubHandoffRoutes(Routes& routes);
 void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);
+void addGeneralCatalogRoutes(Routes& routes);
+void addGeneralInvoicingRoutes(Routes& routes);
+void addGeneralPartyRoutes(Routes& routes);
 
 // Whether a path belongs to the general API: everything but the hub's routes (/oauth,
 // /api/auth, /api/tenants, /api/account, /api/apps) and the stand-in's own (/_stand-in).

@@ -52,6 +52,11 @@ void seedDemoData(Store& store)
     marketPreferences.welcomeCompleted = true;
     marketPreferences.overdueDigest = true;
 
+    for (Business* business : {&shop, &market}) {
+        seedDemoCatalog(store, *business);
+        seedDemoInvoicing(store, *business);
+    }
+
     // A customer account at a business the demo user does not work in.
     store.portalAccounts.push_back(
         {"pa-cafe-naranj", demo.mobile, "کافه نارنج", 1'850'000, "party_owes"});

@@ -81,6 +81,9 @@ void StandInServer::start(int port)
     addGeneralCoreRoutes(routes);
     addGeneralOnboardingRoutes(routes);
     addGeneralPortalRoutes(routes);
+    addGeneralCatalogRoutes(routes);
+    addGeneralInvoicingRoutes(routes);
+    addGeneralPartyRoutes(routes);
 
     const char* const host = "127.0.0.1";
     if (port == 0)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/http/json.h"
+#include "tools/stand_in_server/catalog_data.h"
+#include "tools/stand_in_server/invoicing_data.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include <atomic>
@@ -105,6 +107,8 @@ struct Business
     std::string name;
     std::string status = "active";
     BusinessSetup setup;
+    CatalogData catalog;     // products, categories, imports
+    InvoicingData invoicing; // parties, invoices, idempotent answers
 };
 
 struct Membership
@@ -202,5 +206,8 @@ Json treasuryAccountJson(const TreasuryAccount& account);
 
 // The demo user, the two businesses and the portal account described in the README.
 void seedDemoData(Store& store);
+// The demo catalog and invoices of one business (called by seedDemoData, catalog first).
+void seedDemoCatalog(Store& store, Business& business);
+void seedDemoInvoicing(Store& store, Business& business);
 
 } // namespace orvane::standin

@@ -1,0 +1,8 @@
+#include "tools/stand_in_server/api.h"
+
+namespace orvane::standin {
+
+void addGeneralInvoicingRoutes(Routes&) {}
+void seedDemoInvoicing(Store&, Business&) {}
+
+} // namespace orvane::standin
