@@ -1,0 +1,147 @@
+#include "catalog/catalog_export.h"
+
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+const QString kXlsxSuffix = QStringLiteral(".xlsx");
+// Long enough for any real export name, short enough for every file system.
+constexpr qsizetype kMaxExportStemLength = 120;
+
+bool isDirectionMark(char16_t c)
+{
+    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isRefusedByWindows(char16_t c)
+{
+    return c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
+}
+
+bool isWindowsDeviceName(const QString& stem)
+{
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return device.match(stem).hasMatch();
+}
+
+// Leading dots would hide the file or climb folders; trailing dots and blanks Windows drops.
+QString trimExportName(QString name)
+{
+    qsizetype start = 0;
+    while (start < name.size() && (name[start] == u'.' || name[start].isSpace()))
+        ++start;
+    qsizetype end = name.size();
+    while (end > start && (name[end - 1] == u'.' || name[end - 1].isSpace()))
+        --end;
+    return name.mid(start, end - start);
+}
+
+QString reduceExportName(const QString& candidate)
+{
+    QString name = candidate;
+    const qsizetype slash = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\'));
+    if (slash >= 0)
+        name = name.mid(slash + 1);
+
+    QString kept;
+    kept.reserve(name.size());
+    for (const QChar c : std::as_const(name)) {
+        if (c.category() == QChar::Other_Control || isDirectionMark(c.unicode()))
+            continue;
+        kept.append(isRefusedByWindows(c.unicode()) ? QChar(u'_') : c);
+    }
+    static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
+    kept.replace(dots, QStringLiteral("."));
+    kept = trimExportName(kept);
+    if (kept.isEmpty())
+        return {};
+
+    if (!kept.endsWith(kXlsxSuffix, Qt::CaseInsensitive))
+        kept += kXlsxSuffix;
+    QString stem = kept.left(kept.size() - kXlsxSuffix.size());
+    const QString suffix = kept.right(kXlsxSuffix.size());
+    if (stem.size() > kMaxExportStemLength) {
+        stem.truncate(kMaxExportStemLength);
+        if (stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    stem = trimExportName(stem);
+    if (stem.isEmpty())
+        return {};
+    const QString firstPart = stem.section(u'.', 0, 0);
+    if (isWindowsDeviceName(firstPart))
+        stem.prepend(u'_');
+    return stem + suffix;
+}
+
+} // namespace
+
+std::optional<QString> fileNameFromContentDisposition(const QString& header)
+{
+    static const QRegularExpression pattern(QStringLiteral("filename=\"?([^\";]+)\"?"));
+    const QRegularExpressionMatch match = pattern.match(header);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QString safeExportFileName(const QString& candidate, const QString& defaultName)
+{
+    QString reduced = reduceExportName(candidate);
+    if (reduced.isEmpty())
+        reduced = reduceExportName(defaultName);
+    return reduced.isEmpty() ? QStringLiteral("export.xlsx") : reduced;
+}
+
+QCoro::Task<CatalogExportFile> downloadCatalogExport(std::shared_ptr<HubApiClient> client,
+                                                     QString path, QString defaultName,
+                                                     QueryParameters query)
+{
+    RequestOptions options;
+    options.responseType = ResponseType::bytes;
+    HttpResponse response;
+    try {
+        response = co_await client->http().get(std::move(path), std::move(query), options);
+    } catch (const HttpFailure& failure) {
+        throw CatalogException::fromFailure(failure);
+    }
+    QString name = defaultName;
+    if (const auto header = response.headers.value(QStringLiteral("content-disposition")))
+        if (auto given = fileNameFromContentDisposition(*header))
+            name = std::move(*given);
+    co_return CatalogExportFile{std::move(response.rawBody), safeExportFileName(name, defaultName)};
+}
+
+QString catalogSaveDialogTitle()
+{
+    return QStringLiteral("ذخیره فایل اکسل");
+}
+
+QCoro::Task<bool> defaultCatalogExportSaver(CatalogExportFile file,
+                                            CatalogSaveLocationChooser choose)
+{
+    CatalogSaveRequest request{catalogSaveDialogTitle(), QStringLiteral("xlsx"), file.fileName};
+    std::optional<QString> chosen = co_await choose(std::move(request));
+    if (!chosen || chosen->isEmpty())
+        co_return false;
+    QString path = *chosen;
+    if (!path.endsWith(kXlsxSuffix, Qt::CaseInsensitive))
+        path += kXlsxSuffix;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() ||
+        !out.commit()) {
+        out.cancelWriting();
+        throw CatalogException(QStringLiteral("ذخیره فایل انجام نشد. لطفاً دوباره تلاش کنید."));
+    }
+    co_return true;
+}
+
+} // namespace orvane
