@@ -1,0 +1,70 @@
+#include "parties/models/party.h"
+
+#include "parties/models/party_json.h"
+
+namespace orvane {
+
+PartyType partyTypeFromValue(const QString& wire)
+{
+    if (wire == u"customer")
+        return PartyType::customer;
+    if (wire == u"supplier")
+        return PartyType::supplier;
+    if (wire == u"both")
+        return PartyType::both;
+    return PartyType::unknown;
+}
+
+QString toWire(PartyType type)
+{
+    switch (type) {
+    case PartyType::customer:
+        return QStringLiteral("customer");
+    case PartyType::supplier:
+        return QStringLiteral("supplier");
+    case PartyType::both:
+        return QStringLiteral("both");
+    case PartyType::unknown:
+        break;
+    }
+    return QStringLiteral("unknown");
+}
+
+std::ostream& operator<<(std::ostream& out, PartyType type)
+{
+    return out << "PartyType." << toWire(type).toStdString();
+}
+
+PartyBalanceBreakdown PartyBalanceBreakdown::fromJson(const Json& json)
+{
+    return {party_json::amountOrZero(json, "receivable"),
+            party_json::amountOrZero(json, "payable")};
+}
+
+Party Party::fromJson(const Json& json)
+{
+    using namespace party_json;
+    if (!json.is_object())
+        typeFailure("a party must be an object", json);
+    Party party;
+    party.id = requiredInteger(json, "id");
+    party.type = partyTypeFromValue(requiredText(json, "type"));
+    party.name = requiredText(json, "name");
+    party.nationalId = optionalText(json, "national_id");
+    party.economicCode = optionalText(json, "economic_code");
+    party.postalCode = optionalText(json, "postal_code");
+    party.personKind = optionalText(json, "person_kind");
+    party.phone = optionalText(json, "phone");
+    party.address = optionalText(json, "address");
+    party.isActive = requiredBool(json, "is_active");
+    party.creditLimit = optionalAmount(json, "credit_limit");
+    party.outstandingBalance = optionalAmount(json, "outstanding_balance");
+    if (const Json* breakdown = present(json, "balance_breakdown");
+        breakdown && breakdown->is_object())
+        party.balanceBreakdown = PartyBalanceBreakdown::fromJson(*breakdown);
+    party.overdueTotal = optionalAmount(json, "overdue_total");
+    party.overduePayableTotal = optionalAmount(json, "overdue_payable_total");
+    return party;
+}
+
+} // namespace orvane

@@ -1,0 +1,250 @@
+#include "parties/models/party_insights.h"
+
+#include "parties/models/party_json.h"
+
+namespace orvane {
+
+namespace {
+
+qint64 insightInteger(const Json& json, const char* key)
+{
+    return party_json::lenientInteger(party_json::present(json, key));
+}
+
+std::optional<qint64> optionalInsightInteger(const Json& json, const char* key)
+{
+    const Json* value = party_json::present(json, key);
+    return value ? std::optional(party_json::lenientInteger(value)) : std::nullopt;
+}
+
+std::optional<double> optionalInsightReal(const Json& json, const char* key)
+{
+    const Json* value = party_json::present(json, key);
+    return value ? std::optional(party_json::lenientReal(value)) : std::nullopt;
+}
+
+// Present only when the value is an object.
+const Json* insightObject(const Json& json, const char* key)
+{
+    const Json* value = party_json::present(json, key);
+    return value && value->is_object() ? value : nullptr;
+}
+
+std::vector<PartyTopProduct> topProductsOf(const Json& json)
+{
+    std::vector<PartyTopProduct> products;
+    const Json* list = party_json::present(json, "top_products");
+    if (!list)
+        return products;
+    if (!list->is_array())
+        party_json::typeFailure("top_products must be a list", *list);
+    for (const Json& product : *list)
+        products.push_back(PartyTopProduct::fromJson(product));
+    return products;
+}
+
+void checkInsightDate(const Json& json, const char* key)
+{
+    const Json* value = party_json::present(json, key);
+    if (!value)
+        party_json::typeFailure(std::string(key) + " is missing", json);
+    party_json::isoDateTime(*value, key);
+}
+
+void checkInsightObject(const Json& json, const char* what)
+{
+    if (!json.is_object())
+        party_json::typeFailure(std::string(what) + " must be an object", json);
+}
+
+} // namespace
+
+QString toWire(PartyInsightsPeriod period)
+{
+    switch (period) {
+    case PartyInsightsPeriod::all:
+        break;
+    case PartyInsightsPeriod::sevenDays:
+        return QStringLiteral("7d");
+    case PartyInsightsPeriod::month:
+        return QStringLiteral("month");
+    case PartyInsightsPeriod::fiscalYear:
+        return QStringLiteral("fiscal_year");
+    }
+    return QStringLiteral("all");
+}
+
+QString partyInsightsPeriodLabel(PartyInsightsPeriod period)
+{
+    switch (period) {
+    case PartyInsightsPeriod::all:
+        break;
+    case PartyInsightsPeriod::sevenDays:
+        return QStringLiteral("۷ روز اخیر");
+    case PartyInsightsPeriod::month:
+        return QStringLiteral("این ماه");
+    case PartyInsightsPeriod::fiscalYear:
+        return QStringLiteral("امسال مالی");
+    }
+    return QStringLiteral("کل دوران");
+}
+
+std::optional<PaymentGrade> paymentGradeFromValue(const Json* value)
+{
+    if (!value || !value->is_string())
+        return std::nullopt;
+    const std::string& grade = value->get_ref<const std::string&>();
+    if (grade == "good")
+        return PaymentGrade::good;
+    if (grade == "fair")
+        return PaymentGrade::fair;
+    if (grade == "slow")
+        return PaymentGrade::slow;
+    return std::nullopt;
+}
+
+std::optional<RhythmStatus> rhythmStatusFromValue(const Json* value)
+{
+    if (!value || !value->is_string())
+        return std::nullopt;
+    const std::string& status = value->get_ref<const std::string&>();
+    if (status == "active")
+        return RhythmStatus::active;
+    if (status == "at_risk")
+        return RhythmStatus::atRisk;
+    return std::nullopt;
+}
+
+PartyCredit PartyCredit::fromJson(const Json& json)
+{
+    checkInsightObject(json, "credit");
+    return {optionalInsightInteger(json, "limit"), insightInteger(json, "used"),
+            optionalInsightInteger(json, "remaining"), optionalInsightReal(json, "percent")};
+}
+
+PartyOverdue PartyOverdue::fromJson(const Json& json)
+{
+    checkInsightObject(json, "overdue");
+    return {insightInteger(json, "count"), insightInteger(json, "amount"),
+            optionalInsightInteger(json, "oldest_days")};
+}
+
+PartyPaymentBehavior PartyPaymentBehavior::fromJson(const Json& json)
+{
+    checkInsightObject(json, "payment_behavior");
+    const Json* overdue = party_json::present(json, "overdue");
+    if (!overdue)
+        party_json::typeFailure("overdue is missing", json);
+    return {insightInteger(json, "payments_count"), optionalInsightInteger(json, "avg_days_to_pay"),
+            optionalInsightReal(json, "on_time_percent"), PartyOverdue::fromJson(*overdue),
+            paymentGradeFromValue(party_json::present(json, "grade"))};
+}
+
+PartyTopProduct PartyTopProduct::fromJson(const Json& json)
+{
+    checkInsightObject(json, "a top product");
+    PartyTopProduct product;
+    product.productId = insightInteger(json, "product_id");
+    product.name = party_json::requiredText(json, "name");
+    product.unit = party_json::optionalText(json, "unit").value_or(QString());
+    product.quantity = party_json::lenientReal(party_json::present(json, "quantity"));
+    product.lastUnitPrice = optionalInsightInteger(json, "last_unit_price");
+    product.revenue = optionalInsightInteger(json, "revenue");
+    if (!product.revenue)
+        product.revenue = optionalInsightInteger(json, "amount");
+    return product;
+}
+
+PartyRelationship PartyRelationship::fromJson(const Json& json)
+{
+    checkInsightObject(json, "relationship");
+    PartyRelationship relationship;
+    relationship.status = rhythmStatusFromValue(party_json::present(json, "status"));
+    relationship.invoicesCount = insightInteger(json, "invoices_count");
+    if (const Json* first = party_json::present(json, "first_date"))
+        relationship.firstDate = party_json::isoDateTime(*first, "first_date").toLocalTime().date();
+    if (const Json* last = party_json::present(json, "last_date"))
+        party_json::isoDateTime(*last, "last_date");
+    relationship.daysSinceLast = optionalInsightInteger(json, "days_since_last");
+    relationship.typicalGapDays = optionalInsightInteger(json, "typical_gap_days");
+    return relationship;
+}
+
+PartySalesSummary PartySalesSummary::fromJson(const Json& json)
+{
+    checkInsightObject(json, "summary");
+    return {insightInteger(json, "revenue"),
+            insightInteger(json, "profit"),
+            insightInteger(json, "invoices_count"),
+            insightInteger(json, "average_invoice"),
+            optionalInsightReal(json, "share_percent"),
+            insightInteger(json, "without_cost_count")};
+}
+
+PartyTrendPoint PartyTrendPoint::fromJson(const Json& json)
+{
+    checkInsightObject(json, "a trend point");
+    PartyTrendPoint point;
+    point.label = party_json::requiredText(json, "label");
+    checkInsightDate(json, "from");
+    checkInsightDate(json, "to");
+    point.net = insightInteger(json, "net");
+    return point;
+}
+
+PartyPurchases PartyPurchases::fromJson(const Json& json)
+{
+    checkInsightObject(json, "purchases");
+    PartyPurchases purchases;
+    purchases.total = insightInteger(json, "total");
+    purchases.invoicesCount = insightInteger(json, "invoices_count");
+    purchases.topProducts = topProductsOf(json);
+    const Json* behavior = party_json::present(json, "payment_behavior");
+    if (!behavior)
+        party_json::typeFailure("payment_behavior is missing", json);
+    purchases.paymentBehavior = PartyPaymentBehavior::fromJson(*behavior);
+    return purchases;
+}
+
+bool PartyInsights::isEmpty() const
+{
+    return (!relationship || relationship->invoicesCount == 0) &&
+           (!purchases || purchases->invoicesCount == 0) && !credit.limit;
+}
+
+PartyInsights PartyInsights::fromJson(const Json& json)
+{
+    checkInsightObject(json, "insights");
+    PartyInsights insights;
+    const Json* access = party_json::present(json, "access");
+    insights.limitedAccess = access && access->is_string() && *access == "limited";
+    if (const Json* customer = party_json::present(json, "is_customer")) {
+        if (!customer->is_boolean())
+            party_json::typeFailure("is_customer must be a boolean", *customer);
+        insights.isCustomer = customer->get<bool>();
+    }
+    if (const Json* supplier = party_json::present(json, "is_supplier");
+        supplier && !supplier->is_boolean())
+        party_json::typeFailure("is_supplier must be a boolean", *supplier);
+
+    const Json* credit = insightObject(json, "credit");
+    insights.credit = PartyCredit::fromJson(credit ? *credit : Json::object());
+    if (const Json* behavior = insightObject(json, "payment_behavior"))
+        insights.paymentBehavior = PartyPaymentBehavior::fromJson(*behavior);
+    insights.topProducts = topProductsOf(json);
+    if (const Json* relationship = insightObject(json, "relationship"))
+        insights.relationship = PartyRelationship::fromJson(*relationship);
+    if (const Json* summary = insightObject(json, "summary"))
+        insights.summary = PartySalesSummary::fromJson(*summary);
+    if (const Json* trend = party_json::present(json, "trend"); trend && trend->is_array()) {
+        std::vector<PartyTrendPoint> points;
+        for (const Json& point : *trend)
+            points.push_back(PartyTrendPoint::fromJson(point));
+        insights.trend = std::move(points);
+    }
+    if (const Json* purchases = insightObject(json, "purchases"))
+        insights.purchases = PartyPurchases::fromJson(*purchases);
+    return insights;
+}
+
+} // namespace orvane

@@ -1,0 +1,34 @@
+#include "parties/models/party_statement.h"
+
+#include "parties/models/party_json.h"
+
+namespace orvane {
+
+PartyStatementRow PartyStatementRow::fromJson(const Json& json)
+{
+    using namespace party_json;
+    if (!json.is_object())
+        typeFailure("a statement row must be an object", json);
+    const Json* date = present(json, "date");
+    if (!date)
+        typeFailure("date is missing", json);
+
+    PartyStatementRow row;
+    row.date = isoDateTime(*date, "date");
+    if (const Json* number = present(json, "entry_number"))
+        row.entryNumber = textOf(*number);
+    row.description = optionalText(json, "description");
+    row.debit = amountOrZero(json, "debit");
+    row.credit = amountOrZero(json, "credit");
+    row.runningBalance = amountOrZero(json, "running_balance");
+    row.sourceType = optionalText(json, "source_type");
+    if (const Json* source = present(json, "source_id"))
+        row.sourceId = textOf(*source);
+    row.treasuryTransactionId = optionalAmount(json, "treasury_transaction_id");
+    const Json* canErase = present(json, "can_erase");
+    row.canErase = canErase && canErase->is_boolean() && canErase->get<bool>();
+    row.eraseBlockedReason = optionalText(json, "erase_blocked_reason");
+    return row;
+}
+
+} // namespace orvane

@@ -1,0 +1,229 @@
+#include "parties/party_repository.h"
+
+#include "accounting/fiscal_year_repository.h"
+#include "api/connection_status.h"
+#include "parties/models/party_json.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <exception>
+
+namespace orvane {
+
+namespace {
+
+const QString kPartiesPath = QStringLiteral("/api/parties");
+
+// Ids travel as one encoded path segment.
+QString partyPath(qint64 id, const char* rest = nullptr)
+{
+    QString path =
+        kPartiesPath + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id)));
+    if (rest)
+        path += u'/' + QLatin1String(rest);
+    return path;
+}
+
+HttpRequest partyRequest(const char* method, QString path, QueryParameters query = {},
+                         HttpBody body = {})
+{
+    HttpRequest request;
+    request.method = QString::fromLatin1(method);
+    request.path = std::move(path);
+    request.query = std::move(query);
+    request.body = std::move(body);
+    return request;
+}
+
+std::exception_ptr partyFailure(const HttpFailure& failure)
+{
+    const std::optional<HttpResponse>& response = failure.response();
+    const Json* body = response && response->data.is_object() ? &response->data : nullptr;
+
+    QString message = apiFallbackMessage(failure);
+    if (body) {
+        if (const auto it = body->find("message"); it != body->end() && it->is_string())
+            message = QString::fromStdString(it->get<std::string>());
+    }
+
+    if (response && response->status == 422 && body) {
+        if (const auto errors = body->find("errors");
+            errors != body->end() && errors->is_object()) {
+            PartyValidationException::FieldErrors fieldErrors;
+            for (const auto& [field, messages] : errors->items()) {
+                if (messages.is_array() && !messages.empty())
+                    fieldErrors.emplace_back(QString::fromStdString(field),
+                                             party_json::textOf(messages.front()));
+            }
+            return std::make_exception_ptr(
+                PartyValidationException(std::move(message), std::move(fieldErrors)));
+        }
+    }
+    return std::make_exception_ptr(InvoicingException(std::move(message)));
+}
+
+// Keeps the client alive for the whole request, whatever happens to the repository meanwhile.
+QCoro::Task<HttpResponse> sendPartyRequest(std::shared_ptr<HubApiClient> client,
+                                           HttpRequest request)
+{
+    std::exception_ptr mapped;
+    try {
+        co_return co_await client->http().send(std::move(request));
+    } catch (const HttpFailure& failure) {
+        mapped = partyFailure(failure);
+    }
+    std::rethrow_exception(mapped);
+}
+
+const Json& partyData(const HttpResponse& response)
+{
+    const Json* data = party_json::present(response.data, "data");
+    if (!data)
+        party_json::typeFailure("the answer has no data", response.data);
+    return *data;
+}
+
+bool partyPageHasMore(const HttpResponse& response)
+{
+    const Json& meta = party_json::requiredObject(response.data, "meta");
+    return party_json::requiredInteger(meta, "current_page") <
+           party_json::requiredInteger(meta, "last_page");
+}
+
+std::vector<Party> partiesOf(const Json& list)
+{
+    if (!list.is_array())
+        party_json::typeFailure("data must be a list of parties", list);
+    std::vector<Party> parties;
+    parties.reserve(list.size());
+    for (const Json& party : list)
+        parties.push_back(Party::fromJson(party));
+    return parties;
+}
+
+} // namespace
+
+PartyRepository::PartyRepository(std::shared_ptr<HubApiClient> client) : m_client(std::move(client))
+{
+}
+
+QCoro::Task<PartyPage> PartyRepository::listParties(PartyListRequest request)
+{
+    QueryParameters query = request.filters.toQueryParameters();
+    if (request.q) {
+        // Replaces the filters' text where it stands, or comes after the filters' keys.
+        const auto filterText = std::find_if(query.begin(), query.end(), [](const auto& parameter) {
+            return parameter.first == u"q";
+        });
+        if (filterText != query.end())
+            filterText->second = *request.q;
+        else
+            query.emplace_back(QStringLiteral("q"), *request.q);
+    }
+    query.emplace_back(QStringLiteral("page"), QString::number(request.page));
+    if (request.recent)
+        query.emplace_back(QStringLiteral("recent"), QStringLiteral("1"));
+
+    HttpRequest httpRequest = partyRequest("GET", kPartiesPath, std::move(query));
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(httpRequest));
+    PartyPage page;
+    page.data = partiesOf(partyData(response));
+    page.hasMore = partyPageHasMore(response);
+    co_return page;
+}
+
+QCoro::Task<std::vector<Party>> PartyRepository::searchParties(QString query)
+{
+    HttpRequest request =
+        partyRequest("GET", kPartiesPath, {{QStringLiteral("q"), std::move(query)}});
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    co_return partiesOf(partyData(response));
+}
+
+QCoro::Task<Party> PartyRepository::getParty(qint64 id)
+{
+    HttpRequest request = partyRequest("GET", partyPath(id));
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    co_return Party::fromJson(partyData(response));
+}
+
+QCoro::Task<Party> PartyRepository::createParty(QString name, PartyType type,
+                                                std::optional<QString> phone)
+{
+    Json body = Json::object();
+    body["type"] = toWire(type).toStdString();
+    body["name"] = name.toStdString();
+    if (phone)
+        body["phone"] = phone->toStdString();
+    HttpRequest request = partyRequest("POST", kPartiesPath, {}, std::move(body));
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    co_return Party::fromJson(partyData(response));
+}
+
+QCoro::Task<PartySaveResult> PartyRepository::saveParty(PartyDraft draft, std::optional<qint64> id)
+{
+    HttpRequest request = id ? partyRequest("PUT", partyPath(*id), {}, draft.toJson())
+                             : partyRequest("POST", kPartiesPath, {}, draft.toJson());
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+
+    PartySaveResult result{Party::fromJson(partyData(response)), {}};
+    if (const Json* meta = party_json::present(response.data, "meta"); meta && meta->is_object()) {
+        if (const auto warnings = meta->find("warnings");
+            warnings != meta->end() && warnings->is_array()) {
+            for (const Json& warning : *warnings)
+                result.warnings.push_back(PartyWarning::fromJson(warning));
+        }
+    }
+    co_return result;
+}
+
+QCoro::Task<Party> PartyRepository::setPartyActive(qint64 id, bool active)
+{
+    HttpRequest request = partyRequest("POST", partyPath(id, active ? "activate" : "deactivate"));
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    co_return Party::fromJson(partyData(response));
+}
+
+QCoro::Task<> PartyRepository::deleteParty(qint64 id)
+{
+    HttpRequest request = partyRequest("DELETE", partyPath(id));
+    co_await sendPartyRequest(m_client, std::move(request));
+}
+
+QCoro::Task<PartyInsights> PartyRepository::getInsights(qint64 partyId, PartyInsightsPeriod period)
+{
+    HttpRequest request = partyRequest("GET", partyPath(partyId, "insights"),
+                                       {{QStringLiteral("period"), toWire(period)}});
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    try {
+        co_return PartyInsights::fromJson(partyData(response));
+    } catch (const Json::type_error&) {
+        throw InvoicingException(genericFallbackText());
+    }
+}
+
+QCoro::Task<PartyStatementPage> PartyRepository::getStatement(qint64 partyId,
+                                                              std::optional<QDate> from,
+                                                              std::optional<QDate> to, int page)
+{
+    QueryParameters query;
+    if (from)
+        query.emplace_back(QStringLiteral("from"), formatApiDate(*from));
+    if (to)
+        query.emplace_back(QStringLiteral("to"), formatApiDate(*to));
+    query.emplace_back(QStringLiteral("page"), QString::number(page));
+
+    HttpRequest request = partyRequest("GET", partyPath(partyId, "statement"), std::move(query));
+    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    const Json& data = partyData(response);
+    PartyStatementPage statement;
+    statement.openingBalance = party_json::amountOrZero(data, "opening_balance");
+    statement.closingBalance = party_json::amountOrZero(data, "closing_balance");
+    for (const Json& row : party_json::requiredArray(data, "rows"))
+        statement.rows.push_back(PartyStatementRow::fromJson(row));
+    statement.hasMore = partyPageHasMore(response);
+    co_return statement;
+}
+
+} // namespace orvane

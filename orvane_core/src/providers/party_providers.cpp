@@ -1,0 +1,11 @@
+#include "providers/party_providers.h"
+
+#include "providers/api_providers.h"
+
+namespace orvane {
+
+const Provider<std::shared_ptr<PartyRepository>> partyRepositoryProvider{[](Ref& ref) {
+    return std::make_shared<PartyRepository>(ref.watch(generalApiClientProvider));
+}};
+
+} // namespace orvane
