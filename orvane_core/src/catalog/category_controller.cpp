@@ -1,0 +1,90 @@
+#include "catalog/category_controller.h"
+
+#include "auth/auth_state.h"
+#include "catalog/catalog_exception.h"
+#include "providers/auth_providers.h"
+#include "providers/category_providers.h"
+
+namespace orvane {
+
+std::vector<ProductCategory> ProductCategoryController::build(Ref& ref)
+{
+    const std::optional<qint64> business =
+        ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    ++m_business;
+    m_hasBusiness = business.has_value();
+    if (m_hasBusiness) {
+        ref.afterBuild([this, alive = guard()] {
+            if (!alive.expired())
+                firstReload();
+        });
+    }
+    return {};
+}
+
+QCoro::Task<> ProductCategoryController::firstReload()
+{
+    try {
+        co_await reload();
+    } catch (...) {
+        // An unreadable answer leaves the list empty; the next reload tries again.
+    }
+}
+
+QCoro::Task<> ProductCategoryController::reload()
+{
+    if (!m_hasBusiness)
+        co_return;
+    const auto alive = guard();
+    const quint64 business = m_business;
+    std::vector<ProductCategory> categories;
+    try {
+        auto request = ref().read(productCategoryRepositoryProvider)->listCategories();
+        categories = co_await std::move(request);
+    } catch (const CatalogException&) {
+        categories.clear();
+    }
+    if (alive.expired() || business != m_business)
+        co_return;
+    setState(std::move(categories));
+}
+
+QCoro::Task<ProductCategory>
+ProductCategoryController::createCategory(QString name, std::optional<qint64> parentId)
+{
+    const auto alive = guard();
+    auto request =
+        ref().read(productCategoryRepositoryProvider)->createCategory(std::move(name), parentId);
+    ProductCategory created = co_await std::move(request);
+    if (!alive.expired())
+        co_await reload();
+    co_return created;
+}
+
+QCoro::Task<> ProductCategoryController::updateCategory(qint64 id, QString name, bool clearParent,
+                                                        std::optional<qint64> parentId)
+{
+    const auto alive = guard();
+    auto request = ref()
+                       .read(productCategoryRepositoryProvider)
+                       ->updateCategory(id, std::move(name), clearParent, parentId);
+    co_await std::move(request);
+    if (!alive.expired())
+        co_await reload();
+}
+
+QCoro::Task<> ProductCategoryController::deleteCategory(qint64 id)
+{
+    const auto alive = guard();
+    auto request = ref().read(productCategoryRepositoryProvider)->deleteCategory(id);
+    co_await std::move(request);
+    if (!alive.expired())
+        co_await reload();
+}
+
+QCoro::Task<CatalogExportFile> ProductCategoryController::exportCategories()
+{
+    return ref().read(productCategoryRepositoryProvider)->exportCategories();
+}
+
+} // namespace orvane
