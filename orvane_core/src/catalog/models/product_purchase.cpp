@@ -1,0 +1,57 @@
+#include "catalog/models/product_purchase.h"
+
+#include "catalog/models/product_fields.h"
+#include "formatting/iso_date_time.h"
+
+#include <ostream>
+
+namespace orvane {
+
+namespace {
+constexpr const char* kProductPurchaseRecord = "product purchase";
+} // namespace
+
+ProductPurchase ProductPurchase::fromJson(const Json& json)
+{
+    using namespace product_fields;
+    requireObject(json, kProductPurchaseRecord);
+    ProductPurchase purchase;
+    purchase.invoiceId = requiredInteger(json, kProductPurchaseRecord, "invoice_id");
+    purchase.number = optionalText(json, kProductPurchaseRecord, "number");
+    const QString date = requiredText(json, kProductPurchaseRecord, "date");
+    const std::optional<QDateTime> parsed = parseIsoDateTime(date);
+    if (!parsed)
+        fail(kProductPurchaseRecord, "date", "is not an ISO-8601 date");
+    purchase.date = *parsed;
+    const Json* party = present(json, "party");
+    if (!party || !party->is_object())
+        fail(kProductPurchaseRecord, "party", "is not an object");
+    requiredInteger(*party, "product purchase party", "id");
+    purchase.supplierName = requiredText(*party, "product purchase party", "name");
+    purchase.quantity = requiredDecimal(json, kProductPurchaseRecord, "quantity");
+    purchase.unitPrice = requiredInteger(json, kProductPurchaseRecord, "unit_price");
+    purchase.landedUnitCost = optionalInteger(json, kProductPurchaseRecord, "landed_unit_cost");
+    requiredInteger(json, kProductPurchaseRecord, "net_total");
+    return purchase;
+}
+
+void PrintTo(const ProductPurchase& purchase, std::ostream* out)
+{
+    *out << "ProductPurchase{" << purchase.invoiceId << ", "
+         << purchase.date.toString(Qt::ISODate).toStdString() << ", "
+         << purchase.supplierName.toStdString() << "}";
+}
+
+ProductPurchasePage ProductPurchasePage::fromJson(const Json& body)
+{
+    const product_fields::PageEnvelope envelope =
+        product_fields::pageEnvelope(body, "product purchase page");
+    ProductPurchasePage page;
+    page.hasMore = envelope.hasMore;
+    page.data.reserve(envelope.items->size());
+    for (const Json& item : *envelope.items)
+        page.data.push_back(ProductPurchase::fromJson(item));
+    return page;
+}
+
+} // namespace orvane

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/http/json.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// What changed a product's stock. Wire values: "opening", "adjustment", "sale",
+// "sale_reversal", "purchase", "purchase_reversal", "purchase_return",
+// "purchase_return_reversal", "sales_return", "sales_return_reversal", "unknown".
+enum class StockMovementType {
+    opening,
+    adjustment,
+    sale,
+    saleReversal,
+    purchase,
+    purchaseReversal,
+    purchaseReturn,
+    purchaseReturnReversal,
+    salesReturn,
+    salesReturnReversal,
+    unknown
+};
+
+// The member whose wire value equals the text exactly; unknown for any other text.
+StockMovementType stockMovementTypeFromValue(const QString& value);
+QString toWire(StockMovementType type);
+// "StockMovementType.saleReversal".
+QString debugName(StockMovementType type);
+void PrintTo(StockMovementType type, std::ostream* out);
+
+// One change of a product's stock. The quantity is signed; the date stays the server's text.
+struct StockMovement
+{
+    qint64 id = 0;
+    StockMovementType type = StockMovementType::unknown;
+    double quantity = 0;
+    double quantityAfter = 0;
+    qint64 unitCost = 0;
+    qint64 value = 0;
+    QString date;
+    std::optional<qint64> invoiceId;
+    std::optional<QString> note;
+
+    // Throws std::invalid_argument when a required key is missing or has the wrong type.
+    static StockMovement fromJson(const Json& json);
+
+    friend bool operator==(const StockMovement&, const StockMovement&) = default;
+};
+
+std::size_t qHash(const StockMovement& movement, std::size_t seed = 0) noexcept;
+void PrintTo(const StockMovement& movement, std::ostream* out);
+
+struct StockMovementPage
+{
+    std::vector<StockMovement> data;
+    bool hasMore = false;
+
+    // The page envelope, read as ProductPage reads it.
+    static StockMovementPage fromJson(const Json& body);
+
+    friend bool operator==(const StockMovementPage&, const StockMovementPage&) = default;
+};
+
+} // namespace orvane
+
+template<> struct std::hash<orvane::StockMovement>
+{
+    std::size_t operator()(const orvane::StockMovement& movement) const noexcept
+    {
+        return orvane::qHash(movement);
+    }
+};

@@ -1,0 +1,225 @@
+#include "catalog/product_list_controller.h"
+
+#include "api/connection_status.h"
+#include "auth/auth_state.h"
+#include "dashboard/dashboard_refresher.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+
+#include <exception>
+#include <utility>
+
+namespace orvane {
+
+ProductListController::ProductListController()
+    : ProductListController(dashboardRefreshTargets().lowStock)
+{
+}
+
+ProductListController::ProductListController(const detail::EntryBase* lowStock)
+    : m_lowStock(lowStock)
+{
+}
+
+ProductListState ProductListController::build(Ref& ref)
+{
+    const std::optional<qint64> business =
+        ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    if (m_built && business != m_business) {
+        m_searchText.reset();
+        m_categoryId.reset();
+        m_stockFilter.reset();
+    }
+    m_built = true;
+    m_business = business;
+    // Whatever is still on its way belongs to the list being replaced.
+    ++m_generation;
+    m_page = 1;
+    ref.afterBuild([this, alive = guard()] {
+        if (!alive.expired())
+            loadDetached();
+    });
+    return ProductListLoading{};
+}
+
+ProductListQuery ProductListController::currentQuery(int page) const
+{
+    ProductListQuery query;
+    query.q = m_searchText;
+    query.categoryId = m_categoryId;
+    query.stock = m_stockFilter;
+    query.page = page;
+    return query;
+}
+
+QCoro::Task<> ProductListController::load()
+{
+    const auto alive = guard();
+    const quint64 generation = ++m_generation;
+    if (m_lowStock)
+        ref().invalidate(*m_lowStock);
+    m_page = 1;
+    setState(ProductListLoading{});
+
+    ProductListState outcome;
+    std::exception_ptr other;
+    try {
+        auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(1));
+        ProductPage page = co_await std::move(request);
+        outcome = ProductListLoaded{std::move(page.data), page.hasMore, false};
+    } catch (const CatalogException& error) {
+        outcome = ProductListError{error.message()};
+    } catch (...) {
+        // Not the area's error: the caller hears of it, and the list does not stay loading.
+        other = std::current_exception();
+        outcome = ProductListError{genericFallbackText()};
+    }
+    if (!alive.expired() && generation == m_generation)
+        setState(std::move(outcome));
+    if (other)
+        std::rethrow_exception(other);
+}
+
+QCoro::Task<> ProductListController::loadMore(bool retry)
+{
+    if (m_loadingMore)
+        co_return;
+    const auto* loaded = std::get_if<ProductListLoaded>(&state());
+    if (!loaded || !loaded->hasMore || (loaded->loadMoreFailed && !retry))
+        co_return;
+    m_loadingMore = true;
+    const auto alive = guard();
+    const int page = m_page;
+    const quint64 generation = m_generation;
+
+    std::optional<ProductPage> next;
+    std::exception_ptr other;
+    try {
+        auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(page + 1));
+        next = co_await std::move(request);
+    } catch (const CatalogException&) {
+    } catch (...) {
+        other = std::current_exception();
+    }
+    if (!alive.expired()) {
+        m_loadingMore = false;
+        const auto* current = std::get_if<ProductListLoaded>(&state());
+        if (generation == m_generation && current) {
+            if (next) {
+                m_page = page + 1;
+                std::vector<Product> items = current->items;
+                items.insert(items.end(), std::make_move_iterator(next->data.begin()),
+                             std::make_move_iterator(next->data.end()));
+                setState(ProductListLoaded{std::move(items), next->hasMore, false});
+            } else {
+                setState(ProductListLoaded{current->items, current->hasMore, true});
+            }
+        }
+    }
+    if (other)
+        std::rethrow_exception(other);
+}
+
+QCoro::Task<> ProductListController::search(std::optional<QString> text)
+{
+    m_searchText = std::move(text);
+    co_await load();
+}
+
+QCoro::Task<> ProductListController::filterByCategory(std::optional<qint64> categoryId)
+{
+    m_categoryId = categoryId;
+    co_await load();
+}
+
+QCoro::Task<> ProductListController::filterByStock(std::optional<ProductStockFilter> filter)
+{
+    m_stockFilter = filter;
+    co_await load();
+}
+
+QCoro::Task<> ProductListController::resetFilters()
+{
+    if (!m_searchText && !m_categoryId && !m_stockFilter)
+        co_return;
+    m_searchText.reset();
+    m_categoryId.reset();
+    m_stockFilter.reset();
+    co_await load();
+}
+
+QCoro::Task<Product> ProductListController::createProduct(ProductCreate values)
+{
+    const auto alive = guard();
+    auto request = ref().read(productRepositoryProvider)->createProduct(std::move(values));
+    Product created = co_await std::move(request);
+    if (!alive.expired())
+        co_await reloadAfterChange();
+    co_return created;
+}
+
+QCoro::Task<> ProductListController::updateProduct(qint64 id, bool isActive, ProductUpdate changes)
+{
+    const auto alive = guard();
+    auto request =
+        ref().read(productRepositoryProvider)->updateProduct(id, isActive, std::move(changes));
+    co_await std::move(request);
+    if (!alive.expired())
+        co_await reloadAfterChange();
+}
+
+QCoro::Task<> ProductListController::setProductActive(qint64 id, bool isActive)
+{
+    co_await updateProduct(id, isActive);
+}
+
+QCoro::Task<> ProductListController::deleteProduct(qint64 id)
+{
+    const auto alive = guard();
+    auto request = ref().read(productRepositoryProvider)->deleteProduct(id);
+    co_await std::move(request);
+    if (!alive.expired())
+        co_await reloadAfterChange();
+}
+
+QCoro::Task<Product> ProductListController::adjustStock(qint64 id, double newQuantity,
+                                                        std::optional<qint64> unitCost,
+                                                        std::optional<QString> note)
+{
+    const auto alive = guard();
+    auto request = ref()
+                       .read(productRepositoryProvider)
+                       ->adjustStock(id, newQuantity, unitCost, std::move(note));
+    Product updated = co_await std::move(request);
+    if (!alive.expired())
+        co_await reloadAfterChange();
+    co_return updated;
+}
+
+QCoro::Task<CatalogExportFile> ProductListController::exportProducts()
+{
+    auto request = ref()
+                       .read(productRepositoryProvider)
+                       ->exportProducts(m_categoryId, m_searchText, m_stockFilter);
+    co_return co_await std::move(request);
+}
+
+QCoro::Task<> ProductListController::loadDetached()
+{
+    try {
+        co_await load();
+    } catch (...) {
+        // Nobody awaits the first load; its outcome is already the state.
+    }
+}
+
+QCoro::Task<> ProductListController::reloadAfterChange()
+{
+    try {
+        co_await load();
+    } catch (...) {
+        // The change itself succeeded; the reload's outcome is the state.
+    }
+}
+
+} // namespace orvane
