@@ -39,8 +39,8 @@ QCoro::Task<> ProductCategoryController::reload()
     const quint64 business = m_business;
     std::vector<ProductCategory> categories;
     try {
-        auto request = ref().read(productCategoryRepositoryProvider)->listCategories();
-        categories = co_await std::move(request);
+        const auto repository = ref().read(productCategoryRepositoryProvider);
+        categories = co_await repository->listCategories();
     } catch (const CatalogException&) {
         categories.clear();
     }
@@ -53,9 +53,8 @@ QCoro::Task<ProductCategory>
 ProductCategoryController::createCategory(QString name, std::optional<qint64> parentId)
 {
     const auto alive = guard();
-    auto request =
-        ref().read(productCategoryRepositoryProvider)->createCategory(std::move(name), parentId);
-    ProductCategory created = co_await std::move(request);
+    const auto repository = ref().read(productCategoryRepositoryProvider);
+    ProductCategory created = co_await repository->createCategory(std::move(name), parentId);
     if (!alive.expired())
         co_await reload();
     co_return created;
@@ -65,10 +64,8 @@ QCoro::Task<> ProductCategoryController::updateCategory(qint64 id, QString name,
                                                         std::optional<qint64> parentId)
 {
     const auto alive = guard();
-    auto request = ref()
-                       .read(productCategoryRepositoryProvider)
-                       ->updateCategory(id, std::move(name), clearParent, parentId);
-    co_await std::move(request);
+    const auto repository = ref().read(productCategoryRepositoryProvider);
+    co_await repository->updateCategory(id, std::move(name), clearParent, parentId);
     if (!alive.expired())
         co_await reload();
 }
@@ -76,8 +73,8 @@ QCoro::Task<> ProductCategoryController::updateCategory(qint64 id, QString name,
 QCoro::Task<> ProductCategoryController::deleteCategory(qint64 id)
 {
     const auto alive = guard();
-    auto request = ref().read(productCategoryRepositoryProvider)->deleteCategory(id);
-    co_await std::move(request);
+    const auto repository = ref().read(productCategoryRepositoryProvider);
+    co_await repository->deleteCategory(id);
     if (!alive.expired())
         co_await reload();
 }

@@ -1,0 +1,329 @@
+#include "catalog/import_flow_controller.h"
+
+#include "api/connection_status.h"
+#include "catalog/catalog_exception.h"
+#include "providers/core_providers.h"
+#include "providers/import_providers.h"
+
+namespace orvane {
+
+QString productImportFailedText()
+{
+    return QStringLiteral("ورود اطلاعات با خطا مواجه شد. لطفاً دوباره تلاش کنید.");
+}
+
+QString productImportInvalidStatusText()
+{
+    return QStringLiteral("وضعیت ورود اطلاعات نامعتبر است. لطفاً دوباره تلاش کنید.");
+}
+
+ProductImportFlowState ProductImportController::build(Ref& ref)
+{
+    ref.onDispose([this] { stopPolling(); });
+    return ProductImportIdle{};
+}
+
+QCoro::Task<> ProductImportController::pickFile(QByteArray bytes, QString fileName)
+{
+    stopPolling();
+    const quint64 step = beginStep();
+    const auto alive = guard();
+    setState(ProductImportAnalyzing{});
+    std::optional<ProductImportAnalysis> analysis;
+    QString failure;
+    try {
+        const auto repository = ref().read(productImportRepositoryProvider);
+        analysis = co_await repository->analyze(std::move(bytes), std::move(fileName));
+    } catch (const CatalogException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = genericFallbackText();
+    }
+    if (alive.expired() || step != m_step)
+        co_return;
+    if (!analysis) {
+        setState(ProductImportError{failure});
+        co_return;
+    }
+    const ProductImportColumnMapping suggested = analysis->suggestedMapping;
+    if (analysis->isOwnExport) {
+        co_await runValidation(analysis->importId, suggested,
+                               ProductImportDuplicateStrategy::createOnly);
+        co_return;
+    }
+    setState(ProductImportMappingReady{std::move(*analysis), suggested,
+                                       ProductImportDuplicateStrategy::createOnly});
+}
+
+void ProductImportController::updateMapping(const QString& column,
+                                            std::optional<ProductImportTargetField> target)
+{
+    const auto* ready = std::get_if<ProductImportMappingReady>(&state());
+    if (!ready)
+        return;
+    ProductImportColumnMapping mapping = ready->currentMapping;
+    mapping.set(column, target);
+    setState(ready->copyWith(std::move(mapping)));
+}
+
+void ProductImportController::applyPreset(const ProductImportMappingPreset& preset)
+{
+    if (const auto* ready = std::get_if<ProductImportMappingReady>(&state()))
+        setState(ready->copyWith(preset.mapping));
+}
+
+void ProductImportController::setDuplicateStrategy(ProductImportDuplicateStrategy strategy)
+{
+    if (const auto* ready = std::get_if<ProductImportMappingReady>(&state()))
+        setState(ready->copyWith(std::nullopt, strategy));
+}
+
+QCoro::Task<> ProductImportController::saveCurrentMappingAsPreset(QString name)
+{
+    const auto* ready = std::get_if<ProductImportMappingReady>(&state());
+    if (!ready)
+        co_return;
+    const auto alive = guard();
+    const auto repository = ref().read(productImportMappingPresetRepositoryProvider);
+    co_await repository->createPreset(ready->currentMapping, std::move(name));
+    if (alive.expired())
+        co_return;
+    co_await ref().read(productImportMappingPresetListControllerProvider.notifier()).reload();
+}
+
+QCoro::Task<> ProductImportController::validate()
+{
+    const auto* ready = std::get_if<ProductImportMappingReady>(&state());
+    if (!ready)
+        co_return;
+    co_await runValidation(ready->analysis.importId, ready->currentMapping, ready->strategy);
+}
+
+QCoro::Task<>
+ProductImportController::changeStrategyAndRevalidate(ProductImportDuplicateStrategy strategy)
+{
+    const auto* ready = std::get_if<ProductImportValidationReady>(&state());
+    if (!ready || ready->strategy == strategy)
+        co_return;
+    co_await runValidation(ready->importId, ready->currentMapping, strategy);
+}
+
+QCoro::Task<> ProductImportController::runValidation(qint64 importId,
+                                                     ProductImportColumnMapping mapping,
+                                                     ProductImportDuplicateStrategy strategy)
+{
+    const quint64 step = beginStep();
+    const auto alive = guard();
+    setState(ProductImportValidating{});
+    std::optional<ProductImportValidationResult> result;
+    QString failure;
+    try {
+        const auto repository = ref().read(productImportRepositoryProvider);
+        result = co_await repository->validate(strategy, importId, mapping);
+    } catch (const CatalogException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = genericFallbackText();
+    }
+    if (alive.expired() || step != m_step)
+        co_return;
+    if (!result) {
+        setState(ProductImportError{failure});
+        co_return;
+    }
+    setState(
+        ProductImportValidationReady{std::move(*result), importId, std::move(mapping), strategy});
+}
+
+QCoro::Task<> ProductImportController::commit()
+{
+    const auto* ready = std::get_if<ProductImportValidationReady>(&state());
+    if (!ready)
+        co_return;
+    const qint64 importId = ready->importId;
+    const quint64 step = beginStep();
+    const auto alive = guard();
+    setState(ProductImportCommitting{});
+    const auto repository = ref().read(productImportRepositoryProvider);
+    std::optional<ProductImportJob> job;
+    QString failure;
+    try {
+        co_await repository->commit(importId);
+        if (alive.expired() || step != m_step)
+            co_return;
+        job = co_await repository->getJob(importId);
+    } catch (const CatalogException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = genericFallbackText();
+    }
+    if (alive.expired() || step != m_step)
+        co_return;
+    if (!job) {
+        setState(ProductImportError{failure});
+        co_return;
+    }
+    handleJob(*job);
+}
+
+QCoro::Task<CatalogExportFile> ProductImportController::downloadTemplate(ProductImportKind kind)
+{
+    return ref().read(productImportRepositoryProvider)->downloadTemplate(kind);
+}
+
+void ProductImportController::handleJob(const ProductImportJob& job)
+{
+    switch (job.status) {
+    case ProductImportJobStatus::completed:
+        stopPolling();
+        setState(ProductImportCompleted{job});
+        return;
+    case ProductImportJobStatus::failed:
+        stopPolling();
+        setState(ProductImportError{productImportFailedText()});
+        return;
+    case ProductImportJobStatus::queued:
+    case ProductImportJobStatus::processing:
+        setState(ProductImportJobInProgress{job});
+        startPolling(job.id);
+        return;
+    case ProductImportJobStatus::analyzing:
+    case ProductImportJobStatus::validated:
+    case ProductImportJobStatus::unknown:
+        break;
+    }
+    stopPolling();
+    setState(ProductImportError{productImportInvalidStatusText()});
+}
+
+void ProductImportController::startPolling(qint64 importId)
+{
+    if (m_poll.isActive())
+        return;
+    const quint64 session = ++m_pollSession;
+    const std::chrono::milliseconds interval = ref().read(productImportPollIntervalProvider);
+    Clock* clock = ref().read(clockProvider);
+    // Fires whether or not the previous read has answered.
+    m_poll = clock->periodic(interval, [this, alive = guard(), importId, session] {
+        if (!alive.expired())
+            pollOnce(importId, session);
+    });
+}
+
+void ProductImportController::stopPolling()
+{
+    m_poll.cancel();
+    m_poll = TimerHandle();
+    ++m_pollSession;
+}
+
+QCoro::Task<> ProductImportController::pollOnce(qint64 importId, quint64 session)
+{
+    // Nobody awaits a tick: every failure ends here.
+    const auto alive = guard();
+    try {
+        const quint64 read = ++m_readsSent;
+        const auto applies = [&] {
+            return !alive.expired() && session == m_pollSession && read > m_lastReadApplied;
+        };
+        std::optional<ProductImportJob> job;
+        QString failure;
+        try {
+            const auto repository = ref().read(productImportRepositoryProvider);
+            job = co_await repository->getJob(importId);
+        } catch (const CatalogException& error) {
+            failure = error.message();
+        } catch (...) {
+            failure = genericFallbackText();
+        }
+        if (!applies())
+            co_return;
+        m_lastReadApplied = read;
+        if (!job) {
+            stopPolling();
+            setState(ProductImportError{failure});
+            co_return;
+        }
+        handleJob(*job);
+    } catch (...) {
+        // A listener threw while the state changed; the state itself is already set.
+    }
+}
+
+// ---- mapping presets ----
+
+std::vector<ProductImportMappingPreset> ProductImportMappingPresetListController::build(Ref& ref)
+{
+    ref.afterBuild([this, alive = guard()] {
+        if (!alive.expired())
+            firstReload();
+    });
+    return {};
+}
+
+QCoro::Task<> ProductImportMappingPresetListController::firstReload()
+{
+    try {
+        co_await reload();
+    } catch (...) {
+        // An unreadable answer leaves the list empty.
+    }
+}
+
+QCoro::Task<> ProductImportMappingPresetListController::reload()
+{
+    const auto alive = guard();
+    std::vector<ProductImportMappingPreset> presets;
+    try {
+        const auto repository = ref().read(productImportMappingPresetRepositoryProvider);
+        presets = co_await repository->listPresets();
+    } catch (const CatalogException&) {
+        presets.clear();
+    }
+    if (!alive.expired())
+        setState(std::move(presets));
+}
+
+// ---- screens ----
+
+QString productImportRoute(ProductImportScreen screen)
+{
+    switch (screen) {
+    case ProductImportScreen::start:
+        break;
+    case ProductImportScreen::mapping:
+        return QStringLiteral("/products/import/mapping");
+    case ProductImportScreen::validation:
+        return QStringLiteral("/products/import/validation");
+    case ProductImportScreen::result:
+        return QStringLiteral("/products/import/result");
+    }
+    return QStringLiteral("/products/import");
+}
+
+std::optional<ProductImportScreen> productImportScreenToOpen(ProductImportScreen showing,
+                                                             const ProductImportFlowState& next)
+{
+    switch (showing) {
+    case ProductImportScreen::start:
+        if (std::holds_alternative<ProductImportMappingReady>(next))
+            return ProductImportScreen::mapping;
+        if (std::holds_alternative<ProductImportValidationReady>(next))
+            return ProductImportScreen::validation;
+        break;
+    case ProductImportScreen::mapping:
+        if (std::holds_alternative<ProductImportValidationReady>(next))
+            return ProductImportScreen::validation;
+        break;
+    case ProductImportScreen::validation:
+        if (std::holds_alternative<ProductImportJobInProgress>(next) ||
+            std::holds_alternative<ProductImportCompleted>(next))
+            return ProductImportScreen::result;
+        break;
+    case ProductImportScreen::result:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace orvane
