@@ -175,8 +175,8 @@ struct InvoicingData
     InvoicingSettingsRecord settings;
     std::map<std::string, IdempotentAnswer> answers; // by Idempotency-Key
     std::int64_t nextPartyId = 1, nextInvoiceId = 1, nextLineId = 1, nextPaymentId = 1,
-                 nextChequeId = 1, nextAttachmentId = 1, nextRevisionId = 1,
-                 nextJournalEntryId = 1, nextLogoVersion = 1;
+                 nextChequeId = 1, nextAttachmentId = 1, nextRevisionId = 1, nextJournalEntryId = 1,
+                 nextLogoVersion = 1;
 };
 
 } // namespace orvane::standin
