@@ -60,24 +60,22 @@ QString reduceExportName(const QString& candidate)
     }
     static const QRegularExpression dots(QStringLiteral("\\.{2,}"));
     kept.replace(dots, QStringLiteral("."));
-    kept = trimExportName(kept);
-    if (kept.isEmpty())
-        return {};
 
-    if (!kept.endsWith(kXlsxSuffix, Qt::CaseInsensitive))
-        kept += kXlsxSuffix;
-    QString stem = kept.left(kept.size() - kXlsxSuffix.size());
-    const QString suffix = kept.right(kXlsxSuffix.size());
+    QString suffix = kXlsxSuffix;
+    if (kept.endsWith(kXlsxSuffix, Qt::CaseInsensitive)) {
+        suffix = kept.right(kXlsxSuffix.size());
+        kept.chop(kXlsxSuffix.size());
+    }
+    QString stem = trimExportName(kept);
     if (stem.size() > kMaxExportStemLength) {
         stem.truncate(kMaxExportStemLength);
         if (stem.back().isHighSurrogate())
             stem.chop(1);
+        stem = trimExportName(stem);
     }
-    stem = trimExportName(stem);
     if (stem.isEmpty())
         return {};
-    const QString firstPart = stem.section(u'.', 0, 0);
-    if (isWindowsDeviceName(firstPart))
+    if (isWindowsDeviceName(stem.section(u'.', 0, 0)))
         stem.prepend(u'_');
     return stem + suffix;
 }
