@@ -100,6 +100,7 @@ struct CatalogImport
     std::string fileName;
     std::vector<std::string> headers;
     std::vector<std::vector<std::string>> rows; // data rows, cells as text
+    std::vector<std::int64_t> rowNumbers;       // of each data row; the header is row 1
     ImportMapping suggestedMapping;
     // analyzing → validated → queued → processing → completed / failed
     std::string status = "analyzing";
