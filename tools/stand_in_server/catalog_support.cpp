@@ -78,10 +78,24 @@ Json catalogCategoryJson(const CatalogData& catalog, const CatalogCategory& cate
     const auto count =
         std::count_if(catalog.products.begin(), catalog.products.end(),
                       [&](const auto& entry) { return entry.second.categoryId == category.id; });
+    return catalogCategoryJson(category, static_cast<std::int64_t>(count));
+}
+
+Json catalogCategoryJson(const CatalogCategory& category, std::int64_t productsCount)
+{
     return Json{{"id", category.id},
                 {"name", category.name},
                 {"parent_id", optionalCatalogInteger(category.parentId)},
-                {"products_count", static_cast<std::int64_t>(count)}};
+                {"products_count", productsCount}};
+}
+
+std::map<std::int64_t, std::int64_t> categoryProductCounts(const CatalogData& catalog)
+{
+    std::map<std::int64_t, std::int64_t> counts;
+    for (const auto& [id, product] : catalog.products)
+        if (product.categoryId)
+            ++counts[*product.categoryId];
+    return counts;
 }
 
 Json stockMovementJson(const StockMovementRecord& movement)
@@ -129,8 +143,9 @@ Json mappingPresetJson(const ImportMappingPreset& preset)
 CatalogPageRequest catalogPageRequest(const httplib::Request& request)
 {
     CatalogPageRequest asked;
+    // Far pages are empty anyway; the cap keeps the offset arithmetic in range.
     if (const auto page = parseId(request.get_param_value("page")); page && *page >= 1)
-        asked.page = *page;
+        asked.page = std::min<std::int64_t>(*page, 1'000'000);
     if (const auto perPage = parseId(request.get_param_value("per_page"));
         perPage && *perPage >= 1 && *perPage <= 100)
         asked.perPage = *perPage;
@@ -430,19 +445,18 @@ std::string categorySheet(const CatalogData& catalog, bool isTemplate)
     std::string bytes = kOwnExportMarker + "categories\r\n" + csvLine(headers);
     if (isTemplate)
         return bytes;
+    const auto counts = categoryProductCounts(catalog);
     // Parents before children: by depth, then in list order.
     for (int depth = 0; depth < kCategoryLevels + 1; ++depth)
         for (const CatalogCategory& category : catalog.categories) {
             const int at = catalog.categoryDepth(category.id);
             if (at != depth && !(depth == kCategoryLevels && at > depth))
                 continue;
-            const auto count = std::count_if(
-                catalog.products.begin(), catalog.products.end(),
-                [&](const auto& entry) { return entry.second.categoryId == category.id; });
+            const auto count = counts.find(category.id);
             bytes += csvLine(
                 {categoryPathText(catalog, category.id), category.name,
                  category.parentId ? categoryPathText(catalog, *category.parentId) : std::string(),
-                 std::to_string(count)});
+                 std::to_string(count == counts.end() ? 0 : count->second)});
         }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include "tools/stand_in_server/catalog_data.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ namespace orvane::standin {
 std::string catalogDecimalText(double value);
 Json catalogProductJson(const CatalogProduct& product);
 Json catalogCategoryJson(const CatalogData& catalog, const CatalogCategory& category);
+Json catalogCategoryJson(const CatalogCategory& category, std::int64_t productsCount);
+// Products filed directly in each category, by category id.
+std::map<std::int64_t, std::int64_t> categoryProductCounts(const CatalogData& catalog);
 Json stockMovementJson(const StockMovementRecord& movement);
 Json productPurchaseJson(const ProductPurchaseRecord& purchase);
 Json importMappingJson(const ImportMapping& mapping);

@@ -671,8 +671,11 @@ Reply listCategories(Call& call)
 {
     const CatalogData& catalog = call.business->catalog;
     Json list = Json::array();
-    for (const CatalogCategory& category : catalog.categories)
-        list.push_back(catalogCategoryJson(catalog, category));
+    const auto counts = categoryProductCounts(catalog);
+    for (const CatalogCategory& category : catalog.categories) {
+        const auto count = counts.find(category.id);
+        list.push_back(catalogCategoryJson(category, count == counts.end() ? 0 : count->second));
+    }
     return {200, Json{{"data", list}}};
 }
 
@@ -735,9 +738,10 @@ Reply updateCategory(Call& call)
         if (!parent.is_number_integer() || !catalog.category(parent.get<std::int64_t>()))
             errors.add("parent_id", "دسته‌بندی والد پیدا نشد.");
         else if (std::find(below.begin(), below.end(), parent.get<std::int64_t>()) != below.end())
-            errors.add("parent_id", "دسته‌بندی را نمی‌توان زیر خودش یا "
-                                    "زیرشاخه‌هایش "
-                                    "برد.");
+            errors.add("parent_id",
+                       "دسته‌بندی را نمی‌توان زیر خودش یا "
+                       "زیرشاخه‌هایش "
+                       "برد.");
         else if (catalog.categoryDepth(parent.get<std::int64_t>()) + 1 +
                      categoryHeight(catalog, *id) >=
                  kCategoryLevels)

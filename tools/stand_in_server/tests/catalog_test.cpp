@@ -575,6 +575,37 @@ TEST_F(Catalog, DeleteTakesTheOpeningStockAlongAndUnknownIdsAre404)
     EXPECT_EQ(in(m_shop, "GET", path + "/purchases").status, 404);
 }
 
+// Invoices name products: such a product stays, and may be deactivated instead.
+TEST_F(Catalog, AProductOnAnInvoiceIsNotDeletedButMayBeDeactivated)
+{
+    Json invoices = in(m_market, "GET", "/api/invoices?type=purchase").body["data"];
+    const Json* issued = nullptr;
+    for (const Json& invoice : invoices)
+        if (invoice["status"] != "draft" && !invoice["lines"].empty())
+            issued = &invoice;
+    ASSERT_NE(issued, nullptr) << "the demo has an issued purchase invoice";
+    const Json& line = (*issued)["lines"][0];
+    const std::string path = "/api/products/" + std::to_string(line["product_id"].get<long long>());
+
+    Answer refused = in(m_market, "DELETE", path);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_TRUE(refused.body["message"].is_string());
+    EXPECT_EQ(in(m_market, "GET", path).status, 200);
+    Answer deactivated = in(m_market, "PATCH", path, Json{{"is_active", false}});
+    EXPECT_EQ(deactivated.status, 200);
+    EXPECT_EQ(deactivated.body["data"]["is_active"], false);
+
+    // Its purchase history lists the line with the supplier.
+    Json purchases = in(m_market, "GET", path + "/purchases").body["data"];
+    const auto listed = std::find_if(purchases.begin(), purchases.end(), [&](const Json& p) {
+        return p["invoice_id"] == (*issued)["id"];
+    });
+    ASSERT_NE(listed, purchases.end()) << purchases.dump();
+    EXPECT_EQ((*listed)["party"]["name"], (*issued)["party"]["name"]);
+    EXPECT_EQ((*listed)["unit_price"], line["unit_price"]);
+    EXPECT_DOUBLE_EQ(quantityOf((*listed)["quantity"]), quantityOf(line["quantity"]));
+}
+
 // ---- Stock ----
 
 struct Adjustment
@@ -1151,7 +1182,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         JobRun{"Plain", "", {"queued", "processing", "completed", "completed"}},
         JobRun{"Failing", "#stand-in:fail-job\r\n", {"queued", "processing", "failed", "failed"}},
-        JobRun{"FinishedAtTheCommit", "#stand-in:instant-job\r\n", {"completed", "completed"}}),
+        JobRun{"FinishedAtTheCommit", "#stand-in:instant-job\r\n", {"completed", "completed"}},
+        JobRun{"FailedAtTheCommit",
+               "#stand-in:instant-job\r\n#stand-in:fail-job\r\n",
+               {"failed", "failed"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Catalog, OwnExportsNeedNoMappingAndRoundTrip)
