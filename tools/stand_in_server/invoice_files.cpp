@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <map>
 #include <regex>
 
@@ -46,7 +45,8 @@ std::string lowerExtension(const std::string& name)
     const auto dot = name.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
     for (char& c : extension)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return extension;
 }
 
@@ -56,8 +56,12 @@ std::string contentDisposition(const std::string& kind, const std::string& name)
     std::string plain, encoded;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        plain += byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\' ? '_' : c;
-        if (std::isalnum(byte) || c == '.' || c == '-' || c == '_' || c == '~') {
+        if ((byte & 0xC0) != 0x80) // one stand-in per character, not per byte
+            plain += byte < 0x20 || byte >= 0x7f || c == '"' || c == '\\' ? '_' : c;
+        const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
             encoded += c;
         } else {
             static const char kHex[] = "0123456789ABCDEF";
