@@ -1,0 +1,110 @@
+#include "invoicing/invoice_profile_repository.h"
+
+#include "api/connection_status.h"
+#include "invoicing/invoice_error_text.h"
+
+#include <stdexcept>
+
+namespace orvane {
+
+namespace {
+
+const QString kInvoiceProfilePath = QStringLiteral("/api/settings/invoice-profile");
+const QString kInvoiceLogoPath = QStringLiteral("/api/settings/invoice-profile/logo");
+
+InvoiceProfile invoiceProfileOf(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    if (!body.is_object() || !body.contains("data"))
+        throw std::invalid_argument("invoice profile: the answer has no data");
+    return InvoiceProfile::fromJson(body.at("data"));
+}
+
+} // namespace
+
+InvoiceProfileRepository::InvoiceProfileRepository(std::shared_ptr<HubApiClient> client)
+    : m_client(std::move(client))
+{
+}
+
+QString InvoiceProfileRepository::uploadFileName(const QString& fileName)
+{
+    QString name = fileName.mid(
+        qMax(fileName.lastIndexOf(QLatin1Char('/')), fileName.lastIndexOf(QLatin1Char('\\'))) + 1);
+    name.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
+    name = name.trimmed();
+    return name.isEmpty() ? QStringLiteral("logo") : name;
+}
+
+QCoro::Task<InvoiceProfile> InvoiceProfileRepository::getProfile()
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    HttpResponse response;
+    try {
+        response = co_await client->http().get(kInvoiceProfilePath);
+    } catch (const HttpFailure& failure) {
+        throw invoicingExceptionPreferringFieldErrors(failure);
+    }
+    co_return invoiceProfileOf(response);
+}
+
+QCoro::Task<InvoiceProfile> InvoiceProfileRepository::updateProfile(InvoiceProfile profile)
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    Json body = profile.toJson();
+    HttpResponse response;
+    try {
+        response = co_await client->http().patch(kInvoiceProfilePath, std::move(body));
+    } catch (const HttpFailure& failure) {
+        throw invoicingExceptionPreferringFieldErrors(failure);
+    }
+    co_return invoiceProfileOf(response);
+}
+
+QCoro::Task<std::optional<QByteArray>> InvoiceProfileRepository::fetchLogo()
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    RequestOptions options;
+    options.responseType = ResponseType::bytes;
+    HttpResponse response;
+    try {
+        response = co_await client->http().get(kInvoiceLogoPath, {}, options);
+    } catch (const HttpFailure& failure) {
+        if (failure.response() && failure.response()->status == 404)
+            co_return std::nullopt;
+        // The body was asked for as bytes, so it is never read for a message.
+        throw InvoicingException(apiFallbackMessage(failure));
+    }
+    if (response.rawBody.isEmpty())
+        co_return std::nullopt;
+    co_return response.rawBody;
+}
+
+QCoro::Task<InvoiceProfile> InvoiceProfileRepository::uploadLogo(QByteArray bytes, QString fileName)
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    MultipartBody body;
+    body.files.push_back(
+        MultipartFile{QStringLiteral("logo"), uploadFileName(fileName), std::move(bytes)});
+    HttpResponse response;
+    try {
+        response = co_await client->http().post(kInvoiceLogoPath, std::move(body));
+    } catch (const HttpFailure& failure) {
+        throw invoicingExceptionPreferringFieldErrors(failure);
+    }
+    co_return invoiceProfileOf(response);
+}
+
+QCoro::Task<InvoiceProfile> InvoiceProfileRepository::deleteLogo()
+{
+    const std::shared_ptr<HubApiClient> client = m_client;
+    HttpResponse response;
+    try {
+        response = co_await client->http().del(kInvoiceLogoPath);
+    } catch (const HttpFailure& failure) {
+        throw invoicingExceptionPreferringFieldErrors(failure);
+    }
+    co_return invoiceProfileOf(response);
+}
+
+} // namespace orvane

@@ -1,0 +1,81 @@
+#pragma once
+
+// Readers of one key of an invoicing JSON object. "Missing" means the key is absent or null.
+// A value of the wrong JSON type, or a date text that does not parse, throws
+// std::invalid_argument naming the record and the key.
+
+#include "platform/http/json.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace orvane::invoicejson {
+
+// The value under `key`, or null when the key is absent (also when `object` is no object).
+const Json& valueAt(const Json& object, const char* key);
+bool isMissing(const Json& object, const char* key);
+
+[[noreturn]] void fail(const char* record, const char* key, const char* what);
+void requireObject(const Json& json, const char* record);
+
+// Integers must be JSON integers within 64 bits: 12.0 and "12" are refused.
+qint64 requiredInteger(const Json& object, const char* record, const char* key);
+std::optional<qint64> optionalInteger(const Json& object, const char* record, const char* key);
+qint64 integerOr(const Json& object, const char* record, const char* key, qint64 fallback);
+
+QString requiredText(const Json& object, const char* record, const char* key);
+std::optional<QString> optionalText(const Json& object, const char* record, const char* key);
+QString textOr(const Json& object, const char* record, const char* key, const QString& fallback);
+
+std::optional<bool> optionalBoolean(const Json& object, const char* record, const char* key);
+bool booleanOr(const Json& object, const char* record, const char* key, bool fallback);
+
+// ISO-8601: a date alone is local midnight, a zone designator makes it that instant.
+QDateTime requiredDate(const Json& object, const char* record, const char* key);
+std::optional<QDateTime> optionalDate(const Json& object, const char* record, const char* key);
+
+// A missing list is empty; anything but a list, or an element that is not an object, throws.
+template<typename T, typename Read>
+std::vector<T> listOf(const Json& object, const char* record, const char* key, Read read)
+{
+    std::vector<T> items;
+    const Json& list = valueAt(object, key);
+    if (list.is_null())
+        return items;
+    if (!list.is_array())
+        fail(record, key, "is not a list");
+    items.reserve(list.size());
+    for (const Json& element : list) {
+        if (!element.is_object())
+            fail(record, key, "holds an element that is not an object");
+        items.push_back(read(element));
+    }
+    return items;
+}
+
+// The object under `key`, or nothing when it is missing or not an object.
+const Json* objectOrNothing(const Json& object, const char* key);
+
+// Hash helpers for records that compare by value.
+template<typename T>
+std::size_t hashOptional(const std::optional<T>& value, std::size_t seed) noexcept
+{
+    using ::qHash;
+    return value ? qHash(*value, seed ^ 0x9e3779b9u) : seed;
+}
+
+template<typename T> std::size_t hashList(const std::vector<T>& items, std::size_t seed) noexcept
+{
+    using ::qHash;
+    std::size_t hash = qHash(items.size(), seed);
+    for (const T& item : items)
+        hash = qHash(item, hash);
+    return hash;
+}
+
+} // namespace orvane::invoicejson

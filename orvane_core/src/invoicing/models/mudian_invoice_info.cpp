@@ -1,0 +1,168 @@
+#include "invoicing/models/mudian_invoice_info.h"
+
+#include "formatting/iso_date_time.h"
+#include "invoicing/models/invoice_json_fields.h"
+
+#include <QHashFunctions>
+#include <QStringList>
+
+#include <cmath>
+#include <ostream>
+
+namespace orvane {
+
+namespace {
+
+using invoicejson::fail;
+using invoicejson::valueAt;
+
+QString mudianText(const Json& json, const char* record, const char* key, const QString& fallback)
+{
+    return invoicejson::textOr(json, record, key, fallback);
+}
+
+std::optional<qint64> mudianWholeNumber(const Json& json, const char* record, const char* key)
+{
+    const Json& value = valueAt(json, key);
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_number_integer())
+        return invoicejson::optionalInteger(json, record, key);
+    if (!value.is_number_float())
+        fail(record, key, "is not a number");
+    const double truncated = std::trunc(value.get<double>());
+    // 2^63 is the first double past the range.
+    if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 ||
+        truncated < -9223372036854775808.0)
+        fail(record, key, "is out of range");
+    return qint64(truncated);
+}
+
+std::optional<QDateTime> mudianLenientDate(const Json& json, const char* key)
+{
+    const Json& value = valueAt(json, key);
+    if (!value.is_string())
+        return std::nullopt;
+    return parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
+}
+
+// Absent values have one fixed form; present ones are tagged and escaped so no text can
+// imitate a separator or another field.
+QString signatureText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('|'), QLatin1String("\\|"))
+        .replace(QLatin1Char('~'), QLatin1String("\\~"));
+    return QLatin1Char('=') + escaped;
+}
+
+QString signatureText(const std::optional<QString>& text)
+{
+    return text ? signatureText(*text) : QStringLiteral("-");
+}
+
+QString signatureText(const std::optional<qint64>& number)
+{
+    return number ? QLatin1Char('=') + QString::number(*number) : QStringLiteral("-");
+}
+
+QString signatureText(const std::optional<QDateTime>& moment)
+{
+    return moment ? QLatin1Char('=') + QString::number(moment->toMSecsSinceEpoch())
+                  : QStringLiteral("-");
+}
+
+QString issueSignature(const char* tag, const MudianIssue& issue)
+{
+    return QLatin1String(tag) + signatureText(issue.code) + QLatin1Char('|') +
+           signatureText(issue.message) + QLatin1Char('|') + signatureText(issue.fix);
+}
+
+} // namespace
+
+MudianIssue MudianIssue::fromJson(const Json& json)
+{
+    constexpr const char* record = "tax-system issue";
+    invoicejson::requireObject(json, record);
+    MudianIssue issue;
+    issue.code = mudianText(json, record, "code", {});
+    issue.message = mudianText(json, record, "message", {});
+    issue.fix = mudianText(json, record, "fix", {});
+    issue.blocking = invoicejson::booleanOr(json, record, "blocking", true);
+    return issue;
+}
+
+MudianHistoryItem MudianHistoryItem::fromJson(const Json& json)
+{
+    constexpr const char* record = "tax-system history";
+    invoicejson::requireObject(json, record);
+    MudianHistoryItem item;
+    item.subjectLabel = mudianText(json, record, "subject_label", {});
+    item.status = mudianText(json, record, "status", {});
+    item.label = mudianText(json, record, "label", {});
+    item.taxId = mudianText(json, record, "tax_id", {});
+    item.referenceNumber = invoicejson::optionalText(json, record, "reference_number");
+    item.sentAt = mudianLenientDate(json, "sent_at");
+    item.errors = invoicejson::listOf<MudianIssue>(json, record, "errors", &MudianIssue::fromJson);
+    return item;
+}
+
+MudianInvoiceInfo MudianInvoiceInfo::fromJson(const Json& json)
+{
+    constexpr const char* record = "tax-system state";
+    invoicejson::requireObject(json, record);
+    MudianInvoiceInfo info;
+    info.status = mudianText(json, record, "status", QString::fromLatin1(kMudianStatusNone));
+    info.label = mudianText(json, record, "label", {});
+    info.subjectLabel = invoicejson::optionalText(json, record, "subject_label");
+    info.taxId = invoicejson::optionalText(json, record, "tax_id");
+    info.dueAt = mudianLenientDate(json, "due_at");
+    info.deadlineAt = mudianLenientDate(json, "deadline_at");
+    info.daysLeft = mudianWholeNumber(json, record, "days_left");
+    info.issues = invoicejson::listOf<MudianIssue>(json, record, "issues", &MudianIssue::fromJson);
+    info.warnings =
+        invoicejson::listOf<MudianIssue>(json, record, "warnings", &MudianIssue::fromJson);
+    info.canSend = invoicejson::booleanOr(json, record, "can_send", false);
+    info.history = invoicejson::listOf<MudianHistoryItem>(json, record, "history",
+                                                          &MudianHistoryItem::fromJson);
+    info.linkedInvoiceId = mudianWholeNumber(json, record, "linked_original_id");
+    return info;
+}
+
+QString MudianInvoiceInfo::signature() const
+{
+    QStringList parts{
+        signatureText(status),         signatureText(label),
+        signatureText(subjectLabel),   signatureText(taxId),
+        signatureText(dueAt),          signatureText(deadlineAt),
+        signatureText(daysLeft),       canSend ? QStringLiteral("=true") : QStringLiteral("=false"),
+        signatureText(linkedInvoiceId)};
+    for (const MudianIssue& issue : issues)
+        parts << issueSignature("i", issue);
+    for (const MudianIssue& warning : warnings)
+        parts << issueSignature("w", warning);
+    for (const MudianHistoryItem& item : history)
+        parts << QLatin1Char('h') + signatureText(item.subjectLabel) + QLatin1Char('|') +
+                     signatureText(item.status) + QLatin1Char('|') + signatureText(item.taxId) +
+                     QLatin1Char('|') + signatureText(item.referenceNumber);
+    return parts.join(QLatin1Char('~'));
+}
+
+std::size_t qHash(const MudianIssue& issue, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, issue.code, issue.message, issue.fix, issue.blocking);
+}
+
+std::size_t qHash(const MudianInvoiceInfo& info, std::size_t seed) noexcept
+{
+    using ::qHash;
+    return qHash(info.signature(), seed);
+}
+
+void PrintTo(const MudianInvoiceInfo& info, std::ostream* out)
+{
+    *out << "MudianInvoiceInfo(" << info.signature().toStdString() << ")";
+}
+
+} // namespace orvane
