@@ -2,6 +2,7 @@
 // preview, the commit and its job, and saved mappings. Files are comma-separated text (see
 // catalog_support.h); the system's own exports carry a marker and need no mapping.
 #include "tools/stand_in_server/catalog_support.h"
+#include "tools/stand_in_server/invoicing_rules.h" // idempotent()
 
 #include <algorithm>
 #include <cmath>
@@ -782,9 +783,10 @@ Reply validateImport(Call& call)
             });
         };
         if (import->kind == "categories" && !mapsTo("name") && !mapsTo("path"))
-            errors.add("mapping", "ستونی برای نام یا مسیر دسته‌بندی انتخاب "
-                                  "نشده "
-                                  "است.");
+            errors.add("mapping",
+                       "ستونی برای نام یا مسیر دسته‌بندی انتخاب "
+                       "نشده "
+                       "است.");
         if (import->kind != "categories" && !mapsTo("name"))
             errors.add("mapping", "ستونی برای «نام کالا» انتخاب نشده است.");
     }
@@ -888,13 +890,15 @@ Reply deleteMappingPreset(Call& call)
 
 void addCatalogImportRoutes(Routes& routes)
 {
-    routes.post(R"(/api/products/import/analyze)", Access::business, analyzeImport);
+    routes.post(R"(/api/products/import/analyze)", Access::business, idempotent(analyzeImport));
     routes.get(R"(/api/products/import/mapping-presets)", Access::business, listMappingPresets);
-    routes.post(R"(/api/products/import/mapping-presets)", Access::business, createMappingPreset);
+    routes.post(R"(/api/products/import/mapping-presets)", Access::business,
+                idempotent(createMappingPreset));
     routes.del(R"(/api/products/import/mapping-presets/(\d+))", Access::business,
-               deleteMappingPreset);
-    routes.post(R"(/api/products/import/(\d+)/validate)", Access::business, validateImport);
-    routes.post(R"(/api/products/import/(\d+)/commit)", Access::business, commitImport);
+               idempotent(deleteMappingPreset));
+    routes.post(R"(/api/products/import/(\d+)/validate)", Access::business,
+                idempotent(validateImport));
+    routes.post(R"(/api/products/import/(\d+)/commit)", Access::business, idempotent(commitImport));
     routes.get(R"(/api/products/import/(\d+))", Access::business, showImportJob);
 }
 

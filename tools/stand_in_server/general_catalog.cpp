@@ -1,6 +1,7 @@
 // The general API's catalog: products with their stock, movements and purchases, the category
 // tree, and the two spreadsheet exports. The spreadsheet import is catalog_import.cpp.
 #include "tools/stand_in_server/catalog_support.h"
+#include "tools/stand_in_server/invoicing_rules.h" // idempotent()
 
 #include <algorithm>
 #include <cmath>
@@ -798,22 +799,23 @@ void addGeneralCatalogRoutes(Routes& routes)
     // Fixed paths before the id patterns, though the patterns take digits only.
     routes.get(R"(/api/products/export)", Access::business, exportProducts);
     routes.get(R"(/api/products)", Access::business, listProducts);
-    routes.post(R"(/api/products)", Access::business, createProduct);
+    routes.post(R"(/api/products)", Access::business, idempotent(createProduct));
     routes.get(R"(/api/products/(\d+))", Access::business, showProduct);
-    routes.patch(R"(/api/products/(\d+))", Access::business, updateProduct);
-    routes.put(R"(/api/products/(\d+))", Access::business, updateProduct);
-    routes.del(R"(/api/products/(\d+))", Access::business, deleteProduct);
-    routes.post(R"(/api/products/(\d+)/stock-adjustments)", Access::business, adjustStock);
+    routes.patch(R"(/api/products/(\d+))", Access::business, idempotent(updateProduct));
+    routes.put(R"(/api/products/(\d+))", Access::business, idempotent(updateProduct));
+    routes.del(R"(/api/products/(\d+))", Access::business, idempotent(deleteProduct));
+    routes.post(R"(/api/products/(\d+)/stock-adjustments)", Access::business,
+                idempotent(adjustStock));
     routes.get(R"(/api/products/(\d+)/stock-movements)", Access::business, listStockMovements);
     routes.get(R"(/api/products/(\d+)/purchases)", Access::business, listPurchases);
 
     routes.get(R"(/api/product-categories/export)", Access::business, exportCategories);
     routes.get(R"(/api/product-categories)", Access::business, listCategories);
-    routes.post(R"(/api/product-categories)", Access::business, createCategory);
+    routes.post(R"(/api/product-categories)", Access::business, idempotent(createCategory));
     routes.get(R"(/api/product-categories/(\d+))", Access::business, showCategory);
-    routes.patch(R"(/api/product-categories/(\d+))", Access::business, updateCategory);
-    routes.put(R"(/api/product-categories/(\d+))", Access::business, updateCategory);
-    routes.del(R"(/api/product-categories/(\d+))", Access::business, deleteCategory);
+    routes.patch(R"(/api/product-categories/(\d+))", Access::business, idempotent(updateCategory));
+    routes.put(R"(/api/product-categories/(\d+))", Access::business, idempotent(updateCategory));
+    routes.del(R"(/api/product-categories/(\d+))", Access::business, idempotent(deleteCategory));
 
     addCatalogImportRoutes(routes);
 }

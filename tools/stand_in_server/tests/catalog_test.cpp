@@ -65,6 +65,26 @@ protected:
         return {result->status, Json::parse(result->body, nullptr, false)};
     }
 
+    Answer withKey(const std::string& business, const std::string& method, const std::string& path,
+                   const Json& body, const std::string& key)
+    {
+        httplib::Client client("127.0.0.1", m_server->port());
+        httplib::Request request;
+        request.method = method;
+        request.path = path;
+        request.headers = {{"Authorization", "Bearer " + m_token},
+                           {"X-Tenant-Id", business},
+                           {"Idempotency-Key", key},
+                           {"Content-Type", "application/json"}};
+        request.body = body.dump();
+        const auto result = client.send(request);
+        if (!result) {
+            ADD_FAILURE() << method << ' ' << path << ": no answer";
+            return {};
+        }
+        return {result->status, Json::parse(result->body, nullptr, false)};
+    }
+
     // Every product of the business, newest first.
     Json products(const std::string& business, const std::string& query = {})
     {
@@ -604,6 +624,25 @@ TEST_F(Catalog, AProductOnAnInvoiceIsNotDeletedButMayBeDeactivated)
     EXPECT_EQ((*listed)["party"]["name"], (*issued)["party"]["name"]);
     EXPECT_EQ((*listed)["unit_price"], line["unit_price"]);
     EXPECT_DOUBLE_EQ(quantityOf((*listed)["quantity"]), quantityOf(line["quantity"]));
+}
+
+// A write sent again with its Idempotency-Key (the client's retry) is answered once.
+TEST_F(Catalog, ARepeatedWriteWithItsKeyIsAnsweredOnce)
+{
+    const auto before = products(m_shop).size();
+    Answer first = withKey(m_shop, "POST", "/api/products", validProductBody(), "0123456789abcdef");
+    Answer again = withKey(m_shop, "POST", "/api/products", validProductBody(), "0123456789abcdef");
+    ASSERT_EQ(first.status, 201);
+    EXPECT_EQ(again.status, 201);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(products(m_shop).size(), before + 1);
+
+    Json other = validProductBody();
+    other["name"] = "کالای دیگر";
+    Answer reused = withKey(m_shop, "POST", "/api/products", other, "0123456789abcdef");
+    EXPECT_EQ(reused.status, 422);
+    EXPECT_TRUE(reused.body["message"].is_string());
+    EXPECT_EQ(products(m_shop).size(), before + 1);
 }
 
 // ---- Stock ----
