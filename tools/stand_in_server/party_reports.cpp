@@ -139,7 +139,8 @@ Reply partyStatement(Call& call)
                  {"erase_blocked_reason",
                   line.sourceType == "invoice" || line.sourceType == "invoice_cancellation"
                       ? Json(nullptr)
-                      : Json("این پرداخت به فاکتور وصل است؛ آن را از صفحه‌ی "
+                      : Json("این پرداخت به فاکتور وصل است؛ آن را از "
+                             "صفحه‌ی "
                              "فاکتور "
                              "حذف کنید.")}});
     }
@@ -260,10 +261,8 @@ Json relationshipJson(const std::vector<const InvoiceRecord*>& sales, Day day)
     for (const InvoiceRecord* invoice : sales)
         dates.push_back(invoice->date);
     std::sort(dates.begin(), dates.end());
-    if (dates.empty())
-        return Json{{"status", nullptr},          {"invoices_count", 0},
-                    {"first_date", nullptr},      {"last_date", nullptr},
-                    {"days_since_last", nullptr}, {"typical_gap_days", nullptr}};
+    if (dates.empty()) // no dates to give: the date keys are left out rather than null
+        return Json{{"status", nullptr}, {"invoices_count", 0}};
     std::vector<std::int64_t> gaps;
     for (std::size_t i = 1; i < dates.size(); ++i)
         gaps.push_back((dates[i] - dates[i - 1]).count());
