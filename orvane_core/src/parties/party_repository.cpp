@@ -39,7 +39,12 @@ HttpRequest partyRequest(const char* method, QString path, QueryParameters query
 std::exception_ptr partyFailure(const HttpFailure& failure)
 {
     const std::optional<HttpResponse>& response = failure.response();
-    const Json* body = response && response->data.is_object() ? &response->data : nullptr;
+    // A request that asked for bytes carries its error body undecoded.
+    Json decoded;
+    if (response && response->data.is_null() && !response->rawBody.isEmpty())
+        decoded = Json::parse(response->rawBody.begin(), response->rawBody.end(), nullptr, false);
+    const Json& data = response && !response->data.is_null() ? response->data : decoded;
+    const Json* body = response && data.is_object() ? &data : nullptr;
 
     QString message = apiFallbackMessage(failure);
     if (body) {
@@ -188,6 +193,8 @@ QCoro::Task<Party> PartyRepository::setPartyActive(qint64 id, bool active)
 QCoro::Task<> PartyRepository::deleteParty(qint64 id)
 {
     HttpRequest request = partyRequest("DELETE", partyPath(id));
+    // The answer is not read, so a body that is not JSON does not fail the delete.
+    request.responseType = ResponseType::bytes;
     co_await sendPartyRequest(m_client, std::move(request));
 }
 
