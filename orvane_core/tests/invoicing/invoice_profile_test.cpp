@@ -1,3 +1,4 @@
+#include "providers/auth_providers.h"
 #include "providers/invoice_profile_providers.h"
 #include "support/general_client_fixture.h"
 
@@ -376,22 +377,37 @@ TEST_F(InvoiceProfileRepositoryTest, AnAnswerWithoutAProfileIsNotAnInvoicingErro
     }
 }
 
-TEST_F(InvoiceProfileRepositoryTest, TheLetterheadEntryReadsThroughTheRepository)
+TEST_F(InvoiceProfileRepositoryTest, TheLetterheadIsReadAgainForAnotherBusinessOnly)
 {
+    const auto activate = [this](std::optional<qint64> tenant, std::vector<Tenant> tenants = {}) {
+        activeTenant = tenant;
+        container->read(authControllerProvider.notifier())
+            .setState(AuthAuthenticated{std::move(tenants), tenant});
+    };
+    const auto settled = [this] {
+        return testing::driveUntil(
+            [&] { return !container->read(invoiceProfileProvider).isLoading(); });
+    };
+    activate(7);
     server.enqueue(status(200, kProfileAnswer));
     const Subscription watching = container->listen(invoiceProfileProvider, [](auto&&...) {});
-    ASSERT_TRUE(
-        testing::driveUntil([&] { return !container->read(invoiceProfileProvider).isLoading(); }));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(container->read(invoiceProfileProvider).value(), answeredProfile());
 
+    // Another session state of the same business reads nothing.
+    activate(7, {Tenant{7, QStringLiteral("shop"), TenantStatus::active, TenantRole::owner}});
+    EXPECT_FALSE(testing::driveUntil(
+        [&] {
+            return server.requestCount() > 1 || container->read(invoiceProfileProvider).isLoading();
+        },
+        200));
+
     server.enqueue(status(200, R"({"data": {}})"));
-    container->invalidate(invoiceProfileProvider);
-    ASSERT_TRUE(testing::driveUntil([&] {
-        const auto value = container->read(invoiceProfileProvider);
-        return !value.isLoading() && value.valueOrNull() &&
-               *value.valueOrNull() == InvoiceProfile{};
-    }));
-    EXPECT_EQ(server.requestCount(), 2);
+    activate(8);
+    ASSERT_TRUE(testing::driveUntil([&] { return server.requestCount() == 2; }));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(container->read(invoiceProfileProvider).value(), InvoiceProfile{});
+    EXPECT_EQ(server.requests().back().header("X-Tenant-Id"), "8");
 }
 
 } // namespace
