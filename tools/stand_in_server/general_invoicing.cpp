@@ -15,11 +15,14 @@ namespace {
 constexpr std::int64_t kInvoicePageSize = 15;
 
 const char* const kInvoiceNotFound = "فاکتور پیدا نشد.";
-const char* const kMissingDefaultAccounts = "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در تنظیمات "
-                                            "مشخص کنید.";
-const char* const kMissingPurchaseAccounts = "لطفاً ابتدا حساب‌های پرداختنی و هزینه‌ی خرید را "
-                                             "در تنظیمات مشخص کنید.";
-const char* const kMissingStockAccounts = "لطفاً ابتدا حساب‌های موجودی کالا و بهای تمام‌شده را "
+const char* const kMissingDefaultAccounts =
+    "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در تنظیمات "
+    "مشخص کنید.";
+const char* const kMissingPurchaseAccounts =
+    "لطفاً ابتدا حساب‌های پرداختنی و هزینه‌ی خرید را "
+    "در تنظیمات مشخص کنید.";
+const char* const kMissingStockAccounts = "لطفاً ابتدا حساب‌های موجودی کالا و بهای تمام‌شده "
+                                          "را "
                                           "در تنظیمات مشخص کنید.";
 const char* const kMissingVatAccount =
     "لطفاً ابتدا حساب مالیات بر ارزش افزوده را در تنظیمات مشخص کنید.";
@@ -167,7 +170,8 @@ void readInvoiceLine(Call& call, const Json& value, std::size_t index, InvoiceRe
     line.isSideCost = boolField(value, "is_side_cost", &wrongSideCost).value_or(false);
     if (wrongSideCost ||
         (line.isSideCost && (invoice.type != "purchase" || line.itemType != "service")))
-        errors.add(at + "is_side_cost", "هزینه‌ی جانبی فقط با یک خدمت در فاکتور خرید ثبت "
+        errors.add(at + "is_side_cost", "هزینه‌ی جانبی فقط با یک خدمت در فاکتور خرید "
+                                        "ثبت "
                                         "می‌شود.");
 
     if (value.contains("new_sale_price") && !value["new_sale_price"].is_null()) {
@@ -247,8 +251,9 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
             if (!due)
                 errors.add("due_date", "تاریخ سررسید معتبر نیست.");
             else if (*due < invoice.date)
-                errors.add("due_date", "سررسید نمی‌تواند پیش از تاریخ فاکتور "
-                                       "باشد.");
+                errors.add("due_date",
+                           "سررسید نمی‌تواند پیش از تاریخ فاکتور "
+                           "باشد.");
             else
                 invoice.dueDate = due;
         } else if (wrongDue) {
@@ -309,7 +314,8 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
             invoice.vendorInvoiceNumber = trimmed(*vendor);
         if (wrongVendor ||
             (invoice.vendorInvoiceNumber && characterCount(*invoice.vendorInvoiceNumber) > 50))
-            errors.add("vendor_invoice_number", "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ نویسه "
+            errors.add("vendor_invoice_number", "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ "
+                                                "نویسه "
                                                 "باشد.");
     }
     bool wrongVat = false;
@@ -325,7 +331,8 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
             return;
         }
         if (original->second.partyId != invoice.partyId)
-            errors.add("party_id", "طرف‌حساب برگشتی باید همان طرف‌حساب فاکتور اصلی "
+            errors.add("party_id", "طرف‌حساب برگشتی باید همان طرف‌حساب فاکتور "
+                                   "اصلی "
                                    "باشد.");
         checkReturnLines(business, original->second, invoice, errors);
     }
@@ -344,7 +351,8 @@ std::optional<std::int64_t> invoiceSettlementAccount(const Business& business, c
     }
     const auto id = wholeNumber(body[key]);
     if (!id || !invoiceTreasuryAccount(business, *id)) {
-        errors.add(key, "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا غیرفعال "
+        errors.add(key, "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا "
+                        "غیرفعال "
                         "است.");
         return std::nullopt;
     }
@@ -639,10 +647,12 @@ Reply updateInvoice(Call& call)
         const bool paid = std::any_of(invoice->payments.begin(), invoice->payments.end(),
                                       [](const auto& p) { return p.kind != "credit"; });
         if (edited.partyId != invoice->partyId && paid)
-            errors.add("party_id", "طرف‌حساب فاکتوری که پرداخت دارد عوض "
-                                   "نمی‌شود.");
+            errors.add("party_id",
+                       "طرف‌حساب فاکتوری که پرداخت دارد عوض "
+                       "نمی‌شود.");
         if (edited.total < settledAmount(*invoice))
-            errors.add("lines", "مبلغ فاکتور از پرداخت‌های ثبت‌شده‌ی آن کمتر "
+            errors.add("lines", "مبلغ فاکتور از پرداخت‌های ثبت‌شده‌ی آن "
+                                "کمتر "
                                 "می‌شود.");
     }
     if (!errors.empty())
@@ -787,7 +797,8 @@ Reply deleteInvoice(Call& call)
     if (!hasPermission(call, invoiceWritePermission(invoice->type)))
         return forbidden();
     if (invoice->status != "draft")
-        return message(422, "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا حذف کامل "
+        return message(422, "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا حذف "
+                            "کامل "
                             "کنید.");
     forgetInvoiceProducts(*call.business, *invoice);
     call.business->invoicing.invoices.erase(invoice->id);
@@ -829,8 +840,10 @@ Reply removeInvoicePayment(Call& call)
     if (found == payments.end())
         return notFound("پرداخت پیدا نشد.");
     if (found->kind == "credit")
-        return message(422, "کسر از طریق برگشت حذف نمی‌شود؛ برگشتی را باطل "
-                            "کنید.");
+        return message(
+            422,
+            "کسر از طریق برگشت حذف نمی‌شود؛ برگشتی را باطل "
+            "کنید.");
     if (found->cheque && found->cheque->status != "in_hand")
         return message(
             422,
@@ -931,6 +944,36 @@ void cancelIssued(Business& business, InvoiceRecord& invoice, std::optional<std:
     invoice.cancelReason = std::move(reason);
     revision.after = invoiceSnapshot(business, invoice);
     invoice.revisions.push_back(std::move(revision));
+}
+
+std::optional<std::string> settleInvoice(Business& business, std::int64_t invoiceId,
+                                         std::int64_t amount, std::int64_t treasuryAccountId,
+                                         Day date, std::optional<std::string> instrument,
+                                         std::optional<std::string> posRefNum)
+{
+    const auto found = business.invoicing.invoices.find(invoiceId);
+    if (found == business.invoicing.invoices.end())
+        return kInvoiceNotFound;
+    InvoiceRecord& invoice = found->second;
+    if (!isIssuedStatus(invoice.status))
+        return "فقط فاکتور صادرشده تسویه می‌شود.";
+    if (amount <= 0 || amount > outstandingAmount(invoice))
+        return "مبلغ باید بیشتر از صفر و حداکثر برابر مانده‌ی فاکتور "
+               "باشد.";
+    if (!invoiceTreasuryAccount(business, treasuryAccountId))
+        return "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا غیرفعال "
+               "است.";
+    InvoicePaymentRecord payment;
+    payment.id = business.invoicing.nextPaymentId++;
+    payment.amount = amount;
+    payment.date = date;
+    payment.treasuryAccountId = treasuryAccountId;
+    payment.description = isReceivableType(invoice.type) ? "دریافت" : "پرداخت";
+    payment.instrument = std::move(instrument);
+    payment.posRefNum = std::move(posRefNum);
+    invoice.payments.push_back(std::move(payment));
+    refreshPaymentStatus(invoice);
+    return std::nullopt;
 }
 
 void addGeneralInvoicingRoutes(Routes& routes)

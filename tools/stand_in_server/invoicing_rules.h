@@ -144,6 +144,13 @@ void issueDraft(Business& business, InvoiceRecord& invoice,
 void cancelIssued(Business& business, InvoiceRecord& invoice, std::optional<std::string> reason,
                   Instant now, std::int64_t userId, bool moveStock = true);
 
+// Money recorded against an issued invoice from elsewhere (a treasury receipt or payment, a
+// card-terminal payment): nothing when it was recorded, else why it was refused.
+std::optional<std::string> settleInvoice(Business& business, std::int64_t invoiceId,
+                                         std::int64_t amount, std::int64_t treasuryAccountId,
+                                         Day date, std::optional<std::string> instrument = {},
+                                         std::optional<std::string> posRefNum = {});
+
 // Attachments, share links and the letterhead (invoice_files.cpp); the invoicing settings
 // (invoicing_settings.cpp).
 void addInvoiceFileRoutes(Routes& routes);

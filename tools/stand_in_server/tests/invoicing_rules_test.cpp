@@ -247,6 +247,38 @@ TEST(ServerSideCosts, SpreadOverGoodsIntoLandedUnitCosts)
     EXPECT_FALSE(sales.lines[0].landedUnitCost);
 }
 
+TEST(ServerSettlement, RecordsMoneyUpToWhatIsOpen)
+{
+    Business business;
+    business.setup.vatEnabled = false;
+    TreasuryAccount cash;
+    cash.id = 7;
+    cash.type = "cash";
+    business.setup.treasuryAccounts.push_back(cash);
+    InvoiceRecord& invoice = business.invoicing.invoices[1] = invoiceOf({{1, 1'000}});
+    invoice.id = 1;
+    computeTotals(business, invoice);
+    const Day day{};
+    EXPECT_TRUE(settleInvoice(business, 1, 400, 7, day)); // a draft
+    invoice.status = "issued";
+    const std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, bool, std::string>>
+        steps{
+            {2, 100, 7, false, "issued"},         // no such invoice
+            {1, 0, 7, false, "issued"},           // nothing to record
+            {1, 400, 8, false, "issued"},         // no such account
+            {1, 400, 7, true, "partially_paid"},  //
+            {1, 700, 7, false, "partially_paid"}, // more than the 600 still open
+            {1, 600, 7, true, "paid"},            //
+        };
+    for (const auto& [id, amount, account, recorded, status] : steps) {
+        SCOPED_TRACE(amount);
+        EXPECT_EQ(!settleInvoice(business, id, amount, account, day), recorded);
+        EXPECT_EQ(invoice.status, status);
+    }
+    EXPECT_EQ(outstandingAmount(invoice), 0);
+    EXPECT_EQ(invoice.payments.size(), 2u);
+}
+
 TEST(ServerAllocation, SharesAddUpExactlyOrAreAllZero)
 {
     constexpr std::int64_t kBig = std::numeric_limits<std::int64_t>::max() / 3;
