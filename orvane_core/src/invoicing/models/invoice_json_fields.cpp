@@ -35,7 +35,7 @@ void requireObject(const Json& json, const char* record)
 
 namespace {
 
-qint64 integerValueOf(const Json& value, const char* record, const char* key)
+qint64 invoiceJsonInteger(const Json& value, const char* record, const char* key)
 {
     if (value.is_number_unsigned()) {
         if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
@@ -47,7 +47,7 @@ qint64 integerValueOf(const Json& value, const char* record, const char* key)
     fail(record, key, "is not an integer");
 }
 
-QDateTime dateValueOf(const Json& value, const char* record, const char* key)
+QDateTime invoiceJsonDate(const Json& value, const char* record, const char* key)
 {
     if (!value.is_string())
         fail(record, key, "is not a date text");
@@ -65,7 +65,7 @@ qint64 requiredInteger(const Json& object, const char* record, const char* key)
     const Json& value = valueAt(object, key);
     if (value.is_null())
         fail(record, key, "is missing");
-    return integerValueOf(value, record, key);
+    return invoiceJsonInteger(value, record, key);
 }
 
 std::optional<qint64> optionalInteger(const Json& object, const char* record, const char* key)
@@ -73,7 +73,7 @@ std::optional<qint64> optionalInteger(const Json& object, const char* record, co
     const Json& value = valueAt(object, key);
     if (value.is_null())
         return std::nullopt;
-    return integerValueOf(value, record, key);
+    return invoiceJsonInteger(value, record, key);
 }
 
 qint64 integerOr(const Json& object, const char* record, const char* key, qint64 fallback)
@@ -123,7 +123,7 @@ QDateTime requiredDate(const Json& object, const char* record, const char* key)
     const Json& value = valueAt(object, key);
     if (value.is_null())
         fail(record, key, "is missing");
-    return dateValueOf(value, record, key);
+    return invoiceJsonDate(value, record, key);
 }
 
 std::optional<QDateTime> optionalDate(const Json& object, const char* record, const char* key)
@@ -131,7 +131,7 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* record, co
     const Json& value = valueAt(object, key);
     if (value.is_null())
         return std::nullopt;
-    return dateValueOf(value, record, key);
+    return invoiceJsonDate(value, record, key);
 }
 
 const Json* objectOrNothing(const Json& object, const char* key)

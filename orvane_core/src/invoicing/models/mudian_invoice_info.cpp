@@ -13,9 +13,6 @@ namespace orvane {
 
 namespace {
 
-using invoicejson::fail;
-using invoicejson::valueAt;
-
 QString mudianText(const Json& json, const char* record, const char* key, const QString& fallback)
 {
     return invoicejson::textOr(json, record, key, fallback);
@@ -23,24 +20,24 @@ QString mudianText(const Json& json, const char* record, const char* key, const 
 
 std::optional<qint64> mudianWholeNumber(const Json& json, const char* record, const char* key)
 {
-    const Json& value = valueAt(json, key);
+    const Json& value = invoicejson::valueAt(json, key);
     if (value.is_null())
         return std::nullopt;
     if (value.is_number_integer())
         return invoicejson::optionalInteger(json, record, key);
     if (!value.is_number_float())
-        fail(record, key, "is not a number");
+        invoicejson::fail(record, key, "is not a number");
     const double truncated = std::trunc(value.get<double>());
     // 2^63 is the first double past the range.
     if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 ||
         truncated < -9223372036854775808.0)
-        fail(record, key, "is out of range");
+        invoicejson::fail(record, key, "is out of range");
     return qint64(truncated);
 }
 
 std::optional<QDateTime> mudianLenientDate(const Json& json, const char* key)
 {
-    const Json& value = valueAt(json, key);
+    const Json& value = invoicejson::valueAt(json, key);
     if (!value.is_string())
         return std::nullopt;
     return parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
@@ -48,7 +45,7 @@ std::optional<QDateTime> mudianLenientDate(const Json& json, const char* key)
 
 // Absent values have one fixed form; present ones are tagged and escaped so no text can
 // imitate a separator or another field.
-QString signatureText(const QString& text)
+QString mudianSignatureText(const QString& text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
@@ -57,26 +54,26 @@ QString signatureText(const QString& text)
     return QLatin1Char('=') + escaped;
 }
 
-QString signatureText(const std::optional<QString>& text)
+QString mudianSignatureText(const std::optional<QString>& text)
 {
-    return text ? signatureText(*text) : QStringLiteral("-");
+    return text ? mudianSignatureText(*text) : QStringLiteral("-");
 }
 
-QString signatureText(const std::optional<qint64>& number)
+QString mudianSignatureText(const std::optional<qint64>& number)
 {
     return number ? QLatin1Char('=') + QString::number(*number) : QStringLiteral("-");
 }
 
-QString signatureText(const std::optional<QDateTime>& moment)
+QString mudianSignatureText(const std::optional<QDateTime>& moment)
 {
     return moment ? QLatin1Char('=') + QString::number(moment->toMSecsSinceEpoch())
                   : QStringLiteral("-");
 }
 
-QString issueSignature(const char* tag, const MudianIssue& issue)
+QString mudianIssueSignature(const char* tag, const MudianIssue& issue)
 {
-    return QLatin1String(tag) + signatureText(issue.code) + QLatin1Char('|') +
-           signatureText(issue.message) + QLatin1Char('|') + signatureText(issue.fix);
+    return QLatin1String(tag) + mudianSignatureText(issue.code) + QLatin1Char('|') +
+           mudianSignatureText(issue.message) + QLatin1Char('|') + mudianSignatureText(issue.fix);
 }
 
 } // namespace
@@ -132,20 +129,24 @@ MudianInvoiceInfo MudianInvoiceInfo::fromJson(const Json& json)
 
 QString MudianInvoiceInfo::signature() const
 {
-    QStringList parts{
-        signatureText(status),         signatureText(label),
-        signatureText(subjectLabel),   signatureText(taxId),
-        signatureText(dueAt),          signatureText(deadlineAt),
-        signatureText(daysLeft),       canSend ? QStringLiteral("=true") : QStringLiteral("=false"),
-        signatureText(linkedInvoiceId)};
+    QStringList parts{mudianSignatureText(status),
+                      mudianSignatureText(label),
+                      mudianSignatureText(subjectLabel),
+                      mudianSignatureText(taxId),
+                      mudianSignatureText(dueAt),
+                      mudianSignatureText(deadlineAt),
+                      mudianSignatureText(daysLeft),
+                      canSend ? QStringLiteral("=true") : QStringLiteral("=false"),
+                      mudianSignatureText(linkedInvoiceId)};
     for (const MudianIssue& issue : issues)
-        parts << issueSignature("i", issue);
+        parts << mudianIssueSignature("i", issue);
     for (const MudianIssue& warning : warnings)
-        parts << issueSignature("w", warning);
+        parts << mudianIssueSignature("w", warning);
     for (const MudianHistoryItem& item : history)
-        parts << QLatin1Char('h') + signatureText(item.subjectLabel) + QLatin1Char('|') +
-                     signatureText(item.status) + QLatin1Char('|') + signatureText(item.taxId) +
-                     QLatin1Char('|') + signatureText(item.referenceNumber);
+        parts << QLatin1Char('h') + mudianSignatureText(item.subjectLabel) + QLatin1Char('|') +
+                     mudianSignatureText(item.status) + QLatin1Char('|') +
+                     mudianSignatureText(item.taxId) + QLatin1Char('|') +
+                     mudianSignatureText(item.referenceNumber);
     return parts.join(QLatin1Char('~'));
 }
 
