@@ -21,9 +21,10 @@ const char* const kMissingDefaultAccounts =
 const char* const kMissingPurchaseAccounts =
     "لطفاً ابتدا حساب‌های پرداختنی و هزینه‌ی خرید را "
     "در تنظیمات مشخص کنید.";
-const char* const kMissingStockAccounts = "لطفاً ابتدا حساب‌های موجودی کالا و بهای تمام‌شده "
-                                          "را "
-                                          "در تنظیمات مشخص کنید.";
+const char* const kMissingStockAccounts =
+    "لطفاً ابتدا حساب‌های موجودی کالا و بهای تمام‌شده "
+    "را "
+    "در تنظیمات مشخص کنید.";
 const char* const kMissingVatAccount =
     "لطفاً ابتدا حساب مالیات بر ارزش افزوده را در تنظیمات مشخص کنید.";
 const char* const kNoTreasuryAccount = "ابتدا یک صندوق یا حساب بانکی بسازید.";
@@ -38,7 +39,7 @@ bool invoiceOneOf(const std::vector<std::string>& values, const std::string& val
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
-bool isReturnType(const std::string& type)
+bool isInvoiceReturnType(const std::string& type)
 {
     return type == "sales_return" || type == "purchase_return";
 }
@@ -170,9 +171,11 @@ void readInvoiceLine(Call& call, const Json& value, std::size_t index, InvoiceRe
     line.isSideCost = boolField(value, "is_side_cost", &wrongSideCost).value_or(false);
     if (wrongSideCost ||
         (line.isSideCost && (invoice.type != "purchase" || line.itemType != "service")))
-        errors.add(at + "is_side_cost", "هزینه‌ی جانبی فقط با یک خدمت در فاکتور خرید "
-                                        "ثبت "
-                                        "می‌شود.");
+        errors.add(
+            at + "is_side_cost",
+            "هزینه‌ی جانبی فقط با یک خدمت در فاکتور خرید "
+            "ثبت "
+            "می‌شود.");
 
     if (value.contains("new_sale_price") && !value["new_sale_price"].is_null()) {
         const auto price = wholeNumber(value["new_sale_price"]);
@@ -314,9 +317,10 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
             invoice.vendorInvoiceNumber = trimmed(*vendor);
         if (wrongVendor ||
             (invoice.vendorInvoiceNumber && characterCount(*invoice.vendorInvoiceNumber) > 50))
-            errors.add("vendor_invoice_number", "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ "
-                                                "نویسه "
-                                                "باشد.");
+            errors.add("vendor_invoice_number",
+                       "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ "
+                       "نویسه "
+                       "باشد.");
     }
     bool wrongVat = false;
     if (const auto applyVat = boolField(body, "apply_vat", &wrongVat))
@@ -331,9 +335,11 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
             return;
         }
         if (original->second.partyId != invoice.partyId)
-            errors.add("party_id", "طرف‌حساب برگشتی باید همان طرف‌حساب فاکتور "
-                                   "اصلی "
-                                   "باشد.");
+            errors.add(
+                "party_id",
+                "طرف‌حساب برگشتی باید همان طرف‌حساب فاکتور "
+                "اصلی "
+                "باشد.");
         checkReturnLines(business, original->second, invoice, errors);
     }
 }
@@ -351,9 +357,10 @@ std::optional<std::int64_t> invoiceSettlementAccount(const Business& business, c
     }
     const auto id = wholeNumber(body[key]);
     if (!id || !invoiceTreasuryAccount(business, *id)) {
-        errors.add(key, "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا "
-                        "غیرفعال "
-                        "است.");
+        errors.add(key,
+                   "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا "
+                   "غیرفعال "
+                   "است.");
         return std::nullopt;
     }
     return id;
@@ -598,7 +605,7 @@ Reply createInvoice(Call& call)
         const auto originalId = wholeNumber(call.body["original_invoice_id"]);
         const auto found = originalId ? data.invoices.find(*originalId) : data.invoices.end();
         const std::string returnedType = invoice.type == "sales_return" ? "sales" : "purchase";
-        if (!isReturnType(invoice.type))
+        if (!isInvoiceReturnType(invoice.type))
             errors.add("original_invoice_id",
                        "فقط برگشتی به فاکتور اصلی اشاره می‌کند.");
         else if (found == data.invoices.end() || found->second.type != returnedType)
@@ -651,9 +658,10 @@ Reply updateInvoice(Call& call)
                        "طرف‌حساب فاکتوری که پرداخت دارد عوض "
                        "نمی‌شود.");
         if (edited.total < settledAmount(*invoice))
-            errors.add("lines", "مبلغ فاکتور از پرداخت‌های ثبت‌شده‌ی آن "
-                                "کمتر "
-                                "می‌شود.");
+            errors.add("lines",
+                       "مبلغ فاکتور از پرداخت‌های ثبت‌شده‌ی آن "
+                       "کمتر "
+                       "می‌شود.");
     }
     if (!errors.empty())
         return errors.reply();
@@ -797,7 +805,8 @@ Reply deleteInvoice(Call& call)
     if (!hasPermission(call, invoiceWritePermission(invoice->type)))
         return forbidden();
     if (invoice->status != "draft")
-        return message(422, "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا حذف "
+        return message(422, "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا "
+                            "حذف "
                             "کامل "
                             "کنید.");
     forgetInvoiceProducts(*call.business, *invoice);
@@ -958,10 +967,12 @@ std::optional<std::string> settleInvoice(Business& business, std::int64_t invoic
     if (!isIssuedStatus(invoice.status))
         return "فقط فاکتور صادرشده تسویه می‌شود.";
     if (amount <= 0 || amount > outstandingAmount(invoice))
-        return "مبلغ باید بیشتر از صفر و حداکثر برابر مانده‌ی فاکتور "
+        return "مبلغ باید بیشتر از صفر و حداکثر برابر مانده‌ی "
+               "فاکتور "
                "باشد.";
     if (!invoiceTreasuryAccount(business, treasuryAccountId))
-        return "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا غیرفعال "
+        return "صندوق یا حساب بانکی انتخاب‌شده پیدا نشد یا "
+               "غیرفعال "
                "است.";
     InvoicePaymentRecord payment;
     payment.id = business.invoicing.nextPaymentId++;

@@ -31,7 +31,7 @@ Reply partyReply(const Call& call, const PartyRecord& party, int status = 200,
     return {status, body};
 }
 
-std::string partyDigits(const std::string& text)
+std::string partyTextDigits(const std::string& text)
 {
     std::string digits;
     for (const char c : latinDigits(text))
@@ -43,7 +43,7 @@ std::string partyDigits(const std::string& text)
 // The same number however it was written: the last ten digits (without 0, 98 or 0098).
 std::string phoneKey(const std::string& phone)
 {
-    const std::string digits = partyDigits(phone);
+    const std::string digits = partyTextDigits(phone);
     return digits.size() > 10 ? digits.substr(digits.size() - 10) : digits;
 }
 
@@ -55,7 +55,8 @@ void readPartyBody(const Call& call, PartyRecord& party, bool creating, FieldErr
     if (creating || body.contains("type")) {
         const Json type = body.value("type", Json());
         if (type != "customer" && type != "supplier" && type != "both")
-            errors.add("type", "نوع طرف‌حساب باید مشتری، تأمین‌کننده یا هر دو "
+            errors.add("type", "نوع طرف‌حساب باید مشتری، تأمین‌کننده یا هر "
+                               "دو "
                                "باشد.");
         else
             party.type = type.get<std::string>();
@@ -116,8 +117,10 @@ void readPartyBody(const Call& call, PartyRecord& party, bool creating, FieldErr
     if (party.nationalId) {
         for (const auto& [id, other] : call.business->invoicing.parties)
             if (other.id != party.id && other.nationalId == party.nationalId)
-                errors.add("national_id", "طرف‌حسابی با این شناسه ملی قبلاً ثبت شده "
-                                          "است.");
+                errors.add(
+                    "national_id",
+                    "طرف‌حسابی با این شناسه ملی قبلاً ثبت شده "
+                    "است.");
     }
 }
 
@@ -188,7 +191,7 @@ Reply listParties(Call& call)
     const Business& business = *call.business;
     const Day day = today(call.store);
     const std::string query = foldForSearch(trimmed(param("q").value_or("")));
-    const std::string queryDigits = partyDigits(query);
+    const std::string queryDigits = partyTextDigits(query);
     struct Row
     {
         const PartyRecord* party;
@@ -210,7 +213,7 @@ Reply listParties(Call& call)
             const bool byName = foldForSearch(party.name).find(query) != std::string::npos;
             const bool byNumber =
                 !queryDigits.empty() && queryDigits.size() == query.size() &&
-                (partyDigits(party.phone.value_or("")).find(queryDigits) != std::string::npos ||
+                (partyTextDigits(party.phone.value_or("")).find(queryDigits) != std::string::npos ||
                  party.nationalId.value_or("").find(queryDigits) != std::string::npos);
             if (!byName && !byNumber)
                 continue;
@@ -314,10 +317,12 @@ Reply deleteParty(Call& call)
         std::any_of(business.invoicing.invoices.begin(), business.invoicing.invoices.end(),
                     [&](const auto& entry) { return entry.second.partyId == party->id; });
     if (hasInvoices)
-        return message(422, "این طرف‌حساب فاکتور دارد و حذف نمی‌شود؛ می‌توانید آن را غیرفعال "
+        return message(422, "این طرف‌حساب فاکتور دارد و حذف نمی‌شود؛ می‌توانید آن را "
+                            "غیرفعال "
                             "کنید.");
     if (party->openingBalance != 0)
-        return message(422, "این طرف‌حساب مانده‌ی حساب دارد و حذف نمی‌شود؛ می‌توانید آن را "
+        return message(422, "این طرف‌حساب مانده‌ی حساب دارد و حذف نمی‌شود؛ می‌توانید آن "
+                            "را "
                             "غیرفعال کنید.");
     call.business->invoicing.parties.erase(party->id);
     return {200, Json{{"message", "طرف‌حساب حذف شد."}}};

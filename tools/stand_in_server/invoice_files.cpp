@@ -26,7 +26,7 @@ InvoiceRecord* fileInvoiceOfCall(Call& call)
 }
 
 // The last path segment of a client's file name, without control characters.
-std::string uploadBaseName(const std::string& name, const std::string& fallback)
+std::string invoiceUploadName(const std::string& name, const std::string& fallback)
 {
     const auto slash = name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -40,7 +40,7 @@ std::string uploadBaseName(const std::string& name, const std::string& fallback)
     return base.empty() || base == "." || base == ".." ? fallback : base;
 }
 
-std::string lowerExtension(const std::string& name)
+std::string invoiceFileExtension(const std::string& name)
 {
     const auto dot = name.find_last_of('.');
     std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
@@ -51,7 +51,7 @@ std::string lowerExtension(const std::string& name)
 }
 
 // `attachment; filename="…"` with a plain fallback and the exact UTF-8 name.
-std::string contentDisposition(const std::string& kind, const std::string& name)
+std::string invoiceFileDisposition(const std::string& kind, const std::string& name)
 {
     std::string plain, encoded;
     for (const char c : name) {
@@ -73,7 +73,8 @@ std::string contentDisposition(const std::string& kind, const std::string& name)
     return kind + "; filename=\"" + plain + "\"; filename*=UTF-8''" + encoded;
 }
 
-Reply fileReply(std::string bytes, const std::string& contentType, const std::string& disposition)
+Reply invoiceFileReply(std::string bytes, const std::string& contentType,
+                       const std::string& disposition)
 {
     Reply reply;
     reply.bytes = std::move(bytes);
@@ -82,7 +83,7 @@ Reply fileReply(std::string bytes, const std::string& contentType, const std::st
     return reply;
 }
 
-const httplib::MultipartFormData* uploadedPart(const Call& call, const std::string& field)
+const httplib::MultipartFormData* invoiceUploadPart(const Call& call, const std::string& field)
 {
     const auto found = call.request.files.find(field);
     return found == call.request.files.end() ? nullptr : &found->second;
@@ -112,14 +113,14 @@ Reply uploadAttachment(Call& call)
     if (!mayChangeAttachments(call, *invoice))
         return forbidden();
     FieldErrors errors;
-    const httplib::MultipartFormData* part = uploadedPart(call, "file");
+    const httplib::MultipartFormData* part = invoiceUploadPart(call, "file");
     static const std::map<std::string, std::string> kAttachmentTypes{{"pdf", "application/pdf"},
                                                                      {"jpg", "image/jpeg"},
                                                                      {"jpeg", "image/jpeg"},
                                                                      {"png", "image/png"},
                                                                      {"webp", "image/webp"}};
-    const std::string name = part ? uploadBaseName(part->filename, "attachment") : "";
-    const auto type = kAttachmentTypes.find(lowerExtension(name));
+    const std::string name = part ? invoiceUploadName(part->filename, "attachment") : "";
+    const auto type = kAttachmentTypes.find(invoiceFileExtension(name));
     if (!part || part->content.empty())
         errors.add("file", "فایلی فرستاده نشده است.");
     else if (part->content.size() > kAttachmentMaxBytes)
@@ -156,8 +157,8 @@ Reply downloadAttachment(Call& call)
     const InvoiceAttachmentRecord* attachment = attachmentOfCall(call, *invoice);
     if (!attachment)
         return notFound("پیوست پیدا نشد.");
-    return fileReply(attachment->bytes, attachment->mimeType,
-                     contentDisposition("attachment", attachment->name));
+    return invoiceFileReply(attachment->bytes, attachment->mimeType,
+                            invoiceFileDisposition("attachment", attachment->name));
 }
 
 Reply deleteAttachment(Call& call)
@@ -220,7 +221,7 @@ Reply createShare(Call& call)
     InvoiceRecord* invoice = fileInvoiceOfCall(call);
     if (!invoice)
         return notFound(kFileInvoiceNotFound);
-    const httplib::MultipartFormData* part = uploadedPart(call, "pdf");
+    const httplib::MultipartFormData* part = invoiceUploadPart(call, "pdf");
     FieldErrors errors;
     if (!part || part->content.empty())
         errors.add("pdf", "فایل PDF فاکتور فرستاده نشده است.");
@@ -287,7 +288,8 @@ Reply openShare(Call& call)
                 ++share.viewCount;
                 share.lastViewedAt = now;
                 const std::string name = "invoice-" + invoice.number.value_or("draft") + ".pdf";
-                return fileReply(share.pdf, "application/pdf", contentDisposition("inline", name));
+                return invoiceFileReply(share.pdf, "application/pdf",
+                                        invoiceFileDisposition("inline", name));
             }
         }
     }
@@ -296,7 +298,7 @@ Reply openShare(Call& call)
 
 // ---- Letterhead ----
 
-Json profileJson(const InvoiceProfileRecord& profile)
+Json letterheadJson(const InvoiceProfileRecord& profile)
 {
     const auto text = [](const std::optional<std::string>& value) {
         return value ? Json(*value) : Json(nullptr);
@@ -320,14 +322,14 @@ Json profileJson(const InvoiceProfileRecord& profile)
                 {"logo_version", text(profile.logoVersion)}};
 }
 
-Reply profileReply(const Call& call)
+Reply letterheadReply(const Call& call)
 {
-    return {200, Json{{"data", profileJson(call.business->invoicing.profile)}}};
+    return {200, Json{{"data", letterheadJson(call.business->invoicing.profile)}}};
 }
 
 Reply showProfile(Call& call)
 {
-    return profileReply(call);
+    return letterheadReply(call);
 }
 
 struct ProfileTextRule
@@ -413,10 +415,10 @@ Reply updateProfile(Call& call)
     if (!errors.empty())
         return errors.reply();
     call.business->invoicing.profile = std::move(profile);
-    return profileReply(call);
+    return letterheadReply(call);
 }
 
-std::optional<std::string> imageMimeType(const std::string& bytes)
+std::optional<std::string> letterheadLogoType(const std::string& bytes)
 {
     if (bytes.rfind("\x89PNG\r\n\x1a\n", 0) == 0)
         return "image/png";
@@ -442,9 +444,9 @@ Reply uploadLogo(Call& call)
 {
     if (!hasPermission(call, "settings.manage"))
         return forbidden();
-    const httplib::MultipartFormData* part = uploadedPart(call, "logo");
+    const httplib::MultipartFormData* part = invoiceUploadPart(call, "logo");
     FieldErrors errors;
-    const auto type = part ? imageMimeType(part->content) : std::nullopt;
+    const auto type = part ? letterheadLogoType(part->content) : std::nullopt;
     if (!part || part->content.empty())
         errors.add("logo", "فایل لوگو فرستاده نشده است.");
     else if (part->content.size() > kLogoMaxBytes)
@@ -457,7 +459,7 @@ Reply uploadLogo(Call& call)
     data.profile.logo = part->content;
     data.profile.logoMimeType = type;
     data.profile.logoVersion = "v" + std::to_string(data.nextLogoVersion++);
-    return profileReply(call);
+    return letterheadReply(call);
 }
 
 Reply deleteLogo(Call& call)
@@ -468,7 +470,7 @@ Reply deleteLogo(Call& call)
     profile.logo.reset();
     profile.logoMimeType.reset();
     profile.logoVersion.reset();
-    return profileReply(call);
+    return letterheadReply(call);
 }
 
 } // namespace

@@ -371,7 +371,7 @@ TEST_F(Invoicing, IdempotencyKeyAnswersTheFirstSuccessAndRefusesAnotherRequest)
     EXPECT_EQ(invoice(m_shop, id)["payments"].size(), 1u);
 }
 
-double stockOf(Invoicing& t, const std::string& business, std::int64_t product)
+double invoiceStockOf(Invoicing& t, const std::string& business, std::int64_t product)
 {
     Answer answer = t.call(business, "GET", "/api/products/" + std::to_string(product));
     EXPECT_EQ(answer.status, 200);
@@ -382,17 +382,17 @@ TEST_F(Invoicing, IssuedEditsAreRevisionsAndStockFollowsIssueEditAndCancel)
 {
     const std::int64_t party = partyId(m_shop, "شرکت فناوران پارس");
     const std::int64_t cable = productId(m_shop, "D-1302");
-    const double stock = stockOf(*this, m_shop, cable);
+    const double stock = invoiceStockOf(*this, m_shop, cable);
     const std::int64_t id = createDraft(m_shop, draftBody(party, {line(cable, 4, 1'000)}));
-    EXPECT_DOUBLE_EQ(stockOf(*this, m_shop, cable), stock); // drafts move nothing
+    EXPECT_DOUBLE_EQ(invoiceStockOf(*this, m_shop, cable), stock); // drafts move nothing
     ASSERT_EQ(issue(m_shop, id).status, 200);
-    EXPECT_DOUBLE_EQ(stockOf(*this, m_shop, cable), stock - 4);
+    EXPECT_DOUBLE_EQ(invoiceStockOf(*this, m_shop, cable), stock - 4);
 
     Answer edited =
         call(m_shop, "PATCH", invoicePath(id), draftBody(party, {line(cable, 6, 1'000)}));
     ASSERT_EQ(edited.status, 200) << edited.body.dump();
     EXPECT_EQ(edited.body["data"]["status"], "issued");
-    EXPECT_DOUBLE_EQ(stockOf(*this, m_shop, cable), stock - 6);
+    EXPECT_DOUBLE_EQ(invoiceStockOf(*this, m_shop, cable), stock - 6);
     Json revisions = data(m_shop, invoicePath(id, "/revisions"));
     ASSERT_EQ(revisions.size(), 1u);
     EXPECT_EQ(revisions[0]["kind"], "edit");
@@ -404,7 +404,7 @@ TEST_F(Invoicing, IssuedEditsAreRevisionsAndStockFollowsIssueEditAndCancel)
     ASSERT_EQ(cancelled.status, 200);
     EXPECT_EQ(cancelled.body["data"]["status"], "cancelled");
     EXPECT_TRUE(cancelled.body["data"]["cancel_reason"].is_null());
-    EXPECT_DOUBLE_EQ(stockOf(*this, m_shop, cable), stock);
+    EXPECT_DOUBLE_EQ(invoiceStockOf(*this, m_shop, cable), stock);
     revisions = data(m_shop, invoicePath(id, "/revisions"));
     ASSERT_EQ(revisions.size(), 2u);
     EXPECT_EQ(revisions[0]["kind"], "cancel");
@@ -549,7 +549,8 @@ TEST_F(Invoicing, SettingsWriteWhatIsSentAndIssueNeedsTheDefaultAccounts)
     EXPECT_EQ(invoice(m_shop, id)["tax_total"], 95);
     Answer refused = issue(m_shop, id);
     EXPECT_EQ(refused.status, 422);
-    EXPECT_EQ(refused.body["message"], "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در تنظیمات "
+    EXPECT_EQ(refused.body["message"], "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
+                                       "تنظیمات "
                                        "مشخص "
                                        "کنید.");
 }

@@ -9,7 +9,7 @@ namespace {
 
 using Parties = InvoicingFixture;
 
-std::set<std::string> namesOf(const Json& page)
+std::set<std::string> partyNamesOf(const Json& page)
 {
     std::set<std::string> names;
     for (const Json& party : page["data"])
@@ -40,7 +40,7 @@ TEST_F(Parties, ListFiltersByActivityTypeBalanceAndSearch)
         SCOPED_TRACE(query);
         Answer answer = call(m_market, "GET", "/api/parties?" + query);
         ASSERT_EQ(answer.status, 200);
-        EXPECT_EQ(namesOf(answer.body), names);
+        EXPECT_EQ(partyNamesOf(answer.body), names);
         EXPECT_EQ(answer.body["meta"]["total"], names.size());
     }
 
@@ -157,7 +157,7 @@ TEST_F(Parties, DeleteOnlyWithoutInvoicesOrBalanceAndDeactivateInstead)
             .body["data"]["id"];
     const std::string path = "/api/parties/" + std::to_string(id);
     EXPECT_EQ(call(m_shop, "POST", path + "/deactivate").body["data"]["is_active"], false);
-    EXPECT_FALSE(namesOf(call(m_shop, "GET", "/api/parties").body).count("رهگذر"));
+    EXPECT_FALSE(partyNamesOf(call(m_shop, "GET", "/api/parties").body).count("رهگذر"));
     EXPECT_EQ(call(m_shop, "POST", path + "/activate").body["data"]["is_active"], true);
     EXPECT_EQ(call(m_shop, "DELETE", path).status, 200);
     EXPECT_EQ(call(m_shop, "GET", path).status, 404);
