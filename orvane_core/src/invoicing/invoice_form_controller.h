@@ -1,0 +1,174 @@
+#pragma once
+
+#include "invoicing/invoice_form_state.h"
+#include "invoicing/invoice_totals.h"
+#include "invoicing/models/invoice.h"
+#include "invoicing/models/invoice_enums.h"
+#include "invoicing/models/settlement_payment.h"
+#include "invoicing/purchase_costing.h"
+#include "parties/models/party.h"
+#include "platform/providers/providers.h"
+
+#include <QDate>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace orvane {
+
+// One open sales invoice form: its edits, the figures it shows, and its validation, saving and
+// issuing. The subclasses are the other three invoice types; the class alone fixes the type.
+// Edits are synchronous and replace the whole state; every edit but markPristine marks the form
+// dirty. An index that names no line or row changes nothing.
+class InvoiceFormController : public Notifier<InvoiceFormState>
+{
+public:
+    // None for a new invoice. The form's idempotency key is made here and lives with the object.
+    explicit InvoiceFormController(const std::optional<qint64>& invoiceId);
+
+    // A fresh form (dated today when new); the business's settings load right after.
+    InvoiceFormState build(Ref& ref) override;
+
+    InvoiceType invoiceType() const { return m_type; }
+    // The key of the family at first; the created invoice's id after the first save.
+    std::optional<qint64> invoiceId() const { return m_invoiceId; }
+    bool isDirty() const { return m_dirty; }
+
+    void setParty(Party party);
+    void setDate(QDate date);
+    // Leaves a payment in full only when a part payment is set.
+    void setDueDate(std::optional<QDate> dueDate);
+    void setInvoiceDiscount(std::int64_t amount, DiscountType type, double percent);
+    void setNote(QString note);
+    void setShowTax(bool showTax);
+    void setVendorInvoiceNumber(QString number);
+    void setApplyVat(bool applyVat);
+    // applyVat, when given, is set with the original; otherwise it is kept.
+    void setOriginal(std::optional<InvoiceOriginalRef> original,
+                     std::optional<bool> applyVat = std::nullopt);
+
+    struct LineOptions
+    {
+        double quantity = 1.0;
+        // None takes the product's default price for this form.
+        std::optional<std::int64_t> unitPrice = std::nullopt;
+        std::int64_t discount = 0;
+        DiscountType discountType = DiscountType::amount;
+        double discountPercent = 0;
+        QString note{};
+        bool isSideCost = false;
+        std::optional<std::int64_t> newSalePrice = std::nullopt;
+        std::optional<double> maxQuantity = std::nullopt;
+    };
+    // A plain add (no price, discount, note or side cost given) raises the quantity of the first
+    // plain line of the product at its default price; anything else starts a line. Answers the
+    // index of the line.
+    int addLine(const Product& product, LineOptions options);
+    int addLine(const Product& product) { return addLine(product, LineOptions{}); }
+    void updateLine(int index, InvoiceFormLine::Changes changes);
+    void removeLine(int index);
+    // None empties it.
+    void setLineNewSalePrice(int index, std::optional<std::int64_t> price);
+    // One unit off the product's last line; a line that would reach 0 goes.
+    void decrementProduct(qint64 productId);
+
+    // Payment terms, sent only when issuing. Each choice turns the others off.
+    void setPaidInCash(bool paidInCash);
+    void setPaidAmount(std::optional<std::int64_t> amount);
+    void setMixedSettlement(bool mixed);
+    void setTreasuryAccountId(qint64 accountId);
+    void addSettlementPayment(SettlementPayment payment);
+    void updateSettlementPayment(int index, SettlementPayment payment);
+    void removeSettlementPayment(int index);
+
+    // A freshly loaded invoice counts as unchanged.
+    void markPristine();
+
+    InvoiceTotals totals() const;
+    // Empty on every form but a purchase.
+    SideCostPreview sideCostPreview() const;
+    // The state's choice, else the business's default.
+    bool showTax() const;
+    double chargedVatRate() const;
+    std::int64_t defaultUnitPrice(const Product& product) const;
+    double quantityOfProduct(qint64 productId) const;
+
+    // The first broken rule's message, or nothing when the form may be saved.
+    std::optional<QString> validate() const;
+
+    // Creates the invoice (with this form's key) or updates it, and answers its id. A broken
+    // rule throws InvoicingException before anything is sent; a failed request sets the state's
+    // error message when it is an InvoicingException and is thrown on. The payment terms never
+    // travel with a draft.
+    QCoro::Task<qint64> saveDraft();
+    // Saves first when dirty or never saved, then issues with the form's payment terms.
+    QCoro::Task<> issue();
+    // Saves an issued invoice's changes, dirty or not, and answers its id.
+    QCoro::Task<qint64> saveRevision();
+
+protected:
+    InvoiceFormController(InvoiceType type, const std::optional<qint64>& invoiceId);
+
+private:
+    enum class Submission { draft, issue, revision };
+    struct Flight;
+
+    // Replaces the state and marks the form dirty.
+    void edit(const InvoiceFormState::Changes& changes);
+    bool isPurchaseSide() const;
+    QCoro::Task<> loadSettings();
+
+    // Runs the operation unless the same one is already running, in which case the caller gets
+    // that one's outcome; a different one runs after it.
+    QCoro::Task<qint64> submit(Submission kind);
+    QCoro::Task<qint64> runSaveDraft();
+    QCoro::Task<qint64> runIssue();
+    QCoro::Task<qint64> runSaveRevision();
+    void invalidateInvoiceLists();
+    void refreshAfterMoneyMovement();
+
+    InvoiceType m_type;
+    // The family key the controller was made for.
+    std::optional<qint64> m_key;
+    std::optional<qint64> m_invoiceId;
+    bool m_dirty = false;
+    QString m_idempotencyKey;
+    double m_vatRate = 9.0;
+    bool m_showTaxDefault = true;
+    bool m_vatEnabled = true;
+    bool m_allocateSideCosts = true;
+    std::shared_ptr<Flight> m_flight;
+};
+
+class SalesReturnFormController : public InvoiceFormController
+{
+public:
+    explicit SalesReturnFormController(const std::optional<qint64>& invoiceId)
+        : InvoiceFormController(InvoiceType::salesReturn, invoiceId)
+    {
+    }
+};
+
+class PurchaseReturnFormController : public InvoiceFormController
+{
+public:
+    explicit PurchaseReturnFormController(const std::optional<qint64>& invoiceId)
+        : InvoiceFormController(InvoiceType::purchaseReturn, invoiceId)
+    {
+    }
+};
+
+class PurchaseFormController : public InvoiceFormController
+{
+public:
+    explicit PurchaseFormController(const std::optional<qint64>& invoiceId)
+        : InvoiceFormController(InvoiceType::purchase, invoiceId)
+    {
+    }
+};
+
+} // namespace orvane
