@@ -1,6 +1,7 @@
 #include "freshness/list_freshness.h"
 
 #include "dashboard/dashboard_refresher.h"
+#include "providers/invoice_providers.h"
 
 #include <utility>
 
@@ -8,12 +9,10 @@ namespace orvane {
 
 std::vector<RefreshableList> invoiceLists()
 {
-    // Each invoice list joins here, in this order, once its area lands:
-    //   refreshableList(invoiceListControllerProvider)
-    //   refreshableList(purchaseListControllerProvider)
-    //   refreshableList(purchaseReturnListControllerProvider)
-    //   refreshableList(salesReturnListControllerProvider)
-    return {};
+    return {refreshableList(invoiceListControllerProvider),
+            refreshableList(purchaseListControllerProvider),
+            refreshableList(purchaseReturnListControllerProvider),
+            refreshableList(salesReturnListControllerProvider)};
 }
 
 ListFreshness::ListFreshness(Ref ref, Clock& clock, std::vector<RefreshableList> lists,

@@ -1,10 +1,13 @@
 #include "freshness/freshness_stand_ins.h"
 #include "platform/testing/sync_await.h"
+#include "providers/invoice_providers.h"
+#include "support/general_client_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,61 @@ TEST_F(ListFreshnessTest, EverythingCountsAsAMovementOfStock)
     testing::processEvents();
     EXPECT_EQ(journal().buildsOf("low stock"), 2);
     EXPECT_EQ(journal().buildsOf("treasury accounts"), 2);
+}
+
+TEST(ProgramInvoiceLists, AreTheFourInvoiceListsInRefreshOrder)
+{
+    std::vector<const detail::EntryBase*> entries;
+    for (const RefreshableList& list : invoiceLists())
+        entries.push_back(list.entry);
+    EXPECT_EQ(entries, (std::vector<const detail::EntryBase*>{&invoiceListControllerProvider,
+                                                              &purchaseListControllerProvider,
+                                                              &purchaseReturnListControllerProvider,
+                                                              &salesReturnListControllerProvider}));
+}
+
+class ProgramListFreshnessTest : public testing::GeneralClientFixture
+{
+protected:
+    ProgramListFreshnessTest()
+    {
+        server.setHandler([](const testing::TestRequest&) {
+            return testing::TestResponse(200,
+                                         R"({"data":[],"meta":{"current_page":1,"last_page":1}})");
+        });
+    }
+};
+
+TEST_F(ProgramListFreshnessTest, ReloadsTheOpenInvoiceListsBehindWhatTheyShow)
+{
+    const Subscription purchases =
+        container->listen(purchaseListControllerProvider, [](auto&&...) {});
+    const Subscription salesReturns =
+        container->listen(salesReturnListControllerProvider, [](auto&&...) {});
+    awaitRequests(2);
+    ASSERT_TRUE(testing::driveUntil([&] {
+        return std::holds_alternative<InvoiceListLoaded>(
+                   container->read(purchaseListControllerProvider)) &&
+               std::holds_alternative<InvoiceListLoaded>(
+                   container->read(salesReturnListControllerProvider));
+    }));
+    std::vector<InvoiceListState> shown;
+    const Subscription watching = container->listen(
+        purchaseListControllerProvider,
+        [&](const auto&, const InvoiceListState& next) { shown.push_back(next); });
+
+    container->read(listFreshnessProvider)->refreshLists();
+    awaitRequests(4);
+    testing::processEvents();
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    // Both go out at once, so they may reach the server in either order.
+    EXPECT_EQ((std::multiset<std::string>{requests[2].rawQuery, requests[3].rawQuery}),
+              (std::multiset<std::string>{"type=purchase&page=1", "type=sales_return&page=1"}));
+    EXPECT_TRUE(shown.empty()); // the same rows again: no loading state in between
+    EXPECT_FALSE(container->exists(invoiceListControllerProvider));
+    EXPECT_FALSE(container->exists(purchaseReturnListControllerProvider));
 }
 
 } // namespace

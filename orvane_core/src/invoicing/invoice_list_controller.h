@@ -1,0 +1,91 @@
+#pragma once
+
+#include "invoicing/invoice_list_state.h"
+#include "invoicing/invoice_repository.h"
+#include "platform/providers/providers.h"
+
+#include <QDate>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace orvane {
+
+// The sales invoice list, page by page, with the user's filters. Only the answer of the latest
+// whole-list load reaches the state, and at most one next page is on its way at a time. The
+// subclasses differ only in the invoice type they ask for.
+class InvoiceListController : public Notifier<InvoiceListState>
+{
+public:
+    InvoiceListController() = default;
+
+    // Loading, with the first load queued to run right after.
+    InvoiceListState build(Ref& ref) override;
+
+    // Page 1 through the loading state. An InvoicingException ends in the error state; any
+    // other failure reaches the caller.
+    QCoro::Task<> load();
+    // Page 1 behind the list on screen (a load when nothing is loaded); never fails, and a
+    // failed refresh leaves the list as it was.
+    QCoro::Task<> refresh();
+    // Appends the next page. After a failed next page only `retry` tries again. Failures other
+    // than InvoicingException reach the caller.
+    QCoro::Task<> loadMore(bool retry = false);
+
+    // Each changes one filter and reloads; search and filterOverdue only when the value changes.
+    QCoro::Task<> search(QString text);
+    QCoro::Task<> filterByStatus(std::optional<InvoiceStatus> status);
+    QCoro::Task<> filterDateRange(std::optional<QDate> from, std::optional<QDate> to);
+    QCoro::Task<> filterOverdue(bool overdueOnly);
+
+    const std::optional<InvoiceStatus>& status() const { return m_status; }
+    // Trimmed, never blank.
+    const std::optional<QString>& query() const { return m_query; }
+    const std::optional<QDate>& from() const { return m_from; }
+    const std::optional<QDate>& to() const { return m_to; }
+    bool overdueOnly() const { return m_overdueOnly; }
+    // The last page loaded.
+    int page() const { return m_page; }
+
+protected:
+    explicit InvoiceListController(InvoiceType type) : m_type(type) {}
+
+private:
+    QCoro::Task<InvoicePage> fetch(int page);
+    // load() for callers that do not await it: a failure load() passes on becomes the error
+    // state with the generic text, so the list never stays loading.
+    QCoro::Task<> loadReportingEveryFailure();
+
+    // None asks the repository for its default, sales.
+    std::optional<InvoiceType> m_type;
+    std::optional<InvoiceStatus> m_status;
+    std::optional<QString> m_query;
+    std::optional<QDate> m_from;
+    std::optional<QDate> m_to;
+    bool m_overdueOnly = false;
+    int m_page = 1;
+    bool m_loadingMore = false;
+    quint64 m_generation = 0;
+};
+
+class SalesReturnListController : public InvoiceListController
+{
+public:
+    SalesReturnListController() : InvoiceListController(InvoiceType::salesReturn) {}
+};
+
+class PurchaseReturnListController : public InvoiceListController
+{
+public:
+    PurchaseReturnListController() : InvoiceListController(InvoiceType::purchaseReturn) {}
+};
+
+class PurchaseListController : public InvoiceListController
+{
+public:
+    PurchaseListController() : InvoiceListController(InvoiceType::purchase) {}
+};
+
+} // namespace orvane

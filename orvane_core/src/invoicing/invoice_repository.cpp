@@ -1,0 +1,419 @@
+#include "invoicing/invoice_repository.h"
+
+#include "accounting/fiscal_year_repository.h"
+#include "api/idempotency.h"
+#include "formatting/latin_digits.h"
+
+#include <QHashFunctions>
+#include <QUrl>
+
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+namespace {
+
+const QString kInvoicesPath = QStringLiteral("/api/invoices");
+
+[[noreturn]] void rejectInvoiceAnswer(const std::string& what)
+{
+    throw std::invalid_argument("invoices: " + what);
+}
+
+const Json& invoiceAnswerMember(const Json& object, const char* key)
+{
+    if (!object.is_object())
+        rejectInvoiceAnswer(std::string("expected an object holding \"") + key + "\"");
+    const auto found = object.find(key);
+    if (found == object.end())
+        rejectInvoiceAnswer(std::string("\"") + key + "\" is missing");
+    return *found;
+}
+
+const Json& invoiceAnswerData(const HttpResponse& response)
+{
+    return invoiceAnswerMember(response.data, "data");
+}
+
+qint64 invoiceAnswerInteger(const Json& object, const char* key)
+{
+    const Json& value = invoiceAnswerMember(object, key);
+    if (!value.is_number_integer())
+        rejectInvoiceAnswer(std::string("\"") + key + "\" is not an integer");
+    return value.get<qint64>();
+}
+
+double invoiceAnswerNumber(const Json& object, const char* key)
+{
+    const Json& value = invoiceAnswerMember(object, key);
+    if (!value.is_number())
+        rejectInvoiceAnswer(std::string("\"") + key + "\" is not a number");
+    return value.get<double>();
+}
+
+QString invoiceAnswerText(const Json& object, const char* key)
+{
+    const Json& value = invoiceAnswerMember(object, key);
+    if (!value.is_string())
+        rejectInvoiceAnswer(std::string("\"") + key + "\" is not a text");
+    return QString::fromStdString(value.get<std::string>());
+}
+
+QString invoicePathSegment(qint64 id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(QString::number(id)));
+}
+
+// "/api/invoices/{id}/{collection}/{childId}".
+QString invoiceChildPath(qint64 id, const char* collection, qint64 childId)
+{
+    return invoiceResourcePath(id, u'/' + QString::fromLatin1(collection) + u'/' +
+                                       invoicePathSegment(childId));
+}
+
+std::string invoiceWire(const QString& text)
+{
+    return text.toStdString();
+}
+
+HttpRequest invoiceRequest(const char* method, QString path)
+{
+    HttpRequest request;
+    request.method = QString::fromLatin1(method);
+    request.path = std::move(path);
+    return request;
+}
+
+Invoice invoiceOf(const HttpResponse& response)
+{
+    const Json& data = invoiceAnswerData(response);
+    if (!data.is_object())
+        rejectInvoiceAnswer("\"data\" is not an invoice object");
+    return Invoice::fromJson(data);
+}
+
+Json invoiceWriteBody(std::optional<InvoiceType> type, std::optional<qint64> originalInvoiceId,
+                      qint64 partyId, QDate date, const std::optional<QDate>& dueDate,
+                      const std::vector<InvoiceLineInput>& lines, const InvoiceExtras& extras,
+                      bool forUpdate)
+{
+    Json body = Json::object();
+    if (type && *type != InvoiceType::sales)
+        body["type"] = invoiceWire(toWire(*type));
+    if (originalInvoiceId)
+        body["original_invoice_id"] = *originalInvoiceId;
+    body["party_id"] = partyId;
+    body["date"] = invoiceWire(formatApiDate(date));
+    body["due_date"] = dueDate ? Json(invoiceWire(formatApiDate(*dueDate))) : Json(nullptr);
+    Json lineBodies = Json::array();
+    for (const InvoiceLineInput& line : lines)
+        lineBodies.push_back(line.toJson());
+    body["lines"] = std::move(lineBodies);
+    const Json extraKeys = extras.toJson(forUpdate);
+    for (const auto& [key, value] : extraKeys.items())
+        body[key] = value;
+    return body;
+}
+
+} // namespace
+
+ReturnableLine ReturnableLine::fromJson(const Json& json)
+{
+    if (!json.is_object())
+        rejectInvoiceAnswer("a returnable line is not an object");
+    ReturnableLine line;
+    line.productId = invoiceAnswerInteger(json, "product_id");
+    line.name = invoiceAnswerText(json, "name");
+    if (const auto unit = json.find("unit"); unit != json.end() && !unit->is_null()) {
+        if (!unit->is_string())
+            rejectInvoiceAnswer("\"unit\" is not a text");
+        line.unit = QString::fromStdString(unit->get<std::string>());
+    }
+    line.quantity = invoiceAnswerNumber(json, "quantity");
+    line.returned = invoiceAnswerNumber(json, "returned");
+    line.remaining = invoiceAnswerNumber(json, "remaining");
+    line.unitPrice = invoiceAnswerInteger(json, "unit_price");
+    return line;
+}
+
+size_t qHash(const ReturnableLine& line, size_t seed)
+{
+    return qHashMulti(seed, line.productId, line.name, line.unit.value_or(QString()),
+                      line.unit.has_value(), line.quantity, line.returned, line.remaining,
+                      line.unitPrice);
+}
+
+Json InvoiceLineInput::toJson() const
+{
+    Json body = Json::object();
+    body["product_id"] = productId;
+    body["quantity"] = quantity;
+    body["unit_price"] = unitPrice;
+    if (discountType == DiscountType::percent) {
+        body["discount_type"] = invoiceWire(toWire(DiscountType::percent));
+        body["discount_percent"] = discountPercent.value_or(0.0);
+    } else {
+        body["discount"] = discount;
+    }
+    if (note)
+        body["note"] = invoiceWire(*note);
+    if (isSideCost)
+        body["is_side_cost"] = true;
+    if (newSalePrice)
+        body["new_sale_price"] = *newSalePrice;
+    return body;
+}
+
+size_t qHash(const InvoiceLineInput& line, size_t seed)
+{
+    return qHashMulti(seed, line.productId, line.quantity, line.unitPrice, line.discount,
+                      line.discountType ? int(*line.discountType) : -1,
+                      line.discountPercent.value_or(-1.0), line.discountPercent.has_value(),
+                      line.note.value_or(QString()), line.note.has_value(), line.isSideCost,
+                      line.newSalePrice.value_or(-1), line.newSalePrice.has_value());
+}
+
+Json InvoiceExtras::toJson(bool forUpdate) const
+{
+    Json body = Json::object();
+    if (invoiceDiscountType == DiscountType::percent) {
+        body["invoice_discount_type"] = invoiceWire(toWire(DiscountType::percent));
+        body["invoice_discount_percent"] = invoiceDiscountPercent.value_or(0.0);
+    } else if (const qint64 amount = invoiceDiscountAmount.value_or(0); amount > 0) {
+        body["invoice_discount_type"] = invoiceWire(toWire(DiscountType::amount));
+        body["invoice_discount_amount"] = amount;
+    }
+    if (note)
+        body["note"] = invoiceWire(*note);
+    else if (forUpdate)
+        body["note"] = nullptr;
+    if (showTax)
+        body["show_tax"] = *showTax;
+    if (vendorInvoiceNumber)
+        body["vendor_invoice_number"] = invoiceWire(*vendorInvoiceNumber);
+    if (applyVat)
+        body["apply_vat"] = *applyVat;
+    return body;
+}
+
+size_t qHash(const InvoiceExtras& extras, size_t seed)
+{
+    return qHashMulti(
+        seed, extras.invoiceDiscountType ? int(*extras.invoiceDiscountType) : -1,
+        extras.invoiceDiscountPercent.value_or(-1.0), extras.invoiceDiscountPercent.has_value(),
+        extras.invoiceDiscountAmount.value_or(-1), extras.invoiceDiscountAmount.has_value(),
+        extras.note.value_or(QString()), extras.note.has_value(), extras.showTax.value_or(false),
+        extras.showTax.has_value(), extras.vendorInvoiceNumber.value_or(QString()),
+        extras.vendorInvoiceNumber.has_value(), extras.applyVat.value_or(false),
+        extras.applyVat.has_value());
+}
+
+QueryParameters InvoiceListQuery::toQueryParameters() const
+{
+    QueryParameters query;
+    if (!anyType)
+        query.emplace_back(QStringLiteral("type"), toWire(type.value_or(InvoiceType::sales)));
+    if (status)
+        query.emplace_back(QStringLiteral("status"), toWire(*status));
+    if (overdueOnly)
+        query.emplace_back(QStringLiteral("overdue"), QStringLiteral("1"));
+    if (partyId)
+        query.emplace_back(QStringLiteral("party_id"), QString::number(*partyId));
+    if (q && !q->isEmpty())
+        query.emplace_back(QStringLiteral("q"), *q);
+    if (from)
+        query.emplace_back(QStringLiteral("from"), formatApiDate(*from));
+    if (to)
+        query.emplace_back(QStringLiteral("to"), formatApiDate(*to));
+    query.emplace_back(QStringLiteral("page"), QString::number(page));
+    return query;
+}
+
+std::optional<Json> IssueTerms::toJson() const
+{
+    if (!payments.empty()) {
+        Json rows = Json::array();
+        for (const SettlementPayment& payment : payments)
+            rows.push_back(payment.toJson());
+        Json body = Json::object();
+        body["payments"] = std::move(rows);
+        return body;
+    }
+    if (!paidAmount && !paidInCash)
+        return std::nullopt;
+    Json body = Json::object();
+    if (paidAmount)
+        body["paid_amount"] = *paidAmount;
+    else
+        body["paid_in_cash"] = true;
+    if (treasuryAccountId)
+        body["treasury_account_id"] = *treasuryAccountId;
+    return body;
+}
+
+QString invoiceResourcePath(qint64 id, const QString& suffix)
+{
+    return kInvoicesPath + u'/' + invoicePathSegment(id) + suffix;
+}
+
+InvoiceRepository::InvoiceRepository(std::shared_ptr<HubApiClient> client)
+    : m_client(std::move(client))
+{
+}
+
+QCoro::Task<HttpResponse> InvoiceRepository::send(HttpRequest request)
+{
+    // The client stays alive for the whole request even if the repository is rebuilt meanwhile.
+    const std::shared_ptr<HubApiClient> client = m_client;
+    try {
+        co_return co_await client->http().send(std::move(request));
+    } catch (const HttpFailure& failure) {
+        throw InvoicingException::fromFailure(failure);
+    }
+}
+
+QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
+{
+    HttpRequest request = invoiceRequest("GET", kInvoicesPath);
+    request.query = query.toQueryParameters();
+    const HttpResponse response = co_await send(std::move(request));
+
+    const Json& data = invoiceAnswerData(response);
+    if (!data.is_array())
+        rejectInvoiceAnswer("\"data\" is not a list");
+    const Json& meta = invoiceAnswerMember(response.data, "meta");
+    const qint64 currentPage = invoiceAnswerInteger(meta, "current_page");
+    const qint64 lastPage = invoiceAnswerInteger(meta, "last_page");
+
+    InvoicePage page;
+    page.data.reserve(data.size());
+    for (const Json& invoice : data) {
+        if (!invoice.is_object())
+            rejectInvoiceAnswer("an invoice of the list is not an object");
+        page.data.push_back(Invoice::fromJson(invoice));
+    }
+    page.hasMore = currentPage < lastPage;
+    co_return page;
+}
+
+QCoro::Task<Invoice> InvoiceRepository::getInvoice(qint64 id)
+{
+    HttpRequest request = invoiceRequest("GET", invoiceResourcePath(id));
+    co_return invoiceOf(co_await send(std::move(request)));
+}
+
+QCoro::Task<Invoice> InvoiceRepository::createInvoice(
+    qint64 partyId, QDate date, std::optional<QDate> dueDate, std::vector<InvoiceLineInput> lines,
+    InvoiceExtras extras, std::optional<QString> idempotencyKey, InvoiceCreateOptions options)
+{
+    HttpRequest request = invoiceRequest("POST", kInvoicesPath);
+    request.body = invoiceWriteBody(options.type, options.originalInvoiceId, partyId, date, dueDate,
+                                    lines, extras, false);
+    if (idempotencyKey)
+        request.headers.set(kIdempotencyKeyHeader, *idempotencyKey);
+    co_return invoiceOf(co_await send(std::move(request)));
+}
+
+QCoro::Task<Invoice> InvoiceRepository::updateInvoice(qint64 id, qint64 partyId, QDate date,
+                                                      std::optional<QDate> dueDate,
+                                                      std::vector<InvoiceLineInput> lines,
+                                                      InvoiceExtras extras)
+{
+    HttpRequest request = invoiceRequest("PATCH", invoiceResourcePath(id));
+    request.body =
+        invoiceWriteBody(std::nullopt, std::nullopt, partyId, date, dueDate, lines, extras, true);
+    co_return invoiceOf(co_await send(std::move(request)));
+}
+
+QCoro::Task<Invoice> InvoiceRepository::issueInvoice(qint64 id, IssueTerms terms)
+{
+    HttpRequest request = invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/issue")));
+    if (std::optional<Json> body = terms.toJson())
+        request.body = std::move(*body);
+    co_return invoiceOf(co_await send(std::move(request)));
+}
+
+QCoro::Task<Invoice> InvoiceRepository::cancelInvoice(qint64 id, QString reason)
+{
+    Json body = Json::object();
+    if (const QString trimmed = reason.trimmed(); !trimmed.isEmpty())
+        body["reason"] = invoiceWire(trimmed);
+    HttpRequest request =
+        invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/cancel")));
+    request.body = std::move(body);
+    co_return invoiceOf(co_await send(std::move(request)));
+}
+
+QCoro::Task<> InvoiceRepository::eraseInvoice(qint64 id, QString confirmation)
+{
+    // People type the number with Persian digits or stray blanks; the server compares it as
+    // the invoice's Latin number.
+    Json body = Json::object();
+    body["confirm_number"] = invoiceWire(toLatinDigits(confirmation.trimmed()));
+    HttpRequest request = invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/erase")));
+    request.body = std::move(body);
+    co_await send(std::move(request));
+}
+
+QCoro::Task<> InvoiceRepository::deleteInvoice(qint64 id)
+{
+    HttpRequest request = invoiceRequest("DELETE", invoiceResourcePath(id));
+    co_await send(std::move(request));
+}
+
+QCoro::Task<std::vector<ReturnableLine>> InvoiceRepository::getReturnable(qint64 originalInvoiceId)
+{
+    HttpRequest request = invoiceRequest(
+        "GET", invoiceResourcePath(originalInvoiceId, QStringLiteral("/returnable")));
+    const HttpResponse response = co_await send(std::move(request));
+    const Json& data = invoiceAnswerData(response);
+    if (!data.is_array())
+        rejectInvoiceAnswer("\"data\" is not a list");
+    std::vector<ReturnableLine> lines;
+    lines.reserve(data.size());
+    for (const Json& line : data)
+        lines.push_back(ReturnableLine::fromJson(line));
+    co_return lines;
+}
+
+QCoro::Task<> InvoiceRepository::removePayment(qint64 invoiceId, qint64 paymentId)
+{
+    HttpRequest request =
+        invoiceRequest("DELETE", invoiceChildPath(invoiceId, "payments", paymentId));
+    co_await send(std::move(request));
+}
+
+QCoro::Task<InvoiceAttachment>
+InvoiceRepository::uploadAttachment(qint64 invoiceId, QByteArray bytes, QString fileName)
+{
+    MultipartBody form;
+    form.files.push_back(
+        MultipartFile{QStringLiteral("file"), std::move(fileName), std::move(bytes)});
+    HttpRequest request =
+        invoiceRequest("POST", invoiceResourcePath(invoiceId, QStringLiteral("/attachments")));
+    request.body = std::move(form);
+    const HttpResponse response = co_await send(std::move(request));
+    const Json& data = invoiceAnswerData(response);
+    if (!data.is_object())
+        rejectInvoiceAnswer("\"data\" is not an attachment object");
+    co_return InvoiceAttachment::fromJson(data);
+}
+
+QCoro::Task<QByteArray> InvoiceRepository::downloadAttachment(qint64 invoiceId, qint64 attachmentId)
+{
+    HttpRequest request =
+        invoiceRequest("GET", invoiceChildPath(invoiceId, "attachments", attachmentId));
+    request.responseType = ResponseType::bytes;
+    const HttpResponse response = co_await send(std::move(request));
+    co_return response.rawBody;
+}
+
+QCoro::Task<> InvoiceRepository::deleteAttachment(qint64 invoiceId, qint64 attachmentId)
+{
+    HttpRequest request =
+        invoiceRequest("DELETE", invoiceChildPath(invoiceId, "attachments", attachmentId));
+    co_await send(std::move(request));
+}
+
+} // namespace orvane
