@@ -8,4 +8,7 @@ const Provider<std::shared_ptr<PartyRepository>> partyRepositoryProvider{[](Ref&
     return std::make_shared<PartyRepository>(ref.watch(generalApiClientProvider));
 }};
 
+const Family<qint64, NotifierProvider<PartyInvoicesController>> partyInvoicesControllerProvider{
+    AutoDispose::yes};
+
 } // namespace orvane

@@ -1,7 +1,8 @@
 #pragma once
 
-// The parties area's client.
+// The parties area's client and a party's invoice history.
 
+#include "parties/party_invoices_controller.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
 
@@ -11,5 +12,9 @@ namespace orvane {
 
 // Kept alive; rebuilt whenever the general API client is.
 extern const Provider<std::shared_ptr<PartyRepository>> partyRepositoryProvider;
+
+// One per party id while its invoices tab is shown; showing the tab again starts from page 1.
+extern const Family<qint64, NotifierProvider<PartyInvoicesController>>
+    partyInvoicesControllerProvider;
 
 } // namespace orvane
