@@ -1,83 +1,29 @@
 // The real clients and controllers against the stand-in server, as a user's sessions would go.
 
-#include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
-#include "providers/auth_providers.h"
+#include "providers/api_providers.h"
 #include "providers/onboarding_providers.h"
-#include "support/general_client_fixture.h"
-#include "tools/stand_in_server/stand_in_server.h"
+#include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
-#include <regex>
 
 namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::driveUntil;
+using testing::kDemoMobile;
+using testing::kDemoPassword;
 using testing::syncAwait;
 
-const QString kDemoMobile = QStringLiteral("09120000000");
-const QString kDemoPassword = QStringLiteral("orvane-demo");
-
-class SessionFlowTest : public ::testing::Test
+class SessionFlowTest : public testing::StandInFixture
 {
 protected:
-    SessionFlowTest()
-    {
-        standin::StandInOptions options;
-        options.clock = [this] { return std::chrono::system_clock::now() + serverTimeShift.load(); };
-        options.output = [this](const std::string& line) {
-            std::lock_guard lock(outputMutex);
-            output.push_back(line);
-        };
-        server = std::make_unique<standin::StandInServer>(options);
-        server->start(0);
-    }
-
-    // A fresh root scope over the same keyring, as at the next start of the program.
-    std::unique_ptr<ProviderContainer> startProgram()
-    {
-        const QString base = QString::fromStdString(server->baseUrl());
-        return std::make_unique<ProviderContainer>(std::vector<Override>{
-            hubBaseUrlProvider.overrideWithValue(base),
-            generalApiBaseUrlProvider.overrideWithValue(base),
-            oauthClientIdProvider.overrideWithValue(QStringLiteral("orvane-general")),
-            appSlugProvider.overrideWithValue(QStringLiteral("general")),
-            sharedPreferencesProvider.overrideWithValue(
-                std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(keyring)),
-        });
-    }
-
-    static AuthController& session(ProviderContainer& c)
-    {
-        return c.read(authControllerProvider.notifier());
-    }
-
-    static AuthAuthenticated signedIn(ProviderContainer& c)
-    {
-        const AuthState state = c.read(authControllerProvider);
-        if (!std::holds_alternative<AuthAuthenticated>(state))
-            throw std::runtime_error("not signed in");
-        return std::get<AuthAuthenticated>(state);
-    }
-
-    qint64 tenantNamed(ProviderContainer& c, const QString& name)
-    {
-        for (const auto& tenant : signedIn(c).tenants)
-            if (tenant.name == name)
-                return tenant.id;
-        throw std::runtime_error("no such business");
-    }
-
     // Waits for the preferences of the active business.
     UserPreferences loadedPreferences(ProviderContainer& c)
     {
-        auto keepAlive = c.listen(userPreferencesControllerProvider, [](const auto&, const auto&) {});
+        auto keepAlive =
+            c.listen(userPreferencesControllerProvider, [](const auto&, const auto&) {});
         EXPECT_TRUE(driveUntil([&] {
             return std::holds_alternative<UserPreferencesLoaded>(
                 c.read(userPreferencesControllerProvider));
@@ -85,30 +31,12 @@ protected:
         return std::get<UserPreferencesLoaded>(c.read(userPreferencesControllerProvider))
             .preferences;
     }
-
-    std::string lastCodeFor(const std::string& mobile)
-    {
-        std::lock_guard lock(outputMutex);
-        const std::regex codeLine("code for " + mobile + " via [a-z]+: ([0-9]+)");
-        for (auto it = output.rbegin(); it != output.rend(); ++it) {
-            std::smatch match;
-            if (std::regex_search(*it, match, codeLine))
-                return match[1];
-        }
-        return {};
-    }
-
-    std::atomic<std::chrono::seconds> serverTimeShift{0s};
-    std::mutex outputMutex;
-    std::vector<std::string> output;
-    std::unique_ptr<standin::StandInServer> server;
-    std::shared_ptr<MemorySecureStorage> keyring = std::make_shared<MemorySecureStorage>();
 };
 
 TEST_F(SessionFlowTest, PasswordSignInRestoreSwitchAndSignOut)
 {
-    const QString shop = QStringLiteral("فروشگاه دیجیتال آرین");
-    const QString market = QStringLiteral("سوپرمارکت برادران رضایی");
+    const QString shop = testing::kDemoShop;
+    const QString market = testing::kDemoMarket;
     {
         auto program = startProgram();
         syncAwait(session(*program).login(kDemoMobile, kDemoPassword));
@@ -133,15 +61,15 @@ TEST_F(SessionFlowTest, PasswordSignInRestoreSwitchAndSignOut)
         EXPECT_FALSE(staff.permissions.contains(QStringLiteral("settings.manage")));
 
         syncAwait(session(*program).logout());
-        EXPECT_TRUE(std::holds_alternative<AuthUnauthenticated>(
-            program->read(authControllerProvider)));
+        EXPECT_TRUE(
+            std::holds_alternative<AuthUnauthenticated>(program->read(authControllerProvider)));
         EXPECT_EQ(keyring->size(), 0);
     }
     {
         auto program = startProgram();
         syncAwait(session(*program).bootstrap());
-        EXPECT_TRUE(std::holds_alternative<AuthUnauthenticated>(
-            program->read(authControllerProvider)));
+        EXPECT_TRUE(
+            std::holds_alternative<AuthUnauthenticated>(program->read(authControllerProvider)));
     }
 }
 
