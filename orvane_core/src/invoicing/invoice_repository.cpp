@@ -303,6 +303,11 @@ QCoro::Task<Invoice> InvoiceRepository::getInvoice(qint64 id)
     co_return invoiceOf(co_await send(std::move(request)));
 }
 
+QCoro::Task<std::vector<InvoiceRevision>> InvoiceRepository::listRevisions(qint64 id)
+{
+    return listInvoiceRevisions(m_client, id);
+}
+
 QCoro::Task<Invoice> InvoiceRepository::createInvoice(
     qint64 partyId, QDate date, std::optional<QDate> dueDate, std::vector<InvoiceLineInput> lines,
     InvoiceExtras extras, std::optional<QString> idempotencyKey, InvoiceCreateOptions options)

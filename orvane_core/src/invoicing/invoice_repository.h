@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/hub_api_client.h"
+#include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"
@@ -130,6 +131,8 @@ public:
 
     QCoro::Task<InvoicePage> listInvoices(InvoiceListQuery query = {});
     QCoro::Task<Invoice> getInvoice(qint64 id);
+    // The edits and the cancellation of an issued invoice, in the server's order.
+    QCoro::Task<std::vector<InvoiceRevision>> listRevisions(qint64 id);
     // The key, when given, travels as this one request's Idempotency-Key; without one the
     // client's chain adds a fresh key.
     QCoro::Task<Invoice> createInvoice(qint64 partyId, QDate date, std::optional<QDate> dueDate,

@@ -320,6 +320,8 @@ TEST_F(InvoiceRepositoryTest, EachOperationSendsItsRequest)
          ""},
         {"read one", [](InvoiceRepository& r) { return sentOnly(r.getInvoice(42)); }, invoice,
          "GET", "/api/invoices/42", "", ""},
+        {"revisions", [](InvoiceRepository& r) { return sentOnly(r.listRevisions(42)); },
+         R"({"data":[]})", "GET", "/api/invoices/42/revisions", "", ""},
         {"create a sales invoice without a due date",
          [&](InvoiceRepository& r) {
              return sentOnly(r.createInvoice(7, QDate(2025, 3, 21), std::nullopt, lines, {},
