@@ -3,6 +3,7 @@
 #include "accounting/fiscal_year_repository.h"
 #include "api/idempotency.h"
 #include "formatting/latin_digits.h"
+#include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
 #include <QUrl>
@@ -36,28 +37,13 @@ const Json& invoiceAnswerData(const HttpResponse& response)
     return invoiceAnswerMember(response.data, "data");
 }
 
-qint64 invoiceAnswerInteger(const Json& object, const char* key)
+// Quantities are JSON numbers only: a text is refused, unlike the invoice's own decimals.
+double returnableQuantity(const Json& object, const char* key)
 {
-    const Json& value = invoiceAnswerMember(object, key);
-    if (!value.is_number_integer())
-        rejectInvoiceAnswer(std::string("\"") + key + "\" is not an integer");
-    return value.get<qint64>();
-}
-
-double invoiceAnswerNumber(const Json& object, const char* key)
-{
-    const Json& value = invoiceAnswerMember(object, key);
+    const Json& value = invoicejson::valueAt(object, key);
     if (!value.is_number())
-        rejectInvoiceAnswer(std::string("\"") + key + "\" is not a number");
+        invoicejson::fail("ReturnableLine", key, "is not a number");
     return value.get<double>();
-}
-
-QString invoiceAnswerText(const Json& object, const char* key)
-{
-    const Json& value = invoiceAnswerMember(object, key);
-    if (!value.is_string())
-        rejectInvoiceAnswer(std::string("\"") + key + "\" is not a text");
-    return QString::fromStdString(value.get<std::string>());
 }
 
 QString invoicePathSegment(qint64 id)
@@ -120,20 +106,16 @@ Json invoiceWriteBody(std::optional<InvoiceType> type, std::optional<qint64> ori
 
 ReturnableLine ReturnableLine::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        rejectInvoiceAnswer("a returnable line is not an object");
+    constexpr const char* kRecord = "ReturnableLine";
+    invoicejson::requireObject(json, kRecord);
     ReturnableLine line;
-    line.productId = invoiceAnswerInteger(json, "product_id");
-    line.name = invoiceAnswerText(json, "name");
-    if (const auto unit = json.find("unit"); unit != json.end() && !unit->is_null()) {
-        if (!unit->is_string())
-            rejectInvoiceAnswer("\"unit\" is not a text");
-        line.unit = QString::fromStdString(unit->get<std::string>());
-    }
-    line.quantity = invoiceAnswerNumber(json, "quantity");
-    line.returned = invoiceAnswerNumber(json, "returned");
-    line.remaining = invoiceAnswerNumber(json, "remaining");
-    line.unitPrice = invoiceAnswerInteger(json, "unit_price");
+    line.productId = invoicejson::requiredInteger(json, kRecord, "product_id");
+    line.name = invoicejson::requiredText(json, kRecord, "name");
+    line.unit = invoicejson::optionalText(json, kRecord, "unit");
+    line.quantity = returnableQuantity(json, "quantity");
+    line.returned = returnableQuantity(json, "returned");
+    line.remaining = returnableQuantity(json, "remaining");
+    line.unitPrice = invoicejson::requiredInteger(json, kRecord, "unit_price");
     return line;
 }
 
@@ -283,8 +265,8 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
     if (!data.is_array())
         rejectInvoiceAnswer("\"data\" is not a list");
     const Json& meta = invoiceAnswerMember(response.data, "meta");
-    const qint64 currentPage = invoiceAnswerInteger(meta, "current_page");
-    const qint64 lastPage = invoiceAnswerInteger(meta, "last_page");
+    const qint64 currentPage = invoicejson::requiredInteger(meta, "InvoicePage", "current_page");
+    const qint64 lastPage = invoicejson::requiredInteger(meta, "InvoicePage", "last_page");
 
     InvoicePage page;
     page.data.reserve(data.size());
