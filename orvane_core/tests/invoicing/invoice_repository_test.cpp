@@ -220,6 +220,8 @@ TEST(ReturnableLineJson, ReadsNumbersAndRefusesWhatIsNotOne)
             R"({"product_id":5,"name":"x","quantity":1,"returned":0,"unit_price":1})",
             R"({"product_id":5,"name":"x","quantity":1,"returned":0,"remaining":1,"unit_price":1.5})",
             R"({"product_id":5,"name":"x","unit":3,"quantity":1,"returned":0,"remaining":1,"unit_price":1})",
+            R"({"product_id":18446744073709551615,"name":"x","quantity":1,"returned":0,)"
+            R"("remaining":1,"unit_price":1})",
             R"([1])",
         })
         EXPECT_THROW(read(json), std::invalid_argument) << json;
