@@ -89,7 +89,10 @@ QCoro::Task<> ProductCategoryRepository::deleteCategory(qint64 id)
 {
     const std::shared_ptr<HubApiClient> client = m_client;
     try {
-        co_await client->http().del(categoryPathOf(id));
+        // Asked for as bytes: whatever the body holds, it is not read.
+        RequestOptions options;
+        options.responseType = ResponseType::bytes;
+        co_await client->http().del(categoryPathOf(id), {}, std::move(options));
     } catch (const HttpFailure& failure) {
         throw CatalogException::fromFailure(failure);
     }

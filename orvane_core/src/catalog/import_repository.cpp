@@ -75,7 +75,11 @@ QCoro::Task<> ProductImportRepository::commit(qint64 importId)
 {
     const std::shared_ptr<HubApiClient> client = m_client;
     try {
-        co_await client->http().post(importPathOf(importId) + QStringLiteral("/commit"));
+        // Asked for as bytes: whatever the body holds, it is not read.
+        RequestOptions options;
+        options.responseType = ResponseType::bytes;
+        co_await client->http().post(importPathOf(importId) + QStringLiteral("/commit"), {},
+                                     std::move(options));
     } catch (const HttpFailure& failure) {
         throw CatalogException::fromFailure(failure);
     }
