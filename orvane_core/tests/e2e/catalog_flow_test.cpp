@@ -113,6 +113,13 @@ protected:
 
     ProductImportFlowState importState() { return program->read(productImportControllerProvider); }
 
+    // Lets a tick's job read answer.
+    void processEventsUntilImportSettles()
+    {
+        const ProductImportFlowState before = importState();
+        driveUntil([&] { return importState() != before; }, 2000);
+    }
+
     // The import's state once it is a State; nothing when it never gets there.
     template<typename State> std::optional<State> awaitImport()
     {
@@ -194,6 +201,34 @@ TEST_F(CatalogFlowTest, ListPagesAppendInTheServersOrderAndFiltersNarrowIt)
     syncAwait(list().resetFilters());
     EXPECT_EQ(std::get<ProductListLoaded>(listState()).items,
               std::vector<Product>(everything.begin(), everything.begin() + 20));
+
+    // The filters only the pickers use.
+    struct QueryCase
+    {
+        const char* name;
+        ProductListQuery query;
+        std::function<bool(const Product&)> matches;
+    };
+    ProductListQuery services;
+    services.type = ProductType::service;
+    ProductListQuery retired;
+    retired.isActive = false;
+    ProductListQuery activeGoods;
+    activeGoods.type = ProductType::goods;
+    activeGoods.isActive = true;
+    const std::vector<QueryCase> queries{
+        {"services", services, [](const Product& p) { return p.type == ProductType::service; }},
+        {"inactive", retired, [](const Product& p) { return !p.isActive; }},
+        {"active goods", activeGoods,
+         [](const Product& p) { return p.isActive && p.type == ProductType::goods; }},
+    };
+    for (const QueryCase& c : queries) {
+        SCOPED_TRACE(c.name);
+        std::vector<Product> expected;
+        std::copy_if(everything.begin(), everything.end(), std::back_inserter(expected), c.matches);
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(allProducts(c.query), expected);
+    }
 }
 
 TEST_F(CatalogFlowTest, AProductFromCreationToDeletion)
@@ -537,7 +572,7 @@ QByteArray newProductsSheet(const QByteArray& marker = {})
 
 TEST_F(CatalogFlowTest, AnImportRunsFromAnalysisToItsCompletedJob)
 {
-    syncAwait(importer().pickFile(newProductsSheet(), QStringLiteral("new-items.csv")));
+    syncAwait(importer().pickFile(newProductsSheet(), QStringLiteral("کالاهای تازه.csv")));
     const auto mapping = awaitImport<ProductImportMappingReady>();
     ASSERT_TRUE(mapping);
     EXPECT_FALSE(mapping->analysis.isOwnExport);
@@ -608,6 +643,129 @@ TEST_F(CatalogFlowTest, AnImportRunsFromAnalysisToItsCompletedJob)
     }
 }
 
+TEST_F(CatalogFlowTest, ACategoriesSheetBuildsTheTree)
+{
+    const QByteArray sheet = QStringLiteral("نام,مسیر والد\n"
+                                            "لوازم آزمایشی,\n"
+                                            "کابل آزمایشی,لوازم آزمایشی\n"
+                                            "رابط آزمایشی,لوازم آزمایشی › کابل آزمایشی\n")
+                                 .toUtf8();
+    syncAwait(importer().pickFile(sheet, QStringLiteral("categories.csv")));
+    const auto mapping = awaitImport<ProductImportMappingReady>();
+    ASSERT_TRUE(mapping);
+    EXPECT_EQ(mapping->analysis.kind, ProductImportKind::categories);
+    EXPECT_EQ(mapping->currentMapping.target(QStringLiteral("مسیر والد")),
+              ProductImportTargetField::categoryParentPath);
+
+    syncAwait(importer().validate());
+    const auto validated = awaitImport<ProductImportValidationReady>();
+    ASSERT_TRUE(validated);
+    EXPECT_EQ(validated->result.kind, ProductImportKind::categories);
+    EXPECT_EQ(validated->result.errorRows, 0);
+
+    syncAwait(importer().commit());
+    for (int tick = 0; tick < 5 && importer().isPolling(); ++tick) {
+        clock.advance(2s);
+        processEventsUntilImportSettles();
+    }
+    const auto completed = awaitImport<ProductImportCompleted>();
+    ASSERT_TRUE(completed);
+    EXPECT_EQ(completed->job.kind, ProductImportKind::categories);
+    EXPECT_EQ(completed->job.createdCount, 3);
+    EXPECT_TRUE(importChangesCategories(completed->job));
+
+    const ProductCategoryTree tree(loadedCategories());
+    const QSet<qint64> found = tree.searchIds(QStringLiteral("رابط آزمایشی"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(tree.pathLabel(*found.begin()),
+              QStringLiteral("لوازم آزمایشی › کابل آزمایشی › رابط آزمایشی"));
+}
+
+TEST_F(CatalogFlowTest, AnUploadTheServerCannotReadEndsOnItsReason)
+{
+    struct UploadCase
+    {
+        const char* name;
+        QByteArray bytes;
+        QString fileName;
+    };
+    const std::vector<UploadCase> cases{
+        {"an empty file", {}, QStringLiteral("items.csv")},
+        {"a workbook this server does not read", QByteArray("PK\x03\x04binary", 10),
+         QStringLiteral("items.xlsx")},
+        {"another file type", newProductsSheet(), QStringLiteral("items.txt")},
+        {"a header without rows", QStringLiteral("نام کالا\n").toUtf8(),
+         QStringLiteral("items.csv")},
+    };
+    for (const UploadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        syncAwait(importer().pickFile(c.bytes, c.fileName));
+        const auto error = awaitImport<ProductImportError>();
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(error->message.isEmpty());
+        EXPECT_NE(error->message, genericFallbackText()) << "the server's reason was lost";
+    }
+}
+
+// Every catalog record of a demo business, read the way the screens read it.
+class CatalogDemoRecordsTest : public testing::StandInFixture,
+                               public ::testing::WithParamInterface<QString>
+{
+};
+
+TEST_P(CatalogDemoRecordsTest, EveryRecordTheServerHoldsReads)
+{
+    auto program = signedInTo(GetParam());
+    const auto repository = program->read(productRepositoryProvider);
+    std::vector<Product> everything;
+    ProductListQuery query;
+    for (query.page = 1; query.page < 50; ++query.page) {
+        const ProductPage page = syncAwait(repository->listProducts(query));
+        everything.insert(everything.end(), page.data.begin(), page.data.end());
+        if (!page.hasMore)
+            break;
+    }
+    ASSERT_FALSE(everything.empty());
+
+    int movements = 0;
+    int purchases = 0;
+    for (const Product& product : everything) {
+        SCOPED_TRACE(product.name.toStdString());
+        EXPECT_EQ(syncAwait(repository->getProduct(product.id)), product);
+        EXPECT_EQ(product.trackStock, product.stockQuantity.has_value());
+        for (int page = 1; page < 50; ++page) {
+            const StockMovementPage read =
+                syncAwait(repository->listStockMovements(product.id, page));
+            for (const StockMovement& movement : read.data) {
+                EXPECT_NE(movement.type, StockMovementType::unknown) << movement.id;
+                EXPECT_FALSE(movement.date.isEmpty());
+            }
+            movements += static_cast<int>(read.data.size());
+            if (!read.hasMore)
+                break;
+        }
+        for (int page = 1; page < 50; ++page) {
+            const ProductPurchasePage read = syncAwait(repository->listPurchases(product.id, page));
+            purchases += static_cast<int>(read.data.size());
+            if (!read.hasMore)
+                break;
+        }
+    }
+    EXPECT_GT(movements, 0);
+    EXPECT_GT(purchases, 0);
+
+    const auto categories =
+        syncAwait(program->read(productCategoryRepositoryProvider)->listCategories());
+    EXPECT_EQ(ProductCategoryTree(categories).flatten().size(), categories.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoBusinesses, CatalogDemoRecordsTest,
+                         ::testing::Values(testing::kDemoShop, testing::kDemoMarket),
+                         [](const auto& info) {
+                             return info.param == testing::kDemoShop ? std::string("shop")
+                                                                     : std::string("market");
+                         });
+
 // How a committed job ends, by the marker its file carries.
 struct ImportEndCase
 {
@@ -667,7 +825,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ImportEndCase{"failed", "#stand-in:fail-job", true, false, 0},
                       ImportEndCase{"finished at the commit", "#stand-in:instant-job", false, true,
                                     2},
-                      ImportEndCase{"finished on a later read", {}, true, true, 2}),
+                      ImportEndCase{"finished on a later read", {}, true, true, 2},
+                      ImportEndCase{"failed at the commit",
+                                    "#stand-in:fail-job\n#stand-in:instant-job", false, false, 0}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
