@@ -707,6 +707,28 @@ TEST_F(CatalogFlowTest, AnUploadTheServerCannotReadEndsOnItsReason)
     }
 }
 
+TEST_F(CatalogFlowTest, AnotherBusinessShowsOnlyItsOwnCatalog)
+{
+    const ProductCategoryTree shopTree(loadedCategories());
+    loadedList();
+    syncAwait(list().filterByCategory(shopTree.roots().front().id));
+    syncAwait(list().search(QStringLiteral("گوشی")));
+
+    syncAwait(session(*program).switchTenant(tenantNamed(*program, testing::kDemoMarket)));
+    const auto marketCategories =
+        syncAwait(program->read(productCategoryRepositoryProvider)->listCategories());
+    ASSERT_TRUE(driveUntil([&] {
+        return program->read(productCategoryControllerProvider) == marketCategories;
+    })) << "the category list still holds the other business's categories";
+
+    const ProductPage firstPage = syncAwait(products().listProducts());
+    EXPECT_TRUE(driveUntil([&] {
+        return listState() == ProductListState(ProductListLoaded{firstPage.data, true, false});
+    })) << "the list does not show the first page of the business now active";
+    EXPECT_EQ(list().categoryId(), std::nullopt) << "a filter of the other business survived";
+    EXPECT_EQ(list().searchText(), std::nullopt);
+}
+
 // Every catalog record of a demo business, read the way the screens read it.
 class CatalogDemoRecordsTest : public testing::StandInFixture,
                                public ::testing::WithParamInterface<QString>
