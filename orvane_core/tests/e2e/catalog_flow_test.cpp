@@ -641,6 +641,15 @@ TEST_F(CatalogFlowTest, AnImportRunsFromAnalysisToItsCompletedJob)
         EXPECT_EQ(tree.pathLabel(*product.categoryId), QStringLiteral("نوشیدنی آزمایشی"));
         EXPECT_TRUE(product.barcodes.isEmpty()) << "an ignored column was imported";
     }
+
+    // The next file of the same shape is offered the saved mapping.
+    syncAwait(importer().pickFile(newProductsSheet(), QStringLiteral("more-items.csv")));
+    const auto next = awaitImport<ProductImportMappingReady>();
+    ASSERT_TRUE(next);
+    ASSERT_EQ(next->analysis.mappingPresets, presets);
+    EXPECT_NE(next->currentMapping, chosen) << "the suggestion already ignores the barcodes";
+    importer().applyPreset(next->analysis.mappingPresets.front());
+    EXPECT_EQ(std::get<ProductImportMappingReady>(importState()).currentMapping, chosen);
 }
 
 TEST_F(CatalogFlowTest, ACategoriesSheetBuildsTheTree)
