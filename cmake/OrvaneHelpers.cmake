@@ -8,6 +8,15 @@ function(_orvane_common_settings target)
     endif()
     # QCoro coroutines need the flag on every translation unit that awaits.
     target_compile_options(${target} PRIVATE -fcoroutines)
+    # Most of a file's compile time is the standard, Qt and JSON headers: compiling a target's
+    # files in batches parses them once per batch instead of once per file.
+    if(ORVANE_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+            UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
+        # A batch includes the .cpp files, and GCC then takes their anonymous-namespace types
+        # in coroutine frames for a header's: the warning is wrong there.
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # orvane_add_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_ROOT dir])

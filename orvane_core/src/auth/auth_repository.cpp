@@ -8,7 +8,7 @@ namespace {
 
 const QString kTokenPath = QStringLiteral("/oauth/token");
 
-QString requireText(const Json& body, const char* key)
+QString requireAnswerText(const Json& body, const char* key)
 {
     if (body.is_object()) {
         const auto it = body.find(key);
@@ -138,7 +138,7 @@ QCoro::Task<AuthSession> AuthRepository::loginWithOtp(QString mobile, QString co
     } catch (const HttpFailure& failure) {
         throw AuthException(otpErrorMessage(failure));
     }
-    const QString ticket = requireText(response.data, "ticket");
+    const QString ticket = requireAnswerText(response.data, "ticket");
     co_return co_await login(std::move(mobile), ticket);
 }
 
@@ -160,8 +160,8 @@ QCoro::Task<std::optional<AuthSession>> AuthRepository::loadStoredSession()
 AuthSession AuthRepository::sessionFromTokenResponse(const Json& body) const
 {
     AuthSession session;
-    session.accessToken = requireText(body, "access_token");
-    session.refreshToken = requireText(body, "refresh_token");
+    session.accessToken = requireAnswerText(body, "access_token");
+    session.refreshToken = requireAnswerText(body, "refresh_token");
     const auto expiresIn = body.find("expires_in");
     if (expiresIn == body.end() || !expiresIn->is_number_integer())
         throw MalformedAuthAnswer("the answer lacks the integer expires_in");

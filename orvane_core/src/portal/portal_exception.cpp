@@ -5,14 +5,14 @@
 namespace orvane {
 namespace {
 
-QString textOf(const Json& value)
+QString portalTextOf(const Json& value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
     return QString::fromStdString(value.dump());
 }
 
-std::optional<QString> optionalText(const Json& body, const char* key)
+std::optional<QString> optionalPortalText(const Json& body, const char* key)
 {
     const auto it = body.find(key);
     if (it == body.end() || !it->is_string())
@@ -40,10 +40,10 @@ PortalException portalFailure(const HttpFailure& failure)
         errors != body.end() && errors->is_object() && !errors->empty()) {
         const Json& first = errors->begin().value();
         if (first.is_array() && !first.empty())
-            return PortalException(textOf(first.front()));
+            return PortalException(portalTextOf(first.front()));
     }
-    return PortalException(optionalText(body, "message").value_or(genericFallbackText()),
-                           optionalText(body, "error"));
+    return PortalException(optionalPortalText(body, "message").value_or(genericFallbackText()),
+                           optionalPortalText(body, "error"));
 }
 
 } // namespace orvane

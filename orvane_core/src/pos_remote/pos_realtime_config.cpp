@@ -10,7 +10,7 @@ namespace orvane {
 namespace {
 
 // A present, non-null field that must be text; nothing when absent or null.
-std::optional<QString> optionalText(const Json& object, const char* key)
+std::optional<QString> optionalConfigText(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -39,10 +39,10 @@ std::optional<PosRealtimeConfig> PosRealtimeConfig::fromJson(const Json& value)
 {
     if (!value.is_object())
         return std::nullopt;
-    const std::optional<QString> key = optionalText(value, "key");
-    const std::optional<QString> host = optionalText(value, "host");
+    const std::optional<QString> key = optionalConfigText(value, "key");
+    const std::optional<QString> host = optionalConfigText(value, "host");
     const std::optional<int> port = optionalPort(value);
-    const std::optional<QString> scheme = optionalText(value, "scheme");
+    const std::optional<QString> scheme = optionalConfigText(value, "scheme");
     if (!key || !host || host->isEmpty())
         return std::nullopt;
     PosRealtimeConfig config;

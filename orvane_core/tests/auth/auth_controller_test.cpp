@@ -14,7 +14,7 @@ using testing::TestResponse;
 
 const QString kRestoreFailed =
     QStringLiteral("خطا در برقراری ارتباط با سرور. لطفاً دوباره تلاش کنید.");
-const QString kGeneric = QStringLiteral(
+const QString kAuthControllerGeneric = QStringLiteral(
     "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 
 Tenant tenant(qint64 id, const char* name = "shop", TenantRole role = TenantRole::owner)
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                            TestResponse(422, R"({"errors":{"a":["first"]},"message":"m"})"),
                            std::nullopt, QStringLiteral("first")},
         RestoreFailureCase{"ListRefusedWithoutMessage", TestResponse(500, "down"), std::nullopt,
-                           kGeneric},
+                           kAuthControllerGeneric},
         RestoreFailureCase{"ActivationRefused", std::nullopt,
                            TestResponse(403, R"({"message":"suspended"})"),
                            QStringLiteral("suspended")},
@@ -235,7 +235,7 @@ TEST_F(AuthControllerTest, RestoreWithoutNetworkShowsTheGenericText)
     replaceContainer(makeContainer(testing::kDeadBaseUrl));
     restorableSession();
     syncAwait(controller().bootstrap());
-    EXPECT_EQ(state(), AuthState(AuthError{kGeneric}));
+    EXPECT_EQ(state(), AuthState(AuthError{kAuthControllerGeneric}));
 }
 
 TEST_F(AuthControllerTest, RestoreGivesUpAfterTwentySecondsAndDropsTheLateResult)
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TestResponse(422, R"({"errors":{"code":["کد اشتباه است"]}})"),
                           QStringLiteral("کد اشتباه است")},
         SignInFailureCase{"CodeRefusedWithoutMessage", true, false, TestResponse(500, ""),
-                          kGeneric},
+                          kAuthControllerGeneric},
         SignInFailureCase{"VerificationWithoutTicket", true, false,
                           TestResponse(200, R"({"ok":true})"), kRestoreFailed}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -21,7 +21,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kIconSize = 24;
+constexpr int kConnectionBannerIconSize = 24;
 constexpr int kPaddingH = 16;
 constexpr int kPaddingV = 10;
 
@@ -70,7 +70,7 @@ ConnectionBanner::ConnectionBanner(ProviderContainer& container, QWidget* parent
     row->setSpacing(12);
 
     m_icon = new QLabel;
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kConnectionBannerIconSize, kConnectionBannerIconSize);
     m_icon->setAccessibleName(QString());
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
@@ -164,7 +164,7 @@ void ConnectionBanner::refreshStyle()
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor on = onBannerColor(theme.scheme);
-    m_icon->setPixmap(materialIcon(QStringLiteral("cloud_off"), on, kIconSize).pixmap(kIconSize));
+    m_icon->setPixmap(materialIcon(QStringLiteral("cloud_off"), on, kConnectionBannerIconSize).pixmap(kConnectionBannerIconSize));
     QFont titleFont = theme.font(TextRole::titleSmall);
     titleFont.setWeight(QFont::Bold);
     m_title->setFont(titleFont);

@@ -20,7 +20,7 @@ namespace orvane {
 namespace {
 
 constexpr int kGap = 8;
-constexpr int kIconSize = 18;
+constexpr int kDateRangeFilterIconSize = 18;
 constexpr int kYearsBack = 10;
 constexpr int kYearsAhead = 2;
 
@@ -140,7 +140,7 @@ QPushButton* dateButton(const QString& objectName, QWidget* parent)
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
     button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setIconSize(QSize(kDateRangeFilterIconSize, kDateRangeFilterIconSize));
     return button;
 }
 
@@ -271,7 +271,7 @@ void DateRangeFilter::display(DateRange range)
 void DateRangeFilter::applyIcons()
 {
     const QIcon icon = materialIcon(QStringLiteral("calendar_today_outlined"),
-                                    currentOrvaneTheme().scheme.primary, kIconSize);
+                                    currentOrvaneTheme().scheme.primary, kDateRangeFilterIconSize);
     m_fromButton->setIcon(icon);
     m_toButton->setIcon(icon);
 }

@@ -12,7 +12,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kIconSize = 40;
+constexpr int kEmptyStateViewIconSize = 40;
 constexpr int kIconPadding = 20;
 
 } // namespace
@@ -97,7 +97,7 @@ EmptyStateView::EmptyStateView(QString iconName, QString message,
                                QWidget* parent)
     : QScrollArea(parent), m_iconName(std::move(iconName)), m_onAction(std::move(onAction))
 {
-    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kIconSize, kIconPadding);
+    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kEmptyStateViewIconSize, kIconPadding);
     m_icon->setObjectName(kIconObjectName);
     const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
     m_message = state.message;

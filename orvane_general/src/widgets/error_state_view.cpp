@@ -12,8 +12,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kIconSize = 40;
-constexpr int kIconPadding = 20;
+constexpr int kErrorStateViewIconSize = 40;
+constexpr int kErrorStateViewIconPadding = 20;
 constexpr int kRetryIconSize = 18;
 
 } // namespace
@@ -21,8 +21,8 @@ constexpr int kRetryIconSize = 18;
 ErrorStateView::ErrorStateView(QString message, std::function<void()> onRetry, QWidget* parent)
     : QScrollArea(parent), m_onRetry(std::move(onRetry))
 {
-    m_icon = new IconCircle(QStringLiteral("error_outline"), IconCircle::Tone::error, kIconSize,
-                            kIconPadding);
+    m_icon = new IconCircle(QStringLiteral("error_outline"), IconCircle::Tone::error, kErrorStateViewIconSize,
+                            kErrorStateViewIconPadding);
     m_icon->setObjectName(kIconObjectName);
     const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
     m_message = state.message;

@@ -15,7 +15,7 @@ using namespace std::chrono_literals;
 using testing::driveUntil;
 using testing::neverAnswers;
 
-const std::string kAccount = "/api/account";
+const std::string kMobileChangeSheetAccount = "/api/account";
 const std::string kOldRequest = "/api/account/mobile/old/request";
 const std::string kOldVerify = "/api/account/mobile/old/verify";
 const std::string kNewRequest = "/api/account/mobile/request";
@@ -134,7 +134,7 @@ TEST_F(MobileChangeSheetTest, changesTheNumberStepByStepAndTheViewReadsTheAccoun
     EXPECT_EQ(snackBarText(),
               QStringLiteral("شماره‌ی موبایل شما تغییر کرد."));
     ASSERT_TRUE(driveUntil([&] { return label(AccountView::kMobileKey)->text() == kNew; }));
-    EXPECT_EQ(requestsTo("GET", kAccount).size(), 2u);
+    EXPECT_EQ(requestsTo("GET", kMobileChangeSheetAccount).size(), 2u);
 }
 
 TEST_F(MobileChangeSheetTest, aCodeOtherThanFiveDigitsIsRefusedWithoutARequest)
@@ -287,7 +287,7 @@ TEST_F(MobileChangeSheetTest, draggingTheSheetClosedChangesNothingAndALateAnswer
     driveUntil([] { return false; }, 500);
     EXPECT_EQ(clock.pendingTimers(), 0);
     EXPECT_EQ(snackBars->current(), nullptr);
-    EXPECT_EQ(requestsTo("GET", kAccount).size(), 1u);
+    EXPECT_EQ(requestsTo("GET", kMobileChangeSheetAccount).size(), 1u);
 }
 
 TEST_F(MobileChangeSheetTest, aClosedSheetsCountdownStopsAtItsNextTickWithoutCounting)

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 using testing::driveUntil;
 using testing::typeText;
 
-const std::string kAccount = "/api/account";
+const std::string kPasswordSheetAccount = "/api/account";
 const std::string kRequest = "/api/account/password/request";
 const std::string kChange = "/api/account/password";
 const QString kChanged =
@@ -131,7 +131,7 @@ TEST_F(PasswordSheetTest, aChangedPasswordClosesTheSheetWithItsTextAndTheAccount
     ASSERT_TRUE(driveUntil([&] { return sheet() == nullptr; }));
     ASSERT_TRUE(driveUntil([&] { return !snackBarText().isEmpty(); }));
     EXPECT_EQ(snackBarText(), kChanged);
-    awaitRequests("GET", kAccount, 2);
+    awaitRequests("GET", kPasswordSheetAccount, 2);
 }
 
 TEST_F(PasswordSheetTest, theServersRefusalShowsItsFirstFieldMessage)

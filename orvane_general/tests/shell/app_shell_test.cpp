@@ -28,7 +28,7 @@ namespace {
 
 using testing::processEvents;
 
-class ScriptedPreferences : public UserPreferencesController
+class AppShellScriptedPreferences : public UserPreferencesController
 {
 public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
@@ -76,7 +76,7 @@ protected:
         return {
             sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(store)),
             userPreferencesControllerProvider.overrideWith(
-                [] { return std::make_shared<ScriptedPreferences>(); }),
+                [] { return std::make_shared<AppShellScriptedPreferences>(); }),
             assetBundleDirProvider.overrideWithValue(QStringLiteral(ORVANE_SOURCE_DIR "/assets")),
             commandPaletteOpenerProvider.overrideWithValue(
                 [this](QWidget* anchor, ProviderContainer&) -> QCoro::Task<> {

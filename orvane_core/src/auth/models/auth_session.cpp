@@ -4,7 +4,7 @@ namespace orvane {
 
 namespace {
 
-QString requireText(const Json& json, const char* key)
+QString requireSessionText(const Json& json, const char* key)
 {
     const auto it = json.find(key);
     if (it == json.end() || !it->is_string())
@@ -28,9 +28,9 @@ AuthSession AuthSession::fromJson(const Json& json)
     if (!json.is_object())
         throw StoredSessionError("stored session is not an object");
     AuthSession session;
-    session.accessToken = requireText(json, "accessToken");
-    session.refreshToken = requireText(json, "refreshToken");
-    const QString expiry = requireText(json, "expiresAt");
+    session.accessToken = requireSessionText(json, "accessToken");
+    session.refreshToken = requireSessionText(json, "refreshToken");
+    const QString expiry = requireSessionText(json, "expiresAt");
     session.expiresAt = QDateTime::fromString(expiry, Qt::ISODateWithMs);
     if (!session.expiresAt.isValid())
         throw StoredSessionError("stored session has an unreadable expiry");

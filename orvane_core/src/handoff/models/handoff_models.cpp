@@ -19,7 +19,7 @@ const Json& objectOf(const Json& body)
 }
 
 // Nothing when missing or null; throws when present with another type.
-std::optional<QString> optionalText(const Json& object, const char* key)
+std::optional<QString> optionalHandoffText(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     if (it == object.end() || it->is_null())
@@ -57,7 +57,7 @@ QrCreated QrCreated::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
     QrCreated created;
-    const auto code = optionalText(object, "code");
+    const auto code = optionalHandoffText(object, "code");
     if (!code)
         throw MalformedHandoffAnswer("the answer lacks the code");
     created.code = *code;
@@ -83,13 +83,13 @@ QrCreated QrCreated::fromJson(const Json& body)
 QrStatus QrStatus::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
-    return QrStatus{stateOf(object), optionalText(object, "device")};
+    return QrStatus{stateOf(object), optionalHandoffText(object, "device")};
 }
 
 QrPoll QrPoll::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
-    return QrPoll{stateOf(object), optionalText(object, "mobile"), optionalText(object, "ticket")};
+    return QrPoll{stateOf(object), optionalHandoffText(object, "mobile"), optionalHandoffText(object, "ticket")};
 }
 
 DeviceSeen DeviceSeen::fromJson(const Json& body)

@@ -12,13 +12,13 @@ namespace orvane {
 namespace {
 
 // Null counts as missing.
-const Json* valueAt(const Json& json, const char* key)
+const Json* setupValueAt(const Json& json, const char* key)
 {
     const auto it = json.find(key);
     return it == json.end() || it->is_null() ? nullptr : &*it;
 }
 
-QString textOf(const Json& value)
+QString setupText(const Json& value)
 {
     // get<> refuses every other JSON type with a type_error.
     return QString::fromStdString(value.get<std::string>());
@@ -26,7 +26,7 @@ QString textOf(const Json& value)
 
 bool requiredFlag(const Json& json, const char* key)
 {
-    const Json* value = valueAt(json, key);
+    const Json* value = setupValueAt(json, key);
     if (!value)
         throw Json::type_error::create(302, std::string(key) + " is required", &json);
     return value->get<bool>();
@@ -34,13 +34,13 @@ bool requiredFlag(const Json& json, const char* key)
 
 bool flagOr(const Json& json, const char* key, bool fallback)
 {
-    const Json* value = valueAt(json, key);
+    const Json* value = setupValueAt(json, key);
     return value ? value->get<bool>() : fallback;
 }
 
 const Json* listAt(const Json& json, const char* key)
 {
-    const Json* value = valueAt(json, key);
+    const Json* value = setupValueAt(json, key);
     if (value && !value->is_array())
         throw Json::type_error::create(302, std::string(key) + " must be a list", value);
     return value;
@@ -57,7 +57,7 @@ double vatRateOf(const Json* value)
     if (!value->is_string())
         return kDefault;
     bool ok = false;
-    const double rate = textOf(*value).toDouble(&ok);
+    const double rate = setupText(*value).toDouble(&ok);
     return ok && std::isfinite(rate) ? rate : kDefault;
 }
 
@@ -87,17 +87,17 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     setup.chartSeeded = requiredFlag(data, "chart_seeded");
     if (const Json* categories = listAt(data, "categories")) {
         for (const Json& text : *categories) {
-            const BusinessCategory category = businessCategoryFromWire(textOf(text));
+            const BusinessCategory category = businessCategoryFromWire(setupText(text));
             if (category != BusinessCategory::unknown)
                 setup.categories.push_back(category);
         }
     }
-    if (const Json* seller = valueAt(data, "seller_name"))
-        setup.sellerName = textOf(*seller);
+    if (const Json* seller = setupValueAt(data, "seller_name"))
+        setup.sellerName = setupText(*seller);
     setup.vatEnabled = flagOr(data, "vat_enabled", true);
-    setup.vatRatePercent = vatRateOf(valueAt(data, "vat_rate_percent"));
-    if (const Json* unit = valueAt(data, "currency_display_unit"); unit && unit->is_string())
-        setup.currencyDisplayUnit = currencyUnitFromApi(textOf(*unit));
+    setup.vatRatePercent = vatRateOf(setupValueAt(data, "vat_rate_percent"));
+    if (const Json* unit = setupValueAt(data, "currency_display_unit"); unit && unit->is_string())
+        setup.currencyDisplayUnit = currencyUnitFromApi(setupText(*unit));
     setup.allowNegativeStock = flagOr(data, "allow_negative_stock", true);
     if (const Json* accounts = listAt(data, "treasury_accounts")) {
         for (const Json& account : *accounts)
@@ -105,8 +105,8 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     }
     // Validated, not kept.
     requiredFlag(data, "completed");
-    if (const Json* start = valueAt(data, "fiscal_year_start_date"))
-        checkIsoDate(textOf(*start));
+    if (const Json* start = setupValueAt(data, "fiscal_year_start_date"))
+        checkIsoDate(setupText(*start));
     return setup;
 }
 

@@ -20,13 +20,13 @@ const QStringList& all()
 namespace {
 
 // Null counts as missing.
-const Json* valueAt(const Json& json, const char* key)
+const Json* preferenceAt(const Json& json, const char* key)
 {
     const auto it = json.find(key);
     return it == json.end() || it->is_null() ? nullptr : &*it;
 }
 
-QString textOf(const Json& value)
+QString preferenceText(const Json& value)
 {
     // get<std::string> refuses every other JSON type with a type_error.
     return QString::fromStdString(value.get<std::string>());
@@ -34,13 +34,13 @@ QString textOf(const Json& value)
 
 QString textOr(const Json& json, const char* key, const QString& fallback)
 {
-    const Json* value = valueAt(json, key);
-    return value ? textOf(*value) : fallback;
+    const Json* value = preferenceAt(json, key);
+    return value ? preferenceText(*value) : fallback;
 }
 
 bool flag(const Json& json, const char* key)
 {
-    const Json* value = valueAt(json, key);
+    const Json* value = preferenceAt(json, key);
     return value ? value->get<bool>() : false;
 }
 
@@ -53,14 +53,14 @@ UserPreferences UserPreferences::fromJson(const Json& json)
     UserPreferences preferences;
     preferences.role = textOr(json, "role", preferences.role);
     preferences.roleLabel = textOr(json, "role_label", QString());
-    if (const Json* list = valueAt(json, "permissions")) {
+    if (const Json* list = preferenceAt(json, "permissions")) {
         if (!list->is_array())
             throw Json::type_error::create(302, "permissions must be a list", list);
         for (const Json& permission : *list)
-            preferences.permissions.insert(textOf(permission));
+            preferences.permissions.insert(preferenceText(permission));
     }
-    if (const Json* view = valueAt(json, "app_view"))
-        preferences.appView = appViewFromValue(textOf(*view));
+    if (const Json* view = preferenceAt(json, "app_view"))
+        preferences.appView = appViewFromValue(preferenceText(*view));
     preferences.viewChosen = flag(json, "view_chosen");
     preferences.welcomeCompleted = flag(json, "welcome_completed");
     preferences.businessSetupRequired = flag(json, "business_setup_required");

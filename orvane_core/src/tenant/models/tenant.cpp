@@ -16,7 +16,7 @@ const Json& require(const Json& json, const char* key)
     return *it;
 }
 
-QString requireText(const Json& json, const char* key)
+QString requireTenantText(const Json& json, const char* key)
 {
     const Json& value = require(json, key);
     if (!value.is_string())
@@ -102,9 +102,9 @@ Tenant Tenant::fromJson(const Json& json)
     if (!id.is_number_integer())
         throw std::invalid_argument("a business has a non-integer id");
     tenant.id = id.get<qint64>();
-    tenant.name = requireText(json, "name");
-    tenant.status = tenantStatusFromWire(requireText(json, "status"));
-    tenant.role = tenantRoleFromWire(requireText(json, "role"));
+    tenant.name = requireTenantText(json, "name");
+    tenant.status = tenantStatusFromWire(requireTenantText(json, "status"));
+    tenant.role = tenantRoleFromWire(requireTenantText(json, "role"));
     return tenant;
 }
 

@@ -44,7 +44,7 @@ bool requiredBool(const Json& json, const char* key)
     return value.get<bool>();
 }
 
-std::optional<QString> optionalText(const Json& json, const char* key)
+std::optional<QString> optionalAccountText(const Json& json, const char* key)
 {
     const auto it = json.find(key);
     if (it == json.end() || it->is_null())
@@ -86,9 +86,9 @@ TreasuryAccount TreasuryAccount::fromJson(const Json& json)
     account.id = requiredInteger(json, "id");
     account.type = treasuryAccountTypeFromValue(requiredText(json, "type"));
     account.name = requiredText(json, "name");
-    account.bankName = optionalText(json, "bank_name");
-    account.accountNumber = optionalText(json, "account_number");
-    account.iban = optionalText(json, "iban");
+    account.bankName = optionalAccountText(json, "bank_name");
+    account.accountNumber = optionalAccountText(json, "account_number");
+    account.iban = optionalAccountText(json, "iban");
     account.accountId = requiredInteger(json, "account_id");
     account.isActive = requiredBool(json, "is_active");
     return account;

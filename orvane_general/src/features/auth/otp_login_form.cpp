@@ -20,8 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
-const QString kBadCodeText = QStringLiteral("کد تأیید 5 رقم است");
+const QString kOtpLoginFormBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
+const QString kOtpLoginFormBadCodeText = QStringLiteral("کد تأیید 5 رقم است");
 
 QLineEdit* leftToRightField(const QString& key, QWidget* parent)
 {
@@ -115,7 +115,7 @@ QCoro::Task<> OtpLoginForm::requestCode(bool sms)
             co_return;
         const QString mobile = toLatinDigits(m_mobile->text().trimmed());
         if (!matchesMobileFormat(mobile)) {
-            m_error = kBadMobileText;
+            m_error = kOtpLoginFormBadMobileText;
             render();
             co_return;
         }
@@ -187,7 +187,7 @@ void OtpLoginForm::submit()
         return;
     const QString code = toLatinDigits(m_code->text().trimmed());
     if (code.size() != kCodeLength) {
-        m_error = kBadCodeText;
+        m_error = kOtpLoginFormBadCodeText;
         render();
         return;
     }
