@@ -27,7 +27,7 @@ void PrintTo(const InvoiceTotals& totals, std::ostream* out)
 
 namespace {
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInvoiceTotalsMax = std::numeric_limits<std::int64_t>::max();
 // The largest double-exact price at or below a third of the 64-bit range.
 constexpr std::int64_t kThirdOfRange = 3074457345618258432;
 
@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     3 * kThirdOfRange,
                     1000,
                     830103483316929600,
-                    kMax,
+                    kInvoiceTotalsMax,
                     1000}},
         // Four lines of 2^61 add up to one past the range; half of them is still exact.
         TotalsCase{"netSumBeyondTheRange",
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {0, std::int64_t{1} << 61, std::int64_t{1} << 60},
                      {0, std::int64_t{1} << 61, std::int64_t{1} << 60},
                      {0, std::int64_t{1} << 61, std::int64_t{1} << 60}},
-                    kMax,
+                    kInvoiceTotalsMax,
                     std::int64_t{1} << 62,
                     0,
                     std::int64_t{1} << 62,
