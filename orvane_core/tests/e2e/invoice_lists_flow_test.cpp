@@ -47,6 +47,13 @@ protected:
             plusSales.push_back(draftOf(InvoiceType::sales, plusParty, 1 + i));
         syncAwait(invoices().issueInvoice(plusSales.front()));
         plainSale = draftOf(InvoiceType::sales, plainParty, 1);
+        // Sold a month and a half ago, due two weeks ago, never paid.
+        InvoiceLineInput line = lineOf(flash, 1);
+        overdueSale =
+            syncAwait(invoices().createInvoice(plainParty.id, today().addDays(-45),
+                                               today().addDays(-14), {line}, {}, std::nullopt))
+                .id;
+        syncAwait(invoices().issueInvoice(overdueSale));
 
         purchase = draftOf(InvoiceType::purchase, plusParty, 10);
         syncAwait(invoices().issueInvoice(purchase));
@@ -120,6 +127,7 @@ protected:
     Product flash;
     std::vector<qint64> plusSales;
     qint64 plainSale = 0;
+    qint64 overdueSale = 0;
     qint64 purchase = 0;
     qint64 purchaseReturn = 0;
 };
@@ -189,14 +197,34 @@ TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
          plusSales.size() - 1},
         {"issued ones among them", [&] { return sales.filterByStatus(InvoiceStatus::issued); },
          [&](const Invoice& i) { return i.id == plusSales.front(); }, 1},
-        {"every status, the search cleared",
+        {"sold today", [&] { return sales.filterDateRange(today(), today()); },
+         [&](const Invoice& i) {
+             return i.date.date() == today() && partyNameOf(i) == plusParty.name &&
+                    i.status == InvoiceStatus::issued;
+         },
+         1},
+        {"every status, the search and the dates cleared",
          [&] {
              return [](InvoiceListController& list) -> QCoro::Task<> {
                  co_await list.filterByStatus(std::nullopt);
                  co_await list.search(QString());
+                 co_await list.filterDateRange(std::nullopt, std::nullopt);
              }(sales);
          },
          [&](const Invoice& i) { return i.type == InvoiceType::sales; }, 0},
+        {"overdue only", [&] { return sales.filterOverdue(true); },
+         [&](const Invoice& i) { return i.daysOverdue.has_value(); }, 0},
+        {"a month back, overdue or not",
+         [&] {
+             return [](InvoiceListController& list, QDate from, QDate to) -> QCoro::Task<> {
+                 co_await list.filterOverdue(false);
+                 co_await list.filterDateRange(from, to);
+             }(sales, today().addDays(-60), today().addDays(-30));
+         },
+         [&](const Invoice& i) {
+             return i.date.date() >= today().addDays(-60) && i.date.date() <= today().addDays(-30);
+         },
+         0},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,11 +232,15 @@ TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
         InvoiceListQuery query;
         query.status = sales.status();
         query.q = sales.query();
+        query.from = sales.from();
+        query.to = sales.to();
+        query.overdueOnly = sales.overdueOnly();
         const std::vector<Invoice> everything = allInvoices(InvoiceListQuery{});
         std::vector<qint64> expected;
         for (const Invoice& invoice : everything)
             if (c.matches(invoice))
                 expected.push_back(invoice.id);
+        EXPECT_FALSE(expected.empty()) << "nothing for this filter to find";
         const std::vector<Invoice> listed = scrolledThrough(invoiceListControllerProvider);
         EXPECT_EQ(listedInvoiceIds(listed), expected);
         EXPECT_EQ(listedInvoiceIds(listed), listedInvoiceIds(allInvoices(query)));
@@ -218,7 +250,7 @@ TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
         EXPECT_EQ(static_cast<std::size_t>(sales.page()),
                   std::max<std::size_t>(1, (listed.size() + 14) / 15));
     }
-    EXPECT_TRUE(listedInvoiceHas(scrolledThrough(invoiceListControllerProvider), plainSale));
+    EXPECT_TRUE(listedInvoiceHas(scrolledThrough(invoiceListControllerProvider), overdueSale));
 }
 
 TEST_F(InvoiceListsFlowTest, NewInvoicesReachTheListsThroughTheRefreshAndAfterASave)

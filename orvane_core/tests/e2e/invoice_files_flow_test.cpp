@@ -1,0 +1,189 @@
+// The files around invoices against the stand-in server: attachments under awkward names, share
+// links of a rendered document, and the letterhead with its logo.
+
+#include "e2e/invoicing_flow_fixture.h"
+#include "invoicing/invoice_profile_repository.h"
+#include "invoicing/invoice_share_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "providers/invoice_profile_providers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+using testing::syncAwait;
+
+class InvoiceFilesFlowTest : public testing::InvoicingFlowFixture
+{
+protected:
+    void SetUp() override
+    {
+        InvoiceLineInput line;
+        const Product cover = productCoded(QStringLiteral("D-1201"));
+        line.productId = cover.id;
+        line.quantity = 1;
+        line.unitPrice = cover.salePrice;
+        const Party customer = newParty(QStringLiteral("مشتری پیوست"), PartyType::customer);
+        invoiceId = syncAwait(invoices().createInvoice(customer.id, clock.now().date(),
+                                                       std::nullopt, {line}, {}, std::nullopt))
+                        .id;
+    }
+
+    InvoiceShareRepository& shares() { return *program->read(invoiceShareRepositoryProvider); }
+    InvoiceProfileRepository& letterhead()
+    {
+        return *program->read(invoiceProfileRepositoryProvider);
+    }
+
+    // The first message the server gave for a refused call.
+    template<typename T> QString refusal(QCoro::Task<T> task)
+    {
+        try {
+            syncAwait(std::move(task));
+        } catch (const InvoicingException& error) {
+            return error.message();
+        }
+        ADD_FAILURE() << "the server took it";
+        return {};
+    }
+
+    qint64 invoiceId = 0;
+};
+
+TEST_F(InvoiceFilesFlowTest, AttachmentsKeepTheirBytesAndASafeName)
+{
+    struct AttachmentCase
+    {
+        const char* name;
+        QString fileName;
+        QString storedAs; // empty: checked for safety only
+        QString mimeType;
+    };
+    const std::vector<AttachmentCase> cases{
+        {"a Persian name", QStringLiteral("رسید پرداخت.pdf"), QStringLiteral("رسید پرداخت.pdf"),
+         QStringLiteral("application/pdf")},
+        {"a path", QStringLiteral("C:\\Users\\sara\\scan 2.JPG"), QStringLiteral("scan 2.JPG"),
+         QStringLiteral("image/jpeg")},
+        {"quotes and a line break", QStringLiteral("bill \"final\"\r\nx.png"), QString(),
+         QStringLiteral("image/png")},
+    };
+    std::vector<qint64> uploaded;
+    for (const AttachmentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = QByteArray("%PDF-1.4 ") + c.fileName.toUtf8();
+        const InvoiceAttachment attachment =
+            syncAwait(invoices().uploadAttachment(invoiceId, bytes, c.fileName));
+        if (!c.storedAs.isEmpty()) {
+            EXPECT_EQ(attachment.name, c.storedAs);
+        }
+        for (const QChar unsafe : {QChar(u'"'), QChar(u'\r'), QChar(u'\n')})
+            EXPECT_FALSE(attachment.name.contains(unsafe)) << attachment.name.toStdString();
+        EXPECT_EQ(attachment.mimeType, c.mimeType);
+        EXPECT_EQ(attachment.isImage(), c.mimeType.startsWith(QStringLiteral("image/")));
+        EXPECT_EQ(attachment.size, bytes.size());
+        EXPECT_EQ(syncAwait(invoices().downloadAttachment(invoiceId, attachment.id)), bytes);
+        uploaded.push_back(attachment.id);
+    }
+    EXPECT_EQ(invoiceNumbered(invoiceId).attachments.size(), cases.size());
+
+    EXPECT_FALSE(refusal(invoices().uploadAttachment(invoiceId, QByteArray("MZ"),
+                                                     QStringLiteral("setup.exe")))
+                     .isEmpty());
+    syncAwait(invoices().deleteAttachment(invoiceId, uploaded.front()));
+    const std::vector<InvoiceAttachment> left = invoiceNumbered(invoiceId).attachments;
+    EXPECT_EQ(left.size(), cases.size() - 1);
+    EXPECT_TRUE(std::none_of(left.begin(), left.end(),
+                             [&](const InvoiceAttachment& a) { return a.id == uploaded.front(); }));
+    EXPECT_FALSE(refusal(invoices().downloadAttachment(invoiceId, uploaded.front())).isEmpty());
+}
+
+TEST_F(InvoiceFilesFlowTest, AShareLinkIsMadeMailedAndRevoked)
+{
+    const QByteArray pdf("%PDF-1.7\nan invoice\n%%EOF");
+    const InvoiceShare share = syncAwait(shares().createShare(invoiceId, pdf));
+    EXPECT_FALSE(share.id.isEmpty());
+    EXPECT_EQ(share.viewCount, 0);
+    ASSERT_TRUE(share.expiresAt.has_value());
+    EXPECT_GT(*share.expiresAt, share.createdAt);
+    EXPECT_EQ(syncAwait(shares().listShares(invoiceId)), std::vector<InvoiceShare>{share});
+
+    // The link is public: anyone who has it opens the document, and the view is counted.
+    HttpClientOptions anyone;
+    anyone.acceptEveryStatus = true;
+    HttpClient browser(anyone);
+    const auto open = [&] {
+        HttpRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = share.url;
+        request.responseType = ResponseType::bytes;
+        return syncAwait(browser.send(request));
+    };
+    const HttpResponse opened = open();
+    EXPECT_EQ(opened.status, 200);
+    EXPECT_EQ(opened.rawBody, pdf);
+    EXPECT_EQ(syncAwait(shares().listShares(invoiceId)).at(0).viewCount, 1);
+
+    syncAwait(shares().email(QStringLiteral("sara@example.com"), invoiceId, share.id));
+    {
+        std::lock_guard lock(outputMutex);
+        EXPECT_TRUE(std::any_of(output.begin(), output.end(), [&](const std::string& line) {
+            return line == "email for sara@example.com: " + share.url.toStdString();
+        }));
+    }
+    EXPECT_EQ(refusal(shares().email(QStringLiteral("not an address"), invoiceId, share.id)),
+              QStringLiteral("نشانی ایمیل معتبر نیست."));
+    EXPECT_EQ(refusal(shares().createShare(invoiceId, QByteArray("plain text"))),
+              QStringLiteral("فایل فرستاده‌شده PDF نیست."));
+
+    syncAwait(shares().revoke(invoiceId, share.id));
+    EXPECT_TRUE(syncAwait(shares().listShares(invoiceId)).empty());
+    EXPECT_EQ(open().status, 404);
+    EXPECT_FALSE(refusal(shares().revoke(invoiceId, share.id)).isEmpty());
+}
+
+TEST_F(InvoiceFilesFlowTest, TheLetterheadIsSavedTrimmedAndItsLogoComesBackAsSent)
+{
+    InvoiceProfile profile = syncAwait(letterhead().getProfile());
+    EXPECT_FALSE(profile.hasLogo);
+    EXPECT_EQ(syncAwait(letterhead().fetchLogo()), std::nullopt);
+
+    profile.displayName = QStringLiteral("  فروشگاه دیجیتال آرین  ");
+    profile.phone = QStringLiteral("   ");
+    profile.nationalId = QStringLiteral("10320654789");
+    profile.paperSize = InvoicePaperSize::thermal80;
+    profile.accentColor = InvoiceAccentColor::rose;
+    profile.showItemCode = true;
+    const InvoiceProfile saved = syncAwait(letterhead().updateProfile(profile));
+    EXPECT_EQ(saved.displayName, QStringLiteral("فروشگاه دیجیتال آرین"));
+    EXPECT_EQ(saved.phone, std::nullopt);
+    EXPECT_EQ(saved.nationalId, profile.nationalId);
+    EXPECT_EQ(saved.paperSize, InvoicePaperSize::thermal80);
+    EXPECT_EQ(saved.accentColor, InvoiceAccentColor::rose);
+    EXPECT_TRUE(saved.showItemCode);
+    EXPECT_EQ(syncAwait(letterhead().getProfile()), saved);
+
+    InvoiceProfile malformed = saved;
+    malformed.nationalId = QStringLiteral("123");
+    EXPECT_EQ(refusal(letterhead().updateProfile(malformed)),
+              QStringLiteral("شناسه ملی باید ۱۰ یا ۱۱ رقم باشد."));
+
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(64, '\x01');
+    const InvoiceProfile withLogo =
+        syncAwait(letterhead().uploadLogo(png, QStringLiteral("/tmp/لوگو \"نهایی\"\n.png")));
+    EXPECT_TRUE(withLogo.hasLogo);
+    EXPECT_TRUE(withLogo.logoVersion.has_value());
+    EXPECT_EQ(syncAwait(letterhead().fetchLogo()), png);
+    EXPECT_EQ(refusal(letterhead().uploadLogo(QByteArray("GIF89a"), QStringLiteral("x.gif"))),
+              QStringLiteral("لوگو باید تصویر PNG، JPG یا WebP باشد."));
+
+    const InvoiceProfile withoutLogo = syncAwait(letterhead().deleteLogo());
+    EXPECT_FALSE(withoutLogo.hasLogo);
+    EXPECT_EQ(withoutLogo.logoVersion, std::nullopt);
+    EXPECT_EQ(syncAwait(letterhead().fetchLogo()), std::nullopt);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,289 @@
+// What an issued invoice owes once the server has it: each payment choice of the form, a sales
+// return against a sale, and the end of an invoice's life (a draft deleted, an issued one erased
+// with the number as the user typed it).
+
+#include "e2e/invoicing_flow_fixture.h"
+#include "formatting/latin_digits.h"
+#include "formatting/quantity_format.h"
+#include "invoicing/invoicing_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace orvane {
+namespace {
+
+using testing::expectSameFigures;
+using testing::syncAwait;
+
+class InvoiceSettlementFlowTest : public testing::InvoicingFlowFixture
+{
+protected:
+    void SetUp() override
+    {
+        customer = newParty(QStringLiteral("مشتری تسویه"), PartyType::customer);
+        cover = productCoded(QStringLiteral("D-1201"));
+        cash = cashAccountId();
+        rate = syncAwait(settings().getSettings()).vatRatePercent;
+    }
+
+    QDate today() const { return clock.now().date(); }
+
+    // A sale of covers, ready to issue, in a form of its own.
+    InvoiceFormController& saleOfCovers(double quantity)
+    {
+        InvoiceFormController& form = openForm(invoiceFormControllerProvider);
+        awaitFormSettings(form, rate);
+        form.setParty(customer);
+        form.addLine(cover, {.quantity = quantity});
+        return form;
+    }
+
+    qint64 issuedSaleOfCovers(double quantity)
+    {
+        InvoiceFormController& form = saleOfCovers(quantity);
+        syncAwait(form.issue());
+        const qint64 id = form.invoiceId().value_or(0);
+        closeForms();
+        return id;
+    }
+
+    Party customer;
+    Product cover;
+    qint64 cash = 0;
+    double rate = 0;
+};
+
+TEST_F(InvoiceSettlementFlowTest, EachPaymentChoiceLeavesWhatTheFormPromised)
+{
+    struct SettlementFlowCase
+    {
+        const char* name;
+        std::function<void(InvoiceFormController&, std::int64_t total)> choose;
+        InvoiceStatus status;
+        // Of the invoice's total.
+        std::function<std::int64_t(std::int64_t total)> paid;
+        std::vector<InvoicePaymentKind> kinds;
+        std::function<std::int64_t(std::int64_t total)> chequePending;
+    };
+    const auto none = [](std::int64_t) { return std::int64_t{0}; };
+    const auto all = [](std::int64_t total) { return total; };
+    const std::vector<SettlementFlowCase> cases{
+        {"on account",
+         [](InvoiceFormController&, std::int64_t) {},
+         InvoiceStatus::issued,
+         none,
+         {},
+         none},
+        {"in full, no account chosen",
+         [](InvoiceFormController& form, std::int64_t) { form.setPaidInCash(true); },
+         InvoiceStatus::paid,
+         all,
+         {InvoicePaymentKind::payment},
+         none},
+        {"a part into the cash box",
+         [&](InvoiceFormController& form, std::int64_t total) {
+             form.setPaidAmount(total / 4);
+             form.setTreasuryAccountId(cash);
+         },
+         InvoiceStatus::partiallyPaid,
+         [](std::int64_t total) { return total / 4; },
+         {InvoicePaymentKind::payment},
+         none},
+        {"a cash row and a cheque",
+         [&](InvoiceFormController& form, std::int64_t total) {
+             form.setMixedSettlement(true);
+             form.addSettlementPayment(SettlementPayment::treasury(total / 2, cash));
+             form.addSettlementPayment(SettlementPayment::cheque(
+                 total / 4, QStringLiteral(" 778899 "), QStringLiteral(" بانک ملت "),
+                 today().addDays(30), QStringLiteral("1234567890123456")));
+         },
+         InvoiceStatus::partiallyPaid,
+         [](std::int64_t total) { return total / 2 + total / 4; },
+         {InvoicePaymentKind::payment, InvoicePaymentKind::cheque},
+         [](std::int64_t total) { return total / 4; }},
+        {"a mixed settlement without rows",
+         [](InvoiceFormController& form, std::int64_t) {
+             form.setPaidInCash(true);
+             form.setMixedSettlement(true);
+         },
+         InvoiceStatus::issued,
+         none,
+         {},
+         none},
+        {"in full, then a due date",
+         [&](InvoiceFormController& form, std::int64_t) {
+             form.setPaidInCash(true);
+             form.setDueDate(today().addDays(10));
+         },
+         InvoiceStatus::issued,
+         none,
+         {},
+         none},
+    };
+    for (const SettlementFlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceFormController& form = saleOfCovers(2);
+        const std::int64_t total = form.totals().total;
+        c.choose(form, total);
+        ASSERT_EQ(form.validate(), std::nullopt);
+        syncAwait(form.issue());
+
+        const Invoice issued = invoiceNumbered(form.invoiceId().value_or(0));
+        expectSameFigures(form.totals(), issued);
+        EXPECT_EQ(issued.status, c.status);
+        EXPECT_EQ(issued.paidTotal, c.paid(total));
+        EXPECT_EQ(issued.outstandingTotal, total - c.paid(total));
+        EXPECT_EQ(issued.chequePendingTotal.value_or(0), c.chequePending(total));
+        EXPECT_EQ(issued.dueDate.has_value(), form.state().dueDate.has_value());
+        std::vector<InvoicePaymentKind> kinds;
+        for (const InvoicePaymentEntry& payment : issued.payments) {
+            kinds.push_back(payment.kind);
+            if (payment.cheque) {
+                EXPECT_EQ(payment.cheque->chequeNumber, QStringLiteral("778899"));
+                EXPECT_EQ(payment.cheque->bankName, QStringLiteral("بانک ملت"));
+                EXPECT_EQ(payment.cheque->dueDate.date(), today().addDays(30));
+                EXPECT_TRUE(payment.cheque->isPending());
+            } else {
+                EXPECT_TRUE(payment.treasuryAccount.has_value()) << "money lands in an account";
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        closeForms();
+    }
+}
+
+// The shop sells no stock it does not hold: the refused issue leaves the saved draft, and the
+// corrected form updates that draft before issuing it.
+TEST_F(InvoiceSettlementFlowTest, AnIssueRefusedForStockKeepsTheDraftForTheCorrectedOne)
+{
+    const double stock = stockOf(cover.id);
+    ASSERT_GT(stock, 0);
+    InvoiceFormController& form = saleOfCovers(stock + 1);
+    QString refusal;
+    try {
+        syncAwait(form.issue());
+        ADD_FAILURE() << "sold more than the stock";
+    } catch (const InvoicingException& error) {
+        refusal = error.message();
+    }
+    EXPECT_TRUE(refusal.contains(cover.name)) << refusal.toStdString();
+    EXPECT_EQ(form.state().errorMessage, refusal);
+    EXPECT_FALSE(form.state().submitting);
+    ASSERT_TRUE(form.invoiceId().has_value()) << "the draft was saved before the issue";
+    EXPECT_FALSE(form.isDirty());
+    EXPECT_EQ(invoiceNumbered(*form.invoiceId()).status, InvoiceStatus::draft);
+
+    form.updateLine(0, {.quantity = stock});
+    syncAwait(form.issue());
+    const Invoice issued = invoiceNumbered(*form.invoiceId());
+    EXPECT_EQ(issued.status, InvoiceStatus::issued);
+    EXPECT_EQ(issued.lines.at(0).quantity, stock);
+    EXPECT_EQ(form.state().errorMessage, std::nullopt);
+    EXPECT_EQ(stockOf(cover.id), 0);
+    InvoiceListQuery ofCustomer;
+    ofCustomer.partyId = customer.id;
+    EXPECT_EQ(allInvoices(ofCustomer).size(), 1u);
+}
+
+TEST_F(InvoiceSettlementFlowTest, ASalesReturnTakesBackWhatIsLeftAndCreditsTheSale)
+{
+    const double stockBefore = stockOf(cover.id);
+    const qint64 saleId = issuedSaleOfCovers(3);
+    const Invoice sale = invoiceNumbered(saleId);
+    EXPECT_TRUE(sale.canReturn);
+    std::vector<ReturnableLine> returnable = syncAwait(invoices().getReturnable(saleId));
+    ASSERT_EQ(returnable.size(), 1u);
+    EXPECT_EQ(returnable[0].productId, cover.id);
+    EXPECT_EQ(returnable[0].remaining, 3.0);
+
+    SalesReturnFormController& form = openForm(salesReturnFormControllerProvider);
+    awaitFormSettings(form, rate);
+    InvoiceOriginalRef original;
+    original.id = sale.id;
+    original.number = sale.number;
+    original.type = sale.type;
+    original.date = sale.date;
+    form.setParty(syncAwait(parties().getParty(sale.partyId)));
+    form.setOriginal(original);
+    form.addLine(cover, {.quantity = 4,
+                         .unitPrice = returnable[0].unitPrice,
+                         .maxQuantity = returnable[0].remaining});
+    EXPECT_EQ(form.validate(), QStringLiteral("تعداد برگشتی «") + cover.name +
+                                   QStringLiteral("» نمی‌تواند از ") +
+                                   formatQuantity(returnable[0].remaining) +
+                                   QStringLiteral(" بیشتر باشد."));
+    form.updateLine(0, {.quantity = 2});
+    syncAwait(form.issue());
+
+    const Invoice returned = invoiceNumbered(form.invoiceId().value_or(0));
+    expectSameFigures(form.totals(), returned);
+    EXPECT_EQ(returned.type, InvoiceType::salesReturn);
+    EXPECT_EQ(returned.originalInvoiceId, sale.id);
+    ASSERT_TRUE(returned.original.has_value());
+    EXPECT_EQ(returned.original->number, sale.number);
+    EXPECT_EQ(returned.applyVat, true) << "a return of a business with VAT says so";
+    EXPECT_EQ(returned.status, InvoiceStatus::paid) << "settled against the sale";
+    const Invoice credited = invoiceNumbered(sale.id);
+    EXPECT_EQ(credited.outstandingTotal, sale.total - returned.total);
+    ASSERT_EQ(credited.returns.size(), 1u);
+    EXPECT_EQ(credited.returns[0].id, returned.id);
+    EXPECT_EQ(credited.returns[0].total, returned.total);
+    ASSERT_EQ(credited.payments.size(), 1u);
+    EXPECT_EQ(credited.payments[0].kind, InvoicePaymentKind::credit);
+    EXPECT_EQ(credited.payments[0].counterpartInvoiceId, returned.id);
+    EXPECT_EQ(stockOf(cover.id), stockBefore - 1);
+
+    returnable = syncAwait(invoices().getReturnable(saleId));
+    EXPECT_EQ(returnable.at(0).returned, 2.0);
+    EXPECT_EQ(returnable.at(0).remaining, 1.0);
+    EXPECT_FALSE(credited.canEdit) << "a sale with a return is not edited any more";
+    EXPECT_TRUE(credited.editBlockedReason.has_value());
+}
+
+TEST_F(InvoiceSettlementFlowTest, ADraftIsDeletedAndAnIssuedInvoiceErasedByItsTypedNumber)
+{
+    InvoiceFormController& draftForm = saleOfCovers(1);
+    const qint64 draft = syncAwait(draftForm.saveDraft());
+    closeForms();
+    syncAwait(invoices().deleteInvoice(draft));
+
+    const qint64 issued = issuedSaleOfCovers(1);
+    const QString number = invoiceNumbered(issued).number.value_or(QString());
+    ASSERT_FALSE(number.isEmpty());
+    struct EraseCase
+    {
+        const char* name;
+        QString typed;
+        bool erases;
+    };
+    const std::vector<EraseCase> cases{
+        {"another number", number + QStringLiteral("0"), false},
+        {"nothing", QStringLiteral("  "), false},
+        {"its number in Persian digits between blanks",
+         QStringLiteral("  ") + toPersianDigits(number) + QStringLiteral(" "), true},
+    };
+    for (const EraseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            syncAwait(invoices().eraseInvoice(issued, c.typed));
+            EXPECT_TRUE(c.erases) << "erased with a wrong number";
+        } catch (const InvoicingException& error) {
+            EXPECT_FALSE(c.erases) << error.message().toStdString();
+            EXPECT_NE(error.message(), genericFallbackText());
+        }
+    }
+
+    for (const qint64 gone : {draft, issued}) {
+        try {
+            syncAwait(invoices().getInvoice(gone));
+            ADD_FAILURE() << "invoice " << gone << " is still there";
+        } catch (const InvoicingException& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("فاکتور پیدا نشد."));
+        }
+    }
+}
+
+} // namespace
+} // namespace orvane
