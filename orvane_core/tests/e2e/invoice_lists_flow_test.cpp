@@ -3,6 +3,7 @@
 // the list refresh and a saved form bring new invoices in.
 
 #include "e2e/invoicing_flow_fixture.h"
+#include "formatting/latin_digits.h"
 #include "providers/freshness_providers.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,8 @@ TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
 {
     InvoiceListController& sales = program->read(invoiceListControllerProvider.notifier());
     loadedFrom(invoiceListControllerProvider);
+    const QString issuedNumber = invoiceNumbered(plusSales.front()).number.value_or(QString());
+    ASSERT_FALSE(issuedNumber.isEmpty());
     const auto partyNameOf = [&](const Invoice& invoice) {
         return invoice.party ? invoice.party->name : QString();
     };
@@ -197,6 +200,9 @@ TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
          plusSales.size() - 1},
         {"issued ones among them", [&] { return sales.filterByStatus(InvoiceStatus::issued); },
          [&](const Invoice& i) { return i.id == plusSales.front(); }, 1},
+        {"its number typed in Persian digits",
+         [&] { return sales.search(toPersianDigits(issuedNumber)); },
+         [&](const Invoice& i) { return i.number == issuedNumber; }, 1},
         {"sold today", [&] { return sales.filterDateRange(today(), today()); },
          [&](const Invoice& i) {
              return i.date.date() == today() && partyNameOf(i) == plusParty.name &&

@@ -242,6 +242,51 @@ TEST_F(InvoiceSettlementFlowTest, ASalesReturnTakesBackWhatIsLeftAndCreditsTheSa
     EXPECT_TRUE(credited.editBlockedReason.has_value());
 }
 
+// A purchase return made in its own form, without VAT on a business that charges it: the goods
+// leave the stock and what the business owes the supplier drops by the return.
+TEST_F(InvoiceSettlementFlowTest, APurchaseReturnGivesGoodsBackAndLowersWhatIsOwed)
+{
+    const Party supplier =
+        newParty(QStringLiteral("تأمین‌کننده برگشتی"), PartyType::supplier);
+    const double stockBefore = stockOf(cover.id);
+    PurchaseFormController& purchaseForm = openForm(purchaseFormControllerProvider);
+    awaitFormSettings(purchaseForm, rate);
+    purchaseForm.setParty(supplier);
+    purchaseForm.addLine(cover, {.quantity = 5});
+    syncAwait(purchaseForm.issue());
+    const Invoice purchase = invoiceNumbered(purchaseForm.invoiceId().value_or(0));
+    EXPECT_EQ(purchase.outstandingTotal, purchase.total);
+    closeForms();
+
+    PurchaseReturnFormController& form = openForm(purchaseReturnFormControllerProvider);
+    awaitFormSettings(form, rate);
+    InvoiceOriginalRef original;
+    original.id = purchase.id;
+    original.number = purchase.number;
+    original.type = purchase.type;
+    original.date = purchase.date;
+    form.setParty(supplier);
+    form.setOriginal(original, false);
+    EXPECT_EQ(form.chargedVatRate(), 0);
+    const ReturnableLine returnable = syncAwait(invoices().getReturnable(purchase.id)).at(0);
+    form.addLine(
+        cover,
+        {.quantity = 2, .unitPrice = returnable.unitPrice, .maxQuantity = returnable.remaining});
+    syncAwait(form.issue());
+
+    const Invoice returned = invoiceNumbered(form.invoiceId().value_or(0));
+    expectSameFigures(form.totals(), returned);
+    EXPECT_EQ(returned.type, InvoiceType::purchaseReturn);
+    EXPECT_EQ(returned.applyVat, false);
+    EXPECT_EQ(returned.taxTotal, 0);
+    EXPECT_EQ(returned.originalInvoiceId, purchase.id);
+    EXPECT_EQ(invoiceNumbered(purchase.id).outstandingTotal, purchase.total - returned.total);
+    EXPECT_EQ(stockOf(cover.id), stockBefore + 3);
+    EXPECT_EQ(syncAwait(parties().getParty(supplier.id)).outstandingBalance,
+              -(purchase.total - returned.total))
+        << "the business owes the supplier the rest";
+}
+
 TEST_F(InvoiceSettlementFlowTest, ADraftIsDeletedAndAnIssuedInvoiceErasedByItsTypedNumber)
 {
     InvoiceFormController& draftForm = saleOfCovers(1);

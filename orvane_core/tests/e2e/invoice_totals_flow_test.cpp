@@ -58,13 +58,6 @@ protected:
         ASSERT_TRUE(catalog["exempt"].isTaxExempt);
     }
 
-    InvoiceFormController& formOf(InvoiceType type)
-    {
-        if (type == InvoiceType::purchase)
-            return openForm(purchaseFormControllerProvider);
-        return openForm(invoiceFormControllerProvider);
-    }
-
     Party customer;
     std::map<std::string, Product> catalog;
 };
@@ -117,7 +110,7 @@ TEST_F(InvoiceTotalsFlowTest, TheFormsFiguresAreTheServers)
     for (const TotalsFlowCase& c : cases) {
         SCOPED_TRACE(c.name);
         switchVat(c.vatEnabled, c.vatRate);
-        InvoiceFormController& form = formOf(c.type);
+        InvoiceFormController& form = openFormFor(c.type);
         awaitFormSettings(form, c.vatEnabled ? c.vatRate : 0);
         form.setParty(customer);
         if (c.applyVat)

@@ -32,10 +32,15 @@ namespace orvane::testing {
 class InvoicingFlowFixture : public StandInFixture
 {
 protected:
+    // The demo user in one of its businesses; the shop, where it is the owner, by default.
+    explicit InvoicingFlowFixture(const QString& business = kDemoShop)
+        : program(signedInTo(business, {clockProvider.overrideWithValue(&clock)}))
+    {
+    }
+
     // Today, so the form's date and the server's calendar agree.
     FakeClock clock{QDateTime::currentDateTime()};
-    std::unique_ptr<ProviderContainer> program =
-        signedInTo(kDemoShop, {clockProvider.overrideWithValue(&clock)});
+    std::unique_ptr<ProviderContainer> program;
     // After the program: the forms are let go before their scope.
     std::vector<Subscription> openForms;
 
@@ -54,6 +59,21 @@ protected:
     {
         openForms.push_back(program->listen(family(id), [](auto&&...) {}));
         return program->read(family(id).notifier());
+    }
+
+    // The form of the invoice type, as the form screen picks it.
+    InvoiceFormController& openFormFor(InvoiceType type, std::optional<qint64> id = std::nullopt)
+    {
+        switch (type) {
+        case InvoiceType::purchase:
+            return openForm(purchaseFormControllerProvider, id);
+        case InvoiceType::purchaseReturn:
+            return openForm(purchaseReturnFormControllerProvider, id);
+        case InvoiceType::salesReturn:
+            return openForm(salesReturnFormControllerProvider, id);
+        default:
+            return openForm(invoiceFormControllerProvider, id);
+        }
     }
 
     // Leaves every open form, as closing the form screens does: a form opened afterwards is a

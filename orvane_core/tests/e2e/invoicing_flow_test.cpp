@@ -144,6 +144,8 @@ TEST_F(InvoicingFlowTest, APurchasesLandedCostsAreTheOnesTheFormPreviewed)
         form.setParty(supplier);
         form.setVendorInvoiceNumber(QStringLiteral(" F-77 "));
         form.addLine(ssd, {.quantity = 2});
+        const std::int64_t newSalePrice = allocate ? 71'000'000 : 72'500'000;
+        form.setLineNewSalePrice(0, newSalePrice);
         form.addLine(flash, {.quantity = 3, .discount = 400'001});
         form.addLine(freight, {.unitPrice = 1'250'000, .isSideCost = true});
         form.setInvoiceDiscount(0, DiscountType::percent, 2.5);
@@ -171,6 +173,9 @@ TEST_F(InvoicingFlowTest, APurchasesLandedCostsAreTheOnesTheFormPreviewed)
         EXPECT_EQ(issued.paidTotal, 0);
         EXPECT_EQ(issued.outstandingTotal, issued.total);
         EXPECT_EQ(stockOf(ssd.id), ssdStock + 2);
+        EXPECT_EQ(issued.lines.at(0).newSalePrice, newSalePrice);
+        EXPECT_EQ(syncAwait(products().getProduct(ssd.id)).salePrice, newSalePrice)
+            << "the purchase set the product's new sale price";
         for (const auto& [index, product] : {std::pair{0, ssd.id}, std::pair{1, flash.id}}) {
             const ProductPurchasePage history = syncAwait(products().listPurchases(product, 1));
             ASSERT_FALSE(history.data.empty());
@@ -250,6 +255,42 @@ TEST_F(InvoicingFlowTest, ADraftSavedAgainAfterItsAnswerWasLostIsOneInvoice)
     EXPECT_EQ(lossy->keys.size(), 2u);
     EXPECT_EQ(allInvoices(ofCustomer).size(), 1u);
     EXPECT_EQ(invoiceNumbered(id).lines.at(0).quantity, 5.0);
+}
+
+// The user changes the form between the lost answer and the repeat: the key still makes no second
+// invoice, and whatever the server answers, the change is never taken for saved.
+TEST_F(InvoicingFlowTest, AnEditBetweenALostAnswerAndTheRepeatMakesNoSecondInvoice)
+{
+    const auto lossy = std::make_shared<InvoiceFlowLostCreateAnswer>();
+    program->read(generalApiClientProvider)->addInterceptor(lossy);
+    const Party customer =
+        newParty(QStringLiteral("مشتری بی‌قرار"), PartyType::customer);
+
+    InvoiceFormController& form = openForm(invoiceFormControllerProvider);
+    form.setParty(customer);
+    form.addLine(productCoded(QStringLiteral("D-2103")), {.quantity = 4});
+    EXPECT_THROW(syncAwait(form.saveDraft()), InvoicingException);
+    form.updateLine(0, {.quantity = 6});
+
+    std::optional<qint64> saved;
+    try {
+        saved = syncAwait(form.saveDraft());
+    } catch (const InvoicingException& error) {
+        EXPECT_EQ(form.state().errorMessage, error.message());
+    }
+    ASSERT_EQ(lossy->keys.size(), 2u);
+    EXPECT_EQ(lossy->keys[0], lossy->keys[1]);
+    InvoiceListQuery ofCustomer;
+    ofCustomer.anyType = true;
+    ofCustomer.partyId = customer.id;
+    EXPECT_EQ(allInvoices(ofCustomer).size(), 1u);
+    if (saved) {
+        EXPECT_EQ(invoiceNumbered(*saved).lines.at(0).quantity, 6.0) << "the change was dropped";
+        EXPECT_FALSE(form.isDirty());
+    } else {
+        EXPECT_TRUE(form.isDirty()) << "an unsaved change must stay to be saved";
+        EXPECT_EQ(form.invoiceId(), std::nullopt);
+    }
 }
 
 } // namespace
