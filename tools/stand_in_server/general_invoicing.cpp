@@ -28,6 +28,8 @@ const char* const kMissingStockAccounts =
 const char* const kMissingVatAccount =
     "لطفاً ابتدا حساب مالیات بر ارزش افزوده را در تنظیمات مشخص کنید.";
 const char* const kNoTreasuryAccount = "ابتدا یک صندوق یا حساب بانکی بسازید.";
+const char* const kInvoiceBeyondLargestAmount = "مبلغ این فاکتور از بیشترین مبلغی که ثبت می‌شود "
+                                                "بیشتر است.";
 
 const std::vector<std::string> kInvoiceTypes{"sales", "purchase", "sales_return",
                                              "purchase_return"};
@@ -619,12 +621,13 @@ Reply createInvoice(Call& call)
     }
 
     readInvoiceBody(call, invoice, true, errors);
+    if (errors.empty() && !computeTotals(*call.business, invoice))
+        errors.add("lines", kInvoiceBeyondLargestAmount);
     if (!errors.empty())
         return errors.reply();
     invoice.id = data.nextInvoiceId++;
     for (InvoiceLineRecord& line : invoice.lines)
         line.id = data.nextLineId++;
-    computeTotals(*call.business, invoice);
     noteInvoiceProducts(*call.business, invoice);
     const InvoiceRecord& stored = data.invoices[invoice.id] = std::move(invoice);
     return invoiceReply(call, stored, 201);
@@ -648,7 +651,8 @@ Reply updateInvoice(Call& call)
     std::int64_t nextLineId = business.invoicing.nextLineId;
     for (InvoiceLineRecord& line : edited.lines)
         line.id = nextLineId++;
-    computeTotals(business, edited);
+    if (!computeTotals(business, edited) && errors.empty())
+        errors.add("lines", kInvoiceBeyondLargestAmount);
     const bool issued = isIssuedStatus(invoice->status);
     if (issued && errors.empty()) {
         const bool paid = std::any_of(invoice->payments.begin(), invoice->payments.end(),
@@ -710,9 +714,12 @@ Reply issueInvoice(Call& call)
                                 ? "فاکتور باطل‌شده صادر نمی‌شود."
                                 : "این فاکتور قبلاً صادر شده است.");
     // Settings may have changed since the draft was saved.
-    for (InvoiceLineRecord& line : invoice->lines)
+    InvoiceRecord refreshed = *invoice;
+    for (InvoiceLineRecord& line : refreshed.lines)
         describeLine(business, line);
-    computeTotals(business, *invoice);
+    if (!computeTotals(business, refreshed))
+        return message(422, kInvoiceBeyondLargestAmount);
+    *invoice = std::move(refreshed);
     if (invoice->lines.empty()) {
         FieldErrors errors;
         errors.add("lines", "حداقل یک قلم کالا یا خدمت به فاکتور اضافه کنید.");

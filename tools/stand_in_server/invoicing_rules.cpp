@@ -186,14 +186,22 @@ double chargedVatRate(const Business& business, const InvoiceRecord& invoice)
     return business.setup.vatRatePercent;
 }
 
-void computeTotals(const Business& business, InvoiceRecord& invoice)
+bool computeTotals(const Business& business, InvoiceRecord& invoice)
 {
+    // 2^63: a rounded product at or past it has no 64-bit value.
+    constexpr double kBeyondInt64 = 9223372036854775808.0;
+    const auto fitsInt64 = [](WideInt value) {
+        return value >= std::numeric_limits<std::int64_t>::min() &&
+               value <= std::numeric_limits<std::int64_t>::max();
+    };
     const double rate = chargedVatRate(business, invoice);
     std::vector<std::int64_t> gross, nets;
-    std::int64_t netSum = 0;
+    WideInt subtotal = 0, netSum = 0;
     for (InvoiceLineRecord& line : invoice.lines) {
-        const std::int64_t lineGross =
-            roundHalfAwayFromZero(line.quantity * static_cast<double>(line.unitPrice));
+        const double product = line.quantity * static_cast<double>(line.unitPrice);
+        if (!(std::fabs(product) < kBeyondInt64))
+            return false;
+        const std::int64_t lineGross = roundHalfAwayFromZero(product);
         std::int64_t asked = line.discountAsked;
         if (line.percentDiscount) {
             const std::int64_t basisPoints =
@@ -201,37 +209,51 @@ void computeTotals(const Business& business, InvoiceRecord& invoice)
             asked = clampToInt64((WideInt(basisPoints) * lineGross * 2 + 10000) / 20000);
         }
         line.discount = std::min(asked, lineGross);
+        const WideInt net = WideInt(lineGross) - line.discount;
+        if (!fitsInt64(net))
+            return false;
         gross.push_back(lineGross);
-        nets.push_back(lineGross - line.discount);
-        netSum += nets.back();
+        nets.push_back(static_cast<std::int64_t>(net));
+        subtotal += lineGross;
+        netSum += net;
     }
+    if (!fitsInt64(subtotal) || !fitsInt64(netSum))
+        return false;
 
     std::int64_t requested = 0;
     if (invoice.invoiceDiscountType == "percent")
-        requested = percentOfAmount(netSum, invoice.invoiceDiscountPercent.value_or(0));
+        requested = percentOfAmount(static_cast<std::int64_t>(netSum),
+                                    invoice.invoiceDiscountPercent.value_or(0));
     else if (invoice.invoiceDiscountType == "amount")
         requested = invoice.invoiceDiscountAmount;
-    const std::int64_t applied = std::min(requested, netSum);
+    const std::int64_t applied = std::min(requested, static_cast<std::int64_t>(netSum));
     const std::vector<std::int64_t> shares = allocateProportionally(applied, nets);
 
-    invoice.subtotal = invoice.taxTotal = invoice.total = 0;
-    invoice.discountTotal = applied;
+    WideInt discountTotal = applied, taxTotal = 0, total = 0;
     for (std::size_t i = 0; i < invoice.lines.size(); ++i) {
         InvoiceLineRecord& line = invoice.lines[i];
         line.invoiceDiscountShare = shares[i];
         const std::int64_t base = nets[i] - shares[i];
         line.tax =
             line.taxExempt ? 0 : roundHalfAwayFromZero(static_cast<double>(base) * rate / 100);
-        line.lineTotal = base + line.tax;
+        const WideInt lineTotal = WideInt(base) + line.tax;
+        if (!fitsInt64(lineTotal))
+            return false;
+        line.lineTotal = static_cast<std::int64_t>(lineTotal);
         line.landedUnitCost.reset();
-        invoice.subtotal += gross[i];
-        invoice.discountTotal += line.discount;
-        invoice.taxTotal += line.tax;
-        invoice.total += line.lineTotal;
+        discountTotal += line.discount;
+        taxTotal += line.tax;
+        total += lineTotal;
     }
+    if (!fitsInt64(discountTotal) || !fitsInt64(taxTotal) || !fitsInt64(total))
+        return false;
+    invoice.subtotal = static_cast<std::int64_t>(subtotal);
+    invoice.discountTotal = static_cast<std::int64_t>(discountTotal);
+    invoice.taxTotal = static_cast<std::int64_t>(taxTotal);
+    invoice.total = static_cast<std::int64_t>(total);
 
     if (invoice.type != "purchase")
-        return;
+        return true;
     // Purchases: side costs spread over the goods lines give each a landed cost per unit.
     std::int64_t sideCosts = 0;
     std::vector<std::size_t> goods;
@@ -252,9 +274,10 @@ void computeTotals(const Business& business, InvoiceRecord& invoice)
     for (std::size_t g = 0; g < goods.size(); ++g) {
         InvoiceLineRecord& line = invoice.lines[goods[g]];
         if (line.quantity > 0)
-            line.landedUnitCost =
-                roundHalfAwayFromZero(static_cast<double>(weights[g] + spread[g]) / line.quantity);
+            line.landedUnitCost = roundHalfAwayFromZero(
+                static_cast<double>(WideInt(weights[g]) + spread[g]) / line.quantity);
     }
+    return true;
 }
 
 // ---- Invoices ----

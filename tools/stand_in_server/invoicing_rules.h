@@ -38,8 +38,10 @@ std::vector<std::int64_t> allocateProportionally(std::int64_t amount,
 
 // The VAT rate in percent that an invoice of this business is charged.
 double chargedVatRate(const Business& business, const InvoiceRecord& invoice);
-// Works out every line's discount, share, tax, total and landed cost, and the invoice totals.
-void computeTotals(const Business& business, InvoiceRecord& invoice);
+// Works out every line's discount, share, tax, total and landed cost, and the invoice totals;
+// false when one of them would leave the 64-bit range, which no invoice can hold (the figures
+// are then of no use).
+bool computeTotals(const Business& business, InvoiceRecord& invoice);
 
 // ---- Invoices ----
 

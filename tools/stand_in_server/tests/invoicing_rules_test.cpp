@@ -279,6 +279,49 @@ TEST(ServerSettlement, RecordsMoneyUpToWhatIsOpen)
     EXPECT_EQ(invoice.payments.size(), 2u);
 }
 
+// Figures that no 64-bit amount can hold are refused, whichever step would pass the range; up
+// to its very end they are kept exactly.
+TEST(ServerTotalsRange, RefusesFiguresPastTheLargestAmount)
+{
+    struct RangeCase
+    {
+        const char* name;
+        double vat;
+        std::vector<LineSeed> lines;
+        std::optional<std::int64_t> total; // nothing: refused
+    };
+    constexpr std::int64_t kQuarter = std::int64_t{1} << 62;
+    const std::vector<RangeCase> cases{
+        {"a line's gross past the range", 0, {{1e9, 10'000'000'000}}, std::nullopt},
+        {"two lines that only together pass it",
+         0,
+         {{1e9, 6'000'000'000}, {1e9, 6'000'000'000}},
+         std::nullopt},
+        {"VAT that takes the total past it", 10, {{1e9, 9'000'000'000}}, std::nullopt},
+        {"a subtotal past it, though a discount brings the total back",
+         0,
+         {{1, kQuarter}, {1, kQuarter, kQuarter}},
+         std::nullopt},
+        {"exempt lines close to its end",
+         10,
+         {{1, kQuarter - 1'024, 0, -1, true}, {1, kQuarter - 1'024, 0, -1, true}},
+         2 * (kQuarter - 1'024)},
+    };
+    for (const RangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Business business;
+        business.setup.vatEnabled = true;
+        business.setup.vatRatePercent = c.vat;
+        InvoiceRecord invoice = invoiceOf(c.lines);
+        const bool kept = computeTotals(business, invoice);
+        EXPECT_EQ(kept, c.total.has_value());
+        if (c.total) {
+            EXPECT_EQ(invoice.total, *c.total);
+            EXPECT_EQ(invoice.subtotal, *c.total);
+        }
+    }
+}
+
 TEST(ServerAllocation, SharesAddUpExactlyOrAreAllZero)
 {
     constexpr std::int64_t kBig = std::numeric_limits<std::int64_t>::max() / 3;
