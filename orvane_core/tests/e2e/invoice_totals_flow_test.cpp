@@ -4,9 +4,11 @@
 
 #include "e2e/invoicing_flow_fixture.h"
 #include "invoicing/invoice_totals.h"
+#include "invoicing/invoicing_exception.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace orvane {
@@ -176,6 +178,44 @@ TEST_F(InvoiceTotalsFlowTest, FiguresTheFormRefusesStillAgreeWithTheServer)
                                                        {.type = DiscountType::amount, .amount = 3});
     EXPECT_EQ(shown.lines[0].lineDiscount, shown.lines[0].gross);
     expectSameFigures(shown, stored);
+}
+
+// Figures past the largest amount an invoice can hold: the form stops at the end of the range
+// while the user types, and the server, which cannot store them, refuses the save.
+TEST_F(InvoiceTotalsFlowTest, AnInvoiceBeyondTheLargestAmountIsRefusedAndMakesNothing)
+{
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    struct HugeCase
+    {
+        const char* name;
+        std::vector<TotalsFlowLine> lines;
+    };
+    const std::vector<HugeCase> cases{
+        {"one line past the range",
+         {{.product = "exempt", .quantity = 1'000'000'000, .unitPrice = 10'000'000'000}}},
+        {"two lines that only together pass it",
+         {{.product = "exempt", .quantity = 1'000'000'000, .unitPrice = 6'000'000'000},
+          {.product = "exempt", .quantity = 1'000'000'000, .unitPrice = 6'000'000'000}}},
+        {"lines within it whose VAT passes it",
+         {{.product = "cover", .quantity = 1'000'000'000, .unitPrice = 9'000'000'000}}},
+    };
+    for (const HugeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceFormController& form = openFormFor(InvoiceType::sales);
+        awaitFormSettings(form, 10);
+        form.setParty(customer);
+        for (const TotalsFlowLine& line : c.lines)
+            form.addLine(catalog.at(line.product),
+                         {.quantity = line.quantity, .unitPrice = line.unitPrice});
+        EXPECT_EQ(form.totals().total, kLargest) << "the form stops at the end of the range";
+        EXPECT_THROW(syncAwait(form.saveDraft()), InvoicingException);
+        EXPECT_FALSE(form.state().errorMessage.value_or(QString()).isEmpty());
+        closeForms();
+    }
+    InvoiceListQuery ofCustomer;
+    ofCustomer.anyType = true;
+    ofCustomer.partyId = customer.id;
+    EXPECT_TRUE(allInvoices(ofCustomer).empty());
 }
 
 } // namespace
