@@ -154,8 +154,8 @@ TEST_F(InvoiceSettlementFlowTest, EachPaymentChoiceLeavesWhatTheFormPromised)
     }
 }
 
-// The shop sells no stock it does not hold: the refused issue leaves the saved draft, and the
-// corrected form updates that draft before issuing it.
+// The shop sells no stock it does not hold until its settings allow it: the refused issue leaves
+// the saved draft, and the corrected form updates that draft before issuing it.
 TEST_F(InvoiceSettlementFlowTest, AnIssueRefusedForStockKeepsTheDraftForTheCorrectedOne)
 {
     const double stock = stockOf(cover.id);
@@ -185,6 +185,22 @@ TEST_F(InvoiceSettlementFlowTest, AnIssueRefusedForStockKeepsTheDraftForTheCorre
     InvoiceListQuery ofCustomer;
     ofCustomer.partyId = customer.id;
     EXPECT_EQ(allInvoices(ofCustomer).size(), 1u);
+    closeForms();
+
+    // Once the settings allow it, stock may go below zero.
+    const AccountingSettings current = syncAwait(settings().getSettings());
+    StockSettingsUpdate stockSettings;
+    stockSettings.inventoryAccountId = current.inventoryAccountId;
+    stockSettings.cogsAccountId = current.cogsAccountId;
+    stockSettings.inventoryAdjustmentAccountId = current.inventoryAdjustmentAccountId;
+    stockSettings.allowNegativeStock = true;
+    const AccountingSettings allowing = syncAwait(settings().updateStockSettings(stockSettings));
+    EXPECT_TRUE(allowing.allowNegativeStock);
+    EXPECT_EQ(allowing.inventoryAccountId, current.inventoryAccountId);
+    InvoiceFormController& oversold = saleOfCovers(2);
+    syncAwait(oversold.issue());
+    EXPECT_EQ(invoiceNumbered(oversold.invoiceId().value_or(0)).status, InvoiceStatus::issued);
+    EXPECT_EQ(stockOf(cover.id), -2);
 }
 
 TEST_F(InvoiceSettlementFlowTest, ASalesReturnTakesBackWhatIsLeftAndCreditsTheSale)
