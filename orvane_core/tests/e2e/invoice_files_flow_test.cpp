@@ -185,5 +185,24 @@ TEST_F(InvoiceFilesFlowTest, TheLetterheadIsSavedTrimmedAndItsLogoComesBackAsSen
     EXPECT_EQ(syncAwait(letterhead().fetchLogo()), std::nullopt);
 }
 
+// The letterhead entry reads again when the user switches to another business, which has its own.
+TEST_F(InvoiceFilesFlowTest, TheLetterheadEntryFollowsTheActiveBusiness)
+{
+    const Subscription watching = program->listen(invoiceProfileProvider, [](auto&&...) {});
+    const auto settled = [&] {
+        const AsyncValue<InvoiceProfile> profile = program->read(invoiceProfileProvider);
+        return !profile.isLoading() && profile.hasValue();
+    };
+    ASSERT_TRUE(testing::driveUntil(settled));
+    EXPECT_EQ(program->read(invoiceProfileProvider).value().displayName, std::nullopt)
+        << "the shop's letterhead is empty";
+
+    syncAwait(session(*program).switchTenant(tenantNamed(*program, testing::kDemoMarket)));
+    ASSERT_TRUE(testing::driveUntil([&] {
+        return settled() && program->read(invoiceProfileProvider).value().displayName.has_value();
+    })) << "the market's letterhead never arrived";
+    EXPECT_EQ(program->read(invoiceProfileProvider).value(), syncAwait(letterhead().getProfile()));
+}
+
 } // namespace
 } // namespace orvane
