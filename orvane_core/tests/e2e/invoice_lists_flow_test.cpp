@@ -5,6 +5,7 @@
 #include "e2e/invoicing_flow_fixture.h"
 #include "formatting/latin_digits.h"
 #include "providers/freshness_providers.h"
+#include "providers/party_providers.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,24 @@ TEST_F(InvoiceListsFlowTest, EachListShowsItsOwnTypeInTheServersOrder)
     }
     EXPECT_GT(scrolledThrough(invoiceListControllerProvider).size(), 15u)
         << "the sales list spans two pages";
+}
+
+// A party's own history lists its invoices of every type, in the same pages.
+TEST_F(InvoiceListsFlowTest, APartysHistoryListsItsInvoicesOfEveryType)
+{
+    const NotifierProvider<PartyInvoicesController>& history =
+        partyInvoicesControllerProvider(plusParty.id);
+    const Subscription shown = program->listen(history, [](auto&&...) {});
+    const std::vector<Invoice> listed = scrolledThrough(history);
+
+    InvoiceListQuery ofParty;
+    ofParty.anyType = true;
+    ofParty.partyId = plusParty.id;
+    EXPECT_EQ(listedInvoiceIds(listed), listedInvoiceIds(allInvoices(ofParty)));
+    EXPECT_EQ(listed.size(), plusSales.size() + 2) << "the sales, the purchase and its return";
+    for (const qint64 id : {purchase, purchaseReturn, plusSales.back()})
+        EXPECT_TRUE(listedInvoiceHas(listed, id)) << "invoice " << id;
+    EXPECT_FALSE(listedInvoiceHas(listed, plainSale));
 }
 
 TEST_F(InvoiceListsFlowTest, TheSalesListsFiltersNarrowItOnTheServer)
