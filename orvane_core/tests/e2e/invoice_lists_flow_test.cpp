@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 
 namespace orvane {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::driveUntil;
 using testing::syncAwait;
 
