@@ -34,7 +34,11 @@ function(orvane_add_library name)
     _orvane_common_settings(${name})
 endfunction()
 
-# orvane_add_test(name SOURCES ... [DEPS ...]): one GoogleTest executable registered with CTest.
+# orvane_add_test(name SOURCES ... [DEPS ...]): one group of GoogleTest cases. The groups of a
+# folder are built into one executable, named after the folder (orvane_core/tests gives
+# orvane_core_tests), and every case is registered with CTest: a test executable costs a full
+# parse of the test headers and a link, which dominated the build when each group had its own.
+# A group is an INTERFACE target: give it include folders or definitions with INTERFACE.
 function(orvane_add_test name)
     if(NOT ORVANE_BUILD_TESTS)
         return()
@@ -43,9 +47,29 @@ function(orvane_add_test name)
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "orvane_add_test(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_DEPS} orvane_testing GTest::gtest GTest::gmock)
+    add_library(${name} INTERFACE)
+    target_sources(${name} INTERFACE ${ARG_SOURCES})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    get_directory_property(groups ORVANE_TEST_GROUPS)
+    if(NOT groups)
+        cmake_language(DEFER CALL _orvane_add_test_executable)
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY ORVANE_TEST_GROUPS ${name})
+endfunction()
+
+function(_orvane_add_test_executable)
+    get_directory_property(groups ORVANE_TEST_GROUPS)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name "${folder}")
+    add_executable(${name})
+    target_link_libraries(${name} PRIVATE ${groups} orvane_testing GTest::gtest GTest::gmock)
     _orvane_common_settings(${name})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 60)
+    # Each case in a process of its own spent far longer starting processes than testing; a few
+    # shards per executable keep the cores busy. Run one case with --gtest_filter.
+    foreach(shard RANGE 1 ${ORVANE_TEST_SHARDS})
+        math(EXPR index "${shard} - 1")
+        add_test(NAME "${name}:${shard}/${ORVANE_TEST_SHARDS}" COMMAND ${name})
+        set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES TIMEOUT 600
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/http/json.h"
+
 #include <QString>
 
 #include <atomic>
@@ -38,6 +40,12 @@ struct TestRequest
     std::string header(const std::string& name) const;
     bool hasHeader(const std::string& name) const;
 };
+
+// The JSON body a request carried; null when it had none.
+inline Json bodyOf(const TestRequest& request)
+{
+    return request.body.empty() ? Json() : Json::parse(request.body);
+}
 
 // Positional, so `{404}` or `{200, R"({"id":1})"}` build one without missing-field warnings.
 struct TestResponse

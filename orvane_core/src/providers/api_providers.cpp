@@ -46,6 +46,11 @@ QCoro::Task<bool> refreshSession(Ref ref)
     co_return false;
 }
 
+QCoro::Task<> noWait()
+{
+    co_return;
+}
+
 } // namespace
 
 TokenRefresher sessionRefresher(Ref ref)
@@ -74,9 +79,15 @@ TokenRefresher sharedRefresher(std::shared_ptr<SharedTokenRefresh> refresh)
     return [refresh] { return (*refresh)(); };
 }
 
-RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock)
+RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock, std::weak_ptr<const void> scopeAlive)
 {
-    return [clock](std::chrono::milliseconds delay) { return clock->sleep(delay); };
+    // A request can still be answered after its scope (and a clock it was handed) is gone:
+    // its retry then goes at once instead of waiting on a dead clock.
+    return [clock, scopeAlive](std::chrono::milliseconds delay) -> QCoro::Task<> {
+        if (scopeAlive.expired())
+            return noWait();
+        return clock->sleep(delay);
+    };
 }
 
 ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient)

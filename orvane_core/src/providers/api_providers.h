@@ -19,7 +19,7 @@ namespace detail {
 // The access token of the stored session, read afresh for every request.
 TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage);
 TokenRefresher sharedRefresher(std::shared_ptr<SharedTokenRefresh> refresh);
-RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock);
+RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock, std::weak_ptr<const void> scopeAlive);
 ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient);
 // Both keep the entry's reference and use it at call time; once the entry is gone they answer
 // no renewal and no business.
@@ -71,8 +71,10 @@ inline const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[]
     client->addInterceptor(
         std::make_shared<TenantHeaderInterceptor>(ref.watch(activeTenantReaderProvider)));
     client->addInterceptor(std::make_shared<IdempotencyKeyInterceptor>());
+    auto scopeAlive = std::make_shared<char>();
+    ref.onDispose([scopeAlive]() mutable { scopeAlive.reset(); });
     client->addInterceptor(std::make_shared<RetryOnUnavailableInterceptor>(
-        http.sender(), detail::waitOn(ref.watch(clockProvider))));
+        http.sender(), detail::waitOn(ref.watch(clockProvider), scopeAlive)));
     // A request may outlive the controller (a repository holding the client in a task still
     // running when the scope goes): it then reports to nobody.
     const std::weak_ptr<const void> statusAlive = status->lifetime();

@@ -95,7 +95,7 @@ TEST(InvoiceEnums, DebugNamesCarryTheEnumerationAndTheMember)
     EXPECT_EQ(debugName(InvoiceType::salesReturn), QStringLiteral("InvoiceType.salesReturn"));
     EXPECT_EQ(debugName(DiscountType::amount), QStringLiteral("DiscountType.amount"));
     EXPECT_EQ(debugName(InvoicePaymentKind::credit), QStringLiteral("InvoicePaymentKind.credit"));
-    EXPECT_EQ(testing::PrintToString(InvoiceType::purchase), "InvoiceType.purchase");
+    EXPECT_EQ(::testing::PrintToString(InvoiceType::purchase), "InvoiceType.purchase");
 }
 
 } // namespace

@@ -16,9 +16,9 @@ using testing::syncAwait;
 using testing::TestRequest;
 using testing::TestResponse;
 
-const QString kGenericText = QStringLiteral(
+const QString kInvoiceRepositoryGenericText = QStringLiteral(
     "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
-const QString kConnectionText = QStringLiteral(
+const QString kInvoiceRepositoryConnectionText = QStringLiteral(
     "اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید؛ اطلاعاتی که "
     "وارد کرده‌اید سر جایش می‌ماند.");
 
@@ -531,18 +531,18 @@ TEST_F(InvoiceRepositoryTest, FailuresBecomeOneReadyMessage)
          status(422, R"({"message":"تاریخ فاکتور معتبر نیست.","errors":{"date":["x"]}})"),
          QStringLiteral("تاریخ فاکتور معتبر نیست.")},
         {"422 with field errors only", status(422, R"({"errors":{"date":["تاریخ لازم است."]}})"),
-         kGenericText},
-        {"422 with errors as a list", status(422, R"({"errors":["bad"]})"), kGenericText},
-        {"422 with errors as a text", status(422, R"({"errors":"bad"})"), kGenericText},
+         kInvoiceRepositoryGenericText},
+        {"422 with errors as a list", status(422, R"({"errors":["bad"]})"), kInvoiceRepositoryGenericText},
+        {"422 with errors as a text", status(422, R"({"errors":"bad"})"), kInvoiceRepositoryGenericText},
         {"422 with an empty message still shows it", status(422, R"({"message":""})"), ""},
-        {"message that is not a text", status(422, R"({"message":["a"]})"), kGenericText},
+        {"message that is not a text", status(422, R"({"message":["a"]})"), kInvoiceRepositoryGenericText},
         {"404 with a message", status(404, R"({"message":"فاکتور پیدا نشد."})"),
          QStringLiteral("فاکتور پیدا نشد.")},
-        {"404 without a body", status(404, ""), kGenericText},
-        {"500 without a body", status(500, ""), kGenericText},
+        {"404 without a body", status(404, ""), kInvoiceRepositoryGenericText},
+        {"500 without a body", status(500, ""), kInvoiceRepositoryGenericText},
         {"body that is not JSON", TestResponse(500, "<html>oops</html>", "text/html"),
-         kGenericText},
-        {"a JSON list", status(400, R"(["message"])"), kGenericText},
+         kInvoiceRepositoryGenericText},
+        {"a JSON list", status(400, R"(["message"])"), kInvoiceRepositoryGenericText},
     };
     const std::vector<InvoiceLineInput> noLines;
     for (const auto& c : cases) {
@@ -562,7 +562,7 @@ TEST_F(InvoiceRepositoryTest, FailuresBecomeOneReadyMessage)
 TEST_F(InvoiceRepositoryTest, AFailedDownloadIsBytesNotAMessage)
 {
     server.enqueue(status(404, R"({"message":"پیوست پیدا نشد."})"));
-    EXPECT_EQ(failureOf(repository().downloadAttachment(42, 5)), kGenericText);
+    EXPECT_EQ(failureOf(repository().downloadAttachment(42, 5)), kInvoiceRepositoryGenericText);
 }
 
 TEST_F(InvoiceRepositoryTest, NoAnswerGivesTheConnectionText)
@@ -592,7 +592,7 @@ TEST_F(InvoiceRepositoryTest, NoAnswerGivesTheConnectionText)
     awaitPendingDelays({1200ms});
     clock.advance(1200ms);
     ASSERT_TRUE(testing::driveUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, kConnectionText);
+    EXPECT_EQ(**outcome, kInvoiceRepositoryConnectionText);
 }
 
 // A success of the wrong shape is a format error the area's handlers let through.

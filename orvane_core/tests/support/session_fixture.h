@@ -26,11 +26,6 @@ inline const QString kTestClientId = QStringLiteral("client-7");
 inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 
 
-inline Json bodyOf(const TestRequest& request)
-{
-    return request.body.empty() ? Json() : Json::parse(request.body);
-}
-
 class SessionFixture : public ::testing::Test
 {
 protected:

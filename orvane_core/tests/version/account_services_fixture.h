@@ -29,11 +29,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 namespace orvane::testing {
 
 
-inline Json bodyOf(const TestRequest& request)
-{
-    return request.body.empty() ? Json() : Json::parse(request.body);
-}
-
 inline TestResponse json(int code, const Json& body)
 {
     return TestResponse(code, body.dump());

@@ -122,7 +122,7 @@ TEST(DestinationListsTest, iconsAndLabelsOfTheNine)
 }
 
 // Preferences the test sets by hand.
-class ScriptedPreferences : public UserPreferencesController
+class ShellLogicScriptedPreferences : public UserPreferencesController
 {
 public:
     UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
@@ -139,7 +139,7 @@ UserPreferencesState loaded(QSet<QString> permissions, AppView view)
 TEST(ShellNavigationProviderTest, followsThePreferencesAndAnswersYesWhileTheyLoad)
 {
     ProviderContainer container{{userPreferencesControllerProvider.overrideWith(
-        [] { return std::make_shared<ScriptedPreferences>(); })}};
+        [] { return std::make_shared<ShellLogicScriptedPreferences>(); })}};
     std::vector<ShellNavigation> seen;
     const Subscription sub = container.listen(
         shellNavigationProvider,

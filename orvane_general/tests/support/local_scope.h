@@ -22,12 +22,6 @@
 
 namespace orvane::testing {
 
-// The JSON body of a request a test server received; null when it had none.
-inline Json bodyOf(const TestRequest& request)
-{
-    return request.body.empty() ? Json() : Json::parse(request.body);
-}
-
 // An answer that comes too late to matter: the server gives up waiting when it stops.
 inline TestResponse neverAnswers()
 {
