@@ -4,6 +4,7 @@
 // "products=5000 runs=<n> parse_and_read_ms=<x> read_ms=<y>". Usage: [runs (default 9)].
 
 #include "catalog/models/product.h"
+#include "platform/http/json_parse.h"
 
 #include <algorithm>
 #include <chrono>
@@ -76,7 +77,7 @@ int main(int argc, char** argv)
     std::vector<double> readOnly;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
-        const orvane::ProductPage page = orvane::ProductPage::fromJson(orvane::Json::parse(text));
+        const orvane::ProductPage page = orvane::ProductPage::fromJson(orvane::parseJsonOrDiscarded(text));
         whole.push_back(millisecondsSince(start));
         if (page.data.size() != std::size_t(kBenchProductCount) || !page.hasMore)
             return 1;

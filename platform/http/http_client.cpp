@@ -1,5 +1,7 @@
 #include "platform/http/http_client.h"
 
+#include "platform/http/json_parse.h"
+
 #include <QCoro/QCoroNetworkReply>
 
 #include <QHttpMultiPart>
@@ -322,8 +324,8 @@ TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatc
     std::optional<QString> decodeError;
     if (response.request.responseType == ResponseType::json &&
         !response.rawBody.trimmed().isEmpty()) {
-        response.data =
-            Json::parse(response.rawBody.begin(), response.rawBody.end(), nullptr, false);
+        response.data = parseJsonOrDiscarded(
+            std::string_view(response.rawBody.constData(), std::size_t(response.rawBody.size())));
         if (response.data.is_discarded()) {
             response.data = decodeText(response.rawBody);
             decodeError = QStringLiteral("The response body is not valid JSON.");
