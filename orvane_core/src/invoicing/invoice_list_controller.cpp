@@ -21,6 +21,8 @@ QCoro::Task<InvoicePage> InvoiceListController::fetch(int page)
 {
     InvoiceListQuery query;
     query.type = m_type;
+    query.anyType = m_partyId.has_value();
+    query.partyId = m_partyId;
     query.status = m_status;
     query.overdueOnly = m_overdueOnly;
     query.q = m_query;

@@ -15,7 +15,7 @@ namespace orvane {
 
 // The sales invoice list, page by page, with the user's filters. Only the answer of the latest
 // whole-list load reaches the state, and at most one next page is on its way at a time. The
-// subclasses differ only in the invoice type they ask for.
+// subclasses differ only in the invoices they ask for: one type, or every type of one party.
 class InvoiceListController : public Notifier<InvoiceListState>
 {
 public:
@@ -51,6 +51,11 @@ public:
 
 protected:
     explicit InvoiceListController(InvoiceType type) : m_type(type) {}
+    struct EveryTypeOfParty
+    {
+        qint64 partyId;
+    };
+    explicit InvoiceListController(EveryTypeOfParty party) : m_partyId(party.partyId) {}
 
 private:
     QCoro::Task<InvoicePage> fetch(int page);
@@ -58,8 +63,9 @@ private:
     // state with the generic text, so the list never stays loading.
     QCoro::Task<> loadReportingEveryFailure();
 
-    // None asks the repository for its default, sales.
+    // None asks the repository for its default, sales; a party's list asks for every type.
     std::optional<InvoiceType> m_type;
+    std::optional<qint64> m_partyId;
     std::optional<InvoiceStatus> m_status;
     std::optional<QString> m_query;
     std::optional<QDate> m_from;
