@@ -25,21 +25,6 @@ protected:
         return open(purchaseFormControllerProvider, id);
     }
 
-public:
-    // For the tables: the fixture's open() is protected.
-    InvoiceFormController& openKind(InvoiceType type)
-    {
-        switch (type) {
-        case InvoiceType::salesReturn:
-            return open(salesReturnFormControllerProvider);
-        case InvoiceType::purchaseReturn:
-            return open(purchaseReturnFormControllerProvider);
-        case InvoiceType::purchase:
-            return open(purchaseFormControllerProvider);
-        default:
-            return open(invoiceFormControllerProvider);
-        }
-    }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -68,25 +68,7 @@ protected:
         return request.header("Idempotency-Key");
     }
 
-    static Json bodyOf(const TestRequest& request)
-    {
-        return request.body.empty() ? Json() : Json::parse(request.body);
-    }
 
-public:
-    InvoiceFormController& openKind(InvoiceType type)
-    {
-        switch (type) {
-        case InvoiceType::salesReturn:
-            return open(salesReturnFormControllerProvider);
-        case InvoiceType::purchaseReturn:
-            return open(purchaseReturnFormControllerProvider);
-        case InvoiceType::purchase:
-            return open(purchaseFormControllerProvider);
-        default:
-            return open(invoiceFormControllerProvider);
-        }
-    }
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -226,6 +226,23 @@ protected:
         return container->read(family(id).notifier());
     }
 
+public:
+    // The form of the given type, new; public for the case tables.
+    InvoiceFormController& openKind(InvoiceType type)
+    {
+        switch (type) {
+        case InvoiceType::salesReturn:
+            return open(salesReturnFormControllerProvider);
+        case InvoiceType::purchaseReturn:
+            return open(purchaseReturnFormControllerProvider);
+        case InvoiceType::purchase:
+            return open(purchaseFormControllerProvider);
+        default:
+            return open(invoiceFormControllerProvider);
+        }
+    }
+
+protected:
     void awaitSettingsAnswers(int count = 1)
     {
         ASSERT_TRUE(driveUntil([&] { return answers->answersTo(kFormSettingsPath) >= count; }))
