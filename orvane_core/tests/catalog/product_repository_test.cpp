@@ -272,32 +272,10 @@ TEST_F(ProductRepositoryTest, FailuresBecomeOneReadyMessage)
 
 TEST_F(ProductRepositoryTest, NoAnswerGivesTheConnectionText)
 {
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
-    container = makeContainer(closedBase);
-    auto outcome = std::make_shared<std::optional<QString>>();
-    [](QCoro::Task<ProductPage> task,
-       std::shared_ptr<std::optional<QString>> message) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-            *message = QStringLiteral("succeeded");
-        } catch (const CatalogException& error) {
-            *message = error.message();
-        } catch (...) {
-            *message = QStringLiteral("another error");
-        }
-    }(repository().listProducts(), outcome);
-
-    // The chain retries a refused GET twice on the injected clock first.
-    awaitPendingDelays({600ms});
-    clock.advance(600ms);
-    awaitPendingDelays({1200ms});
-    clock.advance(1200ms);
-    ASSERT_TRUE(testing::driveUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, kConnectionText);
+    // The chain tries twice more on the fake clock before it reports the connection.
+    EXPECT_EQ(
+        messageWhenNobodyAnswers<CatalogException>([&] { return repository().listProducts(); }),
+        kConnectionText);
 }
 
 TEST_F(ProductRepositoryTest, AnUnreadableSuccessIsNotACatalogError)

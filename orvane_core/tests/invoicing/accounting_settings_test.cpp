@@ -225,32 +225,10 @@ TEST_F(AccountingSettingsRepositoryTest, FailuresBecomeOneReadyMessage)
 
 TEST_F(AccountingSettingsRepositoryTest, NoAnswerGivesTheConnectionText)
 {
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
-    container = makeContainer(closedBase);
-    auto outcome = std::make_shared<std::optional<QString>>();
-    [](QCoro::Task<AccountingSettings> task,
-       std::shared_ptr<std::optional<QString>> message) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-            *message = QStringLiteral("succeeded");
-        } catch (const InvoicingException& error) {
-            *message = error.message();
-        } catch (...) {
-            *message = QStringLiteral("another error");
-        }
-    }(repository().getSettings(), outcome);
-
-    // The client's chain retries a refused GET twice on the injected clock first.
-    awaitPendingDelays({600ms});
-    clock.advance(600ms);
-    awaitPendingDelays({1200ms});
-    clock.advance(1200ms);
-    ASSERT_TRUE(testing::driveUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, kConnection);
+    // The chain tries twice more on the fake clock before it reports the connection.
+    EXPECT_EQ(
+        messageWhenNobodyAnswers<InvoicingException>([&] { return repository().getSettings(); }),
+        kConnection);
 }
 
 TEST_F(AccountingSettingsRepositoryTest, AnUnreadableSuccessIsNotAnInvoicingError)

@@ -532,10 +532,13 @@ TEST_F(InvoiceRepositoryTest, FailuresBecomeOneReadyMessage)
          QStringLiteral("تاریخ فاکتور معتبر نیست.")},
         {"422 with field errors only", status(422, R"({"errors":{"date":["تاریخ لازم است."]}})"),
          kInvoiceRepositoryGenericText},
-        {"422 with errors as a list", status(422, R"({"errors":["bad"]})"), kInvoiceRepositoryGenericText},
-        {"422 with errors as a text", status(422, R"({"errors":"bad"})"), kInvoiceRepositoryGenericText},
+        {"422 with errors as a list", status(422, R"({"errors":["bad"]})"),
+         kInvoiceRepositoryGenericText},
+        {"422 with errors as a text", status(422, R"({"errors":"bad"})"),
+         kInvoiceRepositoryGenericText},
         {"422 with an empty message still shows it", status(422, R"({"message":""})"), ""},
-        {"message that is not a text", status(422, R"({"message":["a"]})"), kInvoiceRepositoryGenericText},
+        {"message that is not a text", status(422, R"({"message":["a"]})"),
+         kInvoiceRepositoryGenericText},
         {"404 with a message", status(404, R"({"message":"فاکتور پیدا نشد."})"),
          QStringLiteral("فاکتور پیدا نشد.")},
         {"404 without a body", status(404, ""), kInvoiceRepositoryGenericText},
@@ -567,32 +570,10 @@ TEST_F(InvoiceRepositoryTest, AFailedDownloadIsBytesNotAMessage)
 
 TEST_F(InvoiceRepositoryTest, NoAnswerGivesTheConnectionText)
 {
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
-    container = makeContainer(closedBase);
-    auto outcome = std::make_shared<std::optional<QString>>();
-    [](QCoro::Task<Invoice> task,
-       std::shared_ptr<std::optional<QString>> message) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-            *message = QStringLiteral("succeeded");
-        } catch (const InvoicingException& error) {
-            *message = error.message();
-        } catch (...) {
-            *message = QStringLiteral("another error");
-        }
-    }(repository().getInvoice(42), outcome);
-
-    // The client's chain retries a refused request twice on the injected clock first.
-    awaitPendingDelays({600ms});
-    clock.advance(600ms);
-    awaitPendingDelays({1200ms});
-    clock.advance(1200ms);
-    ASSERT_TRUE(testing::driveUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, kInvoiceRepositoryConnectionText);
+    // The chain tries twice more on the fake clock before it reports the connection.
+    EXPECT_EQ(
+        messageWhenNobodyAnswers<InvoicingException>([&] { return repository().getInvoice(42); }),
+        kInvoiceRepositoryConnectionText);
 }
 
 // A success of the wrong shape is a format error the area's handlers let through.

@@ -356,34 +356,10 @@ TEST_F(PartyRepositoryTest, FailuresMapToTheAreaErrors)
 
 TEST_F(PartyRepositoryTest, NoAnswerGivesTheConnectionText)
 {
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
-    container = makeContainer(closedBase);
-    auto outcome = std::make_shared<std::optional<QString>>();
-    [](QCoro::Task<PartySaveResult> task,
-       std::shared_ptr<std::optional<QString>> message) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-            *message = QStringLiteral("succeeded");
-        } catch (const PartyValidationException&) {
-            *message = QStringLiteral("validation");
-        } catch (const InvoicingException& error) {
-            *message = error.message();
-        } catch (...) {
-            *message = QStringLiteral("another error");
-        }
-    }(repository().saveParty(draft()), outcome);
-
-    // The client's chain repeats a keyed write twice on the injected clock first.
-    awaitPendingDelays({600ms});
-    clock.advance(600ms);
-    awaitPendingDelays({1200ms});
-    clock.advance(1200ms);
-    ASSERT_TRUE(testing::driveUntil([&] { return outcome->has_value(); }));
-    EXPECT_EQ(**outcome, kPartyConnectionText);
+    // The chain tries twice more on the fake clock before it reports the connection.
+    EXPECT_EQ(messageWhenNobodyAnswers<InvoicingException>(
+                  [&] { return repository().saveParty(draft()); }),
+              kPartyConnectionText);
 }
 
 TEST_F(PartyRepositoryTest, AnswersOfTheWrongShapeAreNotAreaErrors)

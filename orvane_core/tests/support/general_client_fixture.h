@@ -121,6 +121,45 @@ protected:
     {
         ASSERT_TRUE(driveUntil([&] { return pending.done(); })) << "request never finished";
     }
+
+    // Points the clients at a port nobody listens on, then makes the request with `start`; the
+    // chain tries twice more on the fake clock before giving up. Answers the message of the area
+    // exception it ends in ("succeeded" or "another error" otherwise).
+    template<typename AreaException, typename Start>
+    QString messageWhenNobodyAnswers(Start start)
+    {
+        using namespace std::chrono_literals;
+        QString closedBase;
+        {
+            TestHttpServer gone;
+            closedBase = gone.baseUrl();
+        }
+        container = makeContainer(closedBase);
+        auto outcome = std::make_shared<std::optional<QString>>();
+        recordOutcome<AreaException>(start(), outcome);
+        awaitPendingDelays({600ms});
+        clock.advance(600ms);
+        awaitPendingDelays({1200ms});
+        clock.advance(1200ms);
+        if (!driveUntil([&] { return outcome->has_value(); }))
+            return QStringLiteral("no outcome");
+        return **outcome;
+    }
+
+private:
+    template<typename AreaException, typename T>
+    static QCoro::Task<> recordOutcome(QCoro::Task<T> task,
+                                       std::shared_ptr<std::optional<QString>> message)
+    {
+        try {
+            co_await std::move(task);
+            *message = QStringLiteral("succeeded");
+        } catch (const AreaException& error) {
+            *message = error.message();
+        } catch (...) {
+            *message = QStringLiteral("another error");
+        }
+    }
 };
 
 inline TestResponse status(int code, std::string body = "{}")
