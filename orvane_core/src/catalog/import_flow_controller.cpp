@@ -7,6 +7,23 @@
 
 namespace orvane {
 
+namespace {
+
+// Inside a catch block: what the import shows for the failure being handled. A step never
+// stops on an answer it cannot read; it shows the generic text instead.
+QString importFailureText()
+{
+    try {
+        throw;
+    } catch (const CatalogException& error) {
+        return error.message();
+    } catch (...) {
+        return genericFallbackText();
+    }
+}
+
+} // namespace
+
 QString productImportFailedText()
 {
     return QStringLiteral("ورود اطلاعات با خطا مواجه شد. لطفاً دوباره تلاش کنید.");
@@ -34,10 +51,8 @@ QCoro::Task<> ProductImportController::pickFile(QByteArray bytes, QString fileNa
     try {
         const auto repository = ref().read(productImportRepositoryProvider);
         analysis = co_await repository->analyze(std::move(bytes), std::move(fileName));
-    } catch (const CatalogException& error) {
-        failure = error.message();
     } catch (...) {
-        failure = genericFallbackText();
+        failure = importFailureText();
     }
     if (alive.expired() || step != m_step)
         co_return;
@@ -120,10 +135,8 @@ QCoro::Task<> ProductImportController::runValidation(qint64 importId,
     try {
         const auto repository = ref().read(productImportRepositoryProvider);
         result = co_await repository->validate(strategy, importId, mapping);
-    } catch (const CatalogException& error) {
-        failure = error.message();
     } catch (...) {
-        failure = genericFallbackText();
+        failure = importFailureText();
     }
     if (alive.expired() || step != m_step)
         co_return;
@@ -152,10 +165,8 @@ QCoro::Task<> ProductImportController::commit()
         if (alive.expired() || step != m_step)
             co_return;
         job = co_await repository->getJob(importId);
-    } catch (const CatalogException& error) {
-        failure = error.message();
     } catch (...) {
-        failure = genericFallbackText();
+        failure = importFailureText();
     }
     if (alive.expired() || step != m_step)
         co_return;
@@ -231,10 +242,8 @@ QCoro::Task<> ProductImportController::pollOnce(qint64 importId, quint64 session
         try {
             const auto repository = ref().read(productImportRepositoryProvider);
             job = co_await repository->getJob(importId);
-        } catch (const CatalogException& error) {
-            failure = error.message();
         } catch (...) {
-            failure = genericFallbackText();
+            failure = importFailureText();
         }
         if (!applies())
             co_return;
