@@ -6,16 +6,20 @@ function(_orvane_common_settings target)
     if(ORVANE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()
-    # QCoro coroutines need the flag on every translation unit that awaits.
-    target_compile_options(${target} PRIVATE -fcoroutines)
+    # g++ 12 needs the flag on every translation unit that awaits; clang has coroutines in C++20.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -fcoroutines)
+    endif()
     # Most of a file's compile time is the standard, Qt and JSON headers: compiling a target's
     # files in batches parses them once per batch instead of once per file.
     if(ORVANE_UNITY_BUILD)
         set_target_properties(${target} PROPERTIES UNITY_BUILD ON
             UNITY_BUILD_BATCH_SIZE ${ORVANE_UNITY_BATCH_SIZE})
-        # A batch includes the .cpp files, and GCC then takes their anonymous-namespace types
-        # in coroutine frames for a header's: the warning is wrong there.
-        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            # A batch includes the .cpp files, and GCC then takes their anonymous-namespace
+            # types in coroutine frames for a header's: the warning is wrong there.
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
     endif()
 endfunction()
 
