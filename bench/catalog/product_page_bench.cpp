@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string text = productPageText();
-    const orvane::Json parsed = orvane::Json::parse(text);
+    const orvane::Json parsed = orvane::parseJsonOrDiscarded(text);
 
     std::vector<double> whole;
     std::vector<double> readOnly;

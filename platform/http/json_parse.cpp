@@ -10,7 +10,8 @@ namespace orvane {
 namespace {
 
 // Gathers the members of open objects and arrays on flat stacks; a container is made when it
-// closes, with its final size reserved.
+// closes, with its final size reserved. Nothing here recurses per level (nor does the
+// library's SAX parser), so the depth check below is what keeps deep texts harmless.
 class JsonDomBuilder
 {
 public:
@@ -24,11 +25,7 @@ public:
     bool string(std::string& s) { return value(Json(std::move(s))); }
     bool binary(Json::binary_t& b) { return value(Json::binary(std::move(b))); }
 
-    bool start_object(std::size_t)
-    {
-        m_starts.push_back(m_items.size());
-        return true;
-    }
+    bool start_object(std::size_t) { return open(); }
 
     bool key(std::string& k)
     {
@@ -59,11 +56,7 @@ public:
         return value(std::move(object));
     }
 
-    bool start_array(std::size_t)
-    {
-        m_starts.push_back(m_items.size());
-        return true;
-    }
+    bool start_array(std::size_t) { return open(); }
 
     bool end_array()
     {
@@ -84,6 +77,15 @@ public:
     }
 
 private:
+    // False stops the parse: the text is then discarded.
+    bool open()
+    {
+        if (m_starts.size() >= static_cast<std::size_t>(kJsonNestingLimit))
+            return false;
+        m_starts.push_back(m_items.size());
+        return true;
+    }
+
     bool value(Json&& v)
     {
         if (m_starts.empty())

@@ -1,20 +1,19 @@
 #include "platform/storage/preferences_store.h"
 
+#include "platform/http/json_parse.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <string_view>
 #include <utility>
 
 namespace orvane {
 
 namespace {
-
-using FileJson = nlohmann::ordered_json;
 
 const char* typeName(const detail::PreferenceValues::Value& value)
 {
@@ -28,7 +27,7 @@ const char* typeName(const detail::PreferenceValues::Value& value)
     }
 }
 
-std::optional<detail::PreferenceValues::Value> valueFromJson(const FileJson& entry)
+std::optional<detail::PreferenceValues::Value> valueFromJson(const Json& entry)
 {
     if (!entry.is_object() || !entry.contains("t") || !entry.contains("v") ||
         !entry["t"].is_string())
@@ -50,9 +49,9 @@ std::optional<detail::PreferenceValues::Value> valueFromJson(const FileJson& ent
     return std::nullopt;
 }
 
-FileJson valueToJson(const detail::PreferenceValues::Value& value)
+Json valueToJson(const detail::PreferenceValues::Value& value)
 {
-    FileJson entry = FileJson::object();
+    Json entry = Json::object();
     entry["t"] = typeName(value);
     if (const auto* b = std::get_if<bool>(&value))
         entry["v"] = *b;
@@ -65,10 +64,10 @@ FileJson valueToJson(const detail::PreferenceValues::Value& value)
 
 void writeFile(const QString& filePath, const detail::PreferenceValues& values)
 {
-    FileJson root = FileJson::object();
+    Json root = Json::object();
     for (const auto& [key, value] : values.all())
         root[key.toStdString()] = valueToJson(value);
-    const auto bytes = root.dump(2, ' ', false, FileJson::error_handler_t::replace) + '\n';
+    const auto bytes = root.dump(2, ' ', false, Json::error_handler_t::replace) + '\n';
 
     const auto fail = [&](const QString& why) {
         throw PreferencesWriteError(
@@ -150,7 +149,8 @@ std::unique_ptr<JsonFilePreferencesStore> JsonFilePreferencesStore::open(QString
     if (!file.open(QIODevice::ReadOnly))
         return store; // missing or unreadable: start empty
     const QByteArray bytes = file.readAll();
-    const auto root = FileJson::parse(bytes.begin(), bytes.end(), nullptr, false);
+    const Json root =
+        parseJsonOrDiscarded(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!root.is_object())
         return store; // corrupt: start empty, the next write replaces it
     for (const auto& [key, entry] : root.items()) {

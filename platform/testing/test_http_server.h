@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "platform/http/json_parse.h"
 
 #include <QString>
 
@@ -41,10 +41,10 @@ struct TestRequest
     bool hasHeader(const std::string& name) const;
 };
 
-// The JSON body a request carried; null when it had none.
+// The JSON body a request carried; null when it had none, discarded when it is not JSON.
 inline Json bodyOf(const TestRequest& request)
 {
-    return request.body.empty() ? Json() : Json::parse(request.body);
+    return request.body.empty() ? Json() : parseJsonOrDiscarded(request.body);
 }
 
 // Positional, so `{404}` or `{200, R"({"id":1})"}` build one without missing-field warnings.

@@ -1,5 +1,7 @@
 #include "tools/stand_in_server/api.h"
 
+#include "platform/http/json_parse.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -80,7 +82,7 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
         Call call(request, store);
         // Uploads arrive as multipart forms; handlers read their parts from the request.
         if (!request.body.empty() && request.method != "GET" && !request.is_multipart_form_data()) {
-            Json body = Json::parse(request.body, nullptr, false);
+            Json body = parseJsonOrDiscarded(request.body);
             if (!body.is_object())
                 return respond(response, message(400, kBodyNotObject));
             call.body = std::move(body);

@@ -1,5 +1,7 @@
 #include "auth/secure_token_storage.h"
 
+#include "platform/http/json_parse.h"
+
 namespace orvane {
 
 SecureTokenStorage::SecureTokenStorage(std::shared_ptr<SecureStorage> storage)
@@ -12,7 +14,7 @@ QCoro::Task<std::optional<AuthSession>> SecureTokenStorage::readSession()
     const auto text = co_await m_storage->read(kAuthSessionKey);
     if (!text)
         co_return std::nullopt;
-    const Json json = Json::parse(text->toStdString(), nullptr, /*allow_exceptions=*/false);
+    const Json json = parseJsonOrDiscarded(text->toStdString());
     if (json.is_discarded())
         throw StoredSessionError("stored session is not JSON");
     co_return AuthSession::fromJson(json);

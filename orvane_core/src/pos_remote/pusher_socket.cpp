@@ -1,5 +1,6 @@
 #include "pos_remote/pusher_socket.h"
 
+#include "platform/http/json_parse.h"
 #include "platform/time/timeout.h"
 
 #include <QCoro/QCoroSignal>
@@ -113,10 +114,10 @@ void PusherSocket::onMessage(const QString& text)
 {
     m_lastActivity = m_clock.nowUtc();
     try {
-        const Json message = Json::parse(text.toStdString());
+        const Json message = parseJsonOrDiscarded(text.toStdString());
         const QString event = textField(message, "event");
         if (event == u"pusher:connection_established") {
-            const Json data = Json::parse(message.at("data").get<std::string>());
+            const Json data = parseJsonOrDiscarded(message.at("data").get<std::string>());
             m_socketId = textField(data, "socket_id");
             m_attempt = 0;
             std::vector<QString> channels;

@@ -203,6 +203,8 @@ TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
         Json data;
     };
     const std::string binary("\x00\xff{not json", 11);
+    // Far deeper than any answer nests: refused as not JSON, not followed down the stack.
+    const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
     const std::vector<Case> cases{
         {"json object keeps key order",
          {200, R"({"b":1,"a":2})"},
@@ -236,6 +238,12 @@ TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
          ResponseType::json,
          HttpFailureKind::badResponse,
          Json::parse(R"({"message":"m","errors":{"x":["e"]}})")},
+        {"success nested too deep", {200, deep}, ResponseType::json, HttpFailureKind::other, deep},
+        {"error body nested too deep",
+         {422, deep},
+         ResponseType::json,
+         HttpFailureKind::badResponse,
+         deep},
         {"bytes", {200, binary, "application/pdf"}, ResponseType::bytes, std::nullopt, nullptr},
         {"bytes that failed",
          {500, binary, "application/octet-stream"},

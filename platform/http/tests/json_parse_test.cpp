@@ -49,5 +49,49 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"twoValues", "1 2"}, JsonParseCase{"badEscape", R"("\x")"}),
     [](const ::testing::TestParamInfo<JsonParseCase>& info) { return info.param.name; });
 
+// `depth` levels, alternating objects and arrays, around one number.
+std::string nested(int depth)
+{
+    std::string open;
+    std::string close;
+    for (int level = 0; level < depth; ++level) {
+        open += level % 2 == 0 ? R"({"a":)" : "[";
+        close += level % 2 == 0 ? "}" : "]";
+    }
+    return open + "1" + std::string(close.rbegin(), close.rend());
+}
+
+// Copying, comparing and writing a value recurse per level, so a text deeper than the limit is
+// refused by the parse itself; a hundred thousand levels must not take the stack with it.
+TEST(JsonParseNesting, DeeperThanTheLimitIsDiscarded)
+{
+    struct Case
+    {
+        int depth;
+        bool parses;
+    };
+    const Case cases[]{{1, true},
+                       {kJsonNestingLimit - 1, true},
+                       {kJsonNestingLimit, true},
+                       {kJsonNestingLimit + 1, false},
+                       {100'000, false}};
+    for (const Case& c : cases) {
+        const std::string text = nested(c.depth);
+        const Json value = parseJsonOrDiscarded(text);
+        EXPECT_EQ(!value.is_discarded(), c.parses) << c.depth;
+        if (c.parses)
+            EXPECT_EQ(value.dump(), text) << c.depth;
+    }
+    // A deep text that is also unfinished, and deep arrays alone, end the same way.
+    EXPECT_TRUE(parseJsonOrDiscarded(std::string(100'000, '[')).is_discarded());
+    EXPECT_TRUE(parseJsonOrDiscarded(std::string(kJsonNestingLimit + 1, '[') +
+                                     std::string(kJsonNestingLimit + 1, ']'))
+                    .is_discarded());
+    EXPECT_EQ(parseJsonOrDiscarded(std::string(kJsonNestingLimit, '[') +
+                                   std::string(kJsonNestingLimit, ']'))
+                  .dump(),
+              std::string(kJsonNestingLimit, '[') + std::string(kJsonNestingLimit, ']'));
+}
+
 } // namespace
 } // namespace orvane
