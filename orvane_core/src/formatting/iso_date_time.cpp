@@ -16,7 +16,12 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
         return std::nullopt;
 
     const auto number = [&match](int group) { return match.captured(group).toInt(); };
-    const QDate date(number(1), number(2), number(3));
+    // Expanded years are read, but only the four-digit ones are dates: a longer one is a
+    // damaged text, and its microseconds would not fit a 64-bit count.
+    const int year = number(1);
+    if (year < kFirstIsoYear || year > kLastIsoYear)
+        return std::nullopt;
+    const QDate date(year, number(2), number(3));
     if (!date.isValid())
         return std::nullopt;
     const QString fraction = match.captured(7).left(3).leftJustified(3, u'0');

@@ -11,7 +11,10 @@ namespace orvane {
 // "2024-03-20T14:05", "2024-03-20 14:05:09.123456Z", "...+03:30", "...+0330". A text without a
 // zone designator is local time (a date alone is local midnight); one with "Z" or an offset is
 // that instant, held in UTC. Fractions beyond milliseconds are dropped. Nothing for any other
-// text or for a day or time that does not exist.
+// text, for a day or time that does not exist, or for a year outside 1..9999.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
+
+inline constexpr int kFirstIsoYear = 1;
+inline constexpr int kLastIsoYear = 9999;
 
 } // namespace orvane

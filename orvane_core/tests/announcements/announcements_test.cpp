@@ -91,7 +91,12 @@ TEST(AnnouncementModel, TimesKeepMicroseconds)
     EXPECT_LT(at("2025-03-20T10:00:00.123456Z"), at("2025-03-20T10:00:00.123457Z"));
     EXPECT_EQ(at("2025-03-20T10:00:00.123456Z").toDateTime(),
               QDateTime(QDate(2025, 3, 20), QTime(10, 0, 0, 123), Qt::UTC));
-    EXPECT_EQ(UtcTime::parse("not a time"), std::nullopt);
+    // Unreadable, not an overflowing count: years past four digits, and none before year 1.
+    for (const char* text : {"not a time", "3220240320", "+999999-12-31T23:59:59.999999Z",
+                             "-999999-01-01T00:00:00Z", "0000-12-31T23:59:59Z"})
+        EXPECT_EQ(UtcTime::parse(text), std::nullopt) << text;
+    EXPECT_EQ(at("9999-12-31T23:59:59.999999Z").toIsoString(), "9999-12-31T23:59:59.999999Z");
+    EXPECT_EQ(at("0001-01-01T00:00:00Z").toIsoString(), "0001-01-01T00:00:00.000Z");
 }
 
 TEST(AnnouncementModel, UnreadMeansStrictlyAfterTheLastSeenMoment)
