@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -29,7 +30,14 @@ struct PortalBalance
     qint64 net = 0;
     PortalBalanceDirection direction = PortalBalanceDirection::settled;
 
-    qint64 absolute() const { return net < 0 ? -net : net; }
+    // The magnitude of net; the smallest 64-bit net has none that fits and reads as the largest.
+    qint64 absolute() const
+    {
+        if (net >= 0)
+            return net;
+        return net == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max()
+                                                          : -net;
+    }
 
     static PortalBalance fromJson(const Json& json);
 
