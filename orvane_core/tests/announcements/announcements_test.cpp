@@ -1,4 +1,4 @@
-#include "version/account_services_fixture.h"
+#include "support/account_services_fixture.h"
 
 #include <chrono>
 

@@ -1,5 +1,5 @@
-#include "freshness/freshness_stand_ins.h"
-#include "realtime/pusher_test_server.h"
+#include "support/freshness_stand_ins.h"
+#include "support/pusher_test_server.h"
 #include "support/general_client_fixture.h"
 
 #include <gtest/gtest.h>

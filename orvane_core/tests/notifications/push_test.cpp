@@ -1,6 +1,6 @@
 #include "notifications/sign_out.h"
 #include "treasury/treasury_exception.h"
-#include "version/account_services_fixture.h"
+#include "support/account_services_fixture.h"
 
 #include <QtMessageHandler>
 

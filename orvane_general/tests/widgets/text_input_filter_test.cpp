@@ -1,7 +1,7 @@
 // Input filters alone, and bound to a field: typing, pasting, the caret and the selection.
 
 #include "formatting/latin_digits.h"
-#include "typing.h"
+#include "support/typing.h"
 #include "widgets/text_input_filter.h"
 
 #include <gtest/gtest.h>

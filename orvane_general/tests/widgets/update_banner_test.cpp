@@ -1,7 +1,7 @@
 // The update banner: where the shell places it, putting a release off, the changelog preview
 // and dialog, and the update action.
 
-#include "banners/banner_fixture.h"
+#include "support/banner_fixture.h"
 #include "providers/version_providers.h"
 #include "version/version_check_controller.h"
 #include "widgets/orvane_markdown.h"

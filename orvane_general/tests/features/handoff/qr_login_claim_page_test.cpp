@@ -2,7 +2,7 @@
 // polling on the fake clock with its deadline, the answers, and the sign-in after an approval.
 
 #include "features/handoff/qr_login_claim_page.h"
-#include "sign_in_fixture.h"
+#include "support/sign_in_fixture.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "pos_remote/pusher_socket.h"
-#include "realtime/pusher_test_server.h"
+#include "support/pusher_test_server.h"
 #include "support/general_client_fixture.h"
 
 #include <QTcpServer>

@@ -4,7 +4,7 @@
 
 #include "features/account/otp_channel_notice.h"
 #include "features/auth/otp_login_form.h"
-#include "sign_in_fixture.h"
+#include "support/sign_in_fixture.h"
 
 #include <QPushButton>
 

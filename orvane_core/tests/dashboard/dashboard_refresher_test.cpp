@@ -1,4 +1,4 @@
-#include "freshness/freshness_stand_ins.h"
+#include "support/freshness_stand_ins.h"
 #include "platform/testing/sync_await.h"
 
 #include <gtest/gtest.h>

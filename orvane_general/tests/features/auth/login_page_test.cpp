@@ -5,7 +5,7 @@
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/handoff/qr_login_claim_page.h"
-#include "sign_in_fixture.h"
+#include "support/sign_in_fixture.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include <QPushButton>

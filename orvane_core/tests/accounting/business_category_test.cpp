@@ -1,5 +1,4 @@
 #include "accounting/models/business_category.h"
-#include "formatting/currency_unit.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +22,6 @@ TEST(BusinessCategoryTest, LabelsNameNoneAsOtherAndUnknownAsUnknown)
     EXPECT_EQ(businessCategoryLabel(BusinessCategory::unknown), QStringLiteral("نامشخص"));
     EXPECT_EQ(businessCategoryLabel(BusinessCategory::supermarket),
               QStringLiteral("سوپرمارکت و خواربار"));
-}
-
-TEST(CurrencyUnitTest, OnlyTheExactRialTextGivesRial)
-{
-    EXPECT_EQ(currencyUnitFromApi(QStringLiteral("rial")), CurrencyUnit::rial);
-    for (const auto& text : {std::optional<QString>(QStringLiteral("Rial")),
-                             std::optional<QString>(QStringLiteral("toman")),
-                             std::optional<QString>(QString()), std::optional<QString>()})
-        EXPECT_EQ(currencyUnitFromApi(text), CurrencyUnit::toman);
 }
 
 } // namespace

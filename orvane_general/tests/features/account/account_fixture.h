@@ -14,7 +14,7 @@
 #include "providers/account_providers.h"
 #include "providers/core_providers.h"
 
-#include "auth/typing.h"
+#include "support/typing.h"
 #include "support/local_scope.h"
 
 #include <gtest/gtest.h>

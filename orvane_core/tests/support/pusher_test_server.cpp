@@ -1,4 +1,4 @@
-#include "realtime/pusher_test_server.h"
+#include "support/pusher_test_server.h"
 
 #include "platform/testing/sync_await.h"
 

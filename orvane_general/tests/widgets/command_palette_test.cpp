@@ -22,7 +22,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace orvane {
+namespace orvane::palette_test {
 namespace {
 
 using testing::processEvents;
@@ -324,4 +324,4 @@ TEST_F(CommandPaletteTest, WithoutAWindowThereIsNothingToOpen)
 }
 
 } // namespace
-} // namespace orvane
+} // namespace orvane::palette_test

@@ -1,7 +1,7 @@
 // The account menu: its entries by preferences, portal accounts, card terminal and update, what
 // each entry does, and signing out only after a confirmed dialog.
 
-#include "banners/banner_fixture.h"
+#include "support/banner_fixture.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/portal_providers.h"

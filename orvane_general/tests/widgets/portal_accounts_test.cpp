@@ -1,7 +1,7 @@
 // The portal's account list as the account menu counts it: what the answer must hold and the
 // message a refusal carries.
 
-#include "banners/banner_fixture.h"
+#include "support/banner_fixture.h"
 #include "portal/portal_repository.h"
 #include "providers/auth_providers.h"
 #include "providers/portal_providers.h"

@@ -11,7 +11,7 @@
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
 #include "support/local_scope.h"
-#include "typing.h"
+#include "support/typing.h"
 
 #include <gtest/gtest.h>
 

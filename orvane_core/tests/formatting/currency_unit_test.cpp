@@ -1,0 +1,20 @@
+#include "formatting/currency_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace orvane {
+namespace {
+
+TEST(CurrencyUnitTest, OnlyTheExactRialTextGivesRial)
+{
+    EXPECT_EQ(currencyUnitFromApi(QStringLiteral("rial")), CurrencyUnit::rial);
+    for (const auto& text : {std::optional<QString>(QStringLiteral("Rial")),
+                             std::optional<QString>(QStringLiteral("toman")),
+                             std::optional<QString>(QString()), std::optional<QString>()})
+        EXPECT_EQ(currencyUnitFromApi(text), CurrencyUnit::toman);
+}
+
+} // namespace
+} // namespace orvane
