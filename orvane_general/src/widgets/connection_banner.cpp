@@ -4,7 +4,6 @@
 #include "platform/ui/detached.h"
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
-#include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 
 #include <QAccessible>
@@ -12,7 +11,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -21,8 +19,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kConnectionBannerIconSize = 24;
-constexpr int kPaddingH = 16;
 constexpr int kPaddingV = 10;
 
 // Ease-out: a cubic from (0, 0) to (1, 1) with control points (0, 0) and (0.58, 1).
@@ -33,54 +29,25 @@ QEasingCurve easeOut()
     return curve;
 }
 
-QColor bannerColor(const OrvaneColorScheme& scheme)
-{
-    return scheme.errorContainer.isValid() ? scheme.errorContainer : scheme.error;
-}
-
-QColor onBannerColor(const OrvaneColorScheme& scheme)
-{
-    return scheme.onErrorContainer.isValid() ? scheme.onErrorContainer : scheme.onError;
-}
-
-// Later, not now: the banner may be inside one of its own button's signals.
-void retire(QPointer<ConnectionBanner>& banner)
-{
-    if (!banner)
-        return;
-    banner->hide();
-    banner->deleteLater();
-    banner = nullptr;
-}
-
 } // namespace
 
 // ---- ConnectionBanner ----
 
 ConnectionBanner::ConnectionBanner(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : BannerStrip(Tone::error, QStringLiteral("cloud_off"), kPaddingV, parent),
+      m_container(container)
 {
     setObjectName(kObjectName);
     // One container for assistive technology: its title and text are what is announced.
     setAccessibleName(kTitle);
     setAccessibleDescription(kMessage);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
-    row->setSpacing(12);
-
-    m_icon = new QLabel;
-    m_icon->setFixedSize(kConnectionBannerIconSize, kConnectionBannerIconSize);
-    m_icon->setAccessibleName(QString());
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    QHBoxLayout* row = this->row();
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_title = new QLabel(kTitle);
-    m_title->setObjectName(QStringLiteral("connection-banner-title"));
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
-    texts->addWidget(m_title);
+    QLabel* title = makeTitle(kTitle);
+    title->setObjectName(QStringLiteral("connection-banner-title"));
+    texts->addWidget(title);
     m_message = new QLabel(kMessage);
     m_message->setObjectName(QStringLiteral("connection-banner-message"));
     m_message->setTextFormat(Qt::PlainText);
@@ -139,19 +106,6 @@ void ConnectionBanner::setChecking(bool checking)
     m_spinner->setVisible(checking);
 }
 
-void ConnectionBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), bannerColor(currentOrvaneTheme().scheme));
-}
-
-void ConnectionBanner::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
-}
-
 void ConnectionBanner::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -162,27 +116,13 @@ void ConnectionBanner::showEvent(QShowEvent* event)
 
 void ConnectionBanner::refreshStyle()
 {
+    BannerStrip::refreshStyle();
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const QColor on = onBannerColor(theme.scheme);
-    m_icon->setPixmap(materialIcon(QStringLiteral("cloud_off"), on, kConnectionBannerIconSize).pixmap(kConnectionBannerIconSize));
-    QFont titleFont = theme.font(TextRole::titleSmall);
-    titleFont.setWeight(QFont::Bold);
-    m_title->setFont(titleFont);
+    const QColor on = onColor();
     m_message->setFont(theme.font(TextRole::bodySmall));
-    const QString color = QStringLiteral("color: %1;").arg(on.name());
-    m_title->setStyleSheet(color);
-    m_message->setStyleSheet(color);
-    QColor hover = on;
-    hover.setAlphaF(0.08);
-    QColor disabled = on;
-    disabled.setAlphaF(0.6);
+    m_message->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
     m_retry->setFont(theme.font(TextRole::labelLarge));
-    m_retry->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { color: %3; }")
-            .arg(on.name(), hover.name(QColor::HexArgb), disabled.name(QColor::HexArgb)));
-    update();
+    m_retry->setStyleSheet(textButtonStyle(on, true));
 }
 
 // ---- ConnectionBannerHost ----
@@ -257,7 +197,7 @@ ConnectionBannerHost::ConnectionBannerHost(ProviderContainer& container, QWidget
             [this](const QVariant& value) { m_area->setOpenness(value.toReal()); });
     connect(m_animation, &QVariantAnimation::finished, this, [this] {
         if (m_area->openness() == 0)
-            retire(m_leaving);
+            retireBanner(m_leaving);
     });
 
     m_subscription = container.listen(
@@ -282,7 +222,7 @@ void ConnectionBannerHost::setReachable(bool reachable)
         if (m_banner)
             return;
         // A fresh banner: a checking flag of the one before is not carried over.
-        retire(m_leaving);
+        retireBanner(m_leaving);
         m_banner = new ConnectionBanner(m_container);
         m_area->setBanner(m_banner);
         animateTo(1);
@@ -304,7 +244,7 @@ void ConnectionBannerHost::animateTo(int openness)
     if (m_reducedMotion) {
         m_area->setOpenness(openness);
         if (openness == 0)
-            retire(m_leaving);
+            retireBanner(m_leaving);
         return;
     }
     m_animation->setStartValue(m_area->openness());

@@ -5,6 +5,7 @@
 // unreachable and goes as soon as any answer arrives.
 
 #include "platform/providers/providers.h"
+#include "widgets/banner_strip.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,7 @@ namespace orvane {
 
 class ProgressSpinner;
 
-class ConnectionBanner : public QWidget
+class ConnectionBanner : public BannerStrip
 {
     Q_OBJECT
 
@@ -47,18 +48,14 @@ public:
     int heightForWidth(int width) const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void refreshStyle() override;
 
 private:
     void setChecking(bool checking);
-    void refreshStyle();
 
     ProviderContainer& m_container;
     bool m_checking = false;
-    QLabel* m_icon = nullptr;
-    QLabel* m_title = nullptr;
     QLabel* m_message = nullptr;
     QPushButton* m_retry = nullptr;
     ProgressSpinner* m_spinner = nullptr;

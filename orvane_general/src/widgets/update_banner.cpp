@@ -5,7 +5,6 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/version_providers.h"
-#include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 
 #include <QEvent>
@@ -23,21 +22,9 @@
 namespace orvane {
 namespace {
 
-constexpr int kIconSize = 24;
-constexpr int kPaddingH = 16;
 constexpr int kPaddingV = 12;
 constexpr int kDialogTextHeight = 360;
 const QString kEllipsis = QStringLiteral("…");
-
-QColor bannerColor(const OrvaneColorScheme& scheme)
-{
-    return scheme.primaryContainer.isValid() ? scheme.primaryContainer : scheme.primary;
-}
-
-QColor onBannerColor(const OrvaneColorScheme& scheme)
-{
-    return scheme.onPrimaryContainer.isValid() ? scheme.onPrimaryContainer : scheme.onPrimary;
-}
 
 QWidget* buildChangelog(ProviderContainer& container, const QString& changelog,
                         ModalCloser<bool> closer)
@@ -203,18 +190,12 @@ void TwoLineText::changeEvent(QEvent* event)
 DismissibleUpdateBanner::DismissibleUpdateBanner(ProviderContainer& container,
                                                  VersionCheckUpdateAvailable update,
                                                  QWidget* parent)
-    : QWidget(parent), m_container(container), m_update(std::move(update))
+    : BannerStrip(Tone::primary, QStringLiteral("system_update"), kPaddingV, parent),
+      m_container(container), m_update(std::move(update))
 {
     setObjectName(kObjectName);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(kPaddingH, kPaddingV, kPaddingH, kPaddingV);
-    row->setSpacing(12);
-
-    m_icon = new QLabel;
-    m_icon->setFixedSize(kIconSize, kIconSize);
-    row->addWidget(m_icon, 0, Qt::AlignVCenter);
+    QHBoxLayout* row = this->row();
 
     m_details = new QWidget;
     m_details->setObjectName(kDetailsObjectName);
@@ -225,11 +206,9 @@ DismissibleUpdateBanner::DismissibleUpdateBanner(ProviderContainer& container,
     auto* texts = new QVBoxLayout(m_details);
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
-    m_title = new QLabel(kTitle);
-    m_title->setTextFormat(Qt::PlainText);
-    m_title->setWordWrap(true);
-    m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(m_title);
+    QLabel* title = makeTitle(kTitle);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    texts->addWidget(title);
     m_preview = new TwoLineText;
     m_preview->setObjectName(kPreviewObjectName);
     m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -297,19 +276,6 @@ void DismissibleUpdateBanner::refreshTexts()
     m_preview->setVisible(!m_preview->text().isEmpty());
 }
 
-void DismissibleUpdateBanner::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), bannerColor(currentOrvaneTheme().scheme));
-}
-
-void DismissibleUpdateBanner::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
-}
-
 bool DismissibleUpdateBanner::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_details) {
@@ -333,39 +299,14 @@ bool DismissibleUpdateBanner::eventFilter(QObject* watched, QEvent* event)
 
 void DismissibleUpdateBanner::refreshStyle()
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const QColor on = onBannerColor(theme.scheme);
-    m_icon->setPixmap(
-        materialIcon(QStringLiteral("system_update"), on, kIconSize).pixmap(kIconSize));
-    QFont titleFont = theme.font(TextRole::titleSmall);
-    titleFont.setWeight(QFont::Bold);
-    m_title->setFont(titleFont);
-    m_title->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
-    m_preview->setFont(theme.font(TextRole::bodySmall));
+    BannerStrip::refreshStyle();
+    const QColor on = onColor();
+    m_preview->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
     m_preview->setColor(on);
-    QColor hover = on;
-    hover.setAlphaF(0.08);
-    m_later->setStyleSheet(QStringLiteral("QPushButton { color: %1; }"
-                                          "QPushButton:hover { background: %2; }")
-                               .arg(on.name(), hover.name(QColor::HexArgb)));
-    update();
+    m_later->setStyleSheet(textButtonStyle(on, false));
 }
 
 // ---- UpdateBannerHost ----
-
-namespace {
-
-// Later, not now: the banner may be inside one of its own button's signals.
-void retire(QPointer<DismissibleUpdateBanner>& banner)
-{
-    if (!banner)
-        return;
-    banner->hide();
-    banner->deleteLater();
-    banner = nullptr;
-}
-
-} // namespace
 
 UpdateBannerHost::UpdateBannerHost(ProviderContainer& container, QWidget* content, QWidget* parent)
     : QWidget(parent), m_container(container), m_content(content)
@@ -385,7 +326,7 @@ void UpdateBannerHost::place(const VersionCheckState& state)
 {
     const auto* offered = std::get_if<VersionCheckUpdateAvailable>(&state);
     if (!offered || offered->dismissed) {
-        retire(m_banner);
+        retireBanner(m_banner);
         return;
     }
     if (m_banner && DismissibleUpdateBanner::releaseKey(m_banner->update()) ==
@@ -393,7 +334,7 @@ void UpdateBannerHost::place(const VersionCheckState& state)
         m_banner->setUpdate(*offered);
         return;
     }
-    retire(m_banner);
+    retireBanner(m_banner);
     m_banner = new DismissibleUpdateBanner(m_container, *offered, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_banner);
 }

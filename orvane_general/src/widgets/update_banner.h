@@ -5,6 +5,7 @@
 
 #include "platform/providers/providers.h"
 #include "version/version_check_state.h"
+#include "widgets/banner_strip.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -53,7 +54,7 @@ private:
 // The offer of one release: its title and a preview of the changelog (or, after an update
 // tried in a web browser, the cache advice), "بعداً" and "به‌روزرسانی". "بعداً" collapses it
 // at once; a tap on the texts opens the whole changelog.
-class DismissibleUpdateBanner : public QWidget
+class DismissibleUpdateBanner : public BannerStrip
 {
     Q_OBJECT
 
@@ -96,20 +97,16 @@ public:
     void showChangelog();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void refreshStyle() override;
 
 private:
     void refreshTexts();
-    void refreshStyle();
 
     ProviderContainer& m_container;
     VersionCheckUpdateAvailable m_update;
     bool m_dismissedHere = false;
-    QLabel* m_icon = nullptr;
     QWidget* m_details = nullptr;
-    QLabel* m_title = nullptr;
     TwoLineText* m_preview = nullptr;
     QPushButton* m_later = nullptr;
     QPushButton* m_updateButton = nullptr;
