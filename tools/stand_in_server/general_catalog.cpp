@@ -60,6 +60,49 @@ std::optional<bool> catalogBoolean(const Json& value)
     return std::nullopt;
 }
 
+// A field that a create must carry and no write may null: `read` gives its value, or nothing for
+// a wrong one (then `invalid`); left out of a create, or null, it is `required`.
+template<typename Read, typename Apply>
+void readRequiredField(const Json& body, const char* key, bool creating, Read read, Apply apply,
+                       FieldErrors& errors, const char* invalid, const char* required)
+{
+    if (catalogKeySent(body, key) && !catalogKeyNull(body, key)) {
+        if (const auto value = read(body[key]))
+            apply(*value);
+        else
+            errors.add(key, invalid);
+    } else if (creating || catalogKeyNull(body, key)) {
+        errors.add(key, required);
+    }
+}
+
+// A field that null clears; otherwise as sent, `invalid` when `read` refuses it.
+template<typename T, typename Read>
+void readClearableField(const Json& body, const char* key, Read read, std::optional<T>& target,
+                        FieldErrors& errors, const char* invalid)
+{
+    if (catalogKeyNull(body, key)) {
+        target.reset();
+    } else if (catalogKeySent(body, key)) {
+        if (const auto value = read(body[key]))
+            target = *value;
+        else
+            errors.add(key, invalid);
+    }
+}
+
+// A flag that may be left out; when sent it must read as a boolean.
+void readFlagField(const Json& body, const char* key, bool& target, FieldErrors& errors,
+                   const char* invalid)
+{
+    if (!catalogKeySent(body, key))
+        return;
+    if (const auto value = catalogBoolean(body[key]))
+        target = *value;
+    else
+        errors.add(key, invalid);
+}
+
 bool isCatalogMudianId(const std::string& text)
 {
     return text.size() == 13 &&
@@ -106,15 +149,14 @@ void readProductBody(const Json& body, const CatalogData& catalog, CatalogProduc
 {
     const CatalogProduct before = product;
 
-    if (catalogKeySent(body, "type") && !catalogKeyNull(body, "type")) {
-        const Json& type = body["type"];
-        if (type == "goods" || type == "service")
-            product.type = type.get<std::string>();
-        else
-            errors.add("type", "نوع کالا باید «کالا» یا «خدمت» باشد.");
-    } else if (creating || catalogKeyNull(body, "type")) {
-        errors.add("type", "نوع کالا الزامی است.");
-    }
+    readRequiredField(
+        body, "type", creating,
+        [](const Json& type) {
+            return type == "goods" || type == "service" ? std::optional(type.get<std::string>())
+                                                        : std::nullopt;
+        },
+        [&](const std::string& type) { product.type = type; }, errors,
+        "نوع کالا باید «کالا» یا «خدمت» باشد.", "نوع کالا الزامی است.");
 
     if (catalogKeyNull(body, "code")) {
         product.code.reset();
@@ -149,15 +191,14 @@ void readProductBody(const Json& body, const CatalogData& catalog, CatalogProduc
             product.name = name;
     }
 
-    if (catalogKeyNull(body, "category_id")) {
-        product.categoryId.reset();
-    } else if (catalogKeySent(body, "category_id")) {
-        const Json& category = body["category_id"];
-        if (!category.is_number_integer() || !catalog.category(category.get<std::int64_t>()))
-            errors.add("category_id", "دسته‌بندی انتخاب‌شده پیدا نشد.");
-        else
-            product.categoryId = category.get<std::int64_t>();
-    }
+    readClearableField(
+        body, "category_id",
+        [&](const Json& category) -> std::optional<std::int64_t> {
+            if (!category.is_number_integer() || !catalog.category(category.get<std::int64_t>()))
+                return std::nullopt;
+            return category.get<std::int64_t>();
+        },
+        product.categoryId, errors, "دسته‌بندی انتخاب‌شده پیدا نشد.");
 
     if (catalogKeySent(body, "unit") && !catalogKeyNull(body, "unit")) {
         const Json& unit = body["unit"];
@@ -172,32 +213,18 @@ void readProductBody(const Json& body, const CatalogData& catalog, CatalogProduc
         errors.add("unit", "واحد کالا نمی‌تواند خالی باشد.");
     }
 
-    if (catalogKeySent(body, "sale_price") && !catalogKeyNull(body, "sale_price")) {
-        if (const auto price = catalogWholeRials(body["sale_price"]))
-            product.salePrice = *price;
-        else
-            errors.add("sale_price", "قیمت فروش باید عددی صحیح و نامنفی باشد.");
-    } else if (creating || catalogKeyNull(body, "sale_price")) {
-        errors.add("sale_price", "قیمت فروش الزامی است.");
-    }
+    readRequiredField(
+        body, "sale_price", creating, catalogWholeRials,
+        [&](std::int64_t price) { product.salePrice = price; }, errors,
+        "قیمت فروش باید عددی صحیح و نامنفی باشد.", "قیمت فروش الزامی است.");
 
-    if (catalogKeyNull(body, "purchase_price")) {
-        product.purchasePrice.reset();
-    } else if (catalogKeySent(body, "purchase_price")) {
-        if (const auto price = catalogWholeRials(body["purchase_price"]))
-            product.purchasePrice = *price;
-        else
-            errors.add("purchase_price", "قیمت خرید باید عددی صحیح و نامنفی باشد.");
-    }
+    readClearableField(body, "purchase_price", catalogWholeRials, product.purchasePrice, errors,
+                       "قیمت خرید باید عددی صحیح و نامنفی باشد.");
 
-    if (catalogKeySent(body, "is_tax_exempt") && !catalogKeyNull(body, "is_tax_exempt")) {
-        if (const auto exempt = catalogBoolean(body["is_tax_exempt"]))
-            product.taxExempt = *exempt;
-        else
-            errors.add("is_tax_exempt", "معافیت مالیاتی باید درست یا نادرست باشد.");
-    } else if (creating || catalogKeyNull(body, "is_tax_exempt")) {
-        errors.add("is_tax_exempt", "معافیت مالیاتی کالا مشخص نشده است.");
-    }
+    readRequiredField(
+        body, "is_tax_exempt", creating, catalogBoolean,
+        [&](bool exempt) { product.taxExempt = exempt; }, errors,
+        "معافیت مالیاتی باید درست یا نادرست باشد.", "معافیت مالیاتی کالا مشخص نشده است.");
 
     if (catalogKeyNull(body, "mudian_item_id")) {
         product.mudianItemId.reset();
@@ -212,12 +239,8 @@ void readProductBody(const Json& body, const CatalogData& catalog, CatalogProduc
             product.mudianItemId = text;
     }
 
-    if (catalogKeySent(body, "is_active")) {
-        if (const auto active = catalogBoolean(body["is_active"]))
-            product.active = *active;
-        else
-            errors.add("is_active", "وضعیت فعال بودن باید درست یا نادرست باشد.");
-    }
+    readFlagField(body, "is_active", product.active, errors,
+                  "وضعیت فعال بودن باید درست یا نادرست باشد.");
 
     if (catalogKeyNull(body, "description")) {
         product.description.reset();
@@ -235,22 +258,16 @@ void readProductBody(const Json& body, const CatalogData& catalog, CatalogProduc
         }
     }
 
-    if (catalogKeySent(body, "track_stock")) {
-        if (const auto track = catalogBoolean(body["track_stock"]))
-            product.trackStock = *track;
-        else
-            errors.add("track_stock", "پیگیری موجودی باید درست یا نادرست باشد.");
-    }
+    readFlagField(body, "track_stock", product.trackStock, errors,
+                  "پیگیری موجودی باید درست یا نادرست باشد.");
 
-    if (catalogKeyNull(body, "min_stock")) {
-        product.minStock.reset();
-    } else if (catalogKeySent(body, "min_stock")) {
-        const auto minimum = catalogJsonDecimal(body["min_stock"]);
-        if (!minimum || *minimum < 0)
-            errors.add("min_stock", "حداقل موجودی باید عددی نامنفی باشد.");
-        else
-            product.minStock = *minimum;
-    }
+    readClearableField(
+        body, "min_stock",
+        [](const Json& value) {
+            const auto minimum = catalogJsonDecimal(value);
+            return minimum && *minimum >= 0 ? minimum : std::nullopt;
+        },
+        product.minStock, errors, "حداقل موجودی باید عددی نامنفی باشد.");
 
     if (catalogKeySent(body, "barcodes")) {
         std::vector<std::string> barcodes;
@@ -798,24 +815,17 @@ void addGeneralCatalogRoutes(Routes& routes)
 {
     // Fixed paths before the id patterns, though the patterns take digits only.
     routes.get(R"(/api/products/export)", Access::business, exportProducts);
-    routes.get(R"(/api/products)", Access::business, listProducts);
-    routes.post(R"(/api/products)", Access::business, idempotent(createProduct));
-    routes.get(R"(/api/products/(\d+))", Access::business, showProduct);
-    routes.patch(R"(/api/products/(\d+))", Access::business, idempotent(updateProduct));
-    routes.put(R"(/api/products/(\d+))", Access::business, idempotent(updateProduct));
-    routes.del(R"(/api/products/(\d+))", Access::business, idempotent(deleteProduct));
-    routes.post(R"(/api/products/(\d+)/stock-adjustments)", Access::business,
-                idempotent(adjustStock));
-    routes.get(R"(/api/products/(\d+)/stock-movements)", Access::business, listStockMovements);
-    routes.get(R"(/api/products/(\d+)/purchases)", Access::business, listPurchases);
+    const std::string product = addRecordRoutes(
+        routes, "/api/products",
+        {listProducts, createProduct, showProduct, updateProduct, updateProduct, deleteProduct});
+    routes.post(product + "/stock-adjustments", Access::business, idempotent(adjustStock));
+    routes.get(product + "/stock-movements", Access::business, listStockMovements);
+    routes.get(product + "/purchases", Access::business, listPurchases);
 
     routes.get(R"(/api/product-categories/export)", Access::business, exportCategories);
-    routes.get(R"(/api/product-categories)", Access::business, listCategories);
-    routes.post(R"(/api/product-categories)", Access::business, idempotent(createCategory));
-    routes.get(R"(/api/product-categories/(\d+))", Access::business, showCategory);
-    routes.patch(R"(/api/product-categories/(\d+))", Access::business, idempotent(updateCategory));
-    routes.put(R"(/api/product-categories/(\d+))", Access::business, idempotent(updateCategory));
-    routes.del(R"(/api/product-categories/(\d+))", Access::business, idempotent(deleteCategory));
+    addRecordRoutes(routes, "/api/product-categories",
+                    {listCategories, createCategory, showCategory, updateCategory, updateCategory,
+                     deleteCategory});
 
     addCatalogImportRoutes(routes);
 }

@@ -996,12 +996,12 @@ std::optional<std::string> settleInvoice(Business& business, std::int64_t invoic
 
 void addGeneralInvoicingRoutes(Routes& routes)
 {
-    const std::string one = R"(/api/invoices/(\d+))";
-    routes.get("/api/invoices", Access::business, listInvoices);
-    routes.post("/api/invoices", Access::business, idempotent(createInvoice));
-    routes.get(one, Access::business, showInvoice);
-    routes.patch(one, Access::business, idempotent(updateInvoice));
-    routes.del(one, Access::business, idempotent(deleteInvoice));
+    const std::string one = addRecordRoutes(routes, "/api/invoices",
+                                            {.list = listInvoices,
+                                             .create = createInvoice,
+                                             .show = showInvoice,
+                                             .patch = updateInvoice,
+                                             .remove = deleteInvoice});
     routes.post(one + "/issue", Access::business, idempotent(issueInvoice));
     routes.post(one + "/cancel", Access::business, idempotent(cancelInvoice));
     routes.post(one + "/erase", Access::business, idempotent(eraseInvoice));

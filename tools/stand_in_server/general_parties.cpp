@@ -373,12 +373,12 @@ Reply partyBalance(Call& call)
 
 void addGeneralPartyRoutes(Routes& routes)
 {
-    const std::string one = R"(/api/parties/(\d+))";
-    routes.get("/api/parties", Access::business, listParties);
-    routes.post("/api/parties", Access::business, idempotent(createParty));
-    routes.get(one, Access::business, showParty);
-    routes.put(one, Access::business, idempotent(updateParty));
-    routes.del(one, Access::business, idempotent(deleteParty));
+    const std::string one = addRecordRoutes(routes, "/api/parties",
+                                            {.list = listParties,
+                                             .create = createParty,
+                                             .show = showParty,
+                                             .put = updateParty,
+                                             .remove = deleteParty});
     routes.post(one + "/activate", Access::business, idempotent(activateParty));
     routes.post(one + "/deactivate", Access::business, idempotent(deactivateParty));
     routes.get(one + "/invoices", Access::business, partyInvoices);

@@ -870,4 +870,22 @@ Handler idempotent(Handler handler)
     };
 }
 
+std::string addRecordRoutes(Routes& routes, const std::string& path, RecordHandlers handlers)
+{
+    const std::string one = path + R"(/(\d+))";
+    if (handlers.list)
+        routes.get(path, Access::business, std::move(handlers.list));
+    if (handlers.create)
+        routes.post(path, Access::business, idempotent(std::move(handlers.create)));
+    if (handlers.show)
+        routes.get(one, Access::business, std::move(handlers.show));
+    if (handlers.patch)
+        routes.patch(one, Access::business, idempotent(std::move(handlers.patch)));
+    if (handlers.put)
+        routes.put(one, Access::business, idempotent(std::move(handlers.put)));
+    if (handlers.remove)
+        routes.del(one, Access::business, idempotent(std::move(handlers.remove)));
+    return one;
+}
+
 } // namespace orvane::standin

@@ -118,6 +118,21 @@ std::optional<std::int64_t> wholeNumber(const Json& value);
 // corrected request may reuse the key.
 Handler idempotent(Handler handler);
 
+// A collection of a business's records at `path` ("/api/parties"): the list and a create at the
+// path, one record at "<path>/<id>" read, changed by PATCH or PUT and deleted. Every write is
+// idempotent; a handler left empty has no route. Returns the one-record pattern, for the
+// record's own routes.
+struct RecordHandlers
+{
+    Handler list;
+    Handler create;
+    Handler show;
+    Handler patch;
+    Handler put;
+    Handler remove;
+};
+std::string addRecordRoutes(Routes& routes, const std::string& path, RecordHandlers handlers);
+
 // ---- The catalog, as invoices see it ----
 
 // Copies what a line shows of its product (name, kind, unit, code, tax exemption); false when
