@@ -16,8 +16,9 @@
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "nav/rail_visibility_controller.h"
-#include "platform/storage/secure_storage.h"
+#include "nav/routes.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/storage/secure_storage.h"
 #include "platform/ui/detached.h"
 #include "providers/account_providers.h"
 #include "providers/api_providers.h"
@@ -276,7 +277,7 @@ std::function<QWidget*(ProviderContainer&)> shellAroundTenants(bool pinned)
             c.read(sidebarPinnedProvider.notifier()).setPinned(true);
             c.read(railExpandedOnSubpageProvider.notifier()).setExpanded(true);
         }
-        return new AppShell(c, QStringLiteral("/tenants"), new TenantPickerPage(c), std::nullopt);
+        return new AppShell(c, routes::kTenants, new TenantPickerPage(c), std::nullopt);
     };
 }
 
@@ -402,7 +403,8 @@ std::vector<Scene> scenes()
         {QStringLiteral("login-qr"), login,
          [](QWidget* page, ProviderContainer&) { click(page, LoginPage::kQrKey); }},
         {QStringLiteral("starting"), [](ProviderContainer& c) { return new StartingPage(c); }, {}},
-        {QStringLiteral("starting-failed"), [](ProviderContainer& c) { return new StartingPage(c); },
+        {QStringLiteral("starting-failed"),
+         [](ProviderContainer& c) { return new StartingPage(c); },
          [](QWidget*, ProviderContainer& c) {
              c.read(userPreferencesControllerProvider.notifier())
                  .setState(UserPreferencesFailed{
@@ -479,7 +481,8 @@ std::vector<Scene> scenes()
          }},
         {QStringLiteral("shell-tenants"), shellAroundTenants(false), {}, {400, 800, 1280}},
         {QStringLiteral("shell-tenants-pinned"), shellAroundTenants(true), {}, {800, 1280}},
-        {QStringLiteral("shell-tenants-hover"), shellAroundTenants(false),
+        {QStringLiteral("shell-tenants-hover"),
+         shellAroundTenants(false),
          [](QWidget* page, ProviderContainer&) {
              if (auto* sidebar = find<QWidget>(page, QStringLiteral("sidebar"))) {
                  QEnterEvent enter(QPointF(20, 200), QPointF(20, 200), QPointF(20, 200));
@@ -490,12 +493,13 @@ std::vector<Scene> scenes()
         {QStringLiteral("shell-breadcrumbs"),
          [](ProviderContainer& c) -> QWidget* {
              signInAs(c, 2);
-             return new AppShell(c, QStringLiteral("/invoices/7/edit"),
+             return new AppShell(c, routes::withId(routes::kInvoiceEdit, 7),
                                  new EmptyStateView(QStringLiteral("receipt_long"),
                                                     QStringLiteral("ویرایش فاکتور")),
                                  QStringLiteral("purchase"));
          },
-         {}, {800, 1280}},
+         {},
+         {800, 1280}},
         {QStringLiteral("account"), accountScene,
          [](QWidget* page, ProviderContainer&) { AccountScene::of(page).loaded(); }},
         {QStringLiteral("account-name-error"), accountScene,

@@ -2,6 +2,7 @@
 
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
+#include "nav/routes.h"
 #include "providers/core_providers.h"
 #include "providers/import_providers.h"
 
@@ -301,13 +302,13 @@ QString productImportRoute(ProductImportScreen screen)
     case ProductImportScreen::start:
         break;
     case ProductImportScreen::mapping:
-        return QStringLiteral("/products/import/mapping");
+        return routes::kProductImportMapping;
     case ProductImportScreen::validation:
-        return QStringLiteral("/products/import/validation");
+        return routes::kProductImportValidation;
     case ProductImportScreen::result:
-        return QStringLiteral("/products/import/result");
+        return routes::kProductImportResult;
     }
-    return QStringLiteral("/products/import");
+    return routes::kProductImport;
 }
 
 std::optional<ProductImportScreen> productImportScreenToOpen(ProductImportScreen showing,

@@ -1,5 +1,7 @@
 #include "notifications/push_message.h"
 
+#include "nav/routes.h"
+
 namespace orvane {
 
 std::optional<qint64> PushMessage::chequeId() const
@@ -26,11 +28,11 @@ bool PushMessage::typeIs(const char* type) const
 std::optional<QString> pushRouteFor(const PushMessage& message)
 {
     if (const auto cheque = message.chequeId())
-        return QStringLiteral("/cheques/") + QString::number(*cheque);
+        return routes::withId(routes::kCheque, *cheque);
     if (message.isAnnouncement())
-        return QStringLiteral("/whats-new");
+        return routes::kWhatsNew;
     if (message.isOverdueDigest())
-        return QStringLiteral("/invoices?overdue=1");
+        return routes::kInvoices + QStringLiteral("?overdue=1");
     return std::nullopt;
 }
 

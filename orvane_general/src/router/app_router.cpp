@@ -5,6 +5,7 @@
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
+#include "nav/routes.h"
 #include "platform/providers/providers.h"
 #include "platform/router/location.h"
 #include "providers/auth_providers.h"
@@ -16,14 +17,6 @@
 
 namespace orvane {
 namespace {
-
-const QString kLogin = QStringLiteral("/login");
-const QString kStarting = QStringLiteral("/starting");
-const QString kHome = QStringLiteral("/home");
-const QString kSetup = QStringLiteral("/setup");
-const QString kTenants = QStringLiteral("/tenants");
-const QString kForceUpdate = QStringLiteral("/force-update");
-const QString kMyAccounts = QStringLiteral("/my-accounts");
 
 bool isSignedIn(const AuthState& session)
 {
@@ -49,8 +42,8 @@ QString waitingAt(const QString& screen, const QString& from)
 QString intendedLocation(const QString& location)
 {
     const QString path = locationPath(location);
-    if (path == kLogin || path == kStarting)
-        return fromOf(location).value_or(kHome);
+    if (path == routes::kLogin || path == routes::kStarting)
+        return fromOf(location).value_or(routes::kHome);
     return location;
 }
 
@@ -59,9 +52,10 @@ std::optional<QString> versionCheckRedirect(const AuthState& session,
                                             const QString& location)
 {
     if (isUpdateRequired(versionCheck))
-        return location == kForceUpdate ? std::nullopt : std::optional(kForceUpdate);
-    if (location == kForceUpdate)
-        return isSignedIn(session) ? kHome : kLogin;
+        return location == routes::kForceUpdate ? std::nullopt
+                                                : std::optional(routes::kForceUpdate);
+    if (location == routes::kForceUpdate)
+        return isSignedIn(session) ? routes::kHome : routes::kLogin;
     return std::nullopt;
 }
 
@@ -71,33 +65,34 @@ std::optional<QString> portalOnlyRedirect(const AuthState& session, const QStrin
     if (!signedIn || !signedIn->tenants.empty())
         return std::nullopt;
     const QString path = locationPath(location);
-    if (path == kMyAccounts || path == kForceUpdate || path.startsWith(kMyAccounts + u'/'))
+    if (path == routes::kMyAccounts || path == routes::kForceUpdate ||
+        path.startsWith(routes::kMyAccounts + u'/'))
         return std::nullopt;
-    return kMyAccounts;
+    return routes::kMyAccounts;
 }
 
 std::optional<QString> authRedirect(const AuthState& session, const VersionCheckState& versionCheck,
                                     const QString& location)
 {
     const QString path = locationPath(location);
-    if (isUpdateRequired(versionCheck) && path == kForceUpdate)
+    if (isUpdateRequired(versionCheck) && path == routes::kForceUpdate)
         return std::nullopt;
     if (std::holds_alternative<AuthAuthenticating>(session))
         return std::nullopt;
     if (std::holds_alternative<AuthRestoring>(session)) {
-        if (path == kStarting)
+        if (path == routes::kStarting)
             return std::nullopt;
-        return waitingAt(kStarting, intendedLocation(location));
+        return waitingAt(routes::kStarting, intendedLocation(location));
     }
     if (isSignedIn(session)) {
-        if (path == kLogin)
-            return fromOf(location).value_or(kHome);
+        if (path == routes::kLogin)
+            return fromOf(location).value_or(routes::kHome);
         return std::nullopt;
     }
     // Signed out, or the last restore or sign-in failed.
-    if (path == kLogin)
+    if (path == routes::kLogin)
         return std::nullopt;
-    return waitingAt(kLogin, intendedLocation(location));
+    return waitingAt(routes::kLogin, intendedLocation(location));
 }
 
 std::optional<QString> onboardingRedirect(const AuthState& session,
@@ -107,24 +102,24 @@ std::optional<QString> onboardingRedirect(const AuthState& session,
     if (!activeTenantIdOf(session))
         return std::nullopt;
     const QString path = locationPath(location);
-    if (path == kLogin || path == kTenants || path == kForceUpdate)
+    if (path == routes::kLogin || path == routes::kTenants || path == routes::kForceUpdate)
         return std::nullopt;
     const auto* loaded = std::get_if<UserPreferencesLoaded>(&preferences);
     if (!loaded) {
-        if (path == kStarting)
+        if (path == routes::kStarting)
             return std::nullopt;
         // The location itself: the session is settled, only the preferences are awaited.
-        return waitingAt(kStarting, location);
+        return waitingAt(routes::kStarting, location);
     }
     const bool welcomeCompleted = loaded->preferences.welcomeCompleted;
-    if (path == kStarting) {
+    if (path == routes::kStarting) {
         const std::optional<QString> from = fromOf(location);
-        const QString target = from && !from->startsWith(kStarting) ? *from : kHome;
-        return welcomeCompleted ? target : kSetup;
+        const QString target = from && !from->startsWith(routes::kStarting) ? *from : routes::kHome;
+        return welcomeCompleted ? target : routes::kSetup;
     }
-    if (welcomeCompleted || path == kSetup)
+    if (welcomeCompleted || path == routes::kSetup)
         return std::nullopt;
-    return kSetup;
+    return routes::kSetup;
 }
 
 std::optional<QString> appRedirect(const AuthState& session, const VersionCheckState& versionCheck,
@@ -148,13 +143,12 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
     std::vector<Route> shell = {
-        Route::page(QStringLiteral("/account"),
-                    [c](const RouteState&) { return new AccountPage(*c); }),
-        Route::page(kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
+        Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
+        Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
     };
     return {
-        Route::page(kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
-        Route::page(kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
+        Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
+        Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
         appShellRoute(container, std::move(shell)),
     };
 }

@@ -4,6 +4,7 @@
 // screen while data loads, the setup wizard, the customer portal and the forced update.
 
 #include "auth/auth_state.h"
+#include "nav/routes.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "version/version_check_state.h"
@@ -17,7 +18,7 @@ namespace orvane {
 
 class ProviderContainer;
 
-inline const QString kAppStartLocation = QStringLiteral("/login");
+inline const QString kAppStartLocation = routes::kLogin;
 
 // Where a location that only waits for the session was headed: for "/login" and "/starting" the
 // `from` query parameter when not empty, else "/home"; any other location as it is. Keeps a

@@ -1,6 +1,7 @@
 #include "widgets/account_menu_button.h"
 
 #include "app/theme_application.h"
+#include "nav/routes.h"
 #include "notifications/sign_out.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/switch_app_view.h"
@@ -310,19 +311,19 @@ void AccountMenuButton::select(const QString& selected)
                                   std::move(show));
         runDetached(std::move(task));
     } else if (selected == value::notifications) {
-        push(QStringLiteral("/notifications"));
+        push(routes::kNotifications);
     } else if (selected == value::myAccounts) {
-        push(QStringLiteral("/my-accounts"));
+        push(routes::kMyAccounts);
     } else if (selected == value::myProfile) {
-        push(QStringLiteral("/account"));
+        push(routes::kAccount);
     } else if (selected == value::team) {
-        push(QStringLiteral("/team"));
+        push(routes::kTeam);
     } else if (selected == value::settings) {
-        m_container.read(routerProvider)->go(QStringLiteral("/settings/invoicing"));
+        m_container.read(routerProvider)->go(routes::kSettingsInvoicing);
     } else if (selected == value::posTerminal) {
-        push(QStringLiteral("/settings/pos-terminal"));
+        push(routes::kSettingsPosTerminal);
     } else if (selected == value::appVersions) {
-        push(QStringLiteral("/settings/app-versions"));
+        push(routes::kSettingsAppVersions);
     } else if (selected == value::signOut) {
         runDetached(confirmSignOut());
     }

@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "features/account/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
+#include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
 #include "platform/router/router.h"
@@ -10,6 +11,7 @@
 #include "router/router_provider.h"
 #include "widgets/connection_banner.h"
 #include "widgets/material_icons.h"
+#include "widgets/navigation_places.h"
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
 #include "widgets/update_banner.h"
@@ -27,59 +29,13 @@
 namespace orvane {
 namespace {
 
-const QString kHome = QStringLiteral("/home");
-const QString kInvoices = QStringLiteral("/invoices");
-const QString kPurchases = QStringLiteral("/purchases");
-const QString kProducts = QStringLiteral("/products");
-const QString kParties = QStringLiteral("/parties");
-const QString kAccounts = QStringLiteral("/accounts");
-const QString kCheques = QStringLiteral("/cheques");
-const QString kPriceRadar = QStringLiteral("/price-radar");
-const QString kSettings = QStringLiteral("/settings/invoicing");
-
 constexpr int kLogoHeight = 32;
 
-ShellDestination destination(const QString& path, const QString& icon, QString label)
+// The place as a destination of the rail (`compact` false) or of the bottom bar.
+ShellDestination destination(Place place, bool accountingView, bool compact = false)
 {
-    return {path, icon + QStringLiteral("_outlined"), icon, std::move(label)};
-}
-
-ShellDestination home()
-{
-    return destination(kHome, QStringLiteral("home"), QStringLiteral("خانه"));
-}
-ShellDestination sales()
-{
-    return destination(kInvoices, QStringLiteral("receipt_long"), QStringLiteral("فروش"));
-}
-ShellDestination purchases()
-{
-    return destination(kPurchases, QStringLiteral("shopping_cart"), QStringLiteral("خرید"));
-}
-ShellDestination products()
-{
-    return destination(kProducts, QStringLiteral("inventory_2"), QStringLiteral("محصولات"));
-}
-ShellDestination parties()
-{
-    return destination(kParties, QStringLiteral("groups"),
-                       QStringLiteral("طرف‌حساب‌ها"));
-}
-ShellDestination accounts(QString label)
-{
-    return destination(kAccounts, QStringLiteral("account_balance"), std::move(label));
-}
-ShellDestination cheques()
-{
-    return destination(kCheques, QStringLiteral("payments"), QStringLiteral("چک‌ها"));
-}
-ShellDestination priceRadar()
-{
-    return destination(kPriceRadar, QStringLiteral("radar"), QStringLiteral("رادار قیمت"));
-}
-ShellDestination settings()
-{
-    return destination(kSettings, QStringLiteral("settings"), QStringLiteral("تنظیمات"));
+    const NavigationPlace& p = navigationPlace(place);
+    return {p.path, p.outlinedIcon(), p.icon, p.labelIn(accountingView, compact)};
 }
 
 std::vector<OrvaneNavDestination> navDestinations(const std::vector<ShellDestination>& list)
@@ -96,24 +52,26 @@ std::vector<OrvaneNavDestination> navDestinations(const std::vector<ShellDestina
 std::vector<ShellDestination> railDestinations(bool canPurchases, bool canPricing,
                                                bool accountingView)
 {
-    std::vector<ShellDestination> rail{home(), sales()};
+    std::vector<Place> places{Place::home, Place::sales};
     if (canPurchases)
-        rail.push_back(purchases());
-    rail.push_back(products());
-    rail.push_back(parties());
-    rail.push_back(accounts(accountingView ? QStringLiteral("حساب‌ها")
-                                           : QStringLiteral("صندوق و بانک")));
-    rail.push_back(cheques());
+        places.push_back(Place::purchases);
+    places.insert(places.end(), {Place::products, Place::parties, Place::accounts, Place::cheques});
     if (canPricing)
-        rail.push_back(priceRadar());
-    rail.push_back(settings());
+        places.push_back(Place::priceRadar);
+    places.push_back(Place::settings);
+    std::vector<ShellDestination> rail;
+    for (const Place place : places)
+        rail.push_back(destination(place, accountingView));
     return rail;
 }
 
 std::vector<ShellDestination> bottomDestinations(bool canPurchases, bool accountingView)
 {
-    return {accounts(accountingView ? QStringLiteral("حساب‌ها") : QStringLiteral("صندوق")),
-            products(), home(), sales(), canPurchases ? purchases() : settings()};
+    std::vector<ShellDestination> bottom;
+    for (const Place place : {Place::accounts, Place::products, Place::home, Place::sales,
+                              canPurchases ? Place::purchases : Place::settings})
+        bottom.push_back(destination(place, accountingView, true));
+    return bottom;
 }
 
 ShellNavigation shellNavigationFor(bool canPurchases, bool canPricing, bool accountingView)
@@ -132,7 +90,7 @@ const Provider<ShellNavigation> shellNavigationProvider{
 
 bool isPurchaseDocument(const QString& location, const std::optional<QString>& invoiceType)
 {
-    return location.startsWith(kInvoices + u'/') &&
+    return location.startsWith(routes::kInvoices + u'/') &&
            (invoiceType == QLatin1String("purchase") ||
             invoiceType == QLatin1String("purchase_return"));
 }
@@ -140,9 +98,9 @@ bool isPurchaseDocument(const QString& location, const std::optional<QString>& i
 bool matches(const ShellDestination& destination, const QString& location,
              const std::optional<QString>& invoiceType)
 {
-    if (destination.path == kPurchases && isPurchaseDocument(location, invoiceType))
+    if (destination.path == routes::kPurchases && isPurchaseDocument(location, invoiceType))
         return true;
-    if (destination.path == kInvoices && isPurchaseDocument(location, invoiceType))
+    if (destination.path == routes::kInvoices && isPurchaseDocument(location, invoiceType))
         return false;
     return location.startsWith(destination.path);
 }
@@ -298,7 +256,7 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
             goTo(m_rail[index].path);
     });
     m_sidebar->setOnSearch([this] { openPalette(); });
-    m_sidebar->setOnLogoTap([this] { goTo(kHome); });
+    m_sidebar->setOnLogoTap([this] { goTo(routes::kHome); });
     m_sidebar->setLogoBuilder([this](bool labelsShown) { return makeLogo(labelsShown); });
     connect(m_sidebar, &OrvaneSidebar::currentWidthChanged, this, [this] { place(); });
 

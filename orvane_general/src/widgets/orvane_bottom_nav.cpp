@@ -69,12 +69,8 @@ protected:
 // ---- NavTapTarget ----
 
 NavTapTarget::NavTapTarget(OrvaneNavDestination destination, QWidget* parent)
-    : QAbstractButton(parent), m_destination(std::move(destination))
+    : NavDestinationButton(std::move(destination), parent)
 {
-    setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     setText(m_destination.label);
     setAccessibleName(m_destination.label);
@@ -158,23 +154,13 @@ void NavTapTarget::changeEvent(QEvent* event)
 // ---- FeaturedNavButton ----
 
 FeaturedNavButton::FeaturedNavButton(OrvaneNavDestination destination, QWidget* parent)
-    : QAbstractButton(parent), m_destination(std::move(destination))
+    : NavDestinationButton(std::move(destination), parent)
 {
-    setCheckable(true);
-    setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
     setFixedSize(kDiameter, kDiameter);
     setText(m_destination.label);
     setAccessibleName(m_destination.label);
     setToolTip(m_destination.label);
     refreshShadow();
-}
-
-void FeaturedNavButton::setSelected(bool selected)
-{
-    setChecked(selected);
-    update();
 }
 
 void FeaturedNavButton::paintEvent(QPaintEvent*)

@@ -5,7 +5,6 @@
 
 #include "widgets/orvane_sidebar.h"
 
-#include <QAbstractButton>
 #include <QWidget>
 
 #include <functional>
@@ -18,7 +17,7 @@ namespace orvane {
 
 // One cell of the bar: the icon above the label, both in the primary colour when selected; the
 // icon cross-fades when the selection changes. Read as one button with its label and state.
-class NavTapTarget : public QAbstractButton
+class NavTapTarget : public NavDestinationButton
 {
     Q_OBJECT
 
@@ -29,24 +28,20 @@ public:
 
     explicit NavTapTarget(OrvaneNavDestination destination, QWidget* parent = nullptr);
 
-    const OrvaneNavDestination& destination() const { return m_destination; }
-    void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void nextCheckState() override {}
 
 private:
-    OrvaneNavDestination m_destination;
     qreal m_fade = 1; // 0 shows the previous icon, 1 the current one
     QVariantAnimation* m_fadeAnimation = nullptr;
 };
 
 // The featured destination's circle: 58 across with a soft shadow; filled with the primary
 // colour when selected, the primary container otherwise.
-class FeaturedNavButton : public QAbstractButton
+class FeaturedNavButton : public NavDestinationButton
 {
     Q_OBJECT
 
@@ -56,19 +51,12 @@ public:
 
     explicit FeaturedNavButton(OrvaneNavDestination destination, QWidget* parent = nullptr);
 
-    const OrvaneNavDestination& destination() const { return m_destination; }
-    void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void nextCheckState() override {}
 
 private:
     void refreshShadow();
-
-    OrvaneNavDestination m_destination;
 };
 
 class OrvaneBottomNav : public QWidget

@@ -1,6 +1,7 @@
 #include "widgets/orvane_breadcrumbs.h"
 
 #include "app/theme_application.h"
+#include "nav/routes.h"
 #include "platform/router/location.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sidebar.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -29,64 +29,51 @@ constexpr int kMinTapSize = 44;
 const std::unordered_map<QString, QString>& titles()
 {
     static const std::unordered_map<QString, QString> table = {
-        {QStringLiteral("/accounts"), QStringLiteral("حساب‌ها")},
-        {QStringLiteral("/accounts/fiscal-year"), QStringLiteral("سال مالی")},
-        {QStringLiteral("/accounts/chart"), QStringLiteral("درخت حساب‌ها")},
-        {QStringLiteral("/accounts/:id/ledger"), QStringLiteral("گردش حساب")},
-        {QStringLiteral("/accounts/new"), QStringLiteral("حساب جدید")},
-        {QStringLiteral("/accounts/:id/new-child"), QStringLiteral("حساب زیرمجموعه")},
-        {QStringLiteral("/accounts/:id/edit"), QStringLiteral("ویرایش حساب")},
-        {QStringLiteral("/products"), QStringLiteral("محصولات")},
-        {QStringLiteral("/products/new"), QStringLiteral("محصول جدید")},
-        {QStringLiteral("/products/:id/edit"), QStringLiteral("ویرایش محصول")},
-        {QStringLiteral("/products/categories"), QStringLiteral("دسته‌بندی‌ها")},
-        {QStringLiteral("/products/import"), QStringLiteral("ورود از اکسل")},
-        {QStringLiteral("/products/import/mapping"), QStringLiteral("تطبیق ستون‌ها")},
-        {QStringLiteral("/products/import/validation"), QStringLiteral("بررسی اعتبار فایل")},
-        {QStringLiteral("/products/import/result"), QStringLiteral("نتیجه ورود اطلاعات")},
-        {QStringLiteral("/purchases"), QStringLiteral("خرید")},
-        {QStringLiteral("/invoices"), QStringLiteral("فروش")},
-        {QStringLiteral("/invoices/new"), QStringLiteral("فاکتور جدید")},
-        {QStringLiteral("/invoices/:id"), QStringLiteral("جزئیات فاکتور")},
-        {QStringLiteral("/invoices/:id/edit"), QStringLiteral("ویرایش فاکتور")},
-        {QStringLiteral("/invoices/:id/print"), QStringLiteral("چاپ فاکتور")},
-        {QStringLiteral("/parties"), QStringLiteral("طرف‌حساب‌ها")},
-        {QStringLiteral("/parties/new"), QStringLiteral("طرف‌حساب جدید")},
-        {QStringLiteral("/parties/:id"), QStringLiteral("جزئیات طرف‌حساب")},
-        {QStringLiteral("/parties/:id/edit"), QStringLiteral("ویرایش طرف‌حساب")},
-        {QStringLiteral("/cheques"), QStringLiteral("چک‌ها")},
-        {QStringLiteral("/cheques/new"), QStringLiteral("ثبت چک")},
-        {QStringLiteral("/cheques/:id"), QStringLiteral("جزئیات چک")},
-        {QStringLiteral("/treasury-accounts"),
-         QStringLiteral("حساب‌های صندوق و بانک")},
-        {QStringLiteral("/treasury-accounts/new"), QStringLiteral("حساب جدید")},
-        {QStringLiteral("/settings/invoicing"), QStringLiteral("تنظیمات")},
-        {QStringLiteral("/settings/invoice-profile"), QStringLiteral("سربرگ و ظاهر فاکتور")},
-        {QStringLiteral("/settings/app-versions"),
-         QStringLiteral("دانلود و نسخه‌ها")},
-        {QStringLiteral("/tenants"), QStringLiteral("انتخاب کسب‌وکار")},
-        {QStringLiteral("/team"), QStringLiteral("همکاران")},
-        {QStringLiteral("/account"), QStringLiteral("حساب کاربری من")},
-        {QStringLiteral("/price-radar"), QStringLiteral("رادار قیمت")},
-        {QStringLiteral("/price-radar/new"), QStringLiteral("افزودن پایش")},
+        {routes::kAccounts, QStringLiteral("حساب‌ها")},
+        {routes::kFiscalYear, QStringLiteral("سال مالی")},
+        {routes::kAccountsChart, QStringLiteral("درخت حساب‌ها")},
+        {routes::kLedgerAccountLedger, QStringLiteral("گردش حساب")},
+        {routes::kLedgerAccountNew, QStringLiteral("حساب جدید")},
+        {routes::kLedgerAccountNewChild, QStringLiteral("حساب زیرمجموعه")},
+        {routes::kLedgerAccountEdit, QStringLiteral("ویرایش حساب")},
+        {routes::kProducts, QStringLiteral("محصولات")},
+        {routes::kProductNew, QStringLiteral("محصول جدید")},
+        {routes::kProductEdit, QStringLiteral("ویرایش محصول")},
+        {routes::kProductCategories, QStringLiteral("دسته‌بندی‌ها")},
+        {routes::kProductImport, QStringLiteral("ورود از اکسل")},
+        {routes::kProductImportMapping, QStringLiteral("تطبیق ستون‌ها")},
+        {routes::kProductImportValidation, QStringLiteral("بررسی اعتبار فایل")},
+        {routes::kProductImportResult, QStringLiteral("نتیجه ورود اطلاعات")},
+        {routes::kPurchases, QStringLiteral("خرید")},
+        {routes::kInvoices, QStringLiteral("فروش")},
+        {routes::kInvoiceNew, QStringLiteral("فاکتور جدید")},
+        {routes::kInvoice, QStringLiteral("جزئیات فاکتور")},
+        {routes::kInvoiceEdit, QStringLiteral("ویرایش فاکتور")},
+        {routes::kInvoicePrint, QStringLiteral("چاپ فاکتور")},
+        {routes::kParties, QStringLiteral("طرف‌حساب‌ها")},
+        {routes::kPartyNew, QStringLiteral("طرف‌حساب جدید")},
+        {routes::kParty, QStringLiteral("جزئیات طرف‌حساب")},
+        {routes::kPartyEdit, QStringLiteral("ویرایش طرف‌حساب")},
+        {routes::kCheques, QStringLiteral("چک‌ها")},
+        {routes::kChequeNew, QStringLiteral("ثبت چک")},
+        {routes::kCheque, QStringLiteral("جزئیات چک")},
+        {routes::kTreasuryAccounts, QStringLiteral("حساب‌های صندوق و بانک")},
+        {routes::kTreasuryAccountNew, QStringLiteral("حساب جدید")},
+        {routes::kSettingsInvoicing, QStringLiteral("تنظیمات")},
+        {routes::kSettingsInvoiceProfile, QStringLiteral("سربرگ و ظاهر فاکتور")},
+        {routes::kSettingsAppVersions, QStringLiteral("دانلود و نسخه‌ها")},
+        {routes::kTenants, QStringLiteral("انتخاب کسب‌وکار")},
+        {routes::kTeam, QStringLiteral("همکاران")},
+        {routes::kAccount, QStringLiteral("حساب کاربری من")},
+        {routes::kPriceRadar, QStringLiteral("رادار قیمت")},
+        {routes::kPriceRadarNew, QStringLiteral("افزودن پایش")},
     };
     return table;
 }
 
-// A whole number, optionally signed, that fits in 64 bits.
-bool isInteger(const QString& segment)
-{
-    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
-    if (!digits.match(segment).hasMatch())
-        return false;
-    bool ok = false;
-    segment.toLongLong(&ok);
-    return ok;
-}
-
 bool isPurchaseDocumentAt(const QString& path, const std::optional<QString>& invoiceType)
 {
-    return path.startsWith(QLatin1String("/invoices/")) &&
+    return path.startsWith(routes::kInvoices + u'/') &&
            (invoiceType == QLatin1String("purchase") ||
             invoiceType == QLatin1String("purchase_return"));
 }
@@ -100,15 +87,13 @@ std::vector<BreadcrumbItem> breadcrumbTrailFor(const QString& location,
     const bool purchase = isPurchaseDocumentAt(path, invoiceType);
     std::vector<BreadcrumbItem> trail;
     QString soFar;
-    QString pattern;
     for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
         soFar += u'/' + segment;
-        pattern += u'/' + (isInteger(segment) ? QStringLiteral(":id") : segment);
-        if (purchase && soFar == QLatin1String("/invoices")) {
-            trail.push_back({QStringLiteral("خرید"), QStringLiteral("/purchases")});
+        if (purchase && soFar == routes::kInvoices) {
+            trail.push_back({QStringLiteral("خرید"), routes::kPurchases});
             continue;
         }
-        const auto it = titles().find(pattern);
+        const auto it = titles().find(routes::patternOf(soFar));
         if (it != titles().end())
             trail.push_back({it->second, soFar});
     }

@@ -119,24 +119,31 @@ QColor navigationSurfaceColor(const OrvaneTheme& theme)
     return color.isValid() ? color : theme.scheme.surface;
 }
 
-// ---- SidebarNavItem ----
+// ---- NavDestinationButton ----
 
-SidebarNavItem::SidebarNavItem(OrvaneNavDestination destination, QWidget* parent)
+NavDestinationButton::NavDestinationButton(OrvaneNavDestination destination, QWidget* parent)
     : QAbstractButton(parent), m_destination(std::move(destination))
 {
     setCheckable(true);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kHeight);
-    refreshTexts();
 }
 
-void SidebarNavItem::setSelected(bool selected)
+void NavDestinationButton::setSelected(bool selected)
 {
     setChecked(selected);
     update();
+}
+
+// ---- SidebarNavItem ----
+
+SidebarNavItem::SidebarNavItem(OrvaneNavDestination destination, QWidget* parent)
+    : NavDestinationButton(std::move(destination), parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(kHeight);
+    refreshTexts();
 }
 
 void SidebarNavItem::setLabelsShown(bool shown)

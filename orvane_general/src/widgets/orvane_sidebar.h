@@ -47,10 +47,29 @@ void discardLater(QWidget* widget);
 // The theme's elevated shadow under a floating navigation surface (again on a theme change).
 void applyElevatedShadow(QWidget* widget);
 
+// A navigation entry of the sidebar or the bottom bar: a checkable button for one destination,
+// reached by Tab and pointed at with the hand. Selection comes from the owner, never from the
+// click itself.
+class NavDestinationButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    const OrvaneNavDestination& destination() const { return m_destination; }
+    virtual void setSelected(bool selected);
+    bool isSelected() const { return isChecked(); }
+
+protected:
+    explicit NavDestinationButton(OrvaneNavDestination destination, QWidget* parent = nullptr);
+    void nextCheckState() override {}
+
+    OrvaneNavDestination m_destination;
+};
+
 // One entry of the sidebar, 48 high: the icon centred in a 48-wide box at the start edge, then
 // the label on one line when labels are shown (a tooltip carries it otherwise). Read by
 // assistive technology as one button with its label and selected state.
-class SidebarNavItem : public QAbstractButton
+class SidebarNavItem : public NavDestinationButton
 {
     Q_OBJECT
 
@@ -61,9 +80,6 @@ public:
 
     explicit SidebarNavItem(OrvaneNavDestination destination, QWidget* parent = nullptr);
 
-    const OrvaneNavDestination& destination() const { return m_destination; }
-    void setSelected(bool selected);
-    bool isSelected() const { return isChecked(); }
     void setLabelsShown(bool shown);
     bool labelsShown() const { return m_labelsShown; }
 
@@ -73,13 +89,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
-    // Selection comes from the owner, never from the click itself.
-    void nextCheckState() override {}
 
 private:
     void refreshTexts();
 
-    OrvaneNavDestination m_destination;
     bool m_labelsShown = false;
 };
 

@@ -1,0 +1,62 @@
+// The router, the shell's navigation and the palette all lead to places of the one route
+// table: a location that is not in it would open the router's error screen.
+
+#include "nav/routes.h"
+#include "platform/providers/providers.h"
+#include "platform/router/location.h"
+#include "router/app_router.h"
+#include "widgets/app_shell.h"
+#include "widgets/command_palette_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <variant>
+
+namespace orvane::router_test {
+namespace {
+
+bool inTable(const QString& pattern)
+{
+    const auto& table = routes::allRoutes();
+    return std::find(table.begin(), table.end(), pattern) != table.end();
+}
+
+TEST(RouteTableUse, EveryRouteOfTheRouterIsInTheTable)
+{
+    ProviderContainer container;
+    int count = 0;
+    for (const RouteEntry& entry : appRoutes(container)) {
+        std::vector<Route> routes;
+        if (const auto* route = std::get_if<Route>(&entry))
+            routes.push_back(*route);
+        else
+            routes = std::get<ShellRoute>(entry).routes;
+        for (const Route& route : routes) {
+            EXPECT_TRUE(inTable(route.pattern)) << route.pattern.toStdString();
+            ++count;
+        }
+    }
+    EXPECT_GE(count, 4);
+    EXPECT_TRUE(inTable(kAppStartLocation));
+}
+
+TEST(RouteTableUse, TheNavigationAndThePaletteLeadToPlacesOfTheTable)
+{
+    for (const bool purchases : {false, true})
+        for (const bool pricing : {false, true})
+            for (const bool accounting : {false, true}) {
+                const ShellNavigation navigation =
+                    shellNavigationFor(purchases, pricing, accounting);
+                for (const auto* list : {&navigation.rail, &navigation.bottom})
+                    for (const ShellDestination& destination : *list)
+                        EXPECT_FALSE(routes::patternOf(destination.path).isEmpty())
+                            << destination.path.toStdString();
+            }
+    for (const PaletteEntry& entry : paletteEntries())
+        EXPECT_FALSE(routes::patternOf(locationPath(entry.route)).isEmpty())
+            << entry.id.toStdString();
+}
+
+} // namespace
+} // namespace orvane::router_test
