@@ -1,21 +1,33 @@
 // The portal's account list as the account menu counts it: what the answer must hold and the
 // message a refusal carries.
 
-#include "support/banner_fixture.h"
+#include "platform/storage/preferences_store.h"
 #include "portal/portal_repository.h"
 #include "providers/auth_providers.h"
+#include "providers/core_providers.h"
 #include "providers/portal_providers.h"
+#include "support/session_fixture.h"
 
-namespace orvane::banners_test {
+namespace orvane::portal_test {
 namespace {
 
+using testing::driveUntil;
+using testing::processEvents;
 using testing::syncAwait;
 using testing::TestResponse;
 
-class PortalAccountsTest : public BannerFixture
+class PortalAccountsTest : public testing::SessionFixture
 {
 protected:
-    PortalAccountsTest() { makeContainer(); }
+    PortalAccountsTest()
+    {
+        container = makeContainer(server.baseUrl(),
+                                  {sharedPreferencesProvider.overrideWithValue(
+                                      std::shared_ptr<PreferencesStore>(preferences))});
+    }
+
+    std::shared_ptr<MemoryPreferencesStore> preferences =
+        std::make_shared<MemoryPreferencesStore>();
 
     std::vector<PortalAccountSummary> list(TestResponse answer)
     {
@@ -154,4 +166,4 @@ TEST_F(PortalAccountsTest, TheCountFollowsTheSession)
 }
 
 } // namespace
-} // namespace orvane::banners_test
+} // namespace orvane::portal_test
