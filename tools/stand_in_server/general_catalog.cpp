@@ -597,36 +597,35 @@ Reply adjustStock(Call& call)
     return {200, Json{{"data", catalogProductJson(product)}}};
 }
 
-Reply listStockMovements(Call& call)
+// A product's records (kept oldest first), newest first a page at a time.
+template<typename Record, typename ToJson>
+Reply productHistory(Call& call, const std::vector<Record>& records, ToJson toJson)
 {
     const auto id = productIdOf(call);
     if (!id)
         return message(404, kProductNotFound);
-    std::vector<const StockMovementRecord*> found;
-    const auto& movements = call.business->catalog.movements;
-    for (auto movement = movements.rbegin(); movement != movements.rend(); ++movement)
-        if (movement->productId == *id)
-            found.push_back(&*movement);
+    std::vector<const Record*> found;
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        if (record->productId == *id)
+            found.push_back(&*record);
     return {200, catalogPage(found, catalogPageRequest(call.request),
-                             [](const StockMovementRecord* movement) {
-                                 return stockMovementJson(*movement);
-                             })};
+                             [&](const Record* record) { return toJson(*record); })};
+}
+
+Reply listStockMovements(Call& call)
+{
+    return productHistory(call, call.business->catalog.movements,
+                          [](const StockMovementRecord& movement) {
+                              return stockMovementJson(movement);
+                          });
 }
 
 Reply listPurchases(Call& call)
 {
-    const auto id = productIdOf(call);
-    if (!id)
-        return message(404, kProductNotFound);
-    std::vector<const ProductPurchaseRecord*> found;
-    const auto& purchases = call.business->catalog.purchases;
-    for (auto purchase = purchases.rbegin(); purchase != purchases.rend(); ++purchase)
-        if (purchase->productId == *id)
-            found.push_back(&*purchase);
-    return {200, catalogPage(found, catalogPageRequest(call.request),
-                             [](const ProductPurchaseRecord* purchase) {
-                                 return productPurchaseJson(*purchase);
-                             })};
+    return productHistory(call, call.business->catalog.purchases,
+                          [](const ProductPurchaseRecord& purchase) {
+                              return productPurchaseJson(purchase);
+                          });
 }
 
 bool catalogTemplateAsked(const httplib::Request& request)
