@@ -444,6 +444,21 @@ std::vector<const CatalogProduct*> filteredProducts(const CatalogData& catalog,
 
 // ---- Products ----
 
+// A write to one product or category: refused without the catalog permission, 404 with
+// `notFound` when `idOf` finds no such record; otherwise `id` is the record's.
+std::optional<Reply> refuseCatalogWrite(const Call& call,
+                                        std::optional<std::int64_t> (*idOf)(const Call&),
+                                        const char* notFound, std::int64_t& id)
+{
+    if (auto refused = refuseWithoutCatalogManage(call))
+        return refused;
+    const auto found = idOf(call);
+    if (!found)
+        return message(404, notFound);
+    id = *found;
+    return std::nullopt;
+}
+
 std::optional<std::int64_t> productIdOf(const Call& call)
 {
     const auto id = parseId(call.param(1));
@@ -496,19 +511,17 @@ Reply createProduct(Call& call)
 
 Reply updateProduct(Call& call)
 {
-    if (auto refused = refuseWithoutCatalogManage(call))
+    std::int64_t id = 0;
+    if (auto refused = refuseCatalogWrite(call, productIdOf, kProductNotFound, id))
         return *refused;
-    const auto id = productIdOf(call);
-    if (!id)
-        return message(404, kProductNotFound);
     CatalogData& catalog = call.business->catalog;
-    CatalogProduct product = *catalog.product(*id);
+    CatalogProduct product = *catalog.product(id);
     ProductOpening ignored;
     FieldErrors errors;
     readProductBody(call.body, catalog, product, false, ignored, errors);
     if (!errors.empty())
         return errors.reply();
-    CatalogProduct& stored = *catalog.product(*id);
+    CatalogProduct& stored = *catalog.product(id);
     stored = std::move(product);
     if (!stored.trackStock) {
         stored.stockQuantity = 0;
@@ -519,32 +532,28 @@ Reply updateProduct(Call& call)
 
 Reply deleteProduct(Call& call)
 {
-    if (auto refused = refuseWithoutCatalogManage(call))
+    std::int64_t id = 0;
+    if (auto refused = refuseCatalogWrite(call, productIdOf, kProductNotFound, id))
         return *refused;
-    const auto id = productIdOf(call);
-    if (!id)
-        return message(404, kProductNotFound);
     CatalogData& catalog = call.business->catalog;
-    if (catalog.isUsed(*id))
+    if (catalog.isUsed(id))
         return message(422, "این کالا در فاکتورها به کار رفته و حذف "
                             "نمی‌شود؛ "
                             "می‌توانید آن را غیرفعال کنید.");
     // Its opening stock and adjustments go with it.
     std::erase_if(catalog.movements,
-                  [&](const auto& movement) { return movement.productId == *id; });
-    catalog.products.erase(*id);
+                  [&](const auto& movement) { return movement.productId == id; });
+    catalog.products.erase(id);
     return {200, Json{{"message", "کالا حذف شد."}}};
 }
 
 Reply adjustStock(Call& call)
 {
-    if (auto refused = refuseWithoutCatalogManage(call))
+    std::int64_t id = 0;
+    if (auto refused = refuseCatalogWrite(call, productIdOf, kProductNotFound, id))
         return *refused;
-    const auto id = productIdOf(call);
-    if (!id)
-        return message(404, kProductNotFound);
     CatalogData& catalog = call.business->catalog;
-    CatalogProduct& product = *catalog.product(*id);
+    CatalogProduct& product = *catalog.product(id);
     FieldErrors errors;
     if (!product.isGoods() || !product.trackStock) {
         errors.add("new_quantity", "موجودی این کالا پیگیری نمی‌شود.");
@@ -735,13 +744,11 @@ Reply createCategory(Call& call)
 
 Reply updateCategory(Call& call)
 {
-    if (auto refused = refuseWithoutCatalogManage(call))
+    std::int64_t id = 0;
+    if (auto refused = refuseCatalogWrite(call, categoryIdOf, kCategoryNotFound, id))
         return *refused;
-    const auto id = categoryIdOf(call);
-    if (!id)
-        return message(404, kCategoryNotFound);
     CatalogData& catalog = call.business->catalog;
-    CatalogCategory changed = *catalog.category(*id);
+    CatalogCategory changed = *catalog.category(id);
     FieldErrors errors;
     if (catalogKeySent(call.body, "name")) {
         if (const auto name = categoryName(call.body, errors))
@@ -751,7 +758,7 @@ Reply updateCategory(Call& call)
         changed.parentId.reset();
     } else if (catalogKeySent(call.body, "parent_id")) {
         const Json& parent = call.body["parent_id"];
-        const auto below = categoryWithDescendants(catalog, *id);
+        const auto below = categoryWithDescendants(catalog, id);
         if (!parent.is_number_integer() || !catalog.category(parent.get<std::int64_t>()))
             errors.add("parent_id", "دسته‌بندی والد پیدا نشد.");
         else if (std::find(below.begin(), below.end(), parent.get<std::int64_t>()) != below.end())
@@ -760,7 +767,7 @@ Reply updateCategory(Call& call)
                        "زیرشاخه‌هایش "
                        "برد.");
         else if (catalog.categoryDepth(parent.get<std::int64_t>()) + 1 +
-                     categoryHeight(catalog, *id) >=
+                     categoryHeight(catalog, id) >=
                  kCategoryLevels)
             errors.add("parent_id",
                        "دسته‌بندی‌ها حداکثر سه سطح دارند.");
@@ -774,29 +781,27 @@ Reply updateCategory(Call& call)
     if (!errors.empty())
         return errors.reply();
     auto stored = std::find_if(catalog.categories.begin(), catalog.categories.end(),
-                               [&](const auto& c) { return c.id == *id; });
+                               [&](const auto& c) { return c.id == id; });
     *stored = changed;
     return {200, Json{{"data", catalogCategoryJson(catalog, *stored)}}};
 }
 
 Reply deleteCategory(Call& call)
 {
-    if (auto refused = refuseWithoutCatalogManage(call))
+    std::int64_t id = 0;
+    if (auto refused = refuseCatalogWrite(call, categoryIdOf, kCategoryNotFound, id))
         return *refused;
-    const auto id = categoryIdOf(call);
-    if (!id)
-        return message(404, kCategoryNotFound);
     CatalogData& catalog = call.business->catalog;
     if (std::any_of(catalog.categories.begin(), catalog.categories.end(),
-                    [&](const auto& c) { return c.parentId == *id; }))
+                    [&](const auto& c) { return c.parentId == id; }))
         return message(422, "این دسته‌بندی زیردسته دارد؛ ابتدا "
                             "زیردسته‌هایش "
                             "را "
                             "حذف یا جابه‌جا کنید.");
     for (auto& [productId, product] : catalog.products)
-        if (product.categoryId == *id)
+        if (product.categoryId == id)
             product.categoryId.reset();
-    std::erase_if(catalog.categories, [&](const auto& c) { return c.id == *id; });
+    std::erase_if(catalog.categories, [&](const auto& c) { return c.id == id; });
     return {200, Json{{"message", "دسته‌بندی حذف شد."}}};
 }
 
