@@ -748,15 +748,28 @@ Reply issueInvoice(Call& call)
     return invoiceReply(call, *invoice);
 }
 
-Reply cancelInvoice(Call& call)
+// The invoice a cancel or erase names, once the caller holds "invoices.cancel" and `blockedBy`
+// finds nothing in the way; otherwise the refusal (404, 403 or 422 with the reason).
+std::optional<Reply>
+refuseInvoiceEnding(Call& call,
+                    std::optional<std::string> (*blockedBy)(const Business&, const InvoiceRecord&),
+                    InvoiceRecord*& invoice)
 {
-    InvoiceRecord* invoice = invoiceOfCall(call);
+    invoice = invoiceOfCall(call);
     if (!invoice)
         return notFound(kInvoiceNotFound);
     if (!hasPermission(call, "invoices.cancel"))
         return forbidden();
-    if (const auto blocked = cancelBlockedReason(*call.business, *invoice))
+    if (const auto blocked = blockedBy(*call.business, *invoice))
         return message(422, *blocked);
+    return std::nullopt;
+}
+
+Reply cancelInvoice(Call& call)
+{
+    InvoiceRecord* invoice = nullptr;
+    if (auto refused = refuseInvoiceEnding(call, cancelBlockedReason, invoice))
+        return *refused;
     bool wrongReason = false;
     auto reason = textField(call.body, "reason", &wrongReason);
     if (reason)
@@ -774,14 +787,10 @@ Reply cancelInvoice(Call& call)
 
 Reply eraseInvoice(Call& call)
 {
-    InvoiceRecord* invoice = invoiceOfCall(call);
-    if (!invoice)
-        return notFound(kInvoiceNotFound);
-    if (!hasPermission(call, "invoices.cancel"))
-        return forbidden();
+    InvoiceRecord* invoice = nullptr;
+    if (auto refused = refuseInvoiceEnding(call, eraseBlockedReason, invoice))
+        return *refused;
     Business& business = *call.business;
-    if (const auto blocked = eraseBlockedReason(business, *invoice))
-        return message(422, *blocked);
     const std::string typed =
         latinDigits(trimmed(textField(call.body, "confirm_number").value_or("")));
     if (typed != *invoice->number) {
