@@ -16,6 +16,7 @@ constexpr std::size_t kLogoMaxBytes = 2 * 1024 * 1024;
 constexpr auto kShareLifetime = std::chrono::days{30};
 
 const char* const kFileInvoiceNotFound = "فاکتور پیدا نشد.";
+const char* const kShareNotFound = "لینک اشتراک پیدا نشد.";
 
 InvoiceRecord* fileInvoiceOfCall(Call& call)
 {
@@ -23,6 +24,21 @@ InvoiceRecord* fileInvoiceOfCall(Call& call)
     auto& invoices = call.business->invoicing.invoices;
     const auto found = id ? invoices.find(*id) : invoices.end();
     return found == invoices.end() ? nullptr : &found->second;
+}
+
+// The invoice a file call names and, through `find`, its attachment or share: 404 for either
+// missing (`missing` for the second).
+template<typename Child>
+std::optional<Reply> findInvoiceChild(Call& call, Child* (*find)(Call&, InvoiceRecord&),
+                                      const char* missing, InvoiceRecord*& invoice, Child*& child)
+{
+    invoice = fileInvoiceOfCall(call);
+    if (!invoice)
+        return notFound(kFileInvoiceNotFound);
+    child = find(call, *invoice);
+    if (!child)
+        return notFound(missing);
+    return std::nullopt;
 }
 
 // The last path segment of a client's file name, without control characters.
@@ -151,12 +167,11 @@ InvoiceAttachmentRecord* attachmentOfCall(Call& call, InvoiceRecord& invoice)
 
 Reply downloadAttachment(Call& call)
 {
-    InvoiceRecord* invoice = fileInvoiceOfCall(call);
-    if (!invoice)
-        return notFound(kFileInvoiceNotFound);
-    const InvoiceAttachmentRecord* attachment = attachmentOfCall(call, *invoice);
-    if (!attachment)
-        return notFound("پیوست پیدا نشد.");
+    InvoiceRecord* invoice = nullptr;
+    InvoiceAttachmentRecord* attachment = nullptr;
+    if (auto refused =
+            findInvoiceChild(call, attachmentOfCall, "پیوست پیدا نشد.", invoice, attachment))
+        return *refused;
     return invoiceFileReply(attachment->bytes, attachment->mimeType,
                             invoiceFileDisposition("attachment", attachment->name));
 }
@@ -244,24 +259,20 @@ Reply createShare(Call& call)
 
 Reply revokeShare(Call& call)
 {
-    InvoiceRecord* invoice = fileInvoiceOfCall(call);
-    if (!invoice)
-        return notFound(kFileInvoiceNotFound);
-    const InvoiceShareRecord* share = shareOfCall(call, *invoice);
-    if (!share)
-        return notFound("لینک اشتراک پیدا نشد.");
+    InvoiceRecord* invoice = nullptr;
+    InvoiceShareRecord* share = nullptr;
+    if (auto refused = findInvoiceChild(call, shareOfCall, kShareNotFound, invoice, share))
+        return *refused;
     invoice->shares.erase(invoice->shares.begin() + (share - invoice->shares.data()));
     return {200, Json{{"message", "لینک اشتراک باطل شد."}}};
 }
 
 Reply emailShare(Call& call)
 {
-    InvoiceRecord* invoice = fileInvoiceOfCall(call);
-    if (!invoice)
-        return notFound(kFileInvoiceNotFound);
-    const InvoiceShareRecord* share = shareOfCall(call, *invoice);
-    if (!share)
-        return notFound("لینک اشتراک پیدا نشد.");
+    InvoiceRecord* invoice = nullptr;
+    InvoiceShareRecord* share = nullptr;
+    if (auto refused = findInvoiceChild(call, shareOfCall, kShareNotFound, invoice, share))
+        return *refused;
     static const std::regex kEmail(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)");
     const std::string address = textField(call.body, "email").value_or("");
     if (!std::regex_match(address, kEmail)) {
