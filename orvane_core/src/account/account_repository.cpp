@@ -1,6 +1,8 @@
 #include "account/account_repository.h"
 
+#include "api/api_request.h"
 #include "api/connection_status.h"
+#include "api/error_body.h"
 #include "auth/auth_exception.h"
 
 #include <string>
@@ -9,24 +11,24 @@ namespace orvane {
 
 namespace {
 
-enum class Answer { read, ignored };
-
-QCoro::Task<HttpResponse> send(HttpClient& http, QString method, QString path, Json body,
-                               Answer answer = Answer::read)
+AuthException accountFailure(const HttpFailure& failure)
 {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = std::move(path);
-    if (request.method != u"GET")
-        request.body = std::move(body);
-    // An answer that is not read need not be JSON.
-    if (answer == Answer::ignored)
-        request.responseType = ResponseType::bytes;
-    try {
-        co_return co_await http.send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        throw AuthException(accountErrorMessage(failure));
-    }
+    return AuthException(accountErrorMessage(failure));
+}
+
+QCoro::Task<HttpResponse> send(std::shared_ptr<HubApiClient> client, const char* method,
+                               QString path, HttpBody body)
+{
+    return sendApi(std::move(client), apiRequest(method, std::move(path), {}, std::move(body)),
+                   &accountFailure);
+}
+
+QCoro::Task<> sendIgnoringAnswer(std::shared_ptr<HubApiClient> client, const char* method,
+                                 QString path, Json body)
+{
+    return sendApiIgnoringAnswer(std::move(client),
+                                 apiRequest(method, std::move(path), {}, std::move(body)),
+                                 &accountFailure);
 }
 
 Json channelBody(Json body, bool sms)
@@ -36,15 +38,19 @@ Json channelBody(Json body, bool sms)
     return body;
 }
 
-UserAccount accountOf(const HttpResponse& response)
+QCoro::Task<UserAccount> accountExchange(std::shared_ptr<HubApiClient> client, const char* method,
+                                         QString path, HttpBody body = {})
 {
-    return UserAccount::fromJson(response.data.at("data"));
+    const HttpResponse response =
+        co_await send(std::move(client), method, std::move(path), std::move(body));
+    co_return UserAccount::fromJson(response.data.at("data"));
 }
 
-// A field's first message "as text": a number or other value is written out as JSON.
-QString asText(const Json& value)
+QCoro::Task<OtpSent> codeExchange(std::shared_ptr<HubApiClient> client, QString path, Json body)
 {
-    return QString::fromStdString(value.is_string() ? value.get<std::string>() : value.dump());
+    const HttpResponse response =
+        co_await send(std::move(client), "POST", std::move(path), std::move(body));
+    co_return OtpSent::fromJson(response.data);
 }
 
 } // namespace
@@ -53,25 +59,11 @@ QString accountErrorMessage(const HttpFailure& failure)
 {
     if (!failure.response())
         return hubNoAnswerText();
-    const HttpResponse& response = *failure.response();
-    // A request that does not read its answer leaves the error body undecoded.
-    const Json body =
-        response.data.is_null() && !response.rawBody.isEmpty()
-            ? Json::parse(response.rawBody.begin(), response.rawBody.end(), nullptr, false)
-            : response.data;
-    if (body.is_object()) {
-        // Only the first field counts: an empty list there falls through to `message`.
-        const auto errors = body.find("errors");
-        if (errors != body.end() && errors->is_object() && !errors->empty()) {
-            const Json& first = errors->begin().value();
-            if (first.is_array() && !first.empty())
-                return asText(first.front());
-        }
-        const auto message = body.find("message");
-        if (message != body.end() && message->is_string())
-            return QString::fromStdString(message->get<std::string>());
-    }
-    return genericFallbackText();
+    const ErrorBody body = readErrorBody(failure);
+    // Only the first field counts: an empty list there falls through to `message`.
+    if (const Json* field = body.firstFieldItem())
+        return errorTextOf(*field);
+    return body.message.value_or(genericFallbackText());
 }
 
 AccountRepository::AccountRepository(std::shared_ptr<HubApiClient> client)
@@ -81,45 +73,36 @@ AccountRepository::AccountRepository(std::shared_ptr<HubApiClient> client)
 
 QCoro::Task<UserAccount> AccountRepository::load() const
 {
-    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("GET"),
-                                                QStringLiteral("/api/account"), Json());
-    co_return accountOf(response);
+    return accountExchange(m_client, "GET", QStringLiteral("/api/account"));
 }
 
 QCoro::Task<UserAccount> AccountRepository::updateName(QString name) const
 {
     Json body = Json::object();
     body["name"] = name.toStdString();
-    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("PATCH"),
-                                                QStringLiteral("/api/account"), std::move(body));
-    co_return accountOf(response);
+    return accountExchange(m_client, "PATCH", QStringLiteral("/api/account"), std::move(body));
 }
 
 QCoro::Task<OtpSent> AccountRepository::requestCurrentMobileCode(bool sms) const
 {
-    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
-                                                QStringLiteral("/api/account/mobile/old/request"),
-                                                channelBody(Json::object(), sms));
-    co_return OtpSent::fromJson(response.data);
+    return codeExchange(m_client, QStringLiteral("/api/account/mobile/old/request"),
+                        channelBody(Json::object(), sms));
 }
 
 QCoro::Task<> AccountRepository::verifyCurrentMobile(QString code) const
 {
     Json body = Json::object();
     body["code"] = code.toStdString();
-    co_await send(m_client->http(), QStringLiteral("POST"),
-                  QStringLiteral("/api/account/mobile/old/verify"), std::move(body),
-                  Answer::ignored);
+    return sendIgnoringAnswer(m_client, "POST", QStringLiteral("/api/account/mobile/old/verify"),
+                              std::move(body));
 }
 
 QCoro::Task<OtpSent> AccountRepository::requestMobileChange(QString mobile, bool sms) const
 {
     Json body = Json::object();
     body["mobile"] = mobile.toStdString();
-    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
-                                                QStringLiteral("/api/account/mobile/request"),
-                                                channelBody(std::move(body), sms));
-    co_return OtpSent::fromJson(response.data);
+    return codeExchange(m_client, QStringLiteral("/api/account/mobile/request"),
+                        channelBody(std::move(body), sms));
 }
 
 QCoro::Task<UserAccount> AccountRepository::confirmMobileChange(QString mobile, QString code) const
@@ -127,18 +110,14 @@ QCoro::Task<UserAccount> AccountRepository::confirmMobileChange(QString mobile, 
     Json body = Json::object();
     body["mobile"] = mobile.toStdString();
     body["code"] = code.toStdString();
-    const HttpResponse response =
-        co_await send(m_client->http(), QStringLiteral("POST"),
-                      QStringLiteral("/api/account/mobile/confirm"), std::move(body));
-    co_return accountOf(response);
+    return accountExchange(m_client, "POST", QStringLiteral("/api/account/mobile/confirm"),
+                           std::move(body));
 }
 
 QCoro::Task<OtpSent> AccountRepository::requestPasswordCode(bool sms) const
 {
-    const HttpResponse response = co_await send(m_client->http(), QStringLiteral("POST"),
-                                                QStringLiteral("/api/account/password/request"),
-                                                channelBody(Json::object(), sms));
-    co_return OtpSent::fromJson(response.data);
+    return codeExchange(m_client, QStringLiteral("/api/account/password/request"),
+                        channelBody(Json::object(), sms));
 }
 
 QCoro::Task<> AccountRepository::changePassword(QString code, QString password,
@@ -148,8 +127,8 @@ QCoro::Task<> AccountRepository::changePassword(QString code, QString password,
     body["code"] = code.toStdString();
     body["password"] = password.toStdString();
     body["password_confirmation"] = confirmation.toStdString();
-    co_await send(m_client->http(), QStringLiteral("PUT"), QStringLiteral("/api/account/password"),
-                  std::move(body), Answer::ignored);
+    return sendIgnoringAnswer(m_client, "PUT", QStringLiteral("/api/account/password"),
+                              std::move(body));
 }
 
 } // namespace orvane

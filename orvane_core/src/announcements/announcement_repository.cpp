@@ -1,5 +1,7 @@
 #include "announcements/announcement_repository.h"
 
+#include "api/api_request.h"
+
 #include <QUrl>
 
 namespace orvane {
@@ -11,9 +13,10 @@ AnnouncementRepository::AnnouncementRepository(std::shared_ptr<HubApiClient> hub
 
 QCoro::Task<std::vector<Announcement>> AnnouncementRepository::fetch()
 {
-    const HttpResponse response = co_await m_hub->http().get(
-        QStringLiteral("/api/apps/%1/announcements")
-            .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_appSlug))));
+    const HttpResponse response = co_await sendApi(
+        m_hub,
+        apiRequest("GET", QStringLiteral("/api/apps/%1/announcements")
+                              .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_appSlug)))));
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())

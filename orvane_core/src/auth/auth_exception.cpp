@@ -7,17 +7,4 @@ AuthException::AuthException(QString message)
 {
 }
 
-std::optional<QString> firstFieldErrorMessage(const Json& body)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    const auto errors = body.find("errors");
-    if (errors == body.end() || !errors->is_object() || errors->empty())
-        return std::nullopt;
-    const Json& first = errors->begin().value();
-    if (!first.is_array() || first.empty() || !first.front().is_string())
-        return std::nullopt;
-    return QString::fromStdString(first.front().get<std::string>());
-}
-
 } // namespace orvane

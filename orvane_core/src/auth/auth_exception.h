@@ -1,10 +1,7 @@
 #pragma once
 
-#include "platform/http/json.h"
-
 #include <QString>
 
-#include <optional>
 #include <stdexcept>
 
 namespace orvane {
@@ -26,10 +23,5 @@ class RefreshTokenRejected final : public AuthException
 public:
     using AuthException::AuthException;
 };
-
-// The narrower field rule of the hub clients: only the first field of `errors` is looked at.
-// The first item of that field's list when `errors` is a non-empty object and that list is
-// non-empty with a text first; nothing otherwise (even when later fields hold texts).
-std::optional<QString> firstFieldErrorMessage(const Json& body);
 
 } // namespace orvane

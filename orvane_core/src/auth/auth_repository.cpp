@@ -1,6 +1,8 @@
 #include "auth/auth_repository.h"
 
+#include "api/api_request.h"
 #include "api/connection_status.h"
+#include "api/error_body.h"
 
 namespace orvane {
 
@@ -18,17 +20,128 @@ QString requireAnswerText(const Json& body, const char* key)
     throw MalformedAuthAnswer(std::string("the answer lacks the text ") + key);
 }
 
+AuthSession sessionFromTokenResponse(const Json& body, Clock* clock)
+{
+    AuthSession session;
+    session.accessToken = requireAnswerText(body, "access_token");
+    session.refreshToken = requireAnswerText(body, "refresh_token");
+    const auto expiresIn = body.find("expires_in");
+    if (expiresIn == body.end() || !expiresIn->is_number_integer())
+        throw MalformedAuthAnswer("the answer lacks the integer expires_in");
+    session.expiresAt = clock->now().addSecs(expiresIn->get<qint64>());
+    return session;
+}
+
+AuthException tokenFailure(const HttpFailure& failure)
+{
+    return AuthException(authErrorMessage(failure));
+}
+
+AuthException otpFailure(const HttpFailure& failure)
+{
+    return AuthException(otpErrorMessage(failure));
+}
+
+// What the sign-in steps use, copied into each coroutine: the repository may be gone before the
+// answer comes.
+struct AuthContext
+{
+    std::shared_ptr<HubApiClient> hub;
+    std::shared_ptr<TokenStorage> storage;
+    QString clientId;
+    Clock* clock;
+};
+
+QCoro::Task<AuthSession> passwordLogin(AuthContext context, QString username, QString password)
+{
+    Json body = Json::object();
+    body["grant_type"] = "password";
+    body["client_id"] = context.clientId.toStdString();
+    body["username"] = username.toStdString();
+    body["password"] = password.toStdString();
+    const HttpResponse response = co_await sendApi(
+        context.hub, apiRequest("POST", kTokenPath, {}, std::move(body)), &tokenFailure);
+    AuthSession session = sessionFromTokenResponse(response.data, context.clock);
+    co_await context.storage->saveSession(session);
+    co_return session;
+}
+
+QCoro::Task<AuthSession> refreshSession(AuthContext context)
+{
+    const std::optional<AuthSession> stored = co_await context.storage->readSession();
+    if (!stored)
+        throw AuthException(QStringLiteral("نشست فعالی برای تمدید وجود ندارد."));
+
+    Json body = Json::object();
+    body["grant_type"] = "refresh_token";
+    body["client_id"] = context.clientId.toStdString();
+    body["refresh_token"] = stored->refreshToken.toStdString();
+    HttpResponse response;
+    std::optional<QString> rejected;
+    try {
+        response =
+            co_await sendApi(context.hub, apiRequest("POST", kTokenPath, {}, std::move(body)));
+    } catch (const HttpFailure& failure) {
+        if (authErrorCode(failure) != QStringLiteral("invalid_grant"))
+            throw tokenFailure(failure);
+        rejected = authErrorMessage(failure);
+    }
+    if (rejected) {
+        // The refresh token is dead: keeping it would only make every start fail the same way.
+        co_await context.storage->clear();
+        throw RefreshTokenRejected(*rejected);
+    }
+    AuthSession session = sessionFromTokenResponse(response.data, context.clock);
+    co_await context.storage->saveSession(session);
+    co_return session;
+}
+
+QCoro::Task<OtpSent> requestCode(std::shared_ptr<HubApiClient> hub, QString mobile, bool sms)
+{
+    Json body = Json::object();
+    body["mobile"] = mobile.toStdString();
+    if (sms)
+        body["channel"] = "sms";
+    const HttpResponse response = co_await sendApi(
+        std::move(hub),
+        apiRequest("POST", QStringLiteral("/api/auth/otp/request"), {}, std::move(body)),
+        &otpFailure);
+    co_return OtpSent::fromJson(response.data);
+}
+
+QCoro::Task<AuthSession> codeLogin(AuthContext context, QString mobile, QString code)
+{
+    Json body = Json::object();
+    body["mobile"] = mobile.toStdString();
+    body["code"] = code.toStdString();
+    const HttpResponse response = co_await sendApi(
+        context.hub,
+        apiRequest("POST", QStringLiteral("/api/auth/otp/verify"), {}, std::move(body)),
+        &otpFailure);
+    const QString ticket = requireAnswerText(response.data, "ticket");
+    co_return co_await passwordLogin(std::move(context), std::move(mobile), ticket);
+}
+
+QCoro::Task<> signOut(std::shared_ptr<HubApiClient> hub, std::shared_ptr<TokenStorage> storage)
+{
+    try {
+        co_await sendApi(std::move(hub), apiRequest("POST", QStringLiteral("/api/auth/logout")));
+    } catch (...) {
+        // Signing out must not depend on the server: the local session goes either way.
+    }
+    co_await storage->clear();
+}
+
+QCoro::Task<std::optional<AuthSession>> readStoredSession(std::shared_ptr<TokenStorage> storage)
+{
+    co_return co_await storage->readSession();
+}
+
 } // namespace
 
 std::optional<QString> authErrorCode(const HttpFailure& failure)
 {
-    const auto& response = failure.response();
-    if (!response || !response->data.is_object())
-        return std::nullopt;
-    const auto error = response->data.find("error");
-    if (error == response->data.end() || !error->is_string())
-        return std::nullopt;
-    return QString::fromStdString(error->get<std::string>());
+    return readErrorBody(failure).textCode();
 }
 
 QString authErrorMessage(const HttpFailure& failure)
@@ -42,17 +155,12 @@ QString authErrorMessage(const HttpFailure& failure)
 
 QString otpErrorMessage(const HttpFailure& failure)
 {
-    const auto& response = failure.response();
-    if (!response)
+    if (!failure.response())
         return hubNoAnswerText();
-    if (const auto fieldMessage = firstFieldErrorMessage(response->data))
+    const ErrorBody body = readErrorBody(failure);
+    if (std::optional<QString> fieldMessage = body.firstFieldText())
         return *fieldMessage;
-    const Json& body = response->data;
-    if (body.is_object())
-        if (const auto message = body.find("message");
-            message != body.end() && message->is_string())
-            return QString::fromStdString(message->get<std::string>());
-    return genericFallbackText();
+    return body.message.value_or(genericFallbackText());
 }
 
 AuthRepository::AuthRepository(std::shared_ptr<HubApiClient> hub,
@@ -65,108 +173,33 @@ AuthRepository::AuthRepository(std::shared_ptr<HubApiClient> hub,
 
 QCoro::Task<AuthSession> AuthRepository::login(QString username, QString password)
 {
-    Json body = Json::object();
-    body["grant_type"] = "password";
-    body["client_id"] = m_clientId.toStdString();
-    body["username"] = username.toStdString();
-    body["password"] = password.toStdString();
-    HttpResponse response;
-    try {
-        response = co_await m_hub->http().post(kTokenPath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw AuthException(authErrorMessage(failure));
-    }
-    AuthSession session = sessionFromTokenResponse(response.data);
-    co_await m_storage->saveSession(session);
-    co_return session;
+    return passwordLogin({m_hub, m_storage, m_clientId, m_clock}, std::move(username),
+                         std::move(password));
 }
 
 QCoro::Task<AuthSession> AuthRepository::refresh()
 {
-    const std::optional<AuthSession> stored = co_await m_storage->readSession();
-    if (!stored)
-        throw AuthException(QStringLiteral("نشست فعالی برای تمدید وجود ندارد."));
-
-    Json body = Json::object();
-    body["grant_type"] = "refresh_token";
-    body["client_id"] = m_clientId.toStdString();
-    body["refresh_token"] = stored->refreshToken.toStdString();
-    HttpResponse response;
-    std::optional<HttpFailure> failed;
-    try {
-        response = co_await m_hub->http().post(kTokenPath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        failed = failure;
-    }
-    if (failed) {
-        if (authErrorCode(*failed) == QStringLiteral("invalid_grant")) {
-            // The refresh token is dead: keeping it would only make every start fail the same way.
-            co_await m_storage->clear();
-            throw RefreshTokenRejected(authErrorMessage(*failed));
-        }
-        throw AuthException(authErrorMessage(*failed));
-    }
-    AuthSession session = sessionFromTokenResponse(response.data);
-    co_await m_storage->saveSession(session);
-    co_return session;
+    return refreshSession({m_hub, m_storage, m_clientId, m_clock});
 }
 
 QCoro::Task<OtpSent> AuthRepository::requestOtp(QString mobile, bool sms)
 {
-    Json body = Json::object();
-    body["mobile"] = mobile.toStdString();
-    if (sms)
-        body["channel"] = "sms";
-    try {
-        const HttpResponse response =
-            co_await m_hub->http().post(QStringLiteral("/api/auth/otp/request"), std::move(body));
-        co_return OtpSent::fromJson(response.data);
-    } catch (const HttpFailure& failure) {
-        throw AuthException(otpErrorMessage(failure));
-    }
+    return requestCode(m_hub, std::move(mobile), sms);
 }
 
 QCoro::Task<AuthSession> AuthRepository::loginWithOtp(QString mobile, QString code)
 {
-    Json body = Json::object();
-    body["mobile"] = mobile.toStdString();
-    body["code"] = code.toStdString();
-    HttpResponse response;
-    try {
-        response =
-            co_await m_hub->http().post(QStringLiteral("/api/auth/otp/verify"), std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw AuthException(otpErrorMessage(failure));
-    }
-    const QString ticket = requireAnswerText(response.data, "ticket");
-    co_return co_await login(std::move(mobile), ticket);
+    return codeLogin({m_hub, m_storage, m_clientId, m_clock}, std::move(mobile), std::move(code));
 }
 
 QCoro::Task<> AuthRepository::logout()
 {
-    try {
-        co_await m_hub->http().post(QStringLiteral("/api/auth/logout"));
-    } catch (...) {
-        // Signing out must not depend on the server: the local session goes either way.
-    }
-    co_await m_storage->clear();
+    return signOut(m_hub, m_storage);
 }
 
 QCoro::Task<std::optional<AuthSession>> AuthRepository::loadStoredSession()
 {
-    co_return co_await m_storage->readSession();
-}
-
-AuthSession AuthRepository::sessionFromTokenResponse(const Json& body) const
-{
-    AuthSession session;
-    session.accessToken = requireAnswerText(body, "access_token");
-    session.refreshToken = requireAnswerText(body, "refresh_token");
-    const auto expiresIn = body.find("expires_in");
-    if (expiresIn == body.end() || !expiresIn->is_number_integer())
-        throw MalformedAuthAnswer("the answer lacks the integer expires_in");
-    session.expiresAt = m_clock->now().addSecs(expiresIn->get<qint64>());
-    return session;
+    return readStoredSession(m_storage);
 }
 
 } // namespace orvane

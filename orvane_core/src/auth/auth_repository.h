@@ -43,8 +43,6 @@ public:
     QCoro::Task<std::optional<AuthSession>> loadStoredSession();
 
 private:
-    AuthSession sessionFromTokenResponse(const Json& body) const;
-
     std::shared_ptr<HubApiClient> m_hub;
     std::shared_ptr<TokenStorage> m_storage;
     QString m_clientId;

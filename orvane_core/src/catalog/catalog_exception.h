@@ -17,7 +17,7 @@ public:
 
     // The error body's `message` when the body is a JSON object and `message` is a text;
     // otherwise the connection text when no answer came, the generic text for anything else.
-    // Byte answers (downloads) are read from their raw body, which must be valid UTF-8 JSON.
+    // Byte answers (downloads) are read from their raw body.
     static CatalogException fromFailure(const HttpFailure& failure);
 
     const QString& message() const { return m_message; }

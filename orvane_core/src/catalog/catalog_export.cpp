@@ -1,5 +1,7 @@
 #include "catalog/catalog_export.h"
 
+#include "api/api_request.h"
+
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -103,14 +105,10 @@ QCoro::Task<CatalogExportFile> downloadCatalogExport(std::shared_ptr<HubApiClien
                                                      QString path, QString defaultName,
                                                      QueryParameters query)
 {
-    RequestOptions options;
-    options.responseType = ResponseType::bytes;
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(std::move(path), std::move(query), options);
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    HttpRequest request = apiRequest("GET", std::move(path), std::move(query));
+    request.responseType = ResponseType::bytes;
+    HttpResponse response =
+        co_await sendApi(std::move(client), std::move(request), &CatalogException::fromFailure);
     QString name = defaultName;
     if (const auto header = response.headers.value(QStringLiteral("content-disposition")))
         if (auto given = fileNameFromContentDisposition(*header))

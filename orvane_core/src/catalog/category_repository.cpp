@@ -1,5 +1,7 @@
 #include "catalog/category_repository.h"
 
+#include "api/api_request.h"
+
 #include <stdexcept>
 
 namespace orvane {
@@ -31,13 +33,8 @@ ProductCategoryRepository::ProductCategoryRepository(std::shared_ptr<HubApiClien
 
 QCoro::Task<std::vector<ProductCategory>> ProductCategoryRepository::listCategories()
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(kCategoriesPath);
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kCategoriesPath),
+                                                   &CatalogException::fromFailure);
     const Json& data = categoryAnswerData(response);
     if (!data.is_array())
         throw std::invalid_argument("categories: data is not a list");
@@ -51,17 +48,13 @@ QCoro::Task<std::vector<ProductCategory>> ProductCategoryRepository::listCategor
 QCoro::Task<ProductCategory>
 ProductCategoryRepository::createCategory(QString name, std::optional<qint64> parentId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
     Json body = Json::object();
     body["name"] = name.toStdString();
     if (parentId)
         body["parent_id"] = *parentId;
-    HttpResponse response;
-    try {
-        response = co_await client->http().post(kCategoriesPath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("POST", kCategoriesPath, {}, std::move(body)),
+                         &CatalogException::fromFailure);
     co_return ProductCategory::fromJson(categoryAnswerData(response));
 }
 
@@ -69,33 +62,22 @@ QCoro::Task<ProductCategory>
 ProductCategoryRepository::updateCategory(qint64 id, QString name, bool clearParent,
                                           std::optional<qint64> parentId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
     Json body = Json::object();
     body["name"] = name.toStdString();
     if (parentId)
         body["parent_id"] = *parentId;
     else if (clearParent)
         body["parent_id"] = nullptr;
-    HttpResponse response;
-    try {
-        response = co_await client->http().patch(categoryPathOf(id), std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("PATCH", categoryPathOf(id), {}, std::move(body)),
+                         &CatalogException::fromFailure);
     co_return ProductCategory::fromJson(categoryAnswerData(response));
 }
 
 QCoro::Task<> ProductCategoryRepository::deleteCategory(qint64 id)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    try {
-        // Asked for as bytes: whatever the body holds, it is not read.
-        RequestOptions options;
-        options.responseType = ResponseType::bytes;
-        co_await client->http().del(categoryPathOf(id), {}, std::move(options));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    return sendApiIgnoringAnswer(m_client, apiRequest("DELETE", categoryPathOf(id)),
+                                 &CatalogException::fromFailure);
 }
 
 QCoro::Task<CatalogExportFile> ProductCategoryRepository::exportCategories()

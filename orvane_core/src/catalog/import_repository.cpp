@@ -1,5 +1,7 @@
 #include "catalog/import_repository.h"
 
+#include "api/api_request.h"
+
 #include <stdexcept>
 
 namespace orvane {
@@ -23,20 +25,13 @@ const Json& importAnswerData(const HttpResponse& response)
     return *data;
 }
 
-// Sends one request and reads its `data`; only the client's failures are converted.
-QCoro::Task<Json> importExchange(std::shared_ptr<HubApiClient> client, QString method, QString path,
-                                 HttpBody body)
+// Sends one request and reads its `data`.
+QCoro::Task<Json> importExchange(std::shared_ptr<HubApiClient> client, const char* method,
+                                 QString path, HttpBody body = {})
 {
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = std::move(path);
-    request.body = std::move(body);
-    HttpResponse response;
-    try {
-        response = co_await client->http().send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        std::move(client), apiRequest(method, std::move(path), {}, std::move(body)),
+        &CatalogException::fromFailure);
     co_return importAnswerData(response);
 }
 
@@ -52,9 +47,8 @@ QCoro::Task<ProductImportAnalysis> ProductImportRepository::analyze(QByteArray b
 {
     MultipartBody body;
     body.files.push_back({QStringLiteral("file"), std::move(fileName), std::move(bytes)});
-    const Json data =
-        co_await importExchange(m_client, QStringLiteral("POST"),
-                                kImportPath + QStringLiteral("/analyze"), std::move(body));
+    const Json data = co_await importExchange(
+        m_client, "POST", kImportPath + QStringLiteral("/analyze"), std::move(body));
     co_return ProductImportAnalysis::fromJson(data);
 }
 
@@ -65,30 +59,21 @@ ProductImportRepository::validate(ProductImportDuplicateStrategy strategy, qint6
     Json body = Json::object();
     body["mapping"] = mapping.toWireList();
     body["duplicate_strategy"] = toWire(strategy).toStdString();
-    const Json data = co_await importExchange(m_client, QStringLiteral("POST"),
-                                              importPathOf(importId) + QStringLiteral("/validate"),
-                                              std::move(body));
+    const Json data = co_await importExchange(
+        m_client, "POST", importPathOf(importId) + QStringLiteral("/validate"), std::move(body));
     co_return ProductImportValidationResult::fromJson(data);
 }
 
 QCoro::Task<> ProductImportRepository::commit(qint64 importId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    try {
-        // Asked for as bytes: whatever the body holds, it is not read.
-        RequestOptions options;
-        options.responseType = ResponseType::bytes;
-        co_await client->http().post(importPathOf(importId) + QStringLiteral("/commit"), {},
-                                     std::move(options));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
+    return sendApiIgnoringAnswer(
+        m_client, apiRequest("POST", importPathOf(importId) + QStringLiteral("/commit")),
+        &CatalogException::fromFailure);
 }
 
 QCoro::Task<ProductImportJob> ProductImportRepository::getJob(qint64 importId)
 {
-    const Json data =
-        co_await importExchange(m_client, QStringLiteral("GET"), importPathOf(importId), {});
+    const Json data = co_await importExchange(m_client, "GET", importPathOf(importId));
     co_return ProductImportJob::fromJson(data);
 }
 
@@ -111,8 +96,7 @@ ProductImportMappingPresetRepository::ProductImportMappingPresetRepository(
 QCoro::Task<std::vector<ProductImportMappingPreset>>
 ProductImportMappingPresetRepository::listPresets()
 {
-    const Json data =
-        co_await importExchange(m_client, QStringLiteral("GET"), kImportPresetsPath, {});
+    const Json data = co_await importExchange(m_client, "GET", kImportPresetsPath);
     if (!data.is_array())
         throw std::invalid_argument("import: the presets are not a list");
     std::vector<ProductImportMappingPreset> presets;
@@ -128,8 +112,8 @@ ProductImportMappingPresetRepository::createPreset(ProductImportColumnMapping ma
     Json body = Json::object();
     body["name"] = name.toStdString();
     body["mapping"] = mapping.toWireList();
-    const Json data = co_await importExchange(m_client, QStringLiteral("POST"), kImportPresetsPath,
-                                              std::move(body));
+    const Json data =
+        co_await importExchange(m_client, "POST", kImportPresetsPath, std::move(body));
     co_return ProductImportMappingPreset::fromJson(data);
 }
 

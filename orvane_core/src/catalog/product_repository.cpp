@@ -1,5 +1,6 @@
 #include "catalog/product_repository.h"
 
+#include "api/api_request.h"
 #include "catalog/models/product_fields.h"
 
 #include <stdexcept>
@@ -19,28 +20,6 @@ QString productPath(qint64 id)
 QString productSubPath(qint64 id, const char* tail)
 {
     return productPath(id) + u'/' + QLatin1String(tail);
-}
-
-// Keeps the client alive for the whole request; only HTTP failures are converted.
-QCoro::Task<HttpResponse> sendProductRequest(std::shared_ptr<HubApiClient> client,
-                                             HttpRequest request)
-{
-    try {
-        co_return co_await client->http().send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        throw CatalogException::fromFailure(failure);
-    }
-}
-
-HttpRequest productRequest(const char* method, QString path, QueryParameters query = {},
-                           HttpBody body = {})
-{
-    HttpRequest request;
-    request.method = QString::fromLatin1(method);
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.body = std::move(body);
-    return request;
 }
 
 Product productFromEnvelope(const Json& body)
@@ -174,36 +153,40 @@ ProductRepository::ProductRepository(std::shared_ptr<HubApiClient> client)
 
 QCoro::Task<ProductPage> ProductRepository::listProducts(ProductListQuery query)
 {
-    const HttpResponse response = co_await sendProductRequest(
-        m_client, productRequest("GET", kProductsPath, query.toQuery()));
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", kProductsPath, query.toQuery()),
+                         &CatalogException::fromFailure);
     co_return ProductPage::fromJson(response.data);
 }
 
 QCoro::Task<Product> ProductRepository::getProduct(qint64 id)
 {
-    const HttpResponse response =
-        co_await sendProductRequest(m_client, productRequest("GET", productPath(id)));
+    const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", productPath(id)),
+                                                   &CatalogException::fromFailure);
     co_return productFromEnvelope(response.data);
 }
 
 QCoro::Task<Product> ProductRepository::createProduct(ProductCreate values)
 {
-    const HttpResponse response = co_await sendProductRequest(
-        m_client, productRequest("POST", kProductsPath, {}, values.toJson()));
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("POST", kProductsPath, {}, values.toJson()),
+                         &CatalogException::fromFailure);
     co_return productFromEnvelope(response.data);
 }
 
 QCoro::Task<Product> ProductRepository::updateProduct(qint64 id, bool isActive,
                                                       ProductUpdate changes)
 {
-    const HttpResponse response = co_await sendProductRequest(
-        m_client, productRequest("PATCH", productPath(id), {}, changes.toJson(isActive)));
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("PATCH", productPath(id), {}, changes.toJson(isActive)),
+        &CatalogException::fromFailure);
     co_return productFromEnvelope(response.data);
 }
 
 QCoro::Task<> ProductRepository::deleteProduct(qint64 id)
 {
-    co_await sendProductRequest(m_client, productRequest("DELETE", productPath(id)));
+    co_await sendApi(m_client, apiRequest("DELETE", productPath(id)),
+                     &CatalogException::fromFailure);
 }
 
 QCoro::Task<Product> ProductRepository::adjustStock(qint64 id, double newQuantity,
@@ -216,23 +199,25 @@ QCoro::Task<Product> ProductRepository::adjustStock(qint64 id, double newQuantit
         body["unit_cost"] = *unitCost;
     if (note)
         body["note"] = textJson(*note);
-    const HttpResponse response = co_await sendProductRequest(
-        m_client,
-        productRequest("POST", productSubPath(id, "stock-adjustments"), {}, std::move(body)));
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("POST", productSubPath(id, "stock-adjustments"), {}, std::move(body)),
+        &CatalogException::fromFailure);
     co_return productFromEnvelope(response.data);
 }
 
 QCoro::Task<StockMovementPage> ProductRepository::listStockMovements(qint64 id, int page)
 {
-    const HttpResponse response = co_await sendProductRequest(
-        m_client, productRequest("GET", productSubPath(id, "stock-movements"), pageQuery(page)));
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", productSubPath(id, "stock-movements"), pageQuery(page)),
+        &CatalogException::fromFailure);
     co_return StockMovementPage::fromJson(response.data);
 }
 
 QCoro::Task<ProductPurchasePage> ProductRepository::listPurchases(qint64 id, int page)
 {
-    const HttpResponse response = co_await sendProductRequest(
-        m_client, productRequest("GET", productSubPath(id, "purchases"), pageQuery(page)));
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", productSubPath(id, "purchases"), pageQuery(page)),
+        &CatalogException::fromFailure);
     co_return ProductPurchasePage::fromJson(response.data);
 }
 

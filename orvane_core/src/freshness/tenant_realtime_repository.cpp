@@ -1,5 +1,7 @@
 #include "freshness/tenant_realtime_repository.h"
 
+#include "api/api_request.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -27,7 +29,8 @@ TenantRealtimeRepository::TenantRealtimeRepository(std::shared_ptr<HubApiClient>
 
 QCoro::Task<TenantRealtimeInfo> TenantRealtimeRepository::info()
 {
-    const HttpResponse response = co_await m_general->http().get(QStringLiteral("/api/realtime"));
+    const HttpResponse response =
+        co_await sendApi(m_general, apiRequest("GET", QStringLiteral("/api/realtime")));
     co_return TenantRealtimeInfo::fromJson(response.data);
 }
 
@@ -36,8 +39,8 @@ QCoro::Task<QString> TenantRealtimeRepository::auth(QString socketId, QString ch
     Json body = Json::object();
     body["socket_id"] = socketId.toStdString();
     body["channel_name"] = channelName.toStdString();
-    const HttpResponse response =
-        co_await m_general->http().post(QStringLiteral("/api/realtime/auth"), std::move(body));
+    const HttpResponse response = co_await sendApi(
+        m_general, apiRequest("POST", QStringLiteral("/api/realtime/auth"), {}, std::move(body)));
     const Json& answer = response.data;
     const auto auth = answer.is_object() ? answer.find("auth") : answer.end();
     if (!answer.is_object() || auth == answer.end() || !auth->is_string())

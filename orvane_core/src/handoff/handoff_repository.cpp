@@ -1,5 +1,7 @@
 #include "handoff/handoff_repository.h"
 
+#include "api/api_request.h"
+
 #include <QUrl>
 
 namespace orvane {
@@ -12,6 +14,16 @@ QString segment(const QString& text)
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
+// The answer's body; an empty one reads as an empty object.
+QCoro::Task<Json> handoffExchange(std::shared_ptr<HubApiClient> hub, const char* method,
+                                  QString path, HttpBody body = {})
+{
+    HttpResponse response =
+        co_await sendApi(std::move(hub), apiRequest(method, std::move(path), {}, std::move(body)),
+                         &HandoffException::fromFailure);
+    co_return response.data.is_null() ? Json::object() : std::move(response.data);
+}
+
 } // namespace
 
 HandoffRepository::HandoffRepository(std::shared_ptr<HubApiClient> hub, QString appSlug)
@@ -19,26 +31,12 @@ HandoffRepository::HandoffRepository(std::shared_ptr<HubApiClient> hub, QString 
 {
 }
 
-QCoro::Task<Json> HandoffRepository::guarded(QString method, QString path, HttpBody body)
-{
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = std::move(path);
-    request.body = std::move(body);
-    try {
-        HttpResponse response = co_await m_hub->http().send(std::move(request));
-        co_return response.data.is_null() ? Json::object() : std::move(response.data);
-    } catch (const HttpFailure& failure) {
-        throw HandoffException::fromFailure(failure);
-    }
-}
-
 QCoro::Task<DeviceSeen> HandoffRepository::reportDevice(QString platform)
 {
     Json body = Json::object();
     body["platform"] = platform.toStdString();
-    const Json answer = co_await guarded(
-        QStringLiteral("POST"), QStringLiteral("/api/apps/%1/device-seen").arg(segment(m_appSlug)),
+    const Json answer = co_await handoffExchange(
+        m_hub, "POST", QStringLiteral("/api/apps/%1/device-seen").arg(segment(m_appSlug)),
         std::move(body));
     co_return DeviceSeen::fromJson(answer);
 }
@@ -46,25 +44,25 @@ QCoro::Task<DeviceSeen> HandoffRepository::reportDevice(QString platform)
 QCoro::Task<QrCreated> HandoffRepository::createQr()
 {
     co_return QrCreated::fromJson(
-        co_await guarded(QStringLiteral("POST"), QStringLiteral("/api/auth/qr")));
+        co_await handoffExchange(m_hub, "POST", QStringLiteral("/api/auth/qr")));
 }
 
 QCoro::Task<QrStatus> HandoffRepository::qrStatus(QString code)
 {
     co_return QrStatus::fromJson(
-        co_await guarded(QStringLiteral("GET"), QStringLiteral("/api/auth/qr/") + segment(code)));
+        co_await handoffExchange(m_hub, "GET", QStringLiteral("/api/auth/qr/") + segment(code)));
 }
 
 QCoro::Task<> HandoffRepository::qrApprove(QString code)
 {
-    co_await guarded(QStringLiteral("POST"),
-                     QStringLiteral("/api/auth/qr/%1/approve").arg(segment(code)));
+    co_await handoffExchange(m_hub, "POST",
+                             QStringLiteral("/api/auth/qr/%1/approve").arg(segment(code)));
 }
 
 QCoro::Task<> HandoffRepository::qrDeny(QString code)
 {
-    co_await guarded(QStringLiteral("POST"),
-                     QStringLiteral("/api/auth/qr/%1/deny").arg(segment(code)));
+    co_await handoffExchange(m_hub, "POST",
+                             QStringLiteral("/api/auth/qr/%1/deny").arg(segment(code)));
 }
 
 QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
@@ -72,8 +70,8 @@ QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
     Json body = Json::object();
     body["code"] = code.toStdString();
     body["device"] = device.toStdString();
-    const Json answer = co_await guarded(QStringLiteral("POST"),
-                                         QStringLiteral("/api/auth/qr/claim"), std::move(body));
+    const Json answer = co_await handoffExchange(
+        m_hub, "POST", QStringLiteral("/api/auth/qr/claim"), std::move(body));
     const auto claim = answer.is_object() ? answer.find("claim") : answer.end();
     if (!answer.is_object() || claim == answer.end() || !claim->is_string())
         throw MalformedHandoffAnswer("the claim answer lacks the claim id");
@@ -82,8 +80,8 @@ QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
 
 QCoro::Task<QrPoll> HandoffRepository::qrPoll(QString claim)
 {
-    co_return QrPoll::fromJson(co_await guarded(
-        QStringLiteral("GET"), QStringLiteral("/api/auth/qr/claims/") + segment(claim)));
+    co_return QrPoll::fromJson(co_await handoffExchange(
+        m_hub, "GET", QStringLiteral("/api/auth/qr/claims/") + segment(claim)));
 }
 
 QCoro::Task<std::optional<QString>> HandoffRepository::sendLink(bool sms)
@@ -92,8 +90,8 @@ QCoro::Task<std::optional<QString>> HandoffRepository::sendLink(bool sms)
     Json body = Json::object();
     if (sms)
         body["channel"] = "sms";
-    const Json answer = co_await guarded(
-        QStringLiteral("POST"), QStringLiteral("/api/apps/%1/send-link").arg(segment(m_appSlug)),
+    const Json answer = co_await handoffExchange(
+        m_hub, "POST", QStringLiteral("/api/apps/%1/send-link").arg(segment(m_appSlug)),
         std::move(body));
     if (!answer.is_object())
         co_return std::nullopt;

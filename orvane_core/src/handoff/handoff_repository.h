@@ -31,9 +31,6 @@ public:
     QCoro::Task<std::optional<QString>> sendLink(bool sms = false);
 
 private:
-    // The answer's body, an empty object for an empty body; HTTP failures become exceptions.
-    QCoro::Task<Json> guarded(QString method, QString path, HttpBody body = {});
-
     std::shared_ptr<HubApiClient> m_hub;
     QString m_appSlug;
 };

@@ -1,5 +1,7 @@
 #include "invoicing/accounting_settings_repository.h"
 
+#include "api/api_request.h"
+
 #include <stdexcept>
 
 namespace orvane {
@@ -20,6 +22,14 @@ AccountingSettings settingsOf(const HttpResponse& response)
     if (!body.is_object() || data == body.end())
         throw std::invalid_argument("settings: the answer has no data");
     return AccountingSettings::fromJson(*data);
+}
+
+QCoro::Task<AccountingSettings> settingsExchange(std::shared_ptr<HubApiClient> client,
+                                                 HttpRequest request)
+{
+    const HttpResponse response =
+        co_await sendApi(std::move(client), std::move(request), &InvoicingException::fromFailure);
+    co_return settingsOf(response);
 }
 
 } // namespace
@@ -72,47 +82,25 @@ AccountingSettingsRepository::AccountingSettingsRepository(std::shared_ptr<HubAp
 
 QCoro::Task<AccountingSettings> AccountingSettingsRepository::getSettings()
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(kPath);
-    } catch (const HttpFailure& failure) {
-        throw InvoicingException::fromFailure(failure);
-    }
-    co_return settingsOf(response);
+    return settingsExchange(m_client, apiRequest("GET", kPath));
 }
 
 QCoro::Task<AccountingSettings>
 AccountingSettingsRepository::updateSettings(InvoicingSettingsUpdate update)
 {
-    Json body = update.toJson();
-    co_return co_await patch(std::move(body));
+    return settingsExchange(m_client, apiRequest("PATCH", kPath, {}, update.toJson()));
 }
 
 QCoro::Task<AccountingSettings>
 AccountingSettingsRepository::updatePurchaseSettings(PurchaseSettingsUpdate update)
 {
-    Json body = update.toJson();
-    co_return co_await patch(std::move(body));
+    return settingsExchange(m_client, apiRequest("PATCH", kPath, {}, update.toJson()));
 }
 
 QCoro::Task<AccountingSettings>
 AccountingSettingsRepository::updateStockSettings(StockSettingsUpdate update)
 {
-    Json body = update.toJson();
-    co_return co_await patch(std::move(body));
-}
-
-QCoro::Task<AccountingSettings> AccountingSettingsRepository::patch(Json body)
-{
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().patch(kPath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw InvoicingException::fromFailure(failure);
-    }
-    co_return settingsOf(response);
+    return settingsExchange(m_client, apiRequest("PATCH", kPath, {}, update.toJson()));
 }
 
 } // namespace orvane

@@ -69,8 +69,6 @@ public:
     QCoro::Task<AccountingSettings> updateStockSettings(StockSettingsUpdate update);
 
 private:
-    QCoro::Task<AccountingSettings> patch(Json body);
-
     std::shared_ptr<HubApiClient> m_client;
 };
 

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_profile_repository.h"
 
+#include "api/api_request.h"
 #include "api/connection_status.h"
 #include "invoicing/invoice_error_text.h"
 
@@ -38,37 +39,26 @@ QString InvoiceProfileRepository::uploadFileName(const QString& fileName)
 
 QCoro::Task<InvoiceProfile> InvoiceProfileRepository::getProfile()
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(kInvoiceProfilePath);
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kInvoiceProfilePath),
+                                                   &invoicingExceptionPreferringFieldErrors);
     co_return invoiceProfileOf(response);
 }
 
 QCoro::Task<InvoiceProfile> InvoiceProfileRepository::updateProfile(InvoiceProfile profile)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    Json body = profile.toJson();
-    HttpResponse response;
-    try {
-        response = co_await client->http().patch(kInvoiceProfilePath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("PATCH", kInvoiceProfilePath, {}, profile.toJson()),
+                         &invoicingExceptionPreferringFieldErrors);
     co_return invoiceProfileOf(response);
 }
 
 QCoro::Task<std::optional<QByteArray>> InvoiceProfileRepository::fetchLogo()
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    RequestOptions options;
-    options.responseType = ResponseType::bytes;
+    HttpRequest request = apiRequest("GET", kInvoiceLogoPath);
+    request.responseType = ResponseType::bytes;
     HttpResponse response;
     try {
-        response = co_await client->http().get(kInvoiceLogoPath, {}, options);
+        response = co_await sendApi(m_client, std::move(request));
     } catch (const HttpFailure& failure) {
         if (failure.response() && failure.response()->status == 404)
             co_return std::nullopt;
@@ -82,28 +72,19 @@ QCoro::Task<std::optional<QByteArray>> InvoiceProfileRepository::fetchLogo()
 
 QCoro::Task<InvoiceProfile> InvoiceProfileRepository::uploadLogo(QByteArray bytes, QString fileName)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
     MultipartBody body;
     body.files.push_back(
         MultipartFile{QStringLiteral("logo"), uploadFileName(fileName), std::move(bytes)});
-    HttpResponse response;
-    try {
-        response = co_await client->http().post(kInvoiceLogoPath, std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("POST", kInvoiceLogoPath, {}, std::move(body)),
+                         &invoicingExceptionPreferringFieldErrors);
     co_return invoiceProfileOf(response);
 }
 
 QCoro::Task<InvoiceProfile> InvoiceProfileRepository::deleteLogo()
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().del(kInvoiceLogoPath);
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response = co_await sendApi(m_client, apiRequest("DELETE", kInvoiceLogoPath),
+                                                   &invoicingExceptionPreferringFieldErrors);
     co_return invoiceProfileOf(response);
 }
 

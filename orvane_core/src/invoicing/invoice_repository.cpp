@@ -1,6 +1,7 @@
 #include "invoicing/invoice_repository.h"
 
 #include "accounting/fiscal_year_repository.h"
+#include "api/api_request.h"
 #include "api/idempotency.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/models/invoice_json_fields.h"
@@ -61,14 +62,6 @@ QString invoiceChildPath(qint64 id, const char* collection, qint64 childId)
 std::string invoiceWire(const QString& text)
 {
     return text.toStdString();
-}
-
-HttpRequest invoiceRequest(const char* method, QString path)
-{
-    HttpRequest request;
-    request.method = QString::fromLatin1(method);
-    request.path = std::move(path);
-    return request;
 }
 
 Invoice invoiceOf(const HttpResponse& response)
@@ -244,22 +237,12 @@ InvoiceRepository::InvoiceRepository(std::shared_ptr<HubApiClient> client)
 {
 }
 
-QCoro::Task<HttpResponse> InvoiceRepository::send(HttpRequest request)
-{
-    // The client stays alive for the whole request even if the repository is rebuilt meanwhile.
-    const std::shared_ptr<HubApiClient> client = m_client;
-    try {
-        co_return co_await client->http().send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        throw InvoicingException::fromFailure(failure);
-    }
-}
-
 QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
 {
-    HttpRequest request = invoiceRequest("GET", kInvoicesPath);
+    HttpRequest request = apiRequest("GET", kInvoicesPath);
     request.query = query.toQueryParameters();
-    const HttpResponse response = co_await send(std::move(request));
+    const HttpResponse response =
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 
     const Json& data = invoiceAnswerData(response);
     if (!data.is_array())
@@ -281,8 +264,9 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
 
 QCoro::Task<Invoice> InvoiceRepository::getInvoice(qint64 id)
 {
-    HttpRequest request = invoiceRequest("GET", invoiceResourcePath(id));
-    co_return invoiceOf(co_await send(std::move(request)));
+    HttpRequest request = apiRequest("GET", invoiceResourcePath(id));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<std::vector<InvoiceRevision>> InvoiceRepository::listRevisions(qint64 id)
@@ -294,12 +278,13 @@ QCoro::Task<Invoice> InvoiceRepository::createInvoice(
     qint64 partyId, QDate date, std::optional<QDate> dueDate, std::vector<InvoiceLineInput> lines,
     InvoiceExtras extras, std::optional<QString> idempotencyKey, InvoiceCreateOptions options)
 {
-    HttpRequest request = invoiceRequest("POST", kInvoicesPath);
+    HttpRequest request = apiRequest("POST", kInvoicesPath);
     request.body = invoiceWriteBody(options.type, options.originalInvoiceId, partyId, date, dueDate,
                                     lines, extras, false);
     if (idempotencyKey)
         request.headers.set(kIdempotencyKeyHeader, *idempotencyKey);
-    co_return invoiceOf(co_await send(std::move(request)));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<Invoice> InvoiceRepository::updateInvoice(qint64 id, qint64 partyId, QDate date,
@@ -307,18 +292,20 @@ QCoro::Task<Invoice> InvoiceRepository::updateInvoice(qint64 id, qint64 partyId,
                                                       std::vector<InvoiceLineInput> lines,
                                                       InvoiceExtras extras)
 {
-    HttpRequest request = invoiceRequest("PATCH", invoiceResourcePath(id));
+    HttpRequest request = apiRequest("PATCH", invoiceResourcePath(id));
     request.body =
         invoiceWriteBody(std::nullopt, std::nullopt, partyId, date, dueDate, lines, extras, true);
-    co_return invoiceOf(co_await send(std::move(request)));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<Invoice> InvoiceRepository::issueInvoice(qint64 id, IssueTerms terms)
 {
-    HttpRequest request = invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/issue")));
+    HttpRequest request = apiRequest("POST", invoiceResourcePath(id, QStringLiteral("/issue")));
     if (std::optional<Json> body = terms.toJson())
         request.body = std::move(*body);
-    co_return invoiceOf(co_await send(std::move(request)));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<Invoice> InvoiceRepository::cancelInvoice(qint64 id, QString reason)
@@ -326,10 +313,10 @@ QCoro::Task<Invoice> InvoiceRepository::cancelInvoice(qint64 id, QString reason)
     Json body = Json::object();
     if (const QString trimmed = reason.trimmed(); !trimmed.isEmpty())
         body["reason"] = invoiceWire(trimmed);
-    HttpRequest request =
-        invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/cancel")));
+    HttpRequest request = apiRequest("POST", invoiceResourcePath(id, QStringLiteral("/cancel")));
     request.body = std::move(body);
-    co_return invoiceOf(co_await send(std::move(request)));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<> InvoiceRepository::eraseInvoice(qint64 id, QString confirmation)
@@ -338,22 +325,23 @@ QCoro::Task<> InvoiceRepository::eraseInvoice(qint64 id, QString confirmation)
     // the invoice's Latin number.
     Json body = Json::object();
     body["confirm_number"] = invoiceWire(toLatinDigits(confirmation.trimmed()));
-    HttpRequest request = invoiceRequest("POST", invoiceResourcePath(id, QStringLiteral("/erase")));
+    HttpRequest request = apiRequest("POST", invoiceResourcePath(id, QStringLiteral("/erase")));
     request.body = std::move(body);
-    co_await send(std::move(request));
+    co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 }
 
 QCoro::Task<> InvoiceRepository::deleteInvoice(qint64 id)
 {
-    HttpRequest request = invoiceRequest("DELETE", invoiceResourcePath(id));
-    co_await send(std::move(request));
+    HttpRequest request = apiRequest("DELETE", invoiceResourcePath(id));
+    co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 }
 
 QCoro::Task<std::vector<ReturnableLine>> InvoiceRepository::getReturnable(qint64 originalInvoiceId)
 {
-    HttpRequest request = invoiceRequest(
-        "GET", invoiceResourcePath(originalInvoiceId, QStringLiteral("/returnable")));
-    const HttpResponse response = co_await send(std::move(request));
+    HttpRequest request =
+        apiRequest("GET", invoiceResourcePath(originalInvoiceId, QStringLiteral("/returnable")));
+    const HttpResponse response =
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
     const Json& data = invoiceAnswerData(response);
     if (!data.is_array())
         rejectInvoiceAnswer("\"data\" is not a list");
@@ -366,9 +354,8 @@ QCoro::Task<std::vector<ReturnableLine>> InvoiceRepository::getReturnable(qint64
 
 QCoro::Task<> InvoiceRepository::removePayment(qint64 invoiceId, qint64 paymentId)
 {
-    HttpRequest request =
-        invoiceRequest("DELETE", invoiceChildPath(invoiceId, "payments", paymentId));
-    co_await send(std::move(request));
+    HttpRequest request = apiRequest("DELETE", invoiceChildPath(invoiceId, "payments", paymentId));
+    co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 }
 
 QCoro::Task<InvoiceAttachment>
@@ -378,9 +365,10 @@ InvoiceRepository::uploadAttachment(qint64 invoiceId, QByteArray bytes, QString 
     form.files.push_back(
         MultipartFile{QStringLiteral("file"), std::move(fileName), std::move(bytes)});
     HttpRequest request =
-        invoiceRequest("POST", invoiceResourcePath(invoiceId, QStringLiteral("/attachments")));
+        apiRequest("POST", invoiceResourcePath(invoiceId, QStringLiteral("/attachments")));
     request.body = std::move(form);
-    const HttpResponse response = co_await send(std::move(request));
+    const HttpResponse response =
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
     const Json& data = invoiceAnswerData(response);
     if (!data.is_object())
         rejectInvoiceAnswer("\"data\" is not an attachment object");
@@ -390,17 +378,18 @@ InvoiceRepository::uploadAttachment(qint64 invoiceId, QByteArray bytes, QString 
 QCoro::Task<QByteArray> InvoiceRepository::downloadAttachment(qint64 invoiceId, qint64 attachmentId)
 {
     HttpRequest request =
-        invoiceRequest("GET", invoiceChildPath(invoiceId, "attachments", attachmentId));
+        apiRequest("GET", invoiceChildPath(invoiceId, "attachments", attachmentId));
     request.responseType = ResponseType::bytes;
-    const HttpResponse response = co_await send(std::move(request));
+    const HttpResponse response =
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
     co_return response.rawBody;
 }
 
 QCoro::Task<> InvoiceRepository::deleteAttachment(qint64 invoiceId, qint64 attachmentId)
 {
     HttpRequest request =
-        invoiceRequest("DELETE", invoiceChildPath(invoiceId, "attachments", attachmentId));
-    co_await send(std::move(request));
+        apiRequest("DELETE", invoiceChildPath(invoiceId, "attachments", attachmentId));
+    co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 }
 
 } // namespace orvane

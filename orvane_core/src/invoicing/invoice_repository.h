@@ -158,9 +158,6 @@ public:
     QCoro::Task<> deleteAttachment(qint64 invoiceId, qint64 attachmentId);
 
 private:
-    // Runs the request; an HTTP failure becomes an InvoicingException.
-    QCoro::Task<HttpResponse> send(HttpRequest request);
-
     std::shared_ptr<HubApiClient> m_client;
 };
 

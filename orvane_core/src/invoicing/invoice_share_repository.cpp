@@ -1,5 +1,6 @@
 #include "invoicing/invoice_share_repository.h"
 
+#include "api/api_request.h"
 #include "invoicing/invoice_error_text.h"
 
 #include <QUrl>
@@ -39,13 +40,9 @@ InvoiceShareRepository::InvoiceShareRepository(std::shared_ptr<HubApiClient> cli
 
 QCoro::Task<std::vector<InvoiceShare>> InvoiceShareRepository::listShares(qint64 invoiceId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(invoiceSharesPath(invoiceId));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", invoiceSharesPath(invoiceId)),
+                         &invoicingExceptionPreferringFieldErrors);
     const Json& data = invoiceShareData(response);
     if (!data.is_array())
         throw std::invalid_argument("invoice shares: data is not a list");
@@ -58,52 +55,39 @@ QCoro::Task<std::vector<InvoiceShare>> InvoiceShareRepository::listShares(qint64
 
 QCoro::Task<InvoiceShare> InvoiceShareRepository::createShare(qint64 invoiceId, QByteArray pdf)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
     MultipartBody body;
     body.files.push_back(
         MultipartFile{QStringLiteral("pdf"), QStringLiteral("invoice.pdf"), std::move(pdf)});
-    HttpResponse response;
-    try {
-        response = co_await client->http().post(invoiceSharesPath(invoiceId), std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("POST", invoiceSharesPath(invoiceId), {}, std::move(body)),
+        &invoicingExceptionPreferringFieldErrors);
     co_return InvoiceShare::fromJson(invoiceShareData(response));
 }
 
 QCoro::Task<> InvoiceShareRepository::revoke(qint64 invoiceId, QString shareId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
-    try {
-        co_await client->http().del(invoiceSharePath(invoiceId, shareId));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    co_await sendApi(m_client, apiRequest("DELETE", invoiceSharePath(invoiceId, shareId)),
+                     &invoicingExceptionPreferringFieldErrors);
 }
 
 QCoro::Task<> InvoiceShareRepository::email(QString address, qint64 invoiceId, QString shareId)
 {
-    const std::shared_ptr<HubApiClient> client = m_client;
     Json body = Json::object();
     body["email"] = address.toStdString();
-    try {
-        co_await client->http().post(
-            invoiceSharePath(invoiceId, shareId) + QStringLiteral("/email"), std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw invoicingExceptionPreferringFieldErrors(failure);
-    }
+    co_await sendApi(m_client,
+                     apiRequest("POST",
+                                invoiceSharePath(invoiceId, shareId) + QStringLiteral("/email"), {},
+                                std::move(body)),
+                     &invoicingExceptionPreferringFieldErrors);
 }
 
 QCoro::Task<std::vector<InvoiceRevision>> listInvoiceRevisions(std::shared_ptr<HubApiClient> client,
                                                                qint64 invoiceId)
 {
-    HttpResponse response;
-    try {
-        response = co_await client->http().get(
-            QStringLiteral("/api/invoices/%1/revisions").arg(invoiceId));
-    } catch (const HttpFailure& failure) {
-        throw InvoicingException::fromFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        std::move(client),
+        apiRequest("GET", QStringLiteral("/api/invoices/%1/revisions").arg(invoiceId)),
+        &InvoicingException::fromFailure);
     co_return invoiceRevisionsFromBody(response.data);
 }
 

@@ -1,6 +1,7 @@
 #include "invoicing/invoicing_exception.h"
 
 #include "api/connection_status.h"
+#include "api/error_body.h"
 
 namespace orvane {
 
@@ -11,12 +12,8 @@ InvoicingException::InvoicingException(QString message)
 
 InvoicingException InvoicingException::fromFailure(const HttpFailure& failure)
 {
-    if (const auto& response = failure.response(); response && response->data.is_object()) {
-        const Json& body = response->data;
-        if (const auto message = body.find("message");
-            message != body.end() && message->is_string())
-            return InvoicingException(QString::fromStdString(message->get<std::string>()));
-    }
+    if (std::optional<QString> message = readErrorBody(failure, BytesErrorBody::ignored).message)
+        return InvoicingException(std::move(*message));
     return InvoicingException(apiFallbackMessage(failure));
 }
 

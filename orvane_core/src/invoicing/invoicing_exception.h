@@ -16,7 +16,7 @@ public:
 
     // The error body's `message` when the body is an object and it is a text; otherwise the
     // connection text when no answer came, the generic text for anything else. Field errors
-    // under `errors` are not looked at.
+    // under `errors` are not looked at, nor the body of a request that asked for bytes.
     static InvoicingException fromFailure(const HttpFailure& failure);
 
     const QString& message() const { return m_message; }

@@ -1,5 +1,6 @@
 #include "onboarding/business_setup_repository.h"
 
+#include "api/api_request.h"
 #include "onboarding/onboarding_errors.h"
 
 namespace orvane {
@@ -17,12 +18,8 @@ BusinessSetupRepository::BusinessSetupRepository(std::shared_ptr<HubApiClient> c
 
 QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
 {
-    HttpResponse response;
-    try {
-        response = co_await m_client->http().get(kSetupPath);
-    } catch (const HttpFailure& failure) {
-        throw onboardingFailure(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", kSetupPath), &onboardingFailure);
     const Json& data = dataObjectOf(response.data);
     try {
         co_return BusinessSetupData::fromJson(data);
@@ -33,11 +30,8 @@ QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
 
 QCoro::Task<> BusinessSetupRepository::apply(BusinessSetupSubmission submission) const
 {
-    try {
-        co_await m_client->http().post(kSetupPath, submission.toJson(), answerNotRead());
-    } catch (const HttpFailure& failure) {
-        throw onboardingFailure(failure);
-    }
+    return sendApiIgnoringAnswer(m_client, apiRequest("POST", kSetupPath, {}, submission.toJson()),
+                                 &onboardingFailure);
 }
 
 } // namespace orvane

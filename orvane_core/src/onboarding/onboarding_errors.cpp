@@ -1,30 +1,13 @@
 #include "onboarding/onboarding_errors.h"
 
 #include "api/connection_status.h"
+#include "api/error_body.h"
 
 namespace orvane {
 
-Json errorBodyOf(const HttpFailure& failure)
-{
-    const auto& response = failure.response();
-    if (!response)
-        return Json();
-    // A request that does not read its answer leaves the error body undecoded.
-    if (response->data.is_null() && !response->rawBody.isEmpty())
-        return Json::parse(response->rawBody.begin(), response->rawBody.end(), nullptr, false);
-    return response->data;
-}
-
-RequestOptions answerNotRead()
-{
-    RequestOptions options;
-    options.responseType = ResponseType::bytes;
-    return options;
-}
-
 OnboardingException onboardingFailure(const HttpFailure& failure)
 {
-    if (auto message = firstApiErrorMessage(errorBodyOf(failure)))
+    if (auto message = firstApiErrorMessage(readErrorBody(failure)))
         return OnboardingException(std::move(*message));
     return OnboardingException(apiFallbackMessage(failure));
 }

@@ -9,12 +9,6 @@
 
 namespace orvane {
 
-// The decoded error body, also of a request that asked for its answer as bytes; null without one.
-Json errorBodyOf(const HttpFailure& failure);
-
-// For requests whose answer is not read: a success body need not be JSON.
-RequestOptions answerNotRead();
-
 // The error body's first field message or `message`, else the connection or generic text.
 OnboardingException onboardingFailure(const HttpFailure& failure);
 

@@ -1,5 +1,7 @@
 #include "onboarding/onboarding_exception.h"
 
+#include "api/error_body.h"
+
 namespace orvane {
 
 OnboardingException::OnboardingException(QString message)
@@ -7,19 +9,11 @@ OnboardingException::OnboardingException(QString message)
 {
 }
 
-std::optional<QString> firstApiErrorMessage(const Json& body)
+std::optional<QString> firstApiErrorMessage(const ErrorBody& body)
 {
-    if (!body.is_object())
-        return std::nullopt;
-    if (const auto errors = body.find("errors"); errors != body.end() && errors->is_object()) {
-        for (const auto& [field, messages] : errors->items()) {
-            if (messages.is_array() && !messages.empty() && messages.front().is_string())
-                return QString::fromStdString(messages.front().get<std::string>());
-        }
-    }
-    if (const auto message = body.find("message"); message != body.end() && message->is_string())
-        return QString::fromStdString(message->get<std::string>());
-    return std::nullopt;
+    if (std::optional<QString> field = body.firstTextFieldMessage())
+        return field;
+    return body.message;
 }
 
 } // namespace orvane

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/http/json.h"
-
 #include <QString>
 
 #include <optional>
@@ -20,8 +18,10 @@ private:
     QString m_message;
 };
 
+struct ErrorBody;
+
 // The first usable field message of an error body (fields walked in body order), else its
 // `message` when that is a text; nothing otherwise.
-std::optional<QString> firstApiErrorMessage(const Json& body);
+std::optional<QString> firstApiErrorMessage(const ErrorBody& body);
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "onboarding/user_preferences_repository.h"
 
+#include "api/api_request.h"
 #include "onboarding/onboarding_errors.h"
 
 namespace orvane {
@@ -39,24 +40,16 @@ UserPreferencesRepository::UserPreferencesRepository(std::shared_ptr<HubApiClien
 
 QCoro::Task<UserPreferences> UserPreferencesRepository::getPreferences() const
 {
-    HttpResponse response;
-    try {
-        response = co_await m_client->http().get(kPreferencesPath);
-    } catch (const HttpFailure& failure) {
-        throw onboardingFailure(failure);
-    }
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", kPreferencesPath), &onboardingFailure);
     co_return preferencesOf(response);
 }
 
 QCoro::Task<UserPreferences>
 UserPreferencesRepository::updatePreferences(PreferencesUpdate changes) const
 {
-    HttpResponse response;
-    try {
-        response = co_await m_client->http().patch(kPreferencesPath, changes.toJson());
-    } catch (const HttpFailure& failure) {
-        throw onboardingFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("PATCH", kPreferencesPath, {}, changes.toJson()), &onboardingFailure);
     co_return preferencesOf(response);
 }
 

@@ -1,7 +1,9 @@
 #include "parties/party_repository.h"
 
 #include "accounting/fiscal_year_repository.h"
+#include "api/api_request.h"
 #include "api/connection_status.h"
+#include "api/error_body.h"
 #include "parties/models/party_json.h"
 
 #include <QUrl>
@@ -25,60 +27,23 @@ QString partyPath(qint64 id, const char* rest = nullptr)
     return path;
 }
 
-HttpRequest partyRequest(const char* method, QString path, QueryParameters query = {},
-                         HttpBody body = {})
-{
-    HttpRequest request;
-    request.method = QString::fromLatin1(method);
-    request.path = std::move(path);
-    request.query = std::move(query);
-    request.body = std::move(body);
-    return request;
-}
-
+// A 422 whose body has an `errors` object is a validation failure with the first message of each
+// field; anything else an InvoicingException.
 std::exception_ptr partyFailure(const HttpFailure& failure)
 {
-    const std::optional<HttpResponse>& response = failure.response();
-    // A request that asked for bytes carries its error body undecoded.
-    Json decoded;
-    if (response && response->data.is_null() && !response->rawBody.isEmpty())
-        decoded = Json::parse(response->rawBody.begin(), response->rawBody.end(), nullptr, false);
-    const Json& data = response && !response->data.is_null() ? response->data : decoded;
-    const Json* body = response && data.is_object() ? &data : nullptr;
-
-    QString message = apiFallbackMessage(failure);
-    if (body) {
-        if (const auto it = body->find("message"); it != body->end() && it->is_string())
-            message = QString::fromStdString(it->get<std::string>());
-    }
-
-    if (response && response->status == 422 && body) {
-        if (const auto errors = body->find("errors");
-            errors != body->end() && errors->is_object()) {
-            PartyValidationException::FieldErrors fieldErrors;
-            for (const auto& [field, messages] : errors->items()) {
-                if (messages.is_array() && !messages.empty())
-                    fieldErrors.emplace_back(QString::fromStdString(field),
-                                             party_json::textOf(messages.front()));
-            }
-            return std::make_exception_ptr(
-                PartyValidationException(std::move(message), std::move(fieldErrors)));
+    const ErrorBody body = readErrorBody(failure);
+    QString message = body.message.value_or(apiFallbackMessage(failure));
+    // Field errors come only with an answer.
+    if (body.fieldErrors && failure.response()->status == 422) {
+        PartyValidationException::FieldErrors fieldErrors;
+        for (const FieldError& field : *body.fieldErrors) {
+            if (const Json* first = field.first())
+                fieldErrors.emplace_back(field.field, party_json::textOf(*first));
         }
+        return std::make_exception_ptr(
+            PartyValidationException(std::move(message), std::move(fieldErrors)));
     }
     return std::make_exception_ptr(InvoicingException(std::move(message)));
-}
-
-// Keeps the client alive for the whole request, whatever happens to the repository meanwhile.
-QCoro::Task<HttpResponse> sendPartyRequest(std::shared_ptr<HubApiClient> client,
-                                           HttpRequest request)
-{
-    std::exception_ptr mapped;
-    try {
-        co_return co_await client->http().send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        mapped = partyFailure(failure);
-    }
-    std::rethrow_exception(mapped);
 }
 
 const Json& partyData(const HttpResponse& response)
@@ -130,8 +95,8 @@ QCoro::Task<PartyPage> PartyRepository::listParties(PartyListRequest request)
     if (request.recent)
         query.emplace_back(QStringLiteral("recent"), QStringLiteral("1"));
 
-    HttpRequest httpRequest = partyRequest("GET", kPartiesPath, std::move(query));
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(httpRequest));
+    HttpRequest httpRequest = apiRequest("GET", kPartiesPath, std::move(query));
+    const HttpResponse response = co_await sendApi(m_client, std::move(httpRequest), &partyFailure);
     PartyPage page;
     page.data = partiesOf(partyData(response));
     page.hasMore = partyPageHasMore(response);
@@ -141,15 +106,15 @@ QCoro::Task<PartyPage> PartyRepository::listParties(PartyListRequest request)
 QCoro::Task<std::vector<Party>> PartyRepository::searchParties(QString query)
 {
     HttpRequest request =
-        partyRequest("GET", kPartiesPath, {{QStringLiteral("q"), std::move(query)}});
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+        apiRequest("GET", kPartiesPath, {{QStringLiteral("q"), std::move(query)}});
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     co_return partiesOf(partyData(response));
 }
 
 QCoro::Task<Party> PartyRepository::getParty(qint64 id)
 {
-    HttpRequest request = partyRequest("GET", partyPath(id));
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("GET", partyPath(id));
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     co_return Party::fromJson(partyData(response));
 }
 
@@ -161,16 +126,16 @@ QCoro::Task<Party> PartyRepository::createParty(QString name, PartyType type,
     body["name"] = name.toStdString();
     if (phone)
         body["phone"] = phone->toStdString();
-    HttpRequest request = partyRequest("POST", kPartiesPath, {}, std::move(body));
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("POST", kPartiesPath, {}, std::move(body));
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     co_return Party::fromJson(partyData(response));
 }
 
 QCoro::Task<PartySaveResult> PartyRepository::saveParty(PartyDraft draft, std::optional<qint64> id)
 {
-    HttpRequest request = id ? partyRequest("PUT", partyPath(*id), {}, draft.toJson())
-                             : partyRequest("POST", kPartiesPath, {}, draft.toJson());
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = id ? apiRequest("PUT", partyPath(*id), {}, draft.toJson())
+                             : apiRequest("POST", kPartiesPath, {}, draft.toJson());
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
 
     PartySaveResult result{Party::fromJson(partyData(response)), {}};
     if (const Json* meta = party_json::present(response.data, "meta"); meta && meta->is_object()) {
@@ -185,24 +150,22 @@ QCoro::Task<PartySaveResult> PartyRepository::saveParty(PartyDraft draft, std::o
 
 QCoro::Task<Party> PartyRepository::setPartyActive(qint64 id, bool active)
 {
-    HttpRequest request = partyRequest("POST", partyPath(id, active ? "activate" : "deactivate"));
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("POST", partyPath(id, active ? "activate" : "deactivate"));
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     co_return Party::fromJson(partyData(response));
 }
 
 QCoro::Task<> PartyRepository::deleteParty(qint64 id)
 {
-    HttpRequest request = partyRequest("DELETE", partyPath(id));
-    // The answer is not read, so a body that is not JSON does not fail the delete.
-    request.responseType = ResponseType::bytes;
-    co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("DELETE", partyPath(id));
+    co_await sendApiIgnoringAnswer(m_client, std::move(request), &partyFailure);
 }
 
 QCoro::Task<PartyInsights> PartyRepository::getInsights(qint64 partyId, PartyInsightsPeriod period)
 {
-    HttpRequest request = partyRequest("GET", partyPath(partyId, "insights"),
-                                       {{QStringLiteral("period"), toWire(period)}});
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("GET", partyPath(partyId, "insights"),
+                                     {{QStringLiteral("period"), toWire(period)}});
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     try {
         co_return PartyInsights::fromJson(partyData(response));
     } catch (const Json::type_error&) {
@@ -221,8 +184,8 @@ QCoro::Task<PartyStatementPage> PartyRepository::getStatement(qint64 partyId,
         query.emplace_back(QStringLiteral("to"), formatApiDate(*to));
     query.emplace_back(QStringLiteral("page"), QString::number(page));
 
-    HttpRequest request = partyRequest("GET", partyPath(partyId, "statement"), std::move(query));
-    const HttpResponse response = co_await sendPartyRequest(m_client, std::move(request));
+    HttpRequest request = apiRequest("GET", partyPath(partyId, "statement"), std::move(query));
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     const Json& data = partyData(response);
     PartyStatementPage statement;
     statement.openingBalance = party_json::amountOrZero(data, "opening_balance");

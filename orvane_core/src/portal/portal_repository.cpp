@@ -1,5 +1,7 @@
 #include "portal/portal_repository.h"
 
+#include "api/api_request.h"
+
 namespace orvane {
 
 PortalRepository::PortalRepository(std::shared_ptr<HubApiClient> client)
@@ -9,12 +11,8 @@ PortalRepository::PortalRepository(std::shared_ptr<HubApiClient> client)
 
 QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() const
 {
-    HttpResponse response;
-    try {
-        response = co_await m_client->http().get(QStringLiteral("/api/portal/accounts"));
-    } catch (const HttpFailure& failure) {
-        throw portalFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", QStringLiteral("/api/portal/accounts")), &portalFailure);
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())

@@ -1,5 +1,7 @@
 #include "tenant/tenant_repository.h"
 
+#include "api/api_request.h"
+
 #include <stdexcept>
 
 namespace orvane {
@@ -8,12 +10,8 @@ TenantRepository::TenantRepository(std::shared_ptr<HubApiClient> hub) : m_hub(st
 
 QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
 {
-    HttpResponse response;
-    try {
-        response = co_await m_hub->http().get(QStringLiteral("/api/tenants"));
-    } catch (const HttpFailure& failure) {
-        throw TenantException::fromFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        m_hub, apiRequest("GET", QStringLiteral("/api/tenants")), &TenantException::fromFailure);
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())
@@ -27,24 +25,17 @@ QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
 
 QCoro::Task<> TenantRepository::activateTenant(qint64 id)
 {
-    try {
-        co_await m_hub->http().post(QStringLiteral("/api/tenants/%1/activate").arg(id));
-    } catch (const HttpFailure& failure) {
-        throw TenantException::fromFailure(failure);
-    }
+    co_await sendApi(m_hub, apiRequest("POST", QStringLiteral("/api/tenants/%1/activate").arg(id)),
+                     &TenantException::fromFailure);
 }
 
 QCoro::Task<Tenant> TenantRepository::createBusiness(QString name)
 {
     Json body = Json::object();
     body["business_name"] = name.toStdString();
-    HttpResponse response;
-    try {
-        response =
-            co_await m_hub->http().post(QStringLiteral("/api/auth/business"), std::move(body));
-    } catch (const HttpFailure& failure) {
-        throw TenantException::fromFailure(failure);
-    }
+    const HttpResponse response = co_await sendApi(
+        m_hub, apiRequest("POST", QStringLiteral("/api/auth/business"), {}, std::move(body)),
+        &TenantException::fromFailure);
     const Json& answer = response.data;
     const auto created = answer.is_object() ? answer.find("tenant") : answer.end();
     if (!answer.is_object() || created == answer.end() || !created->is_object())

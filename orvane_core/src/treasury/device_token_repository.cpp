@@ -1,6 +1,8 @@
 #include "treasury/device_token_repository.h"
 
+#include "api/api_request.h"
 #include "api/connection_status.h"
+#include "api/error_body.h"
 #include "treasury/treasury_exception.h"
 
 namespace orvane {
@@ -9,15 +11,10 @@ namespace {
 
 const QString kPath = QStringLiteral("/api/device-tokens");
 
+// Only the body's `message`: these clients have no text of their own for a lost connection.
 TreasuryException treasuryFailure(const HttpFailure& failure)
 {
-    const Json body = failure.response() ? failure.response()->data : Json();
-    if (body.is_object()) {
-        const auto message = body.find("message");
-        if (message != body.end() && message->is_string())
-            return TreasuryException(QString::fromStdString(message->get<std::string>()));
-    }
-    return TreasuryException(genericFallbackText());
+    return TreasuryException(readErrorBody(failure).message.value_or(genericFallbackText()));
 }
 
 } // namespace
@@ -27,32 +24,19 @@ DeviceTokenRepository::DeviceTokenRepository(std::shared_ptr<HubApiClient> gener
 {
 }
 
-QCoro::Task<> DeviceTokenRepository::send(QString method, Json body)
-{
-    HttpRequest request;
-    request.method = std::move(method);
-    request.path = kPath;
-    request.body = std::move(body);
-    try {
-        co_await m_general->http().send(std::move(request));
-    } catch (const HttpFailure& failure) {
-        throw treasuryFailure(failure);
-    }
-}
-
 QCoro::Task<> DeviceTokenRepository::registerToken(QString token, QString platform)
 {
     Json body = Json::object();
     body["token"] = token.toStdString();
     body["platform"] = platform.toStdString();
-    co_await send(QStringLiteral("POST"), std::move(body));
+    co_await sendApi(m_general, apiRequest("POST", kPath, {}, std::move(body)), &treasuryFailure);
 }
 
 QCoro::Task<> DeviceTokenRepository::unregisterToken(QString token)
 {
     Json body = Json::object();
     body["token"] = token.toStdString();
-    co_await send(QStringLiteral("DELETE"), std::move(body));
+    co_await sendApi(m_general, apiRequest("DELETE", kPath, {}, std::move(body)), &treasuryFailure);
 }
 
 } // namespace orvane

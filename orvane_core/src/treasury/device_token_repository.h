@@ -19,8 +19,6 @@ public:
     QCoro::Task<> unregisterToken(QString token);
 
 private:
-    QCoro::Task<> send(QString method, Json body);
-
     std::shared_ptr<HubApiClient> m_general;
 };
 

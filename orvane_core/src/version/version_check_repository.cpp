@@ -1,5 +1,7 @@
 #include "version/version_check_repository.h"
 
+#include "api/api_request.h"
+
 #include <QUrl>
 
 namespace orvane {
@@ -19,13 +21,14 @@ QCoro::Task<VersionCheckResponse> VersionCheckRepository::fetch(QString platform
 {
     QueryParameters query;
     query.emplace_back(QStringLiteral("platform"), std::move(platform));
-    const HttpResponse response = co_await m_hub->http().get(appPath("version-check"), query);
+    const HttpResponse response =
+        co_await sendApi(m_hub, apiRequest("GET", appPath("version-check"), std::move(query)));
     co_return VersionCheckResponse::fromJson(response.data);
 }
 
 QCoro::Task<AppDownloads> VersionCheckRepository::fetchDownloads()
 {
-    const HttpResponse response = co_await m_hub->http().get(appPath("downloads"));
+    const HttpResponse response = co_await sendApi(m_hub, apiRequest("GET", appPath("downloads")));
     co_return AppDownloads::fromJson(response.data);
 }
 

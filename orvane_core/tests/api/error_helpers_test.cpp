@@ -1,4 +1,5 @@
 #include "api/connection_status.h"
+#include "api/error_body.h"
 #include "api/hub_api_client.h"
 #include "api/idempotency.h"
 #include "onboarding/onboarding_exception.h"
@@ -18,13 +19,14 @@ struct FirstMessageCase
 };
 
 class FirstApiErrorMessageTest : public ::testing::TestWithParam<FirstMessageCase>
-{};
+{
+};
 
 TEST_P(FirstApiErrorMessageTest, PicksTheFirstUsableText)
 {
     const auto& c = GetParam();
     const Json body = Json::parse(c.body);
-    EXPECT_EQ(firstApiErrorMessage(body), c.expected) << c.name;
+    EXPECT_EQ(firstApiErrorMessage(readErrorBody(body)), c.expected) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringLiteral("zed")},
         FirstMessageCase{"empty errors object", R"({"errors":{},"message":"m"})",
                          QStringLiteral("m")},
-        FirstMessageCase{"only unusable items", R"({"errors":{"a":{"b":"c"},"d":[null]},"message":"m"})",
+        FirstMessageCase{"only unusable items",
+                         R"({"errors":{"a":{"b":"c"},"d":[null]},"message":"m"})",
                          QStringLiteral("m")},
         FirstMessageCase{"empty message counts", R"({"message":""})", QString()},
         FirstMessageCase{"message not a text", R"({"message":5})", std::nullopt},

@@ -1,3 +1,4 @@
+#include "api/error_body.h"
 #include "onboarding/onboarding_exception.h"
 #include "support/general_client_fixture.h"
 
@@ -15,7 +16,8 @@ using testing::TestRequest;
 using testing::TestResponse;
 
 class InterceptorChainTest : public testing::GeneralClientFixture
-{};
+{
+};
 
 TEST_F(InterceptorChainTest, HeadersFollowTheStoredSessionAndActiveBusiness)
 {
@@ -89,7 +91,8 @@ TEST_F(InterceptorChainTest, RepeatsOnlyWhatIsSafeToRepeat)
     const Case cases[] = {
         {"GET answered 409", 409, [](HttpClient& c) { return c.get(QStringLiteral("/api/x")); }, 1},
         {"keyed PATCH answered 409", 409,
-         [&](HttpClient& c) { return c.patch(QStringLiteral("/api/x"), Json::object(), keyed); }, 2},
+         [&](HttpClient& c) { return c.patch(QStringLiteral("/api/x"), Json::object(), keyed); },
+         2},
         {"keyed multipart answered 503", 503,
          [&](HttpClient& c) { return c.post(QStringLiteral("/api/x"), upload, keyed); }, 1},
         {"GET answered 500", 500, [](HttpClient& c) { return c.get(QStringLiteral("/api/x")); }, 1},
@@ -184,7 +187,8 @@ TEST_F(InterceptorChainTest, AFailedRenewalPassesTheFirst401On)
 TEST_F(InterceptorChainTest, ATokenRequestAnswered401StartsNoRenewal)
 {
     server.enqueue(status(401, R"({"error":"invalid_client"})"));
-    Pending token = start(hub().post(QStringLiteral("/oauth/token"), Json{{"grant_type", "password"}}));
+    Pending token =
+        start(hub().post(QStringLiteral("/oauth/token"), Json{{"grant_type", "password"}}));
     awaitDone(token);
     EXPECT_EQ(refreshCalls, 0);
     EXPECT_EQ(token.status(), 401);
@@ -332,7 +336,7 @@ TEST_F(InterceptorChainTest, MalformedErrorBodiesFallBackToTheGenericText)
             ADD_FAILURE() << "a 422 must fail";
         } catch (const HttpFailure& failure) {
             ASSERT_TRUE(failure.response());
-            const auto text = firstApiErrorMessage(failure.response()->data);
+            const auto text = firstApiErrorMessage(readErrorBody(failure.response()->data));
             EXPECT_EQ(text, c.serverText);
             EXPECT_EQ(text.value_or(apiFallbackMessage(failure)),
                       c.serverText.value_or(genericFallbackText()));

@@ -29,7 +29,7 @@ inline const Provider<bool> accountingViewProvider{
 inline const Provider<std::optional<UserPreferences>> preferencesProvider{
     [](Ref& ref) { return watchPreferences(ref); }};
 
-Tenant tenant(qint64 id)
+Tenant businessOf(qint64 id)
 {
     return Tenant{id, QStringLiteral("business %1").arg(id), TenantStatus::active,
                   TenantRole::owner};
@@ -62,7 +62,8 @@ protected:
         activeTenant = activeTenantIdOf(state);
         container->read(authControllerProvider.notifier()).setState(std::move(state));
     }
-    void signInTo(std::optional<qint64> id, std::vector<Tenant> tenants = {tenant(1), tenant(2)})
+    void signInTo(std::optional<qint64> id,
+                  std::vector<Tenant> tenants = {businessOf(1), businessOf(2)})
     {
         setSession(AuthAuthenticated{std::move(tenants), id});
     }
@@ -124,7 +125,7 @@ TEST_F(UserPreferencesControllerTest, FollowsTheActiveBusinessAndOnlyIt)
 
     // The same business with another business list: nothing is sent, nothing changes.
     states.clear();
-    signInTo(2, {tenant(2), tenant(3)});
+    signInTo(2, {businessOf(2), businessOf(3)});
     processEvents();
     EXPECT_EQ(preferencesReads(), 2);
     EXPECT_TRUE(states.empty());
