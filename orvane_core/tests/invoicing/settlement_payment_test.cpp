@@ -145,7 +145,7 @@ TEST(SettlementPayment, EqualityAndHashCoverEveryField)
         other,
     };
     for (const SettlementPayment& row : changed)
-        EXPECT_NE(row, base) << testing::PrintToString(row);
+        EXPECT_NE(row, base) << ::testing::PrintToString(row);
     EXPECT_NE(SettlementPayment::treasury(1, 2), SettlementPayment::treasury(1));
 }
 

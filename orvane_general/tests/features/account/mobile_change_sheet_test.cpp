@@ -61,6 +61,8 @@ protected:
         type(CodeSending::kCodeKey, QStringLiteral("12345"));
         pressEnter(CodeSending::kCodeKey);
         ASSERT_TRUE(driveUntil([&] { return shown(field(MobileChangeSheet::kNewMobileKey)); }));
+        // The first step's notice is deleted on a later turn; until then it would be found.
+        ASSERT_TRUE(driveUntil([&] { return notice() == nullptr; }));
     }
     void sendNewCode()
     {
@@ -112,7 +114,8 @@ TEST_F(MobileChangeSheetTest, changesTheNumberStepByStepAndTheViewReadsTheAccoun
     EXPECT_EQ(shownText(MobileChangeSheet::kStepKey), kStepTwo);
     EXPECT_FALSE(shown(field(CodeSending::kCodeKey)));
     EXPECT_TRUE(field(CodeSending::kCodeKey)->text().isEmpty());
-    EXPECT_EQ(notice(), nullptr);
+    // Deleted on a later turn of the event loop.
+    EXPECT_TRUE(driveUntil([&] { return notice() == nullptr; })) << "the first step's notice goes";
     EXPECT_EQ(button(MobileChangeSheet::kRequestKey)->text(),
               QStringLiteral("ارسال کد به شماره‌ی جدید"));
 
