@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "nav/routes.h"
 #include "platform/router/location.h"
+#include "widgets/app_shell.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sidebar.h"
 
@@ -71,20 +72,13 @@ const std::unordered_map<QString, QString>& titles()
     return table;
 }
 
-bool isPurchaseDocumentAt(const QString& path, const std::optional<QString>& invoiceType)
-{
-    return path.startsWith(routes::kInvoices + u'/') &&
-           (invoiceType == QLatin1String("purchase") ||
-            invoiceType == QLatin1String("purchase_return"));
-}
-
 } // namespace
 
 std::vector<BreadcrumbItem> breadcrumbTrailFor(const QString& location,
                                                const std::optional<QString>& invoiceType)
 {
     const QString path = locationPath(location);
-    const bool purchase = isPurchaseDocumentAt(path, invoiceType);
+    const bool purchase = isPurchaseDocument(path, invoiceType);
     std::vector<BreadcrumbItem> trail;
     QString soFar;
     for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts)) {
