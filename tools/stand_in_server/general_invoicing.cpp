@@ -216,6 +216,20 @@ void checkReturnLines(const Business& business, const InvoiceRecord& original,
     }
 }
 
+// A text that may be left empty: trimmed, empty or absent as none; `invalid` when it is no text
+// or longer than `maxChars`.
+void readOptionalText(const Json& body, const char* key, std::size_t maxChars,
+                      std::optional<std::string>& target, FieldErrors& errors, const char* invalid)
+{
+    bool wrongType = false;
+    const auto text = textField(body, key, &wrongType);
+    target.reset();
+    if (text && !trimmed(*text).empty())
+        target = trimmed(*text);
+    if (wrongType || (target && characterCount(*target) > maxChars))
+        errors.add(key, invalid);
+}
+
 // Fills `invoice` from a create (`creating`) or update body. An update keeps what it leaves
 // out, except the invoice discount, whose keys are sent only when there is one.
 void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErrors& errors)
@@ -297,33 +311,19 @@ void readInvoiceBody(Call& call, InvoiceRecord& invoice, bool creating, FieldErr
         errors.add("invoice_discount_type", "نوع تخفیف فاکتور باید «مبلغ» یا «درصد» باشد.");
     }
 
-    if (creating || body.contains("note")) {
-        bool wrongNote = false;
-        const auto note = textField(body, "note", &wrongNote);
-        invoice.note.reset();
-        if (note && !trimmed(*note).empty())
-            invoice.note = trimmed(*note);
-        if (wrongNote || (invoice.note && characterCount(*invoice.note) > 1000))
-            errors.add("note", "یادداشت فاکتور باید متنی تا ۱۰۰۰ نویسه باشد.");
-    }
+    if (creating || body.contains("note"))
+        readOptionalText(body, "note", 1000, invoice.note, errors,
+                         "یادداشت فاکتور باید متنی تا ۱۰۰۰ نویسه باشد.");
     bool wrongShowTax = false;
     if (const auto showTax = boolField(body, "show_tax", &wrongShowTax))
         invoice.showTax = *showTax;
     if (wrongShowTax)
         errors.add("show_tax", "مقدار «نمایش مالیات» باید درست یا نادرست باشد.");
-    if (creating || body.contains("vendor_invoice_number")) {
-        bool wrongVendor = false;
-        const auto vendor = textField(body, "vendor_invoice_number", &wrongVendor);
-        invoice.vendorInvoiceNumber.reset();
-        if (vendor && !trimmed(*vendor).empty())
-            invoice.vendorInvoiceNumber = trimmed(*vendor);
-        if (wrongVendor ||
-            (invoice.vendorInvoiceNumber && characterCount(*invoice.vendorInvoiceNumber) > 50))
-            errors.add("vendor_invoice_number",
-                       "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ "
-                       "نویسه "
-                       "باشد.");
-    }
+    if (creating || body.contains("vendor_invoice_number"))
+        readOptionalText(body, "vendor_invoice_number", 50, invoice.vendorInvoiceNumber, errors,
+                         "شماره‌ی فاکتور فروشنده باید متنی تا ۵۰ "
+                         "نویسه "
+                         "باشد.");
     bool wrongVat = false;
     if (const auto applyVat = boolField(body, "apply_vat", &wrongVat))
         invoice.applyVat = *applyVat;
