@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -156,7 +157,11 @@ TEST_F(RequestLifetimeTest, ARequestOutlivesTheRepositoryThatSentIt)
         // The repository held the only reference to its client.
         call.repository.reset();
         held.released = true;
-        EXPECT_EQ(testing::syncAwait(std::move(call.result)), c.expected) << c.name;
+        try {
+            EXPECT_EQ(testing::syncAwait(std::move(call.result)), c.expected) << c.name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.name << " failed once its repository was gone: " << error.what();
+        }
     }
 }
 
