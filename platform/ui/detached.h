@@ -7,12 +7,12 @@
 
 namespace orvane {
 
-template<typename T> inline QCoro::Task<> runDetached(QCoro::Task<T> task)
+// The task already runs (tasks start at once); dropping it detaches it. Its frame then frees
+// itself when it finishes, its error with it, and nothing awaits it, so a guarded await inside
+// it whose owner died can free it too (see platform/async/guarded.h).
+template<typename T> inline void runDetached(QCoro::Task<T> task)
 {
-    try {
-        co_await std::move(task);
-    } catch (...) {
-    }
+    [[maybe_unused]] const QCoro::Task<T> dropped = std::move(task);
 }
 
 } // namespace orvane
