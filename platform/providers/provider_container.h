@@ -3,6 +3,7 @@
 // The provider container: lazily built entries, the dependencies between them, invalidation,
 // auto-dispose and subscriptions. The entry kinds themselves are in provider_entries.h.
 
+#include "platform/async/resume_later.h"
 #include "platform/providers/async_value.h"
 #include "platform/providers/provider_exception.h"
 
@@ -35,6 +36,9 @@ namespace detail {
 class NodeBase;
 template<typename N> class NotifierNode;
 
+// Equal values notify nobody. Notifier states, future and stream values and selections must
+// have operator== (each asserts it); a plain entry's value may lack it (a service, a function),
+// and then every rebuild notifies.
 template<typename T> bool sameValue(const T& a, const T& b)
 {
     if constexpr (std::equality_comparable<T>)
@@ -93,6 +97,8 @@ template<typename V, typename Fn> class Selection
 {
 public:
     using Value = std::decay_t<std::invoke_result_t<const Fn&, const V&>>;
+    static_assert(std::equality_comparable<Value>,
+                  "A selection's result needs operator==, or every change would rebuild.");
     Selection(const detail::ValueEntry<V>& entry, Fn fn) : entry(entry), fn(std::move(fn)) {}
 
     const detail::ValueEntry<V>& entry;
@@ -122,6 +128,12 @@ public:
 };
 
 } // namespace detail
+
+// An entry of any kind or value type, known by its address; an entry with values of type V; a
+// family of entries.
+using AnyEntry = detail::EntryBase;
+template<typename V> using EntryOf = detail::ValueEntry<V>;
+using AnyFamily = detail::FamilyBase;
 
 // Replaces an entry's create function in one root scope.
 class Override
@@ -290,31 +302,6 @@ private:
     bool m_failedBefore = false;
 };
 
-struct Waiter
-{
-    bool done = false;
-    std::coroutine_handle<> handle;
-
-    void wake()
-    {
-        if (done)
-            return;
-        done = true;
-        if (handle)
-            std::exchange(handle, {}).resume();
-    }
-};
-
-// Not an aggregate on purpose: g++ 12 destroys a brace-initialised temporary in a co_await twice.
-struct WaitFor
-{
-    explicit WaitFor(std::shared_ptr<Waiter> waiter) : waiter(std::move(waiter)) {}
-    std::shared_ptr<Waiter> waiter;
-    bool await_ready() const noexcept { return waiter->done; }
-    void await_suspend(std::coroutine_handle<> handle) const noexcept { waiter->handle = handle; }
-    void await_resume() const noexcept {}
-};
-
 } // namespace detail
 
 // The root scope. Everything runs on the one UI thread; queued work is bound to a context object
@@ -350,6 +337,11 @@ public:
     // stays in the entry. A refresh still waiting when the container dies never completes.
     template<typename T> QCoro::Task<> refresh(const detail::ValueEntry<AsyncValue<T>>& entry);
 
+    // The value of a future or stream entry once it is no longer loading (its error is thrown),
+    // building the entry if needed and keeping it alive meanwhile. Resumes on a later turn,
+    // never inside the notification that settled it; never if the container dies first.
+    template<typename T> QCoro::Task<T> settled(const detail::ValueEntry<AsyncValue<T>>& entry);
+
     // Start-up work: runs after the current step, in the order queued, and is not awaited.
     void queueTask(std::function<QCoro::Task<>()> task);
 
@@ -382,6 +374,7 @@ private:
     void dispose(detail::NodeBase& node);
     void drainAfterBuild();
     void post(std::function<void()> work);
+    template<typename T> QCoro::Task<> untilSettled(const detail::ValueEntry<AsyncValue<T>>& entry);
 
     std::unique_ptr<QObject> m_context;
     std::unordered_map<const detail::EntryBase*, std::shared_ptr<const void>> m_overrides;
@@ -502,19 +495,35 @@ Subscription ProviderContainer::listen(const Selection<V, Fn>& selection, Callba
 }
 
 template<typename T>
+QCoro::Task<> ProviderContainer::untilSettled(const detail::ValueEntry<AsyncValue<T>>& entry)
+{
+    // Only the listener holds the latch: when the container dies, so do the listener and the
+    // latch, and this frame is freed instead of waiting for good.
+    Latch settled(m_context.get());
+    auto wait = settled.wait();
+    // Listening builds the entry now and keeps an auto-dispose entry alive while we wait.
+    const Subscription subscription = listen(
+        entry,
+        [settled = std::move(settled)](const auto&, const AsyncValue<T>& next) {
+            if (!next.isLoading())
+                settled.open();
+        },
+        FireImmediately::yes);
+    co_await wait;
+}
+
+template<typename T>
 QCoro::Task<> ProviderContainer::refresh(const detail::ValueEntry<AsyncValue<T>>& entry)
 {
     invalidate(entry);
-    auto waiter = std::make_shared<detail::Waiter>();
-    // Listening rebuilds the entry now and keeps an auto-dispose entry alive while we wait.
-    const Subscription subscription = listen(
-        entry,
-        [waiter](const auto&, const AsyncValue<T>& next) {
-            if (!next.isLoading())
-                waiter->wake();
-        },
-        FireImmediately::yes);
-    co_await detail::WaitFor(waiter);
+    co_await untilSettled(entry);
+}
+
+template<typename T>
+QCoro::Task<T> ProviderContainer::settled(const detail::ValueEntry<AsyncValue<T>>& entry)
+{
+    co_await untilSettled(entry);
+    co_return read(entry).value();
 }
 
 template<typename Source> decltype(auto) Ref::watch(const Source& source)

@@ -3,6 +3,7 @@
 // The entry kinds: plain, notifier (a controller object holding a state), future, stream, and
 // families of them keyed by value. Entries are global constants, known by their address.
 
+#include "platform/async/guarded.h"
 #include "platform/providers/provider_container.h"
 
 #include <QHashFunctions>
@@ -17,9 +18,19 @@ namespace orvane {
 
 template<typename Key, typename Entry> class Family;
 
+// A task that already has its value: an override's stand-in for a future entry's work.
+template<typename T> QCoro::Task<T> readyTask(T value)
+{
+    co_return value;
+}
+
 // The controller of a notifier entry: build() makes the state, setState() changes it.
 template<typename S> class Notifier
 {
+    // Without it every setState would notify every listener, equal or not.
+    static_assert(std::equality_comparable<S>,
+                  "A notifier's state needs operator== (defaulted where possible).");
+
 public:
     using State = S;
 
@@ -52,8 +63,14 @@ public:
 protected:
     // The reference of this controller's entry, usable after build while the entry lives.
     Ref& ref() { return m_ref; }
-    // Expires as soon as the entry drops this controller: check it after every co_await.
+    // Expires as soon as the entry drops this controller: for callbacks that may outlive it.
     std::weak_ptr<const void> guard() const { return m_alive; }
+    // How a controller awaits: `co_await guarded(task)` resumes on a later turn, and only while
+    // the entry still holds this controller (see platform/async/guarded.h).
+    template<typename T> Guarded<T> guarded(QCoro::Task<T> task) const
+    {
+        return Guarded<T>(AwaitOwner::token(m_alive), std::move(task));
+    }
 
 private:
     template<typename> friend class detail::NotifierNode;
@@ -88,11 +105,6 @@ template<typename Create> const Create& pick(const void* overridden, const Creat
 template<typename Create> Override makeOverride(const EntryBase& entry, Create create)
 {
     return Override(entry, std::make_shared<const Create>(std::move(create)));
-}
-
-template<typename T> QCoro::Task<T> ready(T value)
-{
-    co_return value;
 }
 
 template<typename T> class ProviderNode final : public TypedNode<T>
@@ -409,6 +421,9 @@ private:
 // suspending gives its value at once; a rebuild goes to loading carrying the previous value.
 template<typename T> class FutureProvider final : public detail::ValueEntry<AsyncValue<T>>
 {
+    static_assert(std::equality_comparable<T>,
+                  "A future entry's value needs operator== (defaulted where possible).");
+
 public:
     using Create = std::function<QCoro::Task<T>(Ref&)>;
 
@@ -419,7 +434,7 @@ public:
 
     Override overrideWithValue(T value) const
     {
-        return overrideWith([value](Ref&) { return detail::ready(value); });
+        return overrideWith([value](Ref&) { return readyTask(value); });
     }
     Override overrideWith(Create create) const { return detail::makeOverride(*this, create); }
 
@@ -445,6 +460,9 @@ private:
 // Events pushed through a StreamSink; listeners get every event, even one equal to the last.
 template<typename T> class StreamProvider final : public detail::ValueEntry<AsyncValue<T>>
 {
+    static_assert(std::equality_comparable<T>,
+                  "A stream entry's value needs operator== (defaulted where possible).");
+
 public:
     using Create = std::function<void(Ref&, StreamSink<T>)>;
 

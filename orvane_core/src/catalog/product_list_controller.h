@@ -21,7 +21,7 @@ public:
     // Uses the dashboard's low-stock entry, when the program has one.
     ProductListController();
     // `lowStock`: the entry a fresh load invalidates (null for none).
-    explicit ProductListController(const detail::EntryBase* lowStock);
+    explicit ProductListController(const AnyEntry* lowStock);
 
     // Loading; the first load starts right after. A change of the active business clears the
     // filters, which belong to the old business's catalog.
@@ -66,7 +66,7 @@ private:
     // load() for after a change: its outcome is the state, nothing is thrown.
     QCoro::Task<> reloadAfterChange();
 
-    const detail::EntryBase* m_lowStock;
+    const AnyEntry* m_lowStock;
     std::optional<QString> m_searchText;
     std::optional<qint64> m_categoryId;
     std::optional<ProductStockFilter> m_stockFilter;

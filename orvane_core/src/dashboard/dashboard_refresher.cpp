@@ -38,7 +38,7 @@ void DashboardRefresher::afterMoneyMovement(MoneyMovement movement)
         m_ref.invalidate(*m_targets.chequeLists);
 }
 
-void DashboardRefresher::invalidateIfRead(const detail::EntryBase* entry)
+void DashboardRefresher::invalidateIfRead(const AnyEntry* entry)
 {
     if (entry && m_ref.exists(*entry))
         m_ref.invalidate(*entry);

@@ -18,13 +18,13 @@ struct MoneyMovement
 // the program stays null and is skipped.
 struct DashboardRefreshTargets
 {
-    const detail::EntryBase* receivablesPayables = nullptr;
-    const detail::EntryBase* dashboardTrends = nullptr;
-    const detail::EntryBase* treasuryBalanceSummary = nullptr;
-    const detail::EntryBase* partyList = nullptr;
-    const detail::EntryBase* treasuryAccountList = nullptr;
-    const detail::EntryBase* lowStock = nullptr;
-    const detail::FamilyBase* chequeLists = nullptr; // every existing member
+    const AnyEntry* receivablesPayables = nullptr;
+    const AnyEntry* dashboardTrends = nullptr;
+    const AnyEntry* treasuryBalanceSummary = nullptr;
+    const AnyEntry* partyList = nullptr;
+    const AnyEntry* treasuryAccountList = nullptr;
+    const AnyEntry* lowStock = nullptr;
+    const AnyFamily* chequeLists = nullptr; // every existing member
 };
 
 // The program's own targets.
@@ -43,7 +43,7 @@ public:
     void afterMoneyMovement(MoneyMovement movement = {});
 
 private:
-    void invalidateIfRead(const detail::EntryBase* entry);
+    void invalidateIfRead(const AnyEntry* entry);
 
     Ref m_ref;
     DashboardRefreshTargets m_targets;

@@ -16,7 +16,7 @@ namespace orvane {
 // reload without waiting.
 struct RefreshableList
 {
-    const detail::EntryBase* entry = nullptr;
+    const AnyEntry* entry = nullptr;
     std::function<void(Ref&)> refresh;
 };
 

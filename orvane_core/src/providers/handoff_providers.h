@@ -33,7 +33,7 @@ inline const FutureProvider<std::optional<DeviceSeen>> deviceSeenProvider{
     [](Ref& ref) -> QCoro::Task<std::optional<DeviceSeen>> {
         const auto platform = detail::deviceReportPlatform(ref.watch(currentAppPlatformProvider));
         if (!platform)
-            return detail::ready(std::optional<DeviceSeen>());
+            return readyTask(std::optional<DeviceSeen>());
         return detail::reportThisDevice(ref.watch(handoffRepositoryProvider), *platform);
     }};
 

@@ -27,7 +27,7 @@ inline const FutureProvider<int> portalAccountCountProvider{[](Ref& ref) -> QCor
     const bool signedIn = ref.watch(authControllerProvider.select(
         [](const AuthState& state) { return std::holds_alternative<AuthAuthenticated>(state); }));
     if (!signedIn)
-        return detail::ready(0);
+        return readyTask(0);
     return detail::countPortalAccounts(ref.watch(portalRepositoryProvider));
 }};
 

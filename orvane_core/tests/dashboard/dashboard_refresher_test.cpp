@@ -105,13 +105,12 @@ TEST_F(DashboardRefresherTest, CreatesNothingThatWasNeverOpened)
 {
     refresher().afterMoneyMovement({.stockChanged = true});
     testing::processEvents();
-    for (const detail::EntryBase* entry :
-         {static_cast<const detail::EntryBase*>(&testing::receivablesStandIn),
-          static_cast<const detail::EntryBase*>(&testing::trendsStandIn),
-          static_cast<const detail::EntryBase*>(&testing::treasurySummaryStandIn),
-          static_cast<const detail::EntryBase*>(&testing::partyListStandIn),
-          static_cast<const detail::EntryBase*>(&testing::treasuryAccountsStandIn),
-          static_cast<const detail::EntryBase*>(&testing::lowStockStandIn)})
+    for (const AnyEntry* entry : {static_cast<const AnyEntry*>(&testing::receivablesStandIn),
+                                  static_cast<const AnyEntry*>(&testing::trendsStandIn),
+                                  static_cast<const AnyEntry*>(&testing::treasurySummaryStandIn),
+                                  static_cast<const AnyEntry*>(&testing::partyListStandIn),
+                                  static_cast<const AnyEntry*>(&testing::treasuryAccountsStandIn),
+                                  static_cast<const AnyEntry*>(&testing::lowStockStandIn)})
         EXPECT_FALSE(container->exists(*entry));
     EXPECT_TRUE(journal().builds.empty()) << "nothing built, nothing fetched";
 }

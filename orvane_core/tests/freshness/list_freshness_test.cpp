@@ -127,13 +127,13 @@ TEST_F(ListFreshnessTest, EverythingCountsAsAMovementOfStock)
 
 TEST(ProgramInvoiceLists, AreTheFourInvoiceListsInRefreshOrder)
 {
-    std::vector<const detail::EntryBase*> entries;
+    std::vector<const AnyEntry*> entries;
     for (const RefreshableList& list : invoiceLists())
         entries.push_back(list.entry);
-    EXPECT_EQ(entries, (std::vector<const detail::EntryBase*>{&invoiceListControllerProvider,
-                                                              &purchaseListControllerProvider,
-                                                              &purchaseReturnListControllerProvider,
-                                                              &salesReturnListControllerProvider}));
+    EXPECT_EQ(entries, (std::vector<const AnyEntry*>{&invoiceListControllerProvider,
+                                                     &purchaseListControllerProvider,
+                                                     &purchaseReturnListControllerProvider,
+                                                     &salesReturnListControllerProvider}));
 }
 
 class ProgramListFreshnessTest : public testing::GeneralClientFixture

@@ -20,7 +20,7 @@ struct Setting
     const char* name;
     QString key;
     bool defaultValue;
-    const detail::ValueEntry<bool>* entry;
+    const EntryOf<bool>* entry;
     std::function<void(ProviderContainer&, bool)> set;
 
     bool read(ProviderContainer& container) const { return container.read(*entry); }

@@ -73,7 +73,7 @@ protected:
             currentAppPlatformProvider.overrideWith([this](Ref&) { return platform; }));
         overrides.push_back(releaseTextProvider.overrideWith([this](Ref&) { return release; }));
         overrides.push_back(
-            packageInfoProvider.overrideWith([this](Ref&) { return detail::ready(package); }));
+            packageInfoProvider.overrideWith([this](Ref&) { return readyTask(package); }));
         overrides.push_back(activeTenantReaderProvider.overrideWithValue(
             ActiveTenantReader([this] { return activeTenant; })));
         return std::make_unique<ProviderContainer>(std::move(overrides));

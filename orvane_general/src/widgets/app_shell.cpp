@@ -6,6 +6,7 @@
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
+#include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "router/router_provider.h"
@@ -275,7 +276,7 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
                 place();
             });
 
-    const auto follow = [this](const detail::ValueEntry<bool>& entry, bool* into) {
+    const auto follow = [this](const EntryOf<bool>& entry, bool* into) {
         m_subscriptions.push_back(m_container.listen(
             entry,
             [this, into](const auto&, bool next) {
@@ -460,15 +461,13 @@ void AppShellView::openPalette()
 
 QCoro::Task<> AppShellView::runPalette()
 {
-    QPointer<AppShellView> self(this);
     try {
         const CommandPaletteOpener open = m_container.read(commandPaletteOpenerProvider);
         auto task = open(this, m_container);
-        co_await std::move(task);
+        co_await guarded(this, std::move(task));
     } catch (...) {
     }
-    if (self)
-        self->m_paletteOpen = false;
+    m_paletteOpen = false;
 }
 
 QWidget* AppShellView::makeLogo(bool labelsShown)

@@ -19,24 +19,23 @@ using namespace std::chrono_literals;
 struct HeldProbe
 {
     int started = 0;
-    std::shared_ptr<detail::Waiter> running;
+    std::optional<Latch> running;
 
     ConnectionProbe probe()
     {
         return [this]() -> QCoro::Task<> {
             ++started;
-            running = std::make_shared<detail::Waiter>();
-            return waitFor(running);
+            running.emplace();
+            return waitFor(running->wait());
         };
     }
-    static QCoro::Task<> waitFor(std::shared_ptr<detail::Waiter> waiter)
-    {
-        co_await detail::WaitFor(waiter);
-    }
+    static QCoro::Task<> waitFor(Latch::Wait wait) { co_await wait; }
     void finish()
     {
-        if (running)
-            std::exchange(running, nullptr)->wake();
+        if (running) {
+            running->open();
+            running.reset();
+        }
     }
 };
 
@@ -141,7 +140,7 @@ TEST_F(ConnectionBannerTest, RetryDuringAnAutomaticProbeReturnsAtOnce)
     status().reportUnreachable();
     clock.advance(15s); // the periodic recheck starts a probe
     ASSERT_EQ(held.started, 1);
-    ASSERT_NE(held.running, nullptr);
+    ASSERT_TRUE(held.running);
 
     QTest::mouseClick(retryButton(), Qt::LeftButton);
     processEvents();

@@ -237,6 +237,8 @@ TEST_F(FutureTest, RefreshCompletesWhenTheRebuiltFutureSettles)
         EXPECT_FALSE(refresh.finished());
 
         c.settle(gates().at(1));
+        EXPECT_FALSE(refresh.finished()) << "resumed inside the notification that settled it";
+        turn();
         EXPECT_TRUE(refresh.finished());
         EXPECT_FALSE(refresh.failed());
         EXPECT_EQ(describe(scope.read(gatedProvider)), c.state);
@@ -251,8 +253,63 @@ TEST_F(FutureTest, RefreshKeepsAnUnwatchedAutoDisposeEntryAliveUntilItSettles)
     ASSERT_TRUE(container.exists(autoGatedProvider));
 
     gates().at(0).open(3);
+    turn();
     EXPECT_TRUE(refresh.finished());
     EXPECT_EQ(container.read(autoGatedProvider).value(), 3);
+}
+
+QCoro::Task<> settledInto(QCoro::Task<int> settled, std::shared_ptr<std::optional<int>> value)
+{
+    value->emplace(co_await std::move(settled));
+}
+
+// The public wait for an entry to settle: its value or its error, told on a later turn, never
+// inside the notification that settled it; at once when it has settled already.
+TEST_F(FutureTest, SettledGivesTheValueOrTheErrorOnALaterTurn)
+{
+    struct Case
+    {
+        const char* name;
+        void (*settle)(Gate<int>&);
+        std::optional<int> value; // none: the error
+    };
+    const Case cases[] = {
+        {"data", [](Gate<int>& gate) { gate.open(5); }, 5},
+        {"error", [](Gate<int>& gate) { gate.fail(QStringLiteral("offline")); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gates().clear();
+        ProviderContainer scope;
+        auto value = std::make_shared<std::optional<int>>();
+        const Started waiting(settledInto(scope.settled(gatedProvider), value));
+        turn();
+        EXPECT_FALSE(waiting.finished());
+
+        c.settle(gates().at(0));
+        EXPECT_FALSE(waiting.finished()) << "resumed inside the notification that settled it";
+        turn();
+        EXPECT_TRUE(waiting.finished());
+        EXPECT_EQ(waiting.failed(), !c.value);
+        EXPECT_EQ(*value, c.value);
+
+        if (c.value) {
+            const Started again(settledInto(scope.settled(gatedProvider), value));
+            EXPECT_TRUE(again.finished());
+        }
+    }
+}
+
+TEST_F(FutureTest, ASettledWaitOfADestroyedContainerNeverResumes)
+{
+    auto scope = std::make_unique<ProviderContainer>();
+    auto value = std::make_shared<std::optional<int>>();
+    const Started waiting(settledInto(scope->settled(gatedProvider), value));
+    scope.reset();
+    gates().at(0).open(1);
+    turn();
+    turn();
+    EXPECT_FALSE(waiting.finished());
 }
 
 TEST_F(FutureTest, RefreshOfAFutureThatDoesNotSuspendIsAwaitable)

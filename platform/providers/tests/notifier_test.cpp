@@ -22,6 +22,14 @@ public:
     }
     std::weak_ptr<const void> lifetime() const { return guard(); }
 
+    // Takes a filter from a slow source, as a list loads its rows.
+    QCoro::Task<> loadFilter(QCoro::Task<int> source)
+    {
+        const int filter = co_await guarded(std::move(source));
+        journal().events << QStringLiteral("resumed");
+        setFilter(QString::number(filter));
+    }
+
 private:
     QString m_filter;
 };
@@ -130,6 +138,51 @@ TEST(NotifierTest, AnOverrideMakesAnotherController)
     container.read(counterProvider.notifier()).increment();
     EXPECT_EQ(container.read(counterProvider), 101);
     EXPECT_NE(dynamic_cast<FakeCounter*>(&container.read(counterProvider.notifier())), nullptr);
+}
+
+// The entry drops its controller (rebuilt as a fresh object, or disposed) while a task of the
+// controller waits: the task never comes back into it.
+TEST(NotifierTest, ATaskOfADroppedControllerNeverResumes)
+{
+    for (const bool dispose : {false, true}) {
+        SCOPED_TRACE(dispose ? "disposed" : "replaced by a fresh object");
+        journal() = {};
+        gates().clear();
+        auto container = std::make_unique<ProviderContainer>();
+        const auto& entry = dispose ? keptListProvider : freshListProvider;
+        std::weak_ptr<const void> controller;
+        {
+            ListController& list = container->read(entry.notifier());
+            controller = list.lifetime();
+            list.loadFilter(waitOnNewGate());
+        }
+        if (dispose) {
+            container.reset();
+        } else {
+            container->invalidate(entry);
+            container->read(entry);
+        }
+        EXPECT_TRUE(controller.expired());
+        gates().at(0).open(7);
+        turn();
+        turn();
+        EXPECT_EQ(journal().events.count(QStringLiteral("resumed")), 0);
+        if (!dispose)
+            EXPECT_EQ(container->read(entry), QStringLiteral("rows for ''"));
+    }
+}
+
+TEST(NotifierTest, ATaskOfALiveControllerResumesOnALaterTurn)
+{
+    journal() = {};
+    gates().clear();
+    ProviderContainer container;
+    ListController& list = container.read(keptListProvider.notifier());
+    list.loadFilter(waitOnNewGate());
+    gates().at(0).open(7);
+    EXPECT_EQ(journal().events.count(QStringLiteral("resumed")), 0);
+    turn();
+    EXPECT_EQ(container.read(keptListProvider), QStringLiteral("rows for '7'"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "features/version/apply_update.h"
 
+#include "platform/async/guarded.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/handoff_providers.h"
 #include "providers/link_providers.h"
@@ -11,26 +12,6 @@
 #include <memory>
 
 namespace orvane {
-namespace {
-
-// The downloads list once its entry has settled; kept alive while waiting, since nobody else
-// may watch it.
-QCoro::Task<AppDownloads> settledDownloads(ProviderContainer& container)
-{
-    auto waiter = std::make_shared<detail::Waiter>();
-    const Subscription subscription = container.listen(
-        appDownloadsProvider,
-        [waiter](const auto&, const AsyncValue<AppDownloads>& next) {
-            if (!next.isLoading())
-                waiter->wake();
-        },
-        FireImmediately::yes);
-    co_await detail::WaitFor(waiter);
-    co_return container.read(appDownloadsProvider).value();
-}
-
-} // namespace
-
 QString downloadLinkFailedText()
 {
     return QStringLiteral("باز کردن لینک دانلود ممکن نشد. اتصال اینترنت را بررسی کنید و دوباره "
@@ -58,11 +39,12 @@ QCoro::Task<> openLinkWithFeedback(QWidget* context, ProviderContainer& containe
 
 QCoro::Task<> openUpdateLink(QWidget* context, ProviderContainer& container)
 {
-    const QPointer<QWidget> asking(context);
     const AppPlatform platform = container.read(currentAppPlatformProvider);
     std::optional<QString> link;
     try {
-        const AppDownloads downloads = co_await settledDownloads(container);
+        // The asking screen may go meanwhile: then nothing is opened.
+        const AppDownloads downloads =
+            co_await guarded(context, container.settled(appDownloadsProvider));
         link = downloads.downloadUrlFor(platform);
     } catch (...) {
     }
@@ -74,9 +56,7 @@ QCoro::Task<> openUpdateLink(QWidget* context, ProviderContainer& container)
         } catch (...) {
         }
     }
-    if (!asking)
-        co_return;
-    co_await openLinkWithFeedback(asking, container, std::move(link));
+    co_await openLinkWithFeedback(context, container, std::move(link));
 }
 
 QCoro::Task<> applyUpdate(QWidget* context, ProviderContainer& container)
