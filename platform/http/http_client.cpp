@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/async/resume_later.h"
 #include "platform/http/json_parse.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -286,8 +287,12 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
     // Resumed from the reply's own finished signal: let it finish emitting before it goes.
     std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     std::erase_if(self->inFlight, [reply](const auto& entry) { return entry == reply; });
-    if (!self->alive)
+    if (!self->alive) {
+        // Aborted by the client's destructor: the caller hears of it on a later turn, not
+        // inside the destructor.
+        co_await NextTurn();
         co_return cancelledFailure(std::move(request));
+    }
     co_return self->finish(reply, *watch, std::move(request));
 }
 
@@ -359,7 +364,8 @@ HttpClient::HttpClient(HttpClientOptions options) : m_state(std::make_shared<Sta
 HttpClient::~HttpClient()
 {
     m_state->alive = false;
-    // Each abort resumes its awaiting chain, which sees the client dead and reports `cancelled`.
+    // Each abort wakes its chain, which sees the client dead and reports `cancelled` to its
+    // caller on a later turn.
     const auto inFlight = m_state->inFlight;
     for (const auto& reply : inFlight) {
         if (reply)

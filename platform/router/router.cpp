@@ -1,10 +1,12 @@
 #include "platform/router/router.h"
 
+#include "platform/async/resume_later.h"
 #include "platform/router/error_screen.h"
 
 #include <QApplication>
 #include <QKeySequence>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QWidget>
@@ -33,12 +35,14 @@ struct Router::Shell
     QString toldLocation;
 };
 
+// Held by the page and the queued step, not by the awaiting push: when the router dies with
+// them, the latch goes and the push is freed instead of waiting for good.
 struct Router::Completion
 {
+    explicit Completion(const QObject* router) : finished(router) {}
     bool scheduled = false;
-    bool done = false;
-    std::optional<QVariant> result;
-    std::coroutine_handle<> waiter;
+    std::shared_ptr<std::optional<QVariant>> result = std::make_shared<std::optional<QVariant>>();
+    Latch finished;
 };
 
 struct Router::Page
@@ -71,25 +75,6 @@ QStringList segmentsOf(const QString& path)
         return {};
     return rest.split(QLatin1Char('/'));
 }
-
-// Not an aggregate: g++ 12 destroys a brace-initialised co_await temporary twice.
-class CompletionAwaiter
-{
-public:
-    explicit CompletionAwaiter(std::shared_ptr<void> keep, bool* done,
-                               std::coroutine_handle<>* waiter)
-        : m_keep(std::move(keep)), m_done(done), m_waiter(waiter)
-    {
-    }
-    bool await_ready() const noexcept { return *m_done; }
-    void await_suspend(std::coroutine_handle<> handle) const noexcept { *m_waiter = handle; }
-    void await_resume() const noexcept {}
-
-private:
-    std::shared_ptr<void> m_keep;
-    bool* m_done;
-    std::coroutine_handle<>* m_waiter;
-};
 
 quint64 nextPageId()
 {
@@ -180,11 +165,14 @@ void Router::go(const QString& location, QVariant extra)
 
 QCoro::Task<std::optional<QVariant>> Router::push(QString location, QVariant extra)
 {
-    auto completion = std::make_shared<Completion>();
-    run([this, location, extra, completion] { doPush(resolve(location, extra), completion); });
-    CompletionAwaiter awaiter(completion, &completion->done, &completion->waiter);
-    co_await awaiter;
-    co_return completion->result;
+    auto completion = std::make_shared<Completion>(this);
+    const auto result = completion->result;
+    auto finished = completion->finished.wait();
+    run([this, location, extra, completion = std::move(completion)] {
+        doPush(resolve(location, extra), completion);
+    });
+    co_await finished;
+    co_return std::move(*result);
 }
 
 void Router::replace(const QString& location, QVariant extra)
@@ -367,33 +355,29 @@ void Router::run(std::function<void()> operation)
 {
     m_queue.push_back(std::move(operation));
     if (m_busy)
-        return; // asked for while a page was being built: runs right after
+        return; // asked for inside a step or by a listener of one: runs right after
+    const QPointer<Router> self(this);
+    m_busy = true;
+    // Listeners that navigate only queue their step, so each change is told in order; awaiting
+    // pushes resume on a later turn, never inside this loop.
+    const auto idle = qScopeGuard([&] {
+        if (self)
+            m_busy = false;
+    });
     while (!m_queue.empty()) {
         const auto next = std::move(m_queue.front());
         m_queue.pop_front();
-        m_busy = true;
         m_changed = false;
-        try {
-            next();
-        } catch (...) {
-            m_busy = false;
-            throw;
-        }
-        m_busy = false;
-        const QPointer<Router> self(this);
+        next();
         if (m_changed)
             emit locationChanged(location());
         if (!self)
             return;
         auto finished = std::exchange(m_finished, {});
         for (auto& [completion, result] : finished) {
-            completion->done = true;
-            completion->result = std::move(result);
-            if (completion->waiter)
-                std::exchange(completion->waiter, {}).resume();
+            *completion->result = std::move(result);
+            completion->finished.open();
         }
-        if (!self)
-            return;
     }
 }
 

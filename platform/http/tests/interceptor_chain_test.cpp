@@ -254,14 +254,23 @@ TEST_F(InterceptorChainTest, AFailedReSendRunsTheErrorStepsAgainAndReplacesTheFa
     EXPECT_EQ(m_server.requestCount(), 2);
 }
 
-TEST_F(InterceptorChainTest, ADestroyedClientCancelsItsRequestAndRunsNoMoreSteps)
+TEST_F(InterceptorChainTest, ADestroyedClientCancelsItsRequestLaterAndRunsNoMoreSteps)
 {
     addRecorders({"R"});
     m_server.setHandler([](const TestRequest&) {
         return TestResponse{200, "{}", "application/json", {}, 10s};
     });
 
-    auto task = m_client->get("/slow");
+    // The caller awaits already, so a resumption inside the destructor would show.
+    auto heard = std::make_shared<std::optional<HttpFailure>>();
+    auto caller = [](QCoro::Task<HttpResponse> task,
+                     std::shared_ptr<std::optional<HttpFailure>> into) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (const HttpFailure& failure) {
+            into->emplace(failure);
+        }
+    }(m_client->get("/slow"), heard);
     for (int i = 0; i < 500 && m_server.requestCount() == 0; ++i) {
         testing::processEvents(1);
         std::this_thread::sleep_for(1ms);
@@ -269,7 +278,9 @@ TEST_F(InterceptorChainTest, ADestroyedClientCancelsItsRequestAndRunsNoMoreSteps
     ASSERT_EQ(m_server.requestCount(), 1);
 
     m_client.reset();
-    const HttpFailure failure = awaitFailure(std::move(task));
+    EXPECT_FALSE(*heard) << "the caller resumed inside the client's destructor";
+    ASSERT_TRUE(testing::driveUntil([&] { return heard->has_value(); }));
+    const HttpFailure& failure = **heard;
     EXPECT_EQ(failure.kind(), HttpFailureKind::cancelled);
     EXPECT_FALSE(failure.response());
     EXPECT_EQ(failure.request().path, "/slow");

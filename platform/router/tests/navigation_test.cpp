@@ -320,5 +320,38 @@ TEST_F(NavigationTest, ANavigationAskedForWhileBuildingRunsRightAfter)
     EXPECT_EQ(heard.at(1).front(), "/old");
 }
 
+// A listener that navigates while the change is told: its step runs once every listener has
+// heard the change, so the others hear both in order, not the second inside the first.
+TEST_F(NavigationTest, AListenersNavigationRunsAfterEveryListenerHeardTheChange)
+{
+    QObject::connect(&router, &Router::locationChanged, [this](const QString& location) {
+        if (location == QStringLiteral("/invoices"))
+            router.go("/home");
+    });
+    QStringList heard;
+    QObject::connect(&router, &Router::locationChanged,
+                     [&](const QString& location) { heard << location + " " + router.location(); });
+    router.go("/invoices");
+    EXPECT_EQ(heard, (QStringList{"/invoices /invoices", "/home /home"}));
+    EXPECT_EQ(router.stack(), QStringList{"/home"});
+}
+
+// The pusher resumes on a later turn, not inside the step that popped its page.
+TEST_F(NavigationTest, APushResumesAfterThePopThatCompletedIt)
+{
+    router.go("/home");
+    auto result = std::make_shared<std::optional<std::optional<QVariant>>>();
+    auto pusher =
+        [](QCoro::Task<std::optional<QVariant>> push,
+           std::shared_ptr<std::optional<std::optional<QVariant>>> into) -> QCoro::Task<> {
+        into->emplace(co_await std::move(push));
+    }(router.push("/invoices/new"), result);
+    ASSERT_TRUE(router.pop(QVariant(7)));
+    EXPECT_FALSE(*result) << "resumed inside the pop";
+    testing::processEvents();
+    ASSERT_TRUE(*result);
+    EXPECT_EQ(**result, std::optional<QVariant>(QVariant(7)));
+}
+
 } // namespace
 } // namespace orvane::router_test
