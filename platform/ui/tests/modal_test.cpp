@@ -313,11 +313,13 @@ TEST_F(ModalTest, ResumesTheCallerOutsideTheDialogsOwnHandlers)
 {
     bool resumedInsideClick = false;
     bool clicking = false;
-    auto caller = [&]() -> QCoro::Task<std::optional<int>> {
-        auto result = co_await showDialog<int>(window.get(), content);
-        resumedInsideClick = clicking;
+    // What it needs comes as parameters: a temporary closure is gone once the caller suspends.
+    auto caller = [](QWidget* parent, const bool* clicking,
+                     bool* resumedInsideClick) -> QCoro::Task<std::optional<int>> {
+        auto result = co_await showDialog<int>(parent, content);
+        *resumedInsideClick = *clicking;
         co_return result;
-    }();
+    }(window.get(), &clicking, &resumedInsideClick);
     clicking = true;
     QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
     clicking = false;
