@@ -42,19 +42,16 @@ UtcTime AnnouncementsController::readLastSeen()
 
 QCoro::Task<> AnnouncementsController::refresh()
 {
-    const auto alive = guard();
     try {
         const UtcTime lastSeen = readLastSeen();
         bool fetched = false;
         std::vector<Announcement> announcements;
         try {
-            announcements = co_await ref().read(announcementRepositoryProvider)->fetch();
+            announcements = co_await guarded(ref().read(announcementRepositoryProvider)->fetch());
             fetched = true;
         } catch (...) {
             // Shows only on the what's-new page, as the failed flag.
         }
-        if (alive.expired())
-            co_return;
         if (fetched)
             setState(AnnouncementsState{std::move(announcements), lastSeen, true, false});
         else

@@ -12,7 +12,7 @@ std::optional<WhatsNew> WhatsNewController::build(Ref&)
 QCoro::Task<> WhatsNewController::check()
 {
     try {
-        co_await runCheck();
+        co_await guarded(runCheck());
     } catch (...) {
         // Silent: the stored build is left for the next start to settle.
     }
@@ -20,10 +20,7 @@ QCoro::Task<> WhatsNewController::check()
 
 QCoro::Task<> WhatsNewController::runCheck()
 {
-    const auto alive = guard();
-    const InstalledBuild installed = co_await loadInstalledBuild(ref());
-    if (alive.expired())
-        co_return;
+    const InstalledBuild installed = co_await guarded(loadInstalledBuild(ref()));
     const auto preferences = ref().read(sharedPreferencesProvider);
     const QString installedText = installed.toString();
     const auto settled =
@@ -47,9 +44,7 @@ QCoro::Task<> WhatsNewController::runCheck()
     }
     const auto repository = ref().read(versionCheckRepositoryProvider);
     const VersionCheckResponse answer = co_await repository->fetch(*hubPlatform);
-    co_await preferences->setText(kSeenBuildKey, installedText);
-    if (alive.expired())
-        co_return;
+    co_await guarded(preferences->setText(kSeenBuildKey, installedText));
     if (answer.latestVersion == installed.version && answer.latestBuildNumber == installed.build &&
         answer.changelogFa && !answer.changelogFa->trimmed().isEmpty())
         setState(WhatsNew{installed.version, *answer.changelogFa});

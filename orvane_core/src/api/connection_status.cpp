@@ -70,15 +70,12 @@ QCoro::Task<> ConnectionStatusController::recheck()
     if (m_probeInFlight)
         co_return;
     m_probeInFlight = true;
-    const auto alive = guard();
     try {
         const ConnectionProbe probe = ref().read(connectionProbeProvider);
-        co_await probe();
+        co_await guarded(probe());
     } catch (...) {
         // The interceptor has already recorded what the probe found.
     }
-    if (alive.expired())
-        co_return;
     m_probeInFlight = false;
 }
 

@@ -64,7 +64,6 @@ void AuthController::setFailure(std::exception_ptr error)
 
 QCoro::Task<> AuthController::bootstrap()
 {
-    const auto alive = guard();
     const quint64 rejectionsBefore = m_rejections;
     try {
         setState(AuthRestoring{});
@@ -73,22 +72,19 @@ QCoro::Task<> AuthController::bootstrap()
         std::optional<AuthSession> session;
         bool unreadable = false;
         try {
-            session = co_await repository->loadStoredSession();
+            session = co_await guarded(repository->loadStoredSession());
         } catch (...) {
             unreadable = true;
         }
-        if (alive.expired())
-            co_return;
         if (unreadable) {
             // A session that cannot be read will not become readable: start clean.
             const auto storage = ref().read(tokenStorageProvider);
             try {
-                co_await storage->clear();
+                co_await guarded(storage->clear());
             } catch (...) {
                 // Nothing more can be done about a keyring that refuses; the user signs in anew.
             }
-            if (!alive.expired())
-                setState(AuthUnauthenticated{});
+            setState(AuthUnauthenticated{});
             co_return;
         }
         if (!session) {
@@ -98,12 +94,10 @@ QCoro::Task<> AuthController::bootstrap()
         std::optional<AuthAuthenticated> resolved;
         std::exception_ptr failure;
         try {
-            resolved = co_await withTimeout(*clock, resolve(), kRestoreTimeout);
+            resolved = co_await guarded(withTimeout(*clock, resolve(), kRestoreTimeout));
         } catch (...) {
             failure = std::current_exception();
         }
-        if (alive.expired())
-            co_return;
         // A refresh token rejected on the way already signed the user out; keep it so.
         if (m_rejections != rejectionsBefore && !resolved)
             co_return;
@@ -114,8 +108,7 @@ QCoro::Task<> AuthController::bootstrap()
         else
             setState(AuthError{restoreFailedText()});
     } catch (...) {
-        if (!alive.expired())
-            setFailure(std::current_exception());
+        setFailure(std::current_exception());
     }
 }
 
@@ -127,7 +120,7 @@ QCoro::Task<> AuthController::login(QString username, QString password)
         return repository.login(username, password);
     };
     auto signingIn = signIn(std::move(request));
-    co_await std::move(signingIn);
+    co_await guarded(std::move(signingIn));
 }
 
 QCoro::Task<> AuthController::loginWithOtp(QString mobile, QString code)
@@ -136,25 +129,20 @@ QCoro::Task<> AuthController::loginWithOtp(QString mobile, QString code)
         return repository.loginWithOtp(mobile, code);
     };
     auto signingIn = signIn(std::move(request));
-    co_await std::move(signingIn);
+    co_await guarded(std::move(signingIn));
 }
 
 QCoro::Task<>
 AuthController::signIn(SignInRequest signInRequest)
 {
-    const auto alive = guard();
     try {
         setState(AuthAuthenticating{});
         const auto repository = ref().read(authRepositoryProvider);
-        co_await signInRequest(*repository);
-        if (alive.expired())
-            co_return;
-        AuthAuthenticated resolved = co_await resolve();
-        if (!alive.expired())
-            setState(std::move(resolved));
+        co_await guarded(signInRequest(*repository));
+        AuthAuthenticated resolved = co_await guarded(resolve());
+        setState(std::move(resolved));
     } catch (...) {
-        if (!alive.expired())
-            setFailure(std::current_exception());
+        setFailure(std::current_exception());
     }
 }
 
@@ -166,15 +154,12 @@ QCoro::Task<OtpSent> AuthController::requestOtp(QString mobile, bool sms)
 
 QCoro::Task<> AuthController::logout()
 {
-    const auto alive = guard();
     try {
         const auto repository = ref().read(authRepositoryProvider);
-        co_await repository->logout();
+        co_await guarded(repository->logout());
     } catch (...) {
         // Signing out ends the session here whatever the server or the keyring did.
     }
-    if (alive.expired())
-        co_return;
     endSession();
 }
 
@@ -199,13 +184,10 @@ QCoro::Task<> AuthController::switchTenant(qint64 id)
 {
     if (!std::holds_alternative<AuthAuthenticated>(state()))
         co_return;
-    const auto alive = guard();
     const auto tenants = ref().read(tenantRepositoryProvider);
     const auto storage = ref().read(tokenStorageProvider);
-    co_await tenants->activateTenant(id);
-    co_await storage->saveActiveTenantId(id);
-    if (alive.expired())
-        co_return;
+    co_await guarded(tenants->activateTenant(id));
+    co_await guarded(storage->saveActiveTenantId(id));
     // Signed out meanwhile: switching must not sign the user back in.
     const auto* signedIn = std::get_if<AuthAuthenticated>(&state());
     if (!signedIn)
@@ -217,9 +199,8 @@ QCoro::Task<> AuthController::refreshTenants()
 {
     if (!std::holds_alternative<AuthAuthenticated>(state()))
         co_return;
-    const auto alive = guard();
-    AuthAuthenticated resolved = co_await resolve();
-    if (alive.expired() || !std::holds_alternative<AuthAuthenticated>(state()))
+    AuthAuthenticated resolved = co_await guarded(resolve());
+    if (!std::holds_alternative<AuthAuthenticated>(state()))
         co_return;
     setState(std::move(resolved));
 }

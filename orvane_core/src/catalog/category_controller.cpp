@@ -25,7 +25,7 @@ std::vector<ProductCategory> ProductCategoryController::build(Ref& ref)
 QCoro::Task<> ProductCategoryController::firstReload()
 {
     try {
-        co_await reload();
+        co_await guarded(reload());
     } catch (...) {
         // An unreadable answer leaves the list empty; the next reload tries again.
     }
@@ -35,16 +35,15 @@ QCoro::Task<> ProductCategoryController::reload()
 {
     if (!m_hasBusiness)
         co_return;
-    const auto alive = guard();
     const quint64 business = m_business;
     std::vector<ProductCategory> categories;
     try {
         const auto repository = ref().read(productCategoryRepositoryProvider);
-        categories = co_await repository->listCategories();
+        categories = co_await guarded(repository->listCategories());
     } catch (const CatalogException&) {
         categories.clear();
     }
-    if (alive.expired() || business != m_business)
+    if (business != m_business)
         co_return;
     setState(std::move(categories));
 }
@@ -52,31 +51,26 @@ QCoro::Task<> ProductCategoryController::reload()
 QCoro::Task<ProductCategory>
 ProductCategoryController::createCategory(QString name, std::optional<qint64> parentId)
 {
-    const auto alive = guard();
     const auto repository = ref().read(productCategoryRepositoryProvider);
-    ProductCategory created = co_await repository->createCategory(std::move(name), parentId);
-    if (!alive.expired())
-        co_await reload();
+    ProductCategory created =
+        co_await guarded(repository->createCategory(std::move(name), parentId));
+    co_await guarded(reload());
     co_return created;
 }
 
 QCoro::Task<> ProductCategoryController::updateCategory(qint64 id, QString name, bool clearParent,
                                                         std::optional<qint64> parentId)
 {
-    const auto alive = guard();
     const auto repository = ref().read(productCategoryRepositoryProvider);
-    co_await repository->updateCategory(id, std::move(name), clearParent, parentId);
-    if (!alive.expired())
-        co_await reload();
+    co_await guarded(repository->updateCategory(id, std::move(name), clearParent, parentId));
+    co_await guarded(reload());
 }
 
 QCoro::Task<> ProductCategoryController::deleteCategory(qint64 id)
 {
-    const auto alive = guard();
     const auto repository = ref().read(productCategoryRepositoryProvider);
-    co_await repository->deleteCategory(id);
-    if (!alive.expired())
-        co_await reload();
+    co_await guarded(repository->deleteCategory(id));
+    co_await guarded(reload());
 }
 
 QCoro::Task<CatalogExportFile> ProductCategoryController::exportCategories()

@@ -45,17 +45,16 @@ QCoro::Task<> ProductImportController::pickFile(QByteArray bytes, QString fileNa
 {
     stopPolling();
     const quint64 step = beginStep();
-    const auto alive = guard();
     setState(ProductImportAnalyzing{});
     std::optional<ProductImportAnalysis> analysis;
     QString failure;
     try {
         const auto repository = ref().read(productImportRepositoryProvider);
-        analysis = co_await repository->analyze(std::move(bytes), std::move(fileName));
+        analysis = co_await guarded(repository->analyze(std::move(bytes), std::move(fileName)));
     } catch (...) {
         failure = importFailureText();
     }
-    if (alive.expired() || step != m_step)
+    if (step != m_step)
         co_return;
     if (!analysis) {
         setState(ProductImportError{failure});
@@ -63,8 +62,8 @@ QCoro::Task<> ProductImportController::pickFile(QByteArray bytes, QString fileNa
     }
     const ProductImportColumnMapping suggested = analysis->suggestedMapping;
     if (analysis->isOwnExport) {
-        co_await runValidation(analysis->importId, suggested,
-                               ProductImportDuplicateStrategy::createOnly);
+        co_await guarded(runValidation(analysis->importId, suggested,
+                                       ProductImportDuplicateStrategy::createOnly));
         co_return;
     }
     setState(ProductImportMappingReady{std::move(*analysis), suggested,
@@ -99,12 +98,10 @@ QCoro::Task<> ProductImportController::saveCurrentMappingAsPreset(QString name)
     const auto* ready = std::get_if<ProductImportMappingReady>(&state());
     if (!ready)
         co_return;
-    const auto alive = guard();
     const auto repository = ref().read(productImportMappingPresetRepositoryProvider);
-    co_await repository->createPreset(ready->currentMapping, std::move(name));
-    if (alive.expired())
-        co_return;
-    co_await ref().read(productImportMappingPresetListControllerProvider.notifier()).reload();
+    co_await guarded(repository->createPreset(ready->currentMapping, std::move(name)));
+    co_await guarded(
+        ref().read(productImportMappingPresetListControllerProvider.notifier()).reload());
 }
 
 QCoro::Task<> ProductImportController::validate()
@@ -112,7 +109,8 @@ QCoro::Task<> ProductImportController::validate()
     const auto* ready = std::get_if<ProductImportMappingReady>(&state());
     if (!ready)
         co_return;
-    co_await runValidation(ready->analysis.importId, ready->currentMapping, ready->strategy);
+    co_await guarded(
+        runValidation(ready->analysis.importId, ready->currentMapping, ready->strategy));
 }
 
 QCoro::Task<>
@@ -121,7 +119,7 @@ ProductImportController::changeStrategyAndRevalidate(ProductImportDuplicateStrat
     const auto* ready = std::get_if<ProductImportValidationReady>(&state());
     if (!ready || ready->strategy == strategy)
         co_return;
-    co_await runValidation(ready->importId, ready->currentMapping, strategy);
+    co_await guarded(runValidation(ready->importId, ready->currentMapping, strategy));
 }
 
 QCoro::Task<> ProductImportController::runValidation(qint64 importId,
@@ -129,17 +127,16 @@ QCoro::Task<> ProductImportController::runValidation(qint64 importId,
                                                      ProductImportDuplicateStrategy strategy)
 {
     const quint64 step = beginStep();
-    const auto alive = guard();
     setState(ProductImportValidating{});
     std::optional<ProductImportValidationResult> result;
     QString failure;
     try {
         const auto repository = ref().read(productImportRepositoryProvider);
-        result = co_await repository->validate(strategy, importId, mapping);
+        result = co_await guarded(repository->validate(strategy, importId, mapping));
     } catch (...) {
         failure = importFailureText();
     }
-    if (alive.expired() || step != m_step)
+    if (step != m_step)
         co_return;
     if (!result) {
         setState(ProductImportError{failure});
@@ -156,20 +153,19 @@ QCoro::Task<> ProductImportController::commit()
         co_return;
     const qint64 importId = ready->importId;
     const quint64 step = beginStep();
-    const auto alive = guard();
     setState(ProductImportCommitting{});
     const auto repository = ref().read(productImportRepositoryProvider);
     std::optional<ProductImportJob> job;
     QString failure;
     try {
-        co_await repository->commit(importId);
-        if (alive.expired() || step != m_step)
+        co_await guarded(repository->commit(importId));
+        if (step != m_step)
             co_return;
-        job = co_await repository->getJob(importId);
+        job = co_await guarded(repository->getJob(importId));
     } catch (...) {
         failure = importFailureText();
     }
-    if (alive.expired() || step != m_step)
+    if (step != m_step)
         co_return;
     if (!job) {
         setState(ProductImportError{failure});
@@ -232,17 +228,14 @@ void ProductImportController::stopPolling()
 QCoro::Task<> ProductImportController::pollOnce(qint64 importId, quint64 session)
 {
     // Nobody awaits a tick: every failure ends here.
-    const auto alive = guard();
     try {
         const quint64 read = ++m_readsSent;
-        const auto applies = [&] {
-            return !alive.expired() && session == m_pollSession && read > m_lastReadApplied;
-        };
+        const auto applies = [&] { return session == m_pollSession && read > m_lastReadApplied; };
         std::optional<ProductImportJob> job;
         QString failure;
         try {
             const auto repository = ref().read(productImportRepositoryProvider);
-            job = co_await repository->getJob(importId);
+            job = co_await guarded(repository->getJob(importId));
         } catch (...) {
             failure = importFailureText();
         }
@@ -274,7 +267,7 @@ std::vector<ProductImportMappingPreset> ProductImportMappingPresetListController
 QCoro::Task<> ProductImportMappingPresetListController::firstReload()
 {
     try {
-        co_await reload();
+        co_await guarded(reload());
     } catch (...) {
         // An unreadable answer leaves the list empty.
     }
@@ -282,16 +275,14 @@ QCoro::Task<> ProductImportMappingPresetListController::firstReload()
 
 QCoro::Task<> ProductImportMappingPresetListController::reload()
 {
-    const auto alive = guard();
     std::vector<ProductImportMappingPreset> presets;
     try {
         const auto repository = ref().read(productImportMappingPresetRepositoryProvider);
-        presets = co_await repository->listPresets();
+        presets = co_await guarded(repository->listPresets());
     } catch (const CatalogException&) {
         presets.clear();
     }
-    if (!alive.expired())
-        setState(std::move(presets));
+    setState(std::move(presets));
 }
 
 // ---- screens ----

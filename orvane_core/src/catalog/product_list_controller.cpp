@@ -16,10 +16,7 @@ ProductListController::ProductListController()
 {
 }
 
-ProductListController::ProductListController(const detail::EntryBase* lowStock)
-    : m_lowStock(lowStock)
-{
-}
+ProductListController::ProductListController(const AnyEntry* lowStock) : m_lowStock(lowStock) {}
 
 ProductListState ProductListController::build(Ref& ref)
 {
@@ -54,7 +51,6 @@ ProductListQuery ProductListController::currentQuery(int page) const
 
 QCoro::Task<> ProductListController::load()
 {
-    const auto alive = guard();
     const quint64 generation = ++m_generation;
     if (m_lowStock)
         ref().invalidate(*m_lowStock);
@@ -65,7 +61,7 @@ QCoro::Task<> ProductListController::load()
     std::exception_ptr other;
     try {
         auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(1));
-        ProductPage page = co_await std::move(request);
+        ProductPage page = co_await guarded(std::move(request));
         outcome = ProductListLoaded{std::move(page.data), page.hasMore, false};
     } catch (const CatalogException& error) {
         outcome = ProductListError{error.message()};
@@ -74,7 +70,7 @@ QCoro::Task<> ProductListController::load()
         other = std::current_exception();
         outcome = ProductListError{genericFallbackText()};
     }
-    if (!alive.expired() && generation == m_generation)
+    if (generation == m_generation)
         setState(std::move(outcome));
     if (other)
         std::rethrow_exception(other);
@@ -88,7 +84,6 @@ QCoro::Task<> ProductListController::loadMore(bool retry)
     if (!loaded || !loaded->hasMore || (loaded->loadMoreFailed && !retry))
         co_return;
     m_loadingMore = true;
-    const auto alive = guard();
     const int page = m_page;
     const quint64 generation = m_generation;
 
@@ -96,24 +91,22 @@ QCoro::Task<> ProductListController::loadMore(bool retry)
     std::exception_ptr other;
     try {
         auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(page + 1));
-        next = co_await std::move(request);
+        next = co_await guarded(std::move(request));
     } catch (const CatalogException&) {
     } catch (...) {
         other = std::current_exception();
     }
-    if (!alive.expired()) {
-        m_loadingMore = false;
-        const auto* current = std::get_if<ProductListLoaded>(&state());
-        if (generation == m_generation && current) {
-            if (next) {
-                m_page = page + 1;
-                std::vector<Product> items = current->items;
-                items.insert(items.end(), std::make_move_iterator(next->data.begin()),
-                             std::make_move_iterator(next->data.end()));
-                setState(ProductListLoaded{std::move(items), next->hasMore, false});
-            } else {
-                setState(ProductListLoaded{current->items, current->hasMore, true});
-            }
+    m_loadingMore = false;
+    const auto* current = std::get_if<ProductListLoaded>(&state());
+    if (generation == m_generation && current) {
+        if (next) {
+            m_page = page + 1;
+            std::vector<Product> items = current->items;
+            items.insert(items.end(), std::make_move_iterator(next->data.begin()),
+                         std::make_move_iterator(next->data.end()));
+            setState(ProductListLoaded{std::move(items), next->hasMore, false});
+        } else {
+            setState(ProductListLoaded{current->items, current->hasMore, true});
         }
     }
     if (other)
@@ -123,19 +116,19 @@ QCoro::Task<> ProductListController::loadMore(bool retry)
 QCoro::Task<> ProductListController::search(std::optional<QString> text)
 {
     m_searchText = std::move(text);
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> ProductListController::filterByCategory(std::optional<qint64> categoryId)
 {
     m_categoryId = categoryId;
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> ProductListController::filterByStock(std::optional<ProductStockFilter> filter)
 {
     m_stockFilter = filter;
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> ProductListController::resetFilters()
@@ -145,69 +138,60 @@ QCoro::Task<> ProductListController::resetFilters()
     m_searchText.reset();
     m_categoryId.reset();
     m_stockFilter.reset();
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<Product> ProductListController::createProduct(ProductCreate values)
 {
-    const auto alive = guard();
     auto request = ref().read(productRepositoryProvider)->createProduct(std::move(values));
-    Product created = co_await std::move(request);
-    if (!alive.expired())
-        co_await reloadAfterChange();
+    Product created = co_await guarded(std::move(request));
+    co_await guarded(reloadAfterChange());
     co_return created;
 }
 
 QCoro::Task<> ProductListController::updateProduct(qint64 id, bool isActive, ProductUpdate changes)
 {
-    const auto alive = guard();
     auto request =
         ref().read(productRepositoryProvider)->updateProduct(id, isActive, std::move(changes));
-    co_await std::move(request);
-    if (!alive.expired())
-        co_await reloadAfterChange();
+    co_await guarded(std::move(request));
+    co_await guarded(reloadAfterChange());
 }
 
 QCoro::Task<> ProductListController::setProductActive(qint64 id, bool isActive)
 {
-    co_await updateProduct(id, isActive);
+    co_await guarded(updateProduct(id, isActive));
 }
 
 QCoro::Task<> ProductListController::deleteProduct(qint64 id)
 {
-    const auto alive = guard();
     auto request = ref().read(productRepositoryProvider)->deleteProduct(id);
-    co_await std::move(request);
-    if (!alive.expired())
-        co_await reloadAfterChange();
+    co_await guarded(std::move(request));
+    co_await guarded(reloadAfterChange());
 }
 
 QCoro::Task<Product> ProductListController::adjustStock(qint64 id, double newQuantity,
                                                         std::optional<qint64> unitCost,
                                                         std::optional<QString> note)
 {
-    const auto alive = guard();
     auto request = ref()
                        .read(productRepositoryProvider)
                        ->adjustStock(id, newQuantity, unitCost, std::move(note));
-    Product updated = co_await std::move(request);
-    if (!alive.expired())
-        co_await reloadAfterChange();
+    Product updated = co_await guarded(std::move(request));
+    co_await guarded(reloadAfterChange());
     co_return updated;
 }
 
 QCoro::Task<CatalogExportFile> ProductListController::exportProducts()
 {
-    auto request = ref()
-                       .read(productRepositoryProvider)
-                       ->exportProducts(m_categoryId, m_searchText, m_stockFilter);
-    co_return co_await std::move(request);
+    return ref()
+        .read(productRepositoryProvider)
+        ->exportProducts(m_categoryId, m_searchText, m_stockFilter);
 }
 
 QCoro::Task<> ProductListController::loadDetached()
 {
     try {
-        co_await load();
+        co_await guarded(load());
     } catch (...) {
         // Nobody awaits the first load; its outcome is already the state.
     }
@@ -216,7 +200,7 @@ QCoro::Task<> ProductListController::loadDetached()
 QCoro::Task<> ProductListController::reloadAfterChange()
 {
     try {
-        co_await load();
+        co_await guarded(load());
     } catch (...) {
         // The change itself succeeded; the reload's outcome is the state.
     }

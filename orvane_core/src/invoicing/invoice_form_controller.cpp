@@ -52,11 +52,8 @@ QCoro::Task<> InvoiceFormController::loadSettings()
 {
     // Nobody awaits this: every failure keeps the values the form started with.
     try {
-        const auto alive = guard();
         const auto repository = ref().read(accountingSettingsRepositoryProvider);
-        const AccountingSettings settings = co_await repository->getSettings();
-        if (alive.expired())
-            co_return;
+        const AccountingSettings settings = co_await guarded(repository->getSettings());
         m_vatEnabled = settings.vatEnabled;
         m_vatRate = settings.vatEnabled ? settings.vatRatePercent : 0.0;
         m_showTaxDefault = settings.showTaxOnInvoice;

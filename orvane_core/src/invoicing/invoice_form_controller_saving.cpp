@@ -44,6 +44,11 @@ private:
     std::shared_ptr<FlightT> m_flight;
 };
 
+template<typename FlightT> QCoro::Task<> invoiceFormFlightEnded(std::shared_ptr<FlightT> flight)
+{
+    co_await InvoiceFormFlightEnd<FlightT>(std::move(flight));
+}
+
 std::vector<InvoiceLineInput> invoiceFormLineInputs(const std::vector<InvoiceFormLine>& lines)
 {
     std::vector<InvoiceLineInput> inputs;
@@ -122,19 +127,16 @@ QCoro::Task<qint64> InvoiceFormController::saveRevision()
 
 QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
 {
-    const auto alive = guard();
     // A second press while the same operation runs must not send a second request; it gets
     // the first one's outcome. Another operation waits for the running one to end.
     while (m_flight) {
         const std::shared_ptr<Flight> running = m_flight;
-        co_await InvoiceFormFlightEnd<Flight>(running);
+        co_await guarded(invoiceFormFlightEnded(running));
         if (running->kind == kind) {
             if (running->error)
                 std::rethrow_exception(running->error);
             co_return running->id;
         }
-        if (alive.expired())
-            throw InvoicingException(genericFallbackText());
     }
 
     const auto flight = std::make_shared<Flight>();
@@ -143,20 +145,20 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
     try {
         switch (kind) {
         case Submission::draft:
-            flight->id = co_await runSaveDraft();
+            flight->id = co_await guarded(runSaveDraft());
             break;
         case Submission::issue:
-            flight->id = co_await runIssue();
+            flight->id = co_await guarded(runIssue());
             break;
         case Submission::revision:
-            flight->id = co_await runSaveRevision();
+            flight->id = co_await guarded(runSaveRevision());
             break;
         }
     } catch (...) {
         flight->error = std::current_exception();
     }
     flight->done = true;
-    if (!alive.expired() && m_flight == flight)
+    if (m_flight == flight)
         m_flight.reset();
     // A woken caller may close the form: nothing below touches this controller.
     for (std::coroutine_handle<> waiter : std::exchange(flight->waiters, {}))
@@ -171,7 +173,6 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
     if (std::optional<QString> message = validate())
         throw InvoicingException(std::move(*message));
 
-    const auto alive = guard();
     setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
     const InvoiceFormState form = state();
     std::vector<InvoiceLineInput> lines = invoiceFormLineInputs(form.lines);
@@ -188,27 +189,23 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
                     options.originalInvoiceId = form.original->id;
             }
             // The form's own key: a repeat after a failure is recognised by the server.
-            savedId = (co_await repository->createInvoice(form.party->id, *form.date, form.dueDate,
-                                                          std::move(lines), std::move(extras),
-                                                          m_idempotencyKey, options))
+            savedId = (co_await guarded(repository->createInvoice(
+                           form.party->id, *form.date, form.dueDate, std::move(lines),
+                           std::move(extras), m_idempotencyKey, options)))
                           .id;
         } else {
-            savedId = (co_await repository->updateInvoice(*m_invoiceId, form.party->id, *form.date,
-                                                          form.dueDate, std::move(lines),
-                                                          std::move(extras)))
+            savedId = (co_await guarded(repository->updateInvoice(
+                           *m_invoiceId, form.party->id, *form.date, form.dueDate, std::move(lines),
+                           std::move(extras))))
                           .id;
         }
     } catch (const InvoicingException& failure) {
-        if (!alive.expired())
-            setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
+        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
         throw;
     } catch (...) {
-        if (!alive.expired())
-            setState(state().copyWith({.submitting = false}));
+        setState(state().copyWith({.submitting = false}));
         throw;
     }
-    if (alive.expired())
-        co_return savedId;
 
     m_invoiceId = savedId;
     m_dirty = false;
@@ -219,31 +216,23 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
 
 QCoro::Task<qint64> InvoiceFormController::runIssue()
 {
-    const auto alive = guard();
-    if (m_dirty || !m_invoiceId) {
-        const qint64 savedId = co_await runSaveDraft();
-        // The form was closed while saving: the draft stays, nothing is issued.
-        if (alive.expired())
-            co_return savedId;
-    }
+    // Closed while saving, the form is never resumed: the draft stays, nothing is issued.
+    if (m_dirty || !m_invoiceId)
+        co_await guarded(runSaveDraft());
 
     setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
     const qint64 id = *m_invoiceId;
     IssueTerms terms = invoiceFormIssueTerms(state());
     const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
     try {
-        co_await repository->issueInvoice(id, std::move(terms));
+        co_await guarded(repository->issueInvoice(id, std::move(terms)));
     } catch (const InvoicingException& failure) {
-        if (!alive.expired())
-            setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
+        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
         throw;
     } catch (...) {
-        if (!alive.expired())
-            setState(state().copyWith({.submitting = false}));
+        setState(state().copyWith({.submitting = false}));
         throw;
     }
-    if (alive.expired())
-        co_return id;
 
     invalidateInvoiceLists();
     refreshAfterMoneyMovement();
@@ -253,10 +242,7 @@ QCoro::Task<qint64> InvoiceFormController::runIssue()
 
 QCoro::Task<qint64> InvoiceFormController::runSaveRevision()
 {
-    const auto alive = guard();
-    const qint64 id = co_await runSaveDraft();
-    if (alive.expired())
-        co_return id;
+    const qint64 id = co_await guarded(runSaveDraft());
     invalidateInvoiceLists();
     refreshAfterMoneyMovement();
     co_return id;
@@ -265,11 +251,11 @@ QCoro::Task<qint64> InvoiceFormController::runSaveRevision()
 void InvoiceFormController::invalidateInvoiceLists()
 {
     // Only lists someone has opened; the others load fresh when first shown anyway.
-    for (const detail::EntryBase* list :
-         {static_cast<const detail::EntryBase*>(&invoiceListControllerProvider),
-          static_cast<const detail::EntryBase*>(&purchaseListControllerProvider),
-          static_cast<const detail::EntryBase*>(&purchaseReturnListControllerProvider),
-          static_cast<const detail::EntryBase*>(&salesReturnListControllerProvider)})
+    for (const AnyEntry* list :
+         {static_cast<const AnyEntry*>(&invoiceListControllerProvider),
+          static_cast<const AnyEntry*>(&purchaseListControllerProvider),
+          static_cast<const AnyEntry*>(&purchaseReturnListControllerProvider),
+          static_cast<const AnyEntry*>(&salesReturnListControllerProvider)})
         if (ref().exists(*list))
             ref().invalidate(*list);
 }

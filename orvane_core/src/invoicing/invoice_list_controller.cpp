@@ -35,33 +35,31 @@ QCoro::Task<InvoicePage> InvoiceListController::fetch(int page)
 
 QCoro::Task<> InvoiceListController::load()
 {
-    const auto alive = guard();
     const quint64 generation = ++m_generation;
     setState(InvoiceListLoading{});
     m_page = 1;
     InvoicePage first;
     try {
-        first = co_await fetch(1);
+        first = co_await guarded(fetch(1));
     } catch (const InvoicingException& error) {
-        if (!alive.expired() && generation == m_generation)
+        if (generation == m_generation)
             setState(InvoiceListError{error.message()});
         co_return;
     }
-    if (alive.expired() || generation != m_generation)
+    if (generation != m_generation)
         co_return;
     setState(InvoiceListLoaded{std::move(first.data), first.hasMore, false});
 }
 
 QCoro::Task<> InvoiceListController::loadReportingEveryFailure()
 {
-    const auto alive = guard();
     QCoro::Task<> loading = load();
     // load() has taken its generation before its first wait.
     const quint64 generation = m_generation;
     try {
-        co_await std::move(loading);
+        co_await guarded(std::move(loading));
     } catch (...) {
-        if (alive.expired() || generation != m_generation)
+        if (generation != m_generation)
             co_return;
         try {
             setState(InvoiceListError{genericFallbackText()});
@@ -75,13 +73,12 @@ QCoro::Task<> InvoiceListController::refresh()
 {
     try {
         if (!std::holds_alternative<InvoiceListLoaded>(state())) {
-            co_await loadReportingEveryFailure();
+            co_await guarded(loadReportingEveryFailure());
             co_return;
         }
-        const auto alive = guard();
         const quint64 generation = ++m_generation;
-        InvoicePage first = co_await fetch(1);
-        if (alive.expired() || generation != m_generation)
+        InvoicePage first = co_await guarded(fetch(1));
+        if (generation != m_generation)
             co_return;
         m_page = 1;
         setState(InvoiceListLoaded{std::move(first.data), first.hasMore, false});
@@ -98,28 +95,22 @@ QCoro::Task<> InvoiceListController::loadMore(bool retry)
     if (!current || !current->hasMore || (current->loadMoreFailed && !retry))
         co_return;
 
-    const auto alive = guard();
     m_loadingMore = true;
     InvoiceListLoaded taken = *current;
     const quint64 generation = m_generation;
     const int next = m_page + 1;
     InvoicePage more;
     try {
-        more = co_await fetch(next);
+        more = co_await guarded(fetch(next));
     } catch (const InvoicingException&) {
-        if (alive.expired())
-            co_return;
         m_loadingMore = false;
         if (generation == m_generation)
             setState(InvoiceListLoaded{std::move(taken.invoices), taken.hasMore, true});
         co_return;
     } catch (...) {
-        if (!alive.expired())
-            m_loadingMore = false;
+        m_loadingMore = false;
         throw;
     }
-    if (alive.expired())
-        co_return;
     m_loadingMore = false;
     if (generation != m_generation)
         co_return;
@@ -138,13 +129,13 @@ QCoro::Task<> InvoiceListController::search(QString text)
     if (query == m_query)
         co_return;
     m_query = std::move(query);
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> InvoiceListController::filterByStatus(std::optional<InvoiceStatus> status)
 {
     m_status = status;
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> InvoiceListController::filterDateRange(std::optional<QDate> from,
@@ -152,7 +143,7 @@ QCoro::Task<> InvoiceListController::filterDateRange(std::optional<QDate> from,
 {
     m_from = from;
     m_to = to;
-    co_await load();
+    co_await guarded(load());
 }
 
 QCoro::Task<> InvoiceListController::filterOverdue(bool overdueOnly)
@@ -160,7 +151,7 @@ QCoro::Task<> InvoiceListController::filterOverdue(bool overdueOnly)
     if (overdueOnly == m_overdueOnly)
         co_return;
     m_overdueOnly = overdueOnly;
-    co_await load();
+    co_await guarded(load());
 }
 
 } // namespace orvane

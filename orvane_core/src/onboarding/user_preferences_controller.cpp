@@ -24,20 +24,19 @@ UserPreferencesState UserPreferencesController::build(Ref& ref)
 
 QCoro::Task<> UserPreferencesController::reload()
 {
-    const auto alive = guard();
     const quint64 generation = supersede();
     UserPreferencesState outcome;
     try {
         setState(UserPreferencesLoading{});
         auto request = ref().read(userPreferencesRepositoryProvider)->getPreferences();
-        UserPreferences loaded = co_await std::move(request);
+        UserPreferences loaded = co_await guarded(std::move(request));
         outcome = UserPreferencesLoaded{std::move(loaded)};
     } catch (const OnboardingException& error) {
         outcome = UserPreferencesFailed{error.message()};
     } catch (...) {
         outcome = UserPreferencesFailed{genericFallbackText()};
     }
-    if (alive.expired() || !current(generation))
+    if (!current(generation))
         co_return;
     try {
         setState(std::move(outcome));
@@ -48,12 +47,11 @@ QCoro::Task<> UserPreferencesController::reload()
 
 QCoro::Task<> UserPreferencesController::update(PreferencesUpdate changes)
 {
-    const auto alive = guard();
     const quint64 generation = m_generation;
     auto request =
         ref().read(userPreferencesRepositoryProvider)->updatePreferences(std::move(changes));
-    UserPreferences updated = co_await std::move(request);
-    if (alive.expired() || !current(generation))
+    UserPreferences updated = co_await guarded(std::move(request));
+    if (!current(generation))
         co_return;
     supersede();
     setState(UserPreferencesLoaded{std::move(updated)});
@@ -74,16 +72,15 @@ std::optional<UserPreferences> UserPreferencesController::preferences() const
 
 QCoro::Task<> UserPreferencesController::refreshQuietly()
 {
-    const auto alive = guard();
     const quint64 generation = m_generation;
     auto request = ref().read(userPreferencesRepositoryProvider)->getPreferences();
     UserPreferences fresh;
     try {
-        fresh = co_await std::move(request);
+        fresh = co_await guarded(std::move(request));
     } catch (const OnboardingException&) {
         co_return;
     }
-    if (alive.expired() || !current(generation))
+    if (!current(generation))
         co_return;
     supersede();
     setState(UserPreferencesLoaded{std::move(fresh)});

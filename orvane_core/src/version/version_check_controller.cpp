@@ -21,7 +21,7 @@ VersionCheckState VersionCheckController::build(Ref&)
 QCoro::Task<> VersionCheckController::check()
 {
     try {
-        co_await runCheck();
+        co_await guarded(runCheck());
     } catch (...) {
         // No connection, an error status, an unreadable answer or build number: try again at
         // the next tick.
@@ -40,14 +40,9 @@ QCoro::Task<> VersionCheckController::runCheck()
         setState(VersionCheckOk{});
         co_return;
     }
-    const auto alive = guard();
-    const InstalledBuild installed = co_await loadInstalledBuild(ref());
-    if (alive.expired())
-        co_return;
+    const InstalledBuild installed = co_await guarded(loadInstalledBuild(ref()));
     const auto repository = ref().read(versionCheckRepositoryProvider);
-    const VersionCheckResponse answer = co_await repository->fetch(*hubPlatform);
-    if (alive.expired())
-        co_return;
+    const VersionCheckResponse answer = co_await guarded(repository->fetch(*hubPlatform));
 
     const QString changelog = answer.changelogFa.value_or(QString());
     if (answer.minimumVersion && compareVersions(installed.version, *answer.minimumVersion) < 0) {
@@ -86,11 +81,8 @@ QCoro::Task<> VersionCheckController::dismiss(QString version, int buildNumber)
 {
     const auto preferences = ref().read(sharedPreferencesProvider);
     const auto clock = ref().read(versionCheckClockProvider);
-    const auto alive = guard();
     co_await preferences->setText(kDismissedKey, releaseKey(version, buildNumber));
-    co_await preferences->setInt(kDismissedAtKey, clock().toMSecsSinceEpoch());
-    if (alive.expired())
-        co_return;
+    co_await guarded(preferences->setInt(kDismissedAtKey, clock().toMSecsSinceEpoch()));
     const auto* offered = std::get_if<VersionCheckUpdateAvailable>(&state());
     if (offered && offered->version == version && offered->buildNumber == buildNumber)
         setState(offered->asDismissed());

@@ -83,6 +83,8 @@ public:
         const std::coroutine_handle<> waiter = m_held[size_t(index)].waiter;
         m_held.erase(m_held.begin() + index);
         waiter.resume();
+        // The controller takes the answer on a later turn.
+        testing::processEvents();
     }
 
     void releaseAll()
