@@ -1,6 +1,7 @@
 #include "widgets/connection_banner.h"
 
 #include "app/theme_application.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
@@ -81,15 +82,12 @@ QCoro::Task<> ConnectionBanner::retry()
     if (m_checking)
         co_return;
     setChecking(true);
-    const QPointer<ConnectionBanner> self(this);
     try {
         auto recheck = m_container.read(connectionStatusProvider.notifier()).recheck();
-        co_await std::move(recheck);
+        co_await guarded(this, std::move(recheck));
     } catch (...) {
         // The probe never fails; nothing else here may end the program.
     }
-    if (!self)
-        co_return;
     setChecking(false);
 }
 

@@ -2,12 +2,12 @@
 
 #include "app/theme_application.h"
 #include "formatting/jalali_format.h"
+#include "platform/async/guarded.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 
 #include <QEvent>
 #include <QLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -236,16 +236,13 @@ QCoro::Task<> DateRangeFilter::pick(DateRangeEnd end)
     // One picker at a time: a second click while it opens does nothing.
     if (m_picking)
         co_return;
-    QPointer<DateRangeFilter> self(this);
     try {
         const QDate today = m_today();
         const DatePickerBounds bounds = datePickerBounds(today);
         const std::optional<QDate> current = end == DateRangeEnd::from ? m_range.from : m_range.to;
         m_picking = true;
         auto task = showOrvaneDatePicker(this, bounds.first, current.value_or(today), bounds.last);
-        const std::optional<QDate> picked = co_await std::move(task);
-        if (!self)
-            co_return;
+        const std::optional<QDate> picked = co_await guarded(this, std::move(task));
         m_picking = false;
         if (!picked)
             co_return;
@@ -254,8 +251,7 @@ QCoro::Task<> DateRangeFilter::pick(DateRangeEnd end)
         emit rangeChanged(next.from, next.to);
     } catch (...) {
         // Nothing here can fail in a way the user could act on; the filter stays as it was.
-        if (self)
-            m_picking = false;
+        m_picking = false;
     }
 }
 

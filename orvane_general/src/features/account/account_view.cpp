@@ -6,6 +6,7 @@
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"
 #include "features/auth/sign_in_parts.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
@@ -281,7 +282,6 @@ QCoro::Task<> AccountView::saveName()
         renderName();
         co_return;
     }
-    const QPointer<AccountView> self(this);
     const QPointer<SnackBarHost> snackBars = SnackBarHost::of(this);
     m_saving = true;
     m_nameError.reset();
@@ -292,18 +292,14 @@ QCoro::Task<> AccountView::saveName()
         const std::shared_ptr<AccountRepository> account =
             m_container.read(accountRepositoryProvider);
         auto update = account->updateName(name);
-        co_await std::move(update);
+        co_await guarded(this, std::move(update));
     } catch (const AuthException& failure) {
         refused = failure.message();
     } catch (...) {
-        if (self) {
-            m_saving = false;
-            renderName();
-        }
+        m_saving = false;
+        renderName();
         throw;
     }
-    if (!self)
-        co_return;
     if (refused) {
         m_nameError = refused;
     } else {
@@ -317,14 +313,13 @@ QCoro::Task<> AccountView::saveName()
 
 QCoro::Task<> AccountView::openSheet(ModalBuilder<QString> build)
 {
-    const QPointer<AccountView> self(this);
     ModalBuilder<QString> scrolled = [build = std::move(build)](ModalCloser<QString> closer) {
         return static_cast<QWidget*>(new SheetScroller(build(std::move(closer))));
     };
     auto sheet = showSheet<QString>(this, std::move(scrolled));
-    const std::optional<QString> done = co_await std::move(sheet);
-    // Dismissed, or the view went away meanwhile: nothing changed.
-    if (!done || !self)
+    const std::optional<QString> done = co_await guarded(this, std::move(sheet));
+    // Dismissed: nothing changed.
+    if (!done)
         co_return;
     m_container.invalidate(accountProvider);
     if (SnackBarHost* snackBars = SnackBarHost::of(this))

@@ -6,6 +6,7 @@
 #include "features/account/otp_channel_notice.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/account_providers.h"
 #include "providers/core_providers.h"
@@ -139,7 +140,6 @@ QCoro::Task<> CodeSending::requestCode(bool sms)
 {
     if (m_busy)
         co_return;
-    const QPointer<CodeSending> self(this);
     m_busy = true;
     m_error.reset();
     render();
@@ -148,17 +148,17 @@ QCoro::Task<> CodeSending::requestCode(bool sms)
     std::optional<QString> refused;
     try {
         auto request = sendCode(sms);
-        sent = co_await std::move(request);
+        sent = co_await guarded(this, std::move(request));
     } catch (const AuthException& failure) {
         refused = failure.message();
     } catch (...) {
-        if (self && isShown()) {
+        if (isShown()) {
             m_busy = false;
             render();
         }
         throw;
     }
-    if (!self || !isShown())
+    if (!isShown())
         co_return;
     const bool firstCode = sent && !codeSent();
     if (sent) {
@@ -178,7 +178,6 @@ QCoro::Task<> CodeSending::run(std::function<QCoro::Task<>()> action)
 {
     if (m_busy)
         co_return;
-    const QPointer<CodeSending> self(this);
     m_busy = true;
     m_error.reset();
     render();
@@ -186,17 +185,17 @@ QCoro::Task<> CodeSending::run(std::function<QCoro::Task<>()> action)
     std::optional<QString> refused;
     try {
         auto task = action();
-        co_await std::move(task);
+        co_await guarded(this, std::move(task));
     } catch (const AuthException& failure) {
         refused = failure.message();
     } catch (...) {
-        if (self && isShown()) {
+        if (isShown()) {
             m_busy = false;
             render();
         }
         throw;
     }
-    if (!self || !isShown())
+    if (!isShown())
         co_return;
     m_error = refused;
     m_busy = false;

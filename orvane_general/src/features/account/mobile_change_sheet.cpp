@@ -2,6 +2,7 @@
 
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "widgets/text_input_filter.h"
 
@@ -126,11 +127,10 @@ void MobileChangeSheet::confirm()
 
 QCoro::Task<> MobileChangeSheet::verifyStep(QString code)
 {
-    const QPointer<MobileChangeSheet> self(this);
     const std::shared_ptr<AccountRepository> account = repository();
     auto verify = account->verifyCurrentMobile(std::move(code));
-    co_await std::move(verify);
-    if (!self || !isShown())
+    co_await guarded(this, std::move(verify));
+    if (!isShown())
         co_return;
     codeField()->clear();
     resetCode();
@@ -141,11 +141,10 @@ QCoro::Task<> MobileChangeSheet::verifyStep(QString code)
 
 QCoro::Task<> MobileChangeSheet::confirmStep(QString mobile, QString code)
 {
-    const QPointer<MobileChangeSheet> self(this);
     const std::shared_ptr<AccountRepository> account = repository();
     auto change = account->confirmMobileChange(std::move(mobile), std::move(code));
-    co_await std::move(change);
-    if (!self || !isShown())
+    co_await guarded(this, std::move(change));
+    if (!isShown())
         co_return;
     closeWith(kChangedText);
 }

@@ -1,6 +1,7 @@
 #include "features/account/password_sheet.h"
 
 #include "features/auth/sign_in_parts.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 
 #include <QLabel>
@@ -87,12 +88,11 @@ void PasswordSheet::save()
 
 QCoro::Task<> PasswordSheet::saveStep(QString code, QString password, QString confirmation)
 {
-    const QPointer<PasswordSheet> self(this);
     const std::shared_ptr<AccountRepository> account = repository();
     auto change =
         account->changePassword(std::move(code), std::move(password), std::move(confirmation));
-    co_await std::move(change);
-    if (!self || !isShown())
+    co_await guarded(this, std::move(change));
+    if (!isShown())
         co_return;
     closeWith(kChangedText);
 }

@@ -4,6 +4,7 @@
 #include "features/account/otp_channel_notice.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "widgets/text_input_filter.h"
@@ -11,7 +12,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -109,7 +109,6 @@ QString OtpLoginForm::resendText(int secondsLeft)
 
 QCoro::Task<> OtpLoginForm::requestCode(bool sms)
 {
-    const QPointer<OtpLoginForm> self(this);
     try {
         if (m_busy)
             co_return;
@@ -129,14 +128,12 @@ QCoro::Task<> OtpLoginForm::requestCode(bool sms)
         std::exception_ptr other;
         try {
             auto request = session.requestOtp(mobile, sms);
-            sent = co_await std::move(request);
+            sent = co_await guarded(this, std::move(request));
         } catch (const AuthException& failure) {
             refused = failure.message();
         } catch (...) {
             other = std::current_exception();
         }
-        if (!self)
-            co_return;
         if (sent) {
             const bool first = !m_codeSent;
             m_codeSent = true;
@@ -154,7 +151,7 @@ QCoro::Task<> OtpLoginForm::requestCode(bool sms)
             std::rethrow_exception(other);
     } catch (...) {
         // Not a refusal by the server: the form has nothing to tell, the user may ask again.
-        if (self && m_busy) {
+        if (m_busy) {
             m_busy = false;
             render();
         }

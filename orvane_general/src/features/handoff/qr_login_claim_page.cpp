@@ -4,6 +4,7 @@
 #include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
@@ -145,7 +145,6 @@ QString QrLoginClaimPage::normalizeCode(const QString& text)
 
 QCoro::Task<> QrLoginClaimPage::submit(QString text)
 {
-    const QPointer<QrLoginClaimPage> self(this);
     try {
         if (m_waiting)
             co_return;
@@ -165,14 +164,12 @@ QCoro::Task<> QrLoginClaimPage::submit(QString text)
         std::optional<QString> failure;
         try {
             auto claiming = handoff->qrClaim(code, device);
-            claim = co_await std::move(claiming);
+            claim = co_await guarded(this, std::move(claiming));
         } catch (const HandoffException& refused) {
             failure = refused.message();
         } catch (...) {
             failure = hubNoAnswerText();
         }
-        if (!self)
-            co_return;
         if (failure) {
             fail(*failure);
             co_return;
@@ -181,14 +178,12 @@ QCoro::Task<> QrLoginClaimPage::submit(QString text)
         m_deadline = m_clock.now().addSecs(kClaimDeadline.count());
         m_pollTimer = m_clock.periodic(m_pollInterval, [this] { runDetached(poll()); });
     } catch (...) {
-        if (self)
-            fail(hubNoAnswerText());
+        fail(hubNoAnswerText());
     }
 }
 
 QCoro::Task<> QrLoginClaimPage::poll()
 {
-    const QPointer<QrLoginClaimPage> self(this);
     try {
         if (!m_claimId)
             co_return;
@@ -201,11 +196,11 @@ QCoro::Task<> QrLoginClaimPage::poll()
         std::optional<QrPoll> answer;
         try {
             auto polling = handoff->qrPoll(claim);
-            answer = co_await std::move(polling);
+            answer = co_await guarded(this, std::move(polling));
         } catch (...) {
             // The next tick asks again, until the deadline.
         }
-        if (!self || !answer)
+        if (!answer)
             co_return;
         // Ticks do not wait for each other: an answer for a claim that has ended since (failed,
         // approved already, or replaced by a new one) changes nothing.
@@ -222,9 +217,8 @@ QCoro::Task<> QrLoginClaimPage::poll()
             AuthController& session = m_container.read(authControllerProvider.notifier());
             // The session reports its own outcome; the page only leaves.
             auto signingIn = session.login(*answer->mobile, *answer->ticket);
-            co_await std::move(signingIn);
-            if (self)
-                leave();
+            co_await guarded(this, std::move(signingIn));
+            leave();
             break;
         }
         case QrState::denied:
