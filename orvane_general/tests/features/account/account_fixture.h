@@ -211,6 +211,8 @@ protected:
         QAbstractButton* target = button(key);
         ASSERT_NE(target, nullptr) << "no button " << key.toStdString();
         ASSERT_TRUE(shown(target) && target->isEnabled()) << key.toStdString() << " is off";
+        // A button shown this turn is laid out by a posted request: the click must land on it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::mouseClick(target, Qt::LeftButton);
     }
     // Waits until the shown button with `key` can be pressed.
