@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_hooks.h"
 #include "platform/http/http_client.h"
 #include "platform/http/interceptor.h"
 
@@ -13,9 +14,6 @@
 namespace orvane {
 
 inline constexpr const char* kAuthRetriedMark = "authInterceptorRetried";
-
-using TokenReader = std::function<QCoro::Task<std::optional<QString>>()>;
-using TokenRefresher = std::function<QCoro::Task<bool>()>;
 
 // Puts the bearer token on every request; on a 401 renews the session once and replays the
 // request once through the whole chain.

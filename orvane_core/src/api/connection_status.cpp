@@ -1,6 +1,7 @@
 #include "api/connection_status.h"
 
 #include "providers/api_providers.h"
+#include "providers/core_providers.h"
 
 namespace orvane {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_hooks.h"
 #include "platform/http/http_types.h"
 #include "platform/http/interceptor.h"
 #include "platform/providers/providers.h"
@@ -49,8 +50,6 @@ private:
     TimerHandle m_timer;
     bool m_probeInFlight = false;
 };
-
-using ConnectionProbe = std::function<QCoro::Task<>()>;
 
 // Records on the general client whether the server answered at all.
 class ConnectionStatusInterceptor final : public Interceptor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/api_hooks.h"
 #include "platform/http/interceptor.h"
 
 #include <functional>
@@ -8,8 +9,6 @@
 namespace orvane {
 
 inline const QString kTenantHeader = QStringLiteral("X-Tenant-Id");
-
-using ActiveTenantReader = std::function<std::optional<qint64>()>;
 
 // Names the active business on every request, read at the moment the request leaves.
 class TenantHeaderInterceptor final : public Interceptor

@@ -3,8 +3,6 @@
 // Which build this is: the installed package's version and build number, the source revision id
 // fixed when the image was built, and the label that support reads off the screen.
 
-#include "platform/providers/providers.h"
-
 #include <QString>
 
 #include <optional>
@@ -31,21 +29,5 @@ QString builtReleaseText();
 // build number.
 QString formatBuildLabel(const std::optional<QString>& version,
                          const std::optional<QString>& buildNumber, const QString& commit);
-
-// The installed package information, or nothing when it cannot be read.
-inline const FutureProvider<std::optional<PackageInfo>> packageInfoProvider{
-    [](Ref&) -> QCoro::Task<std::optional<PackageInfo>> { co_return installedPackageInfo(); }};
-
-inline const Provider<QString> gitCommitProvider{[](Ref&) { return builtGitCommit(); }};
-
-// The revision id alone while the package information loads or after it failed, then the full
-// label.
-inline const Provider<QString> buildLabelProvider{[](Ref& ref) {
-    const AsyncValue<std::optional<PackageInfo>> info = ref.watch(packageInfoProvider);
-    const QString commit = ref.watch(gitCommitProvider);
-    if (info.isLoading() || info.hasError() || !info.hasValue() || !info.value())
-        return formatBuildLabel(std::nullopt, std::nullopt, commit);
-    return formatBuildLabel(info.value()->version, info.value()->buildNumber, commit);
-}};
 
 } // namespace orvane

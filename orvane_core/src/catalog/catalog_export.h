@@ -2,6 +2,7 @@
 
 #include "api/hub_api_client.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_save.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -12,15 +13,6 @@
 #include <optional>
 
 namespace orvane {
-
-// A spreadsheet downloaded from the server: its bytes and a safe base name ending in ".xlsx".
-struct CatalogExportFile
-{
-    QByteArray bytes;
-    QString fileName;
-
-    friend bool operator==(const CatalogExportFile&, const CatalogExportFile&) = default;
-};
 
 // The name the server gave, as the captured group of `filename="?([^";]+)"?` in a
 // `content-disposition` value; nothing when there is none (the extended `filename*=` form alone
@@ -38,22 +30,6 @@ QString safeExportFileName(const QString& candidate, const QString& defaultName)
 QCoro::Task<CatalogExportFile> downloadCatalogExport(std::shared_ptr<HubApiClient> client,
                                                      QString path, QString defaultName,
                                                      QueryParameters query = {});
-
-// What the save dialog is asked for.
-struct CatalogSaveRequest
-{
-    QString title;        // "ذخیره فایل اکسل"
-    QString extension;    // "xlsx", the only file type offered
-    QString proposedName; // the file's name
-};
-
-// Asks the user where to save; nothing when the dialog is cancelled. The widget layer supplies
-// one built on the system's save dialog.
-using CatalogSaveLocationChooser =
-    std::function<QCoro::Task<std::optional<QString>>(CatalogSaveRequest)>;
-
-// Stores a downloaded file: true when saved, false when the user cancelled.
-using CatalogExportSaver = std::function<QCoro::Task<bool>(CatalogExportFile)>;
 
 // The save dialog's title.
 QString catalogSaveDialogTitle();

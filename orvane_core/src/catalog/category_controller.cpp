@@ -3,7 +3,8 @@
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
 #include "providers/auth_providers.h"
-#include "providers/category_providers.h"
+#include "providers/catalog_providers.h"
+#include "auth/auth_controller.h"
 
 namespace orvane {
 

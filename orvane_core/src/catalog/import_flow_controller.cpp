@@ -4,7 +4,8 @@
 #include "catalog/catalog_exception.h"
 #include "nav/routes.h"
 #include "providers/core_providers.h"
-#include "providers/import_providers.h"
+#include "providers/catalog_providers.h"
+#include "catalog/import_repository.h"
 
 namespace orvane {
 

@@ -5,6 +5,7 @@
 #include "dashboard/dashboard_refresher.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "auth/auth_controller.h"
 
 #include <exception>
 #include <utility>

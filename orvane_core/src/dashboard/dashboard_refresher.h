@@ -49,7 +49,4 @@ private:
     DashboardRefreshTargets m_targets;
 };
 
-inline const Provider<std::shared_ptr<DashboardRefresher>> dashboardRefresherProvider{
-    [](Ref& ref) { return std::make_shared<DashboardRefresher>(ref, dashboardRefreshTargets()); }};
-
 } // namespace orvane

@@ -4,6 +4,9 @@
 #include "invoicing/invoice_form_validation.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
+#include "invoicing/accounting_settings_repository.h"
+#include "invoicing/models/accounting_settings.h"
+#include "platform/time/clock.h"
 
 #include <utility>
 

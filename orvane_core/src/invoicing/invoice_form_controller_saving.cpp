@@ -3,9 +3,11 @@
 #include "api/connection_status.h"
 #include "dashboard/dashboard_refresher.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
-#include "providers/invoice_providers.h"
+#include "providers/dashboard_providers.h"
+#include "providers/invoicing_providers.h"
 
 #include <QCoro/QCoroTask>
 

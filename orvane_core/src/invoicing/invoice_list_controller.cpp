@@ -1,7 +1,7 @@
 #include "invoicing/invoice_list_controller.h"
 
 #include "api/connection_status.h"
-#include "providers/invoice_providers.h"
+#include "providers/invoicing_providers.h"
 
 #include <iterator>
 #include <utility>

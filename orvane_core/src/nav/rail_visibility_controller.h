@@ -56,9 +56,4 @@ public:
     void setExpanded(bool expanded) { store(expanded); }
 };
 
-// Live as long as the root scope.
-inline const NotifierProvider<SidebarPinnedController> sidebarPinnedProvider;
-inline const NotifierProvider<RailExpandedOnPrimaryController> railExpandedOnPrimaryProvider;
-inline const NotifierProvider<RailExpandedOnSubpageController> railExpandedOnSubpageProvider;
-
 } // namespace orvane

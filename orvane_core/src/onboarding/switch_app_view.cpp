@@ -2,6 +2,8 @@
 
 #include "onboarding/onboarding_exception.h"
 #include "providers/onboarding_providers.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_repository.h"
 
 #include <optional>
 

@@ -5,6 +5,7 @@
 #include "onboarding/onboarding_exception.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
+#include "auth/auth_controller.h"
 
 namespace orvane {
 

@@ -2,14 +2,12 @@
 
 // What the user asked of the interface beyond the theme.
 
-#include "accessibility/reduced_motion.h"
-#include "platform/providers/providers.h"
+#include "platform/providers/provider_entries.h"
 
 namespace orvane {
 
 // True when size changes and reveals should happen at once instead of animating. Read once per
 // run; tests override it.
-inline const Provider<bool> reducedMotionProvider{
-    [](Ref&) { return reducedMotionFromEnvironment(); }};
+extern const Provider<bool> reducedMotionProvider;
 
 } // namespace orvane

@@ -1,8 +1,19 @@
 #include "providers/api_providers.h"
 
+#include "api/auth_interceptor.h"
+#include "api/connection_status.h"
+#include "api/hub_api_client.h"
+#include "api/idempotency.h"
+#include "api/retry_on_unavailable_interceptor.h"
+#include "api/tenant_header_interceptor.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_repository.h"
+#include "auth/secure_token_storage.h"
+#include "platform/time/clock.h"
 #include "providers/auth_providers.h"
+#include "providers/core_providers.h"
 
-namespace orvane::detail {
+namespace orvane {
 
 namespace {
 
@@ -51,8 +62,8 @@ QCoro::Task<> noWait()
     co_return;
 }
 
-} // namespace
-
+// Both keep the entry's reference and use it at call time; once the entry is gone they answer
+// no renewal and no business.
 TokenRefresher sessionRefresher(Ref ref)
 {
     return [ref] { return refreshSession(ref); };
@@ -69,6 +80,7 @@ ActiveTenantReader sessionActiveTenant(Ref ref)
     };
 }
 
+// The access token of the stored session, read afresh for every request.
 TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage)
 {
     return [storage] { return readAccessToken(storage); };
@@ -95,4 +107,64 @@ ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient)
     return [generalClient] { return probe(generalClient); };
 }
 
-} // namespace orvane::detail
+} // namespace
+
+const Provider<std::shared_ptr<TokenStorage>> tokenStorageProvider{
+    [](Ref& ref) -> std::shared_ptr<TokenStorage> {
+        return std::make_shared<SecureTokenStorage>(ref.watch(secureStorageProvider));
+    }};
+
+const Provider<TokenRefresher> tokenRefresherProvider{
+    [](Ref& ref) { return sessionRefresher(ref); }};
+
+const Provider<std::shared_ptr<SharedTokenRefresh>> sharedTokenRefreshProvider{[](Ref& ref) {
+    return std::make_shared<SharedTokenRefresh>(ref.watch(tokenRefresherProvider));
+}};
+
+const Provider<ActiveTenantReader> activeTenantReaderProvider{
+    [](Ref& ref) { return sessionActiveTenant(ref); }};
+
+const Provider<std::shared_ptr<HubApiClient>> hubApiClientProvider{[](Ref& ref) {
+    auto client = std::make_shared<HubApiClient>(ref.watch(hubBaseUrlProvider));
+    client->addInterceptor(std::make_shared<AuthInterceptor>(
+        client->http().sender(), accessTokenReader(ref.watch(tokenStorageProvider)),
+        sharedRefresher(ref.watch(sharedTokenRefreshProvider))));
+    return client;
+}};
+
+const NotifierProvider<ConnectionStatusController> connectionStatusProvider;
+
+const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[](Ref& ref) {
+    // The controller object only: watching its state would rebuild the client on every flip.
+    ConnectionStatusController* status = &ref.watch(connectionStatusProvider.notifier());
+    auto client = std::make_shared<HubApiClient>(ref.watch(generalApiBaseUrlProvider));
+    HttpClient& http = client->http();
+    client->addInterceptor(std::make_shared<AuthInterceptor>(
+        http.sender(), accessTokenReader(ref.watch(tokenStorageProvider)),
+        sharedRefresher(ref.watch(sharedTokenRefreshProvider))));
+    client->addInterceptor(
+        std::make_shared<TenantHeaderInterceptor>(ref.watch(activeTenantReaderProvider)));
+    client->addInterceptor(std::make_shared<IdempotencyKeyInterceptor>());
+    auto scopeAlive = std::make_shared<char>();
+    ref.onDispose([scopeAlive]() mutable { scopeAlive.reset(); });
+    client->addInterceptor(std::make_shared<RetryOnUnavailableInterceptor>(
+        http.sender(), waitOn(ref.watch(clockProvider), scopeAlive)));
+    // A request may outlive the controller (a repository holding the client in a task still
+    // running when the scope goes): it then reports to nobody.
+    const std::weak_ptr<const void> statusAlive = status->lifetime();
+    client->addInterceptor(std::make_shared<ConnectionStatusInterceptor>(
+        [status, statusAlive] {
+            if (!statusAlive.expired())
+                status->reportReachable();
+        },
+        [status, statusAlive] {
+            if (!statusAlive.expired())
+                status->reportUnreachable();
+        }));
+    return client;
+}};
+
+const Provider<ConnectionProbe> connectionProbeProvider{
+    [](Ref& ref) { return upProbe(ref.watch(generalApiClientProvider)); }};
+
+} // namespace orvane

@@ -1,5 +1,12 @@
 #include "providers/catalog_providers.h"
 
+#include "catalog/catalog_export.h"
+#include "catalog/category_controller.h"
+#include "catalog/category_repository.h"
+#include "catalog/import_flow_controller.h"
+#include "catalog/import_repository.h"
+#include "catalog/product_list_controller.h"
+#include "catalog/product_repository.h"
 #include "providers/api_providers.h"
 
 namespace orvane {
@@ -21,5 +28,31 @@ const Provider<CatalogExportSaver> catalogExportSaverProvider{[](Ref& ref) {
         return defaultCatalogExportSaver(std::move(file), choose);
     });
 }};
+
+const Provider<std::shared_ptr<ProductCategoryRepository>> productCategoryRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<ProductCategoryRepository>(ref.watch(generalApiClientProvider));
+    }};
+
+const NotifierProvider<ProductCategoryController> productCategoryControllerProvider;
+
+const Provider<std::shared_ptr<ProductImportRepository>> productImportRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<ProductImportRepository>(ref.watch(generalApiClientProvider));
+    }};
+
+const Provider<std::shared_ptr<ProductImportMappingPresetRepository>>
+    productImportMappingPresetRepositoryProvider{[](Ref& ref) {
+        return std::make_shared<ProductImportMappingPresetRepository>(
+            ref.watch(generalApiClientProvider));
+    }};
+
+const Provider<std::chrono::milliseconds> productImportPollIntervalProvider{
+    [](Ref&) { return std::chrono::milliseconds(std::chrono::seconds(2)); }};
+
+const NotifierProvider<ProductImportController> productImportControllerProvider;
+
+const NotifierProvider<ProductImportMappingPresetListController>
+    productImportMappingPresetListControllerProvider;
 
 } // namespace orvane

@@ -1,16 +1,25 @@
 #pragma once
 
-// The catalog's product client, its list and the saving of downloaded spreadsheets. Every entry
-// lives as long as the root scope.
+// The catalog: the product, category and import clients, the product list, the categories, the
+// spreadsheet import and the saving of downloaded spreadsheets. Every entry lives as long as the
+// root scope.
 
-#include "catalog/catalog_export.h"
-#include "catalog/product_list_controller.h"
-#include "catalog/product_repository.h"
-#include "platform/providers/providers.h"
+#include "catalog/catalog_save.h"
+#include "platform/providers/provider_entries.h"
 
+#include <chrono>
 #include <memory>
 
 namespace orvane {
+
+class ProductCategoryController;
+class ProductCategoryRepository;
+class ProductImportController;
+class ProductImportMappingPresetListController;
+class ProductImportMappingPresetRepository;
+class ProductImportRepository;
+class ProductListController;
+class ProductRepository;
 
 // Rebuilt with the general API client.
 extern const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider;
@@ -23,5 +32,24 @@ extern const Provider<CatalogSaveLocationChooser> catalogSaveLocationChooserProv
 
 // defaultCatalogExportSaver over the chooser above: what the catalog screens save with.
 extern const Provider<CatalogExportSaver> catalogExportSaverProvider;
+
+// On the general API client.
+extern const Provider<std::shared_ptr<ProductCategoryRepository>> productCategoryRepositoryProvider;
+
+// Follows the active business.
+extern const NotifierProvider<ProductCategoryController> productCategoryControllerProvider;
+
+// Both on the general API client.
+extern const Provider<std::shared_ptr<ProductImportRepository>> productImportRepositoryProvider;
+extern const Provider<std::shared_ptr<ProductImportMappingPresetRepository>>
+    productImportMappingPresetRepositoryProvider;
+
+// 2 seconds between reads of a running import job.
+extern const Provider<std::chrono::milliseconds> productImportPollIntervalProvider;
+
+// An import keeps its step when its screens close.
+extern const NotifierProvider<ProductImportController> productImportControllerProvider;
+extern const NotifierProvider<ProductImportMappingPresetListController>
+    productImportMappingPresetListControllerProvider;
 
 } // namespace orvane

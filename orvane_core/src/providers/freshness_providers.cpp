@@ -1,6 +1,17 @@
 #include "providers/freshness_providers.h"
 
-namespace orvane::detail {
+#include "auth/auth_controller.h"
+#include "freshness/list_freshness.h"
+#include "freshness/tenant_realtime.h"
+#include "freshness/tenant_realtime_repository.h"
+#include "platform/time/clock.h"
+#include "providers/api_providers.h"
+#include "providers/auth_providers.h"
+#include "providers/core_providers.h"
+
+namespace orvane {
+
+namespace {
 
 std::shared_ptr<TenantRealtime> startTenantRealtime(Ref& ref)
 {
@@ -24,4 +35,13 @@ std::shared_ptr<TenantRealtime> startTenantRealtime(Ref& ref)
     }
 }
 
-} // namespace orvane::detail
+} // namespace
+
+const Provider<std::shared_ptr<ListFreshness>> listFreshnessProvider{[](Ref& ref) {
+    return std::make_shared<ListFreshness>(ref, *ref.watch(clockProvider), invoiceLists());
+}};
+
+const Provider<std::shared_ptr<TenantRealtime>> tenantRealtimeProvider{
+    [](Ref& ref) { return startTenantRealtime(ref); }};
+
+} // namespace orvane

@@ -1,7 +1,14 @@
 #include "providers/handoff_providers.h"
 
-namespace orvane::detail {
+#include "handoff/handoff_repository.h"
+#include "providers/api_providers.h"
+#include "providers/core_providers.h"
 
+namespace orvane {
+
+namespace {
+
+// The hub's name of a platform the device report covers; nothing for any other.
 std::optional<QString> deviceReportPlatform(AppPlatform platform)
 {
     switch (platform) {
@@ -30,4 +37,21 @@ QCoro::Task<std::optional<DeviceSeen>> reportThisDevice(std::shared_ptr<HandoffR
     }
 }
 
-} // namespace orvane::detail
+} // namespace
+
+const Provider<AppPlatform> currentAppPlatformProvider{[](Ref&) { return AppPlatform::windows; }};
+
+const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider{[](Ref& ref) {
+    return std::make_shared<HandoffRepository>(ref.watch(hubApiClientProvider),
+                                               ref.watch(appSlugProvider));
+}};
+
+const FutureProvider<std::optional<DeviceSeen>> deviceSeenProvider{
+    [](Ref& ref) -> QCoro::Task<std::optional<DeviceSeen>> {
+        const auto platform = deviceReportPlatform(ref.watch(currentAppPlatformProvider));
+        if (!platform)
+            return readyTask(std::optional<DeviceSeen>());
+        return reportThisDevice(ref.watch(handoffRepositoryProvider), *platform);
+    }};
+
+} // namespace orvane

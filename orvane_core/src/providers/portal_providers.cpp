@@ -1,7 +1,17 @@
 #include "providers/portal_providers.h"
 
-namespace orvane::detail {
+#include "auth/auth_controller.h"
+#include "portal/portal_exception.h"
+#include "portal/portal_repository.h"
+#include "providers/api_providers.h"
+#include "providers/auth_providers.h"
 
+namespace orvane {
+
+namespace {
+
+// The length of the account list; 0 when the portal refuses (PortalException). Other failures
+// pass on.
 QCoro::Task<int> countPortalAccounts(std::shared_ptr<PortalRepository> repository)
 {
     try {
@@ -12,4 +22,18 @@ QCoro::Task<int> countPortalAccounts(std::shared_ptr<PortalRepository> repositor
     }
 }
 
-} // namespace orvane::detail
+} // namespace
+
+const Provider<std::shared_ptr<PortalRepository>> portalRepositoryProvider{[](Ref& ref) {
+    return std::make_shared<PortalRepository>(ref.watch(generalApiClientProvider));
+}};
+
+const FutureProvider<int> portalAccountCountProvider{[](Ref& ref) -> QCoro::Task<int> {
+    const bool signedIn = ref.watch(authControllerProvider.select(
+        [](const AuthState& state) { return std::holds_alternative<AuthAuthenticated>(state); }));
+    if (!signedIn)
+        return readyTask(0);
+    return countPortalAccounts(ref.watch(portalRepositoryProvider));
+}};
+
+} // namespace orvane

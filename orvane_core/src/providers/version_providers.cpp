@@ -1,6 +1,33 @@
 #include "providers/version_providers.h"
 
+#include "build_info/build_info.h"
+#include "platform/time/clock.h"
+#include "providers/api_providers.h"
+#include "providers/build_info_providers.h"
+#include "providers/core_providers.h"
+#include "version/app_version.h"
+#include "version/version_check_controller.h"
+#include "version/version_check_repository.h"
+
+#include <memory>
+
 namespace orvane {
+
+namespace {
+
+// The hub's links, or the derived ones when the hub cannot give them for any reason.
+QCoro::Task<AppDownloads> downloadsOrFallback(std::shared_ptr<VersionCheckRepository> repository)
+{
+    try {
+        co_return co_await repository->fetchDownloads();
+    } catch (...) {
+    }
+    co_return repository->fallbackDownloads();
+}
+
+} // namespace
+
+const Provider<QString> releaseTextProvider{[](Ref&) { return builtReleaseText(); }};
 
 QCoro::Task<InstalledBuild> loadInstalledBuild(Ref ref)
 {
@@ -14,17 +41,25 @@ QCoro::Task<InstalledBuild> loadInstalledBuild(Ref ref)
     co_return installedBuildFrom(release, package->version, package->buildNumber);
 }
 
-namespace detail {
+const Provider<std::shared_ptr<VersionCheckRepository>> versionCheckRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<VersionCheckRepository>(ref.watch(hubApiClientProvider),
+                                                        ref.watch(appSlugProvider));
+    }};
 
-QCoro::Task<AppDownloads> downloadsOrFallback(std::shared_ptr<VersionCheckRepository> repository)
-{
-    try {
-        co_return co_await repository->fetchDownloads();
-    } catch (...) {
-    }
-    co_return repository->fallbackDownloads();
-}
+const Provider<std::function<QDateTime()>> versionCheckClockProvider{[](Ref& ref) {
+    Clock* clock = ref.watch(clockProvider);
+    return std::function<QDateTime()>([clock] { return clock->now(); });
+}};
 
-} // namespace detail
+const NotifierProvider<VersionCheckController> versionCheckControllerProvider;
+
+const Provider<bool> updateAvailableProvider{[](Ref& ref) {
+    return !std::holds_alternative<VersionCheckOk>(ref.watch(versionCheckControllerProvider));
+}};
+
+const FutureProvider<AppDownloads> appDownloadsProvider{
+    [](Ref& ref) { return downloadsOrFallback(ref.watch(versionCheckRepositoryProvider)); },
+    AutoDispose::yes};
 
 } // namespace orvane

@@ -51,6 +51,4 @@ public:
     QCoro::Task<> setThemeMode(ThemeMode mode);
 };
 
-inline const NotifierProvider<ThemeModeController> themeModeControllerProvider;
-
 } // namespace orvane

@@ -1,3 +1,9 @@
+#include "announcements/announcement.h"
+#include "announcements/announcements_controller.h"
+#include "announcements/announcements_state.h"
+#include "announcements/utc_time.h"
+#include "announcements/whats_new_controller.h"
+#include "build_info/build_info.h"
 #include "support/account_services_fixture.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
 #include "support/general_client_fixture.h"
+#include "api/connection_status.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,7 @@
 #include "support/session_fixture.h"
+#include "auth/auth_exception.h"
+#include "auth/auth_repository.h"
+#include "auth/otp_sent.h"
 
 namespace orvane {
 namespace {

@@ -1,6 +1,12 @@
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "catalog/catalog_exception.h"
 #include "catalog/categories_test_support.h"
+#include "catalog/category_controller.h"
+#include "catalog/category_repository.h"
+#include "catalog/models/product_category.h"
 #include "providers/auth_providers.h"
-#include "providers/category_providers.h"
+#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <optional>

@@ -1,5 +1,9 @@
 #include "catalog/categories_test_support.h"
-#include "providers/import_providers.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/import_flow_controller.h"
+#include "catalog/import_repository.h"
+#include "catalog/models/product_import.h"
+#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <chrono>

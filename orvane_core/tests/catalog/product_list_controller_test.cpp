@@ -1,3 +1,8 @@
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "catalog/models/product.h"
+#include "catalog/product_list_controller.h"
+#include "catalog/product_list_state.h"
 #include "catalog/product_test_support.h"
 #include "providers/auth_providers.h"
 

@@ -1,4 +1,6 @@
 #include "catalog/barcode.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/product_repository.h"
 #include "catalog/product_test_support.h"
 
 #include <functional>

@@ -4,6 +4,7 @@
 // its query, and a gate that can hold requests before they leave, so a test decides the order
 // in which answers arrive.
 
+#include "api/hub_api_client.h"
 #include "platform/http/interceptor.h"
 #include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"

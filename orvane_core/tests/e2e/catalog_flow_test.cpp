@@ -3,13 +3,20 @@
 // the category tree, spreadsheet downloads, the import flow and barcode lookup.
 
 #include "catalog/barcode.h"
+#include "api/connection_status.h"
+#include "auth/auth_controller.h"
+#include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
+#include "catalog/import_flow_controller.h"
+#include "catalog/models/product_import_state.h"
+#include "catalog/product_list_controller.h"
+#include "catalog/product_list_state.h"
+#include "catalog/product_repository.h"
 #include "formatting/latin_digits.h"
+#include "platform/time/clock.h"
 #include "providers/api_providers.h"
 #include "providers/catalog_providers.h"
-#include "providers/category_providers.h"
 #include "providers/core_providers.h"
-#include "providers/import_providers.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,11 @@
 // links of a rendered document, and the letterhead with its logo.
 
 #include "e2e/invoicing_flow_fixture.h"
+#include "auth/auth_controller.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
-#include "providers/invoice_profile_providers.h"
+#include "providers/invoicing_providers.h"
 
 #include <gtest/gtest.h>
 

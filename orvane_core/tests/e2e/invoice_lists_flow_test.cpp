@@ -3,9 +3,13 @@
 // the list refresh and a saved form bring new invoices in.
 
 #include "e2e/invoicing_flow_fixture.h"
+#include "auth/auth_controller.h"
 #include "formatting/latin_digits.h"
+#include "freshness/list_freshness.h"
+#include "invoicing/invoice_list_state.h"
+#include "parties/party_invoices_controller.h"
 #include "providers/freshness_providers.h"
-#include "providers/party_providers.h"
+#include "providers/parties_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,8 @@
 // with the number as the user typed it).
 
 #include "e2e/invoicing_flow_fixture.h"
+#include "api/connection_status.h"
+#include "auth/auth_controller.h"
 #include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoicing_exception.h"

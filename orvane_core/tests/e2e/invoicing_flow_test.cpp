@@ -3,8 +3,11 @@
 // after its first answer was lost.
 
 #include "api/connection_status.h"
+#include "api/hub_api_client.h"
+#include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
 #include "invoicing/invoicing_exception.h"
+#include "providers/api_providers.h"
 
 #include <gtest/gtest.h>
 

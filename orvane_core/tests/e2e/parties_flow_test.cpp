@@ -2,7 +2,8 @@
 // errors, editing, activation and deletion, and a demo party's statement and insights.
 
 #include "parties/party_repository.h"
-#include "providers/party_providers.h"
+#include "api/connection_status.h"
+#include "providers/parties_providers.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,11 @@
 // The real clients and controllers against the stand-in server, as a user's sessions would go.
 
+#include "api/connection_status.h"
+#include "auth/auth_controller.h"
+#include "auth/token_storage.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
 #include "providers/api_providers.h"
 #include "providers/onboarding_providers.h"

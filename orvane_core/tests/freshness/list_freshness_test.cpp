@@ -1,6 +1,7 @@
-#include "support/freshness_stand_ins.h"
+#include "invoicing/invoice_list_controller.h"
 #include "platform/testing/sync_await.h"
-#include "providers/invoice_providers.h"
+#include "providers/invoicing_providers.h"
+#include "support/freshness_stand_ins.h"
 #include "support/general_client_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,11 @@
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "freshness/tenant_realtime.h"
+#include "freshness/tenant_realtime_repository.h"
+#include "providers/auth_providers.h"
 #include "support/freshness_stand_ins.h"
-#include "support/pusher_test_server.h"
 #include "support/general_client_fixture.h"
+#include "support/pusher_test_server.h"
 
 #include <gtest/gtest.h>
 

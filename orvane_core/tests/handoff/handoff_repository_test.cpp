@@ -1,4 +1,6 @@
 #include "support/session_fixture.h"
+#include "auth/auth_controller.h"
+#include "handoff/handoff_repository.h"
 
 #include <functional>
 

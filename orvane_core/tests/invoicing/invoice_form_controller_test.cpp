@@ -1,4 +1,5 @@
 #include "invoice_form_test_support.h"
+#include "invoicing/invoice_form_controller.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,8 @@
 #include "invoice_form_test_support.h"
 
 #include "invoicing/invoicing_exception.h"
+#include "providers/dashboard_providers.h"
+#include "invoicing/invoice_list_controller.h"
 
 #include <QRegularExpression>
 

@@ -4,10 +4,13 @@
 // answered by route, with scripted answers per route, and a count of the answers that reached
 // the end of the client's chain.
 
+#include "catalog/models/product.h"
 #include "dashboard/dashboard_refresher.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/models/invoice_enums.h"
+#include "parties/models/party.h"
 #include "platform/http/interceptor.h"
-#include "providers/invoice_form_providers.h"
-#include "providers/invoice_providers.h"
+#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <deque>

@@ -1,4 +1,6 @@
-#include "providers/invoice_providers.h"
+#include "providers/invoicing_providers.h"
+#include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoice_list_state.h"
 #include "support/general_client_fixture.h"
 
 #include <QUrlQuery>

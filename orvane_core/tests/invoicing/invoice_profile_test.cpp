@@ -1,6 +1,12 @@
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "invoicing/invoice_profile_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "invoicing/models/invoice_profile.h"
 #include "providers/auth_providers.h"
-#include "providers/invoice_profile_providers.h"
+#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
+#include "tenant/models/tenant.h"
 
 #include <functional>
 #include <stdexcept>

@@ -1,4 +1,5 @@
-#include "providers/invoice_providers.h"
+#include "providers/invoicing_providers.h"
+#include "invoicing/invoice_repository.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>

@@ -1,4 +1,8 @@
-#include "providers/invoice_profile_providers.h"
+#include "providers/invoicing_providers.h"
+#include "invoicing/invoice_share_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "invoicing/models/invoice_revision.h"
+#include "invoicing/models/invoice_share.h"
 #include "support/general_client_fixture.h"
 
 #include <QTimeZone>

@@ -1,6 +1,11 @@
+#include "auth/auth_controller.h"
+#include "build_info/build_info.h"
+#include "notifications/push_messaging_client.h"
+#include "notifications/push_notification_service.h"
 #include "notifications/sign_out.h"
-#include "treasury/treasury_exception.h"
 #include "support/account_services_fixture.h"
+#include "treasury/device_token_repository.h"
+#include "treasury/treasury_exception.h"
 
 #include <QtMessageHandler>
 

@@ -1,6 +1,7 @@
 // The portal's account list as the account menu counts it: what the answer must hold and the
 // message a refusal carries.
 
+#include "auth/auth_controller.h"
 #include "platform/storage/preferences_store.h"
 #include "portal/portal_repository.h"
 #include "providers/auth_providers.h"

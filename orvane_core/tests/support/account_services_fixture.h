@@ -3,12 +3,22 @@
 // A root scope for the account services: hub and general clients on a local test server, a fake
 // clock, in-memory preferences and keyring, and the build, platform and business of the test.
 
+#include "api/api_hooks.h"
+#include "auth/models/auth_session.h"
+#include "auth/secure_token_storage.h"
+#include "handoff/app_platform.h"
+#include "platform/storage/preferences_store.h"
+#include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
 #include "providers/announcements_providers.h"
+#include "providers/api_providers.h"
 #include "providers/auth_providers.h"
-#include "providers/push_providers.h"
+#include "providers/build_info_providers.h"
+#include "providers/core_providers.h"
+#include "providers/handoff_providers.h"
+#include "providers/notifications_providers.h"
 #include "providers/version_providers.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 
 #include "dashboard/dashboard_refresher.h"
 #include "freshness/list_freshness.h"
+#include "providers/core_providers.h"
+#include "providers/dashboard_providers.h"
 #include "providers/freshness_providers.h"
 
 #include <QString>

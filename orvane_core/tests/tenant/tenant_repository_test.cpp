@@ -1,4 +1,6 @@
 #include "support/session_fixture.h"
+#include "tenant/tenant_exception.h"
+#include "tenant/tenant_repository.h"
 
 namespace orvane {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/testing/sync_await.h"
+#include "platform/storage/preferences_store.h"
 #include "providers/core_providers.h"
+#include "providers/theme_providers.h"
 #include "theme/theme_mode_controller.h"
 
 #include <QTemporaryDir>

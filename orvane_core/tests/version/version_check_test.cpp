@@ -1,4 +1,9 @@
+#include "build_info/build_info.h"
+#include "providers/build_info_providers.h"
 #include "support/account_services_fixture.h"
+#include "version/app_downloads.h"
+#include "version/version_check_controller.h"
+#include "version/version_check_repository.h"
 
 #include <chrono>
 

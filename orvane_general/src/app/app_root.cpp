@@ -3,9 +3,11 @@
 #include "app/app_state.h"
 #include "features/notifications/push_foreground_banner.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/push_providers.h"
+#include "providers/notifications_providers.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
+#include "notifications/push_notification_service.h"
+#include "providers/core_providers.h"
 
 #include <QApplication>
 #include <QVBoxLayout>

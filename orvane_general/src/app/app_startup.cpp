@@ -2,8 +2,9 @@
 
 #include "api/hub_api_client.h"
 #include "providers/core_providers.h"
-#include "providers/push_providers.h"
+#include "providers/notifications_providers.h"
 #include "router/router_provider.h"
+#include "platform/router/router.h"
 
 #include <QStandardPaths>
 

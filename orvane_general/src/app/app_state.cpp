@@ -6,9 +6,14 @@
 #include "providers/auth_providers.h"
 #include "providers/freshness_providers.h"
 #include "providers/handoff_providers.h"
-#include "providers/push_providers.h"
+#include "providers/notifications_providers.h"
 #include "providers/version_providers.h"
 #include "router/router_provider.h"
+#include "announcements/announcements_controller.h"
+#include "announcements/whats_new_controller.h"
+#include "auth/auth_controller.h"
+#include "version/version_check_controller.h"
+#include "freshness/list_freshness.h"
 
 #include <QApplication>
 

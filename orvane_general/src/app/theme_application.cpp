@@ -1,5 +1,7 @@
 #include "app/theme_application.h"
 
+#include "providers/theme_providers.h"
+
 #include <QApplication>
 
 namespace orvane {

@@ -12,6 +12,9 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "widgets/app_shell.h"
+#include "auth/auth_controller.h"
+#include "onboarding/user_preferences_controller.h"
+#include "version/version_check_controller.h"
 
 #include <variant>
 

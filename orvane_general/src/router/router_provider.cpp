@@ -4,6 +4,10 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "router/app_router.h"
+#include "platform/router/router.h"
+#include "auth/auth_controller.h"
+#include "onboarding/user_preferences_controller.h"
+#include "version/version_check_controller.h"
 
 #include <QObject>
 
@@ -43,5 +47,7 @@ std::shared_ptr<Router> makeAppRouter(Ref& ref)
     });
     return router;
 }
+
+const Provider<std::shared_ptr<Router>> routerProvider{[](Ref& ref) { return makeAppRouter(ref); }};
 
 } // namespace orvane

@@ -2,12 +2,13 @@
 
 // The one router of the application.
 
-#include "platform/providers/providers.h"
-#include "platform/router/router.h"
+#include "platform/providers/provider_entries.h"
 
 #include <memory>
 
 namespace orvane {
+
+class Router;
 
 // Made with the application's table and redirect chain; starts at "/login" right after it is
 // made, and runs the chain again whenever the session, the version check or the preferences
@@ -15,7 +16,6 @@ namespace orvane {
 std::shared_ptr<Router> makeAppRouter(Ref& ref);
 
 // Created on first read and never rebuilt: it watches nothing, it only listens.
-inline const Provider<std::shared_ptr<Router>> routerProvider{
-    [](Ref& ref) { return makeAppRouter(ref); }};
+extern const Provider<std::shared_ptr<Router>> routerProvider;
 
 } // namespace orvane

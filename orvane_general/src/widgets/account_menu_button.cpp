@@ -14,6 +14,8 @@
 #include "providers/version_providers.h"
 #include "router/router_provider.h"
 #include "widgets/material_icons.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/router/router.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -16,6 +16,7 @@
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
 #include "widgets/update_banner.h"
+#include "providers/nav_providers.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,6 +2,7 @@
 
 #include "app/theme_application.h"
 #include "build_info/build_info.h"
+#include "providers/build_info_providers.h"
 
 namespace orvane {
 

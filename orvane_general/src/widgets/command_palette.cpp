@@ -2,6 +2,8 @@
 
 #include "app/theme_application.h"
 #include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/router/router.h"
 #include "platform/ui/modal.h"
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"

@@ -6,6 +6,7 @@
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
 #include "widgets/progress_spinner.h"
+#include "api/connection_status.h"
 
 #include <QAccessible>
 #include <QEasingCurve>

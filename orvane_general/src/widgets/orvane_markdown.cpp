@@ -1,7 +1,7 @@
 #include "widgets/orvane_markdown.h"
 
 #include "app/theme_application.h"
-#include "providers/link_providers.h"
+#include "providers/links_providers.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

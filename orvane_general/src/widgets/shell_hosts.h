@@ -4,7 +4,7 @@
 // Each is an entry of its own so that the area owning a wrapper fills it in without touching
 // the shell; until then a wrapper shows its child unchanged.
 
-#include "platform/providers/providers.h"
+#include "platform/providers/provider_entries.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,19 +28,15 @@ struct FlaggedShellHostBuilder
 // Outermost around the whole shell. The card-terminal service fills it with the host that, the
 // first time the terminal mode turns active, recovers card payments left unrecorded and tells
 // the outcome in snack bars.
-inline const Provider<ShellHostBuilder> posRecoveryHostProvider{
-    [](Ref&) { return ShellHostBuilder([](QWidget* child) { return child; }); }};
+extern const Provider<ShellHostBuilder> posRecoveryHostProvider;
 
 // Around the shell's layout, with the answer to "pricing.manage". The price radar fills it with
 // the host that starts this device's price monitor while the flag is on and stops it when off.
-inline const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider{[](Ref&) {
-    return FlaggedShellHostBuilder{[](QWidget* child, bool) { return child; }, {}};
-}};
+extern const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider;
 
 // Outermost around the banners and the page. The account services fill it with the host that
 // opens the what's-new and update dialogs, one at a time.
-inline const Provider<ShellHostBuilder> updatePromptHostProvider{
-    [](Ref&) { return ShellHostBuilder([](QWidget* child) { return child; }); }};
+extern const Provider<ShellHostBuilder> updatePromptHostProvider;
 
 // Opens the command palette over the window of `anchor`; completes when it closes.
 using CommandPaletteOpener = std::function<QCoro::Task<>(QWidget* anchor, ProviderContainer&)>;

@@ -2,6 +2,7 @@
 
 #include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "providers/theme_providers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -5,6 +5,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/version_providers.h"
+#include "version/app_downloads.h"
+#include "version/version_check_controller.h"
 #include "widgets/orvane_markdown.h"
 
 #include <QEvent>

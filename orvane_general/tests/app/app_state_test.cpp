@@ -2,15 +2,20 @@
 // following the session and foreground push messages.
 
 #include "app/app_state.h"
+#include "auth/auth_controller.h"
 #include "freshness/list_freshness.h"
+#include "notifications/push_messaging_client.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "providers/auth_providers.h"
 #include "providers/freshness_providers.h"
+#include "providers/notifications_providers.h"
 #include "providers/onboarding_providers.h"
-#include "providers/push_providers.h"
 #include "router/router_provider.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,13 @@
 // landing where the redirect chain sends the user.
 
 #include "app/app_root.h"
+#include "auth/auth_controller.h"
 #include "features/account/account_page.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "providers/auth_providers.h"

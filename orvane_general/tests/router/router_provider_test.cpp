@@ -1,9 +1,13 @@
+#include "auth/auth_controller.h"
 #include "features/auth/login_page.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "router/redirect_states.h"
 #include "router/router_provider.h"
+#include "version/version_check_controller.h"
 
 #include <QSignalSpy>
 #include <QWidget>

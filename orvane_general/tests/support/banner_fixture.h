@@ -12,7 +12,8 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
-#include "providers/link_providers.h"
+#include "providers/core_providers.h"
+#include "providers/links_providers.h"
 #include "router/router_provider.h"
 
 #include <QDialog>

@@ -3,6 +3,7 @@
 // A root scope whose hub client talks to a scripted local server, with a fake clock, an in-memory
 // keyring and the source tree's asset bundle, for driving the sign-in screens.
 
+#include "auth/auth_controller.h"
 #include "features/account/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"

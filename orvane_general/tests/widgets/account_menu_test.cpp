@@ -1,12 +1,18 @@
 // The account menu: its entries by preferences, portal accounts, card terminal and update, what
 // each entry does, and signing out only after a confirmed dialog.
 
-#include "support/banner_fixture.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/portal_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/version_providers.h"
+#include "support/banner_fixture.h"
+#include "version/version_check_controller.h"
+#include "version/version_check_state.h"
 #include "widgets/account_menu_button.h"
 
 #include <QMenu>

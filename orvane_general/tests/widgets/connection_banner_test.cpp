@@ -1,6 +1,7 @@
 // The connection banner: it follows the connection status, probes on retry, and opens and
 // closes its area with or without the animation.
 
+#include "api/connection_status.h"
 #include "support/banner_fixture.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/connection_banner.h"

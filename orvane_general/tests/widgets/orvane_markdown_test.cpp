@@ -2,7 +2,7 @@
 
 #include "links/link_opener.h"
 #include "platform/testing/sync_await.h"
-#include "providers/link_providers.h"
+#include "providers/links_providers.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>

@@ -3,6 +3,7 @@
 
 #include "support/banner_fixture.h"
 #include "providers/version_providers.h"
+#include "version/app_downloads.h"
 #include "version/version_check_controller.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/update_banner.h"

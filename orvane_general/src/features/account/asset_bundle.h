@@ -2,22 +2,17 @@
 
 // Where the images of the asset bundle are read from.
 
-#include "platform/providers/providers.h"
+#include "platform/providers/provider_entries.h"
 
-#include <QCoreApplication>
 #include <QString>
 
 namespace orvane {
 
 // The bundle's folder: data/assets beside the host program, where the application image is
 // installed with it. Tests put the source tree's assets/ here.
-inline const Provider<QString> assetBundleDirProvider{
-    [](Ref&) { return QCoreApplication::applicationDirPath() + QStringLiteral("/data/assets"); }};
+extern const Provider<QString> assetBundleDirProvider;
 
 // `relative` ("images/bale_logo.png") inside the bundle of this scope.
-inline QString assetBundlePath(ProviderContainer& container, const QString& relative)
-{
-    return container.read(assetBundleDirProvider) + QLatin1Char('/') + relative;
-}
+QString assetBundlePath(ProviderContainer& container, const QString& relative);
 
 } // namespace orvane

@@ -10,6 +10,7 @@
 #include "providers/handoff_providers.h"
 #include "widgets/build_info_label.h"
 #include "widgets/soft_card.h"
+#include "auth/auth_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

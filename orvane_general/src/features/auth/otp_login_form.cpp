@@ -8,6 +8,9 @@
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "widgets/text_input_filter.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_exception.h"
+#include "providers/core_providers.h"
 
 #include <QEvent>
 #include <QLabel>

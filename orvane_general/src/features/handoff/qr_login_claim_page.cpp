@@ -11,6 +11,11 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
+#include "auth/auth_controller.h"
+#include "handoff/handoff_exception.h"
+#include "handoff/handoff_repository.h"
+#include "handoff/models/handoff_models.h"
+#include "providers/core_providers.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

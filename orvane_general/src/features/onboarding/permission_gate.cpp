@@ -5,6 +5,7 @@
 #include "providers/onboarding_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "onboarding/user_preferences_controller.h"
 
 #include <QVBoxLayout>
 

@@ -5,6 +5,7 @@
 #include "providers/onboarding_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
+#include "onboarding/user_preferences_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -17,7 +18,7 @@ namespace orvane {
 namespace {
 
 constexpr int kMaxWidth = 360;
-constexpr int kMargin = 24;
+constexpr int kPageMargin = 24;
 constexpr int kErrorIconSize = 44;
 
 QLabel* centredLabel(const QString& text, QWidget* parent)
@@ -34,7 +35,7 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    outer->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     m_stack = new QStackedWidget(this);
     m_stack->setMaximumWidth(kMaxWidth);
     // The column takes all of the width it may have, centred, and not just what its text needs.

@@ -7,6 +7,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/soft_card.h"
+#include "auth/auth_controller.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

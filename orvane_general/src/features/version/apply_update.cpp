@@ -3,8 +3,10 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/handoff_providers.h"
-#include "providers/link_providers.h"
+#include "providers/links_providers.h"
 #include "providers/version_providers.h"
+#include "version/app_downloads.h"
+#include "version/version_check_repository.h"
 
 #include <QPointer>
 #include <QWidget>

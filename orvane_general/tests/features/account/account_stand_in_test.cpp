@@ -2,6 +2,8 @@
 // from the server's output, as a user would read them in Bale.
 
 #include "features/account/account_view.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"

@@ -2,6 +2,7 @@
 // hub on a local server.
 
 #include "app/theme_application.h"
+#include "auth/auth_controller.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/handoff/qr_login_claim_page.h"

@@ -4,6 +4,7 @@
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/general_client_fixture.h"
+#include "auth/auth_controller.h"
 
 #include <QLabel>
 #include <QTest>

@@ -3,6 +3,9 @@
 #include "onboarding/prefs_access.h"
 #include "providers/onboarding_providers.h"
 #include "support/session_fixture.h"
+#include "auth/auth_controller.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 
 #include "support/session_fixture.h"
 #include "widgets/soft_card.h"
+#include "auth/auth_controller.h"
 
 #include <QLabel>
 #include <QTest>

@@ -2,13 +2,16 @@
 
 // The parties area's client and a party's invoice history.
 
-#include "parties/party_invoices_controller.h"
-#include "parties/party_repository.h"
-#include "platform/providers/providers.h"
+#include "platform/providers/provider_entries.h"
+
+#include <QtGlobal>
 
 #include <memory>
 
 namespace orvane {
+
+class PartyInvoicesController;
+class PartyRepository;
 
 // Kept alive; rebuilt whenever the general API client is.
 extern const Provider<std::shared_ptr<PartyRepository>> partyRepositoryProvider;

@@ -1,5 +1,7 @@
-#include "providers/party_providers.h"
+#include "providers/parties_providers.h"
 
+#include "parties/party_invoices_controller.h"
+#include "parties/party_repository.h"
 #include "providers/api_providers.h"
 
 namespace orvane {

@@ -3,11 +3,10 @@
 // How links leave the program; tests put a recording opener here.
 
 #include "links/link_opener.h"
-#include "platform/providers/providers.h"
+#include "platform/providers/provider_entries.h"
 
 namespace orvane {
 
-inline const Provider<LinkOpener> linkOpenerProvider{
-    [](Ref&) -> LinkOpener { return openLinkExternally; }};
+extern const Provider<LinkOpener> linkOpenerProvider;
 
 } // namespace orvane

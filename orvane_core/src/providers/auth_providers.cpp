@@ -1,0 +1,19 @@
+#include "providers/auth_providers.h"
+
+#include "api/hub_api_client.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_repository.h"
+#include "providers/api_providers.h"
+#include "providers/core_providers.h"
+
+namespace orvane {
+
+const Provider<std::shared_ptr<AuthRepository>> authRepositoryProvider{[](Ref& ref) {
+    return std::make_shared<AuthRepository>(
+        ref.watch(hubApiClientProvider), ref.watch(tokenStorageProvider),
+        ref.watch(oauthClientIdProvider), ref.watch(clockProvider));
+}};
+
+const NotifierProvider<AuthController> authControllerProvider;
+
+} // namespace orvane

@@ -1,0 +1,7 @@
+#include "providers/links_providers.h"
+
+namespace orvane {
+
+const Provider<LinkOpener> linkOpenerProvider{[](Ref&) -> LinkOpener { return openLinkExternally; }};
+
+} // namespace orvane

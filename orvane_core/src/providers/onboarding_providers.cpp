@@ -1,0 +1,26 @@
+#include "providers/onboarding_providers.h"
+
+#include "onboarding/business_setup_repository.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_repository.h"
+#include "providers/api_providers.h"
+
+namespace orvane {
+
+const Provider<std::shared_ptr<UserPreferencesRepository>> userPreferencesRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<UserPreferencesRepository>(ref.watch(generalApiClientProvider));
+    }};
+
+const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
+
+const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<BusinessSetupRepository>(ref.watch(generalApiClientProvider));
+    }};
+
+const FutureProvider<BusinessSetupData> businessSetupDataProvider{
+    [](Ref& ref) { return ref.watch(businessSetupRepositoryProvider)->getSetup(); },
+    AutoDispose::yes};
+
+} // namespace orvane

@@ -1,0 +1,11 @@
+#include "providers/tenant_providers.h"
+
+#include "providers/api_providers.h"
+#include "tenant/tenant_repository.h"
+
+namespace orvane {
+
+const Provider<std::shared_ptr<TenantRepository>> tenantRepositoryProvider{
+    [](Ref& ref) { return std::make_shared<TenantRepository>(ref.watch(hubApiClientProvider)); }};
+
+} // namespace orvane
