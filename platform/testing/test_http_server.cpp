@@ -115,9 +115,15 @@ TestHttpServer::TestHttpServer() : m_server(std::make_unique<httplib::Server>())
 
 TestHttpServer::~TestHttpServer()
 {
+    stop();
+}
+
+void TestHttpServer::stop()
+{
     m_stopping = true;
     m_server->stop();
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 QString TestHttpServer::baseUrl() const

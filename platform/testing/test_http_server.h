@@ -76,6 +76,10 @@ public:
     TestHttpServer(const TestHttpServer&) = delete;
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
+    // Stops answering and joins the thread; idempotent. A fixture whose handler reads its own
+    // members calls it in its destructor, before those members go away.
+    void stop();
+
     QString baseUrl() const; // "http://127.0.0.1:<port>"
     int port() const { return m_port; }
 

@@ -351,7 +351,7 @@ TEST_F(ProductRepositoryTest, LookupClassifiesTheOutcome)
 
 TEST_F(ProductRepositoryTest, ExportDownloadsTheBytesUnderTheServersName)
 {
-    const std::string bytes("PK\x03\x04\x00\xff\xfe binary", 17);
+    const std::string bytes("PK\x03\x04\x00\xff\xfe binary", 14);
     const struct
     {
         const char* name;

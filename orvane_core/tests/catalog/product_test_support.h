@@ -100,6 +100,8 @@ protected:
     // How many pages the product list has; read on the server thread.
     std::atomic<int> lastPage{3};
 
+    ~ProductClientFixture() override { server.stop(); }
+
     void SetUp() override
     {
         container->read(generalApiClientProvider)->addInterceptor(gate);

@@ -707,7 +707,7 @@ TEST_F(CatalogFlowTest, AnUploadTheServerCannotReadEndsOnItsReason)
     };
     const std::vector<UploadCase> cases{
         {"an empty file", {}, QStringLiteral("items.csv")},
-        {"a workbook this server does not read", QByteArray("PK\x03\x04binary", 10),
+        {"a workbook this server does not read", QByteArray("PK\x03\x04" "binary", 10),
          QStringLiteral("items.xlsx")},
         {"another file type", newProductsSheet(), QStringLiteral("items.txt")},
         {"a header without rows", QStringLiteral("نام کالا\n").toUtf8(),

@@ -55,7 +55,11 @@ protected:
         server.setHandler([this](const TestRequest& request) { return answer(request); });
     }
 
-    ~TenantRealtimeTest() override { container.reset(); }
+    ~TenantRealtimeTest() override
+    {
+        server.stop();
+        container.reset();
+    }
 
     PusherTestServer sockets;
     Json realtimeConfig = sockets.config().toJson();

@@ -171,7 +171,12 @@ protected:
         general().addInterceptor(answers);
     }
 
-    ~InvoiceFormFixture() override { m_subscriptions.clear(); }
+    ~InvoiceFormFixture() override
+    {
+        // The server thread answers from this fixture's members.
+        server.stop();
+        m_subscriptions.clear();
+    }
 
     // The `data` of the settings answer, or a whole scripted answer.
     void setSettings(const std::string& data)

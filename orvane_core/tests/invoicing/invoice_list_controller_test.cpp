@@ -143,6 +143,7 @@ protected:
     {
         // Nothing stays suspended past the test.
         held->releaseAll();
+        server.stop();
     }
 
     // Each page holds two invoices, ids page*100+1 and +2, tagged with the search text.

@@ -105,7 +105,11 @@ protected:
         general().addInterceptor(gate);
     }
 
-    ~PartyInvoicesControllerTest() override { gate->openAll(); }
+    ~PartyInvoicesControllerTest() override
+    {
+        gate->openAll();
+        server.stop();
+    }
 
     // Page n holds a purchase n*10+1 and a sales return n*10+2; the last page is m_lastPage.
     TestResponse answer(const TestRequest& request)

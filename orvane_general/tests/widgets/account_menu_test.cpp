@@ -142,6 +142,7 @@ protected:
             return TestResponse(200, "{}");
         });
     }
+    ~AccountMenuTest() override { server.stop(); }
 
     void build(std::vector<Override> extra = {})
     {

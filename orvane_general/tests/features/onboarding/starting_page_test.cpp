@@ -25,6 +25,8 @@ inline const Provider<bool> canViewReportsProvider{
 class StartingPageTest : public testing::SessionFixture
 {
 protected:
+    ~StartingPageTest() override { server.stop(); }
+
     void SetUp() override
     {
         // Preferences answers come from this queue; a 422 fails at once, without retries.
