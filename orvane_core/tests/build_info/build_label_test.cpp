@@ -4,7 +4,7 @@
 
 #include <QTimer>
 
-#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,13 +46,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BuildLabelProviderTest, isTheRevisionAloneUntilThePackageInformationArrives)
 {
+    // Running until the test restarts it at zero: waiting on a stopped timer does not wait.
     QTimer arrival;
     arrival.setSingleShot(true);
+    arrival.start(std::chrono::hours(1));
     ProviderContainer container({
         gitCommitProvider.overrideWithValue(QStringLiteral("1a2b3c4d")),
         packageInfoProvider.overrideWith(
             [&arrival](Ref&) -> QCoro::Task<std::optional<PackageInfo>> {
-                co_await qCoro(&arrival, &QTimer::timeout);
+                co_await qCoro(&arrival).waitForTimeout();
                 co_return PackageInfo{QStringLiteral("2.4.0"), QStringLiteral("57")};
             }),
     });

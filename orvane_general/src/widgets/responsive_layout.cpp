@@ -309,7 +309,9 @@ ResponsiveScrollPadding* ResponsiveScrollPadding::install(QAbstractScrollArea* a
 
 bool ResponsiveScrollPadding::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_area && watched == m_area->viewport() && event->type() == QEvent::Resize)
+    // The type first: the area itself is watched while it is being destroyed, when it is no
+    // longer a scroll area to look into.
+    if (event->type() == QEvent::Resize && m_area && watched == m_area->viewport())
         refresh();
     return QObject::eventFilter(watched, event);
 }

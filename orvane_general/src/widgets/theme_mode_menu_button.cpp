@@ -128,10 +128,6 @@ void ThemeModeMenuButton::openMenu()
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("theme-mode-menu"));
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_menu, &QObject::destroyed, this, [this, menu = m_menu] {
-        if (m_menu == menu)
-            m_menu = nullptr;
-    });
     for (const ThemeOption& option : themeOptions()) {
         auto* action = new QWidgetAction(m_menu);
         action->setObjectName(kOptionPrefix + themeModeName(option.mode));

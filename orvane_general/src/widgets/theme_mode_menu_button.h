@@ -5,6 +5,7 @@
 #include "platform/providers/providers.h"
 #include "theme/theme_mode_controller.h"
 
+#include <QPointer>
 #include <QToolButton>
 
 class QMenu;
@@ -36,7 +37,9 @@ private:
     ProviderContainer& m_container;
     Subscription m_subscription;
     ThemeMode m_mode = ThemeMode::system;
-    QMenu* m_menu = nullptr;
+    // Cleared when the menu closes itself; a handler of its destroyed signal would run while this
+    // button is being destroyed, since the menu is its child.
+    QPointer<QMenu> m_menu;
 };
 
 } // namespace orvane

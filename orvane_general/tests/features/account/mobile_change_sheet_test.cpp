@@ -217,6 +217,8 @@ TEST_F(MobileChangeSheetTest, smsInsteadOfBaleAsksAgainForTheNewNumberAndRestart
     ASSERT_NE(notice(), nullptr);
     EXPECT_EQ(notice()->objectName(), QStringLiteral("otp-channel-bale"));
     clock.advance(20s);
+    // The countdown's tick redraws the step; a press must not land on the notice it replaces.
+    testing::processEvents();
 
     hub->answer("POST " + kNewRequest, {200, R"({"channel":"sms","resend_after":90})"});
     click(kOtpUseSmsKey);
