@@ -68,6 +68,14 @@ function(_orvane_add_test_executable)
     add_executable(${name})
     target_link_libraries(${name} PRIVATE ${groups} orvane_testing GTest::gtest GTest::gmock)
     _orvane_common_settings(${name})
+    if(ORVANE_TEST_PCH)
+        # Every test file includes GoogleTest, Qt Test and the widgets: parsed once per
+        # executable instead of once per batch.
+        target_precompile_headers(${name} PRIVATE
+            <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QtWidgets>
+            <QCoro/QCoroTask> <nlohmann/json.hpp>
+            <functional> <memory> <optional> <string> <vector>)
+    endif()
     # Each case in a process of its own spent far longer starting processes than testing; a few
     # shards per executable keep the cores busy. Run one case with --gtest_filter.
     foreach(shard RANGE 1 ${ORVANE_TEST_SHARDS})
