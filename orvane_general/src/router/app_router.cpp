@@ -87,9 +87,12 @@ std::optional<QString> authRedirect(const AuthState& session, const VersionCheck
             return std::nullopt;
         return waitingAt(routes::kStarting, intendedLocation(location));
     }
-    if (isSignedIn(session)) {
+    if (const auto* signedIn = std::get_if<AuthAuthenticated>(&session)) {
         if (path == routes::kLogin)
             return fromOf(location).value_or(routes::kHome);
+        // Nothing would ever move a user who has businesses but none active on from here.
+        if (path == routes::kStarting && !signedIn->activeTenantId && !signedIn->tenants.empty())
+            return routes::kTenants;
         return std::nullopt;
     }
     // Signed out, or the last restore or sign-in failed.

@@ -32,6 +32,13 @@ inline AuthState withoutActiveBusiness()
     return AuthAuthenticated{
         {Tenant{7, QStringLiteral("Acme"), TenantStatus::active, TenantRole::owner}}, std::nullopt};
 }
+inline AuthState severalWithoutActiveBusiness()
+{
+    return AuthAuthenticated{
+        {Tenant{7, QStringLiteral("Acme"), TenantStatus::active, TenantRole::owner},
+         Tenant{8, QStringLiteral("Beta"), TenantStatus::active, TenantRole::staff}},
+        std::nullopt};
+}
 inline AuthState portalOnly()
 {
     return AuthAuthenticated{{}, std::nullopt};
