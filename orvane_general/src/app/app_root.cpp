@@ -49,6 +49,13 @@ AppRoot::~AppRoot()
     m_container.reset();
 }
 
+void AppRoot::showEvent(QShowEvent* event)
+{
+    // The host places the root in its window after making it, so the window is known only now.
+    m_state->followWindow(window());
+    QWidget::showEvent(event);
+}
+
 void AppRoot::setContent(QWidget* content)
 {
     if (content == m_content)

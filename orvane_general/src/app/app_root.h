@@ -35,6 +35,9 @@ public:
     QWidget* content() const { return m_content; }
     AppState& state() { return *m_state; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::unique_ptr<ProviderContainer> m_container;
     std::unique_ptr<ThemeBinding> m_theme;

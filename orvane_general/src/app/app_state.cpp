@@ -15,7 +15,8 @@
 #include "version/version_check_controller.h"
 #include "freshness/list_freshness.h"
 
-#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
 
 namespace orvane {
 
@@ -132,17 +133,52 @@ void AppState::checkVersion()
 
 void AppState::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    // Our own modal dialog taking the focus is no pause, and its closing no resume.
-    if (QApplication::activeModalWidget())
+    m_applicationHidden =
+        state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+    updatePaused();
+}
+
+void AppState::followWindow(QWidget* window)
+{
+    if (window == m_window)
         return;
-    const bool active = state == Qt::ApplicationActive;
-    if (active == m_active)
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    if (m_window)
+        m_window->installEventFilter(this);
+    // Only changes from here on count: a window not shown yet has not been left.
+    m_windowAway = false;
+    updatePaused();
+}
+
+bool AppState::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WindowStateChange:
+            m_windowAway = m_window->isMinimized() || !m_window->isVisible();
+            updatePaused();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AppState::updatePaused()
+{
+    const bool paused = m_applicationHidden || m_windowAway;
+    if (paused == m_paused)
         return;
-    m_active = active;
-    if (active)
-        applicationResumed();
-    else
+    m_paused = paused;
+    if (paused)
         applicationPaused();
+    else
+        applicationResumed();
 }
 
 void AppState::applicationPaused()

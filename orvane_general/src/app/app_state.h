@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 
 #include <chrono>
 #include <functional>
@@ -52,11 +54,19 @@ public:
     void syncPushWithAuth(const AuthState& state);
     void showForegroundPush(const PushMessage& message);
 
-    // Paused is the application leaving the active state; our own modal dialogs do not count.
+    // Paused is the main window hidden or minimised, or the whole application hidden or
+    // suspended; a loss of focus (Alt-Tab, our own dialogs) is no pause.
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // The main window whose hiding and minimising count as pauses; follows one window at a time.
+    void followWindow(QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool signedIn() const;
+    // Pauses or resumes when the window and the application together went away or came back.
+    void updatePaused();
 
     ProviderContainer& m_container;
     Clock* m_clock;
@@ -65,7 +75,10 @@ private:
     TimerHandle m_versionTimer;
     std::optional<QDateTime> m_pausedAt;
     std::optional<QString> m_lastPath;
-    bool m_active = true;
+    QPointer<QWidget> m_window;
+    bool m_applicationHidden = false;
+    bool m_windowAway = false;
+    bool m_paused = false;
     Subscription m_sessionSubscription;
     Subscription m_realtimeSubscription;
     Subscription m_pushSubscription;

@@ -21,6 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
 
 namespace orvane {
 namespace {
@@ -207,6 +210,47 @@ TEST_F(AppStateTest, ResumeWithoutAPauseOrSignedOutRefreshesNoList)
     state->applicationResumed();
     ASSERT_TRUE(driveUntil([&] { return versionChecks() == 3 && announcementLoads() == 2; }));
     EXPECT_EQ(listRefreshes(), 0);
+}
+
+TEST_F(AppStateTest, OnlyTheWindowGoingAwayIsAPause)
+{
+    session().set(kWithBusiness);
+    settle();
+    QWidget window;
+    window.show();
+    state->followWindow(&window);
+    const struct
+    {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> back;
+        int refreshes; // of the open list, after coming back
+    } cases[] = {
+        {"focus lost to another program",
+         [&] { state->onApplicationStateChanged(Qt::ApplicationInactive); },
+         [&] { state->onApplicationStateChanged(Qt::ApplicationActive); }, 0},
+        {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }, 1},
+        {"hidden", [&] { window.hide(); }, [&] { window.show(); }, 2},
+        {"application hidden",
+         [&] { state->onApplicationStateChanged(Qt::ApplicationHidden); },
+         [&] { state->onApplicationStateChanged(Qt::ApplicationActive); }, 3},
+        {"minimised, then focus moves about",
+         [&] {
+             window.showMinimized();
+             state->onApplicationStateChanged(Qt::ApplicationInactive);
+             state->onApplicationStateChanged(Qt::ApplicationActive);
+         },
+         [&] { window.showNormal(); }, 4},
+    };
+    for (const auto& c : cases) {
+        clock.advance(5s); // past the lists' gap
+        c.leave();
+        settle();
+        clock.advance(5s);
+        c.back();
+        settle();
+        EXPECT_EQ(listRefreshes(), c.refreshes) << c.name;
+    }
 }
 
 TEST_F(AppStateTest, OnlyGoingUpTheRoutesRefreshesTheLists)
