@@ -193,10 +193,16 @@ QCoro::Task<> AuthController::switchTenant(qint64 id)
 {
     if (!std::holds_alternative<AuthAuthenticated>(state()))
         co_return;
+    // Only the latest choice is applied, whichever answer comes last.
+    const quint64 choice = ++m_switches;
     const auto tenants = ref().read(tenantRepositoryProvider);
     const auto storage = ref().read(tokenStorageProvider);
     co_await guarded(tenants->activateTenant(id));
+    if (choice != m_switches)
+        co_return;
     co_await guarded(storage->saveActiveTenantId(id));
+    if (choice != m_switches)
+        co_return;
     // Signed out meanwhile: switching must not sign the user back in.
     const auto* signedIn = std::get_if<AuthAuthenticated>(&state());
     if (!signedIn)

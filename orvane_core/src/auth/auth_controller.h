@@ -37,7 +37,8 @@ public:
     // Signs out on the server (its failure ignored), wipes the stored session, forgets the
     // reported device and ends in AuthUnauthenticated. Never fails.
     QCoro::Task<> logout();
-    // Only while signed in; a failure reaches the caller and leaves the state as it was.
+    // Only while signed in; a failure reaches the caller and leaves the state as it was. A switch
+    // overtaken by a later one stores and sets nothing.
     QCoro::Task<> switchTenant(qint64 id);
     QCoro::Task<> refreshTenants();
 
@@ -55,6 +56,8 @@ private:
 
     // Counts rejected sessions, so a restore that fails because of one leaves the user signed out.
     quint64 m_rejections = 0;
+    // Counts business switches, so only the latest one takes effect.
+    quint64 m_switches = 0;
 };
 
 } // namespace orvane

@@ -369,6 +369,25 @@ TEST_F(AuthControllerTest, SwitchingBusinessActivatesAndStoresIt)
     EXPECT_EQ(storedTenantId(), QStringLiteral("9"));
 }
 
+TEST_F(AuthControllerTest, OnlyTheLatestSwitchTakesEffectWhateverAnswersLast)
+{
+    signIn(Json::array({tenantJson(3), tenantJson(9)}));
+    // The user picks 9, then 3 before 9's answer came; 9's answer comes last.
+    hub->holdActivation(9);
+    auto first = controller().switchTenant(9);
+    ASSERT_TRUE(driveUntil([&] { return paths("/api/tenants/").size() == 1; }));
+    syncAwait(controller().switchTenant(3));
+    EXPECT_EQ(activeTenantIdOf(state()), 3);
+    hub->holdActivation(std::nullopt);
+    syncAwait(std::move(first));
+    testing::processEvents();
+
+    EXPECT_EQ(paths("/api/tenants/"),
+              (std::vector<std::string>{"/api/tenants/9/activate", "/api/tenants/3/activate"}));
+    EXPECT_EQ(state(), AuthState(AuthAuthenticated{{tenant(3), tenant(9)}, 3}));
+    EXPECT_EQ(storedTenantId(), QStringLiteral("3"));
+}
+
 TEST_F(AuthControllerTest, BusinessOperationsNeedASignedInUser)
 {
     hub->setTenants(Json::array({tenantJson(3), tenantJson(9)}));

@@ -43,6 +43,9 @@ public:
     }
     // Holds the business list until released (or the server stops).
     void holdTenants(bool hold) { m_holdTenants = hold; }
+    // Holds the activation of the business with this id until released (or the server stops);
+    // none releases it.
+    void holdActivation(std::optional<qint64> id) { m_heldActivation = id.value_or(-1); }
     // A session the server accepts, as a restore would find it stored.
     void acceptSession(const std::string& access, const std::string& refresh)
     {
@@ -57,6 +60,12 @@ public:
         if (request.path == "/api/tenants" && m_holdTenants) {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (m_holdTenants && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (request.path == "/api/tenants/" + std::to_string(m_heldActivation) + "/activate") {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (request.path == "/api/tenants/" + std::to_string(m_heldActivation) + "/activate" &&
+                   std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         std::lock_guard lock(m_mutex);
@@ -126,6 +135,7 @@ private:
     std::set<std::string> m_validAccess;
     std::set<std::string> m_validRefresh;
     std::atomic<bool> m_holdTenants{false};
+    std::atomic<qint64> m_heldActivation{-1};
     int m_issued = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "features/tenant/tenant_picker_page.h"
 
 #include "app/theme_application.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "router/router_provider.h"
@@ -103,15 +104,31 @@ void TenantPickerPage::showState(const AuthState& state)
                 card->setColor(overlayColor(currentOrvaneTheme().cardColor, scheme.primary, 0.08));
             }
             card->setAccessibleName(tenant.name);
+            card->setEnabled(!m_switching);
             const qint64 id = tenant.id;
-            // A failed switch leaves the session as it was; the picker says nothing.
-            card->setOnTap([this, id] {
-                runDetached(m_container.read(authControllerProvider.notifier()).switchTenant(id));
-            });
+            card->setOnTap([this, id] { runDetached(switchTo(id)); });
             m_rows->addWidget(card);
         }
     }
     m_rows->addStretch(1);
+}
+
+QCoro::Task<> TenantPickerPage::switchTo(qint64 tenantId)
+{
+    if (m_switching)
+        co_return;
+    m_switching = true;
+    for (SoftCard* card : m_list->findChildren<SoftCard*>())
+        card->setEnabled(false);
+    try {
+        co_await guarded(this,
+                         m_container.read(authControllerProvider.notifier()).switchTenant(tenantId));
+    } catch (...) {
+        // A failed switch leaves the session as it was; the picker says nothing.
+    }
+    m_switching = false;
+    for (SoftCard* card : m_list->findChildren<SoftCard*>())
+        card->setEnabled(true);
 }
 
 void TenantPickerPage::changeEvent(QEvent* event)

@@ -1,11 +1,13 @@
 #pragma once
 
 // The business picker: the signed-in user's businesses as cards, the active one marked. A tap
-// switches the active business through the session; the screen stays where it is.
+// switches the active business through the session; the screen stays where it is. While a switch
+// runs the cards take no taps.
 
 #include "auth/auth_state.h"
 #include "platform/providers/providers.h"
 
+#include <QCoro/QCoroTask>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -24,16 +26,21 @@ public:
 
     explicit TenantPickerPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // A switch started here is running; the cards take no taps meanwhile.
+    bool isSwitching() const { return m_switching; }
+
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void showState(const AuthState& state);
+    QCoro::Task<> switchTo(qint64 tenantId);
 
     ProviderContainer& m_container;
     Subscription m_subscription;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;
+    bool m_switching = false;
 };
 
 } // namespace orvane

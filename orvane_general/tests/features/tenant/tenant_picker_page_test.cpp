@@ -48,6 +48,20 @@ protected:
         return ids;
     }
 
+    // Whether every card on show takes taps (false when none is shown).
+    bool cardsEnabled() const
+    {
+        int shown = 0;
+        for (const SoftCard* card : page->findChildren<SoftCard*>()) {
+            if (!card->isVisible())
+                continue;
+            ++shown;
+            if (!card->isEnabled())
+                return false;
+        }
+        return shown > 0;
+    }
+
     int activations() const
     {
         int count = 0;
@@ -91,6 +105,33 @@ TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndTheScreenStays)
     EXPECT_TRUE(page->isVisible());
 }
 
+TEST_F(TenantPickerPageTest, theCardsTakeNoTapWhileASwitchRuns)
+{
+    server.setHandler([](const testing::TestRequest&) {
+        testing::TestResponse slow = json(200, Json{{"data", Json::object()}});
+        slow.delay = std::chrono::milliseconds(300);
+        return slow;
+    });
+    signIn(1);
+    open();
+    QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
+    ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
+    EXPECT_TRUE(page->isSwitching());
+    EXPECT_FALSE(card(1)->isEnabled());
+    EXPECT_FALSE(card(2)->isEnabled());
+    // A second choice while the first runs is not taken.
+    QTest::mouseClick(card(1), Qt::LeftButton, {}, card(1)->rect().center());
+
+    ASSERT_TRUE(driveUntil([&] { return marked() == std::vector<qint64>{2}; }));
+    ASSERT_TRUE(driveUntil([&] { return !page->isSwitching(); }));
+    EXPECT_TRUE(cardsEnabled());
+    int sent = 0;
+    for (const testing::TestRequest& request : server.requests())
+        sent += QString::fromStdString(request.path).endsWith(QStringLiteral("/activate"));
+    EXPECT_EQ(sent, 1) << "only the first choice was sent";
+    EXPECT_EQ(activeTenantIdOf(state()), 2);
+}
+
 TEST_F(TenantPickerPageTest, aFailedSwitchLeavesTheSessionAsItWas)
 {
     server.setHandler([](const testing::TestRequest&) {
@@ -100,9 +141,10 @@ TEST_F(TenantPickerPageTest, aFailedSwitchLeavesTheSessionAsItWas)
     open();
     QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
     ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
-    driveUntil([] { return false; }, 100);
+    ASSERT_TRUE(driveUntil([&] { return !page->isSwitching(); }));
     EXPECT_EQ(marked(), std::vector<qint64>{1});
     EXPECT_EQ(activeTenantIdOf(state()), 1);
+    EXPECT_TRUE(cardsEnabled()) << "the cards take taps again";
 }
 
 } // namespace
