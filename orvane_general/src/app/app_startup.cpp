@@ -1,11 +1,14 @@
 #include "app/app_startup.h"
 
 #include "api/hub_api_client.h"
+#include "platform/ui/file_dialogs.h"
+#include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/notifications_providers.h"
 #include "router/router_provider.h"
 #include "platform/router/router.h"
 
+#include <QApplication>
 #include <QStandardPaths>
 
 namespace orvane {
@@ -20,6 +23,27 @@ QString requireApiBaseUrl(const QString& value, const QString& name)
                                .arg(name, url)
                                .toStdString());
     return url;
+}
+
+// The window the user works in: the active one, else the one showing the program.
+QWidget* workingWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->findChild<QWidget*>(QStringLiteral("app-root")))
+            return window;
+    return nullptr;
+}
+
+// The system's save dialog over the window the user works in, offering only the file type asked
+// for.
+QCoro::Task<std::optional<QString>> chooseCatalogSaveLocation(CatalogSaveRequest request)
+{
+    SaveFileRequest dialog{request.title,
+                           QStringLiteral("فایل اکسل (*.%1)").arg(request.extension),
+                           request.proposedName, request.extension};
+    co_return co_await chooseSaveFile(workingWindow(), std::move(dialog));
 }
 
 } // namespace
@@ -52,6 +76,8 @@ std::vector<Override> rootOverrides(const BuildSettings& settings,
             ref.read(routerProvider)->push(location);
         });
     }));
+    overrides.push_back(catalogSaveLocationChooserProvider.overrideWithValue(
+        CatalogSaveLocationChooser(&chooseCatalogSaveLocation)));
     return overrides;
 }
 

@@ -1,9 +1,15 @@
 #include "app/app_entry.h"
 #include "app/app_fonts.h"
 #include "app/app_root.h"
+#include "catalog/catalog_export.h"
+#include "platform/testing/sync_await.h"
+#include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QMainWindow>
@@ -34,8 +40,9 @@ TEST_P(StartupSettingsTest, areCheckedInOrder)
     const SettingsCase& c = GetParam();
     auto preferences = std::make_shared<MemoryPreferencesStore>();
     if (!c.failingSetting) {
-        // The five start-up values and the router as the push messages' navigator.
-        EXPECT_EQ(rootOverrides(c.settings, preferences).size(), 6u);
+        // The five start-up values, the router as the push messages' navigator and the
+        // catalog's save dialog.
+        EXPECT_EQ(rootOverrides(c.settings, preferences).size(), 7u);
         return;
     }
     try {
@@ -135,6 +142,63 @@ TEST(RootOverridesTest, giveTheRootScopeItsStartUpEntries)
     EXPECT_EQ(container.read(generalApiBaseUrlProvider), QStringLiteral("http://127.0.0.1:8000"));
     EXPECT_EQ(container.read(sharedPreferencesProvider), preferences);
     EXPECT_EQ(container.read(appSlugProvider), QStringLiteral("general"));
+}
+
+// An export in the program: the spreadsheet is saved where the user says in the system's save
+// dialog, which never blocks the program while it is open.
+TEST(RootOverridesTest, theCatalogSavesThroughTheSaveDialog)
+{
+    auto preferences = std::make_shared<MemoryPreferencesStore>();
+    ProviderContainer container(rootOverrides(kGood, preferences));
+    const CatalogExportSaver save = container.read(catalogExportSaverProvider);
+    QTemporaryDir folder;
+    QWidget window;
+    window.show();
+
+    const auto openDialog = [] {
+        QFileDialog* found = nullptr;
+        testing::driveUntil([&] {
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                    found = dialog;
+            return found != nullptr;
+        });
+        return found;
+    };
+    for (const bool choose : {true, false}) {
+        // The user works in the window when choosing the export.
+        QApplication::setActiveWindow(&window);
+        bool done = false;
+        bool saved = false;
+        [](CatalogExportSaver saver, bool& done, bool& saved) -> QCoro::Task<> {
+            saved = co_await saver(CatalogExportFile{QByteArray("PK-sheet"),
+                                                     QStringLiteral("products-1403.xlsx")});
+            done = true;
+        }(save, done, saved);
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr) << "no save dialog opened";
+        EXPECT_FALSE(done);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ذخیره فایل اکسل"));
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("فایل اکسل (*.xlsx)")});
+        EXPECT_EQ(dialog->parentWidget(), &window) << "over the window the user works in";
+        ASSERT_FALSE(dialog->selectedFiles().isEmpty());
+        EXPECT_TRUE(dialog->selectedFiles().front().endsWith(QStringLiteral("/products-1403.xlsx")));
+        if (choose) {
+            dialog->setDirectory(folder.path());
+            // Typed without its extension: the file still gets it.
+            dialog->selectFile(folder.filePath(QStringLiteral("کالاها")));
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        ASSERT_TRUE(testing::driveUntil([&] { return done; }));
+        EXPECT_EQ(saved, choose);
+    }
+    QFile written(folder.filePath(QStringLiteral("کالاها.xlsx")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("PK-sheet"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1) << "a cancel writes nothing";
 }
 
 class StartApplicationTest : public ::testing::Test

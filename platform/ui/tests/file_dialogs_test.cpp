@@ -1,0 +1,98 @@
+#include "platform/ui/file_dialogs.h"
+
+#include "platform/testing/sync_await.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+struct Outcome
+{
+    bool done = false;
+    std::optional<QString> path;
+};
+
+QCoro::Task<> runInto(QCoro::Task<std::optional<QString>> task, std::shared_ptr<Outcome> outcome)
+{
+    outcome->path = co_await std::move(task);
+    outcome->done = true;
+}
+
+QFileDialog* openDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+            return dialog;
+    return nullptr;
+}
+
+TEST(SaveFileDialogTest, asksWithTheTitleFilterAndNameWithoutBlockingAndAnswersTheChoice)
+{
+    QTemporaryDir folder;
+    const struct
+    {
+        const char* name;
+        std::function<void(QFileDialog&)> answer;
+        std::optional<QString> expected;
+    } cases[] = {
+        {"chosen",
+         [&](QFileDialog& dialog) {
+             dialog.setDirectory(folder.path());
+             dialog.selectFile(folder.filePath(QStringLiteral("کالاها.xlsx")));
+             static_cast<QDialog&>(dialog).accept();
+         },
+         folder.filePath(QStringLiteral("کالاها.xlsx"))},
+        {"cancelled", [](QFileDialog& dialog) { dialog.reject(); }, std::nullopt},
+        {"window gone", [](QFileDialog& dialog) { delete dialog.parentWidget(); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto* window = new QWidget;
+        window->show();
+        const QPointer<QWidget> watched(window);
+        auto outcome = std::make_shared<Outcome>();
+        runInto(chooseSaveFile(window, SaveFileRequest{QStringLiteral("ذخیره فایل اکسل"),
+                                                       QStringLiteral("فایل اکسل (*.xlsx)"),
+                                                       QStringLiteral("products.xlsx"),
+                                                       QStringLiteral("xlsx")}),
+                outcome);
+        // Opened and left open: the caller is suspended, not spinning a loop of its own.
+        EXPECT_FALSE(outcome->done) << c.name;
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->parentWidget(), window) << c.name;
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal) << c.name;
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ذخیره فایل اکسل")) << c.name;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave) << c.name;
+        EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("فایل اکسل (*.xlsx)")})
+            << c.name;
+        ASSERT_FALSE(dialog->selectedFiles().isEmpty()) << c.name;
+        EXPECT_TRUE(dialog->selectedFiles().front().endsWith(QStringLiteral("/products.xlsx")))
+            << dialog->selectedFiles().front().toStdString();
+
+        c.answer(*dialog);
+        // The answer comes on a later turn of the event loop, never inside the dialog's signal.
+        EXPECT_FALSE(outcome->done) << c.name;
+        ASSERT_TRUE(driveUntil([&] { return outcome->done; })) << c.name;
+        EXPECT_EQ(outcome->path, c.expected) << c.name;
+        delete watched.data();
+        processEvents();
+        EXPECT_EQ(openDialog(), nullptr) << c.name << ": the dialog is gone";
+    }
+}
+
+} // namespace
+} // namespace orvane
