@@ -3,11 +3,14 @@
 #include "app/app_state.h"
 #include "features/notifications/push_foreground_banner.h"
 #include "platform/ui/snack_bar_host.h"
+#include "formatting/money_format.h"
+#include "providers/formatting_providers.h"
 #include "providers/notifications_providers.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
 #include "notifications/push_notification_service.h"
 #include "providers/core_providers.h"
+#include "widgets/money_formatter_scope.h"
 
 #include <QApplication>
 #include <QVBoxLayout>
@@ -23,6 +26,15 @@ AppRoot::AppRoot(std::unique_ptr<ProviderContainer> container, QApplication& app
     setLayoutDirection(Qt::RightToLeft);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
+    // Amounts follow the active business's display unit: watching the formatter keeps the unit
+    // read for the business and read again when it changes.
+    m_moneyScope = new MoneyFormatterScope(this);
+    m_moneyFormatter = m_container->listen(
+        moneyFormatterProvider,
+        [scope = m_moneyScope](const auto&, const MoneyFormatter& next) {
+            scope->setFormatter(next);
+        },
+        FireImmediately::yes);
     m_state = new AppState(*m_container, this);
     auto* snackBars = new SnackBarHost(this, *m_container->read(clockProvider));
     ProviderContainer* scope = m_container.get();
@@ -45,6 +57,7 @@ AppRoot::~AppRoot()
     m_content = nullptr;
     delete m_state;
     m_state = nullptr;
+    m_moneyFormatter = {};
     m_theme.reset();
     m_container.reset();
 }
@@ -53,6 +66,8 @@ void AppRoot::showEvent(QShowEvent* event)
 {
     // The host places the root in its window after making it, so the window is known only now.
     m_state->followWindow(window());
+    // Dialogs open over the window, outside the root: they take the same formatter.
+    m_moneyScope->cover(window());
     QWidget::showEvent(event);
 }
 

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class AppState;
+class MoneyFormatterScope;
 
 class AppRoot : public QWidget
 {
@@ -34,6 +35,8 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return m_content; }
     AppState& state() { return *m_state; }
+    // The money formatter every screen below the root takes its amounts from.
+    MoneyFormatterScope& moneyFormatterScope() { return *m_moneyScope; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,6 +47,8 @@ private:
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
     AppState* m_state = nullptr;
+    MoneyFormatterScope* m_moneyScope = nullptr;
+    Subscription m_moneyFormatter;
 };
 
 } // namespace orvane

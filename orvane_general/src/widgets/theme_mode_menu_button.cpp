@@ -19,7 +19,7 @@ namespace orvane {
 namespace {
 
 constexpr int kItemHeight = 48;
-constexpr int kIconSize = 24;
+constexpr int kThemeMenuIconSize = 24;
 constexpr int kCheckSize = 18;
 
 // One row of the menu: icon, a gap of 12, the label, and a check mark at the far end for the
@@ -46,7 +46,7 @@ public:
 
         auto* icon = new QLabel;
         icon->setObjectName(QStringLiteral("theme-mode-option-icon"));
-        icon->setPixmap(materialIcon(option.icon, color, kIconSize).pixmap(kIconSize));
+        icon->setPixmap(materialIcon(option.icon, color, kThemeMenuIconSize).pixmap(kThemeMenuIconSize));
         layout->addWidget(icon);
 
         auto* label = new QLabel(option.label);
@@ -96,7 +96,7 @@ ThemeModeMenuButton::ThemeModeMenuButton(ProviderContainer& container, QWidget* 
     setObjectName(kObjectName);
     setToolTip(kTooltip);
     setAccessibleName(kTooltip);
-    setIconSize(QSize(kIconSize, kIconSize));
+    setIconSize(QSize(kThemeMenuIconSize, kThemeMenuIconSize));
     setAutoRaise(true);
     // The menu opens with popup(): QToolButton's own menu would run a nested event loop.
     connect(this, &QToolButton::clicked, this, &ThemeModeMenuButton::openMenu);
@@ -119,7 +119,7 @@ void ThemeModeMenuButton::changeEvent(QEvent* event)
 void ThemeModeMenuButton::refreshIcon()
 {
     setIcon(materialIcon(themeOptionFor(m_mode).icon, currentOrvaneTheme().scheme.onSurfaceVariant,
-                         kIconSize));
+                         kThemeMenuIconSize));
 }
 
 void ThemeModeMenuButton::openMenu()

@@ -9,13 +9,18 @@
 #include "features/tenant/tenant_picker_page.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "api/hub_api_client.h"
+#include "platform/http/interceptor.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "providers/api_providers.h"
 #include "providers/auth_providers.h"
+#include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "widgets/app_shell.h"
+#include "widgets/money_text.h"
 #include "widgets/soft_card.h"
 
 #include <QAbstractButton>
@@ -25,6 +30,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 
 namespace orvane {
@@ -135,6 +142,87 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
                 return true;
         return false;
     })) << "the account's mobile number is shown";
+}
+
+// The general API's requests as they leave, with the business each names.
+class SentRequests final : public Interceptor
+{
+public:
+    QCoro::Task<HttpRequest> onRequest(HttpRequest request) override
+    {
+        sent.push_back(request.method + u' ' + request.path + u' ' +
+                       request.headers.value(QStringLiteral("X-Tenant-Id")).value_or(QString()));
+        co_return request;
+    }
+    int count(const QString& line) const { return int(std::count(sent.begin(), sent.end(), line)); }
+
+    std::vector<QString> sent;
+};
+
+TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
+{
+    ProviderContainer& program = m_root->container();
+    const auto requests = std::make_shared<SentRequests>();
+    program.read(generalApiClientProvider)->addInterceptor(requests);
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, kDemoMobile);
+    type(LoginPage::kPasswordKey, kDemoPassword);
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/home"));
+
+    router().go(QStringLiteral("/tenants"));
+    awaitLocation(QStringLiteral("/tenants"));
+    auto* amount = new MoneyText(12'345'675, page());
+    amount->show();
+    // No business yet: toman, and nothing asked.
+    EXPECT_EQ(amount->plainText(), QStringLiteral("1,234,568 تومان"));
+
+    const auto tenantIdOf = [&](const QString& name) {
+        const AuthState session = program.read(authControllerProvider);
+        for (const Tenant& tenant : std::get<AuthAuthenticated>(session).tenants)
+            if (tenant.name == name)
+                return tenant.id;
+        return qint64(0);
+    };
+    const auto choose = [&](const QString& name) {
+        const QString key = TenantPickerPage::cardKey(tenantIdOf(name));
+        SoftCard* card = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (SoftCard* shown : page()->findChildren<SoftCard*>(key))
+                if (shown->isVisible() && shown->isEnabled())
+                    card = shown;
+            return card != nullptr;
+        })) << name.toStdString();
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    };
+    const auto settingsReadsOf = [&](const QString& name) {
+        return requests->count(QStringLiteral("GET /api/settings/invoicing %1").arg(tenantIdOf(name)));
+    };
+    const auto awaitShown = [&](const QString& text) {
+        EXPECT_TRUE(driveUntil([&] { return amount->plainText() == text; }, 10000))
+            << "shows " << amount->plainText().toStdString();
+    };
+    EXPECT_EQ(settingsReadsOf(kStaffBusiness), 0);
+
+    // The supermarket shows its amounts in rial: its settings are read as soon as it is chosen.
+    choose(kStaffBusiness);
+    awaitShown(QStringLiteral("12,345,675 ریال"));
+    EXPECT_EQ(settingsReadsOf(kStaffBusiness), 1);
+
+    // The shop keeps toman.
+    const QString shop = QStringLiteral("فروشگاه دیجیتال آرین");
+    choose(shop);
+    awaitShown(QStringLiteral("1,234,568 تومان"));
+    EXPECT_EQ(settingsReadsOf(shop), 1);
+
+    // Its owner turns it to rial; once saved, the settings screen has the unit read again.
+    testing::syncAwait(program.read(generalApiClientProvider)
+                  ->http()
+                  .patch(QStringLiteral("/api/settings/invoicing"),
+                         Json{{"currency_display_unit", "rial"}}));
+    program.invalidate(currencyUnitProvider);
+    awaitShown(QStringLiteral("12,345,675 ریال"));
+    EXPECT_EQ(settingsReadsOf(shop), 2);
 }
 
 TEST_F(SignInFlowTest, signingInWithACodeFromTheServersOutput)
