@@ -13,6 +13,8 @@ std::vector<ProductCategory> ProductCategoryController::build(Ref& ref)
     const std::optional<qint64> business =
         ref.watch(authControllerProvider.select(&activeTenantIdOf));
     ++m_business;
+    // Answers arriving before the rebuild are already the old business's.
+    ref.onDispose([this] { ++m_business; });
     m_hasBusiness = business.has_value();
     if (m_hasBusiness) {
         ref.afterBuild([this, alive = guard()] {

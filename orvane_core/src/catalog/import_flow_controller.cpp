@@ -1,8 +1,11 @@
 #include "catalog/import_flow_controller.h"
 
 #include "api/connection_status.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
 #include "nav/routes.h"
+#include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 #include "providers/catalog_providers.h"
 #include "catalog/import_repository.h"
@@ -38,7 +41,14 @@ QString productImportInvalidStatusText()
 
 ProductImportFlowState ProductImportController::build(Ref& ref)
 {
-    ref.onDispose([this] { stopPolling(); });
+    // An import belongs to the business it was started in: another one starts over, and nothing
+    // of the old import is read or sent again.
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    ref.onDispose([this] {
+        stopPolling();
+        // What is still on its way belongs to the flow being replaced.
+        beginStep();
+    });
     return ProductImportIdle{};
 }
 
@@ -258,6 +268,9 @@ QCoro::Task<> ProductImportController::pollOnce(qint64 importId, quint64 session
 
 std::vector<ProductImportMappingPreset> ProductImportMappingPresetListController::build(Ref& ref)
 {
+    // The presets are the business's own: another business starts empty and reads its own.
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    ref.onDispose([this] { ++m_generation; });
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
             firstReload();
@@ -276,6 +289,7 @@ QCoro::Task<> ProductImportMappingPresetListController::firstReload()
 
 QCoro::Task<> ProductImportMappingPresetListController::reload()
 {
+    const quint64 generation = m_generation;
     std::vector<ProductImportMappingPreset> presets;
     try {
         const auto repository = ref().read(productImportMappingPresetRepositoryProvider);
@@ -283,7 +297,8 @@ QCoro::Task<> ProductImportMappingPresetListController::reload()
     } catch (const CatalogException&) {
         presets.clear();
     }
-    setState(std::move(presets));
+    if (generation == m_generation)
+        setState(std::move(presets));
 }
 
 // ---- screens ----

@@ -21,7 +21,7 @@ namespace orvane {
 // it cannot read) into ProductImportError with the generic text, so a screen never waits on a
 // step that ended; the steps themselves never throw. An answer that a newer step has superseded
 // is dropped, and so is a job read that arrives after polling stopped or after a newer read was
-// applied. Disposal stops polling.
+// applied. Disposal stops polling. A change of the active business starts the flow over.
 class ProductImportController : public Notifier<ProductImportFlowState>
 {
 public:
@@ -67,7 +67,8 @@ private:
     quint64 m_lastReadApplied = 0;
 };
 
-// The business's saved column mappings: empty at first and after a failed read.
+// The business's saved column mappings: empty at first and after a failed read. A change of the
+// active business empties the list and reads it again; answers for the old one are dropped.
 class ProductImportMappingPresetListController
     : public Notifier<std::vector<ProductImportMappingPreset>>
 {
@@ -79,6 +80,8 @@ public:
 
 private:
     QCoro::Task<> firstReload();
+
+    quint64 m_generation = 0; // raised whenever the list is replaced
 };
 
 // The texts the controller gives a job that ended badly.

@@ -23,15 +23,15 @@ ProductListState ProductListController::build(Ref& ref)
 {
     const std::optional<qint64> business =
         ref.watch(authControllerProvider.select(&activeTenantIdOf));
-    if (m_built && business != m_business) {
-        m_searchText.reset();
+    // A category is the old business's own; the search text and the stock chip mean the same
+    // in any catalog.
+    if (m_built && business != m_business)
         m_categoryId.reset();
-        m_stockFilter.reset();
-    }
     m_built = true;
     m_business = business;
-    // Whatever is still on its way belongs to the list being replaced.
+    // Whatever is still on its way belongs to the list being replaced, from the moment it is.
     ++m_generation;
+    ref.onDispose([this] { ++m_generation; });
     m_page = 1;
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())

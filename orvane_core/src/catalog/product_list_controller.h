@@ -23,8 +23,9 @@ public:
     // `lowStock`: the entry a fresh load invalidates (null for none).
     explicit ProductListController(const AnyEntry* lowStock);
 
-    // Loading; the first load starts right after. A change of the active business clears the
-    // filters, which belong to the old business's catalog.
+    // Loading; the first load starts right after. A change of the active business drops the
+    // category filter, which names the old business's category; the search text and the stock
+    // filter stay.
     ProductListState build(Ref& ref) override;
 
     // Page 1 with the current filters. A CatalogException becomes the error state; any other

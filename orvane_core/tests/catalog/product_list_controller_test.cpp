@@ -367,7 +367,7 @@ TEST_F(ProductListControllerTest, EveryFreshLoadFetchesTheLowStockCardAgain)
     }
 }
 
-TEST_F(ProductListControllerTest, ANewActiveBusinessClearsTheFiltersAndReloads)
+TEST_F(ProductListControllerTest, ANewActiveBusinessDropsTheCategoryAndReloads)
 {
     // The list screen is open.
     const Subscription screen = container->listen(productListControllerProvider, [](auto&&...) {});
@@ -377,15 +377,16 @@ TEST_F(ProductListControllerTest, ANewActiveBusinessClearsTheFiltersAndReloads)
     auto& auth = container->read(authControllerProvider.notifier());
     auth.setState(AuthAuthenticated{{}, 1});
     ASSERT_TRUE(testing::driveUntil([&] { return server.requestCount() == 4; }));
-    EXPECT_EQ(server.requests().back().rawQuery, "page=1");
-    EXPECT_FALSE(controller().categoryId() || controller().searchText());
+    EXPECT_EQ(server.requests().back().rawQuery, "q=x&page=1");
+    EXPECT_FALSE(controller().categoryId());
+    EXPECT_EQ(controller().searchText(), QStringLiteral("x"));
 
     // The same business again changes nothing.
-    syncAwait(controller().filterByStock(ProductStockFilter::out));
+    syncAwait(controller().filterByCategory(30));
     auth.setState(AuthAuthenticated{{}, 1});
     testing::processEvents();
     EXPECT_EQ(server.requestCount(), 5);
-    EXPECT_EQ(controller().stockFilter(), ProductStockFilter::out);
+    EXPECT_EQ(controller().categoryId(), 30);
 }
 
 } // namespace

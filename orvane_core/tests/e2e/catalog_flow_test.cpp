@@ -737,12 +737,16 @@ TEST_F(CatalogFlowTest, AnotherBusinessShowsOnlyItsOwnCatalog)
         return program->read(productCategoryControllerProvider) == marketCategories;
     })) << "the category list still holds the other business's categories";
 
-    const ProductPage firstPage = syncAwait(products().listProducts());
+    // The category was the other business's; the search text means the same here.
+    ProductListQuery searched;
+    searched.q = QStringLiteral("گوشی");
+    const ProductPage firstPage = syncAwait(products().listProducts(searched));
     EXPECT_TRUE(driveUntil([&] {
-        return listState() == ProductListState(ProductListLoaded{firstPage.data, true, false});
+        return listState() ==
+               ProductListState(ProductListLoaded{firstPage.data, firstPage.hasMore, false});
     })) << "the list does not show the first page of the business now active";
     EXPECT_EQ(list().categoryId(), std::nullopt) << "a filter of the other business survived";
-    EXPECT_EQ(list().searchText(), std::nullopt);
+    EXPECT_EQ(list().searchText(), QStringLiteral("گوشی"));
 }
 
 // Every catalog record of a demo business, read the way the screens read it.
