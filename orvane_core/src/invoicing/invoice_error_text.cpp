@@ -8,7 +8,7 @@ InvoicingException invoicingExceptionPreferringFieldErrors(const HttpFailure& fa
 {
     const ErrorBody body = readErrorBody(failure, BytesErrorBody::ignored);
     if (const Json* field = body.firstFieldItem())
-        return InvoicingException(errorTextOf(*field));
+        return InvoicingException(errorTextOf(*field), answerStatusOf(failure));
     return InvoicingException::fromFailure(failure);
 }
 

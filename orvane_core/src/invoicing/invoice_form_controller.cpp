@@ -69,6 +69,7 @@ void InvoiceFormController::edit(const InvoiceFormState::Changes& changes)
 {
     // Dirty before listeners hear of the change, so they read a consistent form.
     m_dirty = true;
+    ++m_revision;
     setState(state().copyWith(changes));
 }
 

@@ -20,6 +20,8 @@
 
 namespace orvane {
 
+class InvoiceRepository;
+
 // One open sales invoice form: its edits, the figures it shows, and its validation, saving and
 // issuing. The subclasses are the other three invoice types; the class alone fixes the type.
 // Edits are synchronous and replace the whole state; every edit but markPristine marks the form
@@ -103,7 +105,9 @@ public:
     // Creates the invoice (with this form's key) or updates it, and answers its id. A broken
     // rule throws InvoicingException before anything is sent; a failed request sets the state's
     // error message when it is an InvoicingException and is thrown on. The payment terms never
-    // travel with a draft.
+    // travel with a draft. After a create whose outcome is unknown (no answer, or the server
+    // failed), a save of a changed form first repeats that create as it was sent, with its key,
+    // then updates the invoice it made. The form stays dirty when it changed during the save.
     QCoro::Task<qint64> saveDraft();
     // Saves first when dirty or never saved, then issues with the form's payment terms.
     QCoro::Task<> issue();
@@ -116,14 +120,20 @@ protected:
 private:
     enum class Submission { draft, issue, revision };
     struct Flight;
+    struct CreateRequest;
+
+    static QCoro::Task<qint64> sendCreate(std::shared_ptr<InvoiceRepository> repository,
+                                          std::shared_ptr<const CreateRequest> request,
+                                          QString key);
 
     // Replaces the state and marks the form dirty.
     void edit(const InvoiceFormState::Changes& changes);
     bool isPurchaseSide() const;
     QCoro::Task<> loadSettings();
 
-    // Runs the operation unless the same one is already running, in which case the caller gets
-    // that one's outcome; a different one runs after it.
+    // Runs the operation unless the same one is already running on an unchanged form (an issue:
+    // whatever changed), in which case the caller gets that one's outcome; anything else runs
+    // after it.
     QCoro::Task<qint64> submit(Submission kind);
     QCoro::Task<qint64> runSaveDraft();
     QCoro::Task<qint64> runIssue();
@@ -136,7 +146,12 @@ private:
     std::optional<qint64> m_key;
     std::optional<qint64> m_invoiceId;
     bool m_dirty = false;
+    // Raised by every edit, so a save knows whether the form changed while it ran.
+    quint64 m_revision = 0;
     QString m_idempotencyKey;
+    // The create sent with the form's key whose outcome is unknown; the server may hold an
+    // invoice made from it.
+    std::shared_ptr<const CreateRequest> m_unknownCreate;
     double m_vatRate = 9.0;
     bool m_showTaxDefault = true;
     bool m_vatEnabled = true;

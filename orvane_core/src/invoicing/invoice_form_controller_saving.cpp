@@ -22,13 +22,47 @@ namespace orvane {
 struct InvoiceFormController::Flight
 {
     Submission kind = Submission::draft;
+    // The form's revision when it started.
+    quint64 revision = 0;
     bool done = false;
     qint64 id = 0;
     std::exception_ptr error;
     std::vector<std::coroutine_handle<>> waiters;
 };
 
+// What a create sends besides the form's key.
+struct InvoiceFormController::CreateRequest
+{
+    qint64 partyId = 0;
+    QDate date;
+    std::optional<QDate> dueDate;
+    std::vector<InvoiceLineInput> lines;
+    InvoiceExtras extras;
+    InvoiceCreateOptions options;
+
+    friend bool operator==(const CreateRequest& a, const CreateRequest& b)
+    {
+        return a.partyId == b.partyId && a.date == b.date && a.dueDate == b.dueDate &&
+               a.lines == b.lines && a.extras == b.extras && a.options.type == b.options.type &&
+               a.options.originalInvoiceId == b.options.originalInvoiceId;
+    }
+};
+
 namespace {
+
+// Whether a create that failed this way may still have made the invoice: no answer came, an
+// answer could not be read, or the server failed or asked to be asked again instead of refusing.
+bool invoiceCreateMayHaveHappened(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvoicingException& refused) {
+        const std::optional<int> status = refused.answerStatus();
+        return !status || *status >= 500 || *status == 408 || *status == 409 || *status == 429;
+    } catch (...) {
+        return true;
+    }
+}
 
 // Not an aggregate on purpose: g++ 12 destroys a brace-initialised temporary in a co_await twice.
 template<typename FlightT> class InvoiceFormFlightEnd
@@ -112,6 +146,16 @@ IssueTerms invoiceFormIssueTerms(const InvoiceFormState& form)
 
 } // namespace
 
+QCoro::Task<qint64>
+InvoiceFormController::sendCreate(std::shared_ptr<InvoiceRepository> repository,
+                                  std::shared_ptr<const CreateRequest> request, QString key)
+{
+    const Invoice created =
+        co_await repository->createInvoice(request->partyId, request->date, request->dueDate,
+                                           request->lines, request->extras, key, request->options);
+    co_return created.id;
+}
+
 QCoro::Task<qint64> InvoiceFormController::saveDraft()
 {
     co_return co_await submit(Submission::draft);
@@ -130,11 +174,15 @@ QCoro::Task<qint64> InvoiceFormController::saveRevision()
 QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
 {
     // A second press while the same operation runs must not send a second request; it gets
-    // the first one's outcome. Another operation waits for the running one to end.
+    // the first one's outcome. A save joins only while the form is as that save sent it: an
+    // edit since then is saved by a save of its own after it. Another operation waits for the
+    // running one to end.
     while (m_flight) {
         const std::shared_ptr<Flight> running = m_flight;
+        const bool join = running->kind == kind &&
+                          (kind == Submission::issue || running->revision == m_revision);
         co_await guarded(invoiceFormFlightEnded(running));
-        if (running->kind == kind) {
+        if (join) {
             if (running->error)
                 std::rethrow_exception(running->error);
             co_return running->id;
@@ -143,6 +191,7 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
 
     const auto flight = std::make_shared<Flight>();
     flight->kind = kind;
+    flight->revision = m_revision;
     m_flight = flight;
     try {
         switch (kind) {
@@ -177,29 +226,56 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
 
     setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
     const InvoiceFormState form = state();
-    std::vector<InvoiceLineInput> lines = invoiceFormLineInputs(form.lines);
-    InvoiceExtras extras = invoiceFormExtras(form, m_type, m_vatEnabled);
+    const quint64 revision = m_revision;
+    auto request = std::make_shared<CreateRequest>();
+    request->partyId = form.party->id;
+    request->date = *form.date;
+    request->dueDate = form.dueDate;
+    request->lines = invoiceFormLineInputs(form.lines);
+    request->extras = invoiceFormExtras(form, m_type, m_vatEnabled);
+    if (m_type != InvoiceType::sales) {
+        request->options.type = m_type;
+        if (form.original)
+            request->options.originalInvoiceId = form.original->id;
+    }
     const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
+    const QString key = m_idempotencyKey;
 
     qint64 savedId = 0;
     try {
-        if (!m_invoiceId) {
-            InvoiceCreateOptions options;
-            if (m_type != InvoiceType::sales) {
-                options.type = m_type;
-                if (form.original)
-                    options.originalInvoiceId = form.original->id;
+        std::optional<qint64> id = m_invoiceId;
+        if (!id && m_unknownCreate && !(*m_unknownCreate == *request)) {
+            // The server knows the form's key only with the body it was sent with: that create
+            // is repeated as it was, and the invoice it made then takes the form's new state.
+            const std::shared_ptr<const CreateRequest> unknown = m_unknownCreate;
+            bool refused = false;
+            try {
+                id = co_await guarded(sendCreate(repository, unknown, key));
+            } catch (...) {
+                if (invoiceCreateMayHaveHappened(std::current_exception()))
+                    throw;
+                // Refused: it made nothing, so the form's state is created instead.
+                refused = true;
             }
-            // The form's own key: a repeat after a failure is recognised by the server.
-            savedId = (co_await guarded(repository->createInvoice(
-                           form.party->id, *form.date, form.dueDate, std::move(lines),
-                           std::move(extras), m_idempotencyKey, options)))
+            m_unknownCreate.reset();
+            if (!refused)
+                m_invoiceId = id;
+        }
+        if (id) {
+            savedId = (co_await guarded(repository->updateInvoice(
+                           *id, request->partyId, request->date, request->dueDate, request->lines,
+                           request->extras)))
                           .id;
         } else {
-            savedId = (co_await guarded(repository->updateInvoice(
-                           *m_invoiceId, form.party->id, *form.date, form.dueDate, std::move(lines),
-                           std::move(extras))))
-                          .id;
+            try {
+                // The form's own key: a repeat after a failure is recognised by the server.
+                savedId = co_await guarded(sendCreate(repository, request, key));
+            } catch (...) {
+                if (invoiceCreateMayHaveHappened(std::current_exception()))
+                    m_unknownCreate = request;
+                throw;
+            }
+            m_unknownCreate.reset();
         }
     } catch (const InvoicingException& failure) {
         setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
@@ -210,7 +286,9 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
     }
 
     m_invoiceId = savedId;
-    m_dirty = false;
+    // An edit made while the request was on its way was not in it.
+    if (m_revision == revision)
+        m_dirty = false;
     invalidateInvoiceLists();
     setState(state().copyWith({.submitting = false}));
     co_return savedId;

@@ -5,16 +5,23 @@
 
 namespace orvane {
 
-InvoicingException::InvoicingException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+InvoicingException::InvoicingException(QString message, std::optional<int> answerStatus)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
+      m_answerStatus(answerStatus)
 {
+}
+
+std::optional<int> answerStatusOf(const HttpFailure& failure)
+{
+    const auto& response = failure.response();
+    return response ? std::optional<int>(response->status) : std::nullopt;
 }
 
 InvoicingException InvoicingException::fromFailure(const HttpFailure& failure)
 {
     if (std::optional<QString> message = readErrorBody(failure, BytesErrorBody::ignored).message)
-        return InvoicingException(std::move(*message));
-    return InvoicingException(apiFallbackMessage(failure));
+        return InvoicingException(std::move(*message), answerStatusOf(failure));
+    return InvoicingException(apiFallbackMessage(failure), answerStatusOf(failure));
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace orvane {
@@ -12,7 +13,7 @@ namespace orvane {
 class InvoicingException : public std::runtime_error
 {
 public:
-    explicit InvoicingException(QString message);
+    explicit InvoicingException(QString message, std::optional<int> answerStatus = std::nullopt);
 
     // The error body's `message` when the body is an object and it is a text; otherwise the
     // connection text when no answer came, the generic text for anything else. Field errors
@@ -20,9 +21,15 @@ public:
     static InvoicingException fromFailure(const HttpFailure& failure);
 
     const QString& message() const { return m_message; }
+    // The status of the server's answer; none when no answer came (or the error is the client's).
+    std::optional<int> answerStatus() const { return m_answerStatus; }
 
 private:
     QString m_message;
+    std::optional<int> m_answerStatus;
 };
+
+// The status of the answer a failure carries; none when no answer came.
+std::optional<int> answerStatusOf(const HttpFailure& failure);
 
 } // namespace orvane

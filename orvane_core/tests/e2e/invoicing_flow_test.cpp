@@ -196,8 +196,11 @@ class InvoiceFlowLostCreateAnswer final : public Interceptor
 public:
     QCoro::Task<HttpRequest> onRequest(HttpRequest request) override
     {
-        if (isCreate(request))
+        if (isCreate(request)) {
             keys.push_back(request.headers.value(QStringLiteral("Idempotency-Key")));
+            if (const Json* body = std::get_if<Json>(&request.body))
+                bodies.push_back(body->dump());
+        }
         co_return request;
     }
 
@@ -213,6 +216,7 @@ public:
 
     int answersToLose = 1;
     std::vector<std::optional<QString>> keys;
+    std::vector<std::string> bodies;
 
 private:
     static bool isCreate(const HttpRequest& request)
@@ -294,6 +298,42 @@ TEST_F(InvoicingFlowTest, AnEditBetweenALostAnswerAndTheRepeatMakesNoSecondInvoi
         EXPECT_TRUE(form.isDirty()) << "an unsaved change must stay to be saved";
         EXPECT_EQ(form.invoiceId(), std::nullopt);
     }
+}
+
+// The user changes the form between the lost answer and the next save: the server knows the key
+// only with the first body, so that create is repeated as it was and the invoice it made takes
+// the change; issuing then issues the changed invoice.
+TEST_F(InvoicingFlowTest, AChangeAfterALostCreateIsSavedOntoTheInvoiceItMade)
+{
+    const auto lossy = std::make_shared<InvoiceFlowLostCreateAnswer>();
+    program->read(generalApiClientProvider)->addInterceptor(lossy);
+    const Party customer = newParty(QStringLiteral("مشتری پیگیر"), PartyType::customer);
+
+    InvoiceFormController& form = openForm(invoiceFormControllerProvider);
+    form.setParty(customer);
+    form.addLine(productCoded(QStringLiteral("D-2103")), {.quantity = 4});
+    EXPECT_THROW(syncAwait(form.saveDraft()), InvoicingException);
+    form.updateLine(0, {.quantity = 6});
+
+    const qint64 id = syncAwait(form.saveDraft());
+    ASSERT_EQ(lossy->keys.size(), 2u);
+    EXPECT_EQ(lossy->keys[0], lossy->keys[1]);
+    ASSERT_EQ(lossy->bodies.size(), 2u);
+    EXPECT_EQ(lossy->bodies[0], lossy->bodies[1]) << "the repeat carries the body it was sent with";
+    InvoiceListQuery ofCustomer;
+    ofCustomer.anyType = true;
+    ofCustomer.partyId = customer.id;
+    ASSERT_EQ(allInvoices(ofCustomer).size(), 1u);
+    EXPECT_EQ(invoiceNumbered(id).lines.at(0).quantity, 6.0);
+    EXPECT_FALSE(form.isDirty());
+    EXPECT_EQ(form.state().errorMessage, std::nullopt);
+
+    syncAwait(form.issue());
+    const Invoice issued = invoiceNumbered(id);
+    EXPECT_EQ(issued.status, InvoiceStatus::issued);
+    EXPECT_EQ(issued.lines.at(0).quantity, 6.0);
+    EXPECT_EQ(lossy->keys.size(), 2u) << "nothing was created again";
+    EXPECT_EQ(allInvoices(ofCustomer).size(), 1u);
 }
 
 } // namespace

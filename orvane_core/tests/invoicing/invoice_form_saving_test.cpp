@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -548,6 +549,59 @@ TEST_F(InvoiceFormSavingTest, ASecondPressWhileSavingSendsNoSecondRequest)
         sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(earlier));
         earlier += sent.size();
         EXPECT_EQ(sent, c.sent) << c.name;
+    }
+}
+
+TEST_F(InvoiceFormSavingTest, AnEditWhileSavingIsSentByTheNextSaveOrIssue)
+{
+    const QString edited = QStringLiteral("ویرایش در حین ذخیره");
+    const struct
+    {
+        const char* name;
+        // Pressed after the edit, while the first save still runs; none: nothing is pressed.
+        std::function<QCoro::Task<>(InvoiceFormController&)> then;
+        std::vector<std::string> sent;
+        bool dirtyAfter;
+    } cases[] = {
+        {"save", [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.saveDraft(); },
+         {"POST /api/invoices", "PATCH /api/invoices/501"}, false},
+        {"issue", [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.issue(); },
+         {"POST /api/invoices", "PATCH /api/invoices/501", "POST /api/invoices/501/issue"}, false},
+        {"nothing", nullptr, {"POST /api/invoices"}, true},
+    };
+    std::size_t earlier = 0;
+    for (const auto& c : cases) {
+        m_subscriptions.clear();
+        testing::processEvents();
+        InvoiceFormController& form = readySale();
+        TestResponse slow(201, testing::formInvoiceAnswer(501));
+        slow.delay = std::chrono::milliseconds(200);
+        script("POST /api/invoices", slow);
+
+        const auto first = formStart(form.saveDraft());
+        ASSERT_TRUE(testing::driveUntil([&] { return writes().size() == earlier + 1; }));
+        form.setNote(edited);
+        std::shared_ptr<testing::FormOutcome<bool>> second;
+        if (c.then)
+            second = formStart(c.then(form));
+        awaitDone(first);
+        EXPECT_EQ(first->value, 501) << c.name;
+        if (second) {
+            awaitDone(second);
+            EXPECT_TRUE(second->value) << c.name;
+        }
+
+        const std::vector<TestRequest> all = writeRequests();
+        std::vector<std::string> sent = writes();
+        sent.erase(sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(earlier));
+        EXPECT_EQ(sent, c.sent) << c.name;
+        for (std::size_t i = earlier; i < all.size(); ++i)
+            if (all[i].method == "PATCH")
+                EXPECT_EQ(bodyOf(all[i])["note"], edited.toStdString()) << c.name;
+        earlier = all.size();
+        EXPECT_EQ(form.isDirty(), c.dirtyAfter)
+            << c.name << ": the edit is unsaved exactly when nothing sent it";
+        EXPECT_FALSE(form.state().submitting) << c.name;
     }
 }
 
