@@ -1,6 +1,7 @@
 #include "platform/http/http_client.h"
 
 #include "platform/async/resume_later.h"
+#include "platform/http/json.h"
 #include "platform/http/json_parse.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -207,7 +208,7 @@ QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
     HttpHeaders headers = options.defaultHeaders;
     for (const auto& [name, value] : request.headers.entries())
         headers.set(name, value);
-    if (std::holds_alternative<Json>(request.body) &&
+    if (std::holds_alternative<JsonBox>(request.body) &&
         !headers.contains(QStringLiteral("Content-Type")))
         headers.set(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
     if (request.isMultipart())
@@ -216,8 +217,8 @@ QNetworkReply* HttpClient::State::dispatch(const HttpRequest& request)
         networkRequest.setRawHeader(name.toUtf8(), value.toUtf8());
 
     const QByteArray verb = request.method.toUtf8();
-    if (const auto* json = std::get_if<Json>(&request.body)) {
-        const std::string text = json->dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (const auto* json = std::get_if<JsonBox>(&request.body)) {
+        const std::string text = (*json)->dump(-1, ' ', false, Json::error_handler_t::replace);
         return manager->sendCustomRequest(networkRequest, verb,
                                           QByteArray(text.data(), qsizetype(text.size())));
     }
@@ -331,7 +332,7 @@ TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatc
         !response.rawBody.trimmed().isEmpty()) {
         response.data = parseJsonOrDiscarded(
             std::string_view(response.rawBody.constData(), std::size_t(response.rawBody.size())));
-        if (response.data.is_discarded()) {
+        if (response.data->is_discarded()) {
             response.data = decodeText(response.rawBody);
             decodeError = QStringLiteral("The response body is not valid JSON.");
         }

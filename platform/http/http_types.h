@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "platform/http/json_box.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,7 +68,7 @@ struct MultipartBody
 };
 
 // A value, re-encoded on every send, so a re-send carries the same body.
-using HttpBody = std::variant<std::monostate, Json, MultipartBody>;
+using HttpBody = std::variant<std::monostate, JsonBox, MultipartBody>;
 
 // Ordered; each name and value is percent-encoded on its own.
 using QueryParameters = std::vector<std::pair<QString, QString>>;
@@ -82,7 +82,7 @@ struct HttpRequest
     HttpHeaders headers;
     HttpBody body;
     // Per-request marks: survive re-sends, never sent.
-    Json marks = Json::object();
+    JsonBox marks = JsonBox::object();
     ResponseType responseType = ResponseType::json;
 
     bool isMultipart() const { return std::holds_alternative<MultipartBody>(body); }
@@ -93,7 +93,7 @@ struct HttpResponse
     int status = 0;
     HttpHeaders headers;
     // JSON when the body parses; empty body -> null; for responseType bytes: null.
-    Json data;
+    JsonBox data;
     // Always kept: byte responses and failure bodies.
     QByteArray rawBody;
     HttpRequest request;
@@ -123,7 +123,7 @@ private:
 struct RequestOptions
 {
     HttpHeaders headers;
-    Json marks = Json::object();
+    JsonBox marks = JsonBox::object();
     std::optional<ResponseType> responseType;
 };
 

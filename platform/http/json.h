@@ -1,10 +1,5 @@
 #pragma once
 
+#include "platform/http/json_fwd.h"
+
 #include <nlohmann/json.hpp>
-
-namespace orvane {
-
-// Ordered: keeps key order as the server wrote it and exact 64-bit integers.
-using Json = nlohmann::ordered_json;
-
-} // namespace orvane

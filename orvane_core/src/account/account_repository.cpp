@@ -43,7 +43,7 @@ QCoro::Task<UserAccount> accountExchange(std::shared_ptr<HubApiClient> client, c
 {
     const HttpResponse response =
         co_await send(std::move(client), method, std::move(path), std::move(body));
-    co_return UserAccount::fromJson(response.data.at("data"));
+    co_return UserAccount::fromJson(response.data->at("data"));
 }
 
 QCoro::Task<OtpSent> codeExchange(std::shared_ptr<HubApiClient> client, QString path, Json body)

@@ -1,5 +1,7 @@
 #include "api/auth_interceptor.h"
 
+#include "platform/http/json.h"
+
 #include <QCoro/QCoroSignal>
 
 namespace orvane {
@@ -10,8 +12,8 @@ const QString kTokenPath = QStringLiteral("/oauth/token");
 
 bool markSet(const HttpRequest& request, const char* mark)
 {
-    const auto it = request.marks.find(mark);
-    return it != request.marks.end() && it->is_boolean() && it->get<bool>();
+    const auto it = request.marks->find(mark);
+    return it != request.marks->end() && it->is_boolean() && it->get<bool>();
 }
 
 } // namespace
@@ -41,7 +43,7 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(HttpFailure failure)
         co_return failure;
 
     HttpRequest replay = failure.request();
-    replay.marks[kAuthRetriedMark] = true;
+    (*replay.marks)[kAuthRetriedMark] = true;
     try {
         co_return co_await m_resend(std::move(replay));
     } catch (const HttpFailure& replayFailure) {

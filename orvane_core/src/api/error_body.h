@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/http/http_types.h"
+#include "platform/http/json.h"
 
 #include <QString>
 

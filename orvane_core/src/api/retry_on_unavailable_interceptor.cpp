@@ -1,5 +1,7 @@
 #include "api/retry_on_unavailable_interceptor.h"
 
+#include "platform/http/json.h"
+
 #include "api/idempotency.h"
 
 namespace orvane {
@@ -8,8 +10,8 @@ namespace {
 
 int attemptOf(const HttpRequest& request)
 {
-    const auto it = request.marks.find(kRetryAttemptMark);
-    return it != request.marks.end() && it->is_number_integer() ? it->get<int>() : 0;
+    const auto it = request.marks->find(kRetryAttemptMark);
+    return it != request.marks->end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
 // A whole number of seconds, 0 or more; anything else (a date, a sign, a fraction) is absent.
@@ -82,7 +84,7 @@ QCoro::Task<ErrorOutcome> RetryOnUnavailableInterceptor::onError(HttpFailure fai
         co_return failure;
 
     HttpRequest again = failure.request();
-    again.marks[kRetryAttemptMark] = attempt + 1;
+    (*again.marks)[kRetryAttemptMark] = attempt + 1;
     const auto delay = delayFor(failure, attempt);
     if (delay.count() > 0)
         co_await m_wait(delay);

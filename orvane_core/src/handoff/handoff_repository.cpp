@@ -21,7 +21,7 @@ QCoro::Task<Json> handoffExchange(std::shared_ptr<HubApiClient> hub, const char*
     HttpResponse response =
         co_await sendApi(std::move(hub), apiRequest(method, std::move(path), {}, std::move(body)),
                          &HandoffException::fromFailure);
-    co_return response.data.is_null() ? Json::object() : std::move(response.data);
+    co_return response.data->is_null() ? Json::object() : std::move(*response.data);
 }
 
 } // namespace

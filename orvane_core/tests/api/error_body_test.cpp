@@ -25,8 +25,8 @@ HttpFailure errorFailure(std::optional<std::string> body, ResponseType type = Re
     response.rawBody = QByteArray::fromStdString(*body);
     if (type == ResponseType::json && !response.rawBody.trimmed().isEmpty()) {
         response.data = parseJsonOrDiscarded(*body);
-        if (response.data.is_discarded())
-            response.data = body->c_str();
+        if (response.data->is_discarded())
+            response.data = Json(body->c_str());
     }
     return HttpFailure(request, response, HttpFailureKind::badResponse, QStringLiteral("failed"));
 }

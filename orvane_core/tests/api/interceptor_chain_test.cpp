@@ -136,8 +136,8 @@ TEST_F(InterceptorChainTest, ThreeUnavailableAnswersReachTheCallerAsTheThird)
     awaitDone(get);
     EXPECT_EQ(server.requestCount(), 3);
     ASSERT_TRUE(get.state->failure);
-    EXPECT_EQ(get.state->failure->response()->data["message"], "busy 2");
-    EXPECT_EQ(get.state->failure->request().marks[kRetryAttemptMark], 2);
+    EXPECT_EQ((*get.state->failure->response()->data)["message"], "busy 2");
+    EXPECT_EQ((*get.state->failure->request().marks)[kRetryAttemptMark], 2);
     EXPECT_FALSE(get.state->failure->request().headers.contains(QStringLiteral("x-never")));
 }
 
@@ -173,7 +173,7 @@ TEST_F(InterceptorChainTest, AnExpiredTokenIsRenewedOnceAndReplayedOnce)
     EXPECT_EQ(requests[1].header("Authorization"), "Bearer new");
     ASSERT_TRUE(get.state->failure);
     EXPECT_EQ(get.status(), 401) << "the replay's own 401 reaches the caller";
-    EXPECT_EQ(get.state->failure->request().marks[kAuthRetriedMark], true);
+    EXPECT_EQ((*get.state->failure->request().marks)[kAuthRetriedMark], true);
 }
 
 TEST_F(InterceptorChainTest, AFailedRenewalPassesTheFirst401On)
@@ -185,7 +185,7 @@ TEST_F(InterceptorChainTest, AFailedRenewalPassesTheFirst401On)
     EXPECT_EQ(refreshCalls, 1);
     EXPECT_EQ(server.requestCount(), 1);
     ASSERT_TRUE(get.state->failure);
-    EXPECT_EQ(get.state->failure->response()->data["message"], "first");
+    EXPECT_EQ((*get.state->failure->response()->data)["message"], "first");
 }
 
 TEST_F(InterceptorChainTest, ATokenRequestAnswered401StartsNoRenewal)

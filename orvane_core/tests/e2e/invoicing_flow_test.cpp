@@ -198,8 +198,8 @@ public:
     {
         if (isCreate(request)) {
             keys.push_back(request.headers.value(QStringLiteral("Idempotency-Key")));
-            if (const Json* body = std::get_if<Json>(&request.body))
-                bodies.push_back(body->dump());
+            if (const JsonBox* body = std::get_if<JsonBox>(&request.body))
+                bodies.push_back((*body)->dump());
         }
         co_return request;
     }

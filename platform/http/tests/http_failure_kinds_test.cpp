@@ -108,7 +108,7 @@ TEST(HttpFailureKindsTest, ConnectTimeoutOnlyCoversTheWayOut)
     options.baseUrl = server.baseUrl();
     options.connectTimeout = 100ms;
     HttpClient client(options);
-    EXPECT_EQ(syncAwait(client.get("/slow")).data, (Json{{"late", true}}));
+    EXPECT_EQ(*syncAwait(client.get("/slow")).data, (Json{{"late", true}}));
 }
 
 } // namespace

@@ -85,7 +85,7 @@ TEST_F(HttpTransportTest, AnEmptyBaseUrlTakesAbsoluteUrls)
     m_server.enqueue({200, R"({"ok":true})"});
     const HttpResponse response =
         syncAwait(client.get(m_server.baseUrl() + "/absolute", {{"k", "v"}}));
-    EXPECT_EQ(response.data, Json::parse(R"({"ok":true})"));
+    EXPECT_EQ(*response.data, Json::parse(R"({"ok":true})"));
     EXPECT_EQ(onlyRequest().path, "/absolute");
     EXPECT_EQ(onlyRequest().rawQuery, "k=v");
 }
@@ -269,7 +269,7 @@ TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
             response = syncAwait(std::move(task));
         }
         EXPECT_EQ(response.status, testCase.answer.status);
-        EXPECT_EQ(response.data, testCase.data);
+        EXPECT_EQ(*response.data, testCase.data);
         EXPECT_EQ(response.rawBody.toStdString(), testCase.answer.body);
         EXPECT_EQ(response.request.responseType, testCase.type);
     }
@@ -315,7 +315,7 @@ TEST_F(HttpTransportTest, RedirectsAreNotFollowedUnlessAsked)
     following.followRedirects = true;
     m_server.enqueue(redirect);
     const HttpResponse followed = syncAwait(makeClient(following)->get("/old"));
-    EXPECT_EQ(followed.data, Json::parse(R"({"moved":true})"));
+    EXPECT_EQ(*followed.data, Json::parse(R"({"moved":true})"));
     EXPECT_EQ(m_server.requests().back().path, "/elsewhere");
 }
 
@@ -327,7 +327,7 @@ TEST_F(HttpTransportTest, AcceptEveryStatusMakesAnyStatusAResponse)
     m_server.enqueue({503, "busy", "text/plain"});
     const HttpResponse response = syncAwait(client->get("/p"));
     EXPECT_EQ(response.status, 503);
-    EXPECT_EQ(response.data, "busy");
+    EXPECT_EQ(*response.data, "busy");
 }
 
 TEST_F(HttpTransportTest, CookiesAreNeitherStoredNorSent)

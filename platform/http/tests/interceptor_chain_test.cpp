@@ -40,7 +40,7 @@ public:
     QCoro::Task<HttpResponse> onResponse(HttpResponse response) override
     {
         m_log->push_back(m_name + ":response");
-        response.data["via"] = response.data.value("via", std::string()) + m_name;
+        (*response.data)["via"] = response.data->value("via", std::string()) + m_name;
         co_return response;
     }
 
@@ -66,7 +66,7 @@ public:
         if (m_resolve) {
             HttpResponse rescued;
             rescued.status = 299;
-            rescued.data = "rescued";
+            rescued.data = Json("rescued");
             rescued.request = failure.request();
             co_return rescued;
         }
@@ -90,10 +90,10 @@ public:
     QCoro::Task<ErrorOutcome> onError(HttpFailure failure) override
     {
         if (!failure.response() || failure.response()->status != 401 ||
-            failure.request().marks.contains("replayed"))
+            failure.request().marks->contains("replayed"))
             co_return failure;
         HttpRequest again = failure.request();
-        again.marks["replayed"] = true;
+        (*again.marks)["replayed"] = true;
         if (!m_catchFailure)
             co_return co_await m_client->send(again);
         try {
@@ -146,7 +146,7 @@ TEST_F(InterceptorChainTest, StepsRunInChainOrder)
     const HttpResponse response = syncAwait(m_client->get("/ok"));
     EXPECT_THAT(*m_log, ElementsAre("A:request", "B:request", "C:request", "A:response",
                                     "B:response", "C:response"));
-    EXPECT_EQ(response.data, Json::parse(R"({"id":1,"via":"ABC"})"));
+    EXPECT_EQ(*response.data, Json::parse(R"({"id":1,"via":"ABC"})"));
     EXPECT_EQ(m_server.requests().back().header("X-Seen"), "ABC");
 
     m_log->clear();
@@ -182,7 +182,7 @@ TEST_F(InterceptorChainTest, AnErrorStepResolvesOrReplacesTheFailure)
         if (testCase.resolve) {
             const HttpResponse response = syncAwait(std::move(task));
             EXPECT_EQ(response.status, 299);
-            EXPECT_EQ(response.data, "rescued");
+            EXPECT_EQ(*response.data, "rescued");
         } else {
             const HttpFailure failure = awaitFailure(std::move(task));
             EXPECT_EQ(failure.kind(), HttpFailureKind::other);
@@ -209,11 +209,11 @@ TEST_F(InterceptorChainTest, AReSendDispatchesTheSameRequestThroughTheWholeChain
     request.query = {{"q", "a+b"}};
     request.headers.set("Idempotency-Key", "0123456789abcdef");
     request.body = Json{{"name", "نام"}, {"count", 2}};
-    request.marks["origin"] = "caller";
+    (*request.marks)["origin"] = "caller";
     const HttpResponse response = syncAwait(m_client->send(request));
 
-    EXPECT_EQ(response.data, Json::parse(R"({"ok":true,"via":"R"})"));
-    EXPECT_EQ(response.request.marks, Json::parse(R"({"origin":"caller","replayed":true})"));
+    EXPECT_EQ(*response.data, Json::parse(R"({"ok":true,"via":"R"})"));
+    EXPECT_EQ(*response.request.marks, Json::parse(R"({"origin":"caller","replayed":true})"));
     // The first failure was resolved by the replay, so the later error step never saw it.
     EXPECT_THAT(*m_log, ElementsAre("R:request", "R:request", "R:response"));
 
@@ -248,8 +248,8 @@ TEST_F(InterceptorChainTest, AFailedReSendRunsTheErrorStepsAgainAndReplacesTheFa
 
     const HttpFailure failure = awaitFailure(m_client->get("/me"));
     ASSERT_TRUE(failure.response());
-    EXPECT_EQ(failure.response()->data, (Json{{"n", 2}}));
-    EXPECT_EQ(failure.request().marks.value("replayed", false), true);
+    EXPECT_EQ(*failure.response()->data, (Json{{"n", 2}}));
+    EXPECT_EQ(failure.request().marks->value("replayed", false), true);
     EXPECT_THAT(*m_log, ElementsAre("R:request", "R:request", "R:error", "R:error"));
     EXPECT_EQ(m_server.requestCount(), 2);
 }
