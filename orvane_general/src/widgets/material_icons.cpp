@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,22 +60,31 @@ bool drawIcon(QPainter& p, const QString& name, const QColor& color)
     return false;
 }
 
-// The icon font ships inside the library so that every window, test and screenshot has it.
-struct IconFont
+// The icon fonts ship inside the library so that every window, test and screenshot has them.
+// All three styles share the filled font's code points; the outlined and rounded fonts lack a
+// few icons, which then come from the filled one.
+struct IconFonts
 {
-    QString family;
+    QString filled;
+    QString outlined;
+    QString rounded;
     QHash<QString, char32_t> codePoints;
 };
 
-const IconFont& iconFont()
+QString loadFont(const QString& file)
 {
-    static const IconFont font = [] {
-        IconFont loaded;
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral(":/orvane/icons/MaterialIcons-Regular.ttf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty())
-            loaded.family = families.first();
+    const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/orvane/icons/") + file);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.isEmpty() ? QString() : families.first();
+}
+
+const IconFonts& iconFonts()
+{
+    static const IconFonts fonts = [] {
+        IconFonts loaded;
+        loaded.filled = loadFont(QStringLiteral("MaterialIcons-Regular.ttf"));
+        loaded.outlined = loadFont(QStringLiteral("MaterialIconsOutlined-Regular.otf"));
+        loaded.rounded = loadFont(QStringLiteral("MaterialIconsRound-Regular.otf"));
         QFile list(QStringLiteral(":/orvane/icons/MaterialIcons-codepoints.txt"));
         if (list.open(QIODevice::ReadOnly)) {
             while (!list.atEnd()) {
@@ -87,40 +97,30 @@ const IconFont& iconFont()
         }
         return loaded;
     }();
+    return fonts;
+}
+
+QFont glyphFont(const QString& family)
+{
+    QFont font(family);
+    font.setPixelSize(24);
+    font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
-// The font has only the filled style: "<name>_outlined" falls back to "<name>_outline", then to
-// "<name>".
-std::optional<char32_t> glyphFor(const QString& name)
+bool hasGlyph(const QString& family, char32_t codePoint)
 {
-    const IconFont& font = iconFont();
-    if (font.family.isEmpty())
-        return std::nullopt;
-    QStringList candidates{name};
-    if (name.endsWith(QLatin1String("_outlined"))) {
-        const QString base = name.chopped(9);
-        candidates << base + QLatin1String("_outline") << base;
-    }
-    for (const QString& candidate : candidates) {
-        const auto it = font.codePoints.constFind(candidate);
-        if (it != font.codePoints.constEnd())
-            return *it;
-    }
-    return std::nullopt;
+    return !family.isEmpty() && QFontMetrics(glyphFont(family)).inFontUcs4(codePoint);
 }
 
 bool drawGlyph(QPainter& p, const QString& name, const QColor& color)
 {
-    const std::optional<char32_t> glyph = glyphFor(name);
+    const std::optional<MaterialGlyph> glyph = materialGlyph(name);
     if (!glyph)
         return false;
-    QFont font(iconFont().family);
-    font.setPixelSize(24);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    p.setFont(font);
+    p.setFont(glyphFont(glyph->family));
     p.setPen(color);
-    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString::fromUcs4(&*glyph, 1));
+    p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QString::fromUcs4(&glyph->codePoint, 1));
     return true;
 }
 
@@ -138,6 +138,37 @@ QPixmap render(const QString& name, const QColor& color, int size, qreal scale)
 }
 
 } // namespace
+
+std::optional<MaterialGlyph> materialGlyph(const QString& name)
+{
+    const IconFonts& fonts = iconFonts();
+    if (fonts.filled.isEmpty())
+        return std::nullopt;
+    const auto codePoint = [&fonts](const QString& key) -> std::optional<char32_t> {
+        const auto it = fonts.codePoints.constFind(key);
+        return it == fonts.codePoints.constEnd() ? std::nullopt : std::optional(*it);
+    };
+    // "<name>_outlined" and "<name>_rounded" are <name> in the outlined or rounded font.
+    for (const auto& [suffix, family] :
+         {std::pair{QLatin1String("_outlined"), fonts.outlined},
+          std::pair{QLatin1String("_rounded"), fonts.rounded}}) {
+        if (!name.endsWith(suffix) || codePoint(name))
+            continue;
+        const QString base = name.chopped(suffix.size());
+        if (const auto code = codePoint(base)) {
+            if (hasGlyph(family, *code))
+                return MaterialGlyph{family, *code};
+            return MaterialGlyph{fonts.filled, *code};
+        }
+        // An older spelling of the outlined style lives in the filled font.
+        if (const auto code = codePoint(base + QLatin1String("_outline")))
+            return MaterialGlyph{fonts.filled, *code};
+        return std::nullopt;
+    }
+    if (const auto code = codePoint(name))
+        return MaterialGlyph{fonts.filled, *code};
+    return std::nullopt;
+}
 
 QIcon materialIcon(const QString& name, const QColor& color, int size)
 {

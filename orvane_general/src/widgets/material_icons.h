@@ -6,7 +6,23 @@
 #include <QIcon>
 #include <QString>
 
+#include <optional>
+
 namespace orvane {
+
+// Where a named icon's glyph comes from: the font family and the code point in it.
+struct MaterialGlyph
+{
+    QString family;
+    char32_t codePoint = 0;
+
+    friend bool operator==(const MaterialGlyph&, const MaterialGlyph&) = default;
+};
+
+// The glyph of a name. The style follows the suffix: "<name>_outlined" is <name> in the outlined
+// font, "<name>_rounded" in the rounded one, anything else in the filled one; a style that lacks
+// the icon falls back to the filled font. None for an unknown name.
+std::optional<MaterialGlyph> materialGlyph(const QString& name);
 
 // Any Material icon by its name ("search", "error_outline", "calendar_today_outlined", …); an
 // unknown name gives an empty icon.
