@@ -1,18 +1,66 @@
 #include "platform/ui/modal.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
+
+namespace orvane {
+
+namespace {
+
+std::optional<int>& sheetDialogWidth()
+{
+    static std::optional<int> width;
+    return width;
+}
+
+} // namespace
+
+QWidget* firstInputField(QWidget* content)
+{
+    QWidget* widget = content;
+    do {
+        const bool field =
+            (qobject_cast<QLineEdit*>(widget) && !static_cast<QLineEdit*>(widget)->isReadOnly()) ||
+            (qobject_cast<QPlainTextEdit*>(widget) &&
+             !static_cast<QPlainTextEdit*>(widget)->isReadOnly()) ||
+            (qobject_cast<QTextEdit*>(widget) && !static_cast<QTextEdit*>(widget)->isReadOnly()) ||
+            qobject_cast<QAbstractSpinBox*>(widget) ||
+            (qobject_cast<QComboBox*>(widget) && static_cast<QComboBox*>(widget)->isEditable());
+        if (field && widget->isEnabled() && widget->isVisibleTo(content) &&
+            (widget->focusPolicy() & Qt::TabFocus))
+            return widget;
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != content && content->isAncestorOf(widget));
+    return nullptr;
+}
+
+void setSheetDialogMinWindowWidth(std::optional<int> windowWidth)
+{
+    sheetDialogWidth() = windowWidth;
+}
+
+std::optional<int> sheetDialogMinWindowWidth()
+{
+    return sheetDialogWidth();
+}
+
+} // namespace orvane
 
 namespace orvane::detail {
 
@@ -25,6 +73,15 @@ constexpr int kDialogMinWidth = 280;
 constexpr double kSheetMaxHeightFactor = 0.9;
 // A sheet dragged down by more than this part of its height closes.
 constexpr double kSheetDismissFactor = 1.0 / 3.0;
+// A sheet shown as a dialog has no handle above its content: this much room instead.
+constexpr int kSheetDialogTopInset = 16;
+
+const QString kSheetStyle =
+    QStringLiteral("#modal-sheet { background: palette(window); "
+                   "border-top-left-radius: 28px; border-top-right-radius: 28px; }");
+const QString kSheetDialogStyle =
+    QStringLiteral("#modal-sheet { background: palette(window); border-radius: 28px; }");
+
 
 int heightFor(QWidget* widget, int width)
 {
@@ -97,12 +154,15 @@ private:
 class ModalOverlay final : public QDialog
 {
 public:
-    ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup, std::shared_ptr<ModalState> state);
+    ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, ModalSpec setup,
+                 std::shared_ptr<ModalState> state);
     ~ModalOverlay() override;
 
     QWidget* root() const { return m_root; }
     bool isOpenOver(const QWidget* root) const { return m_root == root && !m_state->done; }
     void setContent(QWidget* content);
+    // Whether a sheet shows as a centred dialog at the current width.
+    bool sheetAsDialog() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,8 +174,14 @@ protected:
 private:
     void follow();
     void layoutPanel();
+    void watchAnchor(QWidget* anchor);
+    void anchorLeft();
 
     QPointer<QWidget> m_root;
+    QPointer<QWidget> m_anchor;
+    // The anchor and its parents below the window: hiding any of them takes the anchor away.
+    std::vector<QPointer<QWidget>> m_anchorChain;
+    DragHandle* m_handle = nullptr;
     ModalSpec m_spec;
     std::shared_ptr<ModalState> m_state;
     QFrame* m_panel;
@@ -154,9 +220,10 @@ QWidget* rootOf(QWidget* anchor)
 
 } // namespace
 
-ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup,
+ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, ModalSpec setup,
                            std::shared_ptr<ModalState> state)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_spec(setup),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_anchor(anchor),
+      m_spec(setup),
       m_state(std::move(state)), m_panel(new QFrame(this)), m_panelLayout(new QVBoxLayout(m_panel))
 {
     setObjectName(QStringLiteral("modal-barrier"));
@@ -167,15 +234,14 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup,
     m_panel->setObjectName(sheet ? QStringLiteral("modal-sheet") : QStringLiteral("modal-dialog"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
     m_panel->setAutoFillBackground(true);
-    m_panel->setStyleSheet(
-        sheet ? QStringLiteral("#modal-sheet { background: palette(window); "
-                               "border-top-left-radius: 28px; border-top-right-radius: 28px; }")
-              : QStringLiteral("#modal-dialog { background: palette(window); "
-                               "border-radius: 28px; }"));
+    m_panel->setStyleSheet(sheet ? kSheetStyle
+                                 : QStringLiteral("#modal-dialog { background: palette(window); "
+                                                  "border-radius: 28px; }"));
     m_panelLayout->setSpacing(0);
     if (sheet) {
         m_panelLayout->setContentsMargins(0, 0, 0, 0);
         auto* handle = new DragHandle(m_spec.dragDismissible, m_panel);
+        m_handle = handle;
         handle->onDrag = [this](int offset) {
             m_drag = offset;
             layoutPanel();
@@ -194,6 +260,7 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* parent, ModalSpec setup,
     }
     m_panel->installEventFilter(this);
     m_root->installEventFilter(this);
+    watchAnchor(anchor);
 
     connect(this, &QDialog::finished, this, [this](int result) {
         finish(m_state, result == QDialog::Accepted);
@@ -214,8 +281,41 @@ ModalOverlay::~ModalOverlay()
 
 void ModalOverlay::setContent(QWidget* content)
 {
-    m_panelLayout->addWidget(content ? content : new QWidget, 1);
+    content = content ? content : new QWidget;
+    m_panelLayout->addWidget(content, 1);
     follow();
+    // Unless the content chose its own focus, typing starts in its first field.
+    if (!focusWidget() || !isAncestorOf(focusWidget())) {
+        if (QWidget* field = firstInputField(content))
+            field->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ModalOverlay::watchAnchor(QWidget* anchor)
+{
+    if (!anchor)
+        return;
+    connect(anchor, &QObject::destroyed, this, &ModalOverlay::anchorLeft, Qt::QueuedConnection);
+    for (QWidget* widget = anchor; widget && widget != m_root; widget = widget->parentWidget()) {
+        m_anchorChain.emplace_back(widget);
+        widget->installEventFilter(this);
+    }
+}
+
+void ModalOverlay::anchorLeft()
+{
+    if (m_state->done)
+        return;
+    // Hidden with its whole window (minimised, sent to the tray) is not leaving.
+    if (m_anchor && (m_anchor->isVisible() || (m_root && !m_root->isVisible())))
+        return;
+    reject();
+}
+
+bool ModalOverlay::sheetAsDialog() const
+{
+    const std::optional<int> from = sheetDialogMinWindowWidth();
+    return m_spec.kind == ModalKind::sheet && from && width() >= *from;
 }
 
 void ModalOverlay::follow()
@@ -237,6 +337,25 @@ void ModalOverlay::layoutPanel()
                              std::max(height, 0));
         return;
     }
+    const bool asDialog = sheetAsDialog();
+    if (m_handle && m_handle->isHidden() != asDialog) {
+        m_handle->setHidden(asDialog);
+        m_panel->setProperty("presentation", asDialog ? "dialog" : "bottomSheet");
+        m_panel->setStyleSheet(asDialog ? kSheetDialogStyle : kSheetStyle);
+        m_panelLayout->setContentsMargins(0, asDialog ? kSheetDialogTopInset : 0, 0, 0);
+    }
+    if (asDialog) {
+        const int width = std::max(std::min(m_spec.maxWidth, area.width() - 2 * kDialogInsetX),
+                                   std::min(kDialogMinWidth, area.width()));
+        const int room = area.height() - 2 * kDialogInsetY;
+        const int height =
+            std::min(m_spec.heightFactor ? int(std::lround(*m_spec.heightFactor * area.height()))
+                                         : heightFor(m_panel, width),
+                     room);
+        m_panel->setGeometry((area.width() - width) / 2, (area.height() - height) / 2, width,
+                             std::max(height, 0));
+        return;
+    }
     const int width = std::min(m_spec.maxWidth, area.width());
     const int height = m_spec.heightFactor ? int(std::lround(*m_spec.heightFactor * area.height()))
                                            : std::min(heightFor(m_panel, width),
@@ -251,6 +370,11 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
         const auto type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
             follow();
+    } else if (event->type() == QEvent::Hide && !event->spontaneous() &&
+               std::any_of(m_anchorChain.begin(), m_anchorChain.end(),
+                           [watched](const auto& widget) { return widget.data() == watched; })) {
+        // Decided on a later turn: a page that is only being moved shows again at once.
+        QMetaObject::invokeMethod(this, &ModalOverlay::anchorLeft, Qt::QueuedConnection);
     } else if (watched == m_panel && event->type() == QEvent::LayoutRequest) {
         layoutPanel();
     }
@@ -303,7 +427,7 @@ openModal(QWidget* anchor, const ModalSpec& setup,
         if (overlay && overlay->isOpenOver(root))
             parent = overlay;
     }
-    auto* overlay = new ModalOverlay(root, parent, setup, state);
+    auto* overlay = new ModalOverlay(root, anchor, parent, setup, state);
     state->overlay = overlay;
     try {
         overlay->setContent(build(state));

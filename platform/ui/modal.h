@@ -4,6 +4,9 @@
 // window (opened with QDialog::open(), never exec()), drawn over a dimmed barrier that covers
 // the window. Esc closes the top one with nothing, as does a tap on the barrier or a drag of a
 // sheet's handle where allowed; the content closes it with a value through its closer.
+// A modal belongs to the widget it was opened from: when that widget leaves the screen (its
+// page popped, replaced or covered, the session ended) or goes away, it closes with nothing.
+// The first text field of the content has the focus when it opens.
 
 #include <QPointer>
 
@@ -32,6 +35,16 @@ struct SheetOptions
     // Height as a part of the window's; without it the content's own height, at most 90 %.
     std::optional<double> heightFactor{};
 };
+
+// The first field a user would type into inside `content`, in the order Tab visits them: an
+// enabled, editable text field, spin box or editable combo box; null when there is none.
+QWidget* firstInputField(QWidget* content);
+
+// Windows at least this wide show sheets as centred dialogs of the sheet's width, narrower
+// ones as bottom sheets; without a width (the default) sheets are always bottom sheets. The
+// application sets it once from its window size classes.
+void setSheetDialogMinWindowWidth(std::optional<int> windowWidth);
+std::optional<int> sheetDialogMinWindowWidth();
 
 namespace detail {
 
@@ -138,7 +151,8 @@ QCoro::Task<std::optional<T>> showDialog(QWidget* anchor, ModalBuilder<T> build,
                                                   options.maxWidth, std::nullopt});
 }
 
-// A sheet rising from the bottom edge of the window of `anchor`, with a drag handle on top.
+// A sheet rising from the bottom edge of the window of `anchor`, with a drag handle on top; a
+// centred dialog of the same width on windows of at least sheetDialogMinWindowWidth().
 template<typename T>
 QCoro::Task<std::optional<T>> showSheet(QWidget* anchor, ModalBuilder<T> build,
                                         SheetOptions options = {})

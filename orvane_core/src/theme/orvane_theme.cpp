@@ -228,9 +228,12 @@ QString OrvaneTheme::styleSheet() const
              .arg(css(s.surfaceContainerHighest), radiusMd));
 
     // Menus and tool tips.
+    // Menus float like dialogs: the card's corners, the raised surface and a hairline edge.
     rule(QStringLiteral("QMenu"),
-         QStringLiteral("background: %1; color: %2; border: none; padding: %3 0;")
-             .arg(css(s.surfaceContainer), css(s.onSurface), px.arg(t.spaceSm)));
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: %4; "
+                        "padding: %5 0;")
+             .arg(css(dialogColor), css(s.onSurface), css(s.outlineVariant), px.arg(t.radiusLg),
+                  px.arg(t.spaceSm)));
     rule(QStringLiteral("QMenu::item"), QStringLiteral("padding: %1 %2; min-height: 24px;")
                                             .arg(px.arg(t.spaceMd), px.arg(t.spaceMd)));
     rule(QStringLiteral("QMenu::item:selected"),

@@ -11,7 +11,9 @@ class QApplication;
 
 namespace orvane {
 
-// Palette, style sheet and font of the application; widgets repaint with it at once.
+// Palette, style sheet and font of the application; widgets repaint with it at once. The first
+// call also sets up the desktop conventions every window shares: keyboard focus rings, rounded
+// menus, and sheets shown as dialogs on medium and expanded windows.
 void applyOrvaneTheme(QApplication& app, const OrvaneTheme& theme);
 
 // The theme last applied, the light one before any: what custom painting reads its colours

@@ -7,6 +7,7 @@
 #include "onboarding/switch_app_view.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/popup_placement.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/onboarding_providers.h"
 #include "providers/portal_providers.h"
@@ -287,12 +288,8 @@ void AccountMenuButton::openMenu()
                 if (QWidget* row = widgetAction->defaultWidget())
                     row->update();
     });
-    // Below the button, its far edge aligned with the button's.
-    const QSize size = menu->sizeHint();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (isRightToLeft())
-        at.rx() += width() - size.width();
-    menu->popup(at);
+    // Below the button, inside the window whichever edge of it the button sits at.
+    popupBelow(menu, this);
 }
 
 void AccountMenuButton::select(const QString& selected)

@@ -9,6 +9,7 @@
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
 #include "router/router_provider.h"
 #include "widgets/connection_banner.h"
 #include "widgets/material_icons.h"
@@ -219,7 +220,9 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("app-shell-view"));
-    setFocusPolicy(Qt::StrongFocus);
+    // Holds the focus when nothing inside does (its shortcuts then still work), but is no Tab
+    // stop of its own.
+    setFocusPolicy(Qt::ClickFocus);
 
     // The page with, from the outside in, the update prompts, the connection banner, the
     // update banner and the breadcrumbs above it.
@@ -329,8 +332,10 @@ void AppShellView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     refresh();
-    if (!std::exchange(m_focusedOnce, true) && !isAncestorOf(QApplication::focusWidget()))
-        setFocus(Qt::OtherFocusReason);
+    if (!std::exchange(m_focusedOnce, true) && !isAncestorOf(window()->focusWidget())) {
+        QWidget* first = firstInputField(m_body);
+        (first ? first : this)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void AppShellView::changeEvent(QEvent* event)

@@ -71,6 +71,8 @@ protected:
 NavTapTarget::NavTapTarget(OrvaneNavDestination destination, QWidget* parent)
     : NavDestinationButton(std::move(destination), parent)
 {
+    // The items fill the bar: the ring goes inside their edge.
+    setProperty("orvaneFocusRingInside", true);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     setText(m_destination.label);
     setAccessibleName(m_destination.label);
@@ -156,6 +158,7 @@ void NavTapTarget::changeEvent(QEvent* event)
 FeaturedNavButton::FeaturedNavButton(OrvaneNavDestination destination, QWidget* parent)
     : NavDestinationButton(std::move(destination), parent)
 {
+    setProperty("orvaneFocusRadius", kDiameter / 2.0);
     setFixedSize(kDiameter, kDiameter);
     setText(m_destination.label);
     setAccessibleName(m_destination.label);

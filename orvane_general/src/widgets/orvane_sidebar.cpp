@@ -1,8 +1,10 @@
 #include "widgets/orvane_sidebar.h"
 
 #include "app/theme_application.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -141,6 +143,8 @@ void NavDestinationButton::setSelected(bool selected)
 SidebarNavItem::SidebarNavItem(OrvaneNavDestination destination, QWidget* parent)
     : NavDestinationButton(std::move(destination), parent)
 {
+    // The entries fill the sidebar's column: the ring goes inside their edge.
+    setProperty("orvaneFocusRingInside", true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(kHeight);
     refreshTexts();
@@ -305,6 +309,16 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     rebuildItems();
     applyWidth(m_width);
     rebuildLogo();
+
+    // Tabbing into the collapsed sidebar opens it, so the entries show their labels.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        const FocusRing* ring = FocusRing::shown();
+        const bool keyboard = now && isAncestorOf(now) && ring && ring->target() == now;
+        if (keyboard != m_keyboardFocus) {
+            m_keyboardFocus = keyboard;
+            refreshWidth();
+        }
+    });
     refreshStyle();
 }
 

@@ -32,8 +32,8 @@ struct OrvaneNavDestination
     friend bool operator==(const OrvaneNavDestination&, const OrvaneNavDestination&) = default;
 };
 
-// A Material icon by the name the navigation uses; the bundled font has one style, so a
-// "_rounded" name is drawn with its plain glyph.
+// A Material icon by the name the navigation uses; a "_rounded" name the rounded font lacks is
+// drawn with its plain glyph.
 QIcon navigationIcon(const QString& name, const QColor& color, int size = 24);
 
 // The surface of the sidebar and of the bottom bar: the lowest surface container in the light
@@ -136,8 +136,10 @@ public:
 
     // The pointer rests over the sidebar.
     bool isHovered() const { return m_hovered; }
-    // Pinned or hovered: the width it is heading to is the open one.
-    bool isOpen() const { return m_pinned || m_hovered; }
+    // An entry has the keyboard's focus.
+    bool hasKeyboardFocus() const { return m_keyboardFocus; }
+    // Pinned, hovered or reached from the keyboard: the width it is heading to is the open one.
+    bool isOpen() const { return m_pinned || m_hovered || m_keyboardFocus; }
     int currentWidth() const { return m_width; }
     bool labelsShown() const { return m_labelsShown; }
 
@@ -170,6 +172,7 @@ private:
     QString m_toggleIcon;
     bool m_pinned = false;
     bool m_hovered = false;
+    bool m_keyboardFocus = false;
     bool m_labelsShown = false;
     int m_width = kClosedWidth;
 

@@ -33,6 +33,8 @@ SoftCard::SoftCard(QWidget* child, QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setAttribute(Qt::WA_Hover);
+    // The keyboard's focus ring follows the card's corners.
+    setProperty("orvaneFocusRadius", currentOrvaneTheme().tokens.borderRadiusLg());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

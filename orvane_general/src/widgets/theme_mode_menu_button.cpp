@@ -1,6 +1,7 @@
 #include "widgets/theme_mode_menu_button.h"
 
 #include "app/theme_application.h"
+#include "platform/ui/popup_placement.h"
 #include "widgets/material_icons.h"
 #include "providers/theme_providers.h"
 
@@ -140,12 +141,8 @@ void ThemeModeMenuButton::openMenu()
         });
         m_menu->addAction(action);
     }
-    // Below the button, its far edge aligned with the button's.
-    const QSize size = m_menu->sizeHint();
-    QPoint at = mapToGlobal(QPoint(0, height()));
-    if (isRightToLeft())
-        at.rx() += width() - size.width();
-    m_menu->popup(at);
+    // Below the button, inside the window whichever edge of it the button sits at.
+    popupBelow(m_menu, this);
 }
 
 void ThemeModeMenuButton::choose(ThemeMode mode)

@@ -4,6 +4,7 @@
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "features/account/account_page.h"
+#include "features/account/account_view.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/tenant/tenant_picker_page.h"
@@ -12,6 +13,7 @@
 #include "api/hub_api_client.h"
 #include "platform/http/interceptor.h"
 #include "platform/router/router.h"
+#include "platform/ui/detached.h"
 #include "platform/testing/sync_await.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
@@ -25,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -223,6 +226,36 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
     program.invalidate(currencyUnitProvider);
     awaitShown(QStringLiteral("12,345,675 ریال"));
     EXPECT_EQ(settingsReadsOf(shop), 2);
+}
+
+// A sheet belongs to the page that opened it: when the session ends under it, it closes and the
+// sign-in page is free to use.
+TEST_F(SignInFlowTest, theSessionEndingClosesTheSheetOfTheAccountPage)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, kDemoMobile);
+    type(LoginPage::kPasswordKey, kDemoPassword);
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/home"));
+    router().go(QStringLiteral("/account"));
+    awaitLocation(QStringLiteral("/account"));
+    click(AccountView::kChangePasswordKey);
+    const auto openSheet = [this]() -> QWidget* {
+        for (QDialog* overlay : m_root->findChildren<QDialog*>(QStringLiteral("modal-barrier")))
+            if (overlay->isVisible())
+                return overlay->findChild<QWidget*>(QStringLiteral("modal-sheet"));
+        return nullptr;
+    };
+    ASSERT_TRUE(driveUntil([&] { return openSheet() != nullptr; }));
+    // A wide window shows the sheet as a centred dialog.
+    QWidget* sheet = openSheet();
+    EXPECT_EQ(sheet->geometry().center().y(), sheet->parentWidget()->rect().center().y());
+
+    runDetached(m_root->container().read(authControllerProvider.notifier()).logout());
+    ASSERT_TRUE(driveUntil([&] { return location().startsWith(QStringLiteral("/login")); }, 10000));
+    EXPECT_TRUE(driveUntil([&] { return openSheet() == nullptr; }));
+    type(LoginPage::kMobileKey, kDemoMobile);
+    EXPECT_EQ(awaitChild<QLineEdit>(LoginPage::kMobileKey)->text(), kDemoMobile);
 }
 
 TEST_F(SignInFlowTest, signingInWithACodeFromTheServersOutput)

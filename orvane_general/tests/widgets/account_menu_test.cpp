@@ -1,10 +1,12 @@
 // The account menu: its entries by preferences, portal accounts, card terminal and update, what
 // each entry does, and signing out only after a confirmed dialog.
 
+#include "app/theme_application.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "support/banner_fixture.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/portal_providers.h"
@@ -15,6 +17,7 @@
 #include "version/version_check_state.h"
 #include "widgets/account_menu_button.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -370,6 +373,39 @@ INSTANTIATE_TEST_SUITE_P(
         // Settings takes the place of the whole stack.
         DispatchCase{"settings", kSettings, "/settings/invoicing", {"/settings/invoicing"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The menu stays inside the right-to-left window whichever edge the button sits at, and has the
+// card's rounded corners.
+TEST_F(AccountMenuTest, TheMenuOpensInsideTheWindowWithRoundedCorners)
+{
+    const QFont font = QApplication::font();
+    const QPalette palette = QApplication::palette();
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    build();
+    window.setGeometry(350, 100, 440, 600);
+    for (const Qt::Alignment edge : {Qt::AlignLeft, Qt::AlignRight}) {
+        SCOPED_TRACE(edge == Qt::AlignLeft ? "at the left edge" : "at the right edge");
+        window.layout()->setAlignment(button, edge | Qt::AlignTop | Qt::AlignAbsolute);
+        processEvents();
+        QMenu* menu = open();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QRect inside(window.mapToGlobal(QPoint(0, 0)), window.size());
+        const QRect opener(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(inside.contains(menu->geometry()))
+            << menu->geometry().left() << "-" << menu->geometry().right();
+        EXPECT_EQ(menu->geometry().top(), opener.bottom() + 1);
+
+        const QImage picture = menu->grab().toImage();
+        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a rounded corner";
+        EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+        menu->close();
+        processEvents();
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(palette);
+    QApplication::setFont(font);
+}
 
 TEST_F(AccountMenuTest, TheKeyboardOpensAndChoosesAnEntry)
 {

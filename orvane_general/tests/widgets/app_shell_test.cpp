@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
 #include <QVariantAnimation>
@@ -426,6 +427,20 @@ TEST_F(ShellTest, TheShellTakesTheKeyboardFocusWhenFirstShown)
 {
     open("/home", 1280);
     EXPECT_EQ(QApplication::focusWidget(), shell());
+}
+
+TEST_F(ShellTest, TabGoesRoundTheControlsButNeverStopsOnTheShell)
+{
+    open("/home", 1280);
+    QSet<QWidget*> visited;
+    for (int step = 0; step < 40; ++step) {
+        QWidget* from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), shell()) << step;
+        visited.insert(QApplication::focusWidget());
+    }
+    EXPECT_GT(visited.size(), 3);
 }
 
 // Hosts that record how the shell uses them.

@@ -310,12 +310,13 @@ TEST_F(DateRangeFilterTest, thePickerOpensOnTheEndsValueAndCancellingChangesNoth
     EXPECT_EQ(filter->to(), kOct1);
 }
 
-TEST_F(DateRangeFilterTest, aFilterGoneWhileItsPickerIsOpenIsNotCalledBack)
+TEST_F(DateRangeFilterTest, aFilterGoneWhileItsPickerIsOpenClosesItAndIsNotCalledBack)
 {
     QTest::mouseClick(button("date-range-from"), Qt::LeftButton);
     ASSERT_NE(picker(), nullptr);
     delete filter;
-    clickDay(kOct1);
+    // The picker belonged to the filter: it closes with nothing, and the awaiting filter code
+    // must not touch the deleted filter.
     EXPECT_TRUE(driveUntil([] { return picker() == nullptr; }));
     processEvents();
 }

@@ -2,6 +2,7 @@
 // selection, and the taps they report.
 
 #include "platform/testing/sync_await.h"
+#include "widgets/focus_ring.h"
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_sidebar.h"
 
@@ -128,6 +129,32 @@ TEST_F(SidebarTest, pinnedStaysOpenWhateverThePointerDoes)
     EXPECT_NE(animation()->state(), QAbstractAnimation::Running);
     EXPECT_EQ(sidebar.currentWidth(), OrvaneSidebar::kOpenWidth);
     expectLabels(true);
+}
+
+TEST_F(SidebarTest, keyboardFocusOpensItWithLabelsAndLeavingClosesIt)
+{
+    FocusRing::install(*qApp);
+    sidebar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar));
+
+    hover(false);
+    // A pointer's focus is no reason to open.
+    item(2)->setFocus(Qt::MouseFocusReason);
+    EXPECT_FALSE(sidebar.isOpen());
+    item(2)->clearFocus();
+
+    item(2)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(sidebar.hasKeyboardFocus());
+    ASSERT_TRUE(sidebar.isOpen());
+    animation()->setCurrentTime(OrvaneSidebar::kAnimationMs);
+    expectLabels(true);
+    ASSERT_NE(FocusRing::shown(), nullptr);
+    EXPECT_EQ(FocusRing::shown()->target(), item(2));
+
+    item(2)->clearFocus();
+    EXPECT_FALSE(sidebar.isOpen());
+    animation()->setCurrentTime(OrvaneSidebar::kAnimationMs);
+    expectLabels(false);
 }
 
 TEST_F(SidebarTest, entriesReportTheirTapsAndTheOwnerDecidesTheSelection)

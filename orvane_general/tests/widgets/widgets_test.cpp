@@ -7,16 +7,23 @@
 #include "providers/theme_providers.h"
 #include "theme/theme_mode_controller.h"
 #include "widgets/build_info_label.h"
+#include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_scroll_behavior.h"
+#include "widgets/orvane_sidebar.h"
+#include "widgets/soft_card.h"
 #include "widgets/theme_mode_menu_button.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +164,125 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, 10);
 }
 
+// Keyboard focus shows as a ring in the primary colour around each kind of control.
+enum class Control { filledButton, textButton, outlinedButton, toolButton, tappableCard, navItem };
+
+struct FocusRingCase
+{
+    const char* name;
+    Control control;
+    bool inside; // the ring runs inside the control's edge
+};
+
+class FocusRingTest : public ::testing::TestWithParam<FocusRingCase>
+{
+protected:
+    FocusRingTest()
+    {
+        applyOrvaneTheme(*qApp, buildOrvaneTheme());
+        window.setLayoutDirection(Qt::RightToLeft);
+        window.resize(480, 200);
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(24, 24, 24, 24);
+        field = new QLineEdit(&window);
+        row->addWidget(field);
+        control = make(GetParam().control);
+        row->addWidget(control);
+        other = new QPushButton(QStringLiteral("دیگر"), &window);
+        row->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    ~FocusRingTest() override
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+        QApplication::setFont(font);
+    }
+
+    static QWidget* make(Control kind)
+    {
+        const auto button = [](const char* variant) {
+            auto* pushButton = new QPushButton(QStringLiteral("ذخیره"));
+            if (variant)
+                pushButton->setProperty("orvaneVariant", QString::fromLatin1(variant));
+            return pushButton;
+        };
+        switch (kind) {
+        case Control::filledButton:
+            return button(nullptr);
+        case Control::textButton:
+            return button("text");
+        case Control::outlinedButton:
+            return button("outlined");
+        case Control::toolButton: {
+            auto* tool = new QToolButton;
+            tool->setText(QStringLiteral("منو"));
+            tool->setFocusPolicy(Qt::StrongFocus);
+            return tool;
+        }
+        case Control::tappableCard: {
+            auto* card = new SoftCard(new QLabel(QStringLiteral("فروشگاه")));
+            card->setPadding(QMargins(16, 16, 16, 16));
+            card->setOnTap([] {});
+            return card;
+        }
+        case Control::navItem:
+            return new SidebarNavItem({QStringLiteral("home_outlined"), QStringLiteral("home"),
+                                       QStringLiteral("خانه")});
+        }
+        return nullptr;
+    }
+
+    // The ring's colour where its line runs across the middle of its top edge.
+    QColor ringColour(const FocusRing& ring)
+    {
+        const QImage picture = window.grab().toImage();
+        const QPoint top = ring.mapTo(&window, QPoint(ring.width() / 2, FocusRing::kStroke / 2));
+        return picture.pixelColor(top);
+    }
+
+    const QFont font = QApplication::font();
+    QWidget window;
+    QLineEdit* field = nullptr;
+    QWidget* control = nullptr;
+    QPushButton* other = nullptr;
+};
+
+TEST_P(FocusRingTest, showsOnKeyboardFocusOnly)
+{
+    const FocusRingCase& c = GetParam();
+    // Tab from the field onto the control.
+    field->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(FocusRing::shown(), nullptr) << "a field shows focus by itself";
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(control->hasFocus());
+    FocusRing* ring = FocusRing::shown();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->target(), control);
+    const QRect around = ring->geometry();
+    const int outset = c.inside ? 0 : FocusRing::kGap + FocusRing::kStroke;
+    EXPECT_EQ(around, control->geometry().adjusted(-outset, -outset, outset, outset));
+    EXPECT_EQ(ringColour(*ring), currentOrvaneTheme().scheme.primary);
+
+    // A click takes the ring away, even when it moves the focus.
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_EQ(FocusRing::shown(), nullptr);
+    control->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(FocusRing::shown(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, FocusRingTest,
+    ::testing::Values(FocusRingCase{"filledButton", Control::filledButton, false},
+                      FocusRingCase{"textButton", Control::textButton, false},
+                      FocusRingCase{"outlinedButton", Control::outlinedButton, false},
+                      FocusRingCase{"toolButton", Control::toolButton, false},
+                      FocusRingCase{"tappableCard", Control::tappableCard, false},
+                      FocusRingCase{"navItem", Control::navItem, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The icon font is linked into the library: named icons draw something, unknown names nothing.
 TEST(MaterialIconTest, namedIconsComeFromTheBundledFont)
 {
@@ -176,6 +302,38 @@ TEST(MaterialIconTest, namedIconsComeFromTheBundledFont)
                 inked = qAlpha(image.pixel(x, y)) > 0;
         EXPECT_EQ(inked, c.drawn) << c.name;
     }
+}
+
+// The style follows the name's suffix; a style without the icon borrows the filled glyph.
+TEST(MaterialIconTest, theSuffixChoosesTheFont)
+{
+    struct Case
+    {
+        const char* name;
+        const char* family;
+        char32_t codePoint;
+    };
+    const QString filled = QStringLiteral("Material Icons");
+    for (const Case& c : {Case{"push_pin", "Material Icons", 0xf10d},
+                          Case{"push_pin_outlined", "Material Icons Outlined", 0xf10d},
+                          Case{"search_rounded", "Material Icons Round", 0xe8b6},
+                          Case{"chevron_left_rounded", "Material Icons Round", 0xe5cb},
+                          // Not in the outlined font: the filled glyph.
+                          Case{"home_filled_outlined", "Material Icons", 0xe9b2},
+                          // An old name of the outlined style, in the filled font.
+                          Case{"info_outline", "Material Icons", 0xe88f}}) {
+        const std::optional<MaterialGlyph> glyph = materialGlyph(QString::fromLatin1(c.name));
+        ASSERT_TRUE(glyph) << c.name;
+        EXPECT_EQ(glyph->family, QString::fromLatin1(c.family)) << c.name;
+        EXPECT_EQ(glyph->codePoint, c.codePoint) << c.name;
+    }
+    EXPECT_FALSE(materialGlyph(QStringLiteral("no_such_icon_outlined")));
+
+    // Pinned and unpinned look different.
+    const auto image = [](const char* name) {
+        return materialIcon(QString::fromLatin1(name), Qt::black, 24).pixmap(24).toImage();
+    };
+    EXPECT_NE(image("push_pin"), image("push_pin_outlined"));
 }
 
 } // namespace

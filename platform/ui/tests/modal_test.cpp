@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -248,6 +249,170 @@ INSTANTIATE_TEST_SUITE_P(
         SheetSizeCase{"ownMaxWidth", {1000, 600}, {.maxWidth = 920}, 920, std::nullopt},
         SheetSizeCase{"partOfTheHeight", {800, 600}, {.heightFactor = 0.7}, 640, 420}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Sheets follow the window's width: bottom sheets on narrow windows, centred dialogs of the
+// sheet's width from the set width on.
+struct SheetFormCase
+{
+    const char* name;
+    std::optional<int> dialogFrom;
+    int windowWidth;
+    bool asDialog;
+};
+
+class SheetFormTest : public ModalTest, public ::testing::WithParamInterface<SheetFormCase>
+{
+protected:
+    ~SheetFormTest() override { setSheetDialogMinWindowWidth(std::nullopt); }
+};
+
+TEST_P(SheetFormTest, IsACentredDialogOnWideWindowsAndABottomSheetOnNarrowOnes)
+{
+    const SheetFormCase& c = GetParam();
+    setSheetDialogMinWindowWidth(c.dialogFrom);
+    window->resize(c.windowWidth, 600);
+    processEvents();
+    auto task = showSheet<int>(window.get(), content);
+    QWidget* sheet = panel();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* handle = inTop<QWidget>(QStringLiteral("sheet-drag-handle"));
+    ASSERT_NE(handle, nullptr);
+    // A dialog keeps 40 from the window's sides.
+    EXPECT_EQ(sheet->width(), std::min(640, c.asDialog ? c.windowWidth - 80 : c.windowWidth));
+    EXPECT_EQ(sheet->geometry().center().x(), top()->rect().center().x());
+    if (c.asDialog) {
+        EXPECT_EQ(sheet->geometry().center(), top()->rect().center());
+        EXPECT_LT(sheet->geometry().bottom(), top()->rect().bottom());
+        EXPECT_FALSE(handle->isVisible());
+    } else {
+        EXPECT_EQ(sheet->geometry().bottom(), top()->rect().bottom());
+        EXPECT_TRUE(handle->isVisible());
+    }
+    top()->reject();
+    EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, SheetFormTest,
+    ::testing::Values(SheetFormCase{"compactWindow", 600, 599, false},
+                      SheetFormCase{"mediumWindow", 600, 600, true},
+                      SheetFormCase{"expandedWindow", 600, 1280, true},
+                      SheetFormCase{"alwaysASheetWithoutAWidth", std::nullopt, 1280, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ModalTest, ASheetChangesItsFormWhenTheWindowCrossesTheWidth)
+{
+    setSheetDialogMinWindowWidth(600);
+    window->resize(800, 600);
+    processEvents();
+    auto task = showSheet<int>(window.get(), content);
+    EXPECT_EQ(panel()->geometry().center(), top()->rect().center());
+
+    window->resize(500, 600);
+    processEvents();
+    EXPECT_EQ(panel()->geometry().bottom(), top()->rect().bottom());
+    EXPECT_EQ(panel()->width(), 500);
+    EXPECT_TRUE(inTop<QWidget>(QStringLiteral("sheet-drag-handle"))->isVisible());
+    setSheetDialogMinWindowWidth(std::nullopt);
+    top()->reject();
+    syncAwait(std::move(task));
+}
+
+TEST_F(ModalTest, TheFirstFieldHasTheFocusWhenItOpens)
+{
+    auto task = showDialog<int>(window.get(), [](ModalCloser<int> closer) {
+        auto* widget = new QWidget;
+        auto* layout = new QVBoxLayout(widget);
+        auto* readOnly = new QLineEdit(QStringLiteral("۰۹۱۲"));
+        readOnly->setReadOnly(true);
+        layout->addWidget(new QPushButton(QStringLiteral("راهنما")));
+        layout->addWidget(readOnly);
+        layout->addWidget(content(closer));
+        return widget;
+    });
+    processEvents();
+    ASSERT_NE(top(), nullptr);
+    EXPECT_EQ(top()->focusWidget(), inTop<QWidget>(QStringLiteral("field")));
+    top()->reject();
+    syncAwait(std::move(task));
+}
+
+// A window with two pages in a stack, as a router shows them; modals open from the first.
+class ModalOwnerTest : public ModalTest
+{
+protected:
+    ModalOwnerTest()
+    {
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(pages);
+        first->setObjectName(QStringLiteral("first"));
+        auto* firstLayout = new QVBoxLayout(first);
+        opener = new QPushButton(QStringLiteral("باز کردن"), first);
+        firstLayout->addWidget(opener);
+        pages->addWidget(first);
+        pages->addWidget(second);
+        processEvents();
+    }
+
+    QStackedWidget* pages = new QStackedWidget;
+    QWidget* first = new QWidget;
+    QWidget* second = new QWidget;
+    QPushButton* opener = nullptr;
+};
+
+enum class PageExit { covered, popped, deleted, openerDeleted };
+
+class ModalPageExitTest : public ModalOwnerTest, public ::testing::WithParamInterface<PageExit>
+{
+};
+
+TEST_P(ModalPageExitTest, ClosesWithNothingWhenItsPageLeaves)
+{
+    auto sheetTask = showSheet<int>(opener, content);
+    auto dialogTask = showDialog<int>(inTop<QWidget>(QStringLiteral("field")), content);
+    ASSERT_EQ(overlays().size(), 2);
+
+    switch (GetParam()) {
+    case PageExit::covered:
+        pages->setCurrentWidget(second);
+        break;
+    case PageExit::popped: // as the router drops a page
+        pages->removeWidget(first);
+        first->hide();
+        first->deleteLater();
+        break;
+    case PageExit::deleted:
+        delete first;
+        break;
+    case PageExit::openerDeleted:
+        delete opener;
+        break;
+    }
+    EXPECT_EQ(syncAwait(std::move(sheetTask)), std::nullopt);
+    EXPECT_EQ(syncAwait(std::move(dialogTask)), std::nullopt);
+    processEvents();
+    EXPECT_TRUE(overlays().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, ModalPageExitTest,
+                         ::testing::Values(PageExit::covered, PageExit::popped, PageExit::deleted,
+                                           PageExit::openerDeleted));
+
+TEST_F(ModalOwnerTest, StaysWhileItsPageStaysShown)
+{
+    auto task = showSheet<int>(opener, content);
+    QDialog* overlay = top();
+    // Another page hidden, and the opener's page hidden and shown again in one turn.
+    second->hide();
+    first->hide();
+    first->show();
+    processEvents();
+    ASSERT_FALSE(task.isReady());
+    EXPECT_EQ(top(), overlay);
+    QTest::mouseClick(inTop<QPushButton>(QStringLiteral("ok")), Qt::LeftButton);
+    EXPECT_EQ(syncAwait(std::move(task)), 42);
+}
 
 TEST_F(ModalTest, TheBarrierFollowsTheWindow)
 {

@@ -1,0 +1,231 @@
+#include "widgets/focus_ring.h"
+
+#include "app/theme_application.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+constexpr int kOutset = FocusRing::kGap + FocusRing::kStroke;
+
+// Controls that fill their container carry the ring inside their own edge.
+bool inside(const QWidget* widget)
+{
+    return widget->property("orvaneFocusRingInside").toBool();
+}
+
+// Watches the whole application: which input came last, and where the focus goes.
+class FocusRingTracker final : public QObject
+{
+public:
+    explicit FocusRingTracker(QObject* parent) : QObject(parent) {}
+    ~FocusRingTracker() override;
+
+    std::function<void(QWidget*, bool)> onFocus;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+            m_keyboard = true;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+            m_keyboard = false;
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType() && onFocus) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                const bool byKeyboard = reason == Qt::TabFocusReason ||
+                                        reason == Qt::BacktabFocusReason ||
+                                        reason == Qt::ShortcutFocusReason ||
+                                        (reason != Qt::MouseFocusReason && m_keyboard);
+                onFocus(static_cast<QWidget*>(watched), byKeyboard);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool m_keyboard = false;
+};
+
+QPointer<FocusRing>& ringInstance()
+{
+    static QPointer<FocusRing> ring;
+    return ring;
+}
+
+FocusRingTracker*& installedTracker()
+{
+    static FocusRingTracker* tracker = nullptr;
+    return tracker;
+}
+
+FocusRingTracker::~FocusRingTracker()
+{
+    installedTracker() = nullptr;
+    // A ring resting outside any page goes with the application.
+    if (FocusRing* ring = ringInstance(); ring && !ring->parentWidget())
+        delete ring;
+}
+
+} // namespace
+
+FocusRing::FocusRing()
+{
+    setObjectName(QStringLiteral("focus-ring"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void FocusRing::install(QApplication& app)
+{
+    if (installedTracker())
+        return;
+    auto* tracker = new FocusRingTracker(&app);
+    installedTracker() = tracker;
+    tracker->onFocus = [](QWidget* widget, bool byKeyboard) {
+        // A page that went down may have taken the ring with it: a new one then.
+        if (!ringInstance())
+            ringInstance() = new FocusRing;
+        if (byKeyboard && wantsRing(widget))
+            ringInstance()->showAround(widget);
+        else
+            ringInstance()->release();
+    };
+    app.installEventFilter(tracker);
+    // Focus leaving for nowhere (the window deactivated, the widget disabled) takes the ring.
+    QObject::connect(&app, &QApplication::focusChanged, tracker, [](QWidget*, QWidget* now) {
+        if (FocusRing* ring = ringInstance(); ring && now != ring->m_target)
+            ring->release();
+    });
+}
+
+FocusRing* FocusRing::shown()
+{
+    FocusRing* ring = ringInstance();
+    return ring && ring->m_target && ring->isVisible() ? ring : nullptr;
+}
+
+bool FocusRing::wantsRing(const QWidget* widget)
+{
+    if (!widget || widget->isWindow() || widget == ringInstance().data())
+        return false;
+    // Fields draw their own focused border.
+    if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+        qobject_cast<const QPlainTextEdit*>(widget) ||
+        qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
+        return false;
+    return widget->focusPolicy() & Qt::TabFocus;
+}
+
+qreal FocusRing::radiusFor(const QWidget* widget)
+{
+    const QVariant own = widget->property("orvaneFocusRadius");
+    if (own.isValid())
+        return own.toReal();
+    // Buttons are pills.
+    if (qobject_cast<const QAbstractButton*>(widget) &&
+        (widget->inherits("QPushButton") || widget->inherits("QToolButton")))
+        return std::min(widget->height(), widget->width()) / 2.0;
+    return currentOrvaneTheme().tokens.radiusMd;
+}
+
+void FocusRing::showAround(QWidget* target)
+{
+    if (m_target != target) {
+        if (m_target)
+            m_target->removeEventFilter(this);
+        m_target = target;
+        m_target->installEventFilter(this);
+    }
+    follow();
+}
+
+void FocusRing::follow()
+{
+    QWidget* target = m_target;
+    if (!target || !target->parentWidget() || !target->isVisible()) {
+        release();
+        return;
+    }
+    if (parentWidget() != target->parentWidget()) {
+        setParent(target->parentWidget());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const int outset = inside(target) ? 0 : kOutset;
+    setGeometry(target->geometry().adjusted(-outset, -outset, outset, outset));
+    raise();
+    show();
+    update();
+}
+
+void FocusRing::release()
+{
+    if (m_target)
+        m_target->removeEventFilter(this);
+    m_target = nullptr;
+    hide();
+    // Off any page, so it never goes down with one.
+    if (parentWidget())
+        setParent(nullptr);
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_target.data()) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+            follow();
+            break;
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+        case QEvent::FocusOut:
+            release();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent*)
+{
+    if (!m_target)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(currentOrvaneTheme().scheme.primary, kStroke);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kStroke / 2.0;
+    const qreal radius = inside(m_target) ? std::max(0.0, radiusFor(m_target) - inset)
+                                          : radiusFor(m_target) + kGap + inset;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+} // namespace orvane

@@ -1,0 +1,49 @@
+#pragma once
+
+// Keyboard focus made visible: a ring in the primary colour just outside the focused control,
+// shown when the focus came from the keyboard (Tab, a shortcut, or any move after a key press)
+// and hidden after a pointer press, as browsers show :focus-visible. Text fields are left out:
+// their own border shows focus. One ring for the application follows the focus. A control may
+// set "orvaneFocusRadius" (its corner radius) and "orvaneFocusRingInside" (it fills its
+// container, so the ring goes inside its edge).
+
+#include <QPointer>
+#include <QWidget>
+
+class QApplication;
+
+namespace orvane {
+
+class FocusRing final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kGap = 2;
+    static constexpr int kStroke = 2;
+
+    // Starts following the focus of `app`; later calls do nothing.
+    static void install(QApplication& app);
+    // The ring, while one is shown.
+    static FocusRing* shown();
+
+    QWidget* target() const { return m_target; }
+    // A control that shows the ring rather than a focus style of its own.
+    static bool wantsRing(const QWidget* widget);
+    // The corner radius of the ring around `widget`.
+    static qreal radiusFor(const QWidget* widget);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    FocusRing();
+    void showAround(QWidget* target);
+    void follow();
+    void release();
+
+    QPointer<QWidget> m_target;
+};
+
+} // namespace orvane
