@@ -523,10 +523,16 @@ void fillDocument(QTextDocument& document, const std::vector<Block>& blocks,
     QTextCursor cursor(&document);
     std::vector<QTextList*> lists; // open lists by depth
     bool first = true;
+    std::optional<BlockKind> previous;
     for (const Block& block : blocks) {
         QTextBlockFormat blockFormat;
         blockFormat.setLayoutDirection(style.direction);
-        blockFormat.setTopMargin(first ? 0 : OrvaneMarkdown::kBlockSpacing);
+        // The items of one list follow each other as lines do; blocks are set apart.
+        const bool nextItem = block.kind == BlockKind::listItem && previous == BlockKind::listItem;
+        blockFormat.setTopMargin(first      ? 0
+                                 : nextItem ? OrvaneMarkdown::kListItemSpacing
+                                            : OrvaneMarkdown::kBlockSpacing);
+        previous = block.kind;
         blockFormat.setLineHeight(style.lineHeight * 100, QTextBlockFormat::ProportionalHeight);
         QTextCharFormat base = charFormat(style.base, style.text);
 

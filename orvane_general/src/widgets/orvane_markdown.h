@@ -40,6 +40,7 @@ class OrvaneMarkdown : public QWidget
 public:
     static constexpr qreal kDefaultLineHeight = 1.6;
     static constexpr int kBlockSpacing = 8;
+    static constexpr int kListItemSpacing = 2;
     static constexpr int kListIndent = 20;
 
     // Links go to the container's linkOpenerProvider; the container must outlive the widget.

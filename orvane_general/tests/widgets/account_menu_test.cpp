@@ -12,7 +12,6 @@
 #include "providers/portal_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/version_providers.h"
-#include "support/banner_fixture.h"
 #include "version/version_check_controller.h"
 #include "version/version_check_state.h"
 #include "widgets/account_menu_button.h"

@@ -178,6 +178,21 @@ TEST_F(OrvaneMarkdownTest, GivesEachBlockAndSpanItsStyle)
     EXPECT_EQ(formatOf(document, QStringLiteral("تصویر")).isAnchor(), false);
 }
 
+// The items of a list follow each other as lines; paragraphs stand apart.
+TEST_F(OrvaneMarkdownTest, ListItemsAreSingleSpaced)
+{
+    OrvaneMarkdown* view =
+        show(QStringLiteral("یک بند\n\nبند دوم\n\n- چاپ سریع‌تر\n- جستجوی کالا\n- رفع اشکال"));
+    const auto gap = [view](const QString& upper, const QString& lower) {
+        return pointOf(view, lower).y() - pointOf(view, upper).y();
+    };
+    const int lineStep = gap(QStringLiteral("چاپ"), QStringLiteral("جستجوی"));
+    // Within a pixel: lines fall on fractional positions.
+    EXPECT_NEAR(gap(QStringLiteral("جستجوی"), QStringLiteral("رفع")), lineStep, 1);
+    EXPECT_NEAR(gap(QStringLiteral("یک"), QStringLiteral("دوم")) - lineStep,
+                OrvaneMarkdown::kBlockSpacing - OrvaneMarkdown::kListItemSpacing, 1);
+}
+
 TEST_F(OrvaneMarkdownTest, TappingALinkOpensOnlyAWebAddress)
 {
     struct Case

@@ -77,7 +77,8 @@ OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optio
         detailLabel->setObjectName(QStringLiteral("otp-channel-detail"));
         // A number or an address reads left to right inside the Persian box.
         detailLabel->setLayoutDirection(Qt::LeftToRight);
-        detailLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        // ... at the box's start edge, under the text it belongs to.
+        detailLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         QFont detailFont = currentOrvaneTheme().font(TextRole::bodyMedium);
         detailFont.setWeight(QFont::DemiBold);
         detailLabel->setFont(detailFont);
@@ -89,8 +90,20 @@ OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optio
         m_useSms->setObjectName(kOtpUseSmsKey);
         m_useSms->setProperty("orvaneVariant", QStringLiteral("text"));
         m_useSms->setCursor(Qt::PointingHandCursor);
-        m_useSms->setIcon(
-            materialIcon(QStringLiteral("sms"), QColor::fromRgba(kSmsChannelColor), 18));
+        // Qt's button sets no gap between a right-to-left label and its icon: the icon brings
+        // its own room on both sides.
+        constexpr int kSmsIcon = 18;
+        constexpr int kSmsIconGap = 6;
+        QPixmap icon(QSize(kSmsIcon + 2 * kSmsIconGap, kSmsIcon) * devicePixelRatio());
+        icon.setDevicePixelRatio(devicePixelRatio());
+        icon.fill(Qt::transparent);
+        {
+            QPainter painter(&icon);
+            materialIcon(QStringLiteral("sms"), QColor::fromRgba(kSmsChannelColor), kSmsIcon)
+                .paint(&painter, QRect(kSmsIconGap, 0, kSmsIcon, kSmsIcon));
+        }
+        m_useSms->setIcon(QIcon(icon));
+        m_useSms->setIconSize(QSize(kSmsIcon + 2 * kSmsIconGap, kSmsIcon));
         // The SMS colour while it can be pressed; the theme's disabled look otherwise.
         m_useSms->setStyleSheet(QStringLiteral("QPushButton:enabled { color: %1; }")
                                     .arg(QColor::fromRgba(kSmsChannelColor).name()));

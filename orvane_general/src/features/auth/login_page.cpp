@@ -2,10 +2,12 @@
 
 #include "app/theme_application.h"
 #include "features/account/asset_bundle.h"
+#include "features/account/code_sending.h"
 #include "features/auth/otp_login_form.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
 #include "widgets/build_info_label.h"
@@ -116,8 +118,7 @@ QWidget* LoginPage::buildPasswordForm()
     layout->setSpacing(8);
 
     layout->addWidget(fieldCaption(QStringLiteral("شماره موبایل"), form));
-    m_mobile = new QLineEdit(form);
-    m_mobile->setObjectName(kMobileKey);
+    m_mobile = leftToRightField(kMobileKey, form);
     m_mobile->setAccessibleName(QStringLiteral("شماره موبایل"));
     m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     layout->addWidget(m_mobile);
@@ -126,10 +127,9 @@ QWidget* LoginPage::buildPasswordForm()
     layout->addWidget(m_mobileError);
 
     layout->addWidget(fieldCaption(QStringLiteral("رمز عبور"), form));
-    m_password = new QLineEdit(form);
-    m_password->setObjectName(kPasswordKey);
+    m_password = leftToRightField(kPasswordKey, form);
     m_password->setAccessibleName(QStringLiteral("رمز عبور"));
-    m_password->setEchoMode(QLineEdit::Password);
+    makePasswordField(m_password);
     layout->addWidget(m_password);
     m_passwordError = errorLine(form, Qt::AlignLeading | Qt::AlignVCenter);
     m_passwordError->setObjectName(kPasswordErrorKey);
@@ -204,6 +204,7 @@ void LoginPage::toggleMode()
         delete m_otpForm;
         m_passwordForm->show();
         m_toggle->setText(kPasswordModeToggleText);
+        m_mobile->setFocus(Qt::OtherFocusReason);
         return;
     }
     m_passwordForm->hide();
@@ -211,6 +212,8 @@ void LoginPage::toggleMode()
     m_cardLayout->insertWidget(m_cardLayout->indexOf(m_passwordForm) + 1, m_otpForm);
     m_otpForm->show();
     m_toggle->setText(kCodeModeToggleText);
+    if (QWidget* first = firstInputField(m_otpForm))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void LoginPage::openQrClaim()
@@ -256,6 +259,17 @@ void LoginPage::applyTheme()
     m_brand->setPixmap(lockup);
     for (QLabel* line : {m_mobileError, m_passwordError, m_errorLine})
         paintErrorLine(line);
+}
+
+void LoginPage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Typing starts in the first field, unless the user is already somewhere on the page.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !isAncestorOf(focused)) {
+        if (QWidget* first = firstInputField(m_stack->currentWidget()))
+            first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void LoginPage::changeEvent(QEvent* event)

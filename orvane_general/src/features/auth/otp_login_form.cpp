@@ -26,15 +26,6 @@ using namespace std::chrono_literals;
 const QString kOtpLoginFormBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
 const QString kOtpLoginFormBadCodeText = QStringLiteral("کد تأیید 5 رقم است");
 
-QLineEdit* leftToRightField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return field;
-}
-
 bool isAuthenticating(const AuthState& state)
 {
     return std::holds_alternative<AuthAuthenticating>(state);

@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -28,6 +29,15 @@ QLabel* fieldCaption(const QString& text, QWidget* parent)
     caption->setProperty("orvaneTone", QStringLiteral("variant"));
     caption->setFont(currentOrvaneTheme().font(TextRole::labelLarge));
     return caption;
+}
+
+QLineEdit* leftToRightField(const QString& key, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return field;
 }
 
 QLabel* errorLine(QWidget* parent, Qt::Alignment alignment)

@@ -24,6 +24,9 @@ bool matchesMobileFormat(const QString& text);
 
 // A caption above a field.
 QLabel* fieldCaption(const QString& text, QWidget* parent);
+// A field for digits and Latin text (a mobile number, a code, a password): left to right in the
+// right-to-left page, so typed characters stay where they land.
+QLineEdit* leftToRightField(const QString& key, QWidget* parent);
 // A line in the theme's error colour (see paintErrorLine), hidden until given a text.
 QLabel* errorLine(QWidget* parent, Qt::Alignment alignment);
 // Puts the theme's current error colour on the line; call again when the palette changes.

@@ -7,6 +7,7 @@
 #include "router/router_provider.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "auth/auth_controller.h"
 
@@ -76,6 +77,9 @@ TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent
     m_rows->setContentsMargins(margin, margin, margin, margin);
     m_rows->setSpacing(int(orvaneTokens().spaceMd));
     scroll->setWidget(m_list);
+    // On wide windows the cards stay a list's width, centred, rather than spanning the window.
+    ResponsiveScrollPadding::install(scroll, kListMaxWidth,
+                                     QMargins(margin, margin, margin, margin));
     column->addWidget(scroll, 1);
 
     m_subscription = m_container.listen(

@@ -20,6 +20,8 @@ class TenantPickerPage : public QWidget
 
 public:
     static inline const QString kTitle = QStringLiteral("انتخاب کسب‌وکار");
+    // The cards keep at most this width, centred, on wide windows.
+    static constexpr int kListMaxWidth = 720;
     // A card is "tenant-card-<id>"; the check mark on the active one "tenant-active-mark".
     static QString cardKey(qint64 tenantId);
     static inline const QString kActiveMarkKey = QStringLiteral("tenant-active-mark");

@@ -3,6 +3,7 @@
 
 #include "app/theme_application.h"
 #include "auth/auth_controller.h"
+#include "features/account/code_sending.h"
 #include "features/auth/login_page.h"
 #include "features/auth/otp_login_form.h"
 #include "features/handoff/qr_login_claim_page.h"
@@ -10,6 +11,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 
 namespace orvane {
@@ -178,6 +180,56 @@ TEST_F(LoginPageTest, theModeSwitchShowsTheCodeFormAndLeavingItDiscardsItsState)
     EXPECT_TRUE(codeMobile->text().isEmpty()) << "coming back starts afresh";
     EXPECT_TRUE(codeMobile->isEnabled());
     EXPECT_FALSE(shown(page->findChild<QLineEdit*>(OtpLoginForm::kCodeKey)));
+}
+
+TEST_F(LoginPageTest, theFocusStartsInTheFirstFieldOfEachMode)
+{
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    EXPECT_TRUE(mobile()->hasFocus());
+
+    click(toggle());
+    auto* codeMobile = find<QLineEdit>(*page, OtpLoginForm::kMobileKey);
+    ASSERT_NE(codeMobile, nullptr);
+    EXPECT_TRUE(codeMobile->hasFocus());
+
+    click(toggle());
+    EXPECT_TRUE(mobile()->hasFocus());
+}
+
+// Digits stay where they were typed: the mobile field runs left to right in the Persian page,
+// as the code form's does.
+TEST_F(LoginPageTest, theMobileDigitsRunFromTheLeftEdge)
+{
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    const auto cursorX = [](QLineEdit* field) {
+        return field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    const auto expectLeftToRight = [&cursorX](QLineEdit* field) {
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("0"));
+        const int afterOne = cursorX(field);
+        QTest::keyClicks(field, QStringLiteral("912"));
+        EXPECT_LT(afterOne, field->width() / 2) << field->objectName().toStdString();
+        EXPECT_GT(cursorX(field), afterOne) << field->objectName().toStdString();
+    };
+    expectLeftToRight(mobile());
+    click(toggle());
+    expectLeftToRight(find<QLineEdit>(*page, OtpLoginForm::kMobileKey));
+}
+
+TEST_F(LoginPageTest, everyPasswordFieldHasTheSameMask)
+{
+    QLineEdit sheetPassword;
+    makePasswordField(&sheetPassword);
+    const auto mask = [](QLineEdit* field) {
+        field->ensurePolished();
+        return field->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, field);
+    };
+    EXPECT_EQ(mask(password()), mask(&sheetPassword));
+    EXPECT_EQ(mask(password()), 0x2022) << "hidden behind •";
 }
 
 TEST_F(LoginPageTest, theQrPageCoversTheSignInContentUntilItsBackButton)

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QTest>
 
+#include <cstdlib>
+
 namespace orvane {
 namespace {
 
@@ -91,6 +93,27 @@ TEST_F(TenantPickerPageTest, showsEveryBusinessWithItsRoleAndMarksTheActiveOne)
     EXPECT_TRUE(texts.contains(QStringLiteral("فروشگاه دو")));
     EXPECT_TRUE(texts.contains(tenantRoleLabel(TenantRole::staff)));
     EXPECT_EQ(marked(), std::vector<qint64>{1});
+}
+
+// A wide window keeps the cards a list's width, centred; a narrow one gives them its width.
+TEST_F(TenantPickerPageTest, theCardsAreCentredAtAListsWidthOnWideWindows)
+{
+    signIn(1);
+    open();
+    for (const int width : {420, 1280}) {
+        SCOPED_TRACE(width);
+        page->resize(width, 600);
+        testing::processEvents();
+        const QRect placed(card(1)->mapTo(page.get(), QPoint(0, 0)), card(1)->size());
+        EXPECT_LE(placed.width(), TenantPickerPage::kListMaxWidth);
+        EXPECT_LE(std::abs(placed.center().x() - page->rect().center().x()), 10);
+        if (width < TenantPickerPage::kListMaxWidth)
+            EXPECT_GE(placed.width(), width - 2 * 16 - 20);
+        // The check mark stays near the name, not at the window's far edge.
+        auto* mark = card(1)->findChild<QLabel*>(TenantPickerPage::kActiveMarkKey);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_TRUE(placed.contains(mark->mapTo(page.get(), mark->rect().center())));
+    }
 }
 
 TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndTheScreenStays)
