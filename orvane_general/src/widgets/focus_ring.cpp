@@ -51,10 +51,11 @@ protected:
         case QEvent::FocusIn:
             if (watched->isWidgetType() && onFocus) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                // A window coming up or a pop-up closing moves the focus by nobody's intent.
                 const bool byKeyboard = reason == Qt::TabFocusReason ||
                                         reason == Qt::BacktabFocusReason ||
                                         reason == Qt::ShortcutFocusReason ||
-                                        (reason != Qt::MouseFocusReason && m_keyboard);
+                                        (reason == Qt::OtherFocusReason && m_keyboard);
                 onFocus(static_cast<QWidget*>(watched), byKeyboard);
             }
             break;
