@@ -73,8 +73,9 @@ constexpr int kDialogMinWidth = 280;
 constexpr double kSheetMaxHeightFactor = 0.9;
 // A sheet dragged down by more than this part of its height closes.
 constexpr double kSheetDismissFactor = 1.0 / 3.0;
-// A sheet shown as a dialog has no handle above its content: this much room instead.
-constexpr int kSheetDialogTopInset = 16;
+// A sheet shown as a dialog has no handle above its content: this much room instead, and as much
+// below it, so the content's square edges stay clear of the rounded corners.
+constexpr int kSheetDialogInset = 16;
 
 const QString kSheetStyle =
     QStringLiteral("#modal-sheet { background: palette(window); "
@@ -342,7 +343,8 @@ void ModalOverlay::layoutPanel()
         m_handle->setHidden(asDialog);
         m_panel->setProperty("presentation", asDialog ? "dialog" : "bottomSheet");
         m_panel->setStyleSheet(asDialog ? kSheetDialogStyle : kSheetStyle);
-        m_panelLayout->setContentsMargins(0, asDialog ? kSheetDialogTopInset : 0, 0, 0);
+        const int inset = asDialog ? kSheetDialogInset : 0;
+        m_panelLayout->setContentsMargins(0, inset, 0, inset);
     }
     if (asDialog) {
         const int width = std::max(std::min(m_spec.maxWidth, area.width() - 2 * kDialogInsetX),

@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -137,6 +138,10 @@ bool FocusRing::wantsRing(const QWidget* widget)
     if (qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
         qobject_cast<const QPlainTextEdit*>(widget) ||
         qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
+        return false;
+    // A scrolling page or list takes the focus only to scroll: a ring round all of it says
+    // nothing.
+    if (qobject_cast<const QAbstractScrollArea*>(widget))
         return false;
     return widget->focusPolicy() & Qt::TabFocus;
 }

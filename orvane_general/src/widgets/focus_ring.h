@@ -2,10 +2,10 @@
 
 // Keyboard focus made visible: a ring in the primary colour just outside the focused control,
 // shown when the focus came from the keyboard (Tab, a shortcut, or any move after a key press)
-// and hidden after a pointer press, as browsers show :focus-visible. Text fields are left out:
-// their own border shows focus. One ring for the application follows the focus. A control may
-// set "orvaneFocusRadius" (its corner radius) and "orvaneFocusRingInside" (it fills its
-// container, so the ring goes inside its edge).
+// and hidden after a pointer press, as browsers show :focus-visible. Text fields are left out
+// (their own border shows focus), and so are scroll areas. One ring for the application follows
+// the focus. A control may set "orvaneFocusRadius" (its corner radius) and
+// "orvaneFocusRingInside" (it fills its container, so the ring goes inside its edge).
 
 #include <QPointer>
 #include <QWidget>
