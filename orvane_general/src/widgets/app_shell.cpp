@@ -295,7 +295,13 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
     refresh();
 }
 
-AppShellView::~AppShellView() = default;
+AppShellView::~AppShellView()
+{
+    // The children go after this body: a sidebar losing its focus then animates its width, and
+    // placing would reach a page already deleted.
+    if (m_sidebar)
+        disconnect(m_sidebar, nullptr, this, nullptr);
+}
 
 void AppShellView::setLocation(const QString& location, const std::optional<QString>& invoiceType)
 {

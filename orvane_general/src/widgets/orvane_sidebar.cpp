@@ -322,6 +322,12 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     refreshStyle();
 }
 
+OrvaneSidebar::~OrvaneSidebar()
+{
+    // Deleting the entries moves the focus; this sidebar must not animate while it goes.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void OrvaneSidebar::setDestinations(std::vector<OrvaneNavDestination> destinations)
 {
     if (destinations == m_destinations)

@@ -122,6 +122,7 @@ public:
     using LogoBuilder = std::function<QWidget*(bool labelsShown)>;
 
     explicit OrvaneSidebar(QWidget* parent = nullptr);
+    ~OrvaneSidebar() override;
 
     void setDestinations(std::vector<OrvaneNavDestination> destinations);
     void setSelectedIndex(int index);
