@@ -65,15 +65,11 @@ private:
     QString m_name;
 };
 
-inline NotifierProvider<StandInList>::Make standIn(const char* name)
-{
-    return [name] { return std::make_shared<StandInList>(QString::fromLatin1(name)); };
-}
-
-inline const NotifierProvider<StandInList> salesListStandIn{standIn("sales")};
-inline const NotifierProvider<StandInList> purchaseListStandIn{standIn("purchases")};
-inline const NotifierProvider<StandInList> purchaseReturnListStandIn{standIn("purchase returns")};
-inline const NotifierProvider<StandInList> salesReturnListStandIn{standIn("sales returns")};
+// Defined in freshness_stand_ins.cpp, so each includer does not compile its own copies.
+extern const NotifierProvider<StandInList> salesListStandIn;
+extern const NotifierProvider<StandInList> purchaseListStandIn;
+extern const NotifierProvider<StandInList> purchaseReturnListStandIn;
+extern const NotifierProvider<StandInList> salesReturnListStandIn;
 
 inline std::vector<RefreshableList> standInInvoiceLists()
 {
@@ -82,19 +78,14 @@ inline std::vector<RefreshableList> standInInvoiceLists()
 }
 
 // The dashboard's cards and the party, treasury and cheque lists.
-inline const NotifierProvider<StandInList> receivablesStandIn{standIn("receivables")};
-inline const NotifierProvider<StandInList> trendsStandIn{standIn("trends")};
-inline const NotifierProvider<StandInList> treasurySummaryStandIn{standIn("treasury summary")};
-inline const NotifierProvider<StandInList> partyListStandIn{standIn("parties")};
-inline const NotifierProvider<StandInList> treasuryAccountsStandIn{standIn("treasury accounts")};
+extern const NotifierProvider<StandInList> receivablesStandIn;
+extern const NotifierProvider<StandInList> trendsStandIn;
+extern const NotifierProvider<StandInList> treasurySummaryStandIn;
+extern const NotifierProvider<StandInList> partyListStandIn;
+extern const NotifierProvider<StandInList> treasuryAccountsStandIn;
 
 // Fetched afresh on every build; gone when nothing watches it.
-inline const FutureProvider<int> lowStockStandIn{
-    [](Ref&) -> QCoro::Task<int> {
-        const int builds = ++FreshnessJournal::instance().builds[QStringLiteral("low stock")];
-        co_return builds;
-    },
-    AutoDispose::yes};
+extern const FutureProvider<int> lowStockStandIn;
 
 class StandInChequeList : public Notifier<int>
 {
@@ -106,7 +97,7 @@ private:
     QString m_name;
 };
 
-inline const Family<QString, NotifierProvider<StandInChequeList>> chequeListsStandIn;
+extern const Family<QString, NotifierProvider<StandInChequeList>> chequeListsStandIn;
 
 inline DashboardRefreshTargets standInTargets()
 {
