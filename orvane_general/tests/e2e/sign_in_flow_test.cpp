@@ -58,6 +58,16 @@ protected:
         m_root->show();
     }
 
+    // From the sign-in page that a fresh start lands on, with the password, to "/home".
+    void signInAsTheDemoUser()
+    {
+        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+        type(LoginPage::kMobileKey, kDemoMobile);
+        type(LoginPage::kPasswordKey, kDemoPassword);
+        click(LoginPage::kSubmitKey);
+        awaitLocation(QStringLiteral("/home"));
+    }
+
     ~SignInFlowTest() override
     {
         m_root.reset();
@@ -167,11 +177,7 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
     ProviderContainer& program = m_root->container();
     const auto requests = std::make_shared<SentRequests>();
     program.read(generalApiClientProvider)->addInterceptor(requests);
-    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
-    type(LoginPage::kMobileKey, kDemoMobile);
-    type(LoginPage::kPasswordKey, kDemoPassword);
-    click(LoginPage::kSubmitKey);
-    awaitLocation(QStringLiteral("/home"));
+    signInAsTheDemoUser();
 
     router().go(QStringLiteral("/tenants"));
     awaitLocation(QStringLiteral("/tenants"));
@@ -232,11 +238,7 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
 // sign-in page is free to use.
 TEST_F(SignInFlowTest, theSessionEndingClosesTheSheetOfTheAccountPage)
 {
-    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
-    type(LoginPage::kMobileKey, kDemoMobile);
-    type(LoginPage::kPasswordKey, kDemoPassword);
-    click(LoginPage::kSubmitKey);
-    awaitLocation(QStringLiteral("/home"));
+    signInAsTheDemoUser();
     router().go(QStringLiteral("/account"));
     awaitLocation(QStringLiteral("/account"));
     click(AccountView::kChangePasswordKey);
