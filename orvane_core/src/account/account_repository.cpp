@@ -3,6 +3,7 @@
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
+#include "api/json_read.h"
 #include "auth/auth_exception.h"
 
 #include <string>
@@ -43,7 +44,7 @@ QCoro::Task<UserAccount> accountExchange(std::shared_ptr<HubApiClient> client, c
 {
     const HttpResponse response =
         co_await send(std::move(client), method, std::move(path), std::move(body));
-    co_return UserAccount::fromJson(response.data->at("data"));
+    co_return UserAccount::fromJson(json_read::required(response.data, "account answer", "data"));
 }
 
 QCoro::Task<OtpSent> codeExchange(std::shared_ptr<HubApiClient> client, QString path, Json body)

@@ -1,14 +1,14 @@
 #include "account/user_account.h"
 
-#include <string>
+#include "api/json_read.h"
 
 namespace orvane {
 
 UserAccount UserAccount::fromJson(const Json& json)
 {
-    // at() throws for a missing key or a non-object; get<> for a value that is not a text.
-    return UserAccount{QString::fromStdString(json.at("name").get<std::string>()),
-                       QString::fromStdString(json.at("mobile").get<std::string>())};
+    json_read::requireObject(json, "account");
+    return UserAccount{json_read::requiredText(json, "account", "name"),
+                       json_read::requiredText(json, "account", "mobile")};
 }
 
 } // namespace orvane

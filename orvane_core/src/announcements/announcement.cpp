@@ -8,10 +8,7 @@ namespace {
 
 QString requiredText(const Json& json, const char* key)
 {
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_string())
-        throw MalformedAnnouncements(std::string("announcement: ") + key + " is not a text");
-    return QString::fromStdString(it->get<std::string>());
+    return json_read::requiredText(json, "announcement", key);
 }
 
 } // namespace
@@ -43,8 +40,7 @@ QString announcementTypeLabel(AnnouncementType type)
 
 Announcement Announcement::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        throw MalformedAnnouncements("announcement: not an object");
+    json_read::requireObject(json, "announcement");
     Announcement announcement;
     announcement.id = requiredText(json, "id");
     const auto type = json.find("type");
@@ -56,7 +52,7 @@ Announcement Announcement::fromJson(const Json& json)
         announcement.deepLink = QString::fromStdString(link->get<std::string>());
     const auto published = UtcTime::parse(requiredText(json, "published_at"));
     if (!published)
-        throw MalformedAnnouncements("announcement: published_at is not a date-time");
+        throw MalformedAnswer("announcement: published_at is not a date-time");
     announcement.publishedAt = *published;
     return announcement;
 }

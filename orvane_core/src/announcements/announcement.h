@@ -1,21 +1,13 @@
 #pragma once
 
 #include "announcements/utc_time.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
-
-// An announcements answer that cannot be read.
-class MalformedAnnouncements : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // "feature" and "fix" on the wire; any other value, or none, is a notice.
 enum class AnnouncementType { feature, fix, notice };
@@ -34,7 +26,7 @@ struct Announcement
     std::optional<QString> deepLink;
     UtcTime publishedAt;
 
-    // Throws MalformedAnnouncements when a required key (id, title, body_fa, published_at) is
+    // Throws MalformedAnswer when a required key (id, title, body_fa, published_at) is
     // missing or of another type, or published_at is no ISO-8601 date-time. An id must be a
     // JSON string; a deep link of another type counts as none.
     static Announcement fromJson(const Json& json);

@@ -20,7 +20,7 @@ QCoro::Task<std::vector<Announcement>> AnnouncementRepository::fetch()
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())
-        throw MalformedAnnouncements("announcements: the answer has no data list");
+        throw MalformedAnswer("announcements: the answer has no data list");
     std::vector<Announcement> announcements;
     announcements.reserve(data->size());
     for (const Json& item : *data)

@@ -11,7 +11,7 @@
 namespace orvane {
 
 // The app's announcements on the hub API. Maps no errors: a failed request reaches the caller as
-// HttpFailure, an unreadable answer as MalformedAnnouncements.
+// HttpFailure, an unreadable answer as MalformedAnswer.
 class AnnouncementRepository
 {
 public:

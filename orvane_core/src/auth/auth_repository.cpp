@@ -3,6 +3,7 @@
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
+#include "api/json_read.h"
 
 namespace orvane {
 
@@ -12,12 +13,7 @@ const QString kTokenPath = QStringLiteral("/oauth/token");
 
 QString requireAnswerText(const Json& body, const char* key)
 {
-    if (body.is_object()) {
-        const auto it = body.find(key);
-        if (it != body.end() && it->is_string())
-            return QString::fromStdString(it->get<std::string>());
-    }
-    throw MalformedAuthAnswer(std::string("the answer lacks the text ") + key);
+    return json_read::requiredText(body, "hub answer", key);
 }
 
 AuthSession sessionFromTokenResponse(const Json& body, Clock* clock)
@@ -25,10 +21,8 @@ AuthSession sessionFromTokenResponse(const Json& body, Clock* clock)
     AuthSession session;
     session.accessToken = requireAnswerText(body, "access_token");
     session.refreshToken = requireAnswerText(body, "refresh_token");
-    const auto expiresIn = body.find("expires_in");
-    if (expiresIn == body.end() || !expiresIn->is_number_integer())
-        throw MalformedAuthAnswer("the answer lacks the integer expires_in");
-    session.expiresAt = clock->now().addSecs(expiresIn->get<qint64>());
+    session.expiresAt =
+        clock->now().addSecs(json_read::requiredInteger(body, "hub answer", "expires_in"));
     return session;
 }
 

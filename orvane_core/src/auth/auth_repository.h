@@ -13,17 +13,10 @@
 
 namespace orvane {
 
-// A token or code answer of a successful request lacks a field or has it of another type. No
-// HTTP failure, so it reaches the caller as it is.
-class MalformedAuthAnswer final : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Sign-in on the hub API: password and one-time-code sign-in, token renewal and sign-out. Holds
 // no state besides its collaborators. Every HTTP failure becomes an AuthException with a ready
-// message; every other error passes through.
+// message; every other error passes through (a token or code answer of a successful request
+// that lacks a field, or has it of another type, is a MalformedAnswer).
 class AuthRepository
 {
 public:

@@ -1,6 +1,7 @@
 #include "catalog/category_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <stdexcept>
 
@@ -20,7 +21,7 @@ const Json& categoryAnswerData(const HttpResponse& response)
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end())
-        throw std::invalid_argument("categories: the answer has no data");
+        throw MalformedAnswer("categories: the answer has no data");
     return *data;
 }
 
@@ -37,7 +38,7 @@ QCoro::Task<std::vector<ProductCategory>> ProductCategoryRepository::listCategor
                                                    &CatalogException::fromFailure);
     const Json& data = categoryAnswerData(response);
     if (!data.is_array())
-        throw std::invalid_argument("categories: data is not a list");
+        throw MalformedAnswer("categories: data is not a list");
     std::vector<ProductCategory> categories;
     categories.reserve(data.size());
     for (const Json& item : data)

@@ -14,7 +14,7 @@ namespace orvane {
 
 // The business's categories at "/api/product-categories" on the general API. An HTTP failure
 // becomes a CatalogException (the error body's `message`, else the fallback text); an answer
-// whose `data` has the wrong shape throws std::invalid_argument.
+// whose `data` has the wrong shape throws MalformedAnswer.
 class ProductCategoryRepository
 {
 public:

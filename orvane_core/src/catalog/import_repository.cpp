@@ -1,6 +1,7 @@
 #include "catalog/import_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <stdexcept>
 
@@ -21,7 +22,7 @@ const Json& importAnswerData(const HttpResponse& response)
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end())
-        throw std::invalid_argument("import: the answer has no data");
+        throw MalformedAnswer("import: the answer has no data");
     return *data;
 }
 
@@ -98,7 +99,7 @@ ProductImportMappingPresetRepository::listPresets()
 {
     const Json data = co_await importExchange(m_client, "GET", kImportPresetsPath);
     if (!data.is_array())
-        throw std::invalid_argument("import: the presets are not a list");
+        throw MalformedAnswer("import: the presets are not a list");
     std::vector<ProductImportMappingPreset> presets;
     presets.reserve(data.size());
     for (const Json& item : data)

@@ -15,7 +15,7 @@ namespace orvane {
 
 // The spreadsheet import at "/api/products/import" on the general API. HTTP failures become a
 // CatalogException (the error body's `message`, else the fallback text); an answer that cannot
-// be read throws std::invalid_argument.
+// be read throws MalformedAnswer.
 class ProductImportRepository
 {
 public:

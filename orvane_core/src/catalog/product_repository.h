@@ -86,7 +86,7 @@ struct ProductUpdate
 };
 
 // The stateless client of "/api/products" on the general API. Every HTTP failure becomes a
-// CatalogException; an answer of the wrong shape throws std::invalid_argument.
+// CatalogException; an answer of the wrong shape throws MalformedAnswer.
 class ProductRepository
 {
 public:

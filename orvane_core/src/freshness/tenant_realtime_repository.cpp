@@ -1,6 +1,7 @@
 #include "freshness/tenant_realtime_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <stdexcept>
 #include <string>
@@ -10,10 +11,10 @@ namespace orvane {
 TenantRealtimeInfo TenantRealtimeInfo::fromJson(const Json& json)
 {
     if (!json.is_object())
-        throw std::invalid_argument("the realtime answer is not an object");
+        throw MalformedAnswer("the realtime answer is not an object");
     const auto channel = json.find("channel");
     if (channel == json.end() || !channel->is_string())
-        throw std::invalid_argument("the realtime answer has no channel");
+        throw MalformedAnswer("the realtime answer has no channel");
     TenantRealtimeInfo info;
     info.channel = QString::fromStdString(channel->get<std::string>());
     const auto realtime = json.find("realtime");
@@ -44,7 +45,7 @@ QCoro::Task<QString> TenantRealtimeRepository::auth(QString socketId, QString ch
     const Json& answer = response.data;
     const auto auth = answer.is_object() ? answer.find("auth") : answer.end();
     if (!answer.is_object() || auth == answer.end() || !auth->is_string())
-        throw std::invalid_argument("the channel authorisation has no signature");
+        throw MalformedAnswer("the channel authorisation has no signature");
     co_return QString::fromStdString(auth->get<std::string>());
 }
 

@@ -18,7 +18,7 @@ struct TenantRealtimeInfo
     std::optional<PosRealtimeConfig> config;
 
     // A bare object: "channel" (text) is required, "realtime" is read as a socket configuration
-    // and may be missing or unusable. Throws std::invalid_argument otherwise.
+    // and may be missing or unusable. Throws MalformedAnswer otherwise.
     static TenantRealtimeInfo fromJson(const Json& json);
 
     friend bool operator==(const TenantRealtimeInfo&, const TenantRealtimeInfo&) = default;

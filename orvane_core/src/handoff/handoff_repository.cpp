@@ -1,6 +1,7 @@
 #include "handoff/handoff_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <QUrl>
 
@@ -74,7 +75,7 @@ QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
         m_hub, "POST", QStringLiteral("/api/auth/qr/claim"), std::move(body));
     const auto claim = answer.is_object() ? answer.find("claim") : answer.end();
     if (!answer.is_object() || claim == answer.end() || !claim->is_string())
-        throw MalformedHandoffAnswer("the claim answer lacks the claim id");
+        throw MalformedAnswer("the claim answer lacks the claim id");
     co_return QString::fromStdString(claim->get<std::string>());
 }
 

@@ -13,7 +13,7 @@ namespace orvane {
 
 // Device hand-off on the hub API: the device report, the download link and QR sign-in. Every
 // HTTP failure becomes a HandoffException; a malformed successful answer passes through as
-// MalformedHandoffAnswer. Codes and claim ids go into paths as one percent-encoded segment.
+// MalformedAnswer. Codes and claim ids go into paths as one percent-encoded segment.
 class HandoffRepository
 {
 public:

@@ -1,6 +1,7 @@
 #include "invoicing/accounting_settings_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <stdexcept>
 
@@ -20,7 +21,7 @@ AccountingSettings settingsOf(const HttpResponse& response)
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end())
-        throw std::invalid_argument("settings: the answer has no data");
+        throw MalformedAnswer("settings: the answer has no data");
     return AccountingSettings::fromJson(*data);
 }
 

@@ -57,7 +57,7 @@ struct StockSettingsUpdate
 // The business's invoicing settings at "/api/settings/invoicing" on the general API. Each update
 // is an independent partial write; every operation answers the settings the server now holds.
 // An HTTP failure becomes an InvoicingException; an answer that cannot be read throws
-// std::invalid_argument.
+// MalformedAnswer.
 class AccountingSettingsRepository
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "api/api_request.h"
 #include "api/connection_status.h"
+#include "api/json_read.h"
 #include "invoicing/invoice_error_text.h"
 
 #include <stdexcept>
@@ -17,7 +18,7 @@ InvoiceProfile invoiceProfileOf(const HttpResponse& response)
 {
     const Json& body = response.data;
     if (!body.is_object() || !body.contains("data"))
-        throw std::invalid_argument("invoice profile: the answer has no data");
+        throw MalformedAnswer("invoice profile: the answer has no data");
     return InvoiceProfile::fromJson(body.at("data"));
 }
 

@@ -15,7 +15,7 @@ namespace orvane {
 
 // The business's letterhead at "/api/settings/invoice-profile" and its logo. A failed request
 // becomes an InvoicingException (the first field message, else the body's message, else the
-// fallback text); an answer without a readable `data` profile throws std::invalid_argument.
+// fallback text); an answer without a readable `data` profile throws MalformedAnswer.
 class InvoiceProfileRepository
 {
 public:

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_repository.h"
 
+#include "api/json_read.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
 #include "api/idempotency.h"
@@ -20,7 +21,7 @@ const QString kInvoicesPath = QStringLiteral("/api/invoices");
 
 [[noreturn]] void rejectInvoiceAnswer(const std::string& what)
 {
-    throw std::invalid_argument("invoices: " + what);
+    throw MalformedAnswer("invoices: " + what);
 }
 
 const Json& invoiceAnswerMember(const Json& object, const char* key)

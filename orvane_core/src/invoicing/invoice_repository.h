@@ -39,7 +39,7 @@ struct ReturnableLine
     double remaining = 0;
     qint64 unitPrice = 0;
 
-    // Quantities must be JSON numbers; throws std::invalid_argument otherwise.
+    // Quantities must be JSON numbers; throws MalformedAnswer otherwise.
     static ReturnableLine fromJson(const Json& json);
     bool operator==(const ReturnableLine& other) const = default;
 };
@@ -122,7 +122,7 @@ struct IssueTerms
 
 // The invoices of the active business at "/api/invoices" on the general API. Holds no state.
 // A failed request becomes an InvoicingException with the server's message or the fallback
-// text; an answer of the wrong shape throws std::invalid_argument (or the invoice reader's
+// text; an answer of the wrong shape throws MalformedAnswer (or the invoice reader's
 // error) and is not an InvoicingException.
 class InvoiceRepository
 {

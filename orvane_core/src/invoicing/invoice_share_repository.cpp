@@ -1,6 +1,7 @@
 #include "invoicing/invoice_share_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 #include "invoicing/invoice_error_text.h"
 
 #include <QUrl>
@@ -27,7 +28,7 @@ const Json& invoiceShareData(const HttpResponse& response)
 {
     const Json& body = response.data;
     if (!body.is_object() || !body.contains("data"))
-        throw std::invalid_argument("invoice shares: the answer has no data");
+        throw MalformedAnswer("invoice shares: the answer has no data");
     return body.at("data");
 }
 
@@ -45,7 +46,7 @@ QCoro::Task<std::vector<InvoiceShare>> InvoiceShareRepository::listShares(qint64
                          &invoicingExceptionPreferringFieldErrors);
     const Json& data = invoiceShareData(response);
     if (!data.is_array())
-        throw std::invalid_argument("invoice shares: data is not a list");
+        throw MalformedAnswer("invoice shares: data is not a list");
     std::vector<InvoiceShare> shares;
     shares.reserve(data.size());
     for (const Json& share : data)

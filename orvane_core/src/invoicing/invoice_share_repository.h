@@ -16,7 +16,7 @@ namespace orvane {
 
 // Public links to an invoice's PDF under "/api/invoices/{id}/shares". A failed request becomes an
 // InvoicingException (the first field message, else the body's message, else the fallback text);
-// an answer that cannot be read throws std::invalid_argument. Uploads are not retried.
+// an answer that cannot be read throws MalformedAnswer. Uploads are not retried.
 class InvoiceShareRepository
 {
 public:

@@ -1,6 +1,7 @@
 #include "onboarding/business_setup_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 #include "onboarding/onboarding_errors.h"
 
 namespace orvane {
@@ -23,7 +24,10 @@ QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
     const Json& data = dataObjectOf(response.data);
     try {
         co_return BusinessSetupData::fromJson(data);
-    } catch (const Json::exception&) {
+    } catch (const MalformedAnswer& malformed) {
+        // A fiscal year date that does not read is not an answer of the wrong shape.
+        if (malformed.fault() == MalformedAnswer::Fault::unreadableText)
+            throw;
         throw invalidResponse();
     }
 }

@@ -18,7 +18,7 @@ public:
     explicit BusinessSetupRepository(std::shared_ptr<HubApiClient> client);
 
     // GET "/api/onboarding/business-setup". An answer of the wrong shape is an
-    // OnboardingException too; a malformed fiscal year date passes as std::invalid_argument.
+    // OnboardingException too; a malformed fiscal year date passes as MalformedAnswer.
     QCoro::Task<BusinessSetupData> getSetup() const;
     // POST "/api/onboarding/business-setup"; the answer's body is not read.
     QCoro::Task<> apply(BusinessSetupSubmission submission) const;

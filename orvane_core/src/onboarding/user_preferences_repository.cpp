@@ -1,6 +1,7 @@
 #include "onboarding/user_preferences_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 #include "onboarding/onboarding_errors.h"
 
 namespace orvane {
@@ -14,7 +15,7 @@ UserPreferences preferencesOf(const HttpResponse& response)
     const Json& data = dataObjectOf(response.data);
     try {
         return UserPreferences::fromJson(data);
-    } catch (const Json::exception&) {
+    } catch (const MalformedAnswer&) {
         throw invalidResponse();
     }
 }

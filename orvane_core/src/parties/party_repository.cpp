@@ -168,7 +168,10 @@ QCoro::Task<PartyInsights> PartyRepository::getInsights(qint64 partyId, PartyIns
     const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
     try {
         co_return PartyInsights::fromJson(partyData(response));
-    } catch (const Json::type_error&) {
+    } catch (const MalformedAnswer& malformed) {
+        // Only an answer of the wrong shape; a date that does not read passes as it is.
+        if (malformed.fault() == MalformedAnswer::Fault::unreadableText)
+            throw;
         throw InvoicingException(genericFallbackText());
     }
 }

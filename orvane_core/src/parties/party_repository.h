@@ -40,8 +40,8 @@ struct PartyListRequest
 // The business's customers and suppliers under "/api/parties" on the general API. Holds nothing
 // but the client. Every HTTP failure becomes an InvoicingException with the error body's
 // `message` or the client's fallback text; a 422 with an `errors` object becomes a
-// PartyValidationException. An answer of the wrong shape throws Json::type_error (or, for an
-// unreadable date, std::invalid_argument) unchanged, except in getInsights.
+// PartyValidationException. An answer of the wrong shape, or with an unreadable date, throws
+// MalformedAnswer unchanged, except in getInsights.
 class PartyRepository
 {
 public:
@@ -60,7 +60,7 @@ public:
     // The answer's body is not read.
     QCoro::Task<> deleteParty(qint64 id);
     // An answer that cannot be read as insights gives an InvoicingException with the generic
-    // text; an unreadable date in it still throws std::invalid_argument.
+    // text; an unreadable date in it still throws MalformedAnswer (its unreadable-text fault).
     QCoro::Task<PartyInsights> getInsights(qint64 partyId, PartyInsightsPeriod period);
     QCoro::Task<PartyStatementPage> getStatement(qint64 partyId,
                                                  std::optional<QDate> from = std::nullopt,

@@ -1,22 +1,14 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
-
-// A portal answer without the shape the client reads.
-class MalformedPortalAnswer : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class PortalBalanceDirection { partyOwes, businessOwes, settled };
 
@@ -66,7 +58,7 @@ struct PortalAccountSummary
     PortalBalance balance;
     std::optional<PortalAnswer> answer; // only when `confirmation` is an object
 
-    // Throws MalformedPortalAnswer when a required key is missing or of another kind.
+    // Throws MalformedAnswer when a required key is missing or of another kind.
     static PortalAccountSummary fromJson(const Json& json);
 
     friend bool operator==(const PortalAccountSummary&, const PortalAccountSummary&) = default;

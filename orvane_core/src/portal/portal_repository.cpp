@@ -16,7 +16,7 @@ QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() 
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())
-        throw MalformedPortalAnswer("the answer has no data list");
+        throw MalformedAnswer("the answer has no data list");
     std::vector<PortalAccountSummary> accounts;
     accounts.reserve(data->size());
     for (const Json& item : *data)

@@ -12,7 +12,7 @@
 namespace orvane {
 
 // The customer portal on the general API. Stateless: a failed request becomes a
-// PortalException; an answer that does not parse passes as MalformedPortalAnswer.
+// PortalException; an answer that does not parse passes as MalformedAnswer.
 class PortalRepository
 {
 public:

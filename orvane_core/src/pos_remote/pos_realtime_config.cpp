@@ -1,36 +1,27 @@
 #include "pos_remote/pos_realtime_config.h"
 
+#include "api/json_read.h"
+
 #include <QHostAddress>
 
-#include <stdexcept>
-#include <string>
 
 namespace orvane {
 
 namespace {
 
-// A present, non-null field that must be text; nothing when absent or null.
+constexpr const char* kRealtimeRecord = "realtime configuration";
+
 std::optional<QString> optionalConfigText(const Json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw std::invalid_argument(std::string("realtime configuration: ") + key + " is not text");
-    return QString::fromStdString(it->get<std::string>());
+    return json_read::optionalText(object, kRealtimeRecord, key);
 }
 
 std::optional<int> optionalPort(const Json& object)
 {
-    const auto it = object.find("port");
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_number_integer())
-        throw std::invalid_argument("realtime configuration: port is not an integer");
-    const auto port = it->get<qint64>();
-    if (port < 0 || port > 65535)
-        throw std::invalid_argument("realtime configuration: port out of range");
-    return static_cast<int>(port);
+    const auto port = json_read::optionalInteger(object, kRealtimeRecord, "port");
+    if (port && (*port < 0 || *port > 65535))
+        json_read::fail(kRealtimeRecord, "port", "is out of range");
+    return port ? std::optional(static_cast<int>(*port)) : std::nullopt;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 #include <QUrl>
@@ -19,7 +19,7 @@ struct PosRealtimeConfig
 
     // Nothing unless `value` is an object with a "key" and a non-empty "host". A field of another
     // type than its own (a port sent as text, a key sent as a number, a port outside 0..65535)
-    // throws std::invalid_argument, failing the parse of the answer that holds it.
+    // throws MalformedAnswer, failing the parse of the answer that holds it.
     static std::optional<PosRealtimeConfig> fromJson(const Json& value);
     // "key", "host", "port" and "scheme", in that order, always all four.
     Json toJson() const;

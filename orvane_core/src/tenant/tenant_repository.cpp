@@ -1,6 +1,7 @@
 #include "tenant/tenant_repository.h"
 
 #include "api/api_request.h"
+#include "api/json_read.h"
 
 #include <stdexcept>
 
@@ -15,7 +16,7 @@ QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
     const Json& body = response.data;
     const auto data = body.is_object() ? body.find("data") : body.end();
     if (!body.is_object() || data == body.end() || !data->is_array())
-        throw std::invalid_argument("the business list has no data list");
+        throw MalformedAnswer("the business list has no data list");
     std::vector<Tenant> tenants;
     tenants.reserve(data->size());
     for (const Json& item : *data)
@@ -39,7 +40,7 @@ QCoro::Task<Tenant> TenantRepository::createBusiness(QString name)
     const Json& answer = response.data;
     const auto created = answer.is_object() ? answer.find("tenant") : answer.end();
     if (!answer.is_object() || created == answer.end() || !created->is_object())
-        throw std::invalid_argument("the answer has no business");
+        throw MalformedAnswer("the answer has no business");
     Json tenant = *created;
     const auto role = tenant.find("role");
     if (role == tenant.end() || role->is_null())

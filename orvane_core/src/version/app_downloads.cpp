@@ -1,20 +1,16 @@
 #include "version/app_downloads.h"
 
+#include "api/json_read.h"
 #include "version/version_check_response.h"
-
-#include <limits>
-#include <string>
 
 namespace orvane {
 
 namespace {
 
+// Tolerant: a key of another type reads as missing.
 std::optional<QString> textOf(const Json& json, const char* key)
 {
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_string())
-        return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return json_read::textIfText(json_read::present(json, key));
 }
 
 std::optional<QString> nonEmptyTextOf(const Json& json, const char* key)
@@ -27,13 +23,7 @@ std::optional<QString> nonEmptyTextOf(const Json& json, const char* key)
 
 std::optional<qint64> integerOf(const Json& json, const char* key)
 {
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_number_integer())
-        return std::nullopt;
-    if (it->is_number_unsigned() &&
-        it->get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max()))
-        return std::nullopt;
-    return it->get<qint64>();
+    return json_read::integerIfInteger(json_read::present(json, key));
 }
 
 PlatformDownload onlyUrl(QString url)
@@ -64,7 +54,7 @@ std::optional<PlatformDownload> PlatformDownload::fromJson(const Json& json)
 AppDownloads AppDownloads::fromJson(const Json& json)
 {
     if (!json.is_object())
-        throw MalformedVersionAnswer("downloads: the answer is not an object");
+        json_read::fail("downloads", "not an object");
     AppDownloads downloads;
     downloads.webUrl = nonEmptyTextOf(json, "web_url");
     downloads.getUrl = nonEmptyTextOf(json, "get_url");

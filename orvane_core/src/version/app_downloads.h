@@ -1,7 +1,7 @@
 #pragma once
 
 #include "handoff/app_platform.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -34,7 +34,7 @@ struct AppDownloads
     bool isFallback = false;
 
     // Never fails on a value of the wrong type: it counts as missing. Throws
-    // MalformedVersionAnswer only when `json` is not an object.
+    // MalformedAnswer only when `json` is not an object.
     static AppDownloads fromJson(const Json& json);
     // Links under the hub's base URL (trailing slashes dropped), for when the hub cannot list them.
     static AppDownloads fallback(const QString& hubBaseUrl, const QString& appSlug);

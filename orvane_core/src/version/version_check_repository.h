@@ -11,7 +11,7 @@
 namespace orvane {
 
 // The app's releases on the hub API. Maps no errors: a failed request reaches the caller as
-// HttpFailure, an empty or unreadable answer as MalformedVersionAnswer.
+// HttpFailure, an empty or unreadable answer as MalformedAnswer.
 class VersionCheckRepository
 {
 public:

@@ -1,20 +1,12 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
-
-// A version-check or downloads answer that cannot be read.
-class MalformedVersionAnswer : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The hub's newest release for one platform, from a bare JSON object. Null counts as missing.
 struct VersionCheckResponse
@@ -24,7 +16,7 @@ struct VersionCheckResponse
     std::optional<QString> changelogFa;
     std::optional<QString> minimumVersion;
 
-    // Throws MalformedVersionAnswer for a body that is not an object, or for a key present with
+    // Throws MalformedAnswer for a body that is not an object, or for a key present with
     // another type (`released_at` included, though its value is not kept).
     static VersionCheckResponse fromJson(const Json& json);
 

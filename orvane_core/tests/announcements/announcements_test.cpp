@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "announcements/announcement.h"
 #include "announcements/announcements_controller.h"
 #include "announcements/announcements_state.h"
@@ -82,10 +83,10 @@ TEST(AnnouncementModel, RequiredKeysMissingOrOfAnotherTypeMakeItUnreadable)
     for (const auto& [key, value] : breaks) {
         Json item = announcement("a", "2025-01-01T00:00:00Z");
         item[key] = value;
-        EXPECT_THROW(Announcement::fromJson(item), MalformedAnnouncements)
+        EXPECT_THROW(Announcement::fromJson(item), MalformedAnswer)
             << key << " = " << value.dump();
         item.erase(key);
-        EXPECT_THROW(Announcement::fromJson(item), MalformedAnnouncements) << key << " missing";
+        EXPECT_THROW(Announcement::fromJson(item), MalformedAnswer) << key << " missing";
     }
 }
 

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "support/session_fixture.h"
 #include "auth/auth_exception.h"
 #include "auth/auth_repository.h"
@@ -73,7 +74,7 @@ TEST_F(AuthRepositoryTest, MalformedTokenAnswersFailWithoutStoringAnything)
          }) {
         server.enqueue(TestResponse(200, body));
         EXPECT_THROW(syncAwait(auth().login(QStringLiteral("0912"), QStringLiteral("pw"))),
-                     MalformedAuthAnswer)
+                     MalformedAnswer)
             << body;
         EXPECT_EQ(secure->size(), 0) << body;
     }
@@ -303,7 +304,7 @@ TEST_F(AuthRepositoryTest, CodeSignInFailures)
         const int before = server.requestCount();
         server.enqueue(TestResponse(200, body));
         EXPECT_THROW(syncAwait(auth().loginWithOtp(QStringLiteral("0912"), QStringLiteral("1"))),
-                     MalformedAuthAnswer)
+                     MalformedAnswer)
             << body;
         EXPECT_EQ(server.requestCount(), before + 1) << body;
     }

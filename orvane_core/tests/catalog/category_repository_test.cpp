@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
@@ -177,7 +178,7 @@ TEST_F(CategoryClientTest, AnAnswerOfTheWrongShapeIsNotACatalogError)
 {
     for (const char* body : {R"({"data":{"id":1}})", R"({"items":[]})", R"({"data":[{"id":1}]})"}) {
         script->add("GET", "/api/product-categories", TestResponse(200, body));
-        EXPECT_THROW(syncAwait(repository().listCategories()), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().listCategories()), MalformedAnswer) << body;
     }
 }
 
@@ -259,7 +260,7 @@ TEST_F(CategoryListTest, AnUnreadableAnswerReachesTheCallerAndKeepsTheList)
     signInTo(4);
     awaitList(kTwoCategoriesRead);
     script->add("GET", "/api/product-categories", catalogDataAnswer(R"({"id":1})"));
-    EXPECT_THROW(syncAwait(controller().reload()), std::invalid_argument);
+    EXPECT_THROW(syncAwait(controller().reload()), MalformedAnswer);
     EXPECT_EQ(list(), kTwoCategoriesRead);
 }
 

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "catalog/category_tree.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +87,7 @@ TEST(ProductCategoryJson, UnreadableCategoriesFail)
              R"({"id":4,"name":"a","products_count":true})",
              R"({"id":4,"name":"a","products_count":1e300})",
          })
-        EXPECT_THROW(readCategory(json), std::invalid_argument) << json;
+        EXPECT_THROW(readCategory(json), MalformedAnswer) << json;
 }
 
 TEST(ProductCategoryJson, EqualityCoversEveryField)

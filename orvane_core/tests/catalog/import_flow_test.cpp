@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "catalog/categories_test_support.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/import_flow_controller.h"
@@ -227,12 +228,12 @@ TEST_F(ImportClientTest, FailuresAndUnreadableAnswers)
                 << c.name;
             EXPECT_EQ(importFailureOf(imports().getJob(41)), c.message) << c.name;
         } else {
-            EXPECT_THROW(syncAwait(imports().analyze("x", "a.csv")), std::invalid_argument)
+            EXPECT_THROW(syncAwait(imports().analyze("x", "a.csv")), MalformedAnswer)
                 << c.name;
             EXPECT_THROW(syncAwait(imports().validate(Strategy::createOnly, 41, {})),
-                         std::invalid_argument)
+                         MalformedAnswer)
                 << c.name;
-            EXPECT_THROW(syncAwait(imports().getJob(41)), std::invalid_argument) << c.name;
+            EXPECT_THROW(syncAwait(imports().getJob(41)), MalformedAnswer) << c.name;
         }
     }
     script->add("POST", kCommitPath, TestResponse(422, R"({"message":"منقضی شد."})"));

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "catalog/models/product_import.h"
 #include "catalog/models/product_import_state.h"
 
@@ -133,7 +134,7 @@ TEST(ProductImportMapping, ReadsAndWritesTheWireList)
 
     for (const char* bad : {R"({})", R"([1])", R"([{"target_field":"code"}])",
                             R"([{"source_column":3,"target_field":"code"}])", R"(null)"})
-        EXPECT_THROW(Mapping::fromWireList(parsed(bad)), std::invalid_argument) << bad;
+        EXPECT_THROW(Mapping::fromWireList(parsed(bad)), MalformedAnswer) << bad;
 }
 
 TEST(ProductImportMapping, SetKeepsPositionsAndEqualityIgnoresOrder)
@@ -239,7 +240,7 @@ TEST(ProductImportRecords, AnalysisDefaultsAndFailures)
         {"not an object", [](Json& j) { j = Json::array(); }},
     };
     for (const auto& c : failures)
-        EXPECT_THROW(analysisWith(c.edit), std::invalid_argument) << c.name;
+        EXPECT_THROW(analysisWith(c.edit), MalformedAnswer) << c.name;
 }
 
 TEST(ProductImportRecords, ValidationResultsPreviewsAndRowErrors)
@@ -296,7 +297,7 @@ TEST(ProductImportRecords, ValidationResultsPreviewsAndRowErrors)
             R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[],"preview":[]})",
             R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[],"preview":{"summary":3}})",
         })
-        EXPECT_THROW(ProductImportValidationResult::fromJson(parsed(bad)), std::invalid_argument)
+        EXPECT_THROW(ProductImportValidationResult::fromJson(parsed(bad)), MalformedAnswer)
             << bad;
 }
 
@@ -366,7 +367,7 @@ TEST(ProductImportRecords, Jobs)
              R"({"id":1,"status":"queued","created_count":0,"updated_count":0,"skipped_count":0,
                  "error_report":{}})",
          })
-        EXPECT_THROW(ProductImportJob::fromJson(parsed(bad)), std::invalid_argument) << bad;
+        EXPECT_THROW(ProductImportJob::fromJson(parsed(bad)), MalformedAnswer) << bad;
 
     ProductImportJob categories;
     categories.kind = ProductImportKind::categories;

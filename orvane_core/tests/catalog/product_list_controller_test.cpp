@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "catalog/models/product.h"
@@ -114,7 +115,7 @@ TEST_F(ProductListControllerTest, AFailedLoadShowsTheMessageAndAnUnreadableOneTh
     EXPECT_EQ(state(), ProductListState(ProductListError{QStringLiteral("سرور در دسترس نیست")}));
 
     server.enqueue(status(200, R"({"data":[{"id":"x"}],"meta":{"current_page":1,"last_page":1}})"));
-    EXPECT_THROW(syncAwait(controller().load()), std::invalid_argument);
+    EXPECT_THROW(syncAwait(controller().load()), MalformedAnswer);
     EXPECT_EQ(state(), ProductListState(ProductListError{QStringLiteral(
                            "خطای غیرمنتظره‌ای رخ داد. لطفاً "
                            "دوباره تلاش کنید.")}));

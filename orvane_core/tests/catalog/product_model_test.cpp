@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "catalog/models/product.h"
 #include "catalog/models/product_purchase.h"
 #include "catalog/models/stock_movement.h"
@@ -182,8 +183,8 @@ TEST(ProductJson, UnreadableValuesFailTheWholeRead)
         {"barcodes not a list", "barcodes", "6260000000017"},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(Product::fromJson(changedProductJson(c)), std::invalid_argument) << c.name;
-    EXPECT_THROW(Product::fromJson(Json::array()), std::invalid_argument);
+        EXPECT_THROW(Product::fromJson(changedProductJson(c)), MalformedAnswer) << c.name;
+    EXPECT_THROW(Product::fromJson(Json::array()), MalformedAnswer);
 }
 
 // Each change gives a product that differs in exactly one field.
@@ -365,7 +366,7 @@ TEST(StockMovementJson, OptionalKeysAndUnreadableValues)
             json.erase(c.key);
         else
             json[c.key] = c.value;
-        EXPECT_THROW(StockMovement::fromJson(json), std::invalid_argument) << c.name;
+        EXPECT_THROW(StockMovement::fromJson(json), MalformedAnswer) << c.name;
     }
 }
 
@@ -445,7 +446,7 @@ TEST(ProductPurchaseJson, UnreadableValuesFailTheWholeRead)
     for (const auto& c : cases) {
         Json json = samplePurchaseJson();
         c.change(json);
-        EXPECT_THROW(ProductPurchase::fromJson(json), std::invalid_argument) << c.name;
+        EXPECT_THROW(ProductPurchase::fromJson(json), MalformedAnswer) << c.name;
     }
 }
 
@@ -481,7 +482,7 @@ TEST(CatalogPages, EnvelopesOfTheWrongShapeFail)
         R"([])",
     };
     for (const char* json : cases)
-        EXPECT_THROW(ProductPage::fromJson(Json::parse(json)), std::invalid_argument) << json;
+        EXPECT_THROW(ProductPage::fromJson(Json::parse(json)), MalformedAnswer) << json;
 }
 
 TEST(StockTexts, QuantityThenUnit)

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
@@ -284,10 +285,10 @@ TEST_F(ProductRepositoryTest, AnUnreadableSuccessIsNotACatalogError)
 {
     for (const char* body : {R"({"data":{"id":1}})", R"({"product":{}})", R"([])"}) {
         server.enqueue(status(200, body));
-        EXPECT_THROW(syncAwait(repository().getProduct(1)), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().getProduct(1)), MalformedAnswer) << body;
     }
     server.enqueue(status(200, R"({"data":[]})"));
-    EXPECT_THROW(syncAwait(repository().listProducts()), std::invalid_argument);
+    EXPECT_THROW(syncAwait(repository().listProducts()), MalformedAnswer);
 }
 
 TEST_F(ProductRepositoryTest, FindByBarcodeTakesTheFirstProductOfPageOne)

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "freshness/tenant_realtime.h"
@@ -153,7 +154,7 @@ TEST_P(TenantRealtimeInfoTest, ReadsTheChannelAndTheServer)
     if (GetParam().expected) {
         EXPECT_EQ(syncAwait(repository()->info()), *GetParam().expected);
     } else {
-        EXPECT_THROW(syncAwait(repository()->info()), std::invalid_argument);
+        EXPECT_THROW(syncAwait(repository()->info()), MalformedAnswer);
     }
     ASSERT_EQ(server.requestCount(), 1);
     EXPECT_EQ(server.requests().front().method, "GET");
@@ -198,7 +199,7 @@ TEST_F(TenantRealtimeTest, AuthorisesAChannelForOneConnection)
     EXPECT_THROW(syncAwait(repository()->auth(QStringLiteral("12.34"), channelOf(7))), HttpFailure);
     server.enqueue(status(200, R"({"token":"x"})"));
     EXPECT_THROW(syncAwait(repository()->auth(QStringLiteral("12.34"), channelOf(7))),
-                 std::invalid_argument);
+                 MalformedAnswer);
 }
 
 TEST_F(TenantRealtimeTest, FollowsTheBusinessChannelAndReportsItsChanges)

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "support/session_fixture.h"
 #include "auth/auth_controller.h"
 #include "handoff/handoff_repository.h"
@@ -144,7 +145,7 @@ TEST(HandoffJson, MalformedAnswersFail)
         {R"(["waiting"])", [](const Json& j) { QrStatus::fromJson(j); }},
     };
     for (const auto& [body, parse] : cases)
-        EXPECT_THROW(parse(Json::parse(body)), MalformedHandoffAnswer) << body;
+        EXPECT_THROW(parse(Json::parse(body)), MalformedAnswer) << body;
 }
 
 TEST(HandoffJson, DeviceSeenIsNativeOnlyForExactlyTrue)

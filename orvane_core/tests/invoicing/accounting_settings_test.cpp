@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "providers/invoicing_providers.h"
 #include "formatting/currency_unit.h"
 #include "invoicing/accounting_settings_repository.h"
@@ -99,7 +100,7 @@ TEST(AccountingSettingsJson, UnreadableValuesFailTheWholeRead)
              R"({"vat_rate_percent": 9, "invoice_edit_window_days": 99999999999})",
              R"([])",
          })
-        EXPECT_THROW(read(json), std::invalid_argument) << json;
+        EXPECT_THROW(read(json), MalformedAnswer) << json;
 }
 
 TEST(AccountingSettingsUpdates, BodiesCarryTheirKeysInOrder)
@@ -240,7 +241,7 @@ TEST_F(AccountingSettingsRepositoryTest, AnUnreadableSuccessIsNotAnInvoicingErro
     for (const char* body :
          {R"({"data":{"currency_display_unit":"rial"}})", R"({"settings":{}})", R"([1,2])"}) {
         server.enqueue(status(200, body));
-        EXPECT_THROW(syncAwait(repository().getSettings()), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().getSettings()), MalformedAnswer) << body;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "invoicing/models/invoice.h"
 
 #include <gtest/gtest.h>
@@ -348,17 +349,17 @@ TEST(InvoiceJson, DecimalsThatAreNoNumbersFail)
     for (const Json& value :
          {Json("abc"), Json(""), Json("  "), Json("."), Json("1,5"), Json("1,000"), Json("2.5kg"),
           Json("nan"), Json("inf"), Json(true), Json::array({1}), Json::object(), Json()}) {
-        EXPECT_THROW(invoice::parseDecimal(value), std::invalid_argument) << value.dump();
+        EXPECT_THROW(invoice::parseDecimal(value), MalformedAnswer) << value.dump();
         if (value.is_null())
             continue; // a missing optional decimal is nothing, not a failure
         Json json = minimalInvoiceJson();
         json["invoice_discount_percent"] = value;
-        EXPECT_THROW(readInvoice(json), std::invalid_argument) << value.dump();
+        EXPECT_THROW(readInvoice(json), MalformedAnswer) << value.dump();
         Json line = lineJson();
         line["quantity"] = value;
         json = minimalInvoiceJson();
         json["lines"] = Json::array({line});
-        EXPECT_THROW(readInvoice(json), std::invalid_argument) << value.dump();
+        EXPECT_THROW(readInvoice(json), MalformedAnswer) << value.dump();
     }
 }
 
@@ -420,10 +421,10 @@ TEST(InvoiceJson, MalformedInvoicesFailAsAWhole)
          [](Json& j) { j["mudian"] = Json::parse(R"({"status": 3})"); }},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(readInvoice(withChange(minimalInvoiceJson(), c.change)), std::invalid_argument)
+        EXPECT_THROW(readInvoice(withChange(minimalInvoiceJson(), c.change)), MalformedAnswer)
             << c.name;
     for (const Json& notAnObject : {Json::array(), Json("invoice"), Json(), Json(7)})
-        EXPECT_THROW(readInvoice(notAnObject), std::invalid_argument) << notAnObject.dump();
+        EXPECT_THROW(readInvoice(notAnObject), MalformedAnswer) << notAnObject.dump();
 }
 
 TEST(InvoiceJson, ChequesArePendingUntilClearedOrBounced)

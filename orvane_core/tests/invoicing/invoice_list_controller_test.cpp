@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "providers/invoicing_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_list_state.h"
@@ -583,7 +584,7 @@ TEST_F(InvoiceListControllerTest, ALoadOfAMalformedPageFailsToItsCaller)
             *out = "done";
         } catch (const InvoicingException&) {
             *out = "invoicing";
-        } catch (const std::invalid_argument&) {
+        } catch (const MalformedAnswer&) {
             *out = "format";
         }
     }(sales().load(), outcome);

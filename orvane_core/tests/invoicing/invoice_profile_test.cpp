@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "invoicing/invoice_profile_repository.h"
@@ -88,7 +89,7 @@ TEST(InvoiceProfileJson, MistypedValuesFail)
 {
     for (const char* json : {R"({"display_name": 5})", R"({"show_logo": "true"})",
                              R"({"has_logo": 1})", R"({"logo_version": 3})", R"([])"})
-        EXPECT_THROW(readProfile(Json::parse(json)), std::invalid_argument) << json;
+        EXPECT_THROW(readProfile(Json::parse(json)), MalformedAnswer) << json;
 }
 
 TEST(InvoiceProfileChoices, WireValuesLabelsAndColours)
@@ -377,9 +378,9 @@ TEST_F(InvoiceProfileRepositoryTest, AnAnswerWithoutAProfileIsNotAnInvoicingErro
     for (const char* body : {R"({"profile":{}})", R"({"data":null})", R"({"data":[]})", R"([])", "",
                              R"({"data":{"show_logo":"yes"}})"}) {
         server.enqueue(status(200, body));
-        EXPECT_THROW(syncAwait(repository().getProfile()), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().getProfile()), MalformedAnswer) << body;
         server.enqueue(status(200, body));
-        EXPECT_THROW(syncAwait(repository().deleteLogo()), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().deleteLogo()), MalformedAnswer) << body;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "providers/invoicing_providers.h"
 #include "invoicing/invoice_repository.h"
 #include "support/general_client_fixture.h"
@@ -225,7 +226,7 @@ TEST(ReturnableLineJson, ReadsNumbersAndRefusesWhatIsNotOne)
             R"("remaining":1,"unit_price":1})",
             R"([1])",
         })
-        EXPECT_THROW(read(json), std::invalid_argument) << json;
+        EXPECT_THROW(read(json), MalformedAnswer) << json;
 }
 
 TEST(InvoiceRequestValues, EqualValuesHashAlike)
@@ -626,7 +627,7 @@ TEST_F(InvoiceRepositoryTest, AnUnreadableSuccessIsNotAnInvoicingError)
             ADD_FAILURE() << c.name << ": no failure";
         } catch (const InvoicingException& error) {
             ADD_FAILURE() << c.name << ": became " << error.message().toStdString();
-        } catch (const std::invalid_argument&) {
+        } catch (const MalformedAnswer&) {
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "providers/invoicing_providers.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
@@ -122,10 +123,10 @@ TEST(InvoiceRevisionJson, MalformedRevisionsFailTheList)
         Json revision = revisionJson();
         c.change(revision);
         Json body = {{"data", Json::array({revisionJson(), revision})}};
-        EXPECT_THROW(invoiceRevisionsFromBody(body), std::invalid_argument) << c.name;
+        EXPECT_THROW(invoiceRevisionsFromBody(body), MalformedAnswer) << c.name;
     }
     for (const char* body : {R"({})", R"({"data": {}})", R"([])", R"({"data": [1]})"})
-        EXPECT_THROW(invoiceRevisionsFromBody(Json::parse(body)), std::invalid_argument) << body;
+        EXPECT_THROW(invoiceRevisionsFromBody(Json::parse(body)), MalformedAnswer) << body;
 }
 
 TEST(InvoiceShareJson, ReadsOptionalTimesAndCounts)
@@ -153,7 +154,7 @@ TEST(InvoiceShareJson, ReadsOptionalTimesAndCounts)
           R"({"id": "z", "created_at": "2024-05-01"})", R"({"id": "z", "url": "u"})",
           R"({"id": "z", "url": "u", "created_at": "never"})",
           R"({"id": "z", "url": "u", "created_at": "2024-05-01", "view_count": "4"})"})
-        EXPECT_THROW(InvoiceShare::fromJson(Json::parse(json)), std::invalid_argument) << json;
+        EXPECT_THROW(InvoiceShare::fromJson(Json::parse(json)), MalformedAnswer) << json;
 }
 
 constexpr const char* kShareJson =
@@ -254,10 +255,10 @@ TEST_F(InvoiceShareRepositoryTest, UnreadableAnswersAreNotInvoicingErrors)
 {
     for (const char* body : {R"({})", R"({"data": {}})", R"({"data": [{"id": "x"}]})"}) {
         server.enqueue(status(200, body));
-        EXPECT_THROW(syncAwait(repository().listShares(1)), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(repository().listShares(1)), MalformedAnswer) << body;
     }
     server.enqueue(status(201, R"({"data": {"url": "u"}})"));
-    EXPECT_THROW(syncAwait(repository().createShare(1, "pdf")), std::invalid_argument);
+    EXPECT_THROW(syncAwait(repository().createShare(1, "pdf")), MalformedAnswer);
 }
 
 TEST_F(InvoiceShareRepositoryTest, RevisionsAreReadAndTheirFailuresIgnoreFieldErrors)
@@ -277,7 +278,7 @@ TEST_F(InvoiceShareRepositoryTest, RevisionsAreReadAndTheirFailuresIgnoreFieldEr
         QStringLiteral("کلی"));
     server.enqueue(status(200, R"({"data": [{"id": 1}]})"));
     EXPECT_THROW(syncAwait(listInvoiceRevisions(container->read(generalApiClientProvider), 15)),
-                 std::invalid_argument);
+                 MalformedAnswer);
 }
 
 } // namespace

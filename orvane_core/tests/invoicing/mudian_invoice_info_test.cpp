@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "invoicing/models/mudian_invoice_info.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(MudianInvoiceInfoJson, MistypedValuesFailTheRead)
              R"({"history": [{"reference_number": 9}]})",
              R"([])",
          })
-        EXPECT_THROW(readMudian(json), std::invalid_argument) << json;
+        EXPECT_THROW(readMudian(json), MalformedAnswer) << json;
 }
 
 TEST(MudianInvoiceInfoEquality, ComparesWhatTheScreensShow)

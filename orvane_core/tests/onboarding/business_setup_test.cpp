@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "onboarding/business_setup_repository.h"
 #include "onboarding/onboarding_errors.h"
 #include "onboarding_test_support.h"
@@ -181,7 +182,7 @@ TEST_F(BusinessSetupRepositoryTest, AFiscalYearDateThatIsNoDatePassesUnchanged)
     data["fiscal_year_start_date"] = "1403/01/01";
     const auto outcome = read(data);
     ASSERT_TRUE(outcome.error);
-    EXPECT_THROW(std::rethrow_exception(outcome.error), std::invalid_argument);
+    EXPECT_THROW(std::rethrow_exception(outcome.error), MalformedAnswer);
 }
 
 TEST_F(BusinessSetupRepositoryTest, FailedRequestsCarryTheMessageToShow)

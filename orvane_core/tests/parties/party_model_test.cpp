@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "parties/models/party.h"
 #include "parties/models/party_balance_label.h"
 
@@ -170,11 +171,11 @@ TEST(PartyJson, MissingRequiredKeysAndWrongTypesFail)
             json.erase(c.key);
         else
             json[c.key] = c.value;
-        EXPECT_THROW(Party::fromJson(json), Json::type_error)
+        EXPECT_THROW(Party::fromJson(json), MalformedAnswer)
             << c.key << (c.remove ? " removed" : " = " + c.value.dump());
     }
     for (const char* notAnObject : {"[]", "null", "\"party\"", "7"})
-        EXPECT_THROW(Party::fromJson(Json::parse(notAnObject)), Json::type_error) << notAnObject;
+        EXPECT_THROW(Party::fromJson(Json::parse(notAnObject)), MalformedAnswer) << notAnObject;
 }
 
 TEST(PartyJson, EveryFieldTakesPartInEquality)

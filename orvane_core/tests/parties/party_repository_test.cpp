@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "providers/parties_providers.h"
 #include "invoicing/invoicing_exception.h"
 #include "parties/models/party_draft.h"
@@ -400,13 +401,13 @@ TEST_F(PartyRepositoryTest, AnswersOfTheWrongShapeAreNotAreaErrors)
     };
     for (const auto& c : cases) {
         server.enqueue(status(200, c.answer));
-        EXPECT_THROW(syncAwait(c.call(repository())), Json::type_error) << c.name;
+        EXPECT_THROW(syncAwait(c.call(repository())), MalformedAnswer) << c.name;
     }
 
     // A statement row with a date that does not read is a format failure.
     server.enqueue(status(200, R"({"data":{"rows":[{"date":"soon"}]},)"
                                R"("meta":{"current_page":1,"last_page":1}})"));
-    EXPECT_THROW(syncAwait(repository().getStatement(5)), std::invalid_argument);
+    EXPECT_THROW(syncAwait(repository().getStatement(5)), MalformedAnswer);
 }
 
 TEST_F(PartyRepositoryTest, UnreadableInsightsGiveTheGenericMessage)
@@ -427,7 +428,7 @@ TEST_F(PartyRepositoryTest, UnreadableInsightsGiveTheGenericMessage)
     // An unreadable date is not turned into the area's error.
     server.enqueue(status(200, R"({"data":{"relationship":{"first_date":"someday"}}})"));
     EXPECT_THROW(syncAwait(repository().getInsights(5, PartyInsightsPeriod::month)),
-                 std::invalid_argument);
+                 MalformedAnswer);
     // Failed requests map as everywhere else.
     server.enqueue(status(403, R"({"message":"دسترسی ندارید"})"));
     try {

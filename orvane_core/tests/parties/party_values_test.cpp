@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "parties/models/party_draft.h"
 #include "parties/models/party_filters.h"
 #include "parties/models/party_insights.h"
@@ -168,7 +169,7 @@ TEST(PartyWarningTest, ReadsMessageAndTheIdsThatAreIntegers)
 
     for (const char* bad : {R"({"field":4})", R"({"message":5})", R"({"party_ids":"3"})",
                             R"({"party_ids":{"a":3}})", R"([])"})
-        EXPECT_THROW(PartyWarning::fromJson(Json::parse(bad)), Json::type_error) << bad;
+        EXPECT_THROW(PartyWarning::fromJson(Json::parse(bad)), MalformedAnswer) << bad;
 }
 
 Json statementRowJson()
@@ -258,14 +259,16 @@ TEST(PartyStatementRowTest, UnreadableRowsFail)
     for (const auto& c : cases) {
         Json json = statementRowJson();
         json.update(Json::parse(c.changes));
-        if (c.typeError)
-            EXPECT_THROW(PartyStatementRow::fromJson(json), Json::type_error) << c.changes;
-        else
-            EXPECT_THROW(PartyStatementRow::fromJson(json), std::invalid_argument) << c.changes;
+        try {
+            PartyStatementRow::fromJson(json);
+            ADD_FAILURE() << "read " << c.changes;
+        } catch (const MalformedAnswer& malformed) {
+            EXPECT_EQ(malformed.fault() == MalformedAnswer::Fault::shape, c.typeError) << c.changes;
+        }
     }
     Json noDate = statementRowJson();
     noDate.erase("date");
-    EXPECT_THROW(PartyStatementRow::fromJson(noDate), Json::type_error);
+    EXPECT_THROW(PartyStatementRow::fromJson(noDate), MalformedAnswer);
 }
 
 TEST(PartyInsightsPeriodTest, WireValuesAndLabels)
@@ -427,10 +430,12 @@ TEST(PartyInsightsTest, ValuesOfTheWrongKindFailTheWholeAnswer)
         {R"({"trend": [{"label": "دی", "from": "x", "to": "2024-01-31"}]})", false},
     };
     for (const auto& c : cases) {
-        if (c.typeError)
-            EXPECT_THROW(insights(c.json), Json::type_error) << c.json;
-        else
-            EXPECT_THROW(insights(c.json), std::invalid_argument) << c.json;
+        try {
+            insights(c.json);
+            ADD_FAILURE() << "read " << c.json;
+        } catch (const MalformedAnswer& malformed) {
+            EXPECT_EQ(malformed.fault() == MalformedAnswer::Fault::shape, c.typeError) << c.json;
+        }
     }
 }
 

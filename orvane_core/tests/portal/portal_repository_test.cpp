@@ -75,7 +75,7 @@ TEST_F(PortalAccountsTest, AnAnswerOfTheWrongShapeIsNoCount)
         SCOPED_TRACE(body);
         server.enqueue(TestResponse(200, body));
         EXPECT_THROW(syncAwait(container->read(portalRepositoryProvider)->listAccounts()),
-                     MalformedPortalAnswer);
+                     MalformedAnswer);
     }
 }
 

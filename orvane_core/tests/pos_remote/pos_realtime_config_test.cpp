@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "pos_remote/pos_realtime_config.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ class RealtimeConfigTypeTest : public ::testing::TestWithParam<const char*>
 
 TEST_P(RealtimeConfigTypeTest, AFieldOfAnotherTypeFailsTheParse)
 {
-    EXPECT_THROW(PosRealtimeConfig::fromJson(Json::parse(GetParam())), std::invalid_argument);
+    EXPECT_THROW(PosRealtimeConfig::fromJson(Json::parse(GetParam())), MalformedAnswer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, RealtimeConfigTypeTest,

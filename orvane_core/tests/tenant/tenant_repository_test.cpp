@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "support/session_fixture.h"
 #include "tenant/tenant_exception.h"
 #include "tenant/tenant_repository.h"
@@ -60,7 +61,7 @@ TEST(TenantJson, RefusesMissingOrMistypedFields)
              R"({"id":4,"name":"n","status":"active"})",
              R"([4,"n","active","owner"])",
          }) {
-        EXPECT_THROW(Tenant::fromJson(Json::parse(text)), std::invalid_argument) << text;
+        EXPECT_THROW(Tenant::fromJson(Json::parse(text)), MalformedAnswer) << text;
     }
 }
 
@@ -95,7 +96,7 @@ TEST_F(TenantRepositoryTest, MalformedListsPassThrough)
     for (const char* body : {R"({"tenants":[]})", R"({"data":{"id":1}})", R"([])", "",
                              R"({"data":[{"id":1,"name":"n","status":"active"}]})"}) {
         server.enqueue(TestResponse(200, body));
-        EXPECT_THROW(syncAwait(tenants().listTenants()), std::invalid_argument) << body;
+        EXPECT_THROW(syncAwait(tenants().listTenants()), MalformedAnswer) << body;
     }
 }
 
@@ -120,7 +121,7 @@ TEST_F(TenantRepositoryTest, CreatedBusinessIsOwnedUnlessTheAnswerSaysOtherwise)
     EXPECT_EQ(syncAwait(tenants().createBusiness(QStringLiteral("نو"))),
               (Tenant{5, QStringLiteral("نو"), TenantStatus::active, TenantRole::owner}));
     EXPECT_EQ(syncAwait(tenants().createBusiness(QStringLiteral("x"))).role, TenantRole::seller);
-    EXPECT_THROW(syncAwait(tenants().createBusiness(QStringLiteral("x"))), std::invalid_argument);
+    EXPECT_THROW(syncAwait(tenants().createBusiness(QStringLiteral("x"))), MalformedAnswer);
 
     const auto request = server.requests().at(0);
     EXPECT_EQ(request.method, "POST");

@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "treasury/models/treasury_account.h"
 
 #include <gtest/gtest.h>
@@ -71,13 +72,13 @@ TEST(TreasuryAccountTest, AnythingButTheGivenTypesFailsTheParse)
             json.erase(c.key);
         else
             json[c.key] = c.value;
-        EXPECT_THROW(TreasuryAccount::fromJson(json), Json::type_error)
+        EXPECT_THROW(TreasuryAccount::fromJson(json), MalformedAnswer)
             << c.key << " = " << c.value.dump();
     }
     // A null required value counts as missing.
     Json json = bankAccount();
     json["is_active"] = nullptr;
-    EXPECT_THROW(TreasuryAccount::fromJson(json), Json::type_error);
+    EXPECT_THROW(TreasuryAccount::fromJson(json), MalformedAnswer);
 }
 
 } // namespace

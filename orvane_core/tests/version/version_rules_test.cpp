@@ -1,3 +1,4 @@
+#include "api/json_read.h"
 #include "version/app_downloads.h"
 #include "version/app_version.h"
 #include "version/version_check_response.h"
@@ -129,7 +130,7 @@ TEST(VersionCheckAnswer, NullIsMissingAndAnyOtherWrongTypeIsUnreadable)
              R"("text")",
              "null",
          })
-        EXPECT_THROW(VersionCheckResponse::fromJson(Json::parse(body)), MalformedVersionAnswer)
+        EXPECT_THROW(VersionCheckResponse::fromJson(Json::parse(body)), MalformedAnswer)
             << body;
 }
 
@@ -168,8 +169,8 @@ TEST(AppDownloadsAnswer, WrongTypesCountAsMissing)
     EXPECT_EQ(odd.webUrl, std::nullopt);
     EXPECT_EQ(odd.getUrl, std::nullopt);
 
-    EXPECT_THROW(read("[]"), MalformedVersionAnswer);
-    EXPECT_THROW(read("null"), MalformedVersionAnswer);
+    EXPECT_THROW(read("[]"), MalformedAnswer);
+    EXPECT_THROW(read("null"), MalformedAnswer);
 }
 
 TEST(AppDownloadsAnswer, DownloadAddressPerPlatform)

@@ -2,18 +2,6 @@
 
 namespace orvane {
 
-namespace {
-
-QString requireSessionText(const Json& json, const char* key)
-{
-    const auto it = json.find(key);
-    if (it == json.end() || !it->is_string())
-        throw StoredSessionError(std::string("stored session lacks the text ") + key);
-    return QString::fromStdString(it->get<std::string>());
-}
-
-} // namespace
-
 Json AuthSession::toJson() const
 {
     Json json = Json::object();
@@ -25,12 +13,17 @@ Json AuthSession::toJson() const
 
 AuthSession AuthSession::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        throw StoredSessionError("stored session is not an object");
+    constexpr const char* record = "stored session";
     AuthSession session;
-    session.accessToken = requireSessionText(json, "accessToken");
-    session.refreshToken = requireSessionText(json, "refreshToken");
-    const QString expiry = requireSessionText(json, "expiresAt");
+    QString expiry;
+    try {
+        json_read::requireObject(json, record);
+        session.accessToken = json_read::requiredText(json, record, "accessToken");
+        session.refreshToken = json_read::requiredText(json, record, "refreshToken");
+        expiry = json_read::requiredText(json, record, "expiresAt");
+    } catch (const MalformedAnswer& malformed) {
+        throw StoredSessionError(malformed.what());
+    }
     session.expiresAt = QDateTime::fromString(expiry, Qt::ISODateWithMs);
     if (!session.expiresAt.isValid())
         throw StoredSessionError("stored session has an unreadable expiry");

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <stdexcept>
-
 namespace orvane {
 
-// A stored session does not have the shape it was written in.
-class StoredSessionError : public std::runtime_error
+// A stored session does not have the shape it was written in: a malformed value that was
+// read from this machine's keyring rather than from a server.
+class StoredSessionError : public MalformedAnswer
 {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StoredSessionError(const std::string& what) : MalformedAnswer(what) {}
 };
 
 // The OAuth token pair of a signed-in user and the local time at which the access token expires.

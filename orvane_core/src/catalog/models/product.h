@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,7 +55,7 @@ struct Product
     bool isLowStock = false;
     QStringList barcodes;
 
-    // Throws std::invalid_argument when a required key is missing or any key has the wrong
+    // Throws MalformedAnswer when a required key is missing or any key has the wrong
     // type, or when a quantity text is not a number.
     static Product fromJson(const Json& json);
 
@@ -73,7 +73,7 @@ struct ProductPage
     bool hasMore = false;
 
     // The page envelope: `data` (a list) and `meta` with the integers `current_page` and
-    // `last_page`. Throws std::invalid_argument for any other shape.
+    // `last_page`. Throws MalformedAnswer for any other shape.
     static ProductPage fromJson(const Json& body);
 
     friend bool operator==(const ProductPage&, const ProductPage&) = default;

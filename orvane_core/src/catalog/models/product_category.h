@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -22,7 +22,7 @@ struct ProductCategory
 
     // `id` (integer) and `name` (text) are required; `parent_id` null or absent means top level;
     // `products_count` may be any number or numeric text, truncated toward zero, null or absent
-    // giving 0. Anything else throws std::invalid_argument.
+    // giving 0. Anything else throws MalformedAnswer.
     static ProductCategory fromJson(const Json& json);
     Json toJson() const;
 

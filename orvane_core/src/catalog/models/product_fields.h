@@ -1,9 +1,10 @@
 #pragma once
 
-// How the catalog's records read the server's JSON, and how they hash. Every failure throws
-// std::invalid_argument naming the record and the key.
+// How the catalog's records read the server's JSON (the shared reader with the catalog's rule:
+// an integer may be written as a whole float, a decimal as a number or its text), and how they
+// hash. Every failure throws MalformedAnswer naming the record and the key.
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,32 +18,26 @@
 
 namespace orvane::product_fields {
 
-[[noreturn]] void fail(const char* record, const char* key, const char* what);
-
-// Throws unless `json` is an object.
-void requireObject(const Json& json, const char* record);
-
-// The value under `key`, or nullptr when the key is missing or null.
-const Json* present(const Json& json, const char* key);
+using json_read::decimalFromText;
+using json_read::fail;
+using json_read::present;
+using json_read::requireObject;
+using json_read::textList;
 
 // Integers: a JSON integer within 64 bits, or a number without a fraction.
 qint64 requiredInteger(const Json& json, const char* record, const char* key);
 std::optional<qint64> optionalInteger(const Json& json, const char* record, const char* key);
-QString requiredText(const Json& json, const char* record, const char* key);
-std::optional<QString> optionalText(const Json& json, const char* record, const char* key);
-bool requiredBool(const Json& json, const char* record, const char* key);
+using json_read::optionalText;
+using json_read::requiredBool;
+using json_read::requiredText;
 // Missing or null reads false.
 bool boolOrFalse(const Json& json, const char* record, const char* key);
 
-// A decimal written as a plain number text ("12.5", "-3", " 7 "); nothing for any other text.
-std::optional<double> decimalFromText(const std::string& text);
 // A number, or a text holding one (a text that is not a number fails); null, missing and any
 // other JSON type read as nothing.
 std::optional<double> lenientDecimal(const Json& json, const char* record, const char* key);
 // A number or a text holding one; anything else fails.
 double requiredDecimal(const Json& json, const char* record, const char* key);
-// Each element must be a text; missing or null reads as an empty list.
-QStringList textList(const Json& json, const char* record, const char* key);
 
 // A page envelope: the list under `data` and has-more from `meta` (`current_page` below
 // `last_page`, both required integers).

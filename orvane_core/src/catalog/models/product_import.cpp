@@ -1,13 +1,12 @@
 #include "catalog/models/product_import.h"
 
+#include "api/json_read.h"
+
 #include <QByteArrayView>
 #include <QHash>
 #include <QHashFunctions>
 
 #include <array>
-#include <cmath>
-#include <limits>
-#include <stdexcept>
 #include <string>
 
 namespace orvane {
@@ -16,7 +15,7 @@ namespace {
 
 [[noreturn]] void failImportRead(const std::string& why)
 {
-    throw std::invalid_argument("import: " + why);
+    throw MalformedAnswer("import: " + why);
 }
 
 const Json& importObject(const Json& json, const char* what)
@@ -45,25 +44,14 @@ const Json& importRequired(const Json& object, const char* key)
 // A JSON integer; also a whole number written as a decimal or as a text, as some servers do.
 qint64 importInteger(const Json& value, const char* key)
 {
-    if (value.is_number_unsigned()) {
-        if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            failImportRead(std::string(key) + " is out of range");
-        return qint64(value.get<quint64>());
+    if (value.is_string()) {
+        const std::string text =
+            QString::fromStdString(value.get_ref<const std::string&>()).trimmed().toStdString();
+        if (const auto whole = json_read::integerFromText(text))
+            return *whole;
+        failImportRead(std::string(key) + " is not a whole number");
     }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::isfinite(number) && std::trunc(number) == number &&
-            std::fabs(number) < 9223372036854775808.0)
-            return qint64(number);
-    } else if (value.is_string()) {
-        bool ok = false;
-        const qint64 whole = QString::fromStdString(value.get<std::string>()).toLongLong(&ok);
-        if (ok)
-            return whole;
-    }
-    failImportRead(std::string(key) + " is not a whole number");
+    return json_read::integer(value, "import", key, json_read::Integer::whole);
 }
 
 qint64 importCount(const Json& object, const char* key)
@@ -82,9 +70,7 @@ std::optional<qint64> importOptionalCount(const Json& object, const char* key)
 
 QString importText(const Json& value, const char* key)
 {
-    if (!value.is_string())
-        failImportRead(std::string(key) + " is not a text");
-    return QString::fromStdString(value.get<std::string>());
+    return json_read::text(value, "import", key);
 }
 
 bool importFlag(const Json& object, const char* key)

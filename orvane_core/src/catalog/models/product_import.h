@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +14,7 @@
 namespace orvane {
 
 // The records of a spreadsheet import. Readers take the `data` object of an answer; a required
-// key that is absent or of another JSON type throws std::invalid_argument. Enumerations read a
+// key that is absent or of another JSON type throws MalformedAnswer. Enumerations read a
 // text they do not know as their fallback member. Equality is by value; each record hashes the
 // fields it compares (maps without regard to order).
 

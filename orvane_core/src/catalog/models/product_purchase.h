@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -24,7 +24,7 @@ struct ProductPurchase
     std::optional<qint64> landedUnitCost;
 
     // `party` must be an object with an integer `id` (not kept) and a text `name`; `net_total`
-    // must be an integer (not kept); `date` an ISO-8601 text. Throws std::invalid_argument.
+    // must be an integer (not kept); `date` an ISO-8601 text. Throws MalformedAnswer.
     static ProductPurchase fromJson(const Json& json);
 
     friend bool operator==(const ProductPurchase&, const ProductPurchase&) = default;

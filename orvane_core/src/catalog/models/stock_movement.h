@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -49,7 +49,7 @@ struct StockMovement
     std::optional<qint64> invoiceId;
     std::optional<QString> note;
 
-    // Throws std::invalid_argument when a required key is missing or has the wrong type.
+    // Throws MalformedAnswer when a required key is missing or has the wrong type.
     static StockMovement fromJson(const Json& json);
 
     friend bool operator==(const StockMovement&, const StockMovement&) = default;

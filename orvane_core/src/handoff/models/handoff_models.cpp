@@ -1,11 +1,12 @@
 #include "handoff/models/handoff_models.h"
 
-#include <cmath>
 #include <limits>
 
 namespace orvane {
 
 namespace {
+
+constexpr const char* kHandoffRecord = "hand-off answer";
 
 // Hand-off answers are objects; an empty body counts as an empty one.
 const Json& objectOf(const Json& body)
@@ -14,19 +15,14 @@ const Json& objectOf(const Json& body)
     if (body.is_null())
         return kEmpty;
     if (!body.is_object())
-        throw MalformedHandoffAnswer("the answer is not an object");
+        json_read::fail(kHandoffRecord, "not an object");
     return body;
 }
 
 // Nothing when missing or null; throws when present with another type.
 std::optional<QString> optionalHandoffText(const Json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw MalformedHandoffAnswer(std::string("the answer has a non-text ") + key);
-    return QString::fromStdString(it->get<std::string>());
+    return json_read::optionalText(object, kHandoffRecord, key);
 }
 
 QrState stateOf(const Json& object)
@@ -57,25 +53,13 @@ QrCreated QrCreated::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
     QrCreated created;
-    const auto code = optionalHandoffText(object, "code");
-    if (!code)
-        throw MalformedHandoffAnswer("the answer lacks the code");
-    created.code = *code;
-    const auto expires = object.find("expires_in");
-    if (expires != object.end() && !expires->is_null()) {
-        if (expires->is_number_integer()) {
-            const qint64 seconds = expires->get<qint64>();
-            if (seconds < 0 || seconds > std::numeric_limits<int>::max())
-                throw MalformedHandoffAnswer("the answer has an impossible expires_in");
-            created.expiresIn = static_cast<int>(seconds);
-        } else {
-            const double seconds = expires->is_number_float() ? expires->get<double>() : NAN;
-            if (!std::isfinite(seconds) || std::trunc(seconds) != seconds || seconds < 0 ||
-                seconds > std::numeric_limits<int>::max())
-                throw MalformedHandoffAnswer(
-                    "the answer has an expires_in that is no whole number");
-            created.expiresIn = static_cast<int>(seconds);
-        }
+    created.code = json_read::requiredText(object, kHandoffRecord, "code");
+    // Seconds, a whole number that a float may carry (60.0).
+    if (const auto seconds =
+            json_read::optionalInteger(object, kHandoffRecord, "expires_in", json_read::Integer::whole)) {
+        if (*seconds < 0 || *seconds > std::numeric_limits<int>::max())
+            json_read::fail(kHandoffRecord, "expires_in", "is impossible");
+        created.expiresIn = static_cast<int>(*seconds);
     }
     return created;
 }
@@ -95,14 +79,7 @@ QrPoll QrPoll::fromJson(const Json& body)
 DeviceSeen DeviceSeen::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
-    if (const auto platforms = object.find("platforms");
-        platforms != object.end() && !platforms->is_null()) {
-        if (!platforms->is_array())
-            throw MalformedHandoffAnswer("the answer's platforms is not a list");
-        for (const Json& platform : *platforms)
-            if (!platform.is_string())
-                throw MalformedHandoffAnswer("the answer names a platform that is not a text");
-    }
+    json_read::textList(object, kHandoffRecord, "platforms"); // validated, not kept
     const auto native = object.find("native");
     return DeviceSeen{native != object.end() && native->is_boolean() && native->get<bool>()};
 }

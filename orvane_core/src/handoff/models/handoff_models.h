@@ -1,20 +1,12 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
-
-// A hand-off answer of a successful request that does not have the shape it must have.
-class MalformedHandoffAnswer final : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 enum class QrState { waiting, claimed, approved, denied, expired };
 

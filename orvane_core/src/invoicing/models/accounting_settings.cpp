@@ -1,38 +1,20 @@
 #include "invoicing/models/accounting_settings.h"
 
-#include <QLocale>
+#include "api/json_read.h"
+
 #include <QString>
 
-#include <cmath>
 #include <limits>
-#include <stdexcept>
-#include <string>
 
 namespace orvane {
 
 namespace {
 
-// The value under `key`, or null when the key is missing.
-const Json& valueOf(const Json& json, const char* key)
-{
-    static const Json null;
-    const auto it = json.find(key);
-    return it == json.end() ? null : *it;
-}
+constexpr const char* kSettingsRecord = "settings";
 
 std::optional<qint64> optionalInteger(const Json& json, const char* key)
 {
-    const Json& value = valueOf(json, key);
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_number_unsigned()) {
-        if (value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-            throw std::invalid_argument(std::string("settings: ") + key + " is out of range");
-        return qint64(value.get<quint64>());
-    }
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    throw std::invalid_argument(std::string("settings: ") + key + " is not an integer");
+    return json_read::optionalInteger(json, kSettingsRecord, key);
 }
 
 std::optional<int> optionalDays(const Json& json, const char* key)
@@ -40,41 +22,27 @@ std::optional<int> optionalDays(const Json& json, const char* key)
     const std::optional<qint64> days = optionalInteger(json, key);
     if (days &&
         (*days < std::numeric_limits<int>::min() || *days > std::numeric_limits<int>::max()))
-        throw std::invalid_argument(std::string("settings: ") + key + " is out of range");
+        json_read::fail(kSettingsRecord, key, "is out of range");
     return days ? std::optional<int>(int(*days)) : std::nullopt;
 }
 
 bool switchOn(const Json& json, const char* key)
 {
-    const Json& value = valueOf(json, key);
-    if (value.is_null())
-        return true;
-    if (!value.is_boolean())
-        throw std::invalid_argument(std::string("settings: ") + key + " is not a boolean");
-    return value.get<bool>();
+    return json_read::optionalBool(json, kSettingsRecord, key).value_or(true);
 }
 
 double ratePercent(const Json& json)
 {
-    const Json& value = valueOf(json, "vat_rate_percent");
-    if (value.is_number())
-        return value.get<double>();
-    if (value.is_string()) {
-        bool ok = false;
-        const double rate =
-            QLocale::c().toDouble(QString::fromStdString(value.get<std::string>()).trimmed(), &ok);
-        if (ok && std::isfinite(rate))
-            return rate;
-    }
-    throw std::invalid_argument("settings: vat_rate_percent is not a number");
+    if (const auto rate = json_read::lenientNumber(json_read::present(json, "vat_rate_percent")))
+        return *rate;
+    json_read::fail(kSettingsRecord, "vat_rate_percent", "is not a number");
 }
 
 } // namespace
 
 AccountingSettings AccountingSettings::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        throw std::invalid_argument("settings: not an object");
+    json_read::requireObject(json, kSettingsRecord);
     AccountingSettings settings;
     settings.salesReceivableAccountId = optionalInteger(json, "sales_receivable_account_id");
     settings.salesRevenueAccountId = optionalInteger(json, "sales_revenue_account_id");
@@ -82,10 +50,8 @@ AccountingSettings AccountingSettings::fromJson(const Json& json)
     settings.vatRatePercent = ratePercent(json);
     settings.vatEnabled = switchOn(json, "vat_enabled");
     settings.showTaxOnInvoice = switchOn(json, "show_tax_on_invoice");
-    const Json& unit = valueOf(json, "currency_display_unit");
-    settings.currencyDisplayUnit = currencyUnitFromApi(
-        unit.is_string() ? std::optional(QString::fromStdString(unit.get<std::string>()))
-                         : std::nullopt);
+    settings.currencyDisplayUnit =
+        currencyUnitFromApi(json_read::textIfText(json_read::present(json, "currency_display_unit")));
     settings.inventoryAccountId = optionalInteger(json, "inventory_account_id");
     settings.cogsAccountId = optionalInteger(json, "cogs_account_id");
     settings.inventoryAdjustmentAccountId =

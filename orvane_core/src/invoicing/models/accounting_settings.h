@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formatting/currency_unit.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QtGlobal>
 
@@ -38,7 +38,7 @@ struct AccountingSettings
     // The `data` object of an answer. `vat_rate_percent` is required, as a number or as a text
     // holding one; ids and days are integers or missing/null; the four switches are true when
     // missing or null; an unknown or missing unit is toman. Anything else throws
-    // std::invalid_argument.
+    // MalformedAnswer.
     static AccountingSettings fromJson(const Json& json);
 
     friend bool operator==(const AccountingSettings&, const AccountingSettings&) = default;

@@ -1,5 +1,6 @@
 #include "invoicing/models/invoice.h"
 
+#include "api/json_read.h"
 #include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
@@ -19,19 +20,12 @@ namespace invoice {
 
 double parseDecimal(const Json& value)
 {
-    if (value.is_number())
-        return value.get<double>();
-    if (!value.is_string())
-        throw std::invalid_argument("decimal: not a number or a text");
-    QLocale reader = QLocale::c();
+    if (!value.is_number() && !value.is_string())
+        throw MalformedAnswer("decimal: not a number or a text");
     // "1,5" or "1,000" are not numbers on the wire.
-    reader.setNumberOptions(QLocale::RejectGroupSeparator);
-    bool ok = false;
-    const double number =
-        reader.toDouble(QString::fromStdString(value.get<std::string>()).trimmed(), &ok);
-    if (!ok || !std::isfinite(number))
-        throw std::invalid_argument("decimal: the text is not a number");
-    return number;
+    if (const auto number = json_read::lenientNumber(&value))
+        return *number;
+    throw MalformedAnswer("decimal: the text is not a number");
 }
 
 } // namespace invoice
@@ -45,7 +39,7 @@ double requiredInvoiceDecimal(const Json& json, const char* record, const char* 
         ij::fail(record, key, "is missing");
     try {
         return invoice::parseDecimal(value);
-    } catch (const std::invalid_argument&) {
+    } catch (const MalformedAnswer&) {
         ij::fail(record, key, "is not a decimal");
     }
 }

@@ -3,7 +3,7 @@
 #include "catalog/models/product.h"
 #include "invoicing/models/invoice_enums.h"
 #include "invoicing/models/mudian_invoice_info.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -16,7 +16,7 @@
 
 namespace orvane {
 
-// Invoices as the general API sends them. Every reader below throws std::invalid_argument when a
+// Invoices as the general API sends them. Every reader below throws MalformedAnswer when a
 // required key is missing or has the wrong type, when any key holds a value of the wrong JSON
 // type, when a list element is not an object, or when a date or decimal text does not parse.
 // Unknown enumeration texts never fail: they read as the fallback member. Extra keys are ignored.
@@ -25,7 +25,7 @@ namespace orvane {
 namespace invoice {
 
 // A JSON number as a double (integers widen), or the finite decimal a text holds (surrounding
-// blanks ignored). Anything else, null included, throws std::invalid_argument: callers that
+// blanks ignored). Anything else, null included, throws MalformedAnswer: callers that
 // accept a missing decimal test for absence first.
 double parseDecimal(const Json& value);
 

@@ -1,10 +1,11 @@
 #pragma once
 
-// Readers of one key of an invoicing JSON object. "Missing" means the key is absent or null.
-// A value of the wrong JSON type, or a date text that does not parse, throws
-// std::invalid_argument naming the record and the key.
+// Readers of one key of an invoicing JSON object: the shared reader, strict (integers must be
+// JSON integers: 12.0 and "12" are refused). "Missing" means the key is absent or null. A value
+// of the wrong JSON type, or a date text that does not parse, throws MalformedAnswer naming the
+// record and the key.
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QHashFunctions>
@@ -20,16 +21,13 @@ namespace orvane::invoicejson {
 const Json& valueAt(const Json& object, const char* key);
 bool isMissing(const Json& object, const char* key);
 
-[[noreturn]] void fail(const char* record, const char* key, const char* what);
-void requireObject(const Json& json, const char* record);
-
-// Integers must be JSON integers within 64 bits: 12.0 and "12" are refused.
-qint64 requiredInteger(const Json& object, const char* record, const char* key);
-std::optional<qint64> optionalInteger(const Json& object, const char* record, const char* key);
+using json_read::fail;
+using json_read::optionalInteger;
+using json_read::optionalText;
+using json_read::requiredInteger;
+using json_read::requiredText;
+using json_read::requireObject;
 qint64 integerOr(const Json& object, const char* record, const char* key, qint64 fallback);
-
-QString requiredText(const Json& object, const char* record, const char* key);
-std::optional<QString> optionalText(const Json& object, const char* record, const char* key);
 QString textOr(const Json& object, const char* record, const char* key, const QString& fallback);
 
 std::optional<bool> optionalBoolean(const Json& object, const char* record, const char* key);

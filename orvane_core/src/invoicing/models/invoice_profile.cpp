@@ -54,9 +54,7 @@ const InvoiceAccentColorInfo& accentColorInfo(InvoiceAccentColor color)
 // Anything but a text (a number, say) is as unknown as an unknown text.
 std::optional<QString> profileChoiceText(const Json& json, const char* key)
 {
-    const Json& value = invoicejson::valueAt(json, key);
-    return value.is_string() ? std::optional(QString::fromStdString(value.get<std::string>()))
-                             : std::nullopt;
+    return json_read::textIfText(json_read::present(json, key));
 }
 
 Json profileTextOrNull(const std::optional<QString>& text)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -54,7 +54,7 @@ struct InvoiceProfile
 
     // The `data` object of an answer. Missing or null values take the defaults above; unknown
     // paper sizes and colours read as a4 and teal. A text or switch of another JSON type throws
-    // std::invalid_argument.
+    // MalformedAnswer.
     static InvoiceProfile fromJson(const Json& json);
 
     // The update body: the fifteen editable keys in order, texts trimmed and blank ones sent as

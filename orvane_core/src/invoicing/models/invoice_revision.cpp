@@ -1,5 +1,6 @@
 #include "invoicing/models/invoice_revision.h"
 
+#include "api/json_read.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_json_fields.h"
 
@@ -23,7 +24,7 @@ InvoiceRevisionLine InvoiceRevisionLine::fromJson(const Json& json)
         ij::fail(record, "quantity", "is missing");
     try {
         line.quantity = invoice::parseDecimal(quantity);
-    } catch (const std::invalid_argument&) {
+    } catch (const MalformedAnswer&) {
         ij::fail(record, "quantity", "is not a decimal");
     }
     line.unitPrice = ij::requiredInteger(json, record, "unit_price");
@@ -75,7 +76,7 @@ bool InvoiceRevision::partyChanged() const
 std::vector<InvoiceRevision> invoiceRevisionsFromBody(const Json& body)
 {
     if (!body.is_object() || !ij::valueAt(body, "data").is_array())
-        throw std::invalid_argument("revisions: the answer has no data list");
+        throw MalformedAnswer("revisions: the answer has no data list");
     return ij::listOf<InvoiceRevision>(body, "revisions", "data", &InvoiceRevision::fromJson);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +12,7 @@
 
 namespace orvane {
 
-// Readers throw std::invalid_argument for a missing required key, a value of the wrong type, or
+// Readers throw MalformedAnswer for a missing required key, a value of the wrong type, or
 // a date or quantity that does not parse.
 
 // One line of an invoice as it stood before or after a revision.
@@ -56,7 +56,7 @@ struct InvoiceRevision
     bool partyChanged() const;
 };
 
-// The revisions of an answer's `data` list, in the server's order. Throws std::invalid_argument
+// The revisions of an answer's `data` list, in the server's order. Throws MalformedAnswer
 // when the body has no such list or any revision cannot be read.
 std::vector<InvoiceRevision> invoiceRevisionsFromBody(const Json& body);
 

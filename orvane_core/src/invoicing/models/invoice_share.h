@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -23,7 +23,7 @@ struct InvoiceShare
     QDateTime createdAt;
     std::optional<QDateTime> lastViewedAt;
 
-    // Throws std::invalid_argument without `id`, `url` or `created_at`, or for a value of the
+    // Throws MalformedAnswer without `id`, `url` or `created_at`, or for a value of the
     // wrong type or a date that does not parse.
     static InvoiceShare fromJson(const Json& json);
 

@@ -20,19 +20,7 @@ QString mudianText(const Json& json, const char* record, const char* key, const 
 
 std::optional<qint64> mudianWholeNumber(const Json& json, const char* record, const char* key)
 {
-    const Json& value = invoicejson::valueAt(json, key);
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_number_integer())
-        return invoicejson::optionalInteger(json, record, key);
-    if (!value.is_number_float())
-        invoicejson::fail(record, key, "is not a number");
-    const double truncated = std::trunc(value.get<double>());
-    // 2^63 is the first double past the range.
-    if (!std::isfinite(truncated) || truncated >= 9223372036854775808.0 ||
-        truncated < -9223372036854775808.0)
-        invoicejson::fail(record, key, "is out of range");
-    return qint64(truncated);
+    return json_read::optionalInteger(json, record, key, json_read::Integer::truncated);
 }
 
 std::optional<QDateTime> mudianLenientDate(const Json& json, const char* key)

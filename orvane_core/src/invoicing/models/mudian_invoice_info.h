@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -22,7 +22,7 @@ inline constexpr const char* kMudianStatusRejected = "rejected";
 inline constexpr const char* kMudianStatusBlocked = "blocked";
 
 // Reading rules of the tax-system records: a missing key and null take the default; a value of
-// another JSON type throws std::invalid_argument; numbers may be decimals and are truncated
+// another JSON type throws MalformedAnswer; numbers may be decimals and are truncated
 // toward zero; the marked date-times read as nothing when they are not a parsable text.
 
 // A problem found in an invoice, or a warning of the tax administration.

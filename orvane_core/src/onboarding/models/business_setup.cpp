@@ -1,9 +1,10 @@
 #include "onboarding/models/business_setup.h"
 
+#include "api/json_read.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
-#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -11,54 +12,14 @@ namespace orvane {
 
 namespace {
 
-// Null counts as missing.
-const Json* setupValueAt(const Json& json, const char* key)
-{
-    const auto it = json.find(key);
-    return it == json.end() || it->is_null() ? nullptr : &*it;
-}
-
-QString setupText(const Json& value)
-{
-    // get<> refuses every other JSON type with a type_error.
-    return QString::fromStdString(value.get<std::string>());
-}
-
-bool requiredFlag(const Json& json, const char* key)
-{
-    const Json* value = setupValueAt(json, key);
-    if (!value)
-        throw Json::type_error::create(302, std::string(key) + " is required", &json);
-    return value->get<bool>();
-}
-
-bool flagOr(const Json& json, const char* key, bool fallback)
-{
-    const Json* value = setupValueAt(json, key);
-    return value ? value->get<bool>() : fallback;
-}
+constexpr const char* kSetupRecord = "business setup";
 
 const Json* listAt(const Json& json, const char* key)
 {
-    const Json* value = setupValueAt(json, key);
+    const Json* value = json_read::present(json, key);
     if (value && !value->is_array())
-        throw Json::type_error::create(302, std::string(key) + " must be a list", value);
+        json_read::fail(kSetupRecord, key, "is not a list");
     return value;
-}
-
-// The value as text, parsed as a decimal number: 9, 9.5 and "9.5" all read.
-double vatRateOf(const Json* value)
-{
-    constexpr double kDefault = 10;
-    if (!value)
-        return kDefault;
-    if (value->is_number())
-        return value->get<double>();
-    if (!value->is_string())
-        return kDefault;
-    bool ok = false;
-    const double rate = setupText(*value).toDouble(&ok);
-    return ok && std::isfinite(rate) ? rate : kDefault;
 }
 
 // A calendar date, optionally followed by a time of day and a zone: "2025-03-21",
@@ -73,40 +34,42 @@ void checkIsoDate(const QString& text)
         QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
             .isValid())
         return;
-    throw std::invalid_argument("fiscal_year_start_date is not an ISO 8601 date: " +
-                                text.toStdString());
+    throw MalformedAnswer("fiscal_year_start_date is not an ISO 8601 date: " + text.toStdString(),
+                          MalformedAnswer::Fault::unreadableText);
 }
 
 } // namespace
 
 BusinessSetupData BusinessSetupData::fromJson(const Json& data)
 {
-    if (!data.is_object())
-        throw Json::type_error::create(302, "business setup must be an object", &data);
+    using namespace json_read;
+    requireObject(data, kSetupRecord);
     BusinessSetupData setup;
-    setup.chartSeeded = requiredFlag(data, "chart_seeded");
+    setup.chartSeeded = requiredBool(data, kSetupRecord, "chart_seeded");
     if (const Json* categories = listAt(data, "categories")) {
-        for (const Json& text : *categories) {
-            const BusinessCategory category = businessCategoryFromWire(setupText(text));
+        for (const Json& wire : *categories) {
+            const BusinessCategory category =
+                businessCategoryFromWire(text(wire, kSetupRecord, "categories"));
             if (category != BusinessCategory::unknown)
                 setup.categories.push_back(category);
         }
     }
-    if (const Json* seller = setupValueAt(data, "seller_name"))
-        setup.sellerName = setupText(*seller);
-    setup.vatEnabled = flagOr(data, "vat_enabled", true);
-    setup.vatRatePercent = vatRateOf(setupValueAt(data, "vat_rate_percent"));
-    if (const Json* unit = setupValueAt(data, "currency_display_unit"); unit && unit->is_string())
-        setup.currencyDisplayUnit = currencyUnitFromApi(setupText(*unit));
-    setup.allowNegativeStock = flagOr(data, "allow_negative_stock", true);
+    if (auto seller = optionalText(data, kSetupRecord, "seller_name"))
+        setup.sellerName = *seller;
+    setup.vatEnabled = optionalBool(data, kSetupRecord, "vat_enabled").value_or(true);
+    // 9, 9.5 and "9.5" all read; anything else is the usual rate.
+    setup.vatRatePercent = lenientNumber(present(data, "vat_rate_percent")).value_or(10);
+    if (const Json* unit = present(data, "currency_display_unit"); unit && unit->is_string())
+        setup.currencyDisplayUnit = currencyUnitFromApi(text(*unit, kSetupRecord, "currency_display_unit"));
+    setup.allowNegativeStock = optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
     if (const Json* accounts = listAt(data, "treasury_accounts")) {
         for (const Json& account : *accounts)
             setup.treasuryAccounts.push_back(TreasuryAccount::fromJson(account));
     }
     // Validated, not kept.
-    requiredFlag(data, "completed");
-    if (const Json* start = setupValueAt(data, "fiscal_year_start_date"))
-        checkIsoDate(setupText(*start));
+    requiredBool(data, kSetupRecord, "completed");
+    if (auto start = optionalText(data, kSetupRecord, "fiscal_year_start_date"))
+        checkIsoDate(*start);
     return setup;
 }
 

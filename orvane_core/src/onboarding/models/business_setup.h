@@ -2,7 +2,7 @@
 
 #include "accounting/models/business_category.h"
 #include "formatting/currency_unit.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 #include "treasury/models/treasury_account.h"
 
 #include <QString>
@@ -29,8 +29,8 @@ struct BusinessSetupData
     // dropped, a VAT rate is read from a number or a text (10 when it does not parse), an
     // unknown display unit gives toman. A value of the wrong JSON type (no boolean
     // `chart_seeded` or `completed`, a category that is not a text, a malformed treasury
-    // account) throws Json's type_error; a `fiscal_year_start_date` that is not an ISO 8601
-    // date throws std::invalid_argument.
+    // account) throws MalformedAnswer; a `fiscal_year_start_date` that is not an ISO 8601
+    // date throws it with the unreadable-text fault.
     static BusinessSetupData fromJson(const Json& data);
 
     friend bool operator==(const BusinessSetupData&, const BusinessSetupData&) = default;

@@ -1,5 +1,7 @@
 #include "onboarding/models/user_preferences.h"
 
+#include "api/json_read.h"
+
 #include <string>
 
 namespace orvane {
@@ -17,54 +19,27 @@ const QStringList& all()
 
 } // namespace permissions
 
-namespace {
-
-// Null counts as missing.
-const Json* preferenceAt(const Json& json, const char* key)
-{
-    const auto it = json.find(key);
-    return it == json.end() || it->is_null() ? nullptr : &*it;
-}
-
-QString preferenceText(const Json& value)
-{
-    // get<std::string> refuses every other JSON type with a type_error.
-    return QString::fromStdString(value.get<std::string>());
-}
-
-QString textOr(const Json& json, const char* key, const QString& fallback)
-{
-    const Json* value = preferenceAt(json, key);
-    return value ? preferenceText(*value) : fallback;
-}
-
-bool flag(const Json& json, const char* key)
-{
-    const Json* value = preferenceAt(json, key);
-    return value ? value->get<bool>() : false;
-}
-
-} // namespace
-
 UserPreferences UserPreferences::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        throw Json::type_error::create(302, "preferences must be an object", &json);
+    using namespace json_read;
+    constexpr const char* record = "preferences";
+    requireObject(json, record);
     UserPreferences preferences;
-    preferences.role = textOr(json, "role", preferences.role);
-    preferences.roleLabel = textOr(json, "role_label", QString());
-    if (const Json* list = preferenceAt(json, "permissions")) {
+    preferences.role = optionalText(json, record, "role").value_or(preferences.role);
+    preferences.roleLabel = optionalText(json, record, "role_label").value_or(QString());
+    if (const Json* list = present(json, "permissions")) {
         if (!list->is_array())
-            throw Json::type_error::create(302, "permissions must be a list", list);
+            fail(record, "permissions", "is not a list");
         for (const Json& permission : *list)
-            preferences.permissions.insert(preferenceText(permission));
+            preferences.permissions.insert(text(permission, record, "permissions"));
     }
-    if (const Json* view = preferenceAt(json, "app_view"))
-        preferences.appView = appViewFromValue(preferenceText(*view));
-    preferences.viewChosen = flag(json, "view_chosen");
-    preferences.welcomeCompleted = flag(json, "welcome_completed");
-    preferences.businessSetupRequired = flag(json, "business_setup_required");
-    preferences.overdueDigest = flag(json, "overdue_digest");
+    if (auto view = optionalText(json, record, "app_view"))
+        preferences.appView = appViewFromValue(*view);
+    const auto flag = [&](const char* key) { return optionalBool(json, record, key).value_or(false); };
+    preferences.viewChosen = flag("view_chosen");
+    preferences.welcomeCompleted = flag("welcome_completed");
+    preferences.businessSetupRequired = flag("business_setup_required");
+    preferences.overdueDigest = flag("overdue_digest");
     return preferences;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "onboarding/models/app_view.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QSet>
 #include <QString>
@@ -45,7 +45,7 @@ struct UserPreferences
 
     // Missing or null keys take the defaults above, and an unknown `app_view` text gives the
     // business view; a value of another JSON type (a permission or role that is not a text, a
-    // flag that is not a boolean) throws Json's type_error.
+    // flag that is not a boolean) throws MalformedAnswer.
     static UserPreferences fromJson(const Json& json);
 
     // What the program works with when the preferences cannot be loaded: an owner with every

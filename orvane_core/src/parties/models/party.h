@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -55,7 +55,7 @@ struct Party
     // `id`, `type`, `name` and `is_active` are required; optional amounts keep the integer part
     // of any number, and absent or null stays absent (not 0); a `balance_breakdown` that is not
     // an object is ignored. A missing required key or any value of the wrong JSON type throws
-    // Json::type_error.
+    // MalformedAnswer.
     static Party fromJson(const Json& json);
 
     friend bool operator==(const Party&, const Party&) = default;

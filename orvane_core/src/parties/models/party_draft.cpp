@@ -44,7 +44,7 @@ PartyWarning PartyWarning::fromJson(const Json& json)
             // 3.0 writes "3.0" and is dropped like any other entry that is not an id.
             std::optional<qint64> kept;
             if (id.is_number_integer() || id.is_string())
-                kept = integerFromText(textOf(id));
+                kept = json_read::integerFromText(textOf(id).toStdString());
             if (kept)
                 warning.partyIds.push_back(*kept);
         }

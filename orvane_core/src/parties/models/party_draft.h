@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parties/models/party.h"
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -41,7 +41,7 @@ struct PartyWarning
 
     // `message` missing or null reads ""; `party_ids` keeps integers and texts that read as
     // integers, in order, and drops the rest; a `field` that is not a text, or a message or list
-    // of another JSON type, throws Json::type_error. `field` is not kept.
+    // of another JSON type, throws MalformedAnswer. `field` is not kept.
     static PartyWarning fromJson(const Json& json);
 
     friend bool operator==(const PartyWarning&, const PartyWarning&) = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDate>
 #include <QString>
@@ -13,8 +13,8 @@ namespace orvane {
 // Every number of an insights answer is read leniently: a JSON number as is, a text holding a
 // number parsed, anything else (a missing key included) 0; integers drop any fraction. A field
 // that may be absent stays absent when its key is missing or null. Money is whole rials.
-// A value of the wrong kind where one is required throws Json::type_error; a date text that
-// does not read throws std::invalid_argument.
+// A value of the wrong kind where one is required throws MalformedAnswer; a date text that
+// does not read throws it with the unreadable-text fault.
 
 enum class PartyInsightsPeriod { all, sevenDays, month, fiscalYear };
 

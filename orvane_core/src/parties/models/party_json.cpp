@@ -1,135 +1,70 @@
 #include "parties/models/party_json.h"
 
-#include "formatting/iso_date_time.h"
-
 #include <QLocale>
 
 #include <cmath>
-#include <limits>
-#include <stdexcept>
+#include <string>
 
 namespace orvane::party_json {
 
-void typeFailure(const std::string& what, const Json& value)
+namespace {
+
+constexpr const char* kPartyRecord = "party";
+
+} // namespace
+
+void typeFailure(const std::string& what, const Json&)
 {
-    throw Json::type_error::create(302, what, &value);
+    json_read::fail(kPartyRecord, what);
 }
 
 const Json* present(const Json& json, const char* key)
 {
     if (!json.is_object())
         typeFailure(std::string("an object was expected around ") + key, json);
-    const auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    return json_read::present(json, key);
 }
-
-namespace {
-
-const Json& requiredPartyValue(const Json& json, const char* key)
-{
-    const Json* value = present(json, key);
-    if (!value)
-        typeFailure(std::string(key) + " is missing", json);
-    return *value;
-}
-
-} // namespace
 
 qint64 requiredInteger(const Json& json, const char* key)
 {
-    const Json& value = requiredPartyValue(json, key);
-    if (value.is_number_unsigned() &&
-        value.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-        typeFailure(std::string(key) + " is out of range", value);
-    if (!value.is_number_integer())
-        typeFailure(std::string(key) + " must be an integer", value);
-    return value.get<qint64>();
+    return json_read::requiredInteger(json, kPartyRecord, key);
 }
 
 QString requiredText(const Json& json, const char* key)
 {
-    const Json& value = requiredPartyValue(json, key);
-    if (!value.is_string())
-        typeFailure(std::string(key) + " must be a text", value);
-    return QString::fromStdString(value.get<std::string>());
+    return json_read::requiredText(json, kPartyRecord, key);
 }
 
 bool requiredBool(const Json& json, const char* key)
 {
-    const Json& value = requiredPartyValue(json, key);
-    if (!value.is_boolean())
-        typeFailure(std::string(key) + " must be a boolean", value);
-    return value.get<bool>();
+    return json_read::requiredBool(json, kPartyRecord, key);
 }
 
 std::optional<QString> optionalText(const Json& json, const char* key)
 {
-    const Json* value = present(json, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string())
-        typeFailure(std::string(key) + " must be a text", *value);
-    return QString::fromStdString(value->get<std::string>());
+    present(json, key); // throws unless an object
+    return json_read::optionalText(json, kPartyRecord, key);
 }
 
 const Json& requiredObject(const Json& json, const char* key)
 {
-    const Json& value = requiredPartyValue(json, key);
-    if (!value.is_object())
-        typeFailure(std::string(key) + " must be an object", value);
-    return value;
+    return json_read::requiredObject(json, kPartyRecord, key);
 }
 
 const Json& requiredArray(const Json& json, const char* key)
 {
-    const Json& value = requiredPartyValue(json, key);
-    if (!value.is_array())
-        typeFailure(std::string(key) + " must be a list", value);
-    return value;
+    return json_read::requiredList(json, kPartyRecord, key);
 }
-
-namespace {
-
-qint64 saturatedPartyTruncation(double number)
-{
-    // 2^63 is exact in a double; anything at or beyond it does not fit.
-    constexpr double kLimit = 9223372036854775808.0;
-    if (std::isnan(number))
-        return 0;
-    if (number >= kLimit)
-        return std::numeric_limits<qint64>::max();
-    if (number < -kLimit)
-        return std::numeric_limits<qint64>::min();
-    return qint64(std::trunc(number));
-}
-
-} // namespace
 
 qint64 truncatedNumber(const Json& number)
 {
-    if (number.is_number_unsigned()) {
-        const quint64 value = number.get<quint64>();
-        return value > quint64(std::numeric_limits<qint64>::max())
-                   ? std::numeric_limits<qint64>::max()
-                   : qint64(value);
-    }
-    if (number.is_number_integer())
-        return number.get<qint64>();
-    if (number.is_number_float())
-        return saturatedPartyTruncation(number.get<double>());
-    typeFailure("a number was expected", number);
+    return json_read::integer(number, kPartyRecord, "a number", json_read::Integer::saturated);
 }
 
 std::optional<qint64> optionalAmount(const Json& json, const char* key)
 {
-    const Json* value = present(json, key);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_number())
-        typeFailure(std::string(key) + " must be a number", *value);
-    return truncatedNumber(*value);
+    present(json, key);
+    return json_read::optionalInteger(json, kPartyRecord, key, json_read::Integer::saturated);
 }
 
 qint64 amountOrZero(const Json& json, const char* key)
@@ -154,59 +89,19 @@ QString textOf(const Json& value)
     return QString::fromStdString(value.dump());
 }
 
-std::optional<qint64> integerFromText(const QString& text)
-{
-    qsizetype start = 0;
-    if (text.startsWith(u'-') || text.startsWith(u'+'))
-        start = 1;
-    if (start == text.size())
-        return std::nullopt;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 number = text.toLongLong(&ok);
-    return ok ? std::optional(number) : std::nullopt;
-}
-
 double lenientReal(const Json* value)
 {
-    if (!value)
-        return 0;
-    if (value->is_number())
-        return value->get<double>();
-    if (value->is_string()) {
-        bool ok = false;
-        const double number =
-            QLocale::c().toDouble(QString::fromStdString(value->get<std::string>()).trimmed(), &ok);
-        if (ok && std::isfinite(number))
-            return number;
-    }
-    return 0;
+    return json_read::lenientNumber(value).value_or(0);
 }
 
 qint64 lenientInteger(const Json* value)
 {
-    // Exact integers stay exact; only fractions and texts go through a double.
-    if (value && value->is_number())
-        return truncatedNumber(*value);
-    if (value && value->is_string()) {
-        const QString text = QString::fromStdString(value->get<std::string>()).trimmed();
-        if (const auto exact = integerFromText(text))
-            return *exact;
-    }
-    return saturatedPartyTruncation(lenientReal(value));
+    return json_read::lenientInteger(value).value_or(0);
 }
 
 QDateTime isoDateTime(const Json& value, const char* key)
 {
-    if (!value.is_string())
-        typeFailure(std::string(key) + " must be a date text", value);
-    const auto moment = parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
-    if (!moment)
-        throw std::invalid_argument(std::string(key) + " is not an ISO-8601 date");
-    return *moment;
+    return json_read::dateTime(value, kPartyRecord, key);
 }
 
 } // namespace orvane::party_json

@@ -1,9 +1,10 @@
 #pragma once
 
-// How the parties area reads the server's JSON. A value of the wrong JSON type throws
-// Json::type_error; a date text that cannot be read throws std::invalid_argument.
+// How the parties area reads the server's JSON, through the shared reader: ids and flags
+// strictly, amounts as any number truncated, insights leniently. A value of the wrong JSON type,
+// or a date text that cannot be read, throws MalformedAnswer.
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,15 +38,12 @@ qint64 amountOrZero(const Json& json, const char* key);
 
 // A text as is, an integer in decimals, a whole float without a fraction, anything else as JSON.
 QString textOf(const Json& value);
-// An optional sign and ASCII digits that fit 64 bits; nothing otherwise.
-std::optional<qint64> integerFromText(const QString& text);
 
 // Lenient numbers: a JSON number as is, a text holding a number parsed, anything else 0.
 double lenientReal(const Json* value);
 qint64 lenientInteger(const Json* value);
 
-// An ISO-8601 date or date-time text (local when it has no zone). A value that is not a text
-// throws Json::type_error, a text that does not read throws std::invalid_argument.
+// An ISO-8601 date or date-time text (local when it has no zone).
 QDateTime isoDateTime(const Json& value, const char* key);
 
 } // namespace orvane::party_json

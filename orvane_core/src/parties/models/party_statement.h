@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,9 +28,9 @@ struct PartyStatementRow
     std::optional<QString> eraseBlockedReason;
 
     // `date` is required (an ISO-8601 text; one that does not read throws
-    // std::invalid_argument). `entry_number` and `source_id` take a number's decimal text;
+    // MalformedAnswer). `entry_number` and `source_id` take a number's decimal text;
     // amounts keep the integer part of any number, missing reading 0; `can_erase` is true only
-    // for the boolean true. Values of the wrong JSON type throw Json::type_error.
+    // for the boolean true. Values of the wrong JSON type throw MalformedAnswer.
     static PartyStatementRow fromJson(const Json& json);
 
     friend bool operator==(const PartyStatementRow&, const PartyStatementRow&) = default;

@@ -1,30 +1,8 @@
 #include "tenant/models/tenant.h"
 
-#include <stdexcept>
+#include "api/json_read.h"
 
 namespace orvane {
-
-namespace {
-
-const Json& require(const Json& json, const char* key)
-{
-    if (!json.is_object())
-        throw std::invalid_argument("a business is not an object");
-    const auto it = json.find(key);
-    if (it == json.end())
-        throw std::invalid_argument(std::string("a business lacks ") + key);
-    return *it;
-}
-
-QString requireTenantText(const Json& json, const char* key)
-{
-    const Json& value = require(json, key);
-    if (!value.is_string())
-        throw std::invalid_argument(std::string("a business has a non-text ") + key);
-    return QString::fromStdString(value.get<std::string>());
-}
-
-} // namespace
 
 TenantStatus tenantStatusFromWire(const QString& wire)
 {
@@ -97,14 +75,14 @@ QString tenantRoleLabel(TenantRole role)
 
 Tenant Tenant::fromJson(const Json& json)
 {
+    using namespace json_read;
+    constexpr const char* record = "business";
+    requireObject(json, record);
     Tenant tenant;
-    const Json& id = require(json, "id");
-    if (!id.is_number_integer())
-        throw std::invalid_argument("a business has a non-integer id");
-    tenant.id = id.get<qint64>();
-    tenant.name = requireTenantText(json, "name");
-    tenant.status = tenantStatusFromWire(requireTenantText(json, "status"));
-    tenant.role = tenantRoleFromWire(requireTenantText(json, "role"));
+    tenant.id = requiredInteger(json, record, "id");
+    tenant.name = requiredText(json, record, "name");
+    tenant.status = tenantStatusFromWire(requiredText(json, record, "status"));
+    tenant.role = tenantRoleFromWire(requiredText(json, record, "role"));
     return tenant;
 }
 

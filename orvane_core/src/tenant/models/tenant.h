@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ struct Tenant
     TenantRole role = TenantRole::unknown;
 
     // `id` (integer), `name`, `status` and `role` (texts) are required; a missing or mistyped one
-    // throws std::invalid_argument. Unknown status or role texts read as `unknown`.
+    // throws MalformedAnswer. Unknown status or role texts read as `unknown`.
     static Tenant fromJson(const Json& json);
     Json toJson() const;
 

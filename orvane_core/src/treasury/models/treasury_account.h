@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "api/json_read.h"
 
 #include <QString>
 
@@ -28,7 +28,7 @@ struct TreasuryAccount
     bool isActive = false;
 
     // Strict: a required key missing or null, or any value of another JSON type (an integer
-    // sent as text, a fraction for an integer), throws Json's type_error. Nothing is coerced.
+    // sent as text, a fraction for an integer), throws MalformedAnswer. Nothing is coerced.
     static TreasuryAccount fromJson(const Json& json);
 
     friend bool operator==(const TreasuryAccount&, const TreasuryAccount&) = default;

@@ -1,0 +1,123 @@
+#pragma once
+
+// The one reader of the JSON values the client receives or stores, and the one exception a
+// value without the expected shape throws.
+//
+// A strict read fails on a value of another JSON type; a lenient read takes what it can (a
+// number or a text holding one) and gives nothing for the rest. "Missing" is an absent key or a
+// null value. Integers are read by one of three rules (Integer below). Which area reads which
+// way, as each area's answers are specified:
+//
+//   area                         integers                       numbers          other types
+//   catalog                      whole (12.0 is 12; "12" fails) decimal: number  strict
+//                                                               or its text
+//   invoicing, settings          exact                          -                strict
+//   parties: ids, counts         exact                          -                strict
+//   parties: amounts             truncated (12.9 is 12)         -                strict
+//   parties: insights, reports   lenient (number or its text,   lenient          lenient
+//                                else 0)
+//   treasury, tenant, auth,      exact                          -                strict
+//   account, handoff, portal,
+//   onboarding, version,
+//   announcements, realtime
+//   portal balance net           truncated, refused beyond      -                strict
+//                                64 bits
+//
+// An area states its rule where it reads (its own thin helpers name the rule once).
+
+#include "platform/http/json.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace orvane {
+
+// An answer (or a stored value) without the shape the client reads.
+class MalformedAnswer : public std::runtime_error
+{
+public:
+    enum class Fault {
+        shape,          // missing, or of another JSON type
+        unreadableText, // a text of the right type whose content does not read (a date)
+    };
+
+    explicit MalformedAnswer(const std::string& what, Fault fault = Fault::shape)
+        : std::runtime_error(what), m_fault(fault)
+    {
+    }
+
+    Fault fault() const { return m_fault; }
+
+private:
+    Fault m_fault;
+};
+
+namespace json_read {
+
+// How a JSON number becomes a 64-bit integer.
+enum class Integer {
+    exact,     // a JSON integer within 64 bits; 12.0, "12" and any other type fail
+    whole,     // also a float without a fraction within 64 bits (12.0); "12" fails
+    truncated, // any JSON number towards zero; beyond 64 bits and other types fail
+    saturated, // any JSON number towards zero, stopping at the 64-bit limits; other types fail
+};
+
+// Throws MalformedAnswer: "record: key what" or "record: what".
+[[noreturn]] void fail(std::string_view record, std::string_view key, std::string_view what);
+[[noreturn]] void fail(std::string_view record, std::string_view what);
+
+void requireObject(const Json& json, const char* record);
+
+// The value under `key`, or nullptr when it is missing (also when `json` is not an object).
+const Json* present(const Json& json, const char* key);
+// The value under `key`; fails when it is missing.
+const Json& required(const Json& json, const char* record, const char* key);
+
+// Strict reads of one value; `record` and `key` only name it in the failure.
+qint64 integer(const Json& value, const char* record, const char* key,
+               Integer rule = Integer::exact);
+QString text(const Json& value, const char* record, const char* key);
+bool boolean(const Json& value, const char* record, const char* key);
+// Any JSON number.
+double number(const Json& value, const char* record, const char* key);
+// An ISO-8601 text (parseIsoDateTime): a date alone is local midnight.
+QDateTime dateTime(const Json& value, const char* record, const char* key);
+
+// Strict reads of one key.
+qint64 requiredInteger(const Json& json, const char* record, const char* key,
+                       Integer rule = Integer::exact);
+std::optional<qint64> optionalInteger(const Json& json, const char* record, const char* key,
+                                      Integer rule = Integer::exact);
+QString requiredText(const Json& json, const char* record, const char* key);
+std::optional<QString> optionalText(const Json& json, const char* record, const char* key);
+bool requiredBool(const Json& json, const char* record, const char* key);
+std::optional<bool> optionalBool(const Json& json, const char* record, const char* key);
+QDateTime requiredDateTime(const Json& json, const char* record, const char* key);
+std::optional<QDateTime> optionalDateTime(const Json& json, const char* record, const char* key);
+const Json& requiredObject(const Json& json, const char* record, const char* key);
+const Json& requiredList(const Json& json, const char* record, const char* key);
+// Each element must be a text; missing reads as an empty list.
+QStringList textList(const Json& json, const char* record, const char* key);
+
+// Tolerant reads: nothing for a value of another type (or one the rule refuses), or missing.
+std::optional<QString> textIfText(const Json* value);
+std::optional<qint64> integerIfInteger(const Json* value, Integer rule = Integer::exact);
+
+// Number texts: a decimal written plainly ("12.5", "-3", "+1e3", " 7 "), and an optional sign
+// with ASCII digits that fit 64 bits. Nothing for any other text.
+std::optional<double> decimalFromText(std::string_view text);
+std::optional<qint64> integerFromText(std::string_view text);
+
+// Lenient reads: a JSON number, or a text holding one; nothing for anything else (missing too).
+// Integers keep exact values exact and truncate the rest, stopping at the 64-bit limits.
+std::optional<double> lenientNumber(const Json* value);
+std::optional<qint64> lenientInteger(const Json* value);
+
+} // namespace json_read
+} // namespace orvane

@@ -1,0 +1,169 @@
+// The shared reader of server answers: each integer rule, the lenient reads and the one failure.
+#include "api/json_read.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+
+namespace orvane {
+namespace {
+
+using json_read::Integer;
+
+constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+
+// What each rule reads from one value; nothing where it fails.
+struct IntegerCase
+{
+    const char* json;
+    std::optional<qint64> exact;
+    std::optional<qint64> whole;
+    std::optional<qint64> truncated;
+    std::optional<qint64> saturated;
+    std::optional<qint64> lenient; // lenientInteger
+};
+
+std::optional<qint64> readAs(const Json& value, Integer rule)
+{
+    try {
+        return json_read::integer(value, "record", "key", rule);
+    } catch (const MalformedAnswer& malformed) {
+        EXPECT_EQ(malformed.fault(), MalformedAnswer::Fault::shape);
+        EXPECT_NE(std::string(malformed.what()).find("record: key"), std::string::npos)
+            << malformed.what();
+        return std::nullopt;
+    }
+}
+
+TEST(JsonRead, IntegersByRule)
+{
+    const std::nullopt_t no = std::nullopt;
+    const IntegerCase cases[] = {
+        {"12", 12, 12, 12, 12, 12},
+        {"-12", -12, -12, -12, -12, -12},
+        {"12.0", no, 12, 12, 12, 12},
+        {"12.9", no, no, 12, 12, 12},
+        {"-12.9", no, no, -12, -12, -12},
+        {R"("12")", no, no, no, no, 12},
+        {R"(" 12 ")", no, no, no, no, 12},
+        {R"("12.9")", no, no, no, no, 12},
+        {R"("twelve")", no, no, no, no, no},
+        {"1e30", no, no, no, kMax, kMax},
+        {"-1e30", no, no, no, kMin, kMin},
+        {"9223372036854775807", kMax, kMax, kMax, kMax, kMax},
+        {"-9223372036854775808", kMin, kMin, kMin, kMin, kMin},
+        {"9223372036854775808", no, no, no, kMax, kMax},
+        {"18446744073709551615", no, no, no, kMax, kMax},
+        {"9223372036854775808.0", no, no, no, kMax, kMax},
+        {"-9223372036854775808.0", no, kMin, kMin, kMin, kMin},
+        {"true", no, no, no, no, no},
+        {"null", no, no, no, no, no},
+        {"[1]", no, no, no, no, no},
+        {R"({"a":1})", no, no, no, no, no},
+    };
+    for (const IntegerCase& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json value = Json::parse(c.json);
+        EXPECT_EQ(readAs(value, Integer::exact), c.exact);
+        EXPECT_EQ(readAs(value, Integer::whole), c.whole);
+        EXPECT_EQ(readAs(value, Integer::truncated), c.truncated);
+        EXPECT_EQ(readAs(value, Integer::saturated), c.saturated);
+        EXPECT_EQ(json_read::lenientInteger(&value), c.lenient);
+        EXPECT_EQ(json_read::integerIfInteger(&value), c.exact);
+    }
+    EXPECT_EQ(json_read::lenientInteger(nullptr), std::nullopt);
+}
+
+TEST(JsonRead, MissingAndNullAreOneThing)
+{
+    const Json object = Json::parse(R"({"null": null, "n": 5, "t": "x", "b": false})");
+    for (const char* key : {"null", "absent"}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(json_read::present(object, key), nullptr);
+        EXPECT_EQ(json_read::optionalInteger(object, "r", key), std::nullopt);
+        EXPECT_EQ(json_read::optionalText(object, "r", key), std::nullopt);
+        EXPECT_EQ(json_read::optionalBool(object, "r", key), std::nullopt);
+        EXPECT_EQ(json_read::optionalDateTime(object, "r", key), std::nullopt);
+        EXPECT_TRUE(json_read::textList(object, "r", key).isEmpty());
+        EXPECT_THROW(json_read::requiredInteger(object, "r", key), MalformedAnswer);
+        EXPECT_THROW(json_read::requiredText(object, "r", key), MalformedAnswer);
+        EXPECT_THROW(json_read::requiredBool(object, "r", key), MalformedAnswer);
+        EXPECT_THROW(json_read::required(object, "r", key), MalformedAnswer);
+    }
+    // Not an object: every key is missing, and requireObject says so.
+    EXPECT_EQ(json_read::present(Json::array({1}), "n"), nullptr);
+    EXPECT_THROW(json_read::requireObject(Json::array(), "r"), MalformedAnswer);
+    EXPECT_NO_THROW(json_read::requireObject(object, "r"));
+}
+
+TEST(JsonRead, StrictReadsRefuseOtherTypes)
+{
+    const Json object =
+        Json::parse(R"({"n": 5, "t": "x", "b": true, "l": ["a", "b"], "mixed": ["a", 1]})");
+    EXPECT_EQ(json_read::requiredText(object, "r", "t"), "x");
+    EXPECT_EQ(json_read::requiredBool(object, "r", "b"), true);
+    EXPECT_EQ(json_read::textList(object, "r", "l"), (QStringList{"a", "b"}));
+    EXPECT_EQ(&json_read::requiredList(object, "r", "l"), &object["l"]);
+    EXPECT_THROW(json_read::requiredText(object, "r", "n"), MalformedAnswer);
+    EXPECT_THROW(json_read::requiredBool(object, "r", "n"), MalformedAnswer);
+    EXPECT_THROW(json_read::requiredBool(object, "r", "t"), MalformedAnswer);
+    EXPECT_THROW(json_read::requiredObject(object, "r", "l"), MalformedAnswer);
+    EXPECT_THROW(json_read::requiredList(object, "r", "t"), MalformedAnswer);
+    EXPECT_THROW(json_read::textList(object, "r", "mixed"), MalformedAnswer);
+    EXPECT_THROW(json_read::textList(object, "r", "t"), MalformedAnswer);
+    EXPECT_THROW(json_read::number(object["t"], "r", "t"), MalformedAnswer);
+    EXPECT_EQ(json_read::number(object["n"], "r", "n"), 5.0);
+    // The tolerant forms give nothing instead.
+    EXPECT_EQ(json_read::textIfText(&object["n"]), std::nullopt);
+    EXPECT_EQ(json_read::textIfText(&object["t"]), "x");
+}
+
+TEST(JsonRead, LenientNumbers)
+{
+    const struct
+    {
+        const char* json;
+        std::optional<double> number;
+    } cases[] = {
+        {"12", 12.0},         {"12.5", 12.5},        {"1e30", 1e30},      {R"("12.5")", 12.5},
+        {R"(" 7 ")", 7.0},    {R"("+1e3")", 1000.0}, {R"("-0.5")", -0.5}, {R"("1,000")", std::nullopt},
+        {R"("")", std::nullopt}, {R"("abc")", std::nullopt}, {R"("inf")", std::nullopt},
+        {R"("12abc")", std::nullopt}, {"true", std::nullopt}, {"null", std::nullopt},
+        {"[1]", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const Json value = Json::parse(c.json);
+        EXPECT_EQ(json_read::lenientNumber(&value), c.number) << c.json;
+    }
+    EXPECT_EQ(json_read::lenientNumber(nullptr), std::nullopt);
+
+    // Integer texts: a sign and digits only, within 64 bits.
+    EXPECT_EQ(json_read::integerFromText("-12"), -12);
+    EXPECT_EQ(json_read::integerFromText("+5"), 5);
+    EXPECT_EQ(json_read::integerFromText("9223372036854775807"), kMax);
+    for (const char* bad : {"", "-", "+", " 8", "8 ", "+-5", "1.0", "9223372036854775808", "x"})
+        EXPECT_EQ(json_read::integerFromText(bad), std::nullopt) << bad;
+}
+
+TEST(JsonRead, DatesTellAnUnreadableTextFromAnotherType)
+{
+    const Json object = Json::parse(R"({"d": "2024-03-20", "bad": "soon", "n": 20240320})");
+    EXPECT_EQ(json_read::requiredDateTime(object, "r", "d"),
+              QDateTime(QDate(2024, 3, 20), QTime(0, 0), Qt::LocalTime));
+    const auto faultOf = [&object](const char* key) {
+        try {
+            json_read::requiredDateTime(object, "r", key);
+        } catch (const MalformedAnswer& malformed) {
+            return std::optional(malformed.fault());
+        }
+        return std::optional<MalformedAnswer::Fault>();
+    };
+    EXPECT_EQ(faultOf("bad"), MalformedAnswer::Fault::unreadableText);
+    EXPECT_EQ(faultOf("n"), MalformedAnswer::Fault::shape);
+    EXPECT_EQ(faultOf("absent"), MalformedAnswer::Fault::shape);
+}
+
+} // namespace
+} // namespace orvane
