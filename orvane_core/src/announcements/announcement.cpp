@@ -1,5 +1,7 @@
 #include "announcements/announcement.h"
 
+#include "api/wire_enum.h"
+
 #include <string>
 
 namespace orvane {
@@ -13,16 +15,14 @@ QString requiredText(const Json& json, const char* key)
 
 } // namespace
 
+constexpr auto kAnnouncementTypeWire =
+    wireTable<AnnouncementType>({{AnnouncementType::feature, "feature"},
+                                 {AnnouncementType::fix, "fix"},
+                                 {AnnouncementType::notice, "notice"}});
+
 AnnouncementType announcementTypeFromWire(const Json& value)
 {
-    if (value.is_string()) {
-        const std::string& wire = value.get_ref<const std::string&>();
-        if (wire == "feature")
-            return AnnouncementType::feature;
-        if (wire == "fix")
-            return AnnouncementType::fix;
-    }
-    return AnnouncementType::notice;
+    return kAnnouncementTypeWire.read(value, AnnouncementType::notice);
 }
 
 QString announcementTypeLabel(AnnouncementType type)

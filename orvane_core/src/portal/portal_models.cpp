@@ -1,5 +1,7 @@
 #include "portal/portal_models.h"
 
+#include "api/wire_enum.h"
+
 #include <cmath>
 #include <limits>
 
@@ -17,29 +19,19 @@ const Json& objectOf(const Json& json, const char* what)
 
 } // namespace
 
+constexpr auto kBalanceDirectionWire =
+    wireTable<PortalBalanceDirection>({{PortalBalanceDirection::partyOwes, "party_owes"},
+                                       {PortalBalanceDirection::businessOwes, "business_owes"},
+                                       {PortalBalanceDirection::settled, "settled"}});
+
 PortalBalanceDirection portalBalanceDirectionFromApi(const Json& value)
 {
-    if (value.is_string()) {
-        const std::string& wire = value.get_ref<const std::string&>();
-        if (wire == "party_owes")
-            return PortalBalanceDirection::partyOwes;
-        if (wire == "business_owes")
-            return PortalBalanceDirection::businessOwes;
-    }
-    return PortalBalanceDirection::settled;
+    return kBalanceDirectionWire.read(value, PortalBalanceDirection::settled);
 }
 
 QString toWire(PortalBalanceDirection direction)
 {
-    switch (direction) {
-    case PortalBalanceDirection::partyOwes:
-        return QStringLiteral("party_owes");
-    case PortalBalanceDirection::businessOwes:
-        return QStringLiteral("business_owes");
-    case PortalBalanceDirection::settled:
-        break;
-    }
-    return QStringLiteral("settled");
+    return kBalanceDirectionWire.write(direction);
 }
 
 PortalBalance PortalBalance::fromJson(const Json& json)

@@ -1,5 +1,6 @@
 #include "catalog/models/product.h"
 
+#include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
 
 #include <ostream>
@@ -10,31 +11,25 @@ namespace {
 constexpr const char* kProductRecord = "product";
 } // namespace
 
+constexpr auto kProductTypeWire = wireTable<ProductType>({{ProductType::goods, "goods"},
+                                                         {ProductType::service, "service"},
+                                                         {ProductType::unknown, "unknown"}});
+constexpr auto kStockFilterWire = wireTable<ProductStockFilter>(
+    {{ProductStockFilter::low, "low"}, {ProductStockFilter::out, "out"}});
+
 ProductType productTypeFromValue(const QString& value)
 {
-    if (value == QLatin1String("goods"))
-        return ProductType::goods;
-    if (value == QLatin1String("service"))
-        return ProductType::service;
-    return ProductType::unknown;
+    return kProductTypeWire.read(value, ProductType::unknown);
 }
 
 QString toWire(ProductType type)
 {
-    switch (type) {
-    case ProductType::goods:
-        return QStringLiteral("goods");
-    case ProductType::service:
-        return QStringLiteral("service");
-    case ProductType::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
+    return kProductTypeWire.write(type);
 }
 
 QString toWire(ProductStockFilter filter)
 {
-    return filter == ProductStockFilter::low ? QStringLiteral("low") : QStringLiteral("out");
+    return kStockFilterWire.write(filter);
 }
 
 QString debugName(ProductType type)

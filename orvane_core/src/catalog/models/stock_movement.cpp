@@ -1,5 +1,6 @@
 #include "catalog/models/stock_movement.h"
 
+#include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
 
 #include <array>
@@ -12,53 +13,42 @@ namespace {
 
 constexpr const char* kStockMovementRecord = "stock movement";
 
-// Member, wire value and name, in declaration order.
-struct StockMovementTypeName
-{
-    StockMovementType type;
-    const char* wire;
-    const char* name;
-};
-
-constexpr std::array<StockMovementTypeName, 11> kStockMovementTypeNames{{
-    {StockMovementType::opening, "opening", "opening"},
-    {StockMovementType::adjustment, "adjustment", "adjustment"},
-    {StockMovementType::sale, "sale", "sale"},
-    {StockMovementType::saleReversal, "sale_reversal", "saleReversal"},
-    {StockMovementType::purchase, "purchase", "purchase"},
-    {StockMovementType::purchaseReversal, "purchase_reversal", "purchaseReversal"},
-    {StockMovementType::purchaseReturn, "purchase_return", "purchaseReturn"},
-    {StockMovementType::purchaseReturnReversal, "purchase_return_reversal",
-     "purchaseReturnReversal"},
-    {StockMovementType::salesReturn, "sales_return", "salesReturn"},
-    {StockMovementType::salesReturnReversal, "sales_return_reversal", "salesReturnReversal"},
-    {StockMovementType::unknown, "unknown", "unknown"},
-}};
-
-const StockMovementTypeName& stockMovementTypeName(StockMovementType type)
-{
-    return kStockMovementTypeNames[std::size_t(type)];
-}
+// Member names for test output, in declaration order.
+constexpr std::array<const char*, 11> kStockMovementTypeNames{
+    "opening",     "adjustment",          "sale",           "saleReversal",
+    "purchase",    "purchaseReversal",    "purchaseReturn", "purchaseReturnReversal",
+    "salesReturn", "salesReturnReversal", "unknown"};
 
 } // namespace
 
+constexpr auto kStockMovementTypeWire = wireTable<StockMovementType>({
+    {StockMovementType::opening, "opening"},
+    {StockMovementType::adjustment, "adjustment"},
+    {StockMovementType::sale, "sale"},
+    {StockMovementType::saleReversal, "sale_reversal"},
+    {StockMovementType::purchase, "purchase"},
+    {StockMovementType::purchaseReversal, "purchase_reversal"},
+    {StockMovementType::purchaseReturn, "purchase_return"},
+    {StockMovementType::purchaseReturnReversal, "purchase_return_reversal"},
+    {StockMovementType::salesReturn, "sales_return"},
+    {StockMovementType::salesReturnReversal, "sales_return_reversal"},
+    {StockMovementType::unknown, "unknown"},
+});
+
 StockMovementType stockMovementTypeFromValue(const QString& value)
 {
-    for (const auto& entry : kStockMovementTypeNames)
-        if (value == QLatin1String(entry.wire))
-            return entry.type;
-    return StockMovementType::unknown;
+    return kStockMovementTypeWire.read(value, StockMovementType::unknown);
 }
 
 QString toWire(StockMovementType type)
 {
-    return QString::fromLatin1(stockMovementTypeName(type).wire);
+    return kStockMovementTypeWire.write(type);
 }
 
 QString debugName(StockMovementType type)
 {
     return QStringLiteral("StockMovementType.") +
-           QString::fromLatin1(stockMovementTypeName(type).name);
+           QString::fromLatin1(kStockMovementTypeNames[std::size_t(type)]);
 }
 
 void PrintTo(StockMovementType type, std::ostream* out)

@@ -1,5 +1,7 @@
 #include "handoff/models/handoff_models.h"
 
+#include "api/wire_enum.h"
+
 #include <limits>
 
 namespace orvane {
@@ -33,20 +35,16 @@ QrState stateOf(const Json& object)
 
 } // namespace
 
+constexpr auto kQrStateWire = wireTable<QrState>({{QrState::waiting, "waiting"},
+                                                 {QrState::claimed, "claimed"},
+                                                 {QrState::claimed, "pending"},
+                                                 {QrState::approved, "approved"},
+                                                 {QrState::denied, "denied"},
+                                                 {QrState::expired, "expired"}});
+
 QrState qrStateFromJson(const Json& value)
 {
-    if (!value.is_string())
-        return QrState::expired;
-    const std::string& wire = value.get_ref<const std::string&>();
-    if (wire == "waiting")
-        return QrState::waiting;
-    if (wire == "claimed" || wire == "pending")
-        return QrState::claimed;
-    if (wire == "approved")
-        return QrState::approved;
-    if (wire == "denied")
-        return QrState::denied;
-    return QrState::expired;
+    return kQrStateWire.read(value, QrState::expired);
 }
 
 QrCreated QrCreated::fromJson(const Json& body)

@@ -1,5 +1,6 @@
 #include "invoicing/models/settlement_payment.h"
 
+#include "api/wire_enum.h"
 #include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
@@ -9,10 +10,12 @@
 
 namespace orvane {
 
+constexpr auto kSettlementPaymentTypeWire = wireTable<SettlementPaymentType>(
+    {{SettlementPaymentType::treasury, "treasury"}, {SettlementPaymentType::cheque, "cheque"}});
+
 QString toWire(SettlementPaymentType type)
 {
-    return type == SettlementPaymentType::cheque ? QStringLiteral("cheque")
-                                                 : QStringLiteral("treasury");
+    return kSettlementPaymentTypeWire.write(type);
 }
 
 SettlementPayment SettlementPayment::treasury(qint64 amount,

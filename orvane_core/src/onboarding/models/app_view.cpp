@@ -1,15 +1,21 @@
 #include "onboarding/models/app_view.h"
 
+#include "api/wire_enum.h"
+
 namespace orvane {
 
+constexpr auto kAppViewWire =
+    wireTable<AppView>({{AppView::business, "business"}, {AppView::accounting, "accounting"}});
+
+// Only "accounting" is the accounting view; anything else, or nothing, is the business view.
 AppView appViewFromValue(const std::optional<QString>& text)
 {
-    return text == QStringLiteral("accounting") ? AppView::accounting : AppView::business;
+    return text ? kAppViewWire.read(*text, AppView::business) : AppView::business;
 }
 
 QString toWire(AppView view)
 {
-    return view == AppView::accounting ? QStringLiteral("accounting") : QStringLiteral("business");
+    return kAppViewWire.write(view);
 }
 
 QString appViewLabel(AppView view)

@@ -1,33 +1,23 @@
 #include "parties/models/party.h"
 
+#include "api/wire_enum.h"
 #include "parties/models/party_json.h"
 
 namespace orvane {
 
+constexpr auto kPartyTypeWire = wireTable<PartyType>({{PartyType::customer, "customer"},
+                                                     {PartyType::supplier, "supplier"},
+                                                     {PartyType::both, "both"},
+                                                     {PartyType::unknown, "unknown"}});
+
 PartyType partyTypeFromValue(const QString& wire)
 {
-    if (wire == u"customer")
-        return PartyType::customer;
-    if (wire == u"supplier")
-        return PartyType::supplier;
-    if (wire == u"both")
-        return PartyType::both;
-    return PartyType::unknown;
+    return kPartyTypeWire.read(wire, PartyType::unknown);
 }
 
 QString toWire(PartyType type)
 {
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("customer");
-    case PartyType::supplier:
-        return QStringLiteral("supplier");
-    case PartyType::both:
-        return QStringLiteral("both");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
+    return kPartyTypeWire.write(type);
 }
 
 std::ostream& operator<<(std::ostream& out, PartyType type)

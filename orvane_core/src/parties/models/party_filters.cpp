@@ -1,5 +1,7 @@
 #include "parties/models/party_filters.h"
 
+#include "api/wire_enum.h"
+
 namespace orvane {
 
 std::optional<QString> queryValue(PartyActiveFilter filter)
@@ -15,27 +17,28 @@ std::optional<QString> queryValue(PartyActiveFilter filter)
     return std::nullopt;
 }
 
+constexpr auto kBalanceFilterWire =
+    wireTable<PartyBalanceFilter>({{PartyBalanceFilter::debtor, "debtor"},
+                                   {PartyBalanceFilter::creditor, "creditor"},
+                                   {PartyBalanceFilter::settled, "settled"}});
+constexpr auto kPartySortWire =
+    wireTable<PartySort>({{PartySort::name, "name"}, {PartySort::balance, "balance"}});
+constexpr auto kSortDirectionWire = wireTable<PartySortDirection>(
+    {{PartySortDirection::asc, "asc"}, {PartySortDirection::desc, "desc"}});
+
 QString toWire(PartyBalanceFilter filter)
 {
-    switch (filter) {
-    case PartyBalanceFilter::debtor:
-        return QStringLiteral("debtor");
-    case PartyBalanceFilter::creditor:
-        return QStringLiteral("creditor");
-    case PartyBalanceFilter::settled:
-        break;
-    }
-    return QStringLiteral("settled");
+    return kBalanceFilterWire.write(filter);
 }
 
 QString toWire(PartySort sort)
 {
-    return sort == PartySort::balance ? QStringLiteral("balance") : QStringLiteral("name");
+    return kPartySortWire.write(sort);
 }
 
 QString toWire(PartySortDirection direction)
 {
-    return direction == PartySortDirection::desc ? QStringLiteral("desc") : QStringLiteral("asc");
+    return kSortDirectionWire.write(direction);
 }
 
 PartyFilters PartyFilters::copyWith(const PartyFiltersChange& change) const

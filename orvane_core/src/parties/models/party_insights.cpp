@@ -1,5 +1,6 @@
 #include "parties/models/party_insights.h"
 
+#include "api/wire_enum.h"
 #include "parties/models/party_json.h"
 
 namespace orvane {
@@ -59,19 +60,19 @@ void checkInsightObject(const Json& json, const char* what)
 
 } // namespace
 
+constexpr auto kInsightsPeriodWire =
+    wireTable<PartyInsightsPeriod>({{PartyInsightsPeriod::all, "all"},
+                                    {PartyInsightsPeriod::sevenDays, "7d"},
+                                    {PartyInsightsPeriod::month, "month"},
+                                    {PartyInsightsPeriod::fiscalYear, "fiscal_year"}});
+constexpr auto kPaymentGradeWire = wireTable<PaymentGrade>(
+    {{PaymentGrade::good, "good"}, {PaymentGrade::fair, "fair"}, {PaymentGrade::slow, "slow"}});
+constexpr auto kRhythmStatusWire =
+    wireTable<RhythmStatus>({{RhythmStatus::active, "active"}, {RhythmStatus::atRisk, "at_risk"}});
+
 QString toWire(PartyInsightsPeriod period)
 {
-    switch (period) {
-    case PartyInsightsPeriod::all:
-        break;
-    case PartyInsightsPeriod::sevenDays:
-        return QStringLiteral("7d");
-    case PartyInsightsPeriod::month:
-        return QStringLiteral("month");
-    case PartyInsightsPeriod::fiscalYear:
-        return QStringLiteral("fiscal_year");
-    }
-    return QStringLiteral("all");
+    return kInsightsPeriodWire.write(period);
 }
 
 QString partyInsightsPeriodLabel(PartyInsightsPeriod period)
@@ -91,28 +92,12 @@ QString partyInsightsPeriodLabel(PartyInsightsPeriod period)
 
 std::optional<PaymentGrade> paymentGradeFromValue(const Json* value)
 {
-    if (!value || !value->is_string())
-        return std::nullopt;
-    const std::string& grade = value->get_ref<const std::string&>();
-    if (grade == "good")
-        return PaymentGrade::good;
-    if (grade == "fair")
-        return PaymentGrade::fair;
-    if (grade == "slow")
-        return PaymentGrade::slow;
-    return std::nullopt;
+    return value ? kPaymentGradeWire.find(*value) : std::nullopt;
 }
 
 std::optional<RhythmStatus> rhythmStatusFromValue(const Json* value)
 {
-    if (!value || !value->is_string())
-        return std::nullopt;
-    const std::string& status = value->get_ref<const std::string&>();
-    if (status == "active")
-        return RhythmStatus::active;
-    if (status == "at_risk")
-        return RhythmStatus::atRisk;
-    return std::nullopt;
+    return value ? kRhythmStatusWire.find(*value) : std::nullopt;
 }
 
 PartyCredit PartyCredit::fromJson(const Json& json)

@@ -1,59 +1,37 @@
 #include "tenant/models/tenant.h"
 
+#include "api/wire_enum.h"
 #include "api/json_read.h"
 
 namespace orvane {
 
+constexpr auto kTenantStatusWire = wireTable<TenantStatus>({{TenantStatus::active, "active"},
+                                                           {TenantStatus::suspended, "suspended"},
+                                                           {TenantStatus::unknown, "unknown"}});
+constexpr auto kTenantRoleWire = wireTable<TenantRole>({{TenantRole::owner, "owner"},
+                                                       {TenantRole::staff, "staff"},
+                                                       {TenantRole::accountant, "accountant"},
+                                                       {TenantRole::seller, "seller"},
+                                                       {TenantRole::unknown, "unknown"}});
+
 TenantStatus tenantStatusFromWire(const QString& wire)
 {
-    if (wire == u"active")
-        return TenantStatus::active;
-    if (wire == u"suspended")
-        return TenantStatus::suspended;
-    return TenantStatus::unknown;
+    return kTenantStatusWire.read(wire, TenantStatus::unknown);
 }
 
 TenantRole tenantRoleFromWire(const QString& wire)
 {
-    if (wire == u"owner")
-        return TenantRole::owner;
-    if (wire == u"staff")
-        return TenantRole::staff;
-    if (wire == u"accountant")
-        return TenantRole::accountant;
-    if (wire == u"seller")
-        return TenantRole::seller;
-    return TenantRole::unknown;
+    return kTenantRoleWire.read(wire, TenantRole::unknown);
 }
 
 QString toWire(TenantStatus status)
 {
-    switch (status) {
-    case TenantStatus::active:
-        return QStringLiteral("active");
-    case TenantStatus::suspended:
-        return QStringLiteral("suspended");
-    case TenantStatus::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
+    return kTenantStatusWire.write(status);
 }
 
 QString toWire(TenantRole role)
 {
-    switch (role) {
-    case TenantRole::owner:
-        return QStringLiteral("owner");
-    case TenantRole::staff:
-        return QStringLiteral("staff");
-    case TenantRole::accountant:
-        return QStringLiteral("accountant");
-    case TenantRole::seller:
-        return QStringLiteral("seller");
-    case TenantRole::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
+    return kTenantRoleWire.write(role);
 }
 
 QString tenantRoleLabel(TenantRole role)

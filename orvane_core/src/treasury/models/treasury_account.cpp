@@ -1,29 +1,23 @@
 #include "treasury/models/treasury_account.h"
 
+#include "api/wire_enum.h"
 #include "api/json_read.h"
 
 namespace orvane {
 
+constexpr auto kTreasuryAccountTypeWire =
+    wireTable<TreasuryAccountType>({{TreasuryAccountType::cash, "cash"},
+                                    {TreasuryAccountType::bank, "bank"},
+                                    {TreasuryAccountType::unknown, "unknown"}});
+
 TreasuryAccountType treasuryAccountTypeFromValue(const QString& wire)
 {
-    if (wire == u"cash")
-        return TreasuryAccountType::cash;
-    if (wire == u"bank")
-        return TreasuryAccountType::bank;
-    return TreasuryAccountType::unknown;
+    return kTreasuryAccountTypeWire.read(wire, TreasuryAccountType::unknown);
 }
 
 QString toWire(TreasuryAccountType type)
 {
-    switch (type) {
-    case TreasuryAccountType::cash:
-        return QStringLiteral("cash");
-    case TreasuryAccountType::bank:
-        return QStringLiteral("bank");
-    case TreasuryAccountType::unknown:
-        break;
-    }
-    return QStringLiteral("unknown");
+    return kTreasuryAccountTypeWire.write(type);
 }
 
 TreasuryAccount TreasuryAccount::fromJson(const Json& json)

@@ -1,0 +1,81 @@
+#pragma once
+
+// One table per enumeration between its members and their wire texts, read both ways. A member
+// may have more than one entry: its first is the text it is written as, later ones are other
+// spellings the server may send. A text no entry names gives nothing, so each reader states
+// the member an unknown text falls back to.
+
+#include "platform/http/json.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace orvane {
+
+template<typename Enum> struct WireName
+{
+    Enum member;
+    const char* wire; // ASCII
+};
+
+template<typename Enum, std::size_t N> class WireTable
+{
+public:
+    constexpr explicit WireTable(const std::array<WireName<Enum>, N>& names) : m_names(names) {}
+
+    std::optional<Enum> find(QStringView wire) const
+    {
+        for (const WireName<Enum>& name : m_names) {
+            if (wire == QLatin1String(name.wire))
+                return name.member;
+        }
+        return std::nullopt;
+    }
+
+    // A JSON text; any other value names nothing.
+    std::optional<Enum> find(const Json& value) const
+    {
+        if (!value.is_string())
+            return std::nullopt;
+        const std::string& wire = value.get_ref<const std::string&>();
+        for (const WireName<Enum>& name : m_names) {
+            if (wire == name.wire)
+                return name.member;
+        }
+        return std::nullopt;
+    }
+
+    Enum read(QStringView wire, Enum fallback) const { return find(wire).value_or(fallback); }
+    Enum read(const Json& value, Enum fallback) const { return find(value).value_or(fallback); }
+
+    // The member's first text; empty for a member the table leaves out.
+    QString write(Enum member) const
+    {
+        for (const WireName<Enum>& name : m_names) {
+            if (name.member == member)
+                return QLatin1String(name.wire);
+        }
+        return {};
+    }
+
+private:
+    std::array<WireName<Enum>, N> m_names;
+};
+
+// `constexpr auto kTable = wireTable<Colour>({{Colour::red, "red"}, {Colour::blue, "blue"}});`
+template<typename Enum, std::size_t N>
+constexpr WireTable<Enum, N> wireTable(const WireName<Enum> (&names)[N])
+{
+    std::array<WireName<Enum>, N> copy{};
+    for (std::size_t i = 0; i < N; ++i)
+        copy[i] = names[i];
+    return WireTable<Enum, N>(copy);
+}
+
+} // namespace orvane
