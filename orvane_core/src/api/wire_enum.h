@@ -3,7 +3,8 @@
 // One table per enumeration between its members and their wire texts, read both ways. A member
 // may have more than one entry: its first is the text it is written as, later ones are other
 // spellings the server may send. A text no entry names gives nothing, so each reader states
-// the member an unknown text falls back to.
+// the member an unknown text falls back to. An entry may also give the member's name in code,
+// for test and log output, where it differs from the wire text.
 
 #include "platform/http/json.h"
 
@@ -21,7 +22,8 @@ namespace orvane {
 template<typename Enum> struct WireName
 {
     Enum member;
-    const char* wire; // ASCII
+    const char* wire;           // ASCII
+    const char* name = nullptr; // ASCII; the wire text when none
 };
 
 template<typename Enum, std::size_t N> class WireTable
@@ -62,6 +64,18 @@ public:
                 return QLatin1String(name.wire);
         }
         return {};
+    }
+
+    // "Enumeration.member", with the member's name in code.
+    QString debugName(const char* enumeration, Enum member) const
+    {
+        for (const WireName<Enum>& name : m_names) {
+            if (name.member == member)
+                return QLatin1String(enumeration) + QLatin1Char('.') +
+                       QLatin1String(name.name ? name.name : name.wire);
+        }
+        return QLatin1String(enumeration) + QLatin1Char('.') +
+               QString::number(static_cast<long long>(member));
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "catalog/models/product_import.h"
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QByteArrayView>
 #include <QHash>
@@ -117,41 +118,41 @@ std::pair<qint64, qint64> importCategorySummary(const Json& object)
     return {importCount(summary, "categories_created"), importCount(summary, "categories_matched")};
 }
 
-template<typename Enum, size_t N>
-Enum importEnumFromWire(const std::array<const char16_t*, N>& wires, const QString& wire,
-                        Enum fallback)
-{
-    for (size_t i = 0; i < N; ++i) {
-        if (wire == QStringView(wires[i]))
-            return Enum(i);
-    }
-    return fallback;
-}
-
-constexpr std::array<const char16_t*, 2> kImportKindWires{u"products", u"categories"};
-constexpr std::array<const char16_t*, 2> kImportKindNames{u"products", u"categories"};
-constexpr std::array<const char16_t*, 7> kImportStatusWires{
-    u"analyzing", u"validated", u"queued", u"processing", u"completed", u"failed", u"unknown"};
-constexpr std::array<const char16_t*, 2> kImportStrategyWires{u"create_only", u"upsert"};
-constexpr std::array<const char16_t*, 2> kImportStrategyNames{u"createOnly", u"upsert"};
-constexpr std::array<const char16_t*, 3> kImportRowErrorWires{u"error", u"skip", u"warning"};
-constexpr std::array<const char16_t*, 16> kImportTargetWires{
-    u"code",           u"name",       u"type",           u"category",
-    u"unit",           u"sale_price", u"purchase_price", u"is_tax_exempt",
-    u"mudian_item_id", u"is_active",  u"min_stock",      u"opening_quantity",
-    u"barcode",        u"path",       u"parent_path",    u"unknown"};
-constexpr std::array<const char16_t*, 16> kImportTargetNames{
-    u"code",          u"name",         u"type",
-    u"category",      u"unit",         u"salePrice",
-    u"purchasePrice", u"isTaxExempt",  u"mudianItemId",
-    u"isActive",      u"minStock",     u"openingQuantity",
-    u"barcode",       u"categoryPath", u"categoryParentPath",
-    u"unknown"};
-
-QString importEnumText(const char* type, const char16_t* member)
-{
-    return QLatin1String(type) + u'.' + QStringView(member).toString();
-}
+constexpr auto kImportKindWire = wireTable<ProductImportKind>(
+    {{ProductImportKind::products, "products"}, {ProductImportKind::categories, "categories"}});
+constexpr auto kImportStatusWire =
+    wireTable<ProductImportJobStatus>({{ProductImportJobStatus::analyzing, "analyzing"},
+                                       {ProductImportJobStatus::validated, "validated"},
+                                       {ProductImportJobStatus::queued, "queued"},
+                                       {ProductImportJobStatus::processing, "processing"},
+                                       {ProductImportJobStatus::completed, "completed"},
+                                       {ProductImportJobStatus::failed, "failed"},
+                                       {ProductImportJobStatus::unknown, "unknown"}});
+constexpr auto kImportStrategyWire = wireTable<ProductImportDuplicateStrategy>(
+    {{ProductImportDuplicateStrategy::createOnly, "create_only", "createOnly"},
+     {ProductImportDuplicateStrategy::upsert, "upsert"}});
+constexpr auto kImportRowErrorWire =
+    wireTable<ProductImportRowErrorType>({{ProductImportRowErrorType::error, "error"},
+                                          {ProductImportRowErrorType::skip, "skip"},
+                                          {ProductImportRowErrorType::warning, "warning"}});
+using Target = ProductImportTargetField;
+constexpr auto kImportTargetWire =
+    wireTable<Target>({{Target::code, "code"},
+                       {Target::name, "name"},
+                       {Target::type, "type"},
+                       {Target::category, "category"},
+                       {Target::unit, "unit"},
+                       {Target::salePrice, "sale_price", "salePrice"},
+                       {Target::purchasePrice, "purchase_price", "purchasePrice"},
+                       {Target::isTaxExempt, "is_tax_exempt", "isTaxExempt"},
+                       {Target::mudianItemId, "mudian_item_id", "mudianItemId"},
+                       {Target::isActive, "is_active", "isActive"},
+                       {Target::minStock, "min_stock", "minStock"},
+                       {Target::openingQuantity, "opening_quantity", "openingQuantity"},
+                       {Target::barcode, "barcode"},
+                       {Target::categoryPath, "path", "categoryPath"},
+                       {Target::categoryParentPath, "parent_path", "categoryParentPath"},
+                       {Target::unknown, "unknown"}});
 
 // Hashes a cell as it compares: numbers by value (1 equals 1.0), objects without regard to
 // key order.
@@ -207,72 +208,72 @@ size_t importOptionalHash(const std::optional<qint64>& value, size_t seed)
 
 ProductImportKind productImportKindFromWire(const QString& wire)
 {
-    return importEnumFromWire(kImportKindWires, wire, ProductImportKind::products);
+    return kImportKindWire.read(wire, ProductImportKind::products);
 }
 
 ProductImportJobStatus productImportJobStatusFromWire(const QString& wire)
 {
-    return importEnumFromWire(kImportStatusWires, wire, ProductImportJobStatus::unknown);
+    return kImportStatusWire.read(wire, ProductImportJobStatus::unknown);
 }
 
 ProductImportRowErrorType productImportRowErrorTypeFromWire(const QString& wire)
 {
-    return importEnumFromWire(kImportRowErrorWires, wire, ProductImportRowErrorType::error);
+    return kImportRowErrorWire.read(wire, ProductImportRowErrorType::error);
 }
 
 ProductImportTargetField productImportTargetFieldFromWire(const QString& wire)
 {
-    return importEnumFromWire(kImportTargetWires, wire, ProductImportTargetField::unknown);
+    return kImportTargetWire.read(wire, ProductImportTargetField::unknown);
 }
 
 QString toWire(ProductImportKind kind)
 {
-    return QString::fromUtf16(kImportKindWires[size_t(kind)]);
+    return kImportKindWire.write(kind);
 }
 
 QString toWire(ProductImportJobStatus status)
 {
-    return QString::fromUtf16(kImportStatusWires[size_t(status)]);
+    return kImportStatusWire.write(status);
 }
 
 QString toWire(ProductImportDuplicateStrategy strategy)
 {
-    return QString::fromUtf16(kImportStrategyWires[size_t(strategy)]);
+    return kImportStrategyWire.write(strategy);
 }
 
 QString toWire(ProductImportRowErrorType type)
 {
-    return QString::fromUtf16(kImportRowErrorWires[size_t(type)]);
+    return kImportRowErrorWire.write(type);
 }
 
 QString toWire(ProductImportTargetField field)
 {
-    return QString::fromUtf16(kImportTargetWires[size_t(field)]);
+    return kImportTargetWire.write(field);
 }
 
 QString toText(ProductImportKind kind)
 {
-    return importEnumText("ProductImportKind", kImportKindNames[size_t(kind)]);
+    return kImportKindWire.debugName("ProductImportKind", kind);
 }
 
 QString toText(ProductImportJobStatus status)
 {
-    return importEnumText("ProductImportJobStatus", kImportStatusWires[size_t(status)]);
+    return kImportStatusWire.debugName("ProductImportJobStatus", status);
 }
 
 QString toText(ProductImportDuplicateStrategy strategy)
 {
-    return importEnumText("ProductImportDuplicateStrategy", kImportStrategyNames[size_t(strategy)]);
+    return kImportStrategyWire.debugName("ProductImportDuplicateStrategy", strategy);
 }
 
 QString toText(ProductImportRowErrorType type)
 {
-    return importEnumText("ProductImportRowErrorType", kImportRowErrorWires[size_t(type)]);
+    return kImportRowErrorWire.debugName("ProductImportRowErrorType", type);
 }
 
 QString toText(ProductImportTargetField field)
 {
-    return importEnumText("ProductImportTargetField", kImportTargetNames[size_t(field)]);
+    return kImportTargetWire.debugName("ProductImportTargetField", field);
 }
 
 QString productImportTargetFieldLabel(ProductImportTargetField field)

@@ -1,106 +1,71 @@
 #include "invoicing/models/invoice_enums.h"
 
-#include <array>
+#include "api/wire_enum.h"
+
 #include <ostream>
-#include <utility>
 
 namespace orvane {
 
-namespace {
-
-struct InvoiceEnumName
-{
-    const char* wire;
-    const char* member;
-};
-
-// Indexed by the enumerators' values, in declaration order.
-constexpr std::array<InvoiceEnumName, 5> kInvoiceTypeNames{{{"sales", "sales"},
-                                                            {"purchase", "purchase"},
-                                                            {"sales_return", "salesReturn"},
-                                                            {"purchase_return", "purchaseReturn"},
-                                                            {"unknown", "unknown"}}};
-constexpr std::array<InvoiceEnumName, 6> kInvoiceStatusNames{{{"draft", "draft"},
-                                                              {"issued", "issued"},
-                                                              {"partially_paid", "partiallyPaid"},
-                                                              {"paid", "paid"},
-                                                              {"cancelled", "cancelled"},
-                                                              {"unknown", "unknown"}}};
-constexpr std::array<InvoiceEnumName, 2> kDiscountTypeNames{
-    {{"amount", "amount"}, {"percent", "percent"}}};
-constexpr std::array<InvoiceEnumName, 3> kPaymentKindNames{
-    {{"payment", "payment"}, {"credit", "credit"}, {"cheque", "cheque"}}};
-
-template<typename Enum, std::size_t N>
-std::optional<Enum> invoiceEnumFromWire(const std::array<InvoiceEnumName, N>& names,
-                                        const QString& value)
-{
-    for (std::size_t i = 0; i < N; ++i) {
-        if (value == QLatin1String(names[i].wire))
-            return static_cast<Enum>(i);
-    }
-    return std::nullopt;
-}
-
-template<typename Enum, std::size_t N>
-const InvoiceEnumName& invoiceEnumName(const std::array<InvoiceEnumName, N>& names, Enum member)
-{
-    return names.at(static_cast<std::size_t>(member));
-}
-
-template<typename Enum, std::size_t N>
-QString invoiceEnumDebugName(const char* enumeration, const std::array<InvoiceEnumName, N>& names,
-                             Enum member)
-{
-    return QLatin1String(enumeration) + QLatin1Char('.') +
-           QLatin1String(invoiceEnumName(names, member).member);
-}
-
-} // namespace
+constexpr auto kInvoiceTypeWire =
+    wireTable<InvoiceType>({{InvoiceType::sales, "sales"},
+                            {InvoiceType::purchase, "purchase"},
+                            {InvoiceType::salesReturn, "sales_return", "salesReturn"},
+                            {InvoiceType::purchaseReturn, "purchase_return", "purchaseReturn"},
+                            {InvoiceType::unknown, "unknown"}});
+constexpr auto kInvoiceStatusWire =
+    wireTable<InvoiceStatus>({{InvoiceStatus::draft, "draft"},
+                              {InvoiceStatus::issued, "issued"},
+                              {InvoiceStatus::partiallyPaid, "partially_paid", "partiallyPaid"},
+                              {InvoiceStatus::paid, "paid"},
+                              {InvoiceStatus::cancelled, "cancelled"},
+                              {InvoiceStatus::unknown, "unknown"}});
+constexpr auto kDiscountTypeWire =
+    wireTable<DiscountType>({{DiscountType::amount, "amount"}, {DiscountType::percent, "percent"}});
+constexpr auto kPaymentKindWire = wireTable<InvoicePaymentKind>(
+    {{InvoicePaymentKind::payment, "payment"},
+     {InvoicePaymentKind::credit, "credit"},
+     {InvoicePaymentKind::cheque, "cheque"}});
 
 InvoiceType invoiceTypeFromValue(const QString& value)
 {
-    return invoiceEnumFromWire<InvoiceType>(kInvoiceTypeNames, value)
-        .value_or(InvoiceType::unknown);
+    return kInvoiceTypeWire.read(value, InvoiceType::unknown);
 }
 
 InvoiceStatus invoiceStatusFromValue(const QString& value)
 {
-    return invoiceEnumFromWire<InvoiceStatus>(kInvoiceStatusNames, value)
-        .value_or(InvoiceStatus::unknown);
+    return kInvoiceStatusWire.read(value, InvoiceStatus::unknown);
 }
 
 InvoicePaymentKind invoicePaymentKindFromValue(const QString& value)
 {
-    return invoiceEnumFromWire<InvoicePaymentKind>(kPaymentKindNames, value)
-        .value_or(InvoicePaymentKind::payment);
+    return kPaymentKindWire.read(value, InvoicePaymentKind::payment);
 }
 
 std::optional<DiscountType> tryParseDiscountType(const std::optional<QString>& value)
 {
     if (!value)
         return std::nullopt;
-    return invoiceEnumFromWire<DiscountType>(kDiscountTypeNames, *value);
+    return kDiscountTypeWire.find(*value);
 }
 
 QString toWire(InvoiceType type)
 {
-    return QLatin1String(invoiceEnumName(kInvoiceTypeNames, type).wire);
+    return kInvoiceTypeWire.write(type);
 }
 
 QString toWire(InvoiceStatus status)
 {
-    return QLatin1String(invoiceEnumName(kInvoiceStatusNames, status).wire);
+    return kInvoiceStatusWire.write(status);
 }
 
 QString toWire(DiscountType type)
 {
-    return QLatin1String(invoiceEnumName(kDiscountTypeNames, type).wire);
+    return kDiscountTypeWire.write(type);
 }
 
 QString toWire(InvoicePaymentKind kind)
 {
-    return QLatin1String(invoiceEnumName(kPaymentKindNames, kind).wire);
+    return kPaymentKindWire.write(kind);
 }
 
 QString partyLabel(InvoiceType type)
@@ -119,22 +84,22 @@ QString partyLabel(InvoiceType type)
 
 QString debugName(InvoiceType type)
 {
-    return invoiceEnumDebugName("InvoiceType", kInvoiceTypeNames, type);
+    return kInvoiceTypeWire.debugName("InvoiceType", type);
 }
 
 QString debugName(InvoiceStatus status)
 {
-    return invoiceEnumDebugName("InvoiceStatus", kInvoiceStatusNames, status);
+    return kInvoiceStatusWire.debugName("InvoiceStatus", status);
 }
 
 QString debugName(DiscountType type)
 {
-    return invoiceEnumDebugName("DiscountType", kDiscountTypeNames, type);
+    return kDiscountTypeWire.debugName("DiscountType", type);
 }
 
 QString debugName(InvoicePaymentKind kind)
 {
-    return invoiceEnumDebugName("InvoicePaymentKind", kPaymentKindNames, kind);
+    return kPaymentKindWire.debugName("InvoicePaymentKind", kind);
 }
 
 void PrintTo(InvoiceType type, std::ostream* out)
