@@ -26,6 +26,11 @@ JsonBox& JsonBox::operator=(JsonBox&& other) noexcept = default;
 
 JsonBox::~JsonBox() = default;
 
+bool operator==(const JsonBox& a, const JsonBox& b)
+{
+    return *a == *b;
+}
+
 JsonBox JsonBox::object()
 {
     return JsonBox(Json::object());

@@ -30,6 +30,9 @@ public:
     operator const Json&() const { return **this; }
     operator Json&() { return **this; }
 
+    // By value: a box without a value equals one holding null.
+    friend bool operator==(const JsonBox& a, const JsonBox& b);
+
 private:
     static const Json& null();
     Json& materialize();

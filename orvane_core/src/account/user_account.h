@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "platform/http/json_fwd.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@ struct UserAccount
     QString name;
     QString mobile;
 
-    // Both keys are required texts; anything else throws Json's own error.
+    // Both keys are required texts; anything else throws MalformedAnswer.
     static UserAccount fromJson(const Json& json);
 
     friend bool operator==(const UserAccount&, const UserAccount&) = default;

@@ -1,5 +1,6 @@
 #include "api/error_body.h"
 
+#include "platform/http/json.h"
 #include "platform/http/json_parse.h"
 
 #include <string_view>
@@ -46,7 +47,7 @@ std::optional<QString> ErrorBody::firstTextFieldMessage() const
 
 std::optional<QString> ErrorBody::textCode() const
 {
-    return textOf(&code);
+    return textOf(&*code);
 }
 
 QString errorTextOf(const Json& value)

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/http/http_types.h"
-#include "platform/http/json.h"
+#include "platform/http/json_box.h"
+#include "platform/http/json_fwd.h"
 
 #include <QString>
 
@@ -16,10 +17,10 @@ struct FieldError
     QString field;
     // The member's items when it is a list; a member that is no list (a bare text, an object,
     // null) has none, like an empty list.
-    std::vector<Json> messages;
+    std::vector<JsonBox> messages;
 
     // The first item, when the member is a non-empty list.
-    const Json* first() const { return messages.empty() ? nullptr : &messages.front(); }
+    const Json* first() const { return messages.empty() ? nullptr : &*messages.front(); }
 
     bool operator==(const FieldError& other) const = default;
 };
@@ -34,8 +35,8 @@ struct ErrorBody
     // `errors`, when it is an object (even an empty one): its members in body order.
     std::optional<std::vector<FieldError>> fieldErrors;
     // `error` and `status` as they came; null when absent.
-    Json code;
-    Json status;
+    JsonBox code;
+    JsonBox status;
 
     // The first field's first item, when that field is a non-empty list; later fields are not
     // looked at.

@@ -1,5 +1,7 @@
 #include "auth/otp_sent.h"
 
+#include "platform/http/json.h"
+
 #include <cmath>
 #include <limits>
 

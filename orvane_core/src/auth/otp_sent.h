@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "platform/http/json_fwd.h"
 
 #include <optional>
 

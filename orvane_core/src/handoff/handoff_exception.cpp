@@ -22,9 +22,9 @@ HandoffException HandoffException::fromFailure(const HttpFailure& failure)
     else if (body.message && !body.message->isEmpty())
         message = *body.message;
     std::optional<QString> code;
-    if (!body.status.is_null())
+    if (!body.status->is_null())
         code = errorTextOf(body.status);
-    else if (!body.code.is_null())
+    else if (!body.code->is_null())
         code = errorTextOf(body.code);
     return HandoffException(std::move(message), std::move(code));
 }

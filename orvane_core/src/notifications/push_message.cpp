@@ -1,11 +1,13 @@
 #include "notifications/push_message.h"
 
 #include "nav/routes.h"
+#include "platform/http/json.h"
 
 namespace orvane {
 
 std::optional<qint64> PushMessage::chequeId() const
 {
+    const Json& data = *this->data;
     if (!data.is_object())
         return std::nullopt;
     const auto it = data.find("cheque_id");
@@ -19,6 +21,7 @@ std::optional<qint64> PushMessage::chequeId() const
 
 bool PushMessage::typeIs(const char* type) const
 {
+    const Json& data = *this->data;
     if (!data.is_object())
         return false;
     const auto it = data.find("type");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/http/json.h"
+#include "platform/http/json_box.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ struct PushMessage
 {
     std::optional<QString> title; // none without a notification part
     std::optional<QString> body;
-    Json data = Json::object(); // the data payload, text keys to any values
+    JsonBox data = JsonBox::object(); // the data payload, text keys to any values
 
     // "cheque_id" as text (a string as it is, another value as JSON writes it) read as a whole
     // number; none when that fails.

@@ -3,6 +3,7 @@
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
+#include "platform/http/json.h"
 #include "treasury/treasury_exception.h"
 
 namespace orvane {

@@ -41,7 +41,7 @@ ErrorBody objectBody(std::optional<QString> message = std::nullopt,
 
 FieldError fieldOf(const char* name, std::vector<Json> messages = {})
 {
-    return FieldError{QString::fromUtf8(name), std::move(messages)};
+    return FieldError{QString::fromUtf8(name), {messages.begin(), messages.end()}};
 }
 
 std::string deeplyNested(int depth)

@@ -313,14 +313,14 @@ TEST_F(AppStateTest, AForegroundAnnouncementRefreshesEvenWithoutABanner)
     state->setBannerPresenter([&](const PushMessage& message) { banners.push_back(message); });
 
     PushMessage bare;
-    bare.data["type"] = "announcement";
+    (*bare.data)["type"] = "announcement";
     state->showForegroundPush(bare);
     ASSERT_TRUE(driveUntil([&] { return announcementLoads() == 2; }));
     ASSERT_EQ(banners.size(), 1u) << "the presenter decides; a bare message shows nothing";
 
     PushMessage cheque;
     cheque.title = QStringLiteral("چک");
-    cheque.data["cheque_id"] = 7;
+    (*cheque.data)["cheque_id"] = 7;
     state->showForegroundPush(cheque);
     settle();
     EXPECT_EQ(announcementLoads(), 2);
