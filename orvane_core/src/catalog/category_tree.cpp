@@ -190,6 +190,17 @@ QSet<qint64> ProductCategoryTree::descendantIds(qint64 id) const
     return found;
 }
 
+qint64 ProductCategoryTree::totalProductsCount(qint64 id) const
+{
+    const auto it = m_indexById.constFind(id);
+    if (it == m_indexById.cend())
+        return 0;
+    qint64 total = m_categories[size_t(*it)].productsCount;
+    for (const qint64 descendant : descendantIds(id))
+        total += m_categories[size_t(m_indexById.value(descendant))].productsCount;
+    return total;
+}
+
 QHash<qint64, qint64> ProductCategoryTree::totalProductCounts() const
 {
     // Pre-order puts every category after its parent, so walking it backwards hands each

@@ -60,6 +60,8 @@ public:
     QSet<qint64> descendantIds(qint64 id) const;
     // Own products count plus those of all descendants, for every category reachable from a root.
     QHash<qint64, qint64> totalProductCounts() const;
+    // The category's own products count plus those of descendantIds(id); 0 for an unknown id.
+    qint64 totalProductsCount(qint64 id) const;
     // Names from the top-level ancestor down, joined by " › "; empty for an unknown id.
     QString pathLabel(qint64 id) const;
 
