@@ -1,10 +1,9 @@
 #include "platform/ui/file_dialogs.h"
 
-#include <QCoreApplication>
-#include <QFileDialog>
-#include <QPointer>
+#include "platform/async/resume_later.h"
 
-#include <coroutine>
+#include <QFileDialog>
+
 #include <memory>
 #include <utility>
 
@@ -13,34 +12,19 @@ namespace {
 
 struct DialogAnswer
 {
-    bool done = false;
     std::optional<QString> path;
-    std::coroutine_handle<> waiter;
+    // Opens once; the caller resumes on a later turn, never inside the dialog's signal or
+    // destructor.
+    Latch closed;
 };
 
-void finish(const std::shared_ptr<DialogAnswer>& answer, std::optional<QString> path)
+void finish(DialogAnswer& answer, std::optional<QString> path)
 {
-    if (answer->done)
+    if (answer.closed.isOpen())
         return;
-    answer->done = true;
-    answer->path = std::move(path);
-    // Later, so the caller never runs inside the dialog's signal or destructor.
-    if (const auto waiter = std::exchange(answer->waiter, {}))
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    answer.path = std::move(path);
+    answer.closed.open();
 }
-
-class DialogClosed
-{
-public:
-    explicit DialogClosed(std::shared_ptr<DialogAnswer> answer) : m_answer(std::move(answer)) {}
-    bool await_ready() const noexcept { return m_answer->done; }
-    void await_suspend(std::coroutine_handle<> handle) const noexcept { m_answer->waiter = handle; }
-    void await_resume() const noexcept {}
-
-private:
-    std::shared_ptr<DialogAnswer> m_answer;
-};
 
 } // namespace
 
@@ -62,15 +46,15 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequ
     QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
         const QStringList chosen = dialog->selectedFiles();
         if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.front().isEmpty())
-            finish(answer, chosen.front());
+            finish(*answer, chosen.front());
         else
-            finish(answer, std::nullopt);
+            finish(*answer, std::nullopt);
     });
     // Its window closed under it: nothing was chosen.
-    QObject::connect(dialog, &QObject::destroyed, [answer] { finish(answer, std::nullopt); });
+    QObject::connect(dialog, &QObject::destroyed, [answer] { finish(*answer, std::nullopt); });
     dialog->open();
 
-    co_await DialogClosed(answer);
+    co_await answer->closed.wait();
     co_return std::move(answer->path);
 }
 
