@@ -109,7 +109,7 @@ void type(QWidget* root, const QString& key, const QString& text)
     }
 }
 
-const QString kDemoMobile = QStringLiteral("09120000000");
+const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
 
 struct Scene
 {
@@ -297,7 +297,7 @@ public:
         m_container =
             std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
         runDetached(m_container->read(authControllerProvider.notifier())
-                        .login(kDemoMobile, QStringLiteral("orvane-demo")));
+                        .login(kDemoMobile, QString::fromUtf8(standin::kDemoPassword)));
         settle([this] {
             return std::holds_alternative<AuthAuthenticated>(
                 m_container->read(authControllerProvider));

@@ -20,10 +20,10 @@ TreasuryAccount& addTreasuryAccount(Store& store, Business& business, std::strin
 
 void seedDemoData(Store& store)
 {
-    User& demo = store.addUser("سارا احمدی", "09120000000", "orvane-demo");
+    User& demo = store.addUser("سارا احمدی", kDemoMobile, kDemoPassword);
 
     // Owned, not set up yet: the setup wizard opens with every step.
-    Business& shop = store.addBusiness("فروشگاه دیجیتال آرین");
+    Business& shop = store.addBusiness(kDemoShop);
     shop.setup.sellerName = "فروشگاه دیجیتال آرین";
     shop.setup.allowNegativeStock = false;
     addTreasuryAccount(store, shop, "cash", "صندوق فروشگاه");
@@ -31,7 +31,7 @@ void seedDemoData(Store& store)
     store.preferencesOf(demo.id, shop.id) = Preferences{};
 
     // Worked in as staff, set up long ago.
-    Business& market = store.addBusiness("سوپرمارکت برادران رضایی");
+    Business& market = store.addBusiness(kDemoMarket);
     BusinessSetup& setup = market.setup;
     setup.completed = true;
     setup.chartSeeded = true;

@@ -15,6 +15,13 @@ namespace orvane::standin {
 
 struct Store;
 
+// The seeded demo user, who owns the shop and is staff in the market; tests and screenshots sign
+// in as this user.
+inline constexpr char kDemoMobile[] = "09120000000";
+inline constexpr char kDemoPassword[] = "orvane-demo";
+inline constexpr char kDemoShop[] = "فروشگاه دیجیتال آرین";
+inline constexpr char kDemoMarket[] = "سوپرمارکت برادران رضایی";
+
 struct StandInOptions
 {
     std::chrono::seconds accessTokenLifetime{3600};

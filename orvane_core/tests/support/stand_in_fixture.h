@@ -25,11 +25,10 @@
 
 namespace orvane::testing {
 
-inline const QString kDemoMobile = QStringLiteral("09120000000");
-inline const QString kDemoPassword = QStringLiteral("orvane-demo");
-// The demo user owns the shop and is staff in the market.
-inline const QString kDemoShop = QStringLiteral("فروشگاه دیجیتال آرین");
-inline const QString kDemoMarket = QStringLiteral("سوپرمارکت برادران رضایی");
+inline const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
+inline const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+inline const QString kDemoShop = QString::fromUtf8(standin::kDemoShop);
+inline const QString kDemoMarket = QString::fromUtf8(standin::kDemoMarket);
 
 class StandInFixture : public ::testing::Test
 {

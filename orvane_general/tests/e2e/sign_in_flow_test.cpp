@@ -42,9 +42,9 @@ namespace {
 
 using testing::driveUntil;
 
-const QString kDemoMobile = QStringLiteral("09120000000");
-const QString kDemoPassword = QStringLiteral("orvane-demo");
-const QString kStaffBusiness = QStringLiteral("سوپرمارکت برادران رضایی");
+const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
+const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+const QString kStaffBusiness = QString::fromUtf8(standin::kDemoMarket);
 
 class SignInFlowTest : public ::testing::Test
 {

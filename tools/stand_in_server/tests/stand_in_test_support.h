@@ -15,8 +15,8 @@
 
 namespace orvane::standin::testing {
 
-inline const std::string kDemoMobile = "09120000000";
-inline const std::string kDemoPassword = "orvane-demo";
+inline const std::string kDemoMobile = standin::kDemoMobile;
+inline const std::string kDemoPassword = standin::kDemoPassword;
 
 struct Answer
 {

@@ -30,8 +30,8 @@ namespace {
 using testing::driveUntil;
 using testing::syncAwait;
 
-const QString kDemoMobile = QStringLiteral("09120000000");
-const QString kDemoPassword = QStringLiteral("orvane-demo");
+const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
+const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
 
 class AccountStandInTest : public ::testing::Test
 {
