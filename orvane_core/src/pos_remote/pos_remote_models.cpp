@@ -1,0 +1,96 @@
+#include "pos_remote/pos_remote_models.h"
+
+#include "api/json_read.h"
+
+#include <array>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+constexpr std::array kStatuses{
+    std::pair{PosRequestStatus::pending, "pending"},
+    std::pair{PosRequestStatus::delivered, "delivered"},
+    std::pair{PosRequestStatus::inProgress, "in_progress"},
+    std::pair{PosRequestStatus::paid, "paid"},
+    std::pair{PosRequestStatus::failed, "failed"},
+    std::pair{PosRequestStatus::cancelled, "cancelled"},
+    std::pair{PosRequestStatus::expired, "expired"},
+    std::pair{PosRequestStatus::unresolved, "unresolved"},
+    std::pair{PosRequestStatus::dismissed, "dismissed"},
+};
+
+constexpr const char* kRequestRecord = "payment request";
+constexpr const char* kTerminalRecord = "terminal";
+
+} // namespace
+
+PosRequestStatus posRequestStatusFromValue(const std::optional<QString>& wire)
+{
+    if (wire) {
+        for (const auto& [status, value] : kStatuses) {
+            if (*wire == QLatin1String(value))
+                return status;
+        }
+    }
+    return PosRequestStatus::pending;
+}
+
+QString toWire(PosRequestStatus status)
+{
+    for (const auto& [candidate, value] : kStatuses) {
+        if (candidate == status)
+            return QString::fromLatin1(value);
+    }
+    return QStringLiteral("pending");
+}
+
+PosPaymentRequest PosPaymentRequest::fromJson(const Json& json)
+{
+    using namespace json_read;
+    requireObject(json, kRequestRecord);
+    PosPaymentRequest request;
+    request.id = requiredText(json, kRequestRecord, "id");
+    request.status = posRequestStatusFromValue(optionalText(json, kRequestRecord, "status"));
+    request.invoiceId = optionalInteger(json, kRequestRecord, "invoice_id").value_or(0);
+    request.amount = optionalInteger(json, kRequestRecord, "amount").value_or(0);
+    request.canCancel = optionalBool(json, kRequestRecord, "can_cancel").value_or(false);
+    request.refNum = optionalText(json, kRequestRecord, "ref_num");
+    request.failureMessage = optionalText(json, kRequestRecord, "failure_message");
+    request.verifyQueued = optionalBool(json, kRequestRecord, "verify_queued").value_or(false);
+    // Checked for their type, not kept.
+    optionalText(json, kRequestRecord, "terminal_id");
+    optionalBool(json, kRequestRecord, "charged");
+    optionalText(json, kRequestRecord, "resolution");
+    return request;
+}
+
+PosTerminal PosTerminal::fromJson(const Json& json)
+{
+    using namespace json_read;
+    requireObject(json, kTerminalRecord);
+    PosTerminal terminal;
+    terminal.id = requiredText(json, kTerminalRecord, "id");
+    terminal.name = optionalText(json, kTerminalRecord, "name").value_or(QString());
+    terminal.online = optionalBool(json, kTerminalRecord, "online").value_or(false);
+    optionalInteger(json, kTerminalRecord, "treasury_account_id");
+    return terminal;
+}
+
+std::vector<PosTerminal> PosTerminalList::online() const
+{
+    std::vector<PosTerminal> online;
+    for (const PosTerminal& terminal : terminals) {
+        if (terminal.online)
+            online.push_back(terminal);
+    }
+    return online;
+}
+
+PosRemoteException::PosRemoteException(QString message)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+{
+}
+
+} // namespace orvane

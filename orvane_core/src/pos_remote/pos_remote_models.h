@@ -1,0 +1,100 @@
+#pragma once
+
+#include "pos_remote/pos_realtime_config.h"
+#include "platform/http/json.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace orvane {
+
+// The server's state of a remote card payment request.
+enum class PosRequestStatus {
+    pending,
+    delivered,
+    inProgress,
+    paid,
+    failed,
+    cancelled,
+    expired,
+    unresolved,
+    dismissed,
+};
+
+// Missing, null or an unlisted text: pending.
+PosRequestStatus posRequestStatusFromValue(const std::optional<QString>& wire);
+QString toWire(PosRequestStatus status);
+
+// One remote payment request. Ids of requests and terminals are texts.
+struct PosPaymentRequest
+{
+    QString id;
+    PosRequestStatus status = PosRequestStatus::pending;
+    qint64 invoiceId = 0;
+    qint64 amount = 0;
+    bool canCancel = false;
+    std::optional<QString> refNum;
+    // Shown to the user unchanged.
+    std::optional<QString> failureMessage;
+    bool verifyQueued = false;
+
+    // "id" is required; the rest fall back as listed above. A value of another JSON type (also
+    // in "terminal_id", "charged" and "resolution", which are not kept) throws MalformedAnswer.
+    static PosPaymentRequest fromJson(const Json& json);
+
+    friend bool operator==(const PosPaymentRequest&, const PosPaymentRequest&) = default;
+};
+
+// A paired card terminal.
+struct PosTerminal
+{
+    QString id;
+    QString name;
+    bool online = false;
+
+    // "id" required, "name" "" and "online" false when missing; "treasury_account_id" must be an
+    // integer when present and is not kept.
+    static PosTerminal fromJson(const Json& json);
+
+    friend bool operator==(const PosTerminal&, const PosTerminal&) = default;
+};
+
+// The paired terminals and the realtime server they are reached through.
+struct PosTerminalList
+{
+    std::vector<PosTerminal> terminals;
+    std::optional<PosRealtimeConfig> realtime;
+
+    // The online terminals, in list order.
+    std::vector<PosTerminal> online() const;
+
+    friend bool operator==(const PosTerminalList&, const PosTerminalList&) = default;
+};
+
+// The answer to pairing this device as a terminal.
+struct PosPairing
+{
+    PosTerminal terminal;
+    QString deviceSecret;
+    int safetyPollSeconds = 15;
+    std::optional<PosRealtimeConfig> realtime;
+
+    friend bool operator==(const PosPairing&, const PosPairing&) = default;
+};
+
+// The error of the remote card payment client: one user-facing message.
+class PosRemoteException : public std::runtime_error
+{
+public:
+    explicit PosRemoteException(QString message);
+
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace orvane

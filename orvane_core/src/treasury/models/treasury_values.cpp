@@ -1,0 +1,52 @@
+#include "treasury/models/treasury_values.h"
+
+#include "api/json_read.h"
+
+namespace orvane {
+
+TreasuryBalanceSummary TreasuryBalanceSummary::fromJson(const Json& json)
+{
+    using namespace json_read;
+    constexpr const char* record = "treasury balance summary";
+    requireObject(json, record);
+    TreasuryBalanceSummary summary;
+    summary.total = requiredInteger(json, record, "total");
+    summary.cashTotal = requiredInteger(json, record, "cash_total");
+    summary.bankTotal = requiredInteger(json, record, "bank_total");
+    return summary;
+}
+
+QString toWire(TreasuryTransactionType type)
+{
+    return type == TreasuryTransactionType::payment ? QStringLiteral("payment")
+                                                    : QStringLiteral("receipt");
+}
+
+QString toWire(TreasuryTransactionReason reason)
+{
+    switch (reason) {
+    case TreasuryTransactionReason::owner:
+        return QStringLiteral("owner");
+    case TreasuryTransactionReason::misc:
+        return QStringLiteral("misc");
+    case TreasuryTransactionReason::other:
+        return QStringLiteral("other");
+    case TreasuryTransactionReason::partySettlement:
+        break;
+    }
+    return QStringLiteral("party_settlement");
+}
+
+Json PosCardPayment::toJson() const
+{
+    Json json = Json::object();
+    json["res_num"] = resNum.toStdString();
+    json["ref_num"] = refNum.toStdString();
+    if (maskedPan)
+        json["masked_pan"] = maskedPan->toStdString();
+    if (terminalId)
+        json["terminal_id"] = terminalId->toStdString();
+    return json;
+}
+
+} // namespace orvane

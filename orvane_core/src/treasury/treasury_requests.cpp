@@ -1,0 +1,38 @@
+#include "treasury/treasury_requests.h"
+
+#include "api/json_read.h"
+
+#include <QUrl>
+
+namespace orvane::treasury_requests {
+
+QString idPath(const QString& prefix, const QString& id, const QString& rest)
+{
+    return prefix + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(id)) + rest;
+}
+
+QString idPath(const QString& prefix, qint64 id, const QString& rest)
+{
+    return idPath(prefix, QString::number(id), rest);
+}
+
+const Json& answerData(const HttpResponse& response, const char* record)
+{
+    const Json& body = response.data;
+    json_read::requireObject(body, record);
+    return json_read::required(body, record, "data");
+}
+
+bool answerHasMore(const HttpResponse& response, const char* record)
+{
+    const Json& meta = json_read::requiredObject(response.data, record, "meta");
+    return json_read::requiredInteger(meta, record, "current_page") <
+           json_read::requiredInteger(meta, record, "last_page");
+}
+
+QString localDateTimeText(const QDateTime& moment)
+{
+    return moment.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace orvane::treasury_requests
