@@ -1,5 +1,12 @@
 #include "dashboard/dashboard_refresher.h"
 
+#include "parties/party_list_controller.h"
+#include "providers/parties_providers.h"
+#include "providers/treasury_providers.h"
+#include "treasury/cheque_list_controller.h"
+#include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_balance_summary_controller.h"
+
 #include <utility>
 
 namespace orvane {
@@ -15,6 +22,10 @@ DashboardRefreshTargets dashboardRefreshTargets()
     //   treasuryAccountList    = &treasuryAccountListControllerProvider
     //   lowStock               = &lowStockProvider
     //   chequeLists            = &chequeListControllerProvider
+    targets.treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider;
+    targets.partyList = &partyListControllerProvider;
+    targets.treasuryAccountList = &treasuryAccountListControllerProvider;
+    targets.chequeLists = &chequeListControllerProvider;
     return targets;
 }
 
