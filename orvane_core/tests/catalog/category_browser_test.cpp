@@ -12,7 +12,7 @@
 namespace orvane {
 namespace {
 
-ProductCategory category(qint64 id, std::optional<qint64> parent, qint64 count, QString name)
+ProductCategory browserCategory(qint64 id, std::optional<qint64> parent, qint64 count, QString name)
 {
     return {id, std::move(name), parent, count};
 }
@@ -23,16 +23,16 @@ ProductCategory category(qint64 id, std::optional<qint64> parent, qint64 count, 
 std::vector<ProductCategory> sampleCategories()
 {
     return {
-        category(1, std::nullopt, 0, QStringLiteral("لبنیات")),
-        category(2, 1, 3, QStringLiteral("شیر")),
-        category(3, 1, 0, QStringLiteral("پنیر")),
-        category(4, 2, 0, QStringLiteral("شیر کم‌چرب")),
-        category(5, std::nullopt, 0, QStringLiteral("نوشیدنی")),
-        category(6, std::nullopt, 2, QStringLiteral("خدمات")),
-        category(7, 8, 1, QStringLiteral("حلقه الف")),
-        category(8, 7, 1, QStringLiteral("حلقه ب")),
-        category(9, 9, 0, QStringLiteral("خودارجاع")),
-        category(10, 77, 0, QStringLiteral("بی‌والد")),
+        browserCategory(1, std::nullopt, 0, QStringLiteral("لبنیات")),
+        browserCategory(2, 1, 3, QStringLiteral("شیر")),
+        browserCategory(3, 1, 0, QStringLiteral("پنیر")),
+        browserCategory(4, 2, 0, QStringLiteral("شیر کم‌چرب")),
+        browserCategory(5, std::nullopt, 0, QStringLiteral("نوشیدنی")),
+        browserCategory(6, std::nullopt, 2, QStringLiteral("خدمات")),
+        browserCategory(7, 8, 1, QStringLiteral("حلقه الف")),
+        browserCategory(8, 7, 1, QStringLiteral("حلقه ب")),
+        browserCategory(9, 9, 0, QStringLiteral("خودارجاع")),
+        browserCategory(10, 77, 0, QStringLiteral("بی‌والد")),
     };
 }
 
@@ -167,7 +167,7 @@ TEST(CategorySidebarTest, HeaderEntriesAndSearchFieldFollowTheTree)
     for (const int size : {8, 9}) {
         std::vector<ProductCategory> flat;
         for (int id = 1; id <= size; ++id)
-            flat.push_back(category(id, std::nullopt, 1, QStringLiteral("c%1").arg(id)));
+            flat.push_back(browserCategory(id, std::nullopt, 1, QStringLiteral("c%1").arg(id)));
         const CategorySidebarView view =
             categorySidebarView(ProductCategoryTree(flat), false, std::nullopt, {}, QString());
         EXPECT_EQ(view.searchField, size == 9) << size << " categories";
@@ -211,7 +211,7 @@ TEST(CategoryChipsTest, AnEmptyTreeShowsNothingUnlessTheFrequentChipIsOffered)
     EXPECT_FALSE(frequent.allSelected);
     // Categories without products are no reason to show the row either.
     const ProductCategoryTree emptyBranches(
-        {category(1, std::nullopt, 0, QStringLiteral("a")), category(2, 1, 0, QStringLiteral("b"))});
+        {browserCategory(1, std::nullopt, 0, QStringLiteral("a")), browserCategory(2, 1, 0, QStringLiteral("b"))});
     EXPECT_TRUE(categoryChipsView(emptyBranches, false, false, std::nullopt).hidden);
 }
 
