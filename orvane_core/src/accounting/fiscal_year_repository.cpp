@@ -1,6 +1,35 @@
 #include "accounting/fiscal_year_repository.h"
 
+#include "accounting/fiscal_year_exception.h"
+#include "api/api_request.h"
+#include "api/json_read.h"
+
 namespace orvane {
+
+namespace {
+
+const QString kFiscalYearsPath = QStringLiteral("/api/fiscal-years");
+
+QString yearPath(qint64 id)
+{
+    return kFiscalYearsPath + u'/' + QString::number(id);
+}
+
+const Json& yearData(const HttpResponse& response)
+{
+    const Json& body = response.data;
+    json_read::requireObject(body, "fiscal years answer");
+    return json_read::required(body, "fiscal years answer", "data");
+}
+
+QCoro::Task<FiscalYear> sendForYear(std::shared_ptr<HubApiClient> client, HttpRequest request)
+{
+    const HttpResponse response = co_await sendApi(std::move(client), std::move(request),
+                                                   &FiscalYearException::fromFailure);
+    co_return FiscalYear::fromJson(yearData(response));
+}
+
+} // namespace
 
 QString formatApiDate(QDate date)
 {
@@ -16,6 +45,43 @@ QString formatApiDate(QDate date)
 QString formatApiDate(const QDateTime& moment)
 {
     return formatApiDate(moment.date());
+}
+
+FiscalYearRepository::FiscalYearRepository(std::shared_ptr<HubApiClient> client)
+    : m_client(std::move(client))
+{
+}
+
+QCoro::Task<std::vector<FiscalYear>> FiscalYearRepository::fetchAll()
+{
+    const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kFiscalYearsPath),
+                                                   &FiscalYearException::fromFailure);
+    const Json& data = yearData(response);
+    if (!data.is_array())
+        json_read::fail("fiscal years answer", "data", "is not a list");
+    std::vector<FiscalYear> years;
+    years.reserve(data.size());
+    for (const Json& item : data)
+        years.push_back(FiscalYear::fromJson(item));
+    co_return years;
+}
+
+QCoro::Task<FiscalYear> FiscalYearRepository::fetchCurrent()
+{
+    return sendForYear(m_client, apiRequest("GET", kFiscalYearsPath + QStringLiteral("/current")));
+}
+
+QCoro::Task<FiscalYear> FiscalYearRepository::update(qint64 id, QDate startDate, QDate endDate)
+{
+    Json body = Json::object();
+    body["start_date"] = formatApiDate(startDate).toStdString();
+    body["end_date"] = formatApiDate(endDate).toStdString();
+    return sendForYear(m_client, apiRequest("PATCH", yearPath(id), {}, std::move(body)));
+}
+
+QCoro::Task<FiscalYear> FiscalYearRepository::close(qint64 id)
+{
+    return sendForYear(m_client, apiRequest("POST", yearPath(id) + QStringLiteral("/close")));
 }
 
 } // namespace orvane

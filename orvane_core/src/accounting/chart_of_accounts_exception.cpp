@@ -1,0 +1,20 @@
+#include "accounting/chart_of_accounts_exception.h"
+
+#include "api/connection_status.h"
+#include "api/error_body.h"
+
+namespace orvane {
+
+ChartOfAccountsException::ChartOfAccountsException(QString message)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+{
+}
+
+ChartOfAccountsException ChartOfAccountsException::fromFailure(const HttpFailure& failure)
+{
+    if (std::optional<QString> message = readErrorBody(failure).message)
+        return ChartOfAccountsException(std::move(*message));
+    return ChartOfAccountsException(apiFallbackMessage(failure));
+}
+
+} // namespace orvane

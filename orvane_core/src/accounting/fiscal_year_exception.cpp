@@ -1,0 +1,33 @@
+#include "accounting/fiscal_year_exception.h"
+
+#include "api/connection_status.h"
+#include "api/error_body.h"
+
+namespace orvane {
+
+FiscalYearException::FiscalYearException(QString message, QStringList errors)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
+      m_errors(std::move(errors))
+{
+}
+
+FiscalYearException FiscalYearException::fromFailure(const HttpFailure& failure)
+{
+    const ErrorBody body = readErrorBody(failure);
+    if (!body.isObject)
+        return FiscalYearException(apiFallbackMessage(failure));
+    QStringList fieldMessages;
+    if (body.fieldErrors) {
+        for (const FieldError& field : *body.fieldErrors) {
+            for (const Json& item : field.messages) {
+                if (item.is_string())
+                    fieldMessages.push_back(QString::fromStdString(item.get<std::string>()));
+            }
+        }
+    }
+    if (!fieldMessages.isEmpty())
+        return FiscalYearException(fieldMessages.join(u'\n'), fieldMessages);
+    return FiscalYearException(body.message.value_or(genericFallbackText()));
+}
+
+} // namespace orvane

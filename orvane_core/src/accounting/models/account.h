@@ -1,0 +1,70 @@
+#pragma once
+
+#include "accounting/models/business_category.h"
+#include "platform/http/json_fwd.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace orvane {
+
+// Depth in the four-level chart, from the top.
+enum class AccountLevel { group, general, sub, detail, unknown };
+enum class AccountType { asset, liability, equity, revenue, expense, unknown };
+enum class NormalBalance { debit, credit, unknown };
+
+// Exact, case-sensitive match of the wire value; any other text gives `unknown`.
+AccountLevel accountLevelFromWire(const QString& wire);
+AccountType accountTypeFromWire(const QString& wire);
+NormalBalance normalBalanceFromWire(const QString& wire);
+QString toWire(AccountLevel level);
+QString toWire(AccountType type);
+QString toWire(NormalBalance balance);
+
+QString accountLevelLabel(AccountLevel level);
+QString accountTypeLabel(AccountType type);
+
+// The level the account form presents for a new account: a group at the top, one level below
+// the parent for a child (a detail parent, or one of unknown level, gives detail).
+AccountLevel levelForNewAccount(std::optional<AccountLevel> parentLevel);
+
+// One account of the chart. Read strictly: a required key that is missing or null, or any value
+// of another JSON type, throws MalformedAnswer.
+struct Account
+{
+    qint64 id = 0;
+    std::optional<qint64> parentId; // none at the top
+    AccountLevel level = AccountLevel::unknown;
+    AccountType type = AccountType::unknown;
+    QString code;
+    QString name;
+    std::optional<QString> nameEn;
+    NormalBalance normalBalance = NormalBalance::unknown;
+    bool isPostable = false;
+    bool isActive = false;
+    QString currency;
+
+    static Account fromJson(const Json& json);
+
+    friend bool operator==(const Account&, const Account&) = default;
+};
+
+std::size_t qHash(const Account& account, std::size_t seed = 0) noexcept;
+
+// What the server offers for building a chart: the categories in its order (an unknown text is
+// `unknown`) and whether the business already has a chart.
+struct ChartOfAccountsBootstrapOptions
+{
+    std::vector<BusinessCategory> categories;
+    bool alreadySeeded = false;
+
+    static ChartOfAccountsBootstrapOptions fromJson(const Json& json);
+
+    friend bool operator==(const ChartOfAccountsBootstrapOptions&,
+                           const ChartOfAccountsBootstrapOptions&) = default;
+};
+
+} // namespace orvane

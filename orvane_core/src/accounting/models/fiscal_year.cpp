@@ -1,0 +1,41 @@
+#include "accounting/models/fiscal_year.h"
+
+#include "api/json_read.h"
+#include "accounting/models/wire_names.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr WireNames<FiscalYearStatus, 3> kStatusWire{{{FiscalYearStatus::open, "open"},
+                                                      {FiscalYearStatus::closed, "closed"},
+                                                      {FiscalYearStatus::unknown, "unknown"}}};
+
+} // namespace
+
+FiscalYearStatus fiscalYearStatusFromValue(const QString& wire)
+{
+    return enumFromWire(kStatusWire, wire, FiscalYearStatus::unknown);
+}
+
+QString toWire(FiscalYearStatus status)
+{
+    return wireOf(kStatusWire, status);
+}
+
+FiscalYear FiscalYear::fromJson(const Json& json)
+{
+    using namespace json_read;
+    constexpr const char* record = "fiscal year";
+    requireObject(json, record);
+    FiscalYear year;
+    year.id = requiredInteger(json, record, "id");
+    year.label = requiredText(json, record, "label");
+    year.startDate = requiredDateTime(json, record, "start_date");
+    year.endDate = requiredDateTime(json, record, "end_date");
+    year.status = fiscalYearStatusFromValue(requiredText(json, record, "status"));
+    year.closedAt = optionalDateTime(json, record, "closed_at");
+    return year;
+}
+
+} // namespace orvane
