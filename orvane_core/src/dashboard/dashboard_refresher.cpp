@@ -1,6 +1,8 @@
 #include "dashboard/dashboard_refresher.h"
 
+#include "dashboard/dashboard_controllers.h"
 #include "parties/party_list_controller.h"
+#include "providers/dashboard_providers.h"
 #include "providers/parties_providers.h"
 #include "providers/treasury_providers.h"
 #include "treasury/cheque_list_controller.h"
@@ -14,14 +16,9 @@ namespace orvane {
 DashboardRefreshTargets dashboardRefreshTargets()
 {
     DashboardRefreshTargets targets;
-    // Each area sets its entry here as it lands:
-    //   receivablesPayables    = &receivablesPayablesControllerProvider
-    //   dashboardTrends        = &dashboardTrendsControllerProvider
-    //   treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider
-    //   partyList              = &partyListControllerProvider
-    //   treasuryAccountList    = &treasuryAccountListControllerProvider
-    //   lowStock               = &lowStockProvider
-    //   chequeLists            = &chequeListControllerProvider
+    targets.receivablesPayables = &receivablesPayablesControllerProvider;
+    targets.dashboardTrends = &dashboardTrendsControllerProvider;
+    targets.lowStock = &lowStockProvider;
     targets.treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider;
     targets.partyList = &partyListControllerProvider;
     targets.treasuryAccountList = &treasuryAccountListControllerProvider;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/http/http_types.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace orvane {
+
+// The one failure the dashboard client raises itself: a message ready to show.
+class DashboardException : public std::runtime_error
+{
+public:
+    explicit DashboardException(QString message);
+
+    // The error body's `message` when the body is an object and `message` a text; otherwise the
+    // connection text when no answer came, the generic text for anything else.
+    static DashboardException fromFailure(const HttpFailure& failure);
+
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace orvane

@@ -1,0 +1,177 @@
+#include "dashboard/models/dashboard_models.h"
+
+#include "api/error_body.h"
+#include "accounting/models/wire_names.h"
+#include "dashboard/models/dashboard_reading.h"
+
+namespace orvane {
+
+using namespace dashboard_read;
+using json_read::requiredDateTime;
+using json_read::requiredText;
+using json_read::requireObject;
+
+namespace {
+
+constexpr WireNames<DashboardPeriod, 4> kPeriodWire{{{DashboardPeriod::today, "today"},
+                                                    {DashboardPeriod::sevenDays, "7d"},
+                                                    {DashboardPeriod::month, "month"},
+                                                    {DashboardPeriod::fiscalYear, "fiscal_year"}}};
+
+} // namespace
+
+QString toWire(DashboardPeriod period)
+{
+    return wireOf(kPeriodWire, period);
+}
+
+DashboardPeriod dashboardPeriodFromWire(const QString& wire)
+{
+    return enumFromWire(kPeriodWire, wire, DashboardPeriod::month);
+}
+
+LowStockItem LowStockItem::fromJson(const Json& json)
+{
+    constexpr const char* record = "low-stock item";
+    requireObject(json, record);
+    LowStockItem item;
+    item.id = json_read::requiredInteger(json, record, "id");
+    item.name = requiredText(json, record, "name");
+    item.unit = requiredText(json, record, "unit");
+    item.stockQuantity = quantity(json, "stock_quantity").value_or(0);
+    item.minStock = quantity(json, "min_stock");
+    return item;
+}
+
+LowStockSummary LowStockSummary::fromJson(const Json& json)
+{
+    constexpr const char* record = "low stock";
+    requireObject(json, record);
+    LowStockSummary summary;
+    summary.count = whole(json, record, "count");
+    summary.items = listOf<LowStockItem>(json, record, "items");
+    return summary;
+}
+
+SalesTrendPoint SalesTrendPoint::fromJson(const Json& json)
+{
+    constexpr const char* record = "sales trend point";
+    requireObject(json, record);
+    SalesTrendPoint point;
+    point.label = requiredText(json, record, "label");
+    point.from = requiredDateTime(json, record, "from");
+    point.to = requiredDateTime(json, record, "to");
+    point.total = whole(json, record, "total");
+    return point;
+}
+
+SalesTrend SalesTrend::fromJson(const Json& json)
+{
+    constexpr const char* record = "sales trend";
+    requireObject(json, record);
+    SalesTrend trend;
+    trend.total = whole(json, record, "total");
+    trend.previousTotal = whole(json, record, "previous_total");
+    trend.changePercent = optionalDecimal(json, record, "change_percent");
+    trend.series = listOf<SalesTrendPoint>(json, record, "series");
+    return trend;
+}
+
+SalesPurchasesMonth SalesPurchasesMonth::fromJson(const Json& json)
+{
+    constexpr const char* record = "sales and purchases month";
+    requireObject(json, record);
+    SalesPurchasesMonth month;
+    month.label = requiredText(json, record, "label");
+    month.from = requiredDateTime(json, record, "from");
+    month.to = requiredDateTime(json, record, "to");
+    month.sales = whole(json, record, "sales");
+    month.purchases = whole(json, record, "purchases");
+    return month;
+}
+
+DashboardTrends DashboardTrends::fromJson(const Json& json)
+{
+    constexpr const char* record = "dashboard trends";
+    requireObject(json, record);
+    DashboardTrends trends;
+    // A period that is not a text, or names none of the four, reads as month.
+    const Json* period = json_read::present(json, "period");
+    trends.period = period && period->is_string()
+                        ? dashboardPeriodFromWire(QString::fromStdString(period->get<std::string>()))
+                        : DashboardPeriod::month;
+    trends.from = requiredDateTime(json, record, "from");
+    trends.to = requiredDateTime(json, record, "to");
+    trends.sales = SalesTrend::fromJson(json_read::requiredObject(json, record, "sales"));
+    trends.salesVsPurchases = listOf<SalesPurchasesMonth>(json, record, "sales_vs_purchases");
+    return trends;
+}
+
+DebtorBalance DebtorBalance::fromJson(const Json& json)
+{
+    constexpr const char* record = "debtor";
+    requireObject(json, record);
+    DebtorBalance debtor;
+    const Json* party = json_read::present(json, "party_id");
+    debtor.partyId = party && !party->is_null() ? errorTextOf(*party) : QString();
+    debtor.name = requiredText(json, record, "name");
+    debtor.balance = whole(json, record, "balance");
+    return debtor;
+}
+
+OverdueAging OverdueAging::fromJson(const Json& json)
+{
+    constexpr const char* record = "overdue aging";
+    requireObject(json, record);
+    OverdueAging aging;
+    aging.days1To30 = optionalWhole(json, record, "1_30");
+    aging.days31To60 = optionalWhole(json, record, "31_60");
+    aging.days61To90 = optionalWhole(json, record, "61_90");
+    aging.over90 = optionalWhole(json, record, "over_90");
+    return aging;
+}
+
+ReceivablesPayablesSummary ReceivablesPayablesSummary::fromJson(const Json& json)
+{
+    constexpr const char* record = "receivables and payables";
+    requireObject(json, record);
+    ReceivablesPayablesSummary summary;
+    summary.receivableTotal = whole(json, record, "receivable_total");
+    summary.payableTotal = whole(json, record, "payable_total");
+    summary.overdueTotal = whole(json, record, "overdue_total");
+    summary.topDebtors = listOf<DebtorBalance>(json, record, "top_debtors");
+    summary.overduePayableTotal = optionalWhole(json, record, "overdue_payable_total");
+    const Json* aging = json_read::present(json, "aging");
+    if (aging && !aging->is_null())
+        summary.aging = OverdueAging::fromJson(*aging);
+    return summary;
+}
+
+AtRiskCustomer AtRiskCustomer::fromJson(const Json& json)
+{
+    constexpr const char* record = "at-risk customer";
+    requireObject(json, record);
+    AtRiskCustomer customer;
+    customer.partyId = tolerantWhole(json, "party_id");
+    customer.name = requiredText(json, record, "name");
+    customer.daysSinceLast = tolerantWhole(json, "days_since_last");
+    customer.typicalGapDays = tolerantWhole(json, "typical_gap_days");
+    // Read for their form only; the model keeps neither.
+    requiredDateTime(json, record, "last_date");
+    tolerantWhole(json, "lifetime_revenue");
+    return customer;
+}
+
+AtRiskCustomers AtRiskCustomers::fromJson(const Json& json)
+{
+    constexpr const char* record = "at-risk customers";
+    requireObject(json, record);
+    AtRiskCustomers customers;
+    customers.count = tolerantWhole(json, "count");
+    const Json* items = json_read::present(json, "items");
+    if (items && !items->is_null())
+        customers.items = listOf<AtRiskCustomer>(json, record, "items");
+    return customers;
+}
+
+} // namespace orvane
