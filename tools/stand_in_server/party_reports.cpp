@@ -1,6 +1,7 @@
 // A party's statement of account and its insights, worked out from the issued invoices and
 // their payments.
 #include "tools/stand_in_server/invoicing_rules.h"
+#include "tools/stand_in_server/treasury_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,11 @@ Reply partyStatement(Call& call)
     if (!errors.empty())
         return errors.reply();
 
+    // Money recorded as a treasury transaction may be erased from the statement.
+    const auto erasable = [&](const StatementLine& line) {
+        return line.treasuryTransactionId &&
+               isErasableTransaction(*call.business, *line.treasuryTransactionId);
+    };
     std::int64_t opening = party->openingBalance;
     std::vector<Json> rows;
     std::int64_t running = 0;
@@ -135,9 +141,10 @@ Reply partyStatement(Call& call)
                  {"source_id", line.sourceId},
                  {"treasury_transaction_id",
                   line.treasuryTransactionId ? Json(*line.treasuryTransactionId) : Json(nullptr)},
-                 {"can_erase", false},
+                 {"can_erase", erasable(line)},
                  {"erase_blocked_reason",
-                  line.sourceType == "invoice" || line.sourceType == "invoice_cancellation"
+                  line.sourceType == "invoice" || line.sourceType == "invoice_cancellation" ||
+                          erasable(line)
                       ? Json(nullptr)
                       : Json("این پرداخت به فاکتور وصل است؛ آن را از "
                              "صفحه‌ی "

@@ -1,6 +1,7 @@
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include "tools/stand_in_server/api.h"
+#include "tools/stand_in_server/treasury_rules.h"
 #include "tools/stand_in_server/store.h"
 
 #include <httplib.h>
@@ -84,6 +85,8 @@ void StandInServer::start(int port)
     addGeneralCatalogRoutes(routes);
     addGeneralInvoicingRoutes(routes);
     addGeneralPartyRoutes(routes);
+    addGeneralTreasuryRoutes(routes);
+    addGeneralPosRemoteRoutes(routes);
 
     const char* const host = "127.0.0.1";
     if (port == 0)

@@ -3,6 +3,7 @@
 #include "platform/http/json.h"
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
+#include "tools/stand_in_server/treasury_data.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include <atomic>
@@ -109,6 +110,7 @@ struct Business
     BusinessSetup setup;
     CatalogData catalog;     // products, categories, imports
     InvoicingData invoicing; // parties, invoices, idempotent answers
+    TreasuryData treasury;   // treasury transactions, cheques, card terminals
 };
 
 struct Membership
