@@ -2,6 +2,7 @@
 
 #include "api/connection_status.h"
 #include "api/error_body.h"
+#include "platform/http/json.h"
 
 namespace orvane {
 

@@ -3,6 +3,7 @@
 #include "api/hub_api_client.h"
 #include "api/idempotency.h"
 #include "onboarding/onboarding_exception.h"
+#include "platform/http/json.h"
 
 #include <gtest/gtest.h>
 

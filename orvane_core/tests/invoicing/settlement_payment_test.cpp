@@ -1,4 +1,5 @@
 #include "invoicing/models/settlement_payment.h"
+#include "platform/http/json.h"
 
 #include <gtest/gtest.h>
 

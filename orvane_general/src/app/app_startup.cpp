@@ -8,6 +8,8 @@
 #include "router/router_provider.h"
 #include "platform/router/router.h"
 
+#include <QWidget>
+
 #include <QApplication>
 #include <QStandardPaths>
 

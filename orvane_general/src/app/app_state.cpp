@@ -14,6 +14,8 @@
 #include "auth/auth_controller.h"
 #include "version/version_check_controller.h"
 #include "freshness/list_freshness.h"
+#include "notifications/push_notification_service.h"
+#include "providers/core_providers.h"
 
 #include <QEvent>
 #include <QGuiApplication>

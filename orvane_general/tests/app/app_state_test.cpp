@@ -13,6 +13,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "providers/auth_providers.h"
+#include "providers/core_providers.h"
 #include "providers/freshness_providers.h"
 #include "providers/notifications_providers.h"
 #include "providers/onboarding_providers.h"

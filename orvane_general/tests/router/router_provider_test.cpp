@@ -2,6 +2,7 @@
 #include "features/auth/login_page.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "platform/router/router.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
