@@ -31,6 +31,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
+#include "tools/screenshots/products_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/app_shell.h"
@@ -380,10 +381,52 @@ void reachNewNumber(QWidget* page, const QString& number)
     click(page, MobileChangeSheet::kRequestKey);
 }
 
+// The product list of the demo supermarket, loaded; `then` brings it into the state to grab.
+Scene productsScene(const QString& name,
+                    std::function<void(screenshots::ProductsScene&)> then = {})
+{
+    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::ProductsScene; },
+            [then](QWidget* page, ProviderContainer&) {
+                screenshots::ProductsScene& scene = screenshots::ProductsScene::of(page);
+                scene.loaded();
+                if (then)
+                    then(scene);
+                pause(300);
+                // Dialogs and sheets are windows of their own: their picture goes over the page.
+                if (auto* overlay = page->findChild<QDialog*>(QStringLiteral("modal-barrier"))) {
+                    auto* shot = new QLabel(page);
+                    shot->setPixmap(overlay->grab());
+                    shot->setGeometry(page->rect());
+                    shot->show();
+                }
+            },
+            {400, 800, 1280}};
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
     return {
+        productsScene(QStringLiteral("products")),
+        productsScene(QStringLiteral("products-category"),
+                      [](screenshots::ProductsScene& scene) {
+                          click(scene.page(), QStringLiteral("product-list-category-1"));
+                          pause(100);
+                          click(scene.page(), QStringLiteral("product-list-category-2"));
+                          scene.loaded();
+                      }),
+        productsScene(QStringLiteral("products-low-stock"),
+                      [](screenshots::ProductsScene& scene) {
+                          click(scene.page(), ProductListPage::kStockLowKey);
+                          pause(100);
+                          scene.loaded();
+                      }),
+        productsScene(QStringLiteral("products-no-match"),
+                      [](screenshots::ProductsScene& scene) {
+                          type(scene.page(), ProductListPage::kSearchKey, QStringLiteral("zzzz"));
+                          pause(600);
+                          scene.loaded();
+                      }),
         {QStringLiteral("login"), login, {}},
         {QStringLiteral("login-invalid"), login,
          [](QWidget* page, ProviderContainer&) {

@@ -47,6 +47,7 @@ const std::vector<QString>& allRoutes()
         kProductImportMapping,
         kProductImportValidation,
         kProductImportResult,
+        kProductInsights,
         kParties,
         kPartyNew,
         kParty,

@@ -33,6 +33,7 @@ inline const QString kProducts = QStringLiteral("/products");
 inline const QString kProductNew = QStringLiteral("/products/new");
 inline const QString kProductEdit = QStringLiteral("/products/:id/edit");
 inline const QString kProductCategories = QStringLiteral("/products/categories");
+inline const QString kProductInsights = QStringLiteral("/products/insights");
 inline const QString kProductImport = QStringLiteral("/products/import");
 inline const QString kProductImportMapping = QStringLiteral("/products/import/mapping");
 inline const QString kProductImportValidation = QStringLiteral("/products/import/validation");

@@ -2,6 +2,7 @@
 
 #include "features/account/account_page.h"
 #include "features/auth/login_page.h"
+#include "features/catalog/product_list_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
@@ -149,6 +150,11 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
     std::vector<Route> shell = {
+        Route::page(routes::kProducts,
+                    [c](const RouteState& state) {
+                        return new ProductListPage(
+                            *c, ProductListPage::categoryFromLocation(state.location));
+                    }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
     };

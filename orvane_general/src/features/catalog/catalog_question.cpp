@@ -1,0 +1,65 @@
+#include "features/catalog/catalog_question.h"
+
+#include "app/theme_application.h"
+#include "platform/ui/modal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question)
+{
+    DialogOptions options;
+    options.maxWidth = 440;
+    co_return co_await showDialog<bool>(
+        anchor,
+        [question = std::move(question)](ModalCloser<bool> closer) -> QWidget* {
+            const OrvaneTheme& theme = currentOrvaneTheme();
+            auto* content = new QWidget;
+            content->setObjectName(question.objectName);
+            auto* column = new QVBoxLayout(content);
+            column->setContentsMargins(24, 24, 24, 20);
+            column->setSpacing(12);
+            auto* title = new QLabel(question.title, content);
+            title->setFont(theme.font(TextRole::titleLarge));
+            column->addWidget(title);
+            auto* message = new QLabel(question.message, content);
+            message->setObjectName(question.objectName + QStringLiteral("-message"));
+            message->setWordWrap(true);
+            message->setTextFormat(Qt::PlainText);
+            column->addWidget(message);
+            if (question.note) {
+                auto* note = new QLabel(*question.note, content);
+                note->setObjectName(question.noteKey);
+                note->setWordWrap(true);
+                note->setTextFormat(Qt::PlainText);
+                note->setProperty("orvaneTone", QStringLiteral("variant"));
+                column->addWidget(note);
+            }
+            auto* actions = new QHBoxLayout;
+            actions->setSpacing(8);
+            actions->addStretch(1);
+            auto* no = new QPushButton(question.noText, content);
+            no->setObjectName(question.noKey);
+            no->setProperty("orvaneVariant", QStringLiteral("text"));
+            QObject::connect(no, &QPushButton::clicked, content, [closer] { closer.close(false); });
+            actions->addWidget(no);
+            if (question.yesText) {
+                auto* yes = new QPushButton(*question.yesText, content);
+                yes->setObjectName(question.yesKey);
+                if (!question.yesFilled)
+                    yes->setProperty("orvaneVariant", QStringLiteral("text"));
+                QObject::connect(yes, &QPushButton::clicked, content,
+                                 [closer] { closer.close(true); });
+                actions->addWidget(yes);
+            }
+            column->addLayout(actions);
+            return content;
+        },
+        options);
+}
+
+} // namespace orvane

@@ -1,0 +1,30 @@
+#pragma once
+
+// The catalog's question dialogs: a title, a message with an optional second paragraph, a
+// dismissing action and an optional confirming one. Yes, no, or nothing when dismissed.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace orvane {
+
+struct CatalogQuestion
+{
+    QString objectName; // of the dialog's content
+    QString title;
+    QString message;
+    std::optional<QString> note; // a second paragraph
+    QString noteKey;
+    QString noText;
+    QString noKey;
+    std::optional<QString> yesText; // none: only the dismissing action
+    QString yesKey;
+    bool yesFilled = false; // a filled button rather than a text one
+};
+
+QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question);
+
+} // namespace orvane

@@ -1,0 +1,218 @@
+#include "features/catalog/stock_adjust_dialog.h"
+
+#include "api/connection_status.h"
+#include "app/theme_application.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/product_list_controller.h"
+#include "catalog/stock_text.h"
+#include "features/auth/sign_in_parts.h"
+#include "formatting/percent_input_formatter.h"
+#include "formatting/thousands_separator_input_formatter.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/catalog_providers.h"
+#include "providers/formatting_providers.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/text_input_filter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+// A left-to-right field with its unit after it (at its left, the end of the number).
+QWidget* fieldWithSuffix(QLineEdit* field, const QString& suffix, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(field, 1);
+    auto* unit = new QLabel(suffix, row);
+    unit->setProperty("orvaneTone", QStringLiteral("variant"));
+    layout->addWidget(unit);
+    return row;
+}
+
+QLineEdit* numberField(const QString& key, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+} // namespace
+
+StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product product,
+                                     ModalCloser<Product> closer, QWidget* parent)
+    : QWidget(parent), m_container(container),
+      m_form(std::move(product), container.read(moneyFormatterProvider)),
+      m_closer(std::move(closer))
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Product& p = m_form.product();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(8);
+
+    auto* title = new QLabel(kTitle, this);
+    title->setFont(theme.font(TextRole::titleLarge));
+    column->addWidget(title);
+    auto* current = new QLabel(QStringLiteral("«") + p.name +
+                                   QStringLiteral("» · موجودی فعلی: ") +
+                                   stockText(p.unit, m_form.currentStock()),
+                               this);
+    current->setWordWrap(true);
+    current->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(current);
+    column->addSpacing(8);
+
+    const QString quantityLabel = QStringLiteral("موجودی جدید");
+    column->addWidget(fieldCaption(quantityLabel, this));
+    m_quantity = numberField(kQuantityKey, this);
+    m_quantity->setAccessibleName(quantityLabel);
+    m_quantity->setText(m_form.initialQuantityText());
+    installInputFilters(m_quantity, {quantityInputFormatter});
+    column->addWidget(fieldWithSuffix(m_quantity, p.unit, this));
+    m_quantityError = errorLine(this, Qt::AlignLeading);
+    column->addWidget(m_quantityError);
+
+    m_costSection = new QWidget(this);
+    auto* cost = new QVBoxLayout(m_costSection);
+    cost->setContentsMargins(0, 4, 0, 0);
+    cost->setSpacing(6);
+    const QString costLabel = QStringLiteral("بهای هر واحد کالای اضافه‌شده (اختیاری)");
+    cost->addWidget(fieldCaption(costLabel, m_costSection));
+    m_cost = numberField(kCostKey, m_costSection);
+    m_cost->setAccessibleName(costLabel);
+    m_cost->setText(m_form.initialCostText());
+    installInputFilters(m_cost, {thousandsSeparatorInputFormatter});
+    cost->addWidget(fieldWithSuffix(
+        m_cost, currencyUnitLabel(container.read(moneyFormatterProvider).unit()), m_costSection));
+    auto* explanation =
+        new QLabel(QStringLiteral("خالی بماند، میانگین فعلی یا قیمت خرید به‌کار می‌رود."),
+                   m_costSection);
+    explanation->setWordWrap(true);
+    explanation->setProperty("orvaneTone", QStringLiteral("variant"));
+    explanation->setFont(theme.font(TextRole::bodySmall));
+    explanation->setMaximumHeight(QFontMetrics(explanation->font()).lineSpacing() * 2 + 2);
+    cost->addWidget(explanation);
+    column->addWidget(m_costSection);
+
+    column->addSpacing(4);
+    column->addWidget(fieldCaption(m_form.noteLabel(), this));
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(kNoteKey);
+    m_note->setAccessibleName(m_form.noteLabel());
+    m_note->setMaxLength(kNoteMaxLength);
+    column->addWidget(m_note);
+    m_noteError = errorLine(this, Qt::AlignLeading);
+    column->addWidget(m_noteError);
+
+    m_error = errorLine(this, Qt::AlignLeading);
+    m_error->setObjectName(kErrorKey);
+    column->addWidget(m_error);
+
+    column->addSpacing(8);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
+    m_cancel->setObjectName(kCancelKey);
+    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
+    actions->addWidget(m_cancel);
+    m_submit = new QPushButton(QStringLiteral("ثبت تعدیل"), this);
+    m_submit->setObjectName(kSubmitKey);
+    auto* submitLayout = new QHBoxLayout(m_submit);
+    submitLayout->setContentsMargins(12, 0, 12, 0);
+    m_spinner = new ProgressSpinner(16, m_submit);
+    m_spinner->hide();
+    submitLayout->addWidget(m_spinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    submitLayout->addStretch(1);
+    actions->addWidget(m_submit);
+    column->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    for (QLineEdit* field : {m_quantity, m_cost, m_note})
+        connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
+    // The cost field comes and goes as the typed quantity rises above the stock or falls back.
+    connect(m_quantity, &QLineEdit::textChanged, this, [this] { render(); });
+    render();
+}
+
+void StockAdjustDialog::render()
+{
+    m_costSection->setVisible(m_form.increasing(m_quantity->text()));
+    m_cancel->setEnabled(!m_saving);
+    m_submit->setEnabled(!m_saving);
+    m_spinner->setVisible(m_saving);
+    for (QLineEdit* field : {m_quantity, m_cost, m_note})
+        field->setReadOnly(m_saving);
+}
+
+void StockAdjustDialog::submit()
+{
+    if (m_saving)
+        return;
+    const StockAdjustErrors errors = m_form.validate(m_quantity->text(), m_note->text());
+    setErrorText(m_quantityError, errors.quantity.value_or(QString()));
+    setErrorText(m_noteError, errors.note.value_or(QString()));
+    m_quantity->setProperty("orvaneError", errors.quantity.has_value());
+    m_note->setProperty("orvaneError", errors.note.has_value());
+    for (QLineEdit* field : {m_quantity, m_note}) {
+        field->style()->unpolish(field);
+        field->style()->polish(field);
+    }
+    if (!errors.ok())
+        return;
+    m_saving = true;
+    setErrorText(m_error, QString());
+    render();
+    runDetached(save(m_form.request(m_quantity->text(), m_cost->text(), m_note->text())));
+}
+
+QCoro::Task<> StockAdjustDialog::save(StockAdjustRequest request)
+{
+    try {
+        auto adjust = m_container.read(productListControllerProvider.notifier())
+                          .adjustStock(m_form.product().id, request.newQuantity, request.unitCost,
+                                       request.note);
+        Product updated = co_await guarded(this, std::move(adjust));
+        m_closer.close(std::move(updated));
+    } catch (const CatalogException& refused) {
+        m_saving = false;
+        setErrorText(m_error, refused.message());
+        render();
+    } catch (...) {
+        // Nobody awaits this task: any other failure still ends here, as a message.
+        m_saving = false;
+        setErrorText(m_error, genericFallbackText());
+        render();
+    }
+}
+
+QCoro::Task<std::optional<Product>> showStockAdjustDialog(QWidget* anchor,
+                                                          ProviderContainer& container,
+                                                          Product product)
+{
+    ProviderContainer* scope = &container;
+    DialogOptions options;
+    options.maxWidth = StockAdjustDialog::kWidth;
+    co_return co_await showDialog<Product>(
+        anchor,
+        [scope, product = std::move(product)](ModalCloser<Product> closer) -> QWidget* {
+            return new StockAdjustDialog(*scope, product, std::move(closer));
+        },
+        options);
+}
+
+} // namespace orvane

@@ -1,0 +1,71 @@
+#pragma once
+
+// The dialog that sets a product's stock to a new quantity: the new quantity, a unit cost for
+// what is added, and the reason. It answers the product as the server holds it afterwards.
+
+#include "catalog/stock_adjust_form.h"
+#include "platform/providers/providers.h"
+#include "platform/ui/modal.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvane {
+
+class ProgressSpinner;
+
+class StockAdjustDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 420;
+    static inline const QString kTitle = QStringLiteral("تعدیل موجودی");
+    static inline const QString kQuantityKey = QStringLiteral("stock-adjust-quantity-field");
+    static inline const QString kCostKey = QStringLiteral("stock-adjust-cost-field");
+    static inline const QString kNoteKey = QStringLiteral("stock-adjust-note-field");
+    static inline const QString kErrorKey = QStringLiteral("stock-adjust-error");
+    static inline const QString kSubmitKey = QStringLiteral("stock-adjust-submit");
+    static inline const QString kCancelKey = QStringLiteral("stock-adjust-cancel");
+    static constexpr int kNoteMaxLength = 255;
+
+    StockAdjustDialog(ProviderContainer& container, Product product, ModalCloser<Product> closer,
+                      QWidget* parent = nullptr);
+
+    bool isSaving() const { return m_saving; }
+
+private:
+    void render();
+    void submit();
+    QCoro::Task<> save(StockAdjustRequest request);
+
+    ProviderContainer& m_container;
+    StockAdjustForm m_form;
+    ModalCloser<Product> m_closer;
+    bool m_saving = false;
+
+    QLineEdit* m_quantity = nullptr;
+    QLabel* m_quantityError = nullptr;
+    QWidget* m_costSection = nullptr;
+    QLineEdit* m_cost = nullptr;
+    QLineEdit* m_note = nullptr;
+    QLabel* m_noteError = nullptr;
+    QLabel* m_error = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_submit = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
+};
+
+// Opens the dialog over the window of `anchor`; the updated product after an adjustment, or
+// nothing when it is cancelled.
+QCoro::Task<std::optional<Product>> showStockAdjustDialog(QWidget* anchor,
+                                                          ProviderContainer& container,
+                                                          Product product);
+
+} // namespace orvane

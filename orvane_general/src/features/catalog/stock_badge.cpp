@@ -1,0 +1,89 @@
+#include "features/catalog/stock_badge.h"
+
+#include "app/theme_application.h"
+#include "catalog/stock_text.h"
+#include "widgets/stock_warning_color.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace orvane {
+
+std::optional<StockBadgeLook> stockBadgeLook(const Product& product, const OrvaneTheme& theme)
+{
+    if (!product.trackStock)
+        return std::nullopt;
+    const double quantity = product.stockQuantity.value_or(0);
+    if (quantity <= 0)
+        return StockBadgeLook{QStringLiteral("ناموجود"), theme.scheme.error};
+    const QString stock = stockText(product.unit, quantity);
+    if (product.isLowStock)
+        return StockBadgeLook{QStringLiteral("کم‌موجودی · ") + stock, stockWarningColor(theme)};
+    return StockBadgeLook{stock, theme.scheme.onSurfaceVariant};
+}
+
+QString stockBadgeKey(qint64 productId)
+{
+    return QStringLiteral("stock-badge-%1").arg(productId);
+}
+
+namespace {
+
+constexpr int kBadgePaddingX = 8;
+constexpr int kBadgePaddingY = 2;
+
+} // namespace
+
+StockBadge::StockBadge(const Product& product, QWidget* parent)
+    : QWidget(parent), m_product(product)
+{
+    setObjectName(stockBadgeKey(product.id));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(kBadgePaddingX, kBadgePaddingY, kBadgePaddingX, kBadgePaddingY);
+    // A label lays the text out by its own letters: a Persian text stays right to left even
+    // when it starts with a number.
+    m_label = new QLabel(this);
+    m_label->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_label);
+    refresh();
+}
+
+void StockBadge::refresh()
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const std::optional<StockBadgeLook> look = stockBadgeLook(m_product, theme);
+    setVisible(look.has_value());
+    if (!look)
+        return;
+    m_color = look->color;
+    m_text = look->text;
+    setAccessibleName(m_text);
+    m_label->setText(m_text);
+    m_label->setFont(theme.font(TextRole::labelMedium));
+    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_color.name()));
+    update();
+}
+
+void StockBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = m_color;
+    fill.setAlphaF(0.12);
+    QPainterPath pill;
+    pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+    painter.fillPath(pill, fill);
+}
+
+void StockBadge::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refresh();
+}
+
+} // namespace orvane

@@ -1,0 +1,73 @@
+#pragma once
+
+// A product's stock movements, newest first, a page at a time: what moved, when, by how much and
+// what remained.
+
+#include "catalog/models/product.h"
+#include "catalog/models/stock_movement.h"
+#include "formatting/money_format.h"
+#include "platform/providers/providers.h"
+#include "platform/ui/modal.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+// The subtitle of a movement's card: the Jalali date, the note, and the value's magnitude with
+// the unit when it is not zero, joined by " · ".
+QString stockMovementSubtitle(const StockMovement& movement, const MoneyFormatter& money);
+// "+3" or "−3" (U+2212) for the signed quantity.
+QString signedStockQuantity(double quantity);
+
+class StockMovementsSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxWidth = 640;
+    static inline const QString kEmptyText = QStringLiteral("هنوز گردشی ثبت نشده است.");
+    static inline const QString kEmptyKey = QStringLiteral("stock-movements-empty");
+    static inline const QString kRetryKey = QStringLiteral("stock-movements-retry");
+    static inline const QString kLoadingKey = QStringLiteral("stock-movements-loading");
+    static inline const QString kMoreKey = QStringLiteral("stock-movements-more");
+    static inline const QString kTitleKey = QStringLiteral("stock-movements-title");
+    // "stock-movement-<id>".
+    static QString cardKey(qint64 movementId);
+
+    StockMovementsSheet(ProviderContainer& container, Product product, QWidget* parent = nullptr);
+
+    const std::vector<StockMovement>& movements() const { return m_movements; }
+    bool isLoading() const { return m_loading; }
+
+private:
+    void load();
+    QCoro::Task<> loadPage(int page);
+    void render();
+    QWidget* card(const StockMovement& movement);
+
+    ProviderContainer& m_container;
+    Product m_product;
+    MoneyFormatter m_money;
+    std::vector<StockMovement> m_movements;
+    int m_pagesLoaded = 0;
+    bool m_hasMore = false;
+    bool m_loading = true; // the first page is asked for at once
+    std::optional<QString> m_error;
+
+    QVBoxLayout* m_cards = nullptr;
+    QWidget* m_footer = nullptr;
+    QVBoxLayout* m_footerLayout = nullptr;
+};
+
+// Opens the sheet over the window of `anchor`; completes when it is closed.
+QCoro::Task<> showStockMovementsSheet(QWidget* anchor, ProviderContainer& container,
+                                      Product product);
+
+} // namespace orvane

@@ -1,0 +1,206 @@
+#pragma once
+
+// The product list page in a window with its snack bars, signed in to the demo supermarket on the
+// stand-in server, with a fake clock and the save dialog of the file-dialogs layer (the test
+// answers it).
+
+#include "catalog/category_controller.h"
+#include "catalog/product_list_controller.h"
+#include "features/catalog/catalog_chip.h"
+#include "features/catalog/product_list_page.h"
+#include "platform/testing/sync_await.h"
+#include "platform/time/clock.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/catalog_providers.h"
+#include "support/stand_in_fixture.h"
+#include "support/typing.h"
+#include "widgets/soft_card.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace orvane::testing {
+
+class ProductListFixture : public StandInFixture
+{
+protected:
+    ProductListFixture() { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }
+
+    // The page first: what it awaits reads the clock and the scope.
+    ~ProductListFixture() override
+    {
+        window.reset();
+        processEvents(5);
+        program.reset();
+    }
+
+    // The page in a window `width` wide, once the first page of products is shown.
+    void open(int width, std::optional<qint64> category = std::nullopt)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new ProductListPage(*program, category, window.get());
+        layout->addWidget(page);
+        snackBars = new SnackBarHost(window.get(), clock);
+        window->resize(width, 800);
+        window->show();
+        awaitSettled();
+        ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }));
+        processEvents(5);
+    }
+
+    ProductListController& list() { return program->read(productListControllerProvider.notifier()); }
+    ProductCategoryController& categories()
+    {
+        return program->read(productCategoryControllerProvider.notifier());
+    }
+    ProductListState listState() { return program->read(productListControllerProvider); }
+
+    // Until the list has left its loading state.
+    void awaitSettled()
+    {
+        ASSERT_TRUE(driveUntil(
+            [&] { return !std::holds_alternative<ProductListLoading>(listState()); }));
+        processEvents();
+    }
+    std::vector<Product> items()
+    {
+        const ProductListState state = listState();
+        const auto* loaded = std::get_if<ProductListLoaded>(&state);
+        return loaded ? loaded->items : std::vector<Product>{};
+    }
+
+    qint64 categoryNamed(const QString& name)
+    {
+        for (const ProductCategory& category : categories().state())
+            if (category.name == name)
+                return category.id;
+        ADD_FAILURE() << "no category " << name.toStdString();
+        return 0;
+    }
+
+    // The one the user sees: a screen drops replaced widgets on a later turn, hidden.
+    template<typename W = QWidget> W* find(const QString& key)
+    {
+        const QList<W*> all = window->findChildren<W*>(key);
+        for (W* widget : all)
+            if (widget->isVisible())
+                return widget;
+        if (all.isEmpty())
+            ADD_FAILURE() << "no widget " << key.toStdString();
+        return all.isEmpty() ? nullptr : all.front();
+    }
+    bool shown(const QString& key)
+    {
+        const QList<QWidget*> all = window->findChildren<QWidget*>(key);
+        return std::any_of(all.begin(), all.end(), [](QWidget* w) { return w->isVisible(); });
+    }
+    void click(const QString& key)
+    {
+        auto* button = find<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible()) << key.toStdString() << " is hidden";
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    // A menu entry, by its key, as choosing it does.
+    void choose(const QString& key)
+    {
+        auto* action = window->findChild<QAction*>(key);
+        ASSERT_NE(action, nullptr) << "no menu entry " << key.toStdString();
+        action->trigger();
+        processEvents();
+    }
+
+    // The product rows on screen, top to bottom.
+    std::vector<SoftCard*> rows()
+    {
+        std::vector<SoftCard*> found;
+        for (SoftCard* card : page->findChildren<SoftCard*>(
+                 QRegularExpression(QStringLiteral("^product-row-\\d+$"))))
+            if (card->isVisible())
+                found.push_back(card);
+        std::sort(found.begin(), found.end(), [](SoftCard* a, SoftCard* b) {
+            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
+        });
+        return found;
+    }
+
+    // The open modal's content root (dialogs and sheets are windows of their own).
+    static QWidget* modal()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                return top;
+        return nullptr;
+    }
+    template<typename W = QWidget> static W* inModal(const QString& key)
+    {
+        QWidget* open = modal();
+        if (!open)
+            return nullptr;
+        for (W* widget : open->findChildren<W*>(key))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+
+    static QFileDialog* saveDialog()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    QString snackText()
+    {
+        QWidget* bar = snackBars ? snackBars->current() : nullptr;
+        if (!bar)
+            return {};
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(u' ');
+    }
+
+    FakeClock clock;
+    // The chooser goes through the system's save dialog over this window.
+    std::unique_ptr<ProviderContainer> program = signedInTo(
+        kDemoMarket,
+        {clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
+         catalogSaveLocationChooserProvider.overrideWithValue(CatalogSaveLocationChooser(
+             [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
+                 saveRequests.push_back(request);
+                 return chooseSaveFile(window.get(),
+                                       SaveFileRequest{request.title,
+                                                       QStringLiteral("فایل اکسل (*.xlsx)"),
+                                                       request.proposedName, request.extension});
+             }))});
+    std::vector<CatalogSaveRequest> saveRequests;
+    std::unique_ptr<QWidget> window;
+    ProductListPage* page = nullptr;
+    SnackBarHost* snackBars = nullptr;
+};
+
+} // namespace orvane::testing

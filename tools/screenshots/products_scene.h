@@ -1,0 +1,99 @@
+#pragma once
+
+// The product list of the demo supermarket on a stand-in server of its own, signed in as the
+// demo user, for the screenshot scenes of the catalog.
+
+#include "auth/auth_controller.h"
+#include "catalog/category_controller.h"
+#include "catalog/product_list_controller.h"
+#include "catalog/product_list_state.h"
+#include "features/catalog/product_list_page.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "support/local_scope.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace orvane::screenshots {
+
+class ProductsScene final : public QWidget
+{
+public:
+    static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
+
+    ProductsScene()
+    {
+        m_container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
+        AuthController& session = m_container->read(authControllerProvider.notifier());
+        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
+        wait([this] {
+            return std::holds_alternative<AuthAuthenticated>(
+                m_container->read(authControllerProvider));
+        });
+        const AuthState state = m_container->read(authControllerProvider);
+        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
+            for (const Tenant& tenant : signedIn->tenants)
+                if (tenant.name == kMarket)
+                    runDetached(session.switchTenant(tenant.id));
+        wait([this] {
+            const AuthState now = m_container->read(authControllerProvider);
+            const auto* signedIn = std::get_if<AuthAuthenticated>(&now);
+            return signedIn && signedIn->activeTenantId &&
+                   signedIn->tenants.size() > 1 &&
+                   std::any_of(signedIn->tenants.begin(), signedIn->tenants.end(),
+                               [&](const Tenant& t) {
+                                   return t.id == *signedIn->activeTenantId && t.name == kMarket;
+                               });
+        });
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_page = new ProductListPage(*m_container, std::nullopt, this);
+        layout->addWidget(m_page);
+        new SnackBarHost(this);
+    }
+
+    ~ProductsScene() override
+    {
+        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        m_container.reset();
+        m_standIn.server().stop();
+    }
+
+    static ProductsScene& of(QWidget* page) { return *static_cast<ProductsScene*>(page); }
+    ProviderContainer& container() { return *m_container; }
+    ProductListPage* page() const { return m_page; }
+
+    // Until the list shows rows or settles in another state.
+    void loaded()
+    {
+        wait([this] {
+            const ProductListState state = m_container->read(productListControllerProvider);
+            return !std::holds_alternative<ProductListLoading>(state) &&
+                   !m_container->read(productCategoryControllerProvider).empty();
+        });
+    }
+
+    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+private:
+    testing::RecordingStandIn m_standIn;
+    std::unique_ptr<ProviderContainer> m_container;
+    ProductListPage* m_page = nullptr;
+};
+
+} // namespace orvane::screenshots
