@@ -132,5 +132,7 @@ inline const char* const kCategoryNotFound = "دسته‌بندی پیدا نش�
 
 // The import's routes (catalog_import.cpp).
 void addCatalogImportRoutes(Routes& routes);
+// The stock snapshot of the product insights (catalog_insights.cpp).
+void addCatalogInsightsRoutes(Routes& routes);
 
 } // namespace orvane::standin

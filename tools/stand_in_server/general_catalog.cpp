@@ -819,6 +819,7 @@ void addGeneralCatalogRoutes(Routes& routes)
 {
     // Fixed paths before the id patterns, though the patterns take digits only.
     routes.get(R"(/api/products/export)", Access::business, exportProducts);
+    addCatalogInsightsRoutes(routes);
     const std::string product = addRecordRoutes(
         routes, "/api/products",
         {listProducts, createProduct, showProduct, updateProduct, updateProduct, deleteProduct});

@@ -2,6 +2,8 @@
 
 #include "app/theme_application.h"
 #include "onboarding/user_preferences_controller.h"
+#include "dashboard/models/product_insights.h"
+#include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/material_icons.h"
@@ -24,14 +26,46 @@ ProductInsightsStrip::ProductInsightsStrip(ProviderContainer& container,
     m_preferences = m_container.listen(
         userPreferencesControllerProvider,
         [this](const auto&, const UserPreferencesState& next) {
-            const bool permitted = canSeeProductInsightsIn(next);
-            if (permitted == m_permitted)
-                return;
-            m_permitted = permitted;
-            render();
+            setPermitted(canSeeProductInsightsIn(next));
         });
-    m_permitted = canSeeProductInsightsIn(m_container.read(userPreferencesControllerProvider));
+    setPermitted(canSeeProductInsightsIn(m_container.read(userPreferencesControllerProvider)));
     render();
+}
+
+namespace {
+
+std::optional<ProductInsightsFigures> figuresOf(const AsyncValue<ProductSnapshot>& snapshot)
+{
+    const ProductSnapshot* value = snapshot.valueOrNull();
+    if (!value)
+        return std::nullopt;
+    ProductInsightsFigures figures;
+    figures.goodsCount = value->goodsCount;
+    figures.servicesCount = value->serviceCount;
+    figures.lowStockCount = value->lowStockCount;
+    figures.outOfStockCount = value->outOfStockCount;
+    figures.costValue = value->costValue;
+    figures.saleValue = value->saleValue;
+    return figures;
+}
+
+} // namespace
+
+void ProductInsightsStrip::setPermitted(bool permitted)
+{
+    if (permitted == m_permitted && (m_snapshot.isActive() == permitted))
+        return;
+    m_permitted = permitted;
+    if (!permitted) {
+        // Nothing watches the snapshot any more: it is dropped and read afresh next time.
+        m_snapshot.cancel();
+        setFigures(std::nullopt);
+        return;
+    }
+    m_snapshot = m_container.listen(
+        productSnapshotProvider,
+        [this](const auto&, const AsyncValue<ProductSnapshot>& next) { setFigures(figuresOf(next)); });
+    setFigures(figuresOf(m_container.read(productSnapshotProvider)));
 }
 
 void ProductInsightsStrip::setFigures(std::optional<ProductInsightsFigures> figures)

@@ -2,7 +2,8 @@
 
 // The one-line summary of the product insights at the top of the product list: how many
 // products, the capital in stock, how many need attention, and the way to the insights page.
-// It takes no space unless the user may see reports and a stock snapshot has been read.
+// It takes no space unless the user may see reports and a stock snapshot has been read. The
+// snapshot is watched only while the user may see it, so others never ask for it.
 
 #include "catalog/product_insights_summary.h"
 #include "platform/providers/providers.h"
@@ -28,25 +29,27 @@ public:
     static inline const QString kAttentionKey = QStringLiteral("product-insights-strip-attention");
     static inline const QString kProductsKey = QStringLiteral("product-insights-strip-products");
 
-    // Follows the user's permission itself; `onOpen` runs on a tap.
+    // Follows the user's permission and the stock snapshot; `onOpen` runs on a tap.
     ProductInsightsStrip(ProviderContainer& container, std::function<void()> onOpen,
                          QWidget* parent = nullptr);
 
-    // The latest snapshot figures; none while the first read runs or after it failed without
-    // any earlier figures.
-    void setFigures(std::optional<ProductInsightsFigures> figures);
-
     bool permitted() const { return m_permitted; }
+    const std::optional<ProductInsightsFigures>& figures() const { return m_figures; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void setPermitted(bool permitted);
+    // The latest figures; none while the first read runs or after it failed without earlier
+    // figures (a failure keeps what was shown).
+    void setFigures(std::optional<ProductInsightsFigures> figures);
     void render();
 
     ProviderContainer& m_container;
     std::function<void()> m_onOpen;
     Subscription m_preferences;
+    Subscription m_snapshot;
     bool m_permitted = false;
     std::optional<ProductInsightsFigures> m_figures;
     SoftCard* m_card = nullptr;

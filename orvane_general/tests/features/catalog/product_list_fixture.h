@@ -159,10 +159,11 @@ protected:
         QWidget* open = modal();
         if (!open)
             return nullptr;
-        for (W* widget : open->findChildren<W*>(key))
+        const QList<W*> all = open->findChildren<W*>(key);
+        for (W* widget : all)
             if (widget->isVisible())
                 return widget;
-        return nullptr;
+        return all.isEmpty() ? nullptr : all.front();
     }
 
     static QFileDialog* saveDialog()

@@ -269,19 +269,16 @@ TEST_F(ProductListPageTest, AdjustingStockShowsInTheRowAndInTheMovements)
 TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGoes)
 {
     open(1280);
-    // Sold on the demo invoices: the server refuses to delete it.
+    // Sold on the demo invoices: the server refuses to delete it. Found by its code.
+    auto* search = find<QLineEdit>(ProductListPage::kSearchKey);
+    search->setFocus();
+    testing::typeText(search, QStringLiteral("M-3001"));
+    clock.advance(400ms);
+    awaitSettled();
     std::optional<Product> sold;
-    for (int page = 0; !sold && page < 6; ++page) {
-        for (const Product& product : items())
-            if (product.code == QStringLiteral("M-3001"))
-                sold = product;
-        if (!sold) {
-            const size_t before = items().size();
-            testing::syncAwait(list().loadMore());
-            if (items().size() == before)
-                break;
-        }
-    }
+    for (const Product& product : items())
+        if (product.code == QStringLiteral("M-3001"))
+            sold = product;
     ASSERT_TRUE(sold.has_value());
     ASSERT_TRUE(sold->isActive);
     choose(ProductListPage::deleteKey(sold->id));
@@ -306,6 +303,9 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
     ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
 
     // A product nobody used goes at once; dismissing the question deletes nothing.
+    search->clear();
+    clock.advance(400ms);
+    awaitSettled();
     ProductCreate fresh;
     fresh.name = QStringLiteral("کالای آزمایشی");
     fresh.salePrice = 10'000;
@@ -347,8 +347,12 @@ TEST_F(ProductListPageTest, ExportsToWhereTheUserChoosesAndTellsWhenSaved)
     ASSERT_EQ(saveRequests.size(), 1u);
     EXPECT_TRUE(saveRequests.front().proposedName.endsWith(QStringLiteral(".xlsx")));
     QFileDialog* dialog = saveDialog();
-    const QString target = folder.filePath(QStringLiteral("کم‌موجودی.xlsx"));
-    dialog->selectFile(target);
+    const QString target = folder.filePath(QStringLiteral("کالاها.xlsx"));
+    // The user goes to the folder and types a name of their own over the one offered.
+    dialog->setDirectory(folder.path());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("کالاها.xlsx"));
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }));
     EXPECT_EQ(snackText(), ProductListPage::kExportSavedText);

@@ -1,0 +1,355 @@
+// The product list's states against a scripted server: loading, a failed first page and its
+// retry, the two empty texts, a failed further page and its retry up to the end of the list;
+// an export whose file name is hostile or whose answer is an error; and the insights strip and
+// action, shown only to users who may see reports.
+
+#include "catalog/product_list_controller.h"
+#include "features/catalog/catalog_chip.h"
+#include "features/catalog/product_insights_strip.h"
+#include "features/catalog/product_list_page.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/catalog_providers.h"
+#include "providers/onboarding_providers.h"
+#include "support/general_client_fixture.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/soft_card.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <map>
+#include <mutex>
+
+namespace orvane {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::driveUntil;
+using testing::processEvents;
+
+Json productJson(qint64 id)
+{
+    return Json{{"id", id},         {"type", "goods"},  {"name", "کالای " + std::to_string(id)},
+                {"unit", "عدد"},    {"sale_price", 1000}, {"is_tax_exempt", false},
+                {"is_active", true}, {"barcodes", Json::array()}};
+}
+
+// Answers by "METHOD path"; a path without an answer gets 404. Pages of products are made up by
+// number, 20 a page, up to `lastPage`.
+class ScriptedCatalog
+{
+public:
+    void answer(const std::string& route, TestResponse response)
+    {
+        std::lock_guard lock(m_mutex);
+        m_answers.insert_or_assign(route, std::move(response));
+    }
+    // The next `count` answers to `route` are `response`, then it answers as before.
+    void answerNext(const std::string& route, TestResponse response, int count = 1)
+    {
+        std::lock_guard lock(m_mutex);
+        for (int i = 0; i < count; ++i)
+            m_once[route].push_back(response);
+    }
+    void setPages(int lastPage)
+    {
+        std::lock_guard lock(m_mutex);
+        m_lastPage = lastPage;
+    }
+
+    TestResponse handle(const TestRequest& request)
+    {
+        std::lock_guard lock(m_mutex);
+        const std::string route = request.method + " " + request.path;
+        if (auto once = m_once.find(route); once != m_once.end() && !once->second.empty()) {
+            TestResponse response = once->second.front();
+            once->second.erase(once->second.begin());
+            return response;
+        }
+        if (const auto it = m_answers.find(route); it != m_answers.end())
+            return it->second;
+        if (route == "GET /api/products") {
+            const QUrlQuery query(QString::fromStdString(request.rawQuery));
+            const int page = std::max(1, query.queryItemValue(QStringLiteral("page")).toInt());
+            Json data = Json::array();
+            if (m_lastPage > 0)
+                for (int i = 1; i <= 20; ++i)
+                    data.push_back(productJson(page * 100 + i));
+            return {200, Json{{"data", data},
+                              {"meta", {{"current_page", page},
+                                        {"last_page", std::max(1, m_lastPage)}}}}
+                             .dump()};
+        }
+        if (route == "GET /api/product-categories")
+            return {200, R"({"data":[]})"};
+        return {404, R"({"message":"no route"})"};
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, TestResponse> m_answers;
+    std::map<std::string, std::vector<TestResponse>> m_once;
+    int m_lastPage = 0;
+};
+
+class ProductListStatesTest : public testing::GeneralClientFixture
+{
+protected:
+    ProductListStatesTest()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        activeTenant = 1;
+        storeSession(QStringLiteral("token"));
+        server.setHandler([catalog = catalog](const TestRequest& request) {
+            return catalog->handle(request);
+        });
+        container = makeContainerWithChooser();
+    }
+
+    ~ProductListStatesTest() override
+    {
+        window.reset();
+        processEvents(5);
+        server.stop();
+        container.reset();
+    }
+
+    // As the fixture's scope, with a save dialog that is always cancelled and records the name
+    // it was offered.
+    std::unique_ptr<ProviderContainer> makeContainerWithChooser()
+    {
+        std::vector<Override> overrides;
+        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(hubBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(clockProvider.overrideWithValue(&clock));
+        overrides.push_back(
+            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
+            ActiveTenantReader([this] { return activeTenant; })));
+        overrides.push_back(tokenRefresherProvider.overrideWithValue(
+            TokenRefresher([]() -> QCoro::Task<bool> { co_return false; })));
+        overrides.push_back(catalogSaveLocationChooserProvider.overrideWithValue(
+            CatalogSaveLocationChooser(
+                [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
+                    proposedNames.push_back(request.proposedName);
+                    co_return std::nullopt;
+                })));
+        return std::make_unique<ProviderContainer>(std::move(overrides));
+    }
+
+    void open(int width = 480)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        page = new ProductListPage(*container, std::nullopt, window.get());
+        layout->addWidget(page);
+        snackBars = new SnackBarHost(window.get(), clock);
+        window->resize(width, 800);
+        window->show();
+        processEvents();
+    }
+
+    QWidget* currentState() { return window->findChild<QStackedWidget*>()->currentWidget(); }
+    ProductListState listState() { return container->read(productListControllerProvider); }
+    template<typename W = QWidget> W* visible(const QString& key)
+    {
+        for (W* widget : window->findChildren<W*>(key))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    void click(const QString& key)
+    {
+        auto* button = visible<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    QString snackText()
+    {
+        QWidget* bar = snackBars->current();
+        if (!bar)
+            return {};
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(u' ');
+    }
+    void setPreferences(QSet<QString> permissions)
+    {
+        UserPreferences preferences;
+        preferences.permissions = std::move(permissions);
+        container->read(userPreferencesControllerProvider.notifier())
+            .setState(UserPreferencesLoaded{preferences});
+        processEvents();
+    }
+
+    std::shared_ptr<ScriptedCatalog> catalog = std::make_shared<ScriptedCatalog>();
+    std::vector<QString> proposedNames;
+    std::unique_ptr<QWidget> window;
+    ProductListPage* page = nullptr;
+    SnackBarHost* snackBars = nullptr;
+};
+
+TEST_F(ProductListStatesTest, LoadingErrorRetryAndBothEmptyTexts)
+{
+    catalog->answerNext("GET /api/products", TestResponse(200, "{}", "application/json", {}, 60s));
+    open();
+    ASSERT_TRUE(driveUntil([&] { return server.requestCount() >= 1; }));
+    EXPECT_EQ(currentState()->objectName(), ProductListPage::kLoadingKey);
+
+    // The held first load is overtaken by the page's own reset only when a filter was set, so
+    // it still holds: fail the next one instead by reloading.
+    catalog->answerNext("GET /api/products", TestResponse(422, R"({"message":"فهرست در دسترس نیست."})"));
+    runDetached(container->read(productListControllerProvider.notifier()).load());
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<ProductListError>(listState()); }));
+    processEvents();
+    auto* error = visible<ErrorStateView>(QString());
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->message(), QStringLiteral("فهرست در دسترس نیست."));
+
+    click(ErrorStateView::kRetryObjectName);
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<ProductListLoaded>(listState()); }));
+    processEvents();
+    auto* empty = visible<QLabel>(EmptyStateView::kMessageObjectName);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), ProductListPage::kEmptyText);
+    EXPECT_NE(visible(EmptyStateView::kActionObjectName), nullptr);
+
+    // Only a stock filter set: the other text, and no action.
+    click(ProductListPage::kStockLowKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return std::holds_alternative<ProductListLoaded>(listState()) &&
+               container->read(productListControllerProvider.notifier()).stockFilter();
+    }));
+    processEvents();
+    empty = visible<QLabel>(EmptyStateView::kMessageObjectName);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), ProductListPage::kNoMatchText);
+    EXPECT_EQ(visible(EmptyStateView::kActionObjectName), nullptr);
+}
+
+TEST_F(ProductListStatesTest, AFailedFurtherPageKeepsTheRowsAndItsRetryReachesTheEnd)
+{
+    catalog->setPages(2);
+    open();
+    ASSERT_TRUE(driveUntil([&] {
+        const ProductListState state = listState();
+        const auto* loaded = std::get_if<ProductListLoaded>(&state);
+        return loaded && loaded->items.size() == 20;
+    }));
+    processEvents();
+    catalog->answerNext("GET /api/products", TestResponse(422, R"({"message":"بعدی نیامد."})"));
+    auto* list = visible<QScrollArea>(ProductListPage::kListKey);
+    ASSERT_NE(list, nullptr);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    ASSERT_TRUE(driveUntil([&] {
+        const ProductListState state = listState();
+        const auto* loaded = std::get_if<ProductListLoaded>(&state);
+        return loaded && loaded->loadMoreFailed;
+    }));
+    processEvents();
+    auto* footer = visible<PagedListFooter>(ProductListPage::kFooterKey);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->mode(), PagedListFooter::Mode::failed);
+    EXPECT_EQ(page->findChildren<SoftCard*>(QRegularExpression(QStringLiteral("^product-row-")))
+                  .size(),
+              20);
+
+    click(PagedListFooter::kRetryObjectName);
+    ASSERT_TRUE(driveUntil([&] {
+        const ProductListState state = listState();
+        const auto* loaded = std::get_if<ProductListLoaded>(&state);
+        return loaded && loaded->items.size() == 40 && !loaded->hasMore;
+    }));
+    processEvents();
+    EXPECT_EQ(footer->mode(), PagedListFooter::Mode::none);
+    int shown = 0;
+    for (SoftCard* row :
+         page->findChildren<SoftCard*>(QRegularExpression(QStringLiteral("^product-row-"))))
+        shown += row->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 40);
+}
+
+TEST_F(ProductListStatesTest, ExportNamesTheFileSafelyAndShowsTheServersRefusal)
+{
+    catalog->setPages(1);
+    open();
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<ProductListLoaded>(listState()); }));
+    catalog->answerNext(
+        "GET /api/products/export",
+        TestResponse(200, "PK-sheet", "application/octet-stream",
+                     {{"Content-Disposition",
+                       "attachment; filename=\"..\\\\..\\\\Windows\\\\evil\xE2\x80\xAEslx.exe\""}}));
+    window->findChild<QAction*>(ProductListPage::kExportMenuKey)->trigger();
+    ASSERT_TRUE(driveUntil([&] { return !proposedNames.empty(); }));
+    const QString name = proposedNames.front();
+    EXPECT_TRUE(name.endsWith(QStringLiteral(".xlsx"))) << name.toStdString();
+    EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\') || name.contains(QChar(0x202E)))
+        << name.toStdString();
+    ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }));
+    processEvents();
+    // Cancelled: nothing to say.
+    EXPECT_EQ(snackText(), QString());
+
+    catalog->answerNext("GET /api/products/export",
+                        TestResponse(422, R"({"message":"خروجی گرفتن ممکن نیست."})"));
+    window->findChild<QAction*>(ProductListPage::kExportMenuKey)->trigger();
+    ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }));
+    processEvents();
+    EXPECT_EQ(snackText(), QStringLiteral("خروجی گرفتن ممکن نیست."));
+    EXPECT_EQ(proposedNames.size(), 1u);
+}
+
+TEST_F(ProductListStatesTest, TheInsightsStripAndActionAreForUsersWhoMaySeeReports)
+{
+    catalog->setPages(1);
+    catalog->answer("GET /api/products/insights/summary",
+                    TestResponse(200, R"({"data":{"goods_count":10,"service_count":2,
+                        "low_stock_count":3,"out_of_stock_count":1,
+                        "capital":{"cost_value":0,"sale_value":0}}})"));
+    open();
+    // Preferences still loading: neither shows, and the snapshot is not asked for.
+    EXPECT_EQ(visible(ProductInsightsStrip::kKey), nullptr);
+    EXPECT_EQ(visible(ProductListPage::kInsightsActionKey), nullptr);
+
+    setPreferences({permissions::kCatalogManage});
+    EXPECT_EQ(visible(ProductInsightsStrip::kKey), nullptr);
+    EXPECT_EQ(visible(ProductListPage::kInsightsActionKey), nullptr);
+    processEvents(10);
+    for (const TestRequest& request : server.requests())
+        EXPECT_NE(request.path, "/api/products/insights/summary");
+
+    setPreferences({permissions::kCatalogManage, permissions::kReportsView});
+    EXPECT_NE(visible(ProductListPage::kInsightsActionKey), nullptr);
+    ASSERT_TRUE(driveUntil([&] { return visible(ProductInsightsStrip::kKey) != nullptr; }));
+    EXPECT_EQ(visible<QLabel>(ProductInsightsStrip::kProductsKey)->text(),
+              QStringLiteral("۱۲ محصول"));
+    // No capital at all: no capital text; four need attention.
+    EXPECT_EQ(visible(ProductInsightsStrip::kCapitalKey), nullptr);
+    EXPECT_EQ(visible<QLabel>(ProductInsightsStrip::kAttentionKey)->text(),
+              QStringLiteral("۴ نیازمند توجه"));
+
+    setPreferences({permissions::kCatalogManage});
+    EXPECT_EQ(visible(ProductInsightsStrip::kKey), nullptr);
+    EXPECT_EQ(visible(ProductListPage::kInsightsActionKey), nullptr);
+}
+
+} // namespace
+} // namespace orvane
