@@ -19,6 +19,7 @@ namespace {
 using testing::dataAnswer;
 using testing::driveUntil;
 using testing::processEvents;
+using testing::syncAwait;
 
 constexpr qint64 kOld = 4;
 constexpr qint64 kNew = 6;
@@ -34,8 +35,8 @@ struct KeptControllerCase
     // Answers of the rest of a load (scripted after the first), for a business.
     std::function<void(KeptControllerSwitchTest&, qint64)> scriptRest;
     std::function<void(KeptControllerSwitchTest&)> open;
-    // The controller's own reload or retry, left running.
-    std::function<void(KeptControllerSwitchTest&)> reload;
+    // The controller's own reload or retry.
+    std::function<QCoro::Task<>(KeptControllerSwitchTest&)> reload;
     // The business whose data the state shows; none while it shows none.
     std::function<std::optional<qint64>(KeptControllerSwitchTest&)> shown;
 };
@@ -86,7 +87,7 @@ TEST_P(KeptControllerSwitchTest, TheNewBusinessIsReadAndALateAnswerOfTheOldOneIs
     // A reload for the old business is on its way when the business changes.
     const auto held = script->add("GET", c.path, dataAnswer(c.answer(kOld)), true);
     const int before = server.requestCount();
-    c.reload(*this);
+    auto stale = c.reload(*this);
     ASSERT_TRUE(driveUntil([&] { return server.requestCount() == before + 1; }));
 
     script->add("GET", c.path, dataAnswer(c.answer(kNew)));
@@ -100,7 +101,7 @@ TEST_P(KeptControllerSwitchTest, TheNewBusinessIsReadAndALateAnswerOfTheOldOneIs
         return shownSince.back() == kNew;
     }));
     script->release(held);
-    ASSERT_TRUE(driveUntil([&] { return script->unused() == 0 && script->answered() == script->taken(); }));
+    syncAwait(std::move(stale));
     processEvents(5);
     record();
     EXPECT_EQ(c.shown(*this), kNew);
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(dashboardTrendsControllerProvider); },
-            [](auto& t) { t.container->read(dashboardTrendsControllerProvider.notifier()).reload(); },
+            [](auto& t) { return t.container->read(dashboardTrendsControllerProvider.notifier()).reload(); },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(dashboardTrendsControllerProvider);
                 if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(receivablesPayablesControllerProvider); },
-            [](auto& t) { t.container->read(receivablesPayablesControllerProvider.notifier()).load(); },
+            [](auto& t) { return t.container->read(receivablesPayablesControllerProvider.notifier()).load(); },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(receivablesPayablesControllerProvider);
                 if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
@@ -151,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ChartOfAccounts", "/api/accounts",
             [](qint64 b) { return Json::array({accountOf(b)}); }, [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(chartOfAccountsControllerProvider); },
-            [](auto& t) { t.container->read(chartOfAccountsControllerProvider.notifier()).reload(); },
+            [](auto& t) { return t.container->read(chartOfAccountsControllerProvider.notifier()).reload(); },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(chartOfAccountsControllerProvider);
                 if (const auto* loaded = std::get_if<ChartOfAccountsLoaded>(&state))
@@ -164,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                 t.script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearOf(b)})));
             },
             [](auto& t) { t.keepOpen(fiscalYearControllerProvider); },
-            [](auto& t) { t.container->read(fiscalYearControllerProvider.notifier()).reload(); },
+            [](auto& t) { return t.container->read(fiscalYearControllerProvider.notifier()).reload(); },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(fiscalYearControllerProvider);
                 if (const auto* loaded = std::get_if<FiscalYearLoaded>(&state))

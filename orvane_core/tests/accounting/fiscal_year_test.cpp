@@ -203,22 +203,25 @@ TEST_F(FiscalYearClientTest, AnAnswerThatDoesNotReadEndsInTheGenericError)
 
 TEST_F(FiscalYearClientTest, ASlowEarlierReloadDoesNotOverwriteALaterOne)
 {
-    const auto first = script->add("GET", "/api/fiscal-years/current",
-                                   dataAnswer(yearJson(3, "open")), true);
+    script->add("GET", "/api/fiscal-years/current", dataAnswer(yearJson(2, "open")));
+    script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(2, "open")})));
+    signInTo(7);
+    auto screen = container->listen(fiscalYearControllerProvider, [](auto&&...) {});
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<FiscalYearLoaded>(state()); }));
+
+    const auto held = script->add("GET", "/api/fiscal-years/current",
+                                  dataAnswer(yearJson(3, "open")), true);
     script->add("GET", "/api/fiscal-years/current", dataAnswer(yearJson(4, "open")));
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(4, "open")})));
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(3, "open")})));
-    signInTo(7);
-    auto screen = container->listen(fiscalYearControllerProvider, [](auto&&...) {});
-    ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 1; }));
-
+    auto earlier = controller().reload();
+    ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 3; }));
     syncAwait(controller().reload());
-    ASSERT_TRUE(std::holds_alternative<FiscalYearLoaded>(state()));
-    script->release(first);
-    ASSERT_TRUE(driveUntil([&] { return script->answered() == 3; }));
-    testing::processEvents(5);
+    ASSERT_EQ(std::get<FiscalYearLoaded>(state()).current.id, 4);
+    script->release(held);
+    syncAwait(std::move(earlier));
     EXPECT_EQ(std::get<FiscalYearLoaded>(state()).current.id, 4) << "the earlier answer is dropped";
-    EXPECT_EQ(server.requestCount(), 3) << "the superseded load stops after its first answer";
+    EXPECT_EQ(server.requestCount(), 5) << "the superseded load stops after its first answer";
 }
 
 } // namespace

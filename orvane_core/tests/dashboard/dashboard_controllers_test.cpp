@@ -91,22 +91,29 @@ TEST_P(TrendsOvertakenTest, OnlyTheLoadStartedLastSetsTheState)
 {
     const OvertakenCase& c = GetParam();
     selectPeriod(c.first);
+    script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("month", 100)));
+    open(dashboardTrendsControllerProvider);
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
+
+    // The card's retry for the first period, then a change of period while it waits.
     const auto held = script->add("GET", "/api/dashboard/trends", c.firstAnswer, true);
     script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 222)));
-    open(dashboardTrendsControllerProvider);
-    awaitRequests(1);
-
+    auto earlier = container->read(dashboardTrendsControllerProvider.notifier()).reload();
+    awaitRequests(2);
     selectPeriod(c.second);
-    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
+    ASSERT_TRUE(driveUntil([&] {
+        const auto state = trends();
+        return std::holds_alternative<DashboardTrendsLoaded>(state) &&
+               std::get<DashboardTrendsLoaded>(state).trends.sales.total == 222;
+    }));
     script->release(held);
-    ASSERT_TRUE(driveUntil([&] { return script->answered() == 2; }));
-    processEvents(5);
+    syncAwait(std::move(earlier));
 
     ASSERT_TRUE(std::holds_alternative<DashboardTrendsLoaded>(trends())) << "no late error";
     EXPECT_EQ(std::get<DashboardTrendsLoaded>(trends()).trends.sales.total, 222);
     const auto requests = server.requests();
-    EXPECT_EQ(requests[0].rawQuery, "period=" + toWire(c.first).toStdString());
-    EXPECT_EQ(requests[1].rawQuery, "period=" + toWire(c.second).toStdString());
+    EXPECT_EQ(requests[1].rawQuery, "period=" + toWire(c.first).toStdString());
+    EXPECT_EQ(requests[2].rawQuery, "period=" + toWire(c.second).toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,8 +172,7 @@ TEST_F(DashboardControllersTest, ReceivablesAnsweredInReverseOrderKeepTheLatest)
                std::get<ReceivablesPayablesLoaded>(state).summary.receivableTotal == 3;
     }));
     script->release(held);
-    ASSERT_TRUE(driveUntil([&] { return script->answered() == 3; }));
-    processEvents(5);
+    syncAwait(std::move(earlier));
     EXPECT_EQ(std::get<ReceivablesPayablesLoaded>(debts()).summary.receivableTotal, 3);
 }
 
