@@ -78,18 +78,24 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
     Store& store = m_store;
     return [&store, access, handler = std::move(handler)](const httplib::Request& request,
                                                           httplib::Response& response) {
-        std::lock_guard lock(store.mutex);
-        Call call(request, store);
-        // Uploads arrive as multipart forms; handlers read their parts from the request.
-        if (!request.body.empty() && request.method != "GET" && !request.is_multipart_form_data()) {
-            Json body = parseJsonOrDiscarded(request.body);
-            if (!body.is_object())
-                return respond(response, message(400, kBodyNotObject));
-            call.body = std::move(body);
-        }
-        if (auto refused = admit(call, access))
-            return respond(response, *refused);
-        respond(response, handler(call));
+        const Reply reply = [&] {
+            std::lock_guard lock(store.mutex);
+            Call call(request, store);
+            // Uploads arrive as multipart forms; handlers read their parts from the request.
+            if (!request.body.empty() && request.method != "GET" &&
+                !request.is_multipart_form_data()) {
+                Json body = parseJsonOrDiscarded(request.body);
+                if (!body.is_object())
+                    return message(400, kBodyNotObject);
+                call.body = std::move(body);
+            }
+            if (auto refused = admit(call, access))
+                return *refused;
+            return handler(call);
+        }();
+        // Worked out as the request came; a test may hold the sending back.
+        store.hold.pass(request.path);
+        respond(response, reply);
     };
 }
 

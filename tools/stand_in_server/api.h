@@ -105,6 +105,9 @@ void addGeneralPortalRoutes(Routes& routes);
 void addGeneralCatalogRoutes(Routes& routes);
 void addGeneralInvoicingRoutes(Routes& routes);
 void addGeneralPartyRoutes(Routes& routes);
+void addGeneralAccountingRoutes(Routes& routes);
+void addGeneralDashboardRoutes(Routes& routes);
+void addGeneralMudianRoutes(Routes& routes);
 
 // Whether a path belongs to the general API: everything but the hub's routes (/oauth,
 // /api/auth, /api/tenants, /api/account, /api/apps) and the stand-in's own (/_stand-in).

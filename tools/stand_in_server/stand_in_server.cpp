@@ -87,6 +87,9 @@ void StandInServer::start(int port)
     addGeneralPartyRoutes(routes);
     addGeneralTreasuryRoutes(routes);
     addGeneralPosRemoteRoutes(routes);
+    addGeneralAccountingRoutes(routes);
+    addGeneralDashboardRoutes(routes);
+    addGeneralMudianRoutes(routes);
 
     const char* const host = "127.0.0.1";
     if (port == 0)
@@ -113,6 +116,11 @@ void StandInServer::setGeneralApiReachable(bool reachable)
     m_store->generalApiDown = !reachable;
 }
 
+RequestHold& StandInServer::answers()
+{
+    return m_store->hold;
+}
+
 bool StandInServer::generalApiReachable() const
 {
     return !m_store->generalApiDown;
@@ -122,6 +130,8 @@ void StandInServer::stop()
 {
     if (!m_server)
         return;
+    // Held answers go first: their threads must end before the server can.
+    m_store->hold.shutDown();
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();

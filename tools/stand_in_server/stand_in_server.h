@@ -13,6 +13,7 @@ class Server;
 
 namespace orvane::standin {
 
+class RequestHold;
 struct Store;
 
 // The seeded demo user, who owns the shop and is staff in the market; tests and screenshots sign
@@ -67,6 +68,10 @@ public:
     // answering. Takes effect for the next request; callable from any thread.
     void setGeneralApiReachable(bool reachable);
     bool generalApiReachable() const;
+
+    // Holds back the answers to chosen paths until the test lets each go; callable from any
+    // thread. Everything held goes when the server stops.
+    RequestHold& answers();
 
 private:
     StandInOptions m_options;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/http/json.h"
+#include "tools/stand_in_server/accounting_data.h"
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
+#include "tools/stand_in_server/request_hold.h"
 #include "tools/stand_in_server/treasury_data.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
@@ -111,6 +113,7 @@ struct Business
     CatalogData catalog;     // products, categories, imports
     InvoicingData invoicing; // parties, invoices, idempotent answers
     TreasuryData treasury;   // treasury transactions, cheques, card terminals
+    AccountingData accounting; // chart, fiscal years, manual journal, tax-system state
 };
 
 struct Membership
@@ -164,6 +167,8 @@ struct Store
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
     // Read before a request is routed, without the mutex.
     std::atomic<bool> generalApiDown{false};
+    // Answers a test holds back (see StandInServer::answers); used without the mutex.
+    RequestHold hold;
 
     TimePoint now() const;
     void say(const std::string& line) const;

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the accounting, dashboard and tax-system routes share: the chart template, the fiscal
+// years, and the journal as the invoices and the manual entries make it.
+
+#include "tools/stand_in_server/invoicing_rules.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvane::standin {
+
+// A success with its payload under `data`.
+Reply dataReply(Json data, int status = 200);
+Json textOrNull(const std::optional<std::string>& text);
+
+// Builds the standard chart (and an account for each treasury account that has none).
+void seedChart(Business& business);
+// The chart of a business that was set up with one but has not been read yet.
+void ensureChart(Business& business);
+Json ledgerAccountJson(const LedgerAccountRecord& account);
+// "debit" for assets and expenses, "credit" for the others.
+std::string normalBalanceOf(const std::string& type);
+
+// The years from the setup's start date up to the one holding today, the last one open.
+std::vector<FiscalYearRecord>& fiscalYearsOf(Store& store, Business& business);
+FiscalYearRecord& currentFiscalYear(Store& store, Business& business);
+FiscalYearRecord* findFiscalYear(Store& store, Business& business, std::int64_t id);
+Json fiscalYearJson(const FiscalYearRecord& year);
+
+// One posted entry, balanced: an issued invoice's or a manual one.
+struct PostedEntry
+{
+    std::int64_t id = 0;
+    std::string number;
+    Day date;
+    std::optional<std::string> description;
+    bool manual = false, reversal = false;
+    std::optional<std::string> source;
+    std::vector<JournalLineRecord> lines;
+
+    std::int64_t total() const; // the debit side
+};
+
+// Every entry whose accounts are all in the chart, newest first.
+std::vector<PostedEntry> journalOf(const Business& business);
+Json postedEntryJson(const Business& business, const PostedEntry& entry);
+
+// Debit and credit of each account over the entries dated within [from, to].
+struct Sides
+{
+    std::int64_t debit = 0, credit = 0;
+};
+std::map<std::int64_t, Sides> postingsOf(const Business& business, Day from, Day to);
+
+// Sales and sales returns that the tax system takes, once issued.
+bool takenByTaxSystem(const InvoiceRecord& invoice);
+
+} // namespace orvane::standin
