@@ -260,40 +260,6 @@ std::int64_t unitCostOf(const CatalogProduct& product)
     return product.averageCost > 0 ? product.averageCost : product.purchasePrice.value_or(0);
 }
 
-Reply productSnapshot(Call& call)
-{
-    std::int64_t goods = 0, services = 0, untracked = 0, lowCount = 0, out = 0, uncosted = 0;
-    std::int64_t cost = 0, sale = 0;
-    for (const auto& [id, product] : call.business->catalog.products) {
-        if (!product.active)
-            continue;
-        if (!product.isGoods()) {
-            ++services;
-            continue;
-        }
-        ++goods;
-        untracked += !product.trackStock;
-        out += product.isOutOfStock();
-        lowCount += product.isLowStock() && !product.isOutOfStock();
-        if (product.trackStock && product.stockQuantity > 0) {
-            const std::int64_t unitCost = unitCostOf(product);
-            uncosted += unitCost == 0;
-            cost += roundHalfAwayFromZero(product.stockQuantity * double(unitCost));
-            sale += roundHalfAwayFromZero(product.stockQuantity * double(product.salePrice));
-        }
-    }
-    return dataReply(Json{{"goods_count", goods},
-                          {"service_count", services},
-                          {"untracked_goods_count", untracked},
-                          {"low_stock_count", lowCount},
-                          {"out_of_stock_count", out},
-                          {"capital",
-                           {{"cost_value", std::to_string(cost) + ".00"},
-                            {"sale_value", std::to_string(sale) + ".00"},
-                            {"potential_profit", std::to_string(sale - cost) + ".00"},
-                            {"uncosted_count", uncosted}}}});
-}
-
 struct ProductSales
 {
     const CatalogProduct* product = nullptr;
@@ -469,7 +435,6 @@ void addGeneralDashboardRoutes(Routes& routes)
     routes.get("/api/dashboard/trends", Access::business, trends);
     routes.get("/api/dashboard/receivables-payables", Access::business, receivablesPayables);
     routes.get("/api/dashboard/at-risk-customers", Access::business, atRiskCustomers);
-    routes.get("/api/products/insights/summary", Access::business, productSnapshot);
     routes.get("/api/products/insights", Access::business, productInsights);
 }
 
