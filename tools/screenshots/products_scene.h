@@ -81,6 +81,17 @@ public:
         });
     }
 
+    // The first listed product that tracks stock and holds some.
+    qint64 firstTrackedId()
+    {
+        const ProductListState state = m_container->read(productListControllerProvider);
+        if (const auto* loaded = std::get_if<ProductListLoaded>(&state))
+            for (const Product& product : loaded->items)
+                if (product.trackStock && product.stockQuantity.value_or(0) > 0)
+                    return product.id;
+        return 0;
+    }
+
     static bool wait(const std::function<bool()>& done, int limitMs = 4000)
     {
         QElapsedTimer timer;

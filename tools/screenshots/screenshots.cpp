@@ -56,6 +56,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QHBoxLayout>
+#include <QAction>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -420,6 +421,20 @@ std::vector<Scene> scenes()
                           click(scene.page(), ProductListPage::kStockLowKey);
                           pause(100);
                           scene.loaded();
+                      }),
+        productsScene(QStringLiteral("products-adjust-stock"),
+                      [](screenshots::ProductsScene& scene) {
+                          if (auto* action = scene.findChild<QAction*>(
+                                  ProductListPage::adjustStockKey(scene.firstTrackedId())))
+                              action->trigger();
+                          pause(200);
+                      }),
+        productsScene(QStringLiteral("products-movements"),
+                      [](screenshots::ProductsScene& scene) {
+                          if (auto* action = scene.findChild<QAction*>(
+                                  ProductListPage::stockHistoryKey(scene.firstTrackedId())))
+                              action->trigger();
+                          pause(600);
                       }),
         productsScene(QStringLiteral("products-no-match"),
                       [](screenshots::ProductsScene& scene) {

@@ -16,6 +16,90 @@
 #include <QVBoxLayout>
 
 namespace orvane {
+namespace {
+
+// Items in lines from the start edge, wrapping to a new line when the width runs out.
+class StripFlowLayout : public QLayout
+{
+public:
+    explicit StripFlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {}
+    ~StripFlowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= count())
+            return nullptr;
+        QLayoutItem* item = m_items[size_t(index)];
+        m_items.erase(m_items.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (QLayoutItem* item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : m_items) {
+            width += item->sizeHint().width() + m_gap;
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {std::max(0, width - m_gap), height};
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        place(rect, true);
+    }
+
+private:
+    int place(const QRect& rect, bool apply) const
+    {
+        const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+        int x = 0;
+        int y = rect.y();
+        int lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            if (item->isEmpty())
+                continue;
+            const QSize size = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
+            if (x > 0 && x + size.width() > rect.width()) {
+                x = 0;
+                y += lineHeight + m_gap / 2;
+                lineHeight = 0;
+            }
+            if (apply) {
+                const int left = rtl ? rect.right() + 1 - x - size.width() : rect.x() + x;
+                item->setGeometry(QRect(QPoint(left, y), size));
+            }
+            x += size.width() + m_gap;
+            lineHeight = std::max(lineHeight, size.height());
+        }
+        return y + lineHeight - rect.y();
+    }
+
+    std::vector<QLayoutItem*> m_items;
+    int m_gap;
+};
+
+} // namespace
 
 ProductInsightsStrip::ProductInsightsStrip(ProviderContainer& container,
                                            std::function<void()> onOpen, QWidget* parent)
@@ -29,6 +113,9 @@ ProductInsightsStrip::ProductInsightsStrip(ProviderContainer& container,
             setPermitted(canSeeProductInsightsIn(next));
         });
     setPermitted(canSeeProductInsightsIn(m_container.read(userPreferencesControllerProvider)));
+    // The capital is written in the business's display unit.
+    m_money = m_container.listen(moneyFormatterProvider,
+                                 [this](const auto&, const MoneyFormatter&) { render(); });
     render();
 }
 
@@ -88,7 +175,7 @@ void ProductInsightsStrip::render()
         return;
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const ProductInsightsStripTexts texts =
+    const ProductInsightsStripTexts figures =
         productInsightsStripTexts(*m_figures, m_container.read(moneyFormatterProvider));
     auto* body = new QWidget;
     auto* row = new QHBoxLayout(body);
@@ -96,34 +183,43 @@ void ProductInsightsStrip::render()
     row->setSpacing(10);
     auto* icon = new QLabel(body);
     icon->setPixmap(materialIcon(QStringLiteral("insights"), theme.scheme.primary, 22).pixmap(22));
-    row->addWidget(icon);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    // The figures wrap onto further lines on narrow windows.
+    auto* texts = new QWidget(body);
+    auto* flow = new StripFlowLayout(texts, 14);
+    flow->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(texts, 1);
     const auto text = [&](const QString& value, const QString& key, const QColor& ink, bool bold) {
-        auto* label = new QLabel(value, body);
+        auto* label = new QLabel(value, texts);
         label->setObjectName(key);
         QFont font = theme.font(TextRole::bodyMedium);
         if (bold)
             font.setWeight(QFont::DemiBold);
         label->setFont(font);
         label->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
-        row->addWidget(label);
+        flow->addWidget(label);
+        return label;
     };
-    text(texts.products, kProductsKey, theme.scheme.onSurface, true);
-    if (texts.capital)
-        text(*texts.capital, kCapitalKey, theme.scheme.onSurfaceVariant, false);
-    if (texts.attention)
-        text(*texts.attention, kAttentionKey, stockWarningColor(theme), true);
-    row->addStretch(1);
-    text(QStringLiteral("آمار"), QStringLiteral("product-insights-strip-more"),
-         theme.scheme.primary, true);
+    text(figures.products, kProductsKey, theme.scheme.onSurface, true);
+    if (figures.capital)
+        text(*figures.capital, kCapitalKey, theme.scheme.onSurfaceVariant, false);
+    if (figures.attention)
+        text(*figures.attention, kAttentionKey, stockWarningColor(theme), true);
+    QLabel* more = text(QStringLiteral("آمار"), QStringLiteral("product-insights-strip-more"),
+                        theme.scheme.primary, true);
+    // The way on stays at the end edge of the first line.
+    flow->removeWidget(more);
+    more->setParent(body);
+    row->addWidget(more, 0, Qt::AlignTop);
     auto* chevron = new QLabel(body);
     chevron->setPixmap(
         materialIcon(QStringLiteral("chevron_right"), theme.scheme.primary, 18).pixmap(18));
-    row->addWidget(chevron);
+    row->addWidget(chevron, 0, Qt::AlignTop);
 
     m_card = new SoftCard(body, this);
     m_card->setObjectName(kKey);
     m_card->setPadding(QMargins(14, 10, 14, 10));
-    m_card->setAccessibleName(texts.products);
+    m_card->setAccessibleName(figures.products);
     m_card->setOnTap([this] {
         if (m_onOpen)
             m_onOpen();

@@ -50,6 +50,7 @@ private:
     std::function<void()> m_onOpen;
     Subscription m_preferences;
     Subscription m_snapshot;
+    Subscription m_money;
     bool m_permitted = false;
     std::optional<ProductInsightsFigures> m_figures;
     SoftCard* m_card = nullptr;

@@ -7,8 +7,13 @@
 #include "features/catalog/catalog_chip.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
+#include "features/catalog/stock_adjust_dialog.h"
+#include "features/catalog/stock_movements_sheet.h"
+#include "widgets/success_color.h"
 #include "onboarding/user_preferences_controller.h"
+#include "app/theme_application.h"
 #include "platform/testing/sync_await.h"
+#include "support/typing.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/catalog_providers.h"
@@ -23,7 +28,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -349,6 +357,239 @@ TEST_F(ProductListStatesTest, TheInsightsStripAndActionAreForUsersWhoMaySeeRepor
     setPreferences({permissions::kCatalogManage});
     EXPECT_EQ(visible(ProductInsightsStrip::kKey), nullptr);
     EXPECT_EQ(visible(ProductListPage::kInsightsActionKey), nullptr);
+}
+
+Product stockProduct(std::optional<double> stock, std::optional<qint64> avgCost)
+{
+    Product product;
+    product.id = 7;
+    product.type = ProductType::goods;
+    product.name = QStringLiteral("برنج");
+    product.unit = QStringLiteral("کیلو");
+    product.trackStock = true;
+    product.stockQuantity = stock;
+    product.avgCost = avgCost;
+    product.stockValue = avgCost && stock ? std::optional<qint64>(qint64(*avgCost * *stock))
+                                          : std::nullopt;
+    return product;
+}
+
+QWidget* openModal()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+            return top;
+    return nullptr;
+}
+
+template<typename W> W* modalChild(const QString& key)
+{
+    QWidget* modal = openModal();
+    return modal ? modal->findChild<W*>(key) : nullptr;
+}
+
+struct Outcome
+{
+    bool done = false;
+    std::optional<Product> product;
+};
+
+QCoro::Task<> adjustInto(QWidget* anchor, ProviderContainer& container, Product product,
+                         std::shared_ptr<Outcome> outcome)
+{
+    outcome->product = co_await showStockAdjustDialog(anchor, container, std::move(product));
+    outcome->done = true;
+}
+
+std::vector<Json> adjustmentBodies(const testing::TestHttpServer& server)
+{
+    std::vector<Json> bodies;
+    for (const TestRequest& request : server.requests())
+        if (request.method == "POST" && request.path == "/api/products/7/stock-adjustments")
+            bodies.push_back(Json::parse(request.body));
+    return bodies;
+}
+
+TEST_F(ProductListStatesTest, AFirstBalanceNeedsNoReasonAndSendsNoCostWhenNoneIsTyped)
+{
+    open();
+    catalog->answer("POST /api/products/7/stock-adjustments",
+                    TestResponse(200, Json{{"data", productJson(7)}}.dump()));
+    auto outcome = std::make_shared<Outcome>();
+    adjustInto(window.get(), *container, stockProduct(std::nullopt, std::nullopt), outcome);
+    ASSERT_TRUE(driveUntil([] { return modalChild<QLineEdit>(StockAdjustDialog::kQuantityKey); }));
+    auto* quantity = modalChild<QLineEdit>(StockAdjustDialog::kQuantityKey);
+    EXPECT_EQ(quantity->text(), QStringLiteral("0"));
+    EXPECT_EQ(openModal()->focusWidget(), quantity) << "typing starts in the quantity";
+    EXPECT_EQ(modalChild<QLineEdit>(StockAdjustDialog::kNoteKey)->accessibleName(),
+              QStringLiteral("توضیح (اختیاری)"));
+    quantity->selectAll();
+    testing::typeText(quantity, QStringLiteral("10"));
+    EXPECT_TRUE(modalChild<QLineEdit>(StockAdjustDialog::kCostKey)->isVisible());
+    QTest::keyClick(quantity, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->product.has_value());
+    const std::vector<Json> sent = adjustmentBodies(server);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["new_quantity"], 10);
+    EXPECT_FALSE(sent[0].contains("unit_cost"));
+    EXPECT_FALSE(sent[0].contains("note"));
+}
+
+TEST_F(ProductListStatesTest, AnAdjustmentIsCheckedSentWithTheStoredCostAndARefusalStaysInTheDialog)
+{
+    open();
+    catalog->answer("POST /api/products/7/stock-adjustments",
+                    TestResponse(422, R"({"message":"انبار قفل است."})"));
+    auto outcome = std::make_shared<Outcome>();
+    // An average of 4 rials reads 0 toman in the field.
+    adjustInto(window.get(), *container, stockProduct(4, 4), outcome);
+    ASSERT_TRUE(driveUntil([] { return modalChild<QLineEdit>(StockAdjustDialog::kQuantityKey); }));
+    auto* quantity = modalChild<QLineEdit>(StockAdjustDialog::kQuantityKey);
+    auto* note = modalChild<QLineEdit>(StockAdjustDialog::kNoteKey);
+    auto* submit = modalChild<QPushButton>(StockAdjustDialog::kSubmitKey);
+    EXPECT_EQ(note->accessibleName(), QStringLiteral("دلیل تعدیل"));
+
+    // Unchanged and without a reason: both refused here, nothing sent.
+    QTest::mouseClick(submit, Qt::LeftButton);
+    processEvents();
+    QStringList shownErrors;
+    for (QLabel* label : openModal()->findChildren<QLabel*>())
+        if (label->isVisible() && !label->text().isEmpty())
+            shownErrors << label->text();
+    EXPECT_TRUE(shownErrors.contains(QStringLiteral("موجودی جدید با موجودی فعلی برابر است.")));
+    EXPECT_TRUE(shownErrors.contains(QStringLiteral("دلیل تعدیل الزامی است.")));
+
+    quantity->selectAll();
+    testing::typeText(quantity, QStringLiteral("۵"));
+    EXPECT_EQ(modalChild<QLineEdit>(StockAdjustDialog::kCostKey)->text(), QStringLiteral("0"));
+    note->setFocus();
+    testing::typeText(note, QStringLiteral("شمارش"));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return adjustmentBodies(server).size() == 1; }));
+    ASSERT_TRUE(driveUntil([] {
+        auto* error = modalChild<QLabel>(StockAdjustDialog::kErrorKey);
+        return error && error->isVisible();
+    }));
+    EXPECT_EQ(modalChild<QLabel>(StockAdjustDialog::kErrorKey)->text(),
+              QStringLiteral("انبار قفل است."));
+    EXPECT_FALSE(outcome->done);
+    EXPECT_EQ(quantity->text(), QStringLiteral("5"));
+    EXPECT_TRUE(submit->isEnabled());
+    const Json sent = adjustmentBodies(server).front();
+    EXPECT_EQ(sent["new_quantity"], 5);
+    EXPECT_EQ(sent["unit_cost"], 4) << "the untouched cost goes as the stored rials";
+    EXPECT_EQ(sent["note"], "شمارش");
+
+    // Coming back down hides the cost and sends none.
+    catalog->answer("POST /api/products/7/stock-adjustments",
+                    TestResponse(200, Json{{"data", productJson(7)}}.dump()));
+    quantity->selectAll();
+    testing::typeText(quantity, QStringLiteral("3"));
+    EXPECT_FALSE(modalChild<QLineEdit>(StockAdjustDialog::kCostKey)->isVisible());
+    QTest::mouseClick(submit, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->product.has_value());
+    EXPECT_FALSE(adjustmentBodies(server).back().contains("unit_cost"));
+}
+
+Json movementJson(qint64 id, const char* quantity, qint64 value)
+{
+    return Json{{"id", id},           {"type", "sale"},      {"quantity", quantity},
+                {"quantity_after", "7"}, {"unit_cost", 0},   {"value", value},
+                {"date", "2024-03-20"}, {"invoice_id", nullptr}, {"note", nullptr}};
+}
+
+std::string movementPage(std::vector<Json> movements, int page, int lastPage)
+{
+    Json data = Json::array();
+    for (Json& movement : movements)
+        data.push_back(std::move(movement));
+    return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}.dump();
+}
+
+TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
+{
+    open();
+    const std::string path = "GET /api/products/7/stock-movements";
+    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(1, "-3", 0)}, 1, 2),
+                                           "application/json", {}, 300ms));
+    catalog->answerNext(path, TestResponse(422, R"({"message":"صفحه نیامد."})"));
+    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(2, "2.5", -150'000)}, 2, 2)));
+    runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(7, 1)));
+    ASSERT_TRUE(driveUntil([] { return modalChild<StockMovementsSheet>(QString()) != nullptr; }));
+    auto* sheet = modalChild<StockMovementsSheet>(QString());
+    // Loading from its first frame, and never the empty text meanwhile.
+    EXPECT_TRUE(sheet->isLoading());
+    EXPECT_EQ(sheet->findChild<QWidget*>(StockMovementsSheet::kEmptyKey), nullptr);
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
+    processEvents();
+    ASSERT_EQ(sheet->movements().size(), 1u);
+    auto* first = sheet->findChild<QWidget*>(StockMovementsSheet::cardKey(1));
+    ASSERT_NE(first, nullptr);
+    auto* quantity = first->findChild<QLabel*>(QStringLiteral("stock-movement-quantity"));
+    EXPECT_EQ(quantity->text(), QStringLiteral("\u22123"));
+    EXPECT_EQ(quantity->property("orvaneInk").value<QColor>(), currentOrvaneTheme().scheme.error);
+    // A value of 0 adds no amount.
+    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("stock-movement-subtitle"))->text(),
+              QStringLiteral("1403/01/01"));
+
+    auto more = [&] {
+        for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kMoreKey))
+            if (button->isVisible())
+                return button;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    ASSERT_NE(more(), nullptr);
+    QTest::mouseClick(more(), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
+    processEvents();
+    QPushButton* retry = nullptr;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kRetryKey))
+        if (button->isVisible())
+            retry = button;
+    ASSERT_NE(retry, nullptr);
+    EXPECT_EQ(retry->text(), QStringLiteral("صفحه نیامد. — تلاش دوباره"));
+    EXPECT_EQ(sheet->movements().size(), 1u) << "the loaded movements stay";
+
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return sheet->movements().size() == 2; }));
+    processEvents();
+    EXPECT_EQ(more(), nullptr);
+    auto* second = sheet->findChild<QWidget*>(StockMovementsSheet::cardKey(2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("stock-movement-quantity"))->text(),
+              QStringLiteral("+2.5"));
+    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("stock-movement-subtitle"))->text(),
+              QStringLiteral("1403/01/01 · 15,000 تومان"));
+    // The second page is asked for as page 2, the retry too.
+    std::vector<std::string> pages;
+    for (const TestRequest& request : server.requests())
+        if (request.path == "/api/products/7/stock-movements")
+            pages.push_back(request.rawQuery);
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_NE(pages[1].find("page=2"), std::string::npos);
+    EXPECT_NE(pages[2].find("page=2"), std::string::npos);
+
+    QTest::keyClick(openModal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
+}
+
+TEST_F(ProductListStatesTest, AProductWithoutMovementsSaysSo)
+{
+    open();
+    catalog->answer("GET /api/products/7/stock-movements", TestResponse(200, movementPage({}, 1, 1)));
+    runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(0, std::nullopt)));
+    ASSERT_TRUE(driveUntil([] {
+        auto* sheet = modalChild<StockMovementsSheet>(QString());
+        return sheet && !sheet->isLoading();
+    }));
+    processEvents();
+    auto* empty = modalChild<QLabel>(StockMovementsSheet::kEmptyKey);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->text(), StockMovementsSheet::kEmptyText);
+    QTest::keyClick(openModal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
 }
 
 } // namespace
