@@ -1,0 +1,285 @@
+// The product list from the program's root against the stand-in server: signed in, the
+// supermarket chosen, "/products" searched, narrowed to a category and to low stock, paged to its
+// end, a product's stock adjusted and read back in its movements, and the catalog exported to a
+// file the user chose in the save dialog.
+
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "catalog/category_controller.h"
+#include "catalog/product_list_controller.h"
+#include "features/auth/login_page.h"
+#include "features/catalog/product_list_page.h"
+#include "features/catalog/stock_adjust_dialog.h"
+#include "features/catalog/stock_movements_sheet.h"
+#include "platform/router/router.h"
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/file_dialogs.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "router/router_provider.h"
+#include "support/local_scope.h"
+#include "support/typing.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
+
+class CatalogFlowTest : public ::testing::Test
+{
+protected:
+    CatalogFlowTest()
+    {
+        // The save dialog of the file-dialogs layer, over the program's window, as the program
+        // opens it.
+        auto chooser = CatalogSaveLocationChooser(
+            [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
+                proposedNames.push_back(request.proposedName);
+                return chooseSaveFile(m_root.get(),
+                                      SaveFileRequest{request.title,
+                                                      QStringLiteral("فایل اکسل (*.xlsx)"),
+                                                      request.proposedName, request.extension});
+            });
+        auto container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
+            m_standIn.baseUrl(), {catalogSaveLocationChooserProvider.overrideWithValue(chooser)}));
+        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
+        m_root->resize(1280, 800);
+        m_root->show();
+    }
+
+    ~CatalogFlowTest() override
+    {
+        m_root.reset();
+        m_standIn.server().stop();
+    }
+
+    Router& router() { return *m_root->container().read(routerProvider); }
+    ProviderContainer& program() { return m_root->container(); }
+    ProductListState listState() { return program().read(productListControllerProvider); }
+    std::vector<Product> items()
+    {
+        const ProductListState state = listState();
+        const auto* loaded = std::get_if<ProductListLoaded>(&state);
+        return loaded ? loaded->items : std::vector<Product>{};
+    }
+    void awaitLoaded()
+    {
+        ASSERT_TRUE(driveUntil(
+            [&] { return std::holds_alternative<ProductListLoaded>(listState()); }, 10000));
+        processEvents(5);
+    }
+
+    void awaitLocation(const QString& expected)
+    {
+        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
+            << "at " << router().location().toStdString();
+    }
+
+    template<typename W = QWidget> W* visible(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            for (W* widget : m_root->findChildren<W*>(key))
+                if (widget->isVisible())
+                    return (found = widget) != nullptr;
+            return false;
+        });
+        return found;
+    }
+    void click(const QString& key)
+    {
+        auto* button = visible<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    void choose(const QString& key)
+    {
+        auto* action = m_root->findChild<QAction*>(key);
+        ASSERT_NE(action, nullptr) << key.toStdString();
+        action->trigger();
+        processEvents();
+    }
+    static QWidget* modal()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                return top;
+        return nullptr;
+    }
+    static QFileDialog* saveDialog()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    }
+
+    void signInToTheMarket()
+    {
+        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+        for (const auto& [key, text] : {std::pair{LoginPage::kMobileKey, QStringLiteral("09120000000")},
+                                        std::pair{LoginPage::kPasswordKey, QStringLiteral("orvane-demo")}}) {
+            auto* field = visible<QLineEdit>(key);
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            QTest::keyClicks(field, text);
+        }
+        click(LoginPage::kSubmitKey);
+        awaitLocation(QStringLiteral("/home"));
+        AuthController& session = program().read(authControllerProvider.notifier());
+        const AuthState state = program().read(authControllerProvider);
+        qint64 market = 0;
+        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
+            if (tenant.name == kMarket)
+                market = tenant.id;
+        runDetached(session.switchTenant(market));
+        ASSERT_TRUE(driveUntil([&] {
+            return activeTenantIdOf(program().read(authControllerProvider)) == market;
+        }, 10000));
+    }
+
+    std::vector<QString> proposedNames;
+    testing::RecordingStandIn m_standIn;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
+{
+    signInToTheMarket();
+    router().go(QStringLiteral("/products"));
+    awaitLocation(QStringLiteral("/products"));
+    auto* page = qobject_cast<ProductListPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr);
+    awaitLoaded();
+    ASSERT_TRUE(page->isWide());
+
+    // Search.
+    auto* search = visible<QLineEdit>(ProductListPage::kSearchKey);
+    search->setFocus();
+    testing::typeText(search, QStringLiteral("شیر"));
+    ASSERT_TRUE(driveUntil([&] {
+        const auto& text = program().read(productListControllerProvider.notifier()).searchText();
+        return text == QStringLiteral("شیر") && std::holds_alternative<ProductListLoaded>(listState());
+    }, 10000));
+    processEvents(5);
+    const size_t matching = items().size();
+    ASSERT_GT(matching, 0u);
+
+    // A category from the sidebar: the milk under dairy.
+    qint64 dairy = 0, milk = 0;
+    for (const ProductCategory& category : program().read(productCategoryControllerProvider)) {
+        if (category.name == QStringLiteral("لبنیات"))
+            dairy = category.id;
+        if (category.name == QStringLiteral("شیر"))
+            milk = category.id;
+    }
+    click(QStringLiteral("product-list-category-%1").arg(dairy));
+    click(QStringLiteral("product-list-category-%1").arg(milk));
+    awaitLoaded();
+    ASSERT_TRUE(driveUntil([&] {
+        return program().read(productListControllerProvider.notifier()).categoryId() == milk &&
+               std::holds_alternative<ProductListLoaded>(listState());
+    }));
+    for (const Product& product : items())
+        EXPECT_EQ(product.categoryId, milk);
+
+    // Low stock.
+    click(ProductListPage::kStockLowKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return program().read(productListControllerProvider.notifier()).stockFilter() &&
+               std::holds_alternative<ProductListLoaded>(listState());
+    }));
+    ASSERT_FALSE(items().empty());
+    for (const Product& product : items())
+        EXPECT_TRUE(product.isLowStock) << product.name.toStdString();
+
+    // Every filter off again, then page to the end.
+    click(ProductListPage::kStockLowKey);
+    click(QStringLiteral("product-list-category-all"));
+    search->clear();
+    ASSERT_TRUE(driveUntil([&] {
+        ProductListController& list = program().read(productListControllerProvider.notifier());
+        return !list.searchText() && !list.categoryId() && !list.stockFilter() &&
+               std::holds_alternative<ProductListLoaded>(listState()) && items().size() >= 20;
+    }, 10000));
+    processEvents(5);
+    auto* area = visible<QScrollArea>(ProductListPage::kListKey);
+    for (int turn = 0; turn < 20 && std::get<ProductListLoaded>(listState()).hasMore; ++turn) {
+        const size_t before = items().size();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        ASSERT_TRUE(driveUntil([&] { return items().size() > before; }));
+        processEvents(3);
+    }
+    EXPECT_FALSE(std::get<ProductListLoaded>(listState()).hasMore);
+    EXPECT_GT(items().size(), 20u);
+
+    // Adjust the stock of a product that holds some, then read it in its movements.
+    Product tracked;
+    for (const Product& product : items())
+        if (product.trackStock && product.stockQuantity.value_or(0) > 0 && !tracked.id)
+            tracked = product;
+    ASSERT_NE(tracked.id, 0);
+    choose(ProductListPage::adjustStockKey(tracked.id));
+    ASSERT_TRUE(driveUntil([] { return modal() != nullptr; }));
+    auto* quantity = modal()->findChild<QLineEdit*>(StockAdjustDialog::kQuantityKey);
+    quantity->selectAll();
+    quantity->setFocus();
+    testing::typeText(quantity, QStringLiteral("۲"));
+    auto* note = modal()->findChild<QLineEdit*>(StockAdjustDialog::kNoteKey);
+    note->setFocus();
+    testing::typeText(note, QStringLiteral("شمارش پایان ماه"));
+    QTest::mouseClick(modal()->findChild<QPushButton*>(StockAdjustDialog::kSubmitKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }, 10000));
+    awaitLoaded();
+
+    choose(ProductListPage::stockHistoryKey(tracked.id));
+    StockMovementsSheet* sheet = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        sheet = modal() ? modal()->findChild<StockMovementsSheet*>() : nullptr;
+        return sheet && !sheet->isLoading();
+    }, 10000));
+    ASSERT_FALSE(sheet->movements().empty());
+    EXPECT_EQ(sheet->movements().front().type, StockMovementType::adjustment);
+    EXPECT_DOUBLE_EQ(sheet->movements().front().quantityAfter, 2);
+    EXPECT_EQ(sheet->movements().front().note, QStringLiteral("شمارش پایان ماه"));
+    QTest::keyClick(modal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }));
+
+    // Export, saved where the user chose.
+    QTemporaryDir folder;
+    choose(ProductListPage::kExportMenuKey);
+    ASSERT_TRUE(driveUntil([] { return saveDialog() != nullptr; }, 10000));
+    ASSERT_EQ(proposedNames.size(), 1u);
+    EXPECT_EQ(proposedNames.front(), QStringLiteral("products-export.xlsx"));
+    QFileDialog* dialog = saveDialog();
+    dialog->setDirectory(folder.path());
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("کالاها.xlsx"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }, 10000));
+    QFile saved(folder.filePath(QStringLiteral("کالاها.xlsx")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_GT(saved.size(), 0);
+}
+
+} // namespace
+} // namespace orvane
