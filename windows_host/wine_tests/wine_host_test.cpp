@@ -366,6 +366,8 @@ TEST_F(WindowsHost, StartsTheEngineOnTheDataFolderAndShowsTheWindowAfterTheFirst
     ASSERT_EQ(run.exitCode, 0) << shown(run);
 
     EXPECT_EQ(field(log, "controller-create", "apartment"), "sta") << shown(run);
+    // From the program's manifest (which asks for PerMonitorV2; Wine does not tell the versions apart).
+    EXPECT_EQ(field(log, "controller-create", "dpi-awareness"), "per-monitor");
     EXPECT_EQ(field(log, "project", "assets"), hex("data\\assets"));
     EXPECT_EQ(field(log, "project", "icu"), hex("data\\icudtl.dat"));
     EXPECT_EQ(field(log, "project", "image"), hex("data\\app.so"));

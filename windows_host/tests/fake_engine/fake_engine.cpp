@@ -181,6 +181,22 @@ std::string apartment()
     }
 }
 
+// Wine 8 reports a PerMonitorV2 manifest as per-monitor awareness without telling the two
+// versions apart, so only the awareness is recorded.
+std::string dpiAwareness()
+{
+    switch (GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext())) {
+    case DPI_AWARENESS_PER_MONITOR_AWARE:
+        return "per-monitor";
+    case DPI_AWARENESS_SYSTEM_AWARE:
+        return "system";
+    case DPI_AWARENESS_UNAWARE:
+        return "unaware";
+    default:
+        return "invalid";
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -202,7 +218,7 @@ ORVANE_ENGINE_EXPORT OrvaneViewControllerRef OrvaneViewControllerCreate(int widt
                                                                         const OrvaneEngineProject* project)
 {
     logLine("controller-create size=" + std::to_string(width) + "x" + std::to_string(height)
-            + " apartment=" + apartment());
+            + " apartment=" + apartment() + " dpi-awareness=" + dpiAwareness());
     logLine("project assets=" + wideToHexUtf8(project->assets_path) + " icu=" + wideToHexUtf8(project->icu_data_path)
             + " image=" + wideToHexUtf8(project->image_path)
             + " entrypoint=" + hex(project->entrypoint ? project->entrypoint : "")

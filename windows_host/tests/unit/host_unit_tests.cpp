@@ -524,6 +524,50 @@ void testHostWindowFailures()
     }
 }
 
+std::string narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t unit : text)
+        out += unit < 0x80 ? static_cast<char>(unit) : '?';
+    return out;
+}
+
+// The program beside this one carries its version texts and names.
+void testVersionResource()
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring program = self;
+    program = program.substr(0, program.find_last_of(L'\\') + 1) + L"orvane_general.exe";
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    std::vector<unsigned char> info(size);
+    if (size == 0 || !GetFileVersionInfoW(program.c_str(), 0, size, info.data())) {
+        check(false, "version resource: present in orvane_general.exe");
+        return;
+    }
+    struct Case {
+        const wchar_t* field;
+        std::wstring expected;
+    };
+    const std::vector<Case> cases{
+        {L"FileVersion", ORVANE_EXPECTED_VERSION_TEXT}, {L"ProductVersion", ORVANE_EXPECTED_VERSION_TEXT},
+        {L"CompanyName", L"Orvane"},                   {L"FileDescription", L"Orvane"},
+        {L"InternalName", L"Orvane"},                  {L"ProductName", L"Orvane"},
+        {L"OriginalFilename", L"orvane_general.exe"},
+    };
+    for (const Case& c : cases) {
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\040904e4\\") + c.field;
+        wchar_t* value = nullptr;
+        UINT length = 0;
+        const std::wstring actual =
+            VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value
+            ? std::wstring(value)
+            : L"(missing)";
+        checkEqual(narrow(actual), narrow(c.expected), "version resource " + narrow(c.field));
+    }
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -543,6 +587,7 @@ int wmain(int argc, wchar_t** argv)
     testWindowScale();
     testThemeFollowsColorization();
     testHostWindowFailures();
+    testVersionResource();
 
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed > 100 ? 100 : g_failed;
