@@ -514,4 +514,23 @@ TEST_F(WindowsHost, WindowThatCannotBeCreatedEndsWithExitCode1)
     }
 }
 
+TEST_F(WindowsHost, ProgramDoesNotStartWithoutTheLibrariesItIsBoundTo)
+{
+    const fs::path testBin = ORVANE_HOST_TEST_BIN;
+    for (const char* missing : {"orvane_engine.dll", "orvane_connectivity_plugin.dll", "orvane_file_selector_plugin.dll",
+                                "orvane_secure_storage_plugin.dll", "orvane_printing_plugin.dll",
+                                "orvane_url_launcher_plugin.dll"}) {
+        SCOPED_TRACE(missing);
+        // A folder of its own holding everything of the test folder but the one library.
+        const fs::path folder = session().folder() / ("without-" + std::string(missing));
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(testBin))
+            if (entry.path().filename() != missing)
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        const HostRun run = session().run((folder / "orvane_general.exe").string(), {});
+        EXPECT_NE(run.exitCode, 0) << shown(run);
+        EXPECT_TRUE(run.log.empty()) << "nothing of the program ran\n" << shown(run);
+    }
+}
+
 } // namespace
