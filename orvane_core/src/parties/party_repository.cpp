@@ -189,14 +189,7 @@ QCoro::Task<PartyStatementPage> PartyRepository::getStatement(qint64 partyId,
 
     HttpRequest request = apiRequest("GET", partyPath(partyId, "statement"), std::move(query));
     const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
-    const Json& data = partyData(response);
-    PartyStatementPage statement;
-    statement.openingBalance = party_json::amountOrZero(data, "opening_balance");
-    statement.closingBalance = party_json::amountOrZero(data, "closing_balance");
-    for (const Json& row : party_json::requiredArray(data, "rows"))
-        statement.rows.push_back(PartyStatementRow::fromJson(row));
-    statement.hasMore = partyPageHasMore(response);
-    co_return statement;
+    co_return PartyStatementPage::fromAnswer(response.data);
 }
 
 } // namespace orvane

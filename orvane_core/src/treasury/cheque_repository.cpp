@@ -30,6 +30,22 @@ QString localDate(const QDateTime& moment)
 
 } // namespace
 
+ChequePage ChequePage::fromAnswer(const Json& answer)
+{
+    json_read::requireObject(answer, kChequeAnswer);
+    const Json& data = json_read::required(answer, kChequeAnswer, "data");
+    if (!data.is_array())
+        json_read::fail(kChequeAnswer, "data", "is not a list of cheques");
+    ChequePage page;
+    page.data.reserve(data.size());
+    for (const Json& cheque : data)
+        page.data.push_back(Cheque::fromJson(cheque));
+    const Json& meta = json_read::requiredObject(answer, kChequeAnswer, "meta");
+    page.hasMore = json_read::requiredInteger(meta, kChequeAnswer, "current_page") <
+                   json_read::requiredInteger(meta, kChequeAnswer, "last_page");
+    return page;
+}
+
 ChequeRepository::ChequeRepository(std::shared_ptr<HubApiClient> client)
     : m_client(std::move(client))
 {
@@ -54,15 +70,7 @@ QCoro::Task<ChequePage> ChequeRepository::listCheques(ChequeListRequest request)
 
     const HttpResponse response = co_await sendApi(
         m_client, apiRequest("GET", kChequesPath, std::move(query)), &chequeFailure);
-    const Json& data = treasury_requests::answerData(response, kChequeAnswer);
-    if (!data.is_array())
-        json_read::fail(kChequeAnswer, "data", "is not a list of cheques");
-    ChequePage page;
-    page.data.reserve(data.size());
-    for (const Json& cheque : data)
-        page.data.push_back(Cheque::fromJson(cheque));
-    page.hasMore = treasury_requests::answerHasMore(response, kChequeAnswer);
-    co_return page;
+    co_return ChequePage::fromAnswer(response.data);
 }
 
 QCoro::Task<Cheque> ChequeRepository::getCheque(qint64 id)

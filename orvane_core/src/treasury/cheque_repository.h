@@ -20,6 +20,10 @@ struct ChequePage
     std::vector<Cheque> data;
     bool hasMore = false;
 
+    // The whole answer: `data` a list of cheques, `meta` with integer page numbers. A shape it
+    // cannot read throws MalformedAnswer.
+    static ChequePage fromAnswer(const Json& answer);
+
     friend bool operator==(const ChequePage&, const ChequePage&) = default;
 };
 

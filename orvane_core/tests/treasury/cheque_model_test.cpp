@@ -1,4 +1,6 @@
 #include "api/json_read.h"
+#include "parties/models/party_statement.h"
+#include "treasury/cheque_repository.h"
 #include "pos_remote/pos_remote_models.h"
 #include "treasury/models/cheque.h"
 #include "treasury/models/treasury_account.h"
@@ -168,7 +170,15 @@ TEST(TreasuryBadInputTest, EachMalformedAnswerFailsAsMalformed)
     const Json request = Json::parse(R"({"id":"pr-1","status":"paid","invoice_id":3})");
     const Json terminal = Json::parse(R"({"id":"t-1","name":"صندوق ۱","online":true})");
 
+    const Json chequePage = Json{{"data", Json::array({cheque})},
+                                 {"meta", {{"current_page", 1}, {"last_page", 1}}}};
+    const Json statement = Json{{"data", {{"rows", Json::array()}}},
+                                {"meta", {{"current_page", 1}, {"last_page", 1}}}};
     const auto chequeOf = [](Json json) { return [json] { Cheque::fromJson(json); }; };
+    const auto chequePageOf = [](Json json) { return [json] { ChequePage::fromAnswer(json); }; };
+    const auto statementOf = [](Json json) {
+        return [json] { PartyStatementPage::fromAnswer(json); };
+    };
     const auto applicationOf = [](Json json) {
         return [json] { ChequeInvoiceApplication::fromJson(json); };
     };
@@ -224,6 +234,27 @@ TEST(TreasuryBadInputTest, EachMalformedAnswerFailsAsMalformed)
         {"terminal: id missing", terminalOf(without(terminal, "id"))},
         {"terminal: online as text", terminalOf(with(terminal, "online", "yes"))},
         {"terminal: account id as text", terminalOf(with(terminal, "treasury_account_id", "3"))},
+        {"cheque page: a 2xx without data", chequePageOf(without(chequePage, "data"))},
+        {"cheque page: data null", chequePageOf(with(chequePage, "data", nullptr))},
+        {"cheque page: data an object", chequePageOf(with(chequePage, "data", Json::object()))},
+        {"cheque page: no meta", chequePageOf(without(chequePage, "meta"))},
+        {"cheque page: no last page", chequePageOf(with(chequePage, "meta", Json{{"current_page", 1}}))},
+        {"cheque page: current page as text",
+         chequePageOf(with(chequePage, "meta", Json{{"current_page", "1"}, {"last_page", 1}}))},
+        {"cheque page: a bad cheque", chequePageOf(with(chequePage, "data", Json::array({1})))},
+        {"cheque page: not an object", chequePageOf(Json::array())},
+        {"statement: a 2xx without data", statementOf(without(statement, "data"))},
+        {"statement: no rows", statementOf(with(statement, "data", Json::object()))},
+        {"statement: rows an object",
+         statementOf(with(statement, "data", Json{{"rows", Json::object()}}))},
+        {"statement: no meta", statementOf(without(statement, "meta"))},
+        {"statement: a row without a date",
+         statementOf(with(statement, "data", Json{{"rows", Json::array({Json{{"debit", 1}}})}}))},
+        {"statement: a date that does not read",
+         statementOf(with(statement, "data",
+                          Json{{"rows", Json::array({Json{{"date", "1403/01/01"}}})}}))},
+        {"statement: a row that is a number",
+         statementOf(with(statement, "data", Json{{"rows", Json::array({5})}}))},
     };
     for (const BadInput& c : cases)
         EXPECT_THROW(c.parse(), MalformedAnswer) << c.name;
@@ -233,6 +264,15 @@ TEST(TreasuryBadInputTest, TheSameShapesWithGoodValuesRead)
 {
     // The rows above fail for the value they change, not for the fixture.
     EXPECT_NO_THROW(Cheque::fromJson(fullCheque()));
+    const ChequePage page = ChequePage::fromAnswer(
+        Json{{"data", Json::array({fullCheque()})}, {"meta", {{"current_page", 1}, {"last_page", 2}}}});
+    EXPECT_TRUE(page.hasMore);
+    EXPECT_EQ(page.data.at(0), Cheque::fromJson(fullCheque()));
+    const PartyStatementPage statement = PartyStatementPage::fromAnswer(
+        Json{{"data", {{"rows", Json::array({Json{{"date", "2025-01-01"}}})}}},
+             {"meta", {{"current_page", 2}, {"last_page", 2}}}});
+    EXPECT_EQ(statement.rows.size(), 1u);
+    EXPECT_FALSE(statement.hasMore);
     EXPECT_EQ(TreasuryBalanceSummary::fromJson(
                   Json::parse(R"({"total":-10,"cash_total":-4,"bank_total":-6})")),
               (TreasuryBalanceSummary{-10, -4, -6}));

@@ -31,4 +31,22 @@ PartyStatementRow PartyStatementRow::fromJson(const Json& json)
     return row;
 }
 
+PartyStatementPage PartyStatementPage::fromAnswer(const Json& answer)
+{
+    using namespace party_json;
+    const Json* data = present(answer, "data");
+    if (!data)
+        typeFailure("the answer has no data", answer);
+    PartyStatementPage page;
+    page.openingBalance = amountOrZero(*data, "opening_balance");
+    page.closingBalance = amountOrZero(*data, "closing_balance");
+    const Json& rows = requiredArray(*data, "rows");
+    page.rows.reserve(rows.size());
+    for (const Json& row : rows)
+        page.rows.push_back(PartyStatementRow::fromJson(row));
+    const Json& meta = requiredObject(answer, "meta");
+    page.hasMore = requiredInteger(meta, "current_page") < requiredInteger(meta, "last_page");
+    return page;
+}
+
 } // namespace orvane

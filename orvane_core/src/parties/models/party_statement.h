@@ -44,6 +44,10 @@ struct PartyStatementPage
     std::vector<PartyStatementRow> rows;
     bool hasMore = false;
 
+    // The whole answer: `data` with the balances (any number, its integer part; missing reads 0)
+    // and `rows`, and `meta` with the page numbers. A shape it cannot read throws MalformedAnswer.
+    static PartyStatementPage fromAnswer(const Json& answer);
+
     friend bool operator==(const PartyStatementPage&, const PartyStatementPage&) = default;
 };
 

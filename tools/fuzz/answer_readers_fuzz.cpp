@@ -1,0 +1,90 @@
+// Feeds arbitrary bytes, read as JSON, to the readers of treasury, cheque, card-payment and party
+// answers. A reader may refuse a value only with MalformedAnswer; anything else (another
+// exception, a crash, a sanitizer report) is a finding.
+//
+// Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
+// program that runs the files it is given once each, so a finding can be replayed anywhere.
+
+#include "api/json_read.h"
+#include "parties/models/party_insights.h"
+#include "parties/models/party_statement.h"
+#include "pos_remote/pos_realtime_config.h"
+#include "pos_remote/pos_remote_models.h"
+#include "treasury/cheque_repository.h"
+#include "treasury/models/cheque.h"
+#include "treasury/models/treasury_account.h"
+#include "treasury/models/treasury_values.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace orvane;
+
+template<typename Read> void refusedOnlyAsMalformed(const char* reader, Read read)
+{
+    try {
+        read();
+    } catch (const MalformedAnswer&) {
+        // The one way a reader refuses a value.
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s threw another exception: %s\n", reader, error.what());
+        std::abort();
+    }
+}
+
+void readEverything(const Json& value)
+{
+    refusedOnlyAsMalformed("Cheque", [&] { Cheque::fromJson(value); });
+    refusedOnlyAsMalformed("ChequeInvoiceApplication",
+                           [&] { ChequeInvoiceApplication::fromJson(value); });
+    refusedOnlyAsMalformed("TreasuryAccount", [&] { TreasuryAccount::fromJson(value); });
+    refusedOnlyAsMalformed("TreasuryBalanceSummary", [&] { TreasuryBalanceSummary::fromJson(value); });
+    refusedOnlyAsMalformed("PosPaymentRequest", [&] { PosPaymentRequest::fromJson(value); });
+    refusedOnlyAsMalformed("PosTerminal", [&] { PosTerminal::fromJson(value); });
+    refusedOnlyAsMalformed("PosRealtimeConfig", [&] { PosRealtimeConfig::fromJson(value); });
+    refusedOnlyAsMalformed("PartyStatementRow", [&] { PartyStatementRow::fromJson(value); });
+    refusedOnlyAsMalformed("PartyInsights", [&] { PartyInsights::fromJson(value); });
+    refusedOnlyAsMalformed("ChequePage", [&] { ChequePage::fromAnswer(value); });
+    refusedOnlyAsMalformed("PartyStatementPage", [&] { PartyStatementPage::fromAnswer(value); });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const Json value = Json::parse(data, data + size, nullptr, false);
+    if (value.is_discarded())
+        return 0;
+    readEverything(value);
+    // Answers wrap their payload; readers see it both ways.
+    if (value.is_object()) {
+        if (const auto inner = value.find("data"); inner != value.end()) {
+            readEverything(*inner);
+            if (inner->is_array())
+                for (const Json& element : *inner)
+                    readEverything(element);
+        }
+    }
+    return 0;
+}
+
+#ifndef ORVANE_LIBFUZZER
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream file(argv[i], std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)),
+                                std::istreambuf_iterator<char>());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    }
+    std::printf("ran %d input(s)\n", argc - 1);
+    return 0;
+}
+#endif
