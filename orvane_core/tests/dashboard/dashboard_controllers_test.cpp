@@ -2,6 +2,7 @@
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_exception.h"
 #include "dashboard/dashboard_refresher.h"
+#include "dashboard/models/product_insights.h"
 #include "providers/dashboard_providers.h"
 
 #include <gtest/gtest.h>
