@@ -22,6 +22,8 @@
 namespace orvane {
 namespace {
 
+using testing::syncAwait;
+
 class TreasuryFlowTest : public testing::InvoicingFlowFixture
 {
 protected:
