@@ -1,7 +1,9 @@
 #pragma once
 
+#include "api/paged_list_controller.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
 #include "platform/providers/providers.h"
 
 #include <QDate>
@@ -13,10 +15,25 @@
 
 namespace orvane {
 
+struct InvoiceListShape
+{
+    using State = InvoiceListState;
+    using Loading = InvoiceListLoading;
+    using Loaded = InvoiceListLoaded;
+    using Error = InvoiceListError;
+    using Page = InvoicePage;
+    using Failure = InvoicingException;
+    static Loaded firstPage(Page page) { return firstPageOf(&Loaded::invoices, std::move(page)); }
+    static void appendPage(Loaded& list, Page page)
+    {
+        appendPageTo(list, &Loaded::invoices, std::move(page));
+    }
+};
+
 // The sales invoice list, page by page, with the user's filters. Only the answer of the latest
 // whole-list load reaches the state, and at most one next page is on its way at a time. The
 // subclasses differ only in the invoices they ask for: one type, or every type of one party.
-class InvoiceListController : public Notifier<InvoiceListState>
+class InvoiceListController : public PagedListController<InvoiceListShape>
 {
 public:
     InvoiceListController() = default;
@@ -26,13 +43,13 @@ public:
 
     // Page 1 through the loading state. An InvoicingException ends in the error state; any
     // other failure reaches the caller.
-    QCoro::Task<> load();
+    QCoro::Task<> load() { return loadFirstPage(); }
     // Page 1 behind the list on screen (a load when nothing is loaded); never fails, and a
     // failed refresh leaves the list as it was.
-    QCoro::Task<> refresh();
+    QCoro::Task<> refresh() { return refreshFirstPage(); }
     // Appends the next page. After a failed next page only `retry` tries again. Failures other
     // than InvoicingException reach the caller.
-    QCoro::Task<> loadMore(bool retry = false);
+    QCoro::Task<> loadMore(bool retry = false) { return loadNextPage(retry); }
 
     // Each changes one filter and reloads; search and filterOverdue only when the value changes.
     QCoro::Task<> search(QString text);
@@ -46,8 +63,6 @@ public:
     const std::optional<QDate>& from() const { return m_from; }
     const std::optional<QDate>& to() const { return m_to; }
     bool overdueOnly() const { return m_overdueOnly; }
-    // The last page loaded.
-    int page() const { return m_page; }
 
 protected:
     explicit InvoiceListController(InvoiceType type) : m_type(type) {}
@@ -58,10 +73,7 @@ protected:
     explicit InvoiceListController(EveryTypeOfParty party) : m_partyId(party.partyId) {}
 
 private:
-    QCoro::Task<InvoicePage> fetch(int page);
-    // load() for callers that do not await it: a failure load() passes on becomes the error
-    // state with the generic text, so the list never stays loading.
-    QCoro::Task<> loadReportingEveryFailure();
+    QCoro::Task<InvoicePage> fetch(int page) override;
 
     // None asks the repository for its default, sales; a party's list asks for every type.
     std::optional<InvoiceType> m_type;
@@ -71,9 +83,6 @@ private:
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     bool m_overdueOnly = false;
-    int m_page = 1;
-    bool m_loadingMore = false;
-    quint64 m_generation = 0;
 };
 
 class SalesReturnListController : public InvoiceListController

@@ -1,11 +1,8 @@
 #include "parties/party_list_controller.h"
 
-#include "api/connection_status.h"
-#include "invoicing/invoicing_exception.h"
 #include "providers/core_providers.h"
 #include "providers/parties_providers.h"
 
-#include <iterator>
 
 namespace orvane {
 
@@ -17,7 +14,7 @@ PartyListState PartyListController::build(Ref& ref)
     });
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
-            loadUnawaited();
+            loadFirstPageUnawaited();
     });
     return PartyListLoading{};
 }
@@ -31,45 +28,10 @@ QCoro::Task<PartyPage> PartyListController::fetch(int page)
     co_return co_await repository->listParties(std::move(request));
 }
 
-QCoro::Task<> PartyListController::load()
-{
-    const quint64 generation = ++m_generation;
-    setState(PartyListLoading{});
-    m_page = 1;
-    PartyPage first;
-    try {
-        first = co_await guarded(fetch(1));
-    } catch (const InvoicingException& error) {
-        if (generation == m_generation)
-            setState(PartyListError{error.message()});
-        co_return;
-    }
-    if (generation != m_generation)
-        co_return;
-    setState(PartyListLoaded{std::move(first.data), first.hasMore, false});
-}
-
-QCoro::Task<> PartyListController::loadUnawaited()
-{
-    QCoro::Task<> loading = load();
-    const quint64 generation = m_generation;
-    try {
-        co_await guarded(std::move(loading));
-    } catch (...) {
-        if (generation != m_generation)
-            co_return;
-        try {
-            setState(PartyListError{genericFallbackText()});
-        } catch (...) {
-            // A listener threw; nobody awaits this load.
-        }
-    }
-}
-
 QCoro::Task<> PartyListController::reload()
 {
     m_searchDebounce.cancel();
-    co_await guarded(load());
+    co_await guarded(loadFirstPage());
 }
 
 void PartyListController::search(QString text)
@@ -84,7 +46,7 @@ void PartyListController::search(QString text)
         change.query = text;
         change.clearQuery = text.trimmed().isEmpty();
         m_filters = m_filters.copyWith(change);
-        loadUnawaited();
+        loadFirstPageUnawaited();
     });
 }
 
@@ -92,7 +54,7 @@ QCoro::Task<> PartyListController::applyFilters(PartyFilters filters)
 {
     m_searchDebounce.cancel();
     m_filters = std::move(filters);
-    co_await guarded(load());
+    co_await guarded(loadFirstPage());
 }
 
 QCoro::Task<> PartyListController::setType(std::optional<PartyType> type)
@@ -136,39 +98,6 @@ QCoro::Task<> PartyListController::clearFilters()
     change.clearType = true;
     change.clearBalance = true;
     co_await applyFilters(m_filters.copyWith(change));
-}
-
-QCoro::Task<> PartyListController::loadMore(bool retry)
-{
-    if (m_loadingMore)
-        co_return;
-    const auto* current = std::get_if<PartyListLoaded>(&state());
-    if (!current || !current->hasMore || (current->loadMoreFailed && !retry))
-        co_return;
-
-    m_loadingMore = true;
-    PartyListLoaded taken = *current;
-    const quint64 generation = m_generation;
-    const int next = m_page + 1;
-    PartyPage more;
-    try {
-        more = co_await guarded(fetch(next));
-    } catch (const InvoicingException&) {
-        m_loadingMore = false;
-        if (generation == m_generation)
-            setState(PartyListLoaded{std::move(taken.items), taken.hasMore, true});
-        co_return;
-    } catch (...) {
-        m_loadingMore = false;
-        throw;
-    }
-    m_loadingMore = false;
-    if (generation != m_generation)
-        co_return;
-    m_page = next;
-    taken.items.insert(taken.items.end(), std::make_move_iterator(more.data.begin()),
-                       std::make_move_iterator(more.data.end()));
-    setState(PartyListLoaded{std::move(taken.items), more.hasMore, false});
 }
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/paged_list_controller.h"
+#include "invoicing/invoicing_exception.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
@@ -36,10 +38,25 @@ struct PartyListError
 
 using PartyListState = std::variant<PartyListLoading, PartyListLoaded, PartyListError>;
 
+struct PartyListShape
+{
+    using State = PartyListState;
+    using Loading = PartyListLoading;
+    using Loaded = PartyListLoaded;
+    using Error = PartyListError;
+    using Page = PartyPage;
+    using Failure = InvoicingException;
+    static Loaded firstPage(Page page) { return firstPageOf(&Loaded::items, std::move(page)); }
+    static void appendPage(Loaded& list, Page page)
+    {
+        appendPageTo(list, &Loaded::items, std::move(page));
+    }
+};
+
 // The party list with its filters, page by page. Only the latest page-1 load reaches the state
 // (a further page started before it is dropped too); one further page at a time; typing costs
 // one load per pause. An invalidation builds the same controller again, so filters survive.
-class PartyListController : public Notifier<PartyListState>
+class PartyListController : public PagedListController<PartyListShape>
 {
 public:
     PartyListState build(Ref& ref) override;
@@ -56,25 +73,16 @@ public:
     QCoro::Task<> setSort(std::optional<PartySort> sort, PartySortDirection direction);
     // Active parties of every type and balance; the search text and the sort stay.
     QCoro::Task<> clearFilters();
-    QCoro::Task<> loadMore(bool retry = false);
+    QCoro::Task<> loadMore(bool retry = false) { return loadNextPage(retry); }
 
     const PartyFilters& filters() const { return m_filters; }
-    int page() const { return m_page; }
 
 private:
-    // An InvoicingException becomes the error state; other failures reach the caller.
-    QCoro::Task<> load();
-    // For loads nobody awaits (after a build, after a search): any other failure becomes the
-    // error state with the generic text, so the list never stays loading.
-    QCoro::Task<> loadUnawaited();
     QCoro::Task<> applyFilters(PartyFilters filters);
-    QCoro::Task<PartyPage> fetch(int page);
+    QCoro::Task<PartyPage> fetch(int page) override;
 
     PartyFilters m_filters;
-    int m_page = 1;
-    bool m_loadingMore = false;
     TimerHandle m_searchDebounce;
-    quint64 m_generation = 0;
 };
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/paged_list_controller.h"
+#include "invoicing/invoicing_exception.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
 
@@ -7,6 +9,7 @@
 #include <QDate>
 #include <QHashFunctions>
 
+#include <iterator>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -52,9 +55,30 @@ struct PartyStatementError
 using PartyStatementState =
     std::variant<PartyStatementLoading, PartyStatementLoaded, PartyStatementError>;
 
+struct PartyStatementShape
+{
+    using State = PartyStatementState;
+    using Loading = PartyStatementLoading;
+    using Loaded = PartyStatementLoaded;
+    using Error = PartyStatementError;
+    using Page = PartyStatementPage;
+    using Failure = InvoicingException;
+    static Loaded firstPage(Page page)
+    {
+        return Loaded{page.openingBalance, page.closingBalance, std::move(page.rows), page.hasMore,
+                      false};
+    }
+    static void appendPage(Loaded& list, Page page)
+    {
+        list.rows.insert(list.rows.end(), std::make_move_iterator(page.rows.begin()),
+                         std::make_move_iterator(page.rows.end()));
+        list.hasMore = page.hasMore;
+    }
+};
+
 // One party's statement, page by page. The client computes no balance: all come from the server.
 // Only the latest load reaches the state; one further page at a time.
-class PartyStatementController : public Notifier<PartyStatementState>
+class PartyStatementController : public PagedListController<PartyStatementShape>
 {
 public:
     explicit PartyStatementController(PartyStatementQuery query) : m_query(std::move(query)) {}
@@ -63,19 +87,15 @@ public:
 
     // From page 1 through the loading state; also the retry of the error view. An
     // InvoicingException becomes the error state; any other failure reaches the caller.
-    QCoro::Task<> load();
-    QCoro::Task<> loadMore(bool retry = false);
+    QCoro::Task<> load() { return loadFirstPage(); }
+    QCoro::Task<> loadMore(bool retry = false) { return loadNextPage(retry); }
 
     const PartyStatementQuery& query() const { return m_query; }
 
 private:
-    QCoro::Task<PartyStatementPage> fetch(int page);
-    QCoro::Task<> loadUnawaited();
+    QCoro::Task<PartyStatementPage> fetch(int page) override;
 
     PartyStatementQuery m_query;
-    int m_page = 1;
-    bool m_loadingMore = false;
-    quint64 m_generation = 0;
 };
 
 } // namespace orvane

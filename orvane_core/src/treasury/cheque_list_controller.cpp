@@ -1,12 +1,10 @@
 #include "treasury/cheque_list_controller.h"
 
-#include "api/connection_status.h"
 #include "providers/treasury_providers.h"
 #include "treasury/treasury_exception.h"
 
 #include <QTimeZone>
 
-#include <iterator>
 
 namespace orvane {
 
@@ -65,7 +63,7 @@ ChequeListState ChequeListController::build(Ref& ref)
     }
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
-            loadUnawaited();
+            loadFirstPageUnawaited();
     });
     return ChequeListLoading{};
 }
@@ -82,74 +80,6 @@ QCoro::Task<ChequePage> ChequeListController::fetch(int page)
     request.page = page;
     const std::shared_ptr<ChequeRepository> repository = ref().read(chequeRepositoryProvider);
     co_return co_await repository->listCheques(std::move(request));
-}
-
-QCoro::Task<> ChequeListController::reload()
-{
-    const quint64 generation = ++m_generation;
-    setState(ChequeListLoading{});
-    m_page = 1;
-    ChequePage first;
-    try {
-        first = co_await guarded(fetch(1));
-    } catch (const TreasuryException& error) {
-        if (generation == m_generation)
-            setState(ChequeListError{error.message()});
-        co_return;
-    }
-    if (generation != m_generation)
-        co_return;
-    setState(ChequeListLoaded{std::move(first.data), first.hasMore, false});
-}
-
-QCoro::Task<> ChequeListController::loadUnawaited()
-{
-    QCoro::Task<> loading = reload();
-    const quint64 generation = m_generation;
-    try {
-        co_await guarded(std::move(loading));
-    } catch (...) {
-        if (generation != m_generation)
-            co_return;
-        try {
-            setState(ChequeListError{genericFallbackText()});
-        } catch (...) {
-            // A listener threw; nobody awaits this load.
-        }
-    }
-}
-
-QCoro::Task<> ChequeListController::loadMore(bool retry)
-{
-    if (m_loadingMore)
-        co_return;
-    const auto* current = std::get_if<ChequeListLoaded>(&state());
-    if (!current || !current->hasMore || (current->loadMoreFailed && !retry))
-        co_return;
-
-    m_loadingMore = true;
-    ChequeListLoaded taken = *current;
-    const quint64 generation = m_generation;
-    const int next = m_page + 1;
-    ChequePage more;
-    try {
-        more = co_await guarded(fetch(next));
-    } catch (const TreasuryException&) {
-        m_loadingMore = false;
-        if (generation == m_generation)
-            setState(ChequeListLoaded{std::move(taken.cheques), taken.hasMore, true});
-        co_return;
-    } catch (...) {
-        m_loadingMore = false;
-        throw;
-    }
-    m_loadingMore = false;
-    if (generation != m_generation)
-        co_return;
-    m_page = next;
-    taken.cheques.insert(taken.cheques.end(), std::make_move_iterator(more.data.begin()),
-                         std::make_move_iterator(more.data.end()));
-    setState(ChequeListLoaded{std::move(taken.cheques), more.hasMore, false});
 }
 
 QCoro::Task<> ChequeListController::filterByDirection(std::optional<ChequeDirection> direction)

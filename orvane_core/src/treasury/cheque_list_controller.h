@@ -1,7 +1,9 @@
 #pragma once
 
+#include "api/paged_list_controller.h"
 #include "platform/providers/providers.h"
 #include "treasury/cheque_repository.h"
+#include "treasury/treasury_exception.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -58,10 +60,25 @@ struct ChequeListError
 
 using ChequeListState = std::variant<ChequeListLoading, ChequeListLoaded, ChequeListError>;
 
+struct ChequeListShape
+{
+    using State = ChequeListState;
+    using Loading = ChequeListLoading;
+    using Loaded = ChequeListLoaded;
+    using Error = ChequeListError;
+    using Page = ChequePage;
+    using Failure = TreasuryException;
+    static Loaded firstPage(Page page) { return firstPageOf(&Loaded::cheques, std::move(page)); }
+    static void appendPage(Loaded& list, Page page)
+    {
+        appendPageTo(list, &Loaded::cheques, std::move(page));
+    }
+};
+
 // One cheque list: the key's filters on the first build, the user's changes after that, so an
 // invalidation reloads what the user last chose. Only the latest first-page load reaches the
 // state; one next page at a time.
-class ChequeListController : public Notifier<ChequeListState>
+class ChequeListController : public PagedListController<ChequeListShape>
 {
 public:
     explicit ChequeListController(ChequeListQuery key);
@@ -70,8 +87,8 @@ public:
 
     // Page 1 through the loading state. A TreasuryException ends in the error state; any other
     // failure reaches the caller.
-    QCoro::Task<> reload();
-    QCoro::Task<> loadMore(bool retry = false);
+    QCoro::Task<> reload() { return loadFirstPage(); }
+    QCoro::Task<> loadMore(bool retry = false) { return loadNextPage(retry); }
 
     // Each sets its filter and reloads, even when the value did not change.
     QCoro::Task<> filterByDirection(std::optional<ChequeDirection> direction);
@@ -82,20 +99,13 @@ public:
 
     // The current filters.
     ChequeListQuery query() const { return m_filters; }
-    int page() const { return m_page; }
 
 private:
-    QCoro::Task<ChequePage> fetch(int page);
-    // For the load that follows a build: nobody awaits it, so a failure of another kind becomes
-    // the error state with the generic text.
-    QCoro::Task<> loadUnawaited();
+    QCoro::Task<ChequePage> fetch(int page) override;
 
     ChequeListQuery m_key;
     ChequeListQuery m_filters;
     bool m_filtersTaken = false;
-    int m_page = 1;
-    bool m_loadingMore = false;
-    quint64 m_generation = 0;
 };
 
 } // namespace orvane
