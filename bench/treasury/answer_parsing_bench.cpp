@@ -103,10 +103,16 @@ int main(int argc, char** argv)
     const auto [chequeMedian, chequeP90] = measure(
         rounds, [&] { return ChequePage::fromAnswer(Json::parse(cheques)).data.size(); }, sink);
 
-    std::printf("statement_2000_rows median_ms=%.2f p90_ms=%.2f bytes=%zu\n", statementMedian,
-                statementP90, statement.size());
-    std::printf("cheques_1000 median_ms=%.2f p90_ms=%.2f bytes=%zu\n", chequeMedian, chequeP90,
-                cheques.size());
+    // How much of it is the JSON text itself.
+    const auto [statementParse, statementParseP90] =
+        measure(rounds, [&] { return Json::parse(statement).size(); }, sink);
+    const auto [chequeParse, chequeParseP90] =
+        measure(rounds, [&] { return Json::parse(cheques).size(); }, sink);
+
+    std::printf("statement_2000_rows median_ms=%.2f p90_ms=%.2f json_only_ms=%.2f bytes=%zu\n",
+                statementMedian, statementP90, statementParse, statement.size());
+    std::printf("cheques_1000 median_ms=%.2f p90_ms=%.2f json_only_ms=%.2f bytes=%zu\n",
+                chequeMedian, chequeP90, chequeParse, cheques.size());
     std::printf("rounds=%d (check %zu)\n", rounds, sink % 1000);
     // The starting target of both.
     return statementMedian < 20 && chequeMedian < 20 ? 0 : 1;
