@@ -2,6 +2,8 @@
 #include "providers/dashboard_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
+#include "parties/party_list_controller.h"
+#include "providers/parties_providers.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
@@ -73,6 +75,8 @@ protected:
                 .hasMatch())
             return TestResponse(200, Json{{"data", chequeJson(5, {}, QStringLiteral("deposited"))}}
                                          .dump());
+        if (request.method == "GET" && path == "/api/parties")
+            return TestResponse(200, R"({"data":[],"meta":{"current_page":1,"last_page":1}})");
         return TestResponse(404, R"({"message":"not here"})");
     }
 
@@ -441,6 +445,47 @@ TEST_F(TreasuryControllersTest, AMovementReloadsTheAccountsOnceAndTheRestThrough
     testing::processEvents(10);
     EXPECT_EQ(seen("GET /api/treasury-accounts"), 3);
     EXPECT_EQ(seen("GET /api/treasury-accounts/balance-summary"), 3);
+}
+
+TEST_F(TreasuryControllersTest, TheRefresherReachesThePartyTreasuryAndChequeEntriesThatAreOpen)
+{
+    const ChequeListQuery all;
+    const ChequeListQuery payable{.direction = ChequeDirection::payable};
+    const auto loads = [&] {
+        return std::vector<int>{seen("GET /api/treasury-accounts/balance-summary"),
+                                seen("GET /api/parties page=1"), seen("GET /api/treasury-accounts"),
+                                seen("GET /api/cheques page=1")};
+    };
+    // Nothing open: a movement creates nothing and asks for nothing.
+    container->read(dashboardRefresherProvider)->afterMoneyMovement();
+    testing::processEvents(10);
+    EXPECT_EQ(loads(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_FALSE(container->exists(treasuryBalanceSummaryControllerProvider));
+    EXPECT_FALSE(container->exists(partyListControllerProvider));
+    EXPECT_FALSE(container->exists(treasuryAccountListControllerProvider));
+
+    watch(treasuryBalanceSummaryControllerProvider);
+    watch(partyListControllerProvider);
+    watch(treasuryAccountListControllerProvider);
+    watch(chequeListControllerProvider(all));
+    watch(chequeListControllerProvider(payable));
+    ASSERT_TRUE(testing::driveUntil([&] { return loads() == std::vector<int>{1, 1, 1, 2}; }));
+
+    const struct
+    {
+        const char* name;
+        MoneyMovement movement;
+        std::vector<int> after;
+    } cases[] = {
+        {"with the accounts", {}, {2, 2, 2, 4}},
+        {"without the accounts", {.refreshTreasuryAccounts = false}, {3, 3, 2, 6}},
+    };
+    for (const auto& c : cases) {
+        container->read(dashboardRefresherProvider)->afterMoneyMovement(c.movement);
+        ASSERT_TRUE(testing::driveUntil([&] { return loads() == c.after; })) << c.name;
+        testing::processEvents(10);
+        EXPECT_EQ(loads(), c.after) << c.name;
+    }
 }
 
 } // namespace
