@@ -173,9 +173,6 @@ Reply recordTransaction(Call& call)
         const PartyRecord* party = record.partyId ? findParty(business, *record.partyId) : nullptr;
         if (!party)
             errors.add("party_id", "طرف‌حساب پیدا نشد.");
-        // Money with a party goes against one of its invoices here.
-        if (!record.invoiceId)
-            errors.add("invoice_id", "فاکتوری را که تسویه می‌شود انتخاب کنید.");
     }
     if (!errors.empty())
         return errors.reply();

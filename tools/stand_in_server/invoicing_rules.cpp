@@ -725,6 +725,13 @@ PartyFigures partyFigures(const Business& business, const PartyRecord& party, Da
             figures.overduePayable += overdue ? open : 0;
         }
     }
+    // Money received from or paid to the party on account, without an invoice.
+    for (const auto& [id, transaction] : business.treasury.transactions) {
+        if (transaction.partyId != party.id || transaction.invoiceId ||
+            transaction.reason != "party_settlement")
+            continue;
+        (transaction.kind == "receipt" ? figures.payable : figures.receivable) += transaction.amount;
+    }
     figures.balance = figures.receivable - figures.payable;
     return figures;
 }

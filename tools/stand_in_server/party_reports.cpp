@@ -78,6 +78,24 @@ std::vector<StatementLine> statementLines(const Business& business, const PartyR
             lines.push_back(money);
         }
     }
+    for (const auto& [id, transaction] : business.treasury.transactions) {
+        if (transaction.partyId != party.id || transaction.invoiceId ||
+            transaction.reason != "party_settlement")
+            continue;
+        const bool receipt = transaction.kind == "receipt";
+        StatementLine money{transaction.date,
+                            1,
+                            transaction.id,
+                            "T-" + std::to_string(transaction.id),
+                            transaction.description.value_or(receipt ? "دریافت علی‌الحساب"
+                                                                     : "پرداخت علی‌الحساب"),
+                            receipt ? 0 : transaction.amount,
+                            receipt ? transaction.amount : 0,
+                            "treasury_transaction",
+                            transaction.id,
+                            transaction.id};
+        lines.push_back(money);
+    }
     std::sort(lines.begin(), lines.end(), [](const StatementLine& a, const StatementLine& b) {
         if (a.date != b.date)
             return a.date < b.date;

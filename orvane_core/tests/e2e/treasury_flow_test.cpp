@@ -272,5 +272,37 @@ TEST_F(TreasuryFlowTest, ACardPaymentRequestIsCreatedAndReadBack)
                      .isEmpty());
 }
 
+TEST_F(TreasuryFlowTest, MoneyOnAccountWithoutAnInvoiceIsInTheBalanceAndTheStatement)
+{
+    watch(treasuryAccountListControllerProvider);
+    const PartyStatementQuery query{customer.id, std::nullopt, std::nullopt};
+    watch(partyStatementControllerProvider(query));
+    EXPECT_TRUE(loadedStatement(query).rows.empty());
+
+    TreasuryTransactionDraft advance;
+    advance.treasuryAccountId = cash;
+    advance.type = TreasuryTransactionType::receipt;
+    advance.reason = TreasuryTransactionReason::partySettlement;
+    advance.amount = 70000;
+    advance.date = clock.now();
+    advance.partyId = customer.id;
+    advance.description = QStringLiteral("پیش‌پرداخت");
+    syncAwait(accounts().recordTransaction(advance));
+    program->read(partyActionsProvider)->refresh(customer.id);
+
+    ASSERT_TRUE(testing::driveUntil([&] { return loadedStatement(query).rows.size() == 1; }));
+    const PartyStatementRow row = loadedStatement(query).rows[0];
+    EXPECT_EQ(row.credit, 70000);
+    EXPECT_EQ(row.description, QStringLiteral("پیش‌پرداخت"));
+    EXPECT_TRUE(row.canErase);
+    EXPECT_EQ(loadedStatement(query).closingBalance, -70000);
+    EXPECT_EQ(syncAwait(parties().getParty(customer.id)).outstandingBalance, -70000);
+
+    syncAwait(program->read(partyActionsProvider)
+                  ->eraseTreasuryTransaction(customer.id, row.treasuryTransactionId.value_or(0)));
+    ASSERT_TRUE(testing::driveUntil([&] { return loadedStatement(query).rows.empty(); }));
+    EXPECT_EQ(syncAwait(parties().getParty(customer.id)).outstandingBalance, 0);
+}
+
 } // namespace
 } // namespace orvane
