@@ -206,5 +206,35 @@ TEST_F(MudianClientTest, NoAnswerGivesTheConnectionTextAlsoForAGet)
               connectionFallbackText());
 }
 
+TEST_F(MudianClientTest, TheWatchedReadsFollowTheActiveBusinessAndEndWithTheirLastWatcher)
+{
+    using testing::driveUntil;
+    for (const char* business : {"4", "6"}) {
+        script->add("GET", "/api/settings/mudian", dataAnswer(Json{{"fiscal_id", business}}));
+        script->add("GET", "/api/mudian/overview", dataAnswer(Json::object()));
+    }
+    const auto settingsOf = [&]() -> std::optional<QString> {
+        const AsyncValue<MudianSettings> settings = container->read(mudianSettingsProvider);
+        return settings.hasValue() ? settings.valueOrNull()->fiscalId : std::nullopt;
+    };
+    signInTo(4);
+    {
+        auto settings = container->listen(mudianSettingsProvider, [](auto&&...) {});
+        auto overview = container->listen(mudianOverviewProvider, [](auto&&...) {});
+        ASSERT_TRUE(driveUntil([&] {
+            return settingsOf() == QStringLiteral("4") &&
+                   container->read(mudianOverviewProvider).hasValue();
+        }));
+        signInTo(6);
+        ASSERT_TRUE(driveUntil([&] { return settingsOf() == QStringLiteral("6"); }))
+            << "another business reads its own settings";
+        ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 4; }));
+    }
+    testing::processEvents();
+    EXPECT_FALSE(container->exists(mudianSettingsProvider)) << "nothing watches it any more";
+    EXPECT_FALSE(container->exists(mudianOverviewProvider));
+    EXPECT_EQ(server.requests().back().header("X-Tenant-Id"), "6");
+}
+
 } // namespace
 } // namespace orvane

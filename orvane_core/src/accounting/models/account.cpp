@@ -1,7 +1,7 @@
 #include "accounting/models/account.h"
 
 #include "api/json_read.h"
-#include "accounting/models/wire_names.h"
+#include "api/wire_enum.h"
 
 #include <QHashFunctions>
 
@@ -9,53 +9,53 @@ namespace orvane {
 
 namespace {
 
-constexpr WireNames<AccountLevel, 5> kLevelWire{{{AccountLevel::group, "group"},
+constexpr auto kLevelWire = wireTable<AccountLevel>({{AccountLevel::group, "group"},
                                                      {AccountLevel::general, "general"},
                                                      {AccountLevel::sub, "sub"},
                                                      {AccountLevel::detail, "detail"},
-                                                     {AccountLevel::unknown, "unknown"}}};
+                                                     {AccountLevel::unknown, "unknown"}});
 
-constexpr WireNames<AccountType, 6> kTypeWire{{{AccountType::asset, "asset"},
+constexpr auto kTypeWire = wireTable<AccountType>({{AccountType::asset, "asset"},
                                                    {AccountType::liability, "liability"},
                                                    {AccountType::equity, "equity"},
                                                    {AccountType::revenue, "revenue"},
                                                    {AccountType::expense, "expense"},
-                                                   {AccountType::unknown, "unknown"}}};
+                                                   {AccountType::unknown, "unknown"}});
 
-constexpr WireNames<NormalBalance, 3> kBalanceWire{{{NormalBalance::debit, "debit"},
+constexpr auto kBalanceWire = wireTable<NormalBalance>({{NormalBalance::debit, "debit"},
                                                         {NormalBalance::credit, "credit"},
-                                                        {NormalBalance::unknown, "unknown"}}};
+                                                        {NormalBalance::unknown, "unknown"}});
 
 } // namespace
 
 AccountLevel accountLevelFromWire(const QString& wire)
 {
-    return enumFromWire(kLevelWire, wire, AccountLevel::unknown);
+    return kLevelWire.read(wire, AccountLevel::unknown);
 }
 
 AccountType accountTypeFromWire(const QString& wire)
 {
-    return enumFromWire(kTypeWire, wire, AccountType::unknown);
+    return kTypeWire.read(wire, AccountType::unknown);
 }
 
 NormalBalance normalBalanceFromWire(const QString& wire)
 {
-    return enumFromWire(kBalanceWire, wire, NormalBalance::unknown);
+    return kBalanceWire.read(wire, NormalBalance::unknown);
 }
 
 QString toWire(AccountLevel level)
 {
-    return wireOf(kLevelWire, level);
+    return kLevelWire.write(level);
 }
 
 QString toWire(AccountType type)
 {
-    return wireOf(kTypeWire, type);
+    return kTypeWire.write(type);
 }
 
 QString toWire(NormalBalance balance)
 {
-    return wireOf(kBalanceWire, balance);
+    return kBalanceWire.write(balance);
 }
 
 QString accountLevelLabel(AccountLevel level)

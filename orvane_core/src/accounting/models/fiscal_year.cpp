@@ -1,26 +1,26 @@
 #include "accounting/models/fiscal_year.h"
 
 #include "api/json_read.h"
-#include "accounting/models/wire_names.h"
+#include "api/wire_enum.h"
 
 namespace orvane {
 
 namespace {
 
-constexpr WireNames<FiscalYearStatus, 3> kStatusWire{{{FiscalYearStatus::open, "open"},
-                                                      {FiscalYearStatus::closed, "closed"},
-                                                      {FiscalYearStatus::unknown, "unknown"}}};
+constexpr auto kStatusWire = wireTable<FiscalYearStatus>({{FiscalYearStatus::open, "open"},
+                                                          {FiscalYearStatus::closed, "closed"},
+                                                          {FiscalYearStatus::unknown, "unknown"}});
 
 } // namespace
 
 FiscalYearStatus fiscalYearStatusFromValue(const QString& wire)
 {
-    return enumFromWire(kStatusWire, wire, FiscalYearStatus::unknown);
+    return kStatusWire.read(wire, FiscalYearStatus::unknown);
 }
 
 QString toWire(FiscalYearStatus status)
 {
-    return wireOf(kStatusWire, status);
+    return kStatusWire.write(status);
 }
 
 FiscalYear FiscalYear::fromJson(const Json& json)

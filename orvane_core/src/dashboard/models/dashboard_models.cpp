@@ -1,7 +1,7 @@
 #include "dashboard/models/dashboard_models.h"
 
 #include "api/error_body.h"
-#include "accounting/models/wire_names.h"
+#include "api/wire_enum.h"
 #include "dashboard/models/dashboard_reading.h"
 
 namespace orvane {
@@ -13,21 +13,22 @@ using json_read::requireObject;
 
 namespace {
 
-constexpr WireNames<DashboardPeriod, 4> kPeriodWire{{{DashboardPeriod::today, "today"},
-                                                    {DashboardPeriod::sevenDays, "7d"},
-                                                    {DashboardPeriod::month, "month"},
-                                                    {DashboardPeriod::fiscalYear, "fiscal_year"}}};
+constexpr auto kPeriodWire = wireTable<DashboardPeriod>({{DashboardPeriod::today, "today"},
+                                                         {DashboardPeriod::sevenDays, "7d"},
+                                                         {DashboardPeriod::month, "month"},
+                                                         {DashboardPeriod::fiscalYear,
+                                                          "fiscal_year"}});
 
 } // namespace
 
 QString toWire(DashboardPeriod period)
 {
-    return wireOf(kPeriodWire, period);
+    return kPeriodWire.write(period);
 }
 
 DashboardPeriod dashboardPeriodFromWire(const QString& wire)
 {
-    return enumFromWire(kPeriodWire, wire, DashboardPeriod::month);
+    return kPeriodWire.read(wire, DashboardPeriod::month);
 }
 
 LowStockItem LowStockItem::fromJson(const Json& json)
@@ -97,9 +98,8 @@ DashboardTrends DashboardTrends::fromJson(const Json& json)
     DashboardTrends trends;
     // A period that is not a text, or names none of the four, reads as month.
     const Json* period = json_read::present(json, "period");
-    trends.period = period && period->is_string()
-                        ? dashboardPeriodFromWire(QString::fromStdString(period->get<std::string>()))
-                        : DashboardPeriod::month;
+    trends.period = period ? kPeriodWire.read(*period, DashboardPeriod::month)
+                           : DashboardPeriod::month;
     trends.from = requiredDateTime(json, record, "from");
     trends.to = requiredDateTime(json, record, "to");
     trends.sales = SalesTrend::fromJson(json_read::requiredObject(json, record, "sales"));
