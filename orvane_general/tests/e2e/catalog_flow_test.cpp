@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -112,11 +114,20 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         processEvents();
     }
+    // A row's menu is made when its button is pressed: its entries end in the product's id.
     void choose(const QString& key)
     {
         auto* action = m_root->findChild<QAction*>(key);
+        static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
+        if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
+            click(ProductListPage::actionsKey(match.captured(1).toLongLong()));
+            action = m_root->findChild<QAction*>(key);
+        }
         ASSERT_NE(action, nullptr) << key.toStdString();
+        auto* menu = qobject_cast<QMenu*>(action->parent());
         action->trigger();
+        if (menu)
+            menu->close();
         processEvents();
     }
     static QWidget* modal()

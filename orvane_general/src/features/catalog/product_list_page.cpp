@@ -44,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -101,6 +103,36 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& icon, const 
     action->setObjectName(key);
     return action;
 }
+
+// "غیرفعال" on a small pill of the highest surface colour.
+class InactivePill final : public QWidget
+{
+public:
+    explicit InactivePill(QWidget* parent) : QWidget(parent)
+    {
+        setFont(currentOrvaneTheme().font(TextRole::labelSmall));
+        setAccessibleName(text());
+    }
+    static QString text() { return QStringLiteral("غیرفعال"); }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {metrics.horizontalAdvance(text()) + 16, metrics.height() + 2};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
+        painter.fillPath(pill, theme.scheme.surfaceContainerHighest);
+        painter.setPen(theme.scheme.onSurfaceVariant);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 void clearLayout(QLayout* layout)
 {
@@ -412,10 +444,7 @@ void ProductListPage::rebuildRows(const std::vector<Product>& items)
 void ProductListPage::appendRows(const std::vector<Product>& items, size_t from)
 {
     for (size_t i = from; i < items.size(); ++i) {
-        QWidget* row = productRow(items[i]);
-        m_rows->addWidget(row);
-        // Shown now rather than on a later turn: the list holds what it shows.
-        row->show();
+        m_rows->addWidget(productRow(items[i]));
         m_shown.push_back(items[i]);
     }
 }
@@ -446,13 +475,9 @@ QWidget* ProductListPage::productRow(const Product& product)
     details->setFont(theme.font(TextRole::bodySmall));
     texts->addWidget(details);
     if (!product.isActive) {
-        auto* inactive = new QLabel(QStringLiteral("غیرفعال"), body);
+        auto* inactive = new InactivePill(body);
         inactive->setObjectName(inactiveKey(product.id));
-        inactive->setFont(theme.font(TextRole::labelSmall));
-        inactive->setStyleSheet(
-            QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-                .arg(theme.scheme.onSurfaceVariant.name(),
-                     theme.scheme.surfaceContainerHighest.name()));
+        inactive->setFixedSize(inactive->sizeHint());
         texts->addWidget(inactive, 0, Qt::AlignLeading);
     }
     row->addLayout(texts, 1);
@@ -466,13 +491,48 @@ QWidget* ProductListPage::productRow(const Product& product)
         figures->addWidget(new StockBadge(product, body), 0, Qt::AlignTrailing);
     row->addLayout(figures);
 
-    auto* edit = iconAction(QStringLiteral("edit"), QStringLiteral("ویرایش"), editKey(product.id),
-                            body);
+    auto* edit = rowButton(QStringLiteral("edit"), QStringLiteral("ویرایش"), editKey(product.id),
+                           body);
     connect(edit, &QToolButton::clicked, this, [this, product] { openEdit(product); });
     row->addWidget(edit, 0, Qt::AlignVCenter);
-    auto* more = iconAction(QStringLiteral("more_vert"), QStringLiteral("گزینه‌های بیشتر"),
-                            actionsKey(product.id), body);
-    QMenu* menu = overflowMenu(more);
+    auto* more = rowButton(QStringLiteral("more_vert"), QStringLiteral("گزینه‌های بیشتر"),
+                           actionsKey(product.id), body);
+    // The menu is made when asked for: thousands of rows would otherwise each hold one.
+    connect(more, &QToolButton::clicked, this, [this, more, product] { openRowMenu(more, product); });
+    row->addWidget(more, 0, Qt::AlignVCenter);
+
+    // Flat with the card's colour: a shadow effect per row would cost a picture of the row
+    // each, in memory and in every frame.
+    auto* card = new SoftCard(body);
+    card->setFlat(true);
+    card->setColor(theme.cardColor);
+    card->setObjectName(rowKey(product.id));
+    card->setPadding(QMargins(16, 10, 8, 10));
+    card->setAccessibleName(product.name);
+    return card;
+}
+
+QToolButton* ProductListPage::rowButton(const QString& icon, const QString& tooltip,
+                                        const QString& key, QWidget* parent)
+{
+    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
+    const QString cacheKey = icon + u'|' + ink.name();
+    auto cached = m_rowIcons.constFind(cacheKey);
+    if (cached == m_rowIcons.cend())
+        cached = m_rowIcons.insert(cacheKey, materialIcon(icon, ink, kActionIconSize));
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setIcon(*cached);
+    button->setIconSize(QSize(kActionIconSize, kActionIconSize));
+    return button;
+}
+
+void ProductListPage::openRowMenu(QToolButton* button, const Product& product)
+{
+    auto* menu = new QMenu(button);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     if (product.trackStock) {
         connect(menuEntry(menu, QStringLiteral("تعدیل موجودی"), QStringLiteral("tune"),
                           adjustStockKey(product.id)),
@@ -484,13 +544,11 @@ QWidget* ProductListPage::productRow(const Product& product)
     }
     connect(menuEntry(menu, QStringLiteral("حذف"), QStringLiteral("delete"), deleteKey(product.id)),
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
-    row->addWidget(more, 0, Qt::AlignVCenter);
-
-    auto* card = new SoftCard(body);
-    card->setObjectName(rowKey(product.id));
-    card->setPadding(QMargins(16, 10, 8, 10));
-    card->setAccessibleName(product.name);
-    return card;
+    // Below the button, its start edges aligned; the menu keeps itself inside the window.
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QPoint corner = rtl ? button->rect().bottomRight() - QPoint(menu->sizeHint().width(), 0)
+                              : button->rect().bottomLeft();
+    menu->popup(button->mapToGlobal(corner));
 }
 
 void ProductListPage::maybeLoadMore()
@@ -742,6 +800,8 @@ void ProductListPage::resizeEvent(QResizeEvent* event)
 void ProductListPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        m_rowIcons.clear();
     if (event->type() == QEvent::PaletteChange && !m_shown.empty()) {
         const std::vector<Product> shown = m_shown;
         rebuildRows(shown);

@@ -15,6 +15,8 @@
 #include "platform/time/clock.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -125,6 +127,9 @@ private:
     void rebuildRows(const std::vector<Product>& items);
     void appendRows(const std::vector<Product>& items, size_t from);
     QWidget* productRow(const Product& product);
+    QToolButton* rowButton(const QString& icon, const QString& tooltip, const QString& key,
+                           QWidget* parent);
+    void openRowMenu(QToolButton* button, const Product& product);
     void maybeLoadMore();
 
     void searchChanged();
@@ -151,6 +156,7 @@ private:
     TimerHandle m_searchTimer;
     ProductCategoryTree m_tree;
     std::vector<Product> m_shown; // the rows on screen, in order
+    QHash<QString, QIcon> m_rowIcons; // drawn once for every row
     bool m_listHasMore = false;
     bool m_listLoadMoreFailed = false;
 

@@ -64,7 +64,10 @@ void StockBadge::refresh()
     setAccessibleName(m_text);
     m_label->setText(m_text);
     m_label->setFont(theme.font(TextRole::labelMedium));
-    m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(m_color.name()));
+    // A palette, not a style sheet: a style sheet per badge is costly in a list of thousands.
+    QPalette palette = m_label->palette();
+    palette.setColor(QPalette::WindowText, m_color);
+    m_label->setPalette(palette);
     update();
 }
 

@@ -26,6 +26,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -123,12 +124,21 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         processEvents();
     }
-    // A menu entry, by its key, as choosing it does.
+    // A menu entry, by its key, as choosing it does. A row's menu is made when its button is
+    // pressed: an entry ending in a product id opens that row's menu first.
     void choose(const QString& key)
     {
         auto* action = window->findChild<QAction*>(key);
+        static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
+        if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
+            click(ProductListPage::actionsKey(match.captured(1).toLongLong()));
+            action = window->findChild<QAction*>(key);
+        }
         ASSERT_NE(action, nullptr) << "no menu entry " << key.toStdString();
+        auto* menu = qobject_cast<QMenu*>(action->parent());
         action->trigger();
+        if (menu)
+            menu->close();
         processEvents();
     }
 
