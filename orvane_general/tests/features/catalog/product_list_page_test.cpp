@@ -142,6 +142,38 @@ TEST_F(ProductListPageTest, TheSidebarSelectsAndTheBreadcrumbLeadsBack)
     awaitSettled();
 }
 
+TEST_F(ProductListPageTest, TheSidebarSearchListsMatchesWithTheirParentsOrSaysNoneMatched)
+{
+    open(1280);
+    const qint64 dairy = categoryNamed(QStringLiteral("لبنیات"));
+    const qint64 milk = categoryNamed(QStringLiteral("شیر"));
+    const qint64 drinks = categoryNamed(QStringLiteral("نوشیدنی"));
+    const auto entry = [](qint64 id) { return QStringLiteral("product-list-category-%1").arg(id); };
+    // The supermarket has more than eight categories: the sidebar offers its search.
+    auto* field = find<QLineEdit>(QStringLiteral("product-list-category-search"));
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_FALSE(shown(entry(milk))) << "a closed root hides its children";
+
+    field->setFocus();
+    testing::typeText(field, QStringLiteral("شير")); // Arabic yeh finds the Persian name
+    processEvents();
+    EXPECT_TRUE(shown(entry(dairy)));
+    EXPECT_TRUE(shown(entry(milk)));
+    EXPECT_FALSE(shown(entry(drinks)));
+    EXPECT_FALSE(find<QAbstractButton>(entry(dairy) + QStringLiteral("-toggle"))->isEnabled());
+    EXPECT_FALSE(shown(CategorySidebar::kNoMatchObjectName));
+    EXPECT_TRUE(shown(QStringLiteral("product-list-category-all")));
+
+    field->clear();
+    testing::typeText(field, QStringLiteral("قهوه‌ساز"));
+    processEvents();
+    EXPECT_TRUE(shown(CategorySidebar::kNoMatchObjectName));
+    EXPECT_FALSE(shown(entry(dairy)));
+    // Searching chose nothing.
+    EXPECT_EQ(page->selectedCategory(), std::nullopt);
+}
+
 TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
 {
     open(480);
