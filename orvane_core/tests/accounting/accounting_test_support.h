@@ -44,6 +44,14 @@ protected:
         return requests.empty() ? TestRequest{} : requests.back();
     }
 
+    // Waits until the scripted answers have been claimed by `count` requests: a held answer is
+    // then surely the one the earlier request waits for, whatever order later requests arrive in.
+    void awaitClaimed(std::size_t count)
+    {
+        ASSERT_TRUE(driveUntil([&] { return script->taken() == count; }))
+            << script->taken() << " of " << count << " answers claimed";
+    }
+
     // The message of the area exception `run` ends in; "succeeded" or "another error" otherwise.
     template<typename AreaException> static QString outcomeOf(const std::function<void()>& run)
     {

@@ -86,9 +86,9 @@ TEST_P(KeptControllerSwitchTest, TheNewBusinessIsReadAndALateAnswerOfTheOldOneIs
 
     // A reload for the old business is on its way when the business changes.
     const auto held = script->add("GET", c.path, dataAnswer(c.answer(kOld)), true);
-    const int before = server.requestCount();
+    const std::size_t before = script->taken();
     auto stale = c.reload(*this);
-    ASSERT_TRUE(driveUntil([&] { return server.requestCount() == before + 1; }));
+    awaitClaimed(before + 1);
 
     script->add("GET", c.path, dataAnswer(c.answer(kNew)));
     c.scriptRest(*this, kNew);

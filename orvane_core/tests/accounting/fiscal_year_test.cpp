@@ -215,7 +215,7 @@ TEST_F(FiscalYearClientTest, ASlowEarlierReloadDoesNotOverwriteALaterOne)
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(4, "open")})));
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(3, "open")})));
     auto earlier = controller().reload();
-    ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 3; }));
+    awaitClaimed(3);
     syncAwait(controller().reload());
     ASSERT_EQ(std::get<FiscalYearLoaded>(state()).current.id, 4);
     script->release(held);

@@ -100,7 +100,7 @@ TEST_P(TrendsOvertakenTest, OnlyTheLoadStartedLastSetsTheState)
     const auto held = script->add("GET", "/api/dashboard/trends", c.firstAnswer, true);
     script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 222)));
     auto earlier = container->read(dashboardTrendsControllerProvider.notifier()).reload();
-    awaitRequests(2);
+    awaitClaimed(2);
     selectPeriod(c.second);
     ASSERT_TRUE(driveUntil([&] {
         const auto state = trends();
@@ -140,7 +140,7 @@ TEST_F(DashboardControllersTest, TheRetryShowsLoadingAndReadsThePeriodChosenNow)
     // The period changes while nothing answers, and the retry runs for it.
     const auto held = script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 5)), true);
     selectPeriod(DashboardPeriod::sevenDays);
-    awaitRequests(2);
+    awaitClaimed(2);
     script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 7)));
     auto retry = container->read(dashboardTrendsControllerProvider.notifier()).reload();
     EXPECT_TRUE(std::holds_alternative<DashboardTrendsLoading>(trends())) << "at once";
@@ -165,7 +165,7 @@ TEST_F(DashboardControllersTest, ReceivablesAnsweredInReverseOrderKeepTheLatest)
                                   dataAnswer(receivables(2)), true);
     script->add("GET", "/api/dashboard/receivables-payables", dataAnswer(receivables(3)));
     auto earlier = controller.load();
-    awaitRequests(2);
+    awaitClaimed(2);
     auto later = controller.load();
     ASSERT_TRUE(driveUntil([&] {
         const auto state = debts();
