@@ -35,6 +35,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvane {
 
@@ -104,6 +105,12 @@ const Json& requiredObject(const Json& json, const char* record, const char* key
 const Json& requiredList(const Json& json, const char* record, const char* key);
 // Each element must be a text; missing reads as an empty list.
 QStringList textList(const Json& json, const char* record, const char* key);
+// Each element of the list under `key` read by T::fromJson. The list must be there; the optional
+// form reads a missing or null list as empty.
+template<typename T>
+std::vector<T> requiredListOf(const Json& json, const char* record, const char* key);
+template<typename T>
+std::vector<T> optionalListOf(const Json& json, const char* record, const char* key);
 
 // Tolerant reads: nothing for a value of another type (or one the rule refuses), or missing.
 std::optional<QString> textIfText(const Json* value);
@@ -118,6 +125,26 @@ std::optional<qint64> integerFromText(std::string_view text);
 // Integers keep exact values exact and truncate the rest, stopping at the 64-bit limits.
 std::optional<double> lenientNumber(const Json* value);
 std::optional<qint64> lenientInteger(const Json* value);
+
+template<typename T>
+std::vector<T> requiredListOf(const Json& json, const char* record, const char* key)
+{
+    const Json& list = requiredList(json, record, key);
+    std::vector<T> items;
+    items.reserve(list.size());
+    for (const Json& item : list)
+        items.push_back(T::fromJson(item));
+    return items;
+}
+
+template<typename T>
+std::vector<T> optionalListOf(const Json& json, const char* record, const char* key)
+{
+    const Json* value = present(json, key);
+    if (!value || value->is_null())
+        return {};
+    return requiredListOf<T>(json, record, key);
+}
 
 } // namespace json_read
 } // namespace orvane

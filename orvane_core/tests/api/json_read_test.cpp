@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -98,6 +99,56 @@ TEST(JsonRead, MissingAndNullAreOneThing)
     EXPECT_NO_THROW(json_read::requireObject(object, "r"));
 }
 
+// A record of the lists below: one whole number under "n".
+struct Item
+{
+    qint64 n = 0;
+    static Item fromJson(const Json& json)
+    {
+        return Item{json_read::requiredInteger(json, "item", "n")};
+    }
+};
+
+std::optional<std::vector<qint64>> numbersOf(const std::vector<Item>& items)
+{
+    std::vector<qint64> numbers;
+    for (const Item& item : items)
+        numbers.push_back(item.n);
+    return numbers;
+}
+
+TEST(JsonRead, ListsOfRecords)
+{
+    struct Case
+    {
+        const char* json;
+        std::optional<std::vector<qint64>> required; // nothing where the read fails
+        std::optional<std::vector<qint64>> optional;
+    };
+    const std::vector<Case> cases{
+        {R"({"list": [{"n": 1}, {"n": 2}]})", std::vector<qint64>{1, 2}, std::vector<qint64>{1, 2}},
+        {R"({"list": []})", std::vector<qint64>{}, std::vector<qint64>{}},
+        {R"({})", std::nullopt, std::vector<qint64>{}},
+        {R"({"list": null})", std::nullopt, std::vector<qint64>{}},
+        {R"({"list": {"n": 1}})", std::nullopt, std::nullopt},
+        {R"({"list": [{"n": 1}, {"n": "2"}]})", std::nullopt, std::nullopt},
+        {R"({"list": [{"n": 1}, 2]})", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json json = Json::parse(c.json);
+        const auto read = [&](auto reader) -> std::optional<std::vector<qint64>> {
+            try {
+                return numbersOf(reader(json, "record", "list"));
+            } catch (const MalformedAnswer&) {
+                return std::nullopt;
+            }
+        };
+        EXPECT_EQ(read(json_read::requiredListOf<Item>), c.required);
+        EXPECT_EQ(read(json_read::optionalListOf<Item>), c.optional);
+    }
+}
+
 TEST(JsonRead, StrictReadsRefuseOtherTypes)
 {
     const Json object =
@@ -127,10 +178,20 @@ TEST(JsonRead, LenientNumbers)
         const char* json;
         std::optional<double> number;
     } cases[] = {
-        {"12", 12.0},         {"12.5", 12.5},        {"1e30", 1e30},      {R"("12.5")", 12.5},
-        {R"(" 7 ")", 7.0},    {R"("+1e3")", 1000.0}, {R"("-0.5")", -0.5}, {R"("1,000")", std::nullopt},
-        {R"("")", std::nullopt}, {R"("abc")", std::nullopt}, {R"("inf")", std::nullopt},
-        {R"("12abc")", std::nullopt}, {"true", std::nullopt}, {"null", std::nullopt},
+        {"12", 12.0},
+        {"12.5", 12.5},
+        {"1e30", 1e30},
+        {R"("12.5")", 12.5},
+        {R"(" 7 ")", 7.0},
+        {R"("+1e3")", 1000.0},
+        {R"("-0.5")", -0.5},
+        {R"("1,000")", std::nullopt},
+        {R"("")", std::nullopt},
+        {R"("abc")", std::nullopt},
+        {R"("inf")", std::nullopt},
+        {R"("12abc")", std::nullopt},
+        {"true", std::nullopt},
+        {"null", std::nullopt},
         {"[1]", std::nullopt},
     };
     for (const auto& c : cases) {

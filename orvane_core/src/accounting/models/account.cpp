@@ -134,10 +134,10 @@ Account Account::fromJson(const Json& json)
 std::size_t qHash(const Account& account, std::size_t seed) noexcept
 {
     return qHashMulti(seed, account.id, account.parentId.value_or(-1), account.parentId.has_value(),
-                      static_cast<int>(account.level), static_cast<int>(account.type),
-                      account.code, account.name, account.nameEn.value_or(QString()),
-                      account.nameEn.has_value(), static_cast<int>(account.normalBalance),
-                      account.isPostable, account.isActive, account.currency);
+                      static_cast<int>(account.level), static_cast<int>(account.type), account.code,
+                      account.name, account.nameEn.value_or(QString()), account.nameEn.has_value(),
+                      static_cast<int>(account.normalBalance), account.isPostable, account.isActive,
+                      account.currency);
 }
 
 ChartOfAccountsBootstrapOptions ChartOfAccountsBootstrapOptions::fromJson(const Json& json)
@@ -148,8 +148,7 @@ ChartOfAccountsBootstrapOptions ChartOfAccountsBootstrapOptions::fromJson(const 
     ChartOfAccountsBootstrapOptions options;
     const Json& categories = requiredList(json, record, "categories");
     for (const Json& item : categories)
-        options.categories.push_back(
-            businessCategoryFromWire(text(item, record, "categories")));
+        options.categories.push_back(businessCategoryFromWire(text(item, record, "categories")));
     options.alreadySeeded = requiredBool(json, record, "already_seeded");
     return options;
 }

@@ -4,20 +4,6 @@
 
 namespace orvane {
 
-namespace {
-
-template<typename T> std::vector<T> listOf(const Json& json, const char* record, const char* key)
-{
-    const Json& items = json_read::requiredList(json, record, key);
-    std::vector<T> read;
-    read.reserve(items.size());
-    for (const Json& item : items)
-        read.push_back(T::fromJson(item));
-    return read;
-}
-
-} // namespace
-
 JournalEntryLine JournalEntryLine::fromJson(const Json& json)
 {
     using namespace json_read;
@@ -47,7 +33,7 @@ JournalEntry JournalEntry::fromJson(const Json& json)
     entry.source = optionalText(json, record, "source");
     entry.isReversal = requiredBool(json, record, "is_reversal");
     entry.total = requiredInteger(json, record, "total");
-    entry.lines = listOf<JournalEntryLine>(json, record, "lines");
+    entry.lines = json_read::requiredListOf<JournalEntryLine>(json, record, "lines");
     return entry;
 }
 
@@ -57,7 +43,7 @@ JournalEntryPage JournalEntryPage::fromJson(const Json& body)
     constexpr const char* record = "journal page";
     requireObject(body, record);
     JournalEntryPage page;
-    page.entries = listOf<JournalEntry>(body, record, "data");
+    page.entries = json_read::requiredListOf<JournalEntry>(body, record, "data");
     const Json& meta = requiredObject(body, record, "meta");
     page.currentPage = requiredInteger(meta, record, "current_page");
     page.lastPage = requiredInteger(meta, record, "last_page");
@@ -99,7 +85,7 @@ AccountLedger AccountLedger::fromJson(const Json& json)
     AccountLedger ledger;
     ledger.account = Account::fromJson(requiredObject(json, record, "account"));
     ledger.opening = requiredInteger(json, record, "opening");
-    ledger.rows = listOf<LedgerRow>(json, record, "rows");
+    ledger.rows = json_read::requiredListOf<LedgerRow>(json, record, "rows");
     ledger.closing = requiredInteger(json, record, "closing");
     return ledger;
 }

@@ -50,7 +50,7 @@ LowStockSummary LowStockSummary::fromJson(const Json& json)
     requireObject(json, record);
     LowStockSummary summary;
     summary.count = whole(json, record, "count");
-    summary.items = listOf<LowStockItem>(json, record, "items");
+    summary.items = json_read::requiredListOf<LowStockItem>(json, record, "items");
     return summary;
 }
 
@@ -74,7 +74,7 @@ SalesTrend SalesTrend::fromJson(const Json& json)
     trend.total = whole(json, record, "total");
     trend.previousTotal = whole(json, record, "previous_total");
     trend.changePercent = optionalDecimal(json, record, "change_percent");
-    trend.series = listOf<SalesTrendPoint>(json, record, "series");
+    trend.series = json_read::requiredListOf<SalesTrendPoint>(json, record, "series");
     return trend;
 }
 
@@ -103,7 +103,8 @@ DashboardTrends DashboardTrends::fromJson(const Json& json)
     trends.from = requiredDateTime(json, record, "from");
     trends.to = requiredDateTime(json, record, "to");
     trends.sales = SalesTrend::fromJson(json_read::requiredObject(json, record, "sales"));
-    trends.salesVsPurchases = listOf<SalesPurchasesMonth>(json, record, "sales_vs_purchases");
+    trends.salesVsPurchases =
+        json_read::requiredListOf<SalesPurchasesMonth>(json, record, "sales_vs_purchases");
     return trends;
 }
 
@@ -139,7 +140,7 @@ ReceivablesPayablesSummary ReceivablesPayablesSummary::fromJson(const Json& json
     summary.receivableTotal = whole(json, record, "receivable_total");
     summary.payableTotal = whole(json, record, "payable_total");
     summary.overdueTotal = whole(json, record, "overdue_total");
-    summary.topDebtors = listOf<DebtorBalance>(json, record, "top_debtors");
+    summary.topDebtors = json_read::requiredListOf<DebtorBalance>(json, record, "top_debtors");
     summary.overduePayableTotal = optionalWhole(json, record, "overdue_payable_total");
     const Json* aging = json_read::present(json, "aging");
     if (aging && !aging->is_null())
@@ -170,7 +171,7 @@ AtRiskCustomers AtRiskCustomers::fromJson(const Json& json)
     customers.count = tolerantWhole(json, "count");
     const Json* items = json_read::present(json, "items");
     if (items && !items->is_null())
-        customers.items = listOf<AtRiskCustomer>(json, record, "items");
+        customers.items = json_read::requiredListOf<AtRiskCustomer>(json, record, "items");
     return customers;
 }
 

@@ -51,14 +51,4 @@ inline std::optional<double> quantity(const Json& json, const char* key)
     return json_read::lenientNumber(json_read::present(json, key));
 }
 
-template<typename T> std::vector<T> listOf(const Json& json, const char* record, const char* key)
-{
-    const Json& items = json_read::requiredList(json, record, key);
-    std::vector<T> read;
-    read.reserve(items.size());
-    for (const Json& item : items)
-        read.push_back(T::fromJson(item));
-    return read;
-}
-
 } // namespace orvane::dashboard_read

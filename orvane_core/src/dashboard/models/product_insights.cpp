@@ -49,7 +49,7 @@ BelowCostSummary BelowCostSummary::fromJson(const Json& json)
     requireObject(json, record);
     BelowCostSummary summary;
     summary.count = tolerantWhole(json, "count");
-    summary.items = listOf<ProductRankItem>(json, record, "items");
+    summary.items = json_read::requiredListOf<ProductRankItem>(json, record, "items");
     return summary;
 }
 
@@ -97,7 +97,7 @@ IdleStock IdleStock::fromJson(const Json& json)
     idle.days = tolerantWhole(json, "days");
     idle.count = tolerantWhole(json, "count");
     idle.value = tolerantWhole(json, "value");
-    idle.items = listOf<IdleStockItem>(json, record, "items");
+    idle.items = json_read::requiredListOf<IdleStockItem>(json, record, "items");
     return idle;
 }
 
@@ -122,14 +122,17 @@ ProductInsights ProductInsights::fromJson(const Json& json)
     insights.revenue = tolerantWhole(totals, "revenue");
     insights.profit = tolerantWhole(totals, "profit");
     insights.soldProductsCount = tolerantWhole(totals, "sold_products_count");
-    insights.bestByAmount = listOf<ProductRankItem>(json, record, "best_by_amount");
-    insights.bestByQuantity = listOf<ProductRankItem>(json, record, "best_by_quantity");
-    insights.mostProfitable = listOf<ProductRankItem>(json, record, "most_profitable");
+    insights.bestByAmount =
+        json_read::requiredListOf<ProductRankItem>(json, record, "best_by_amount");
+    insights.bestByQuantity =
+        json_read::requiredListOf<ProductRankItem>(json, record, "best_by_quantity");
+    insights.mostProfitable =
+        json_read::requiredListOf<ProductRankItem>(json, record, "most_profitable");
     insights.belowCost = BelowCostSummary::fromJson(requiredObject(json, record, "below_cost"));
     insights.concentration =
         SalesConcentration::fromJson(requiredObject(json, record, "concentration"));
     insights.idleStock = IdleStock::fromJson(requiredObject(json, record, "idle_stock"));
-    insights.byCategory = listOf<CategoryShare>(json, record, "by_category");
+    insights.byCategory = json_read::requiredListOf<CategoryShare>(json, record, "by_category");
     insights.withoutCostCount = tolerantWhole(json, "without_cost_count");
     return insights;
 }

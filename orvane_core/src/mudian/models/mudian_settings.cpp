@@ -25,17 +25,6 @@ const Json& objectOrEmpty(const Json& json, const char* record, const char* key)
     return *value;
 }
 
-template<typename T> std::vector<T> listOrEmpty(const Json& json, const char* record, const char* key)
-{
-    const Json* value = json_read::present(json, key);
-    std::vector<T> items;
-    if (!value || value->is_null())
-        return items;
-    for (const Json& item : json_read::requiredList(json, record, key))
-        items.push_back(T::fromJson(item));
-    return items;
-}
-
 } // namespace
 
 MudianStep MudianStep::fromJson(const Json& json)
@@ -57,7 +46,7 @@ MudianSettings MudianSettings::fromJson(const Json& json)
     MudianSettings settings;
     settings.enabled = flag(json, record, "enabled");
     settings.mode = optionalText(json, record, "mode").value_or(settings.mode);
-    settings.steps = listOrEmpty<MudianStep>(json, record, "steps");
+    settings.steps = json_read::optionalListOf<MudianStep>(json, record, "steps");
     settings.fiscalId = optionalText(json, record, "fiscal_id");
     settings.economicCode = optionalText(json, record, "economic_code");
     settings.hasKey = flag(json, record, "has_key");
@@ -121,7 +110,7 @@ MudianOverview MudianOverview::fromJson(const Json& json)
     for (const auto& [status, count] : counts.items())
         overview.counts.emplace_back(QString::fromStdString(status),
                                      integer(count, record, "counts", Integer::truncated));
-    overview.items = listOrEmpty<MudianAttentionItem>(json, record, "items");
+    overview.items = json_read::optionalListOf<MudianAttentionItem>(json, record, "items");
     return overview;
 }
 
