@@ -174,6 +174,34 @@ TEST_F(ProductListPageTest, TheSidebarSearchListsMatchesWithTheirParentsOrSaysNo
     EXPECT_EQ(page->selectedCategory(), std::nullopt);
 }
 
+TEST_F(ProductListPageTest, TheRoutesCategoryIsTheFirstSelection)
+{
+    struct Case
+    {
+        const char* location;
+        std::optional<qint64> category;
+    };
+    for (const Case c : {Case{"/products?category=12", 12}, Case{"/products", std::nullopt},
+                         Case{"/products?category=abc", std::nullopt},
+                         Case{"/products?category=", std::nullopt}})
+        EXPECT_EQ(ProductListPage::categoryFromLocation(QString::fromUtf8(c.location)), c.category)
+            << c.location;
+
+    // A filter left from before is dropped; the route's category is applied after start-up.
+    testing::syncAwait(list().filterByStock(ProductStockFilter::out));
+    const qint64 milk = [&] {
+        testing::syncAwait(categories().reload());
+        return categoryNamed(QStringLiteral("شیر"));
+    }();
+    open(480, milk);
+    ASSERT_TRUE(driveUntil([&] { return list().categoryId() == milk && !list().stockFilter(); }));
+    awaitSettled();
+    EXPECT_EQ(page->selectedCategory(), milk);
+    for (const Product& product : items())
+        EXPECT_EQ(product.categoryId, milk);
+    EXPECT_TRUE(find<CatalogChip>(QStringLiteral("product-list-category-%1").arg(milk))->isSelected());
+}
+
 TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
 {
     open(480);

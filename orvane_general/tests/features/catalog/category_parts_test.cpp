@@ -1,0 +1,113 @@
+// The category picking dialog's row and the category browsers' parts on their own: indents,
+// selection marks, counts, elision and taps.
+
+#include "features/catalog/category_breadcrumb.h"
+#include "features/catalog/picker_row.h"
+#include "platform/testing/sync_await.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+TEST(PickerRowTest, IndentsByDepthAndMarksTheSelection)
+{
+    struct Case
+    {
+        bool selected;
+        int depth;
+        std::optional<qint64> count;
+    };
+    for (const Case c : {Case{false, 0, std::nullopt}, Case{true, 0, 4}, Case{false, 2, 0},
+                         Case{true, 3, std::nullopt}}) {
+        int taps = 0;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* leading = new QToolButton;
+        auto* row = new PickerRow(QStringLiteral("لبنیات"), c.selected, c.depth, leading,
+                                  [&taps] { ++taps; }, c.count);
+        column->addWidget(row);
+        window.resize(360, 100);
+        window.show();
+        testing::processEvents();
+        EXPECT_EQ(row->height(), PickerRow::kHeight);
+        EXPECT_EQ(row->indent(), 8 + 16 * c.depth);
+        EXPECT_EQ(row->layout()->contentsMargins().left(), 8 + 16 * c.depth);
+        EXPECT_EQ(leading->parentWidget()->width(), PickerRow::kLeadingSlot);
+        EXPECT_EQ(row->findChild<QLabel*>(PickerRow::kCheckKey) != nullptr, c.selected);
+        auto* count = row->findChild<QLabel*>(PickerRow::kCountKey);
+        EXPECT_EQ(count != nullptr, c.count.has_value());
+        if (count)
+            EXPECT_EQ(count->text(), QString::number(*c.count));
+        auto* label = row->findChild<QLabel*>(PickerRow::kLabelKey);
+        EXPECT_EQ(label->text(), QStringLiteral("لبنیات"));
+        EXPECT_EQ(label->font().weight() >= QFont::DemiBold, c.selected);
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+        EXPECT_EQ(taps, 1);
+    }
+}
+
+TEST(PickerRowTest, ALongLabelStaysOnOneLineWithAnEllipsis)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    const QString name = QStringLiteral("شوینده و بهداشتی برای آشپزخانه و حمام و لباسشویی");
+    auto* row = new PickerRow(name, false, 1, nullptr, {}, 12);
+    column->addWidget(row);
+    window.resize(220, 100);
+    window.show();
+    testing::processEvents();
+    auto* label = row->findChild<QLabel*>(PickerRow::kLabelKey);
+    EXPECT_NE(label->text(), name);
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    window.resize(900, 100);
+    testing::processEvents();
+    EXPECT_EQ(label->text(), name) << "the whole name once there is room";
+}
+
+TEST(CategoryBreadcrumbTest, EveryCrumbButTheLastSelects)
+{
+    const ProductCategoryTree tree({{1, QStringLiteral("لبنیات"), std::nullopt, 0},
+                                    {2, QStringLiteral("شیر"), 1, 3},
+                                    {3, QStringLiteral("شیر کم‌چرب"), 2, 1}});
+    int all = 0;
+    std::vector<qint64> chosen;
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* crumbs = new CategoryBreadcrumb(
+        tree, 3, [&all] { ++all; }, [&chosen](qint64 id) { chosen.push_back(id); },
+        QStringLiteral("product-list"));
+    column->addWidget(crumbs);
+    window.show();
+    testing::processEvents();
+    EXPECT_EQ(crumbs->objectName(), QStringLiteral("product-list-breadcrumb"));
+    const auto crumb = [&](const QString& key) {
+        for (QAbstractButton* button : crumbs->findChildren<QAbstractButton*>(key))
+            if (button->isVisible())
+                return button;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    QTest::mouseClick(crumb(QStringLiteral("product-list-crumb-3")), Qt::LeftButton);
+    EXPECT_TRUE(chosen.empty()) << "the selection's own crumb does nothing";
+    QTest::mouseClick(crumb(QStringLiteral("product-list-crumb-1")), Qt::LeftButton);
+    QTest::mouseClick(crumb(QStringLiteral("product-list-crumb-2")), Qt::LeftButton);
+    QTest::mouseClick(crumb(QStringLiteral("product-list-crumb-all")), Qt::LeftButton);
+    EXPECT_EQ(chosen, (std::vector<qint64>{1, 2}));
+    EXPECT_EQ(all, 1);
+
+    // A selection that is not in the tree leaves "همه" alone.
+    crumbs->setContent(tree, 99);
+    testing::processEvents();
+    EXPECT_NE(crumb(QStringLiteral("product-list-crumb-all")), nullptr);
+    EXPECT_EQ(crumb(QStringLiteral("product-list-crumb-1")), nullptr);
+}
+
+} // namespace
+} // namespace orvane
