@@ -1,0 +1,222 @@
+#include "parties/party_picker_controller.h"
+
+#include "invoicing/invoicing_exception.h"
+#include "platform/async/guarded.h"
+#include "platform/time/clock.h"
+#include "platform/ui/detached.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace orvane {
+
+QString partyScopeName(PartyScope scope)
+{
+    switch (scope) {
+    case PartyScope::recent:
+        return QStringLiteral("recent");
+    case PartyScope::all:
+        return QStringLiteral("all");
+    case PartyScope::debtor:
+        return QStringLiteral("debtor");
+    case PartyScope::creditor:
+        return QStringLiteral("creditor");
+    }
+    return QStringLiteral("all");
+}
+
+QString partyScopeLabel(PartyScope scope)
+{
+    switch (scope) {
+    case PartyScope::recent:
+        return QStringLiteral("اخیر");
+    case PartyScope::all:
+        return QStringLiteral("همه");
+    case PartyScope::debtor:
+        return QStringLiteral("بدهکار");
+    case PartyScope::creditor:
+        return QStringLiteral("بستانکار");
+    }
+    return QStringLiteral("همه");
+}
+
+bool isPickableParty(const Party& party, bool suppliers)
+{
+    if (!party.isActive)
+        return false;
+    return !suppliers || party.type == PartyType::supplier || party.type == PartyType::both;
+}
+
+PartyPickerController::PartyPickerController(std::shared_ptr<PartyRepository> repository,
+                                             Clock& clock, std::chrono::milliseconds searchPause,
+                                             bool suppliers, QObject* parent)
+    : QObject(parent), m_repository(std::move(repository)), m_clock(clock),
+      m_searchPause(searchPause), m_suppliers(suppliers),
+      m_searchTimer(std::make_unique<TimerHandle>())
+{
+}
+
+PartyPickerController::~PartyPickerController() = default;
+
+void PartyPickerController::open()
+{
+    runDetached(loadRecent());
+}
+
+void PartyPickerController::setSearchText(const QString& text)
+{
+    m_searchText = text;
+    *m_searchTimer = m_clock.singleShot(m_searchPause, [this, alive = QPointer(this)] {
+        if (!alive)
+            return;
+        const QString trimmed = m_searchText.trimmed();
+        if (trimmed == m_state.query)
+            return;
+        m_state.query = trimmed;
+        if (!trimmed.isEmpty() && m_state.scope == PartyScope::recent)
+            m_state.scope = PartyScope::all;
+        reload();
+    });
+}
+
+void PartyPickerController::chooseScope(PartyScope scope)
+{
+    if (scope == m_state.scope)
+        return;
+    m_state.scope = scope;
+    reload();
+}
+
+void PartyPickerController::reload()
+{
+    runDetached(loadFirstPage());
+}
+
+void PartyPickerController::loadMore(bool retry)
+{
+    if (m_state.loadingMore || !m_state.hasMore || m_state.loading)
+        return;
+    if (m_state.loadMoreFailed && !retry)
+        return;
+    runDetached(loadNextPage());
+}
+
+QCoro::Task<PartyPage> PartyPickerController::fetch(int page)
+{
+    PartyListRequest request;
+    request.page = page;
+    if (!m_state.query.isEmpty())
+        request.q = m_state.query;
+    request.recent = m_state.scope == PartyScope::recent && m_state.query.isEmpty();
+    if (m_state.scope == PartyScope::debtor)
+        request.filters.balance = PartyBalanceFilter::debtor;
+    else if (m_state.scope == PartyScope::creditor)
+        request.filters.balance = PartyBalanceFilter::creditor;
+    // The repository object may go while the request runs; the task holds its own copy.
+    const std::shared_ptr<PartyRepository> repository = m_repository;
+    co_return co_await repository->listParties(std::move(request));
+}
+
+std::vector<Party> PartyPickerController::pickable(std::vector<Party> parties) const
+{
+    std::erase_if(parties, [this](const Party& party) {
+        return !isPickableParty(party, m_suppliers);
+    });
+    return parties;
+}
+
+void PartyPickerController::applyFirstPage(PartyPage page)
+{
+    m_state.items = pickable(std::move(page.data));
+    m_state.page = 1;
+    m_state.hasMore = page.hasMore;
+    m_state.loading = false;
+    m_state.loadingMore = false;
+    m_state.loadMoreFailed = false;
+    m_state.error.reset();
+}
+
+QCoro::Task<> PartyPickerController::loadRecent()
+{
+    const quint64 generation = m_generation;
+    PartyPage recent;
+    try {
+        PartyListRequest request;
+        request.recent = true;
+        const std::shared_ptr<PartyRepository> repository = m_repository;
+        recent = co_await guarded(this, repository->listParties(std::move(request)));
+        recent.data = pickable(std::move(recent.data));
+    } catch (...) {
+        // Without recent parties the picker lists all of them.
+    }
+    // The user searched or chose a scope meanwhile: that load is the one that counts.
+    if (generation != m_generation)
+        co_return;
+    if (recent.data.empty()) {
+        co_await guarded(this, loadFirstPage());
+        co_return;
+    }
+    m_state.hasRecent = true;
+    m_state.scope = PartyScope::recent;
+    applyFirstPage(std::move(recent));
+    emit changed();
+}
+
+QCoro::Task<> PartyPickerController::loadFirstPage()
+{
+    const quint64 generation = ++m_generation;
+    m_state.loading = true;
+    // A first page supersedes a further page still on its way.
+    m_state.loadingMore = false;
+    m_state.error.reset();
+    emit changed();
+    try {
+        PartyPage page = co_await guarded(this, fetch(1));
+        if (generation != m_generation)
+            co_return;
+        applyFirstPage(std::move(page));
+    } catch (const InvoicingException& error) {
+        if (generation != m_generation)
+            co_return;
+        m_state.loading = false;
+        m_state.error = error.message();
+    } catch (...) {
+        if (generation != m_generation)
+            co_return;
+        m_state.loading = false;
+        m_state.error = kUnexpectedText;
+    }
+    emit changed();
+}
+
+QCoro::Task<> PartyPickerController::loadNextPage()
+{
+    const quint64 generation = m_generation;
+    m_state.loadingMore = true;
+    emit changed();
+    try {
+        PartyPage page = co_await guarded(this, fetch(m_state.page + 1));
+        if (generation != m_generation)
+            co_return;
+        std::vector<Party> more = pickable(std::move(page.data));
+        // A party created between two pages can come again on the next one.
+        std::erase_if(more, [this](const Party& party) {
+            return std::any_of(m_state.items.begin(), m_state.items.end(),
+                               [&party](const Party& shown) { return shown.id == party.id; });
+        });
+        m_state.items.insert(m_state.items.end(), std::make_move_iterator(more.begin()),
+                             std::make_move_iterator(more.end()));
+        m_state.page += 1;
+        m_state.hasMore = page.hasMore;
+        m_state.loadMoreFailed = false;
+    } catch (...) {
+        if (generation != m_generation)
+            co_return;
+        m_state.loadMoreFailed = true;
+    }
+    m_state.loadingMore = false;
+    emit changed();
+}
+
+} // namespace orvane

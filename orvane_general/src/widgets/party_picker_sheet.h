@@ -1,0 +1,137 @@
+#pragma once
+
+// The party picker: the business's active parties, searched by name or telephone as the user
+// types, narrowed by scope chips and paged while the user scrolls, with a quick add of a new
+// party by name. A dialog on expanded windows, a bottom sheet otherwise.
+
+#include "parties/party_picker_controller.h"
+#include "platform/providers/providers.h"
+#include "platform/ui/modal.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvane {
+
+class CatalogChip;
+class PagedListFooter;
+
+class PartyPickerSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("انتخاب طرف حساب");
+    static inline const QString kQuickAddKey = QStringLiteral("party-picker-quick-add");
+    static inline const QString kSearchKey = QStringLiteral("party-picker-search-field");
+    static inline const QString kScopesKey = QStringLiteral("party-picker-scopes");
+    static inline const QString kListKey = QStringLiteral("party-picker-list");
+    static inline const QString kLoadingKey = QStringLiteral("party-picker-loading");
+    static inline const QString kFooterKey = QStringLiteral("party-picker-footer");
+    static inline const QString kSearchLabel =
+        QStringLiteral("جستجوی طرف حساب (نام یا تلفن)");
+    static constexpr std::chrono::milliseconds kSearchPause{400};
+    // A next page is asked for once the end of the list is this close.
+    static constexpr int kLoadMoreDistance = 200;
+
+    PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
+                     ModalCloser<Party> closer, QWidget* parent = nullptr);
+
+    static QString scopeKey(PartyScope scope);
+    static QString itemKey(qint64 id);
+    static QString balanceKey(qint64 id);
+
+    PartyPickerController& controller() { return *m_controller; }
+    // The parties listed, in order.
+    std::vector<qint64> shownIds() const { return m_shownIds; }
+
+private:
+    void render();
+    void renderList();
+    void appendRows(size_t from);
+    QWidget* buildRow(const Party& party);
+    void renderEmpty();
+    void maybeLoadMore();
+    QCoro::Task<> quickAdd();
+
+    ProviderContainer& m_container;
+    bool m_suppliers;
+    ModalCloser<Party> m_closer;
+    PartyPickerController* m_controller = nullptr;
+
+    QLineEdit* m_search = nullptr;
+    std::map<PartyScope, CatalogChip*> m_chips;
+    QStackedWidget* m_states = nullptr;
+    QWidget* m_loading = nullptr;
+    QWidget* m_errorHost = nullptr;
+    QWidget* m_emptyHost = nullptr;
+    QScrollArea* m_list = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    PagedListFooter* m_footer = nullptr;
+    std::vector<qint64> m_shownIds;
+    // What the empty view was built for, so it is not built again on every change.
+    QString m_emptyFor;
+};
+
+class PartyPickerQuickAddDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kNameKey = QStringLiteral("party-quick-add-name-field");
+    static inline const QString kPhoneKey = QStringLiteral("party-quick-add-phone-field");
+    static inline const QString kTypeKey = QStringLiteral("party-quick-add-type-field");
+    static inline const QString kSubmitKey = QStringLiteral("party-quick-add-submit");
+    static inline const QString kCancelKey = QStringLiteral("party-quick-add-cancel");
+    static inline const QString kNameErrorKey = QStringLiteral("party-quick-add-name-error");
+    static inline const QString kErrorKey = QStringLiteral("party-quick-add-error");
+    static inline const QString kNameRequired = QStringLiteral("نام الزامی است.");
+    static constexpr int kWidth = 420;
+
+    PartyPickerQuickAddDialog(ProviderContainer& container, QString initialName, bool suppliers,
+                              ModalCloser<Party> closer, QWidget* parent = nullptr);
+
+    bool isSubmitting() const { return m_submitting; }
+
+private:
+    void submit();
+    QCoro::Task<> send(QString name, PartyType type, std::optional<QString> phone);
+    void render();
+
+    ProviderContainer& m_container;
+    bool m_suppliers;
+    ModalCloser<Party> m_closer;
+    bool m_submitting = false;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_nameError = nullptr;
+    QLineEdit* m_phone = nullptr;
+    QComboBox* m_type = nullptr;
+    QLabel* m_error = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_submit = nullptr;
+};
+
+// The chosen or created party, or nothing when the picker is closed without a choice.
+QCoro::Task<std::optional<Party>> showPartyPickerSheet(QWidget* anchor,
+                                                       ProviderContainer& container,
+                                                       bool suppliers = false);
+
+// The quick add on its own: the created party, or nothing when it is cancelled.
+QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,
+                                                          ProviderContainer& container,
+                                                          QString initialName, bool suppliers);
+
+} // namespace orvane

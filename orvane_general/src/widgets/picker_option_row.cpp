@@ -1,0 +1,201 @@
+#include "widgets/picker_option_row.h"
+
+#include "app/theme_application.h"
+#include "widgets/material_icons.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kRowIconSize = 22;
+constexpr int kRowCheckSize = 22;
+
+QLabel* rowPassiveLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    // Clicks go to the row.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+// Long lists draw the same few avatars again and again.
+QPixmap avatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = iconName + u'|' + fill.name(QColor::HexArgb) + u'|' +
+                        ink.name(QColor::HexArgb) + u'|' + QString::number(ratio);
+    if (const auto found = cache.constFind(key); found != cache.cend())
+        return *found;
+    QPixmap avatar(QSize(PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize) * ratio);
+    avatar.setDevicePixelRatio(ratio);
+    avatar.fill(Qt::transparent);
+    QPainter painter(&avatar);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(0, 0, PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize));
+    const QPixmap glyph = materialIcon(iconName, ink, kRowIconSize).pixmap(kRowIconSize);
+    const int inset = (PickerOptionRow::kAvatarSize - kRowIconSize) / 2;
+    painter.drawPixmap(QRect(inset, inset, kRowIconSize, kRowIconSize), glyph);
+    painter.end();
+    cache.insert(key, avatar);
+    return avatar;
+}
+
+QPixmap checkPixmap(const QColor& color)
+{
+    static QHash<QRgb, QPixmap> cache;
+    if (const auto found = cache.constFind(color.rgba()); found != cache.cend())
+        return *found;
+    const QPixmap check = materialIcon(QStringLiteral("check"), color, kRowCheckSize).pixmap(kRowCheckSize);
+    cache.insert(color.rgba(), check);
+    return check;
+}
+
+} // namespace
+
+PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
+                                 const QString& subtitle, int subtitleLines, QWidget* parent)
+    : QAbstractButton(parent), m_iconName(iconName)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setProperty("orvaneFocusRadius", 12);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral("، ") + subtitle);
+
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(16, 8, 16, 8);
+    m_row->setSpacing(16);
+    m_avatar = rowPassiveLabel(this);
+    m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
+    m_avatar->setAlignment(Qt::AlignCenter);
+    m_row->addWidget(m_avatar, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = rowPassiveLabel(this);
+    m_title->setFont(theme.font(TextRole::bodyLarge));
+    m_title->setText(title);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(m_title);
+    m_subtitle = rowPassiveLabel(this);
+    m_subtitle->setFont(theme.font(TextRole::bodyMedium));
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setText(subtitle);
+    m_subtitle->setWordWrap(subtitleLines > 1);
+    m_subtitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_subtitle->setMaximumHeight(QFontMetrics(m_subtitle->font()).lineSpacing() * subtitleLines +
+                                 2);
+    m_subtitle->setVisible(!subtitle.isEmpty());
+    texts->addWidget(m_subtitle);
+    m_row->addLayout(texts, 1);
+
+    m_check = rowPassiveLabel(this);
+    m_check->setFixedSize(kRowCheckSize, kRowCheckSize);
+    m_check->hide();
+    m_row->addWidget(m_check, 0, Qt::AlignVCenter);
+    refreshColors();
+}
+
+QString PickerOptionRow::title() const
+{
+    return m_title->text();
+}
+
+QString PickerOptionRow::subtitle() const
+{
+    return m_subtitle->text();
+}
+
+void PickerOptionRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    m_check->setVisible(selected);
+    setAccessibleDescription(selected ? QStringLiteral("انتخاب‌شده") : QString());
+    update();
+}
+
+void PickerOptionRow::addTrailing(QWidget* widget)
+{
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_row->insertWidget(m_row->count() - 1, widget, 0, Qt::AlignVCenter);
+}
+
+QSize PickerOptionRow::sizeHint() const
+{
+    QSize hint = QAbstractButton::sizeHint();
+    hint.setHeight(std::max(hint.height(), layout()->sizeHint().height()));
+    hint.setHeight(std::max(hint.height(), 56));
+    return hint;
+}
+
+void PickerOptionRow::refreshColors()
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    m_avatar->setPixmap(
+        avatarPixmap(m_iconName, s.secondaryContainer, s.onSecondaryContainer, devicePixelRatioF()));
+    m_check->setPixmap(checkPixmap(s.primary));
+    QPalette titlePalette = m_title->palette();
+    titlePalette.setColor(QPalette::WindowText, s.onSurface);
+    m_title->setPalette(titlePalette);
+    QPalette subtitlePalette = m_subtitle->palette();
+    subtitlePalette.setColor(QPalette::WindowText, s.onSurfaceVariant);
+    m_subtitle->setPalette(subtitlePalette);
+}
+
+void PickerOptionRow::paintEvent(QPaintEvent*)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    QColor fill = Qt::transparent;
+    if (m_selected) {
+        fill = s.primary;
+        fill.setAlphaF(0.12);
+    }
+    if (m_hovered || isDown()) {
+        QColor hover = s.onSurface;
+        hover.setAlphaF(m_selected ? 0.16 : 0.08);
+        fill = m_selected ? overlayColor(fill, s.onSurface, 0.08) : hover;
+    }
+    if (fill.alpha() == 0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()).adjusted(4, 1, -4, -1), 12, 12);
+    painter.fillPath(shape, fill);
+}
+
+void PickerOptionRow::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void PickerOptionRow::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void PickerOptionRow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        refreshColors();
+    QAbstractButton::changeEvent(event);
+}
+
+} // namespace orvane

@@ -1,0 +1,54 @@
+#pragma once
+
+// One choosable row of the pickers: a round avatar with an icon, a title and a subtitle, an
+// optional widget at the end, and a check mark when selected. A click (or Enter / Space with
+// the focus on it) chooses it.
+
+#include <QAbstractButton>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace orvane {
+
+class PickerOptionRow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kAvatarSize = 40;
+
+    // An empty subtitle leaves one line; `subtitleLines` caps how many it may take.
+    PickerOptionRow(const QString& iconName, const QString& title, const QString& subtitle,
+                    int subtitleLines = 1, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    // Placed before the check mark, at the end of the row.
+    void addTrailing(QWidget* widget);
+
+    QString title() const;
+    QString subtitle() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void refreshColors();
+
+    QString m_iconName;
+    bool m_selected = false;
+    bool m_hovered = false;
+    QLabel* m_avatar = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_subtitle = nullptr;
+    QLabel* m_check = nullptr;
+    QHBoxLayout* m_row = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,436 @@
+// The account picker field and the treasury and ledger pickers built on it: what the field
+// shows, when it opens, validation, the sheets' rows, search, selection and keys.
+
+#include "widgets/account_picker_field.h"
+#include "widgets/ledger_account_picker.h"
+#include "widgets/treasury_account_picker.h"
+
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "support/typing.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+template<typename T> struct Outcome
+{
+    bool done = false;
+    std::optional<T> value;
+};
+
+template<typename T>
+QCoro::Task<> collect(QCoro::Task<std::optional<T>> task, std::shared_ptr<Outcome<T>> into)
+{
+    into->value = co_await std::move(task);
+    into->done = true;
+}
+
+class PickerFieldsTest : public ::testing::Test
+{
+protected:
+    PickerFieldsTest()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        window = std::make_unique<QWidget>();
+        column = new QVBoxLayout(window.get());
+        window->resize(480, 800);
+        window->show();
+        processEvents();
+    }
+    ~PickerFieldsTest() override
+    {
+        window.reset();
+        processEvents(5);
+    }
+
+    template<typename W = QWidget> W* visible(const QString& key) const
+    {
+        for (W* widget : window->findChildren<W*>(key))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    static QString shownText(const QWidget* field, const QString& key)
+    {
+        for (auto* label : field->findChildren<QLabel*>(key))
+            if (label->isVisible())
+                return label->property("fullText").isValid()
+                           ? label->property("fullText").toString()
+                           : label->text();
+        return {};
+    }
+    static void clickBox(QWidget* field)
+    {
+        field->findChild<QPushButton*>(AccountPickerFieldBase::kBoxObjectName)->click();
+    }
+
+    std::unique_ptr<QWidget> window;
+    QVBoxLayout* column = nullptr;
+};
+
+// A field over plain texts whose picker answers what the test scripts.
+struct ScriptedField
+{
+    int opened = 0;
+    std::optional<QString> answer;
+    std::vector<QString> changes;
+    AccountPickerField<QString>* field = nullptr;
+
+    explicit ScriptedField(QWidget* parent)
+    {
+        field = new AccountPickerField<QString>(
+            QStringLiteral("حساب"),
+            [](const QString& value) {
+                return AccountPickerFieldValue{value, QStringLiteral("زیرعنوان ") + value, {}};
+            },
+            [this]() -> QCoro::Task<std::optional<QString>> {
+                ++opened;
+                co_return answer;
+            },
+            [this](const QString& value) { changes.push_back(value); }, parent);
+        parent->layout()->addWidget(field);
+    }
+};
+
+TEST_F(PickerFieldsTest, TheFieldShowsItsValuePlaceholderOrLabelAsTheCaseIs)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> value;
+        std::optional<QString> placeholder;
+        bool labelInside;
+        QString title;
+        QString placeholderText;
+    };
+    const Case cases[] = {
+        {"value", QStringLiteral("صندوق"), QStringLiteral("انتخاب کنید"), false,
+         QStringLiteral("صندوق"), {}},
+        {"placeholder", {}, QStringLiteral("انتخاب کنید"), false, {},
+         QStringLiteral("انتخاب کنید")},
+        {"neither", {}, {}, true, {}, QStringLiteral("حساب")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedField scripted(window.get());
+        scripted.field->setPlaceholder(c.placeholder);
+        scripted.field->setValue(c.value);
+        processEvents();
+        EXPECT_EQ(scripted.field->labelRestsInside(), c.labelInside);
+        EXPECT_EQ(scripted.field->findChild<QLabel*>(AccountPickerFieldBase::kLabelObjectName)
+                      ->isVisible(),
+                  !c.labelInside);
+        EXPECT_EQ(shownText(scripted.field, AccountPickerFieldBase::kTitleObjectName), c.title);
+        EXPECT_EQ(shownText(scripted.field, AccountPickerFieldBase::kPlaceholderObjectName),
+                  c.placeholderText);
+        delete scripted.field;
+    }
+}
+
+TEST_F(PickerFieldsTest, ALockedFieldKeepsItsValueAndDoesNotOpen)
+{
+    ScriptedField scripted(window.get());
+    scripted.field->setValue(QStringLiteral("بانک"));
+    scripted.field->setFieldEnabled(false);
+    scripted.answer = QStringLiteral("صندوق");
+    clickBox(scripted.field);
+    processEvents();
+    EXPECT_EQ(scripted.opened, 0);
+    EXPECT_EQ(shownText(scripted.field, AccountPickerFieldBase::kTitleObjectName),
+              QStringLiteral("بانک"));
+}
+
+TEST_F(PickerFieldsTest, ValidationShowsItsErrorUntilAChoiceAndTheNextValidation)
+{
+    ScriptedField scripted(window.get());
+    scripted.field->setValidator([](const std::optional<QString>& value) {
+        return value ? std::nullopt : std::optional(QStringLiteral("حساب را انتخاب کنید."));
+    });
+    processEvents();
+    // Nothing is validated before the form asks.
+    EXPECT_FALSE(scripted.field->errorText());
+    EXPECT_FALSE(visible<QLabel>(AccountPickerFieldBase::kErrorObjectName));
+    EXPECT_FALSE(scripted.field->validate());
+    EXPECT_EQ(scripted.field->errorText(), QStringLiteral("حساب را انتخاب کنید."));
+    EXPECT_TRUE(visible<QLabel>(AccountPickerFieldBase::kErrorObjectName));
+
+    // Cancelling the picker leaves the value and the error as they were.
+    clickBox(scripted.field);
+    ASSERT_TRUE(driveUntil([&] { return scripted.opened == 1; }));
+    processEvents();
+    EXPECT_FALSE(scripted.field->value());
+    EXPECT_TRUE(scripted.changes.empty());
+    EXPECT_EQ(scripted.field->errorText(), QStringLiteral("حساب را انتخاب کنید."));
+
+    // A choice reaches the caller and shows; the error stays until the form validates again.
+    scripted.answer = QStringLiteral("صندوق");
+    clickBox(scripted.field);
+    ASSERT_TRUE(driveUntil([&] { return scripted.field->value().has_value(); }));
+    EXPECT_EQ(scripted.changes, std::vector<QString>{QStringLiteral("صندوق")});
+    EXPECT_EQ(shownText(scripted.field, AccountPickerFieldBase::kSubtitleObjectName),
+              QStringLiteral("زیرعنوان صندوق"));
+    EXPECT_TRUE(scripted.field->errorText());
+    EXPECT_TRUE(scripted.field->validate());
+    EXPECT_FALSE(scripted.field->errorText());
+}
+
+TreasuryAccount treasury(qint64 id, TreasuryAccountType type, const QString& name,
+                         std::optional<QString> bank = {}, std::optional<QString> number = {})
+{
+    TreasuryAccount account;
+    account.id = id;
+    account.type = type;
+    account.name = name;
+    account.bankName = std::move(bank);
+    account.accountNumber = std::move(number);
+    account.isActive = true;
+    return account;
+}
+
+const std::vector<TreasuryAccount> kTreasury = {
+    treasury(1, TreasuryAccountType::cash, QStringLiteral("صندوق اصلی")),
+    treasury(2, TreasuryAccountType::bank, QStringLiteral("جاری"), QStringLiteral("ملت"),
+             QStringLiteral("001234567")),
+    treasury(3, TreasuryAccountType::unknown, QStringLiteral("دیگر")),
+};
+
+TEST_F(PickerFieldsTest, TheTreasurySheetListsTheAccountsAndAnswersTheOneTapped)
+{
+    auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
+    TreasuryAccountPickerOptions options;
+    options.sheetKey = QStringLiteral("cash-sheet");
+    options.optionKey = [](const TreasuryAccount& a) {
+        return QStringLiteral("cash-option-") + QString::number(a.id);
+    };
+    options.selectedId = 2;
+    runDetached(collect(showTreasuryAccountPicker(window.get(), kTreasury, options), outcome));
+    ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("cash-sheet")) != nullptr; }));
+    EXPECT_EQ(visible<QLabel>(TreasuryAccountPickerSheet::kTitleObjectName)->text(),
+              TreasuryAccountPickerOptions::kDefaultTitle);
+    struct Row
+    {
+        qint64 id;
+        QString subtitle;
+        bool selected;
+    };
+    const Row rows[] = {
+        {1, QStringLiteral("صندوق"), false},
+        {2, QStringLiteral("ملت · \u2066\u2022\u2022\u2022\u20224567\u2069"), true},
+        {3, QStringLiteral("نامشخص"), false},
+    };
+    for (const Row& row : rows) {
+        auto* tile = visible<TreasuryAccountOptionTile>(QStringLiteral("cash-option-") +
+                                                        QString::number(row.id));
+        ASSERT_TRUE(tile) << row.id;
+        EXPECT_EQ(tile->subtitle(), row.subtitle);
+        EXPECT_EQ(tile->isSelected(), row.selected);
+    }
+    visible<TreasuryAccountOptionTile>(QStringLiteral("cash-option-3"))->click();
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->id, 3);
+}
+
+TEST_F(PickerFieldsTest, TheTreasuryFieldSaysWhenItsListFailedAndOffersARetry)
+{
+    std::vector<TreasuryAccount> chosen;
+    auto* field = new TreasuryAccountPickerField(
+        QStringLiteral("صندوق دریافت"), [&](const TreasuryAccount& a) { chosen.push_back(a); });
+    field->setEmptyHint(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."));
+    int retries = 0;
+    field->setOnRetry([&] { ++retries; });
+    column->addWidget(field);
+
+    struct Case
+    {
+        const char* name;
+        TreasuryAccountList list;
+        bool openable;
+        bool failureShown;
+        bool emptyHintShown;
+    };
+    const Case cases[] = {
+        {"failed load", {{}, QStringLiteral("اتصال برقرار نشد.")}, false, true, false},
+        {"empty list", {{}, std::nullopt}, false, false, true},
+        {"accounts", {kTreasury, std::nullopt}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->setAccounts(c.list);
+        processEvents();
+        EXPECT_EQ(field->isFieldEnabled(), c.openable);
+        EXPECT_EQ(visible(TreasuryAccountPickerField::kRetryObjectName) != nullptr,
+                  c.failureShown);
+        EXPECT_EQ(visible(TreasuryAccountPickerField::kEmptyHintObjectName) != nullptr,
+                  c.emptyHintShown);
+        if (c.failureShown) {
+            EXPECT_EQ(visible<QLabel>(TreasuryAccountPickerField::kLoadErrorObjectName)->text(),
+                      *c.list.loadError);
+            visible<QPushButton>(TreasuryAccountPickerField::kRetryObjectName)->click();
+            EXPECT_EQ(retries, 1);
+        }
+        clickBox(field);
+        processEvents();
+        const bool opened = visible(QStringLiteral("treasury-account-picker-title")) != nullptr;
+        EXPECT_EQ(opened, c.openable);
+    }
+    visible<TreasuryAccountOptionTile>(QString())->click();
+    ASSERT_TRUE(driveUntil([&] { return !chosen.empty(); }));
+    EXPECT_EQ(chosen.front().id, 1);
+    EXPECT_EQ(field->value()->id, 1);
+}
+
+Account ledger(qint64 id, std::optional<qint64> parent, const char* code, const char* name)
+{
+    Account account;
+    account.id = id;
+    account.parentId = parent;
+    account.code = QString::fromUtf8(code);
+    account.name = QString::fromUtf8(name);
+    account.type = AccountType::asset;
+    return account;
+}
+
+const std::vector<Account> kChart = {
+    ledger(1, {}, "1", "دارایی‌ها"),
+    ledger(2, 1, "1101", "صندوق"),
+    ledger(3, 1, "1102", "بانک ملت"),
+    ledger(4, 1, "1103", "بانک ملی"),
+};
+
+TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
+{
+    auto outcome = std::make_shared<Outcome<LedgerAccountChoice>>();
+    LedgerAccountPickerOptions options;
+    options.accounts = {kChart[1], kChart[2], kChart[3]};
+    options.allAccounts = kChart;
+    options.noneLabel = QStringLiteral("بدون حساب");
+    options.searchFieldKey = QStringLiteral("ledger-search");
+    options.selectedId = 3;
+    options.title = QStringLiteral("حساب بانک");
+    runDetached(collect(showLedgerAccountPicker(window.get(), options), outcome));
+    ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("ledger-search")) != nullptr; }));
+    auto* sheet = window->findChild<LedgerAccountPickerSheet*>();
+    auto* search = visible<QLineEdit>(QStringLiteral("ledger-search"));
+    EXPECT_EQ(search->window()->focusWidget(), search);
+    EXPECT_EQ(visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))
+                  ->subtitle(),
+              QStringLiteral("1102 · دارایی · دارایی‌ها"));
+    EXPECT_TRUE(
+        visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->isSelected());
+    EXPECT_FALSE(visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->isSelected());
+
+    struct Step
+    {
+        const char* typed;
+        std::vector<qint64> ids;
+        bool noneShown;
+        bool noMatch;
+    };
+    const Step steps[] = {
+        {"", {2, 3, 4}, true, false},
+        {"بانک", {3, 4}, false, false},
+        {"   ", {2, 3, 4}, true, false},
+        {"1101", {2}, false, false},
+        // Ancestors count: the root's name finds every child.
+        {"دارایی‌ها", {2, 3, 4}, false, false},
+        {"تست", {}, false, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.typed);
+        search->clear();
+        testing::typeText(search, QString::fromUtf8(step.typed));
+        processEvents();
+        EXPECT_EQ(sheet->shownIds(), step.ids);
+        EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoneKey) != nullptr, step.noneShown);
+        EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoMatchObjectName) != nullptr, step.noMatch);
+        for (const Account& account : options.accounts) {
+            const bool shown = std::find(step.ids.begin(), step.ids.end(), account.id) !=
+                               step.ids.end();
+            EXPECT_EQ(visible(LedgerAccountPickerSheet::defaultOptionKey(account.id)) != nullptr,
+                      shown);
+        }
+    }
+    search->clear();
+    processEvents();
+    visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->click();
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value);
+    EXPECT_FALSE(outcome->value->account);
+}
+
+TEST_F(PickerFieldsTest, TheLedgerFieldOpensOnlyWithSomethingToOffer)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<Account> accounts;
+        std::optional<QString> noneLabel;
+        bool openable;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, false},
+        {"only the none option", {}, QStringLiteral("هیچ"), true},
+        {"accounts", {kChart[1]}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LedgerAccountPickerField::Setup setup;
+        setup.label = QStringLiteral("حساب");
+        setup.accounts = c.accounts;
+        setup.noneLabel = c.noneLabel;
+        auto* field = new LedgerAccountPickerField(setup);
+        column->addWidget(field);
+        EXPECT_EQ(field->isFieldEnabled(), c.openable);
+        delete field;
+    }
+}
+
+TEST_F(PickerFieldsTest, TheLedgerFieldShowsAnAccountOutsideItsOfferAndClearsWithNone)
+{
+    std::vector<std::optional<Account>> changes;
+    LedgerAccountPickerField::Setup setup;
+    setup.label = QStringLiteral("حساب هزینه");
+    setup.accounts = {kChart[1], kChart[2]};
+    setup.allAccounts = kChart;
+    setup.noneLabel = QStringLiteral("بدون حساب");
+    setup.onChanged = [&](const std::optional<Account>& account) { changes.push_back(account); };
+    auto* field = new LedgerAccountPickerField(setup);
+    column->addWidget(field);
+    field->setAccount(kChart[3]);
+    processEvents();
+    EXPECT_EQ(shownText(field, AccountPickerFieldBase::kTitleObjectName),
+              QStringLiteral("بانک ملی"));
+    EXPECT_EQ(shownText(field, AccountPickerFieldBase::kSubtitleObjectName),
+              QStringLiteral("1103 · دارایی · دارایی‌ها"));
+
+    clickBox(field);
+    ASSERT_TRUE(driveUntil([&] { return visible(LedgerAccountPickerSheet::kNoneKey) != nullptr; }));
+    // The account is not offered: no row and not the none option is marked.
+    for (auto* row : window->findChildren<PickerOptionRow*>())
+        EXPECT_FALSE(row->isSelected()) << row->objectName().toStdString();
+    EXPECT_EQ(window->findChild<LedgerAccountPickerSheet*>()->findChild<QLabel*>()->text(),
+              QStringLiteral("حساب هزینه"));
+    visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->click();
+    ASSERT_TRUE(driveUntil([&] { return !changes.empty(); }));
+    EXPECT_FALSE(changes.front());
+    processEvents();
+    EXPECT_EQ(shownText(field, AccountPickerFieldBase::kPlaceholderObjectName),
+              QStringLiteral("بدون حساب"));
+}
+
+} // namespace
+} // namespace orvane
