@@ -48,10 +48,9 @@ bool isPickableParty(const Party& party, bool suppliers)
     return !suppliers || party.type == PartyType::supplier || party.type == PartyType::both;
 }
 
-PartyPickerController::PartyPickerController(std::shared_ptr<PartyRepository> repository,
-                                             Clock& clock, std::chrono::milliseconds searchPause,
+PartyPickerController::PartyPickerController(PartyPageSource source, Clock& clock, std::chrono::milliseconds searchPause,
                                              bool suppliers, QObject* parent)
-    : QObject(parent), m_repository(std::move(repository)), m_clock(clock),
+    : QObject(parent), m_source(std::move(source)), m_clock(clock),
       m_searchPause(searchPause), m_suppliers(suppliers),
       m_searchTimer(std::make_unique<TimerHandle>())
 {
@@ -113,9 +112,9 @@ QCoro::Task<PartyPage> PartyPickerController::fetch(int page)
         request.filters.balance = PartyBalanceFilter::debtor;
     else if (m_state.scope == PartyScope::creditor)
         request.filters.balance = PartyBalanceFilter::creditor;
-    // The repository object may go while the request runs; the task holds its own copy.
-    const std::shared_ptr<PartyRepository> repository = m_repository;
-    co_return co_await repository->listParties(std::move(request));
+    // The controller may go while the request runs; the task keeps its own source.
+    const PartyPageSource source = m_source;
+    co_return co_await source(std::move(request));
 }
 
 std::vector<Party> PartyPickerController::pickable(std::vector<Party> parties) const
@@ -144,8 +143,7 @@ QCoro::Task<> PartyPickerController::loadRecent()
     try {
         PartyListRequest request;
         request.recent = true;
-        const std::shared_ptr<PartyRepository> repository = m_repository;
-        recent = co_await guarded(this, repository->listParties(std::move(request)));
+        recent = co_await guarded(this, m_source(std::move(request)));
         recent.data = pickable(std::move(recent.data));
     } catch (...) {
         // Without recent parties the picker lists all of them.

@@ -2,6 +2,7 @@
 
 #include "parties/models/party.h"
 #include "parties/party_repository.h"
+#include "providers/party_picker_providers.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -61,7 +62,7 @@ public:
     static inline const QString kUnexpectedText =
         QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
 
-    PartyPickerController(std::shared_ptr<PartyRepository> repository, Clock& clock,
+    PartyPickerController(PartyPageSource source, Clock& clock,
                           std::chrono::milliseconds searchPause, bool suppliers,
                           QObject* parent = nullptr);
     ~PartyPickerController() override;
@@ -92,7 +93,7 @@ private:
     std::vector<Party> pickable(std::vector<Party> parties) const;
     void applyFirstPage(PartyPage page);
 
-    std::shared_ptr<PartyRepository> m_repository;
+    PartyPageSource m_source;
     Clock& m_clock;
     std::chrono::milliseconds m_searchPause;
     bool m_suppliers = false;

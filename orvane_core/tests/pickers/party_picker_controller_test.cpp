@@ -1,5 +1,5 @@
 #include "parties/party_picker_controller.h"
-#include "providers/parties_providers.h"
+#include "providers/party_picker_providers.h"
 #include "support/scripted_general_api.h"
 
 #include <QUrlQuery>
@@ -73,7 +73,7 @@ protected:
 
     void open(bool suppliers = false)
     {
-        picker = std::make_unique<PartyPickerController>(container->read(partyRepositoryProvider),
+        picker = std::make_unique<PartyPickerController>(container->read(partyPageSourceProvider),
                                                          clock, 400ms, suppliers);
         picker->open();
         settle();
@@ -275,7 +275,7 @@ TEST_F(PartyPickerControllerTest, AnswersAfterTheControllerIsGoneAreDropped)
 {
     serveFive();
     gate->holds = [](const HttpRequest&) { return true; };
-    picker = std::make_unique<PartyPickerController>(container->read(partyRepositoryProvider),
+    picker = std::make_unique<PartyPickerController>(container->read(partyPageSourceProvider),
                                                      clock, 400ms, false);
     picker->open();
     awaitHeld(1);

@@ -11,6 +11,7 @@
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/parties_providers.h"
+#include "providers/party_picker_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"
@@ -70,7 +71,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
       m_closer(std::move(closer))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    m_controller = new PartyPickerController(container.read(partyRepositoryProvider),
+    m_controller = new PartyPickerController(container.read(partyPageSourceProvider),
                                              *container.read(clockProvider), kSearchPause,
                                              suppliers, this);
 
