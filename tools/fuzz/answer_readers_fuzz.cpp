@@ -5,39 +5,21 @@
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
 
-#include "api/json_read.h"
 #include "parties/models/party_insights.h"
 #include "parties/models/party_statement.h"
 #include "pos_remote/pos_realtime_config.h"
 #include "pos_remote/pos_remote_models.h"
+#include "tools/fuzz/fuzz_support.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/models/cheque.h"
 #include "treasury/models/treasury_account.h"
 #include "treasury/models/treasury_values.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <exception>
-#include <fstream>
-#include <iterator>
-#include <string>
-
 namespace {
 
 using namespace orvane;
 
-template<typename Read> void refusedOnlyAsMalformed(const char* reader, Read read)
-{
-    try {
-        read();
-    } catch (const MalformedAnswer&) {
-        // The one way a reader refuses a value.
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s threw another exception: %s\n", reader, error.what());
-        std::abort();
-    }
-}
+using fuzz::refusedOnlyAsMalformed;
 
 void readEverything(const Json& value)
 {
@@ -45,7 +27,8 @@ void readEverything(const Json& value)
     refusedOnlyAsMalformed("ChequeInvoiceApplication",
                            [&] { ChequeInvoiceApplication::fromJson(value); });
     refusedOnlyAsMalformed("TreasuryAccount", [&] { TreasuryAccount::fromJson(value); });
-    refusedOnlyAsMalformed("TreasuryBalanceSummary", [&] { TreasuryBalanceSummary::fromJson(value); });
+    refusedOnlyAsMalformed("TreasuryBalanceSummary",
+                           [&] { TreasuryBalanceSummary::fromJson(value); });
     refusedOnlyAsMalformed("PosPaymentRequest", [&] { PosPaymentRequest::fromJson(value); });
     refusedOnlyAsMalformed("PosTerminal", [&] { PosTerminal::fromJson(value); });
     refusedOnlyAsMalformed("PosRealtimeConfig", [&] { PosRealtimeConfig::fromJson(value); });
@@ -59,7 +42,7 @@ void readEverything(const Json& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const Json value = Json::parse(data, data + size, nullptr, false);
+    const Json value = fuzz::parsed(data, size);
     if (value.is_discarded())
         return 0;
     readEverything(value);
@@ -75,16 +58,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
-#ifndef ORVANE_LIBFUZZER
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream file(argv[i], std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("ran %d input(s)\n", argc - 1);
-    return 0;
-}
-#endif
+ORVANE_FUZZ_REPLAY_MAIN

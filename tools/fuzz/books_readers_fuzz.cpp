@@ -9,37 +9,17 @@
 #include "accounting/models/financial_reports.h"
 #include "accounting/models/fiscal_year.h"
 #include "accounting/models/journal.h"
-#include "api/json_read.h"
 #include "dashboard/models/dashboard_models.h"
 #include "dashboard/models/product_insights.h"
 #include "invoicing/models/mudian_invoice_info.h"
 #include "mudian/models/mudian_settings.h"
-#include "platform/http/json_parse.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <exception>
-#include <fstream>
-#include <iterator>
-#include <string>
+#include "tools/fuzz/fuzz_support.h"
 
 namespace {
 
 using namespace orvane;
 
-template<typename Read> void refusedOnlyAsMalformed(const char* reader, Read read)
-{
-    try {
-        read();
-    } catch (const MalformedAnswer&) {
-        // The one way a reader refuses a value.
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s threw another exception: %s\n", reader, error.what());
-        std::abort();
-    }
-}
+using fuzz::refusedOnlyAsMalformed;
 
 void readEverything(const Json& value)
 {
@@ -73,9 +53,7 @@ void readEverything(const Json& value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The program's own parse, with its nesting limit.
-    const Json value =
-        parseJsonOrDiscarded(std::string(reinterpret_cast<const char*>(data), size));
+    const Json value = fuzz::parsed(data, size);
     if (value.is_discarded())
         return 0;
     readEverything(value);
@@ -91,16 +69,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
 }
 
-#ifndef ORVANE_LIBFUZZER
-int main(int argc, char** argv)
-{
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream file(argv[i], std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)),
-                                std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    }
-    std::printf("ran %d input(s)\n", argc - 1);
-    return 0;
-}
-#endif
+ORVANE_FUZZ_REPLAY_MAIN
