@@ -267,6 +267,26 @@ void seedMarketInvoicing(Store& store, Business& business)
 
     demoDraft(store, business, "sales", "مهدی صالحی", 1, 7, {{"M-1201", 2}, {"M-4002", 6}});
 
+    // A regular who has not been back for a while and whose cheque falls due in two days: the
+    // home page's customers-at-risk card and due-soon banner show them.
+    InvoiceRecord& regularFirst =
+        demoDraft(store, business, "sales", "مهدی صالحی", 70, std::nullopt, {{"M-1001", 2}});
+    demoIssue(business, regularFirst,
+              {demoTreasuryRow(business, regularFirst.total, regularFirst.date)});
+    InvoiceRecord& regularLast =
+        demoDraft(store, business, "sales", "مهدی صالحی", 50, std::nullopt, {{"M-1101", 3}});
+    computeTotals(business, regularLast);
+    demoIssue(business, regularLast,
+              {demoTreasuryRow(business, regularLast.total, regularLast.date)});
+    ChequeEntry dueSoon;
+    dueSoon.id = business.invoicing.nextChequeId++;
+    dueSoon.number = "552310";
+    dueSoon.bankName = "بانک ملی";
+    dueSoon.dueDate = day + std::chrono::days{2};
+    dueSoon.amount = 12'500'000;
+    dueSoon.partyId = regularLast.partyId;
+    business.treasury.cheques[dueSoon.id] = dueSoon;
+
     // Purchases: one with freight spread over its goods and partly paid, with a return; one on
     // account and overdue; one draft.
     InvoiceRecord& dairy =

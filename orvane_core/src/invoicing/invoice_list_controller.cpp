@@ -3,11 +3,15 @@
 #include "providers/invoicing_providers.h"
 
 #include <utility>
+#include "auth/auth_controller.h"
+#include "providers/auth_providers.h"
 
 namespace orvane {
 
 InvoiceListState InvoiceListController::build(Ref& ref)
 {
+    // Another business has other invoices: a switch starts the list afresh.
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
             loadFirstPageUnawaited();

@@ -6,6 +6,7 @@
 #include "providers/build_info_providers.h"
 #include "providers/core_providers.h"
 #include "version/app_version.h"
+#include "version/platform_intro_controller.h"
 #include "version/version_check_controller.h"
 #include "version/version_check_repository.h"
 
@@ -53,6 +54,8 @@ const Provider<std::function<QDateTime()>> versionCheckClockProvider{[](Ref& ref
 }};
 
 const NotifierProvider<VersionCheckController> versionCheckControllerProvider;
+
+const NotifierProvider<PlatformIntroController> platformIntroProvider;
 
 const Provider<bool> updateAvailableProvider{[](Ref& ref) {
     return !std::holds_alternative<VersionCheckOk>(ref.watch(versionCheckControllerProvider));

@@ -15,6 +15,7 @@ namespace orvane {
 
 struct AppDownloads;
 struct InstalledBuild;
+class PlatformIntroController;
 class VersionCheckController;
 class VersionCheckRepository;
 
@@ -40,5 +41,9 @@ extern const Provider<bool> updateAvailableProvider;
 
 // Freed when nobody watches it.
 extern const FutureProvider<AppDownloads> appDownloadsProvider;
+
+// Whether the home page's card about the other platforms may show; decided once and kept for
+// the run.
+extern const NotifierProvider<PlatformIntroController> platformIntroProvider;
 
 } // namespace orvane

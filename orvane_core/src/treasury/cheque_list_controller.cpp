@@ -5,6 +5,8 @@
 
 #include <QTimeZone>
 
+#include "auth/auth_controller.h"
+#include "providers/auth_providers.h"
 
 namespace orvane {
 
@@ -57,6 +59,8 @@ ChequeListController::ChequeListController(ChequeListQuery key) : m_key(std::mov
 
 ChequeListState ChequeListController::build(Ref& ref)
 {
+    // Another business has other cheques: a switch loads them again.
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
     if (!m_filtersTaken) {
         m_filters = m_key;
         m_filtersTaken = true;

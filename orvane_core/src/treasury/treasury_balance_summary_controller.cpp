@@ -4,11 +4,15 @@
 #include "providers/treasury_providers.h"
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_exception.h"
+#include "auth/auth_controller.h"
+#include "providers/auth_providers.h"
 
 namespace orvane {
 
 TreasuryBalanceSummaryState TreasuryBalanceSummaryController::build(Ref& ref)
 {
+    // Another business has other balances: a switch loads them again.
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
     // A rebuild supersedes whatever load is still on its way.
     ++m_generation;
     ref.afterBuild([this, alive = guard()] {

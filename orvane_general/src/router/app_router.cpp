@@ -3,6 +3,7 @@
 #include "features/account/account_page.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_list_page.h"
+#include "features/home/home_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
@@ -150,6 +151,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     // route is here, it shows the router's error screen.
     ProviderContainer* c = &container;
     std::vector<Route> shell = {
+        Route::page(routes::kHome, [c](const RouteState&) { return new HomePage(*c); }),
         Route::page(routes::kProducts,
                     [c](const RouteState& state) {
                         return new ProductListPage(

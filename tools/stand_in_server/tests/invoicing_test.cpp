@@ -562,11 +562,11 @@ TEST_F(Invoicing, ListFiltersByTypeStatusPartySearchAndDate)
         std::string query;
         int total;
     };
-    // The market's demo invoices: 6 sales (one draft, one cancelled), 1 sales return,
+    // The market's demo invoices: 8 sales (one draft, one cancelled), 1 sales return,
     // 3 purchases (one draft), 1 purchase return.
     const std::vector<ListCase> cases{
-        {"", 11},
-        {"type=sales", 6},
+        {"", 13},
+        {"type=sales", 8},
         {"type=sales_return", 1},
         {"type=purchase&status=draft", 1},
         {"type=sales&status=cancelled", 1},

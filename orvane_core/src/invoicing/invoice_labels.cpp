@@ -1,0 +1,61 @@
+#include "invoicing/invoice_labels.h"
+
+#include "nav/routes.h"
+
+namespace orvane {
+namespace {
+
+QString invoiceTypeWord(InvoiceType type)
+{
+    switch (type) {
+    case InvoiceType::purchase:
+        return QStringLiteral("فاکتور خرید");
+    case InvoiceType::purchaseReturn:
+        return QStringLiteral("برگشت از خرید");
+    case InvoiceType::salesReturn:
+        return QStringLiteral("برگشت از فروش");
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        break;
+    }
+    return QStringLiteral("فاکتور");
+}
+
+} // namespace
+
+QString invoiceTitle(const Invoice& invoice)
+{
+    const QString word = invoiceTypeWord(invoice.type);
+    if (!invoice.number)
+        return QStringLiteral("پیش‌نویس ") + word;
+    return word + u' ' + *invoice.number;
+}
+
+QString invoiceStatusLabel(InvoiceStatus status)
+{
+    switch (status) {
+    case InvoiceStatus::draft:
+        return QStringLiteral("پیش‌نویس");
+    case InvoiceStatus::issued:
+        return QStringLiteral("صادرشده");
+    case InvoiceStatus::partiallyPaid:
+        return QStringLiteral("تسویه‌شده جزئی");
+    case InvoiceStatus::paid:
+        return QStringLiteral("تسویه‌شده");
+    case InvoiceStatus::cancelled:
+        return QStringLiteral("باطل‌شده");
+    case InvoiceStatus::unknown:
+        break;
+    }
+    return QStringLiteral("نامشخص");
+}
+
+QString invoiceDetailRouteOf(qint64 id, InvoiceType type)
+{
+    const QString path = routes::withId(routes::kInvoice, id);
+    if (type == InvoiceType::sales)
+        return path;
+    return path + QStringLiteral("?type=") + toWire(type);
+}
+
+} // namespace orvane

@@ -1,0 +1,26 @@
+#pragma once
+
+// The words and addresses every screen that lists invoices shares: the display title, the
+// status label and the detail page's location.
+
+#include "invoicing/models/invoice.h"
+#include "invoicing/models/invoice_enums.h"
+
+#include <QString>
+
+namespace orvane {
+
+// The type word ("فاکتور" for sales and unknown); "پیش‌نویس " before it without a number,
+// else the number after a blank.
+QString invoiceTitle(const Invoice& invoice);
+
+QString invoiceStatusLabel(InvoiceStatus status);
+
+// "/invoices/<id>" for sales; the other types add "?type=" and their wire value.
+QString invoiceDetailRouteOf(qint64 id, InvoiceType type);
+inline QString invoiceDetailRoute(const Invoice& invoice)
+{
+    return invoiceDetailRouteOf(invoice.id, invoice.type);
+}
+
+} // namespace orvane

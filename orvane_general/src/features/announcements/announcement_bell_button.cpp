@@ -1,0 +1,102 @@
+#include "features/announcements/announcement_bell_button.h"
+
+#include "announcements/announcements_controller.h"
+#include "app/theme_application.h"
+#include "nav/routes.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/announcements_providers.h"
+#include "router/router_provider.h"
+#include "widgets/material_icons.h"
+
+#include <QEvent>
+#include <QLabel>
+
+namespace orvane {
+
+QString AnnouncementBellButton::badgeText(int unread)
+{
+    if (unread <= 0)
+        return {};
+    return unread >= 10 ? QStringLiteral("9+") : QString::number(unread);
+}
+
+QString AnnouncementBellButton::tooltipFor(int unread)
+{
+    if (unread <= 0)
+        return QStringLiteral("تازه‌ها");
+    return QStringLiteral("تازه‌ها، ") + QString::number(unread) + QStringLiteral(" مورد خوانده‌نشده");
+}
+
+AnnouncementBellButton::AnnouncementBellButton(ProviderContainer& container, QWidget* parent)
+    : QToolButton(parent), m_container(container)
+{
+    setObjectName(kKey);
+    setAutoRaise(true);
+    setIconSize(QSize(24, 24));
+    setFixedSize(40, 40);
+    setCursor(Qt::PointingHandCursor);
+    connect(this, &QToolButton::clicked, this, [this] {
+        runDetached(m_container.read(routerProvider)->push(routes::kWhatsNew));
+    });
+    m_subscription = m_container.listen(
+        announcementsControllerProvider.select(
+            [](const AnnouncementsState& state) { return state.unreadCount(); }),
+        [this](const auto&, const int& next) { showCount(next); });
+    showCount(m_container.read(announcementsControllerProvider).unreadCount());
+}
+
+void AnnouncementBellButton::showCount(int unread)
+{
+    m_unread = unread;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    setIcon(materialIcon(unread > 0 ? QStringLiteral("notifications_active_outlined")
+                                    : QStringLiteral("notifications_none_outlined"),
+                         theme.scheme.onSurface, 24));
+    setToolTip(tooltipFor(unread));
+    setAccessibleName(tooltipFor(unread));
+    delete m_badge;
+    m_badge = nullptr;
+    if (unread > 0) {
+        auto* badge = new QLabel(badgeText(unread), this);
+        badge->setObjectName(kBadgeKey);
+        badge->setAlignment(Qt::AlignCenter);
+        QFont font = theme.font(TextRole::labelSmall);
+        badge->setFont(font);
+        badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; "
+                                            "padding: 0 4px;")
+                                 .arg(theme.scheme.onError.name(), theme.scheme.error.name()));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        badge->adjustSize();
+        badge->setMinimumSize(16, 16);
+        m_badge = badge;
+        placeBadge();
+        badge->show();
+    }
+}
+
+void AnnouncementBellButton::placeBadge()
+{
+    if (!m_badge)
+        return;
+    const QSize size = m_badge->sizeHint().expandedTo(QSize(16, 16));
+    m_badge->resize(size);
+    // At the icon's top outer corner, on the side the reading runs towards.
+    const int x = layoutDirection() == Qt::RightToLeft ? 2 : width() - size.width() - 2;
+    m_badge->move(x, 2);
+}
+
+void AnnouncementBellButton::resizeEvent(QResizeEvent* event)
+{
+    QToolButton::resizeEvent(event);
+    placeBadge();
+}
+
+void AnnouncementBellButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showCount(m_unread);
+    QToolButton::changeEvent(event);
+}
+
+} // namespace orvane

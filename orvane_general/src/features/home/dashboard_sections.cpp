@@ -1,0 +1,275 @@
+#include "features/home/dashboard_sections.h"
+
+#include "app/theme_application.h"
+#include "onboarding/user_preferences_controller.h"
+#include "dashboard/dashboard_controllers.h"
+#include "dashboard/dashboard_display.h"
+#include "features/home/home_card_parts.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/prefs_access.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/dashboard_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/onboarding_providers.h"
+#include "router/router_provider.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+HomeSection::HomeSection(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    hide();
+}
+
+void HomeSection::render()
+{
+    if (m_content) {
+        m_content->hide();
+        // Later, not now: the change may come from a tap inside the old content.
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    m_content = build();
+    if (m_content) {
+        m_content->setParent(this);
+        m_layout->addWidget(m_content);
+        m_content->show();
+    }
+    setVisible(m_content != nullptr);
+}
+
+void HomeSection::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_content)
+        render();
+    QWidget::changeEvent(event);
+}
+
+HomeNavigation HomeSection::navigation() const
+{
+    ProviderContainer* container = &m_container;
+    return {[container](const QString& location) {
+                runDetached(container->read(routerProvider)->push(location));
+            },
+            [container](const QString& location) { container->read(routerProvider)->go(location); }};
+}
+
+namespace {
+
+QString dashboardPeriodLabel(DashboardPeriod period)
+{
+    switch (period) {
+    case DashboardPeriod::today:
+        return QStringLiteral("امروز");
+    case DashboardPeriod::sevenDays:
+        return QStringLiteral("۷ روز");
+    case DashboardPeriod::month:
+        return QStringLiteral("این ماه");
+    case DashboardPeriod::fiscalYear:
+        break;
+    }
+    return QStringLiteral("امسال مالی");
+}
+
+// The selector above the card or the skeleton.
+QWidget* trendWithSelector(ProviderContainer& container, QWidget* below)
+{
+    auto* stack = new QWidget;
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new PeriodSelector(container, stack));
+    column->addWidget(below);
+    return stack;
+}
+
+} // namespace
+
+QString PeriodSelector::chipKey(DashboardPeriod period)
+{
+    return QStringLiteral("period-chip-") + toWire(period);
+}
+
+PeriodSelector::PeriodSelector(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setAccessibleName(QStringLiteral("بازه زمانی"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (const DashboardPeriod period : kDashboardPeriods) {
+        auto* chip = new QPushButton(dashboardPeriodLabel(period), this);
+        chip->setObjectName(chipKey(period));
+        chip->setCheckable(true);
+        chip->setProperty("orvaneVariant", QStringLiteral("outlined"));
+        chip->setCursor(Qt::PointingHandCursor);
+        connect(chip, &QPushButton::clicked, this, [this, period] {
+            // Choosing the chosen period again changes nothing, and it stays chosen.
+            m_container.read(dashboardPeriodControllerProvider.notifier()).select(period);
+            showPeriod(m_container.read(dashboardPeriodControllerProvider));
+        });
+        row->addWidget(chip);
+    }
+    row->addStretch(1);
+    m_subscription = m_container.listen(
+        dashboardPeriodControllerProvider,
+        [this](const auto&, const DashboardPeriod& next) { showPeriod(next); });
+    showPeriod(m_container.read(dashboardPeriodControllerProvider));
+}
+
+void PeriodSelector::showPeriod(DashboardPeriod chosen)
+{
+    for (const DashboardPeriod period : kDashboardPeriods)
+        if (auto* chip = findChild<QPushButton*>(chipKey(period)))
+            chip->setChecked(period == chosen);
+}
+
+SalesTrendSection::SalesTrendSection(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscriptions.push_back(m_container.listen(
+        dashboardTrendsControllerProvider,
+        [this](const auto&, const DashboardTrendsState&) { render(); }));
+    m_subscriptions.push_back(m_container.listen(
+        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
+    render();
+}
+
+QWidget* SalesTrendSection::build()
+{
+    const DashboardTrendsState state = m_container.read(dashboardTrendsControllerProvider);
+    if (std::holds_alternative<DashboardTrendsError>(state)) {
+        ProviderContainer* container = &m_container;
+        return new HomeCardError(QStringLiteral("روند فروش"), [container] {
+            runDetached(container->read(dashboardTrendsControllerProvider.notifier()).reload());
+        });
+    }
+    if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
+        return trendWithSelector(m_container,
+                            new SalesTrendCard(loaded->trends.sales,
+                                               m_container.read(moneyFormatterProvider)));
+    return trendWithSelector(m_container, new HomeCardSkeleton);
+}
+
+SalesVsPurchasesSection::SalesVsPurchasesSection(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscriptions.push_back(m_container.listen(
+        dashboardTrendsControllerProvider,
+        [this](const auto&, const DashboardTrendsState&) { render(); }));
+    m_subscriptions.push_back(m_container.listen(
+        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
+    render();
+}
+
+QWidget* SalesVsPurchasesSection::build()
+{
+    const DashboardTrendsState state = m_container.read(dashboardTrendsControllerProvider);
+    if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
+        return new SalesVsPurchasesCard(loaded->trends.salesVsPurchases,
+                                        m_container.read(moneyFormatterProvider));
+    return nullptr;
+}
+
+ReceivablesPayablesSection::ReceivablesPayablesSection(ProviderContainer& container,
+                                                       QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscriptions.push_back(m_container.listen(
+        receivablesPayablesControllerProvider,
+        [this](const auto&, const ReceivablesPayablesState&) { render(); }));
+    m_subscriptions.push_back(m_container.listen(
+        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
+    render();
+}
+
+QWidget* ReceivablesPayablesSection::build()
+{
+    const ReceivablesPayablesState state = m_container.read(receivablesPayablesControllerProvider);
+    if (std::holds_alternative<ReceivablesPayablesError>(state)) {
+        ProviderContainer* container = &m_container;
+        return new HomeCardError(QStringLiteral("مطالبات و بدهی‌ها"), [container] {
+            runDetached(container->read(receivablesPayablesControllerProvider.notifier()).load());
+        });
+    }
+    if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
+        return new ReceivablesPayablesCard(loaded->summary, m_container.read(moneyFormatterProvider),
+                                           navigation());
+    return new HomeCardSkeleton;
+}
+
+LowStockSection::LowStockSection(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscription = m_container.listen(
+        lowStockProvider, [this](const auto&, const AsyncValue<LowStockSummary>&) { render(); },
+        FireImmediately::no);
+    render();
+}
+
+QWidget* LowStockSection::build()
+{
+    const AsyncValue<LowStockSummary> value = m_container.read(lowStockProvider);
+    const LowStockSummary* summary = value.valueOrNull();
+    if (!summary || summary->count == 0)
+        return nullptr;
+    return new LowStockCard(*summary, navigation());
+}
+
+AtRiskCustomersSection::AtRiskCustomersSection(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_preferences = m_container.listen(userPreferencesControllerProvider,
+                                       [this](const auto&, const UserPreferencesState&) {
+                                           follow();
+                                           render();
+                                       });
+    follow();
+    render();
+}
+
+namespace {
+
+bool atRiskPermitted(const UserPreferencesState& state)
+{
+    // Unlike the other permission checks, preferences still loading do not grant it.
+    const auto* loaded = std::get_if<UserPreferencesLoaded>(&state);
+    return loaded && loaded->preferences.can(permissions::kReportsView);
+}
+
+} // namespace
+
+void AtRiskCustomersSection::follow()
+{
+    const bool permitted = atRiskPermitted(m_container.read(userPreferencesControllerProvider));
+    if (!permitted) {
+        m_customers.cancel();
+        return;
+    }
+    if (m_customers.isActive())
+        return;
+    m_customers = m_container.listen(
+        atRiskCustomersProvider,
+        [this](const auto&, const AsyncValue<AtRiskCustomers>&) { render(); });
+}
+
+QWidget* AtRiskCustomersSection::build()
+{
+    if (!m_customers.isActive())
+        return nullptr;
+    const AsyncValue<AtRiskCustomers> value = m_container.read(atRiskCustomersProvider);
+    const AtRiskCustomers* customers = value.valueOrNull();
+    if (!customers || customers->items.empty())
+        return nullptr;
+    return new AtRiskCustomersCard(*customers, navigation());
+}
+
+} // namespace orvane

@@ -1,0 +1,477 @@
+#include "features/home/home_page.h"
+
+#include "app/theme_application.h"
+#include "auth/auth_controller.h"
+#include "onboarding/user_preferences_controller.h"
+#include "features/announcements/announcement_bell_button.h"
+#include "features/home/home_card_parts.h"
+#include "features/home/platform_intro_card.h"
+#include "features/invoicing/invoice_status_badge.h"
+#include "invoicing/invoice_labels.h"
+#include "invoicing/invoice_list_controller.h"
+#include "nav/routes.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/prefs_access.h"
+#include "platform/router/router.h"
+#include "platform/time/clock.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/invoicing_providers.h"
+#include "providers/onboarding_providers.h"
+#include "providers/treasury_providers.h"
+#include "router/router_provider.h"
+#include "treasury/cheque_list_controller.h"
+#include "treasury/treasury_balance_summary_controller.h"
+#include "widgets/account_menu_button.h"
+#include "widgets/material_icons.h"
+#include "widgets/money_text.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/soft_card.h"
+#include "widgets/theme_mode_menu_button.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QString activeBusinessName(const AuthState& session)
+{
+    const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
+    if (!signedIn)
+        return {};
+    for (const Tenant& tenant : signedIn->tenants)
+        if (signedIn->activeTenantId == tenant.id)
+            return tenant.name;
+    return {};
+}
+
+namespace {
+
+// The navy of the balance card, the same in both themes.
+const QColor kHomeBalanceNavy = QColor::fromRgb(0x1E, 0x29, 0x3B);
+
+QHBoxLayout* homeRow(QWidget* owner, int spacing = 8)
+{
+    auto* row = new QHBoxLayout(owner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    return row;
+}
+
+QString homeEndChevron(const QWidget* widget)
+{
+    // Towards the end of the reading direction.
+    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                                        : QStringLiteral("chevron_right");
+}
+
+void homePush(ProviderContainer& container, const QString& location)
+{
+    runDetached(container.read(routerProvider)->push(location));
+}
+
+// An icon in the primary colour, a title and a chevron, tappable.
+SoftCard* homeShortcutTile(const QString& icon, const QString& title, std::function<void()> onTap)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* body = new QWidget;
+    QHBoxLayout* row = homeRow(body, 12);
+    row->addWidget(homeIcon(icon, theme.scheme.primary, 24, body));
+    row->addWidget(homeText(title, TextRole::titleSmall, theme.scheme.onSurface, true, body), 1);
+    row->addWidget(homeIcon(homeEndChevron(body), mutedColor(), 20, body));
+    auto* tile = new SoftCard(body);
+    tile->setPadding(QMargins(16, 14, 16, 14));
+    tile->setAccessibleName(title);
+    tile->setOnTap(std::move(onTap));
+    return tile;
+}
+
+} // namespace
+
+TreasuryBalanceSummaryCard::TreasuryBalanceSummaryCard(ProviderContainer& container,
+                                                       QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscription = m_container.listen(
+        treasuryBalanceSummaryControllerProvider,
+        [this](const auto&, const TreasuryBalanceSummaryState&) { render(); });
+    render();
+}
+
+QWidget* TreasuryBalanceSummaryCard::build()
+{
+    const TreasuryBalanceSummaryState state =
+        m_container.read(treasuryBalanceSummaryControllerProvider);
+    ProviderContainer* container = &m_container;
+    if (std::holds_alternative<TreasuryBalanceSummaryError>(state))
+        return new HomeCardError(QStringLiteral("خلاصه موجودی"), [container] {
+            runDetached([](ProviderContainer* c) -> QCoro::Task<> {
+                try {
+                    co_await c->read(treasuryBalanceSummaryControllerProvider.notifier()).reload();
+                } catch (...) {
+                    // Only the area's own failures become the error card; the rest end here.
+                }
+            }(container));
+        });
+    const auto* loaded = std::get_if<TreasuryBalanceSummaryLoaded>(&state);
+    if (!loaded)
+        return new HomeCardSkeleton;
+
+    const QColor light = QColor(Qt::white);
+    QColor grey = light;
+    grey.setAlphaF(0.7);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* header = new QWidget(body);
+    QHBoxLayout* headerRow = homeRow(header);
+    headerRow->addWidget(homeIcon(QStringLiteral("account_balance_wallet"), light, 22, header));
+    headerRow->addWidget(homeText(QStringLiteral("خلاصه موجودی"), TextRole::titleMedium, light,
+                                  true, header),
+                         1);
+    headerRow->addWidget(homeIcon(homeEndChevron(body), grey, 20, header));
+    column->addWidget(header);
+
+    auto* total = new MoneyText(loaded->summary.total, body);
+    total->setObjectName(QStringLiteral("home-treasury-total"));
+    total->setFont(currentOrvaneTheme().font(TextRole::headlineSmall));
+    total->setStyleSheet(QStringLiteral("color: white;"));
+    column->addWidget(total);
+
+    auto* chips = new QWidget(body);
+    QHBoxLayout* chipRow = homeRow(chips, 16);
+    const auto chip = [&](const QString& label, qint64 amount, const QString& key) {
+        auto* one = new QWidget(chips);
+        one->setObjectName(key);
+        QHBoxLayout* line = homeRow(one, 0);
+        line->addWidget(homeText(label + QStringLiteral(": "), TextRole::bodySmall, grey, false, one));
+        auto* money = new MoneyText(amount, one);
+        money->setStyleSheet(QStringLiteral("color: white;"));
+        line->addWidget(money);
+        chipRow->addWidget(one);
+    };
+    chip(QStringLiteral("نقد"), loaded->summary.cashTotal, QStringLiteral("home-treasury-cash"));
+    chip(QStringLiteral("بانک"), loaded->summary.bankTotal, QStringLiteral("home-treasury-bank"));
+    chipRow->addStretch(1);
+    column->addWidget(chips);
+
+    auto* card = new SoftCard(body);
+    card->setObjectName(kKey);
+    card->setColor(kHomeBalanceNavy);
+    card->setPadding(QMargins(20, 16, 20, 16));
+    card->setAccessibleName(QStringLiteral("خلاصه موجودی"));
+    card->setOnTap([container] { homePush(*container, routes::kTreasuryAccounts); });
+    return card;
+}
+
+ChequeDueSoonBanner::ChequeDueSoonBanner(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    follow();
+}
+
+void ChequeDueSoonBanner::follow()
+{
+    // The query names today's date, so it names the same list all day.
+    const QDateTime now = m_container.read(clockProvider)->now();
+    const ChequeListQuery query = ChequeListQuery::dueSoon(now);
+    m_subscription = m_container.listen(chequeListControllerProvider(query),
+                                        [this](const auto&, const ChequeListState&) { render(); });
+    render();
+}
+
+QWidget* ChequeDueSoonBanner::build()
+{
+    const QDateTime now = m_container.read(clockProvider)->now();
+    const ChequeListState state =
+        m_container.read(chequeListControllerProvider(ChequeListQuery::dueSoon(now)));
+    const auto* loaded = std::get_if<ChequeListLoaded>(&state);
+    if (!loaded || loaded->cheques.empty())
+        return nullptr;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor amber = theme.dark ? QColor::fromRgba(0xFFFBBF24) : QColor::fromRgba(0xFFB45309);
+    auto* body = new QWidget;
+    QHBoxLayout* row = homeRow(body, 10);
+    row->addWidget(homeIcon(QStringLiteral("schedule"), amber, 22, body));
+    const QString text = chequesDueSoonText(int(loaded->cheques.size()), loaded->hasMore);
+    row->addWidget(homeText(text, TextRole::bodyMedium, amber, true, body), 1);
+    row->addWidget(homeIcon(QStringLiteral("chevron_left"), amber, 20, body));
+    auto* card = new SoftCard(body);
+    card->setObjectName(kKey);
+    QColor back = amber;
+    back.setAlphaF(0.14);
+    card->setColor(overlayColor(theme.cardColor, amber, 0.14));
+    card->setPadding(QMargins(16, 12, 16, 12));
+    card->setAccessibleName(text);
+    ProviderContainer* container = &m_container;
+    card->setOnTap([container] { homePush(*container, routes::kCheques); });
+    return card;
+}
+
+RecentInvoicesCard::RecentInvoicesCard(ProviderContainer& container, QWidget* parent)
+    : HomeSection(container, parent)
+{
+    m_subscriptions.push_back(m_container.listen(
+        invoiceListControllerProvider, [this](const auto&, const InvoiceListState&) { render(); }));
+    render();
+}
+
+QWidget* RecentInvoicesCard::build()
+{
+    const InvoiceListState state = m_container.read(invoiceListControllerProvider);
+    ProviderContainer* container = &m_container;
+    if (std::holds_alternative<InvoiceListError>(state))
+        return new HomeCardError(QStringLiteral("آخرین فاکتورها"), [container] {
+            runDetached(container->read(invoiceListControllerProvider.notifier()).load());
+        });
+    const auto* loaded = std::get_if<InvoiceListLoaded>(&state);
+    if (!loaded)
+        return new HomeCardSkeleton;
+    if (loaded->invoices.empty())
+        return nullptr;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto* header = new QWidget(body);
+    QHBoxLayout* headerRow = homeRow(header);
+    headerRow->addWidget(homeText(QStringLiteral("آخرین فاکتورها"), TextRole::titleMedium,
+                                  theme.scheme.onSurface, true, header),
+                         1);
+    auto* all = new QPushButton(QStringLiteral("مشاهده همه"), header);
+    all->setObjectName(QStringLiteral("home-recent-invoices-all"));
+    all->setProperty("orvaneVariant", QStringLiteral("text"));
+    QObject::connect(all, &QPushButton::clicked, all,
+                     [container] { homePush(*container, routes::kInvoices); });
+    headerRow->addWidget(all);
+    column->addWidget(header);
+    const std::size_t shown = std::min<std::size_t>(3, loaded->invoices.size());
+    for (std::size_t i = 0; i < shown; ++i) {
+        const Invoice& invoice = loaded->invoices[i];
+        auto* content = new QWidget;
+        QHBoxLayout* line = homeRow(content, 12);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        const QString title = invoice.party ? invoice.party->name : invoiceTitle(invoice);
+        auto* name = new ElidedLabel(title, content);
+        name->setFont(theme.font(TextRole::bodyLarge));
+        texts->addWidget(name);
+        texts->addWidget(new InvoiceStatusBadge(invoice.status, content), 0, Qt::AlignLeading);
+        line->addLayout(texts, 1);
+        line->addWidget(new MoneyText(invoice.total, content), 0, Qt::AlignVCenter);
+        auto* row = new SoftCard(content, body);
+        row->setFlat(true);
+        row->setColor(QColor(Qt::transparent));
+        row->setPadding(QMargins(4, 6, 4, 6));
+        row->setObjectName(QStringLiteral("home-recent-invoice-%1").arg(invoice.id));
+        row->setAccessibleName(title);
+        const QString target = invoiceDetailRoute(invoice);
+        row->setOnTap([container, target] { homePush(*container, target); });
+        column->addWidget(row);
+    }
+    auto* card = new SoftCard(body);
+    card->setObjectName(kKey);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    return card;
+}
+
+DashboardGrid::DashboardGrid(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent),
+      m_treasury(new TreasuryBalanceSummaryCard(container, this)),
+      m_salesTrend(new SalesTrendSection(container, this)),
+      m_receivables(new ReceivablesPayablesSection(container, this)),
+      m_salesVsPurchases(new SalesVsPurchasesSection(container, this)),
+      m_cheques(new ChequeDueSoonBanner(container, this)),
+      m_lowStock(new LowStockSection(container, this)),
+      m_atRisk(new AtRiskCustomersSection(container, this)),
+      m_recent(new RecentInvoicesCard(container, this)),
+      m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(kHomeCardGap);
+    arrange();
+}
+
+void DashboardGrid::setCompact(bool compact)
+{
+    if (compact == m_compact && m_arranged)
+        return;
+    m_compact = compact;
+    arrange();
+}
+
+void DashboardGrid::arrange()
+{
+    m_arranged = true;
+    setObjectName(m_compact ? kSingleColumnKey : kTwoColumnsKey);
+    const std::vector<QWidget*> all = {m_treasury, m_salesTrend,   m_receivables, m_salesVsPurchases,
+                                       m_cheques,  m_lowStock,     m_atRisk,      m_recent};
+    // Take every card out (keeping each one's shown or hidden state), then place them again.
+    std::vector<bool> hidden;
+    for (QWidget* card : all)
+        hidden.push_back(card->isHidden());
+    while (QLayoutItem* item = m_layout->takeAt(0))
+        delete item;
+    for (QWidget* card : all)
+        card->setParent(this);
+    if (m_row) {
+        delete m_row;
+        m_row = nullptr;
+    }
+    if (m_compact) {
+        for (QWidget* card : {m_treasury, m_salesTrend, m_receivables, m_salesVsPurchases,
+                              m_cheques, m_lowStock, m_atRisk, m_recent})
+            m_layout->addWidget(card);
+    } else {
+        m_row = new QWidget(this);
+        QHBoxLayout* row = homeRow(m_row, kHomeCardGap);
+        const auto columnOf = [&](std::initializer_list<QWidget*> cards) {
+            auto* holder = new QWidget(m_row);
+            auto* column = new QVBoxLayout(holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(kHomeCardGap);
+            for (QWidget* card : cards)
+                column->addWidget(card);
+            column->addStretch(1);
+            row->addWidget(holder, 1, Qt::AlignTop);
+        };
+        columnOf({m_treasury, m_cheques, m_salesTrend});
+        columnOf({m_receivables, m_salesVsPurchases});
+        m_layout->addWidget(m_row);
+        for (QWidget* card : {m_lowStock, m_atRisk, m_recent})
+            m_layout->addWidget(card);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i]->setVisible(!hidden[i]);
+}
+
+HomePage::HomePage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    m_appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
+    m_appBar->addAction(new AnnouncementBellButton(container, m_appBar));
+    m_appBar->addAction(new ThemeModeMenuButton(container, m_appBar));
+    m_appBar->addAction(new AccountMenuButton(container, m_appBar));
+    page->addWidget(m_appBar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kHomeCardGap);
+
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* heading = new QWidget;
+    QHBoxLayout* headingRow = homeRow(heading, 12);
+    headingRow->addWidget(homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading));
+    m_name = homeText(QString(), TextRole::titleLarge, theme.scheme.onSurface, true, heading);
+    m_name->setObjectName(kBusinessNameKey);
+    m_name->setWordWrap(true);
+    headingRow->addWidget(m_name, 1);
+    m_partiesButton = new QPushButton(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18),
+                                      QStringLiteral("طرف‌حساب‌ها"), heading);
+    m_partiesButton->setObjectName(kPartiesShortcutKey);
+    m_partiesButton->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    connect(m_partiesButton, &QPushButton::clicked, this, [this] { push(routes::kParties); });
+    headingRow->addWidget(m_partiesButton);
+    auto* switchButton = new QPushButton(QStringLiteral("تغییر کسب‌وکار"), heading);
+    switchButton->setObjectName(kSwitchBusinessKey);
+    connect(switchButton, &QPushButton::clicked, this, [this] { push(routes::kTenants); });
+    headingRow->addWidget(switchButton);
+    auto* headingCard = new SoftCard(heading, content);
+    headingCard->setPadding(QMargins(16, 16, 16, 16));
+    column->addWidget(headingCard);
+
+    // The cards other areas place here show themselves only when they have something to say.
+    column->addWidget(new PlatformIntroCard(container, content));
+
+    auto* partiesTile = homeShortcutTile(QStringLiteral("people"), QStringLiteral("طرف‌حساب‌ها"),
+                                     [this] { push(routes::kParties); });
+    partiesTile->setObjectName(kPartiesShortcutKey);
+    m_partiesTile = partiesTile;
+    column->addWidget(m_partiesTile);
+    auto* radarTile = homeShortcutTile(QStringLiteral("radar"), QStringLiteral("رادار قیمت"),
+                                   [this] { push(routes::kPriceRadar); });
+    radarTile->setObjectName(kRadarShortcutKey);
+    m_radarTile = radarTile;
+    column->addWidget(m_radarTile);
+
+    m_grid = new DashboardGrid(container, content);
+    column->addWidget(m_grid);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    const int inset = 16;
+    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(inset, inset, inset, inset));
+    page->addWidget(scroll, 1);
+
+    m_subscriptions.push_back(m_container.listen(
+        authControllerProvider, [this](const auto&, const AuthState& next) { showSession(next); }));
+    m_subscriptions.push_back(m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState&) { showPermissions(); }));
+    showSession(m_container.read(authControllerProvider));
+    showPermissions();
+    arrange();
+}
+
+QString HomePage::businessName() const
+{
+    return m_name->text();
+}
+
+void HomePage::showSession(const AuthState& session)
+{
+    const QString name = activeBusinessName(session);
+    m_appBar->setTitle(name);
+    m_name->setText(name);
+}
+
+void HomePage::showPermissions()
+{
+    // While the preferences load the radar tile shows, as every permission check answers yes.
+    m_radarAllowed = canIn(m_container.read(userPreferencesControllerProvider),
+                           permissions::kPricingManage);
+    arrange();
+}
+
+void HomePage::arrange()
+{
+    const bool compact = windowSizeClassOf(width()) == WindowSizeClass::compact;
+    m_partiesButton->setVisible(!compact);
+    m_partiesTile->setVisible(compact);
+    m_radarTile->setVisible(compact && m_radarAllowed);
+    m_grid->setCompact(compact);
+}
+
+void HomePage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+void HomePage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    arrange();
+}
+
+void HomePage::push(const QString& location)
+{
+    homePush(m_container, location);
+}
+
+} // namespace orvane

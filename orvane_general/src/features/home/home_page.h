@@ -1,0 +1,141 @@
+#pragma once
+
+// The page a signed-in user with an active business lands on: the business with its switch,
+// the cards other areas place here, the shortcut tiles on narrow windows and the dashboard.
+
+#include "auth/auth_state.h"
+#include "features/home/dashboard_sections.h"
+#include "platform/providers/providers.h"
+
+#include <QWidget>
+
+class QBoxLayout;
+class QLabel;
+class QPushButton;
+
+namespace orvane {
+
+class OrvaneSubPageAppBar;
+
+// The name of the session's active business; empty when signed out or when no business of the
+// session has the active id.
+QString activeBusinessName(const AuthState& session);
+
+// The treasury total with its cash and bank parts; the skeleton or the error card meanwhile.
+class TreasuryBalanceSummaryCard : public HomeSection
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("home-treasury-balance-summary-card");
+    explicit TreasuryBalanceSummaryCard(ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    QWidget* build() override;
+
+private:
+    Subscription m_subscription;
+};
+
+// How many cheques fall due within three days; nothing while loading, after a failure or for
+// none.
+class ChequeDueSoonBanner : public HomeSection
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("home-cheques-due-soon-banner");
+    explicit ChequeDueSoonBanner(ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    QWidget* build() override;
+
+private:
+    void follow();
+
+    Subscription m_subscription;
+};
+
+// The first three invoices of the sales list as it is filtered now.
+class RecentInvoicesCard : public HomeSection
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("home-recent-invoices-card");
+    explicit RecentInvoicesCard(ProviderContainer& container, QWidget* parent = nullptr);
+
+protected:
+    QWidget* build() override;
+
+private:
+    std::vector<Subscription> m_subscriptions;
+};
+
+// One column below 600 wide, otherwise two columns above the full-width cards.
+class DashboardGrid : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kSingleColumnKey = QStringLiteral("home-grid-single-column");
+    static inline const QString kTwoColumnsKey = QStringLiteral("home-grid-two-columns");
+    explicit DashboardGrid(ProviderContainer& container, QWidget* parent = nullptr);
+    void setCompact(bool compact);
+    bool isCompact() const { return m_compact; }
+
+private:
+    void arrange();
+
+    bool m_compact = false;
+    bool m_arranged = false;
+    QWidget* m_treasury;
+    QWidget* m_salesTrend;
+    QWidget* m_receivables;
+    QWidget* m_salesVsPurchases;
+    QWidget* m_cheques;
+    QWidget* m_lowStock;
+    QWidget* m_atRisk;
+    QWidget* m_recent;
+    QBoxLayout* m_layout;
+    QWidget* m_row = nullptr;
+};
+
+class HomePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kPartiesShortcutKey = QStringLiteral("home-parties-shortcut");
+    static inline const QString kRadarShortcutKey = QStringLiteral("home-radar-shortcut");
+    static inline const QString kSwitchBusinessKey = QStringLiteral("home-switch-business");
+    static inline const QString kBusinessNameKey = QStringLiteral("home-business-name");
+    static constexpr int kMaxWidth = 1200;
+
+    explicit HomePage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    DashboardGrid* grid() const { return m_grid; }
+    QString businessName() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void showSession(const AuthState& session);
+    void showPermissions();
+    void arrange();
+    void push(const QString& location);
+
+    ProviderContainer& m_container;
+    std::vector<Subscription> m_subscriptions;
+    OrvaneSubPageAppBar* m_appBar = nullptr;
+    QLabel* m_name = nullptr;
+    QPushButton* m_partiesButton = nullptr;
+    QWidget* m_partiesTile = nullptr;
+    QWidget* m_radarTile = nullptr;
+    DashboardGrid* m_grid = nullptr;
+    bool m_radarAllowed = true;
+};
+
+} // namespace orvane

@@ -1,0 +1,118 @@
+#include "features/home/platform_intro_card.h"
+
+#include "app/theme_application.h"
+#include "features/home/home_card_parts.h"
+#include "handoff/models/handoff_models.h"
+#include "nav/routes.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/handoff_providers.h"
+#include "providers/version_providers.h"
+#include "router/router_provider.h"
+#include "version/platform_intro_controller.h"
+#include "widgets/material_icons.h"
+#include "widgets/soft_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QString PlatformIntroCard::textFor(AppPlatform platform)
+{
+    switch (platform) {
+    case AppPlatform::windows:
+        return QStringLiteral("Orvane روی اندروید و وب هم هست؛ هر جا بودید به حساب‌هایتان سر بزنید.");
+    case AppPlatform::android:
+        return QStringLiteral("Orvane روی ویندوز و وب هم هست؛ برای کارهای پشت میز راحت‌تر است.");
+    case AppPlatform::web:
+        return QStringLiteral("Orvane نسخه‌ی ویندوز و اندروید هم دارد؛ بدون نیاز به مرورگر، مستقیم از "
+                              "دستگاهتان باز می‌شود.");
+    case AppPlatform::ios:
+        return QStringLiteral("Orvane روی ویندوز، اندروید و وب در دسترس است.");
+    case AppPlatform::other:
+        break;
+    }
+    return {};
+}
+
+PlatformIntroCard::PlatformIntroCard(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_subscriptions.push_back(
+        m_container.listen(platformIntroProvider, [this](const auto&, const bool&) { render(); }));
+    m_subscriptions.push_back(m_container.listen(
+        deviceSeenProvider,
+        [this](const auto&, const AsyncValue<std::optional<DeviceSeen>>&) { render(); }));
+    render();
+}
+
+void PlatformIntroCard::render()
+{
+    if (m_card) {
+        m_card->hide();
+        m_card->deleteLater();
+        m_card = nullptr;
+    }
+    bool shows = m_container.read(platformIntroProvider);
+    // A user who already runs an installed client elsewhere needs no introduction; while the
+    // report is unknown the card shows.
+    const AsyncValue<std::optional<DeviceSeen>> seen = m_container.read(deviceSeenProvider);
+    if (const auto* value = seen.valueOrNull(); value && *value && (*value)->native)
+        shows = false;
+    const QString text = textFor(m_container.read(currentAppPlatformProvider));
+    if (!shows || text.isEmpty()) {
+        hide();
+        return;
+    }
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor ink = theme.scheme.onSecondaryContainer;
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(homeIcon(QStringLiteral("devices"), ink, 24, body), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(4);
+    auto* label = homeText(text, TextRole::bodyMedium, ink, false, body);
+    label->setWordWrap(true);
+    column->addWidget(label);
+    auto* open = new QPushButton(QStringLiteral("دانلود و نسخه‌ها"), body);
+    open->setObjectName(kOpenKey);
+    open->setProperty("orvaneVariant", QStringLiteral("text"));
+    ProviderContainer* container = &m_container;
+    connect(open, &QPushButton::clicked, open, [container] {
+        runDetached(container->read(routerProvider)->push(routes::kSettingsAppVersions));
+    });
+    column->addWidget(open, 0, Qt::AlignLeading);
+    row->addLayout(column, 1);
+    auto* close = new QToolButton(body);
+    close->setObjectName(kDismissKey);
+    close->setIcon(materialIcon(QStringLiteral("close"), ink, 20));
+    close->setToolTip(QStringLiteral("بستن"));
+    close->setAccessibleName(QStringLiteral("بستن"));
+    close->setAutoRaise(true);
+    connect(close, &QToolButton::clicked, close,
+            [container] { container->read(platformIntroProvider.notifier()).dismiss(); });
+    row->addWidget(close, 0, Qt::AlignTop);
+    auto* card = new SoftCard(body, this);
+    card->setObjectName(kKey);
+    card->setColor(theme.scheme.secondaryContainer);
+    card->setPadding(QMargins(16, 12, 12, 12));
+    m_card = card;
+    m_layout->addWidget(card);
+    show();
+}
+
+void PlatformIntroCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_card)
+        render();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane

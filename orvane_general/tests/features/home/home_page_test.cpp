@@ -1,0 +1,273 @@
+// The home page and its sections over scripted states: what each section shows for its entry's
+// state, the layout by width, and which requests permissions allow.
+
+#include "features/home/home_page.h"
+#include "features/home/home_card_parts.h"
+#include "dashboard/dashboard_controllers.h"
+#include "invoicing/invoice_list_controller.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/testing/sync_await.h"
+#include "platform/testing/test_http_server.h"
+#include "providers/auth_providers.h"
+#include "providers/dashboard_providers.h"
+#include "providers/invoicing_providers.h"
+#include "providers/onboarding_providers.h"
+#include "providers/treasury_providers.h"
+#include "auth/auth_controller.h"
+#include "support/local_scope.h"
+#include "treasury/treasury_balance_summary_controller.h"
+#include "widgets/money_text.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace orvane::home_test {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using testing::TestRequest;
+using testing::TestResponse;
+
+// Controllers that stay where the test puts them.
+class ScriptedTrends : public DashboardTrendsController
+{
+public:
+    DashboardTrendsState build(Ref&) override { return DashboardTrendsLoading{}; }
+};
+class ScriptedDebts : public ReceivablesPayablesController
+{
+public:
+    ReceivablesPayablesState build(Ref&) override { return ReceivablesPayablesLoading{}; }
+};
+class ScriptedBalance : public TreasuryBalanceSummaryController
+{
+public:
+    TreasuryBalanceSummaryState build(Ref&) override { return TreasuryBalanceSummaryLoading{}; }
+};
+class ScriptedPreferences : public UserPreferencesController
+{
+public:
+    UserPreferencesState build(Ref&) override { return UserPreferencesLoading{}; }
+};
+
+UserPreferencesState loadedWith(QSet<QString> permissions)
+{
+    UserPreferences preferences;
+    preferences.permissions = std::move(permissions);
+    return UserPreferencesLoaded{preferences};
+}
+
+class HomePageTest : public ::testing::Test
+{
+protected:
+    HomePageTest()
+    {
+        // Every request the scripted entries leave to the server fails.
+        server.setHandler([](const TestRequest&) { return TestResponse(500, "{}"); });
+        container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
+            server.baseUrl(),
+            {dashboardTrendsControllerProvider.overrideWith(
+                 [] { return std::make_shared<ScriptedTrends>(); }),
+             receivablesPayablesControllerProvider.overrideWith(
+                 [] { return std::make_shared<ScriptedDebts>(); }),
+             treasuryBalanceSummaryControllerProvider.overrideWith(
+                 [] { return std::make_shared<ScriptedBalance>(); }),
+             userPreferencesControllerProvider.overrideWith(
+                 [] { return std::make_shared<ScriptedPreferences>(); }),
+             lowStockProvider.overrideWith([this](Ref&) -> QCoro::Task<LowStockSummary> {
+                 ++lowStockReads;
+                 co_return lowStock;
+             }),
+             atRiskCustomersProvider.overrideWith([this](Ref&) -> QCoro::Task<AtRiskCustomers> {
+                 ++atRiskReads;
+                 co_return atRisk;
+             })}));
+    }
+    ~HomePageTest() override
+    {
+        page.reset();
+        container.reset();
+    }
+
+    template<typename N, typename S> void set(const NotifierProvider<N>& entry, S state)
+    {
+        container->read(entry.notifier()).setState(std::move(state));
+        settle();
+    }
+    static void settle()
+    {
+        processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    HomePage& open(int width)
+    {
+        page = std::make_unique<HomePage>(*container);
+        page->resize(width, 900);
+        page->show();
+        settle();
+        return *page;
+    }
+    template<typename T = QWidget> T* shown(const QString& key) const
+    {
+        for (T* widget : page->findChildren<T*>(key))
+            if (widget->isVisibleTo(page.get()))
+                return widget;
+        return nullptr;
+    }
+
+    testing::TestHttpServer server;
+    std::unique_ptr<ProviderContainer> container;
+    std::unique_ptr<HomePage> page;
+    LowStockSummary lowStock;
+    AtRiskCustomers atRisk;
+    int lowStockReads = 0;
+    int atRiskReads = 0;
+};
+
+TEST_F(HomePageTest, widthDecidesColumnsButtonAndTiles)
+{
+    struct Case
+    {
+        int width;
+        QString grid;
+        bool partiesButton;
+        bool tiles;
+    };
+    const Case cases[] = {
+        {599, DashboardGrid::kSingleColumnKey, false, true},
+        {600, DashboardGrid::kTwoColumnsKey, true, false},
+        {1280, DashboardGrid::kTwoColumnsKey, true, false},
+    };
+    for (const Case& c : cases) {
+        open(c.width);
+        EXPECT_EQ(page->grid()->objectName(), c.grid) << c.width;
+        EXPECT_EQ(shown<QPushButton>(HomePage::kPartiesShortcutKey) != nullptr, c.partiesButton)
+            << c.width;
+        EXPECT_EQ(shown<SoftCard>(HomePage::kPartiesShortcutKey) != nullptr, c.tiles) << c.width;
+        EXPECT_EQ(shown(HomePage::kRadarShortcutKey) != nullptr, c.tiles) << c.width;
+    }
+    // Narrowing the open page rearranges it.
+    page->resize(500, 900);
+    settle();
+    EXPECT_EQ(page->grid()->objectName(), DashboardGrid::kSingleColumnKey);
+    // The page is centred at most 1200 wide.
+    page->resize(1600, 900);
+    settle();
+    EXPECT_LE(page->grid()->width(), HomePage::kMaxWidth);
+}
+
+TEST_F(HomePageTest, radarTileFollowsPricingPermission)
+{
+    open(400);
+    EXPECT_NE(shown(HomePage::kRadarShortcutKey), nullptr) << "while preferences load";
+    set(userPreferencesControllerProvider, loadedWith({}));
+    EXPECT_EQ(shown(HomePage::kRadarShortcutKey), nullptr);
+    set(userPreferencesControllerProvider, loadedWith({permissions::kPricingManage}));
+    EXPECT_NE(shown(HomePage::kRadarShortcutKey), nullptr);
+}
+
+TEST_F(HomePageTest, businessNameIsTheActiveTenants)
+{
+    Tenant shop;
+    shop.id = 4;
+    shop.name = QStringLiteral("فروشگاه آرین");
+    Tenant other;
+    other.id = 5;
+    other.name = QStringLiteral("دیگری");
+    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 4});
+    open(800);
+    EXPECT_EQ(page->businessName(), shop.name);
+    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 9});
+    settle();
+    EXPECT_EQ(page->businessName(), QString()) << "no business has the active id";
+}
+
+TEST_F(HomePageTest, sectionsFollowTheirControllers)
+{
+    open(800);
+    const auto errorTitles = [&] {
+        QStringList titles;
+        for (HomeCardError* card : page->findChildren<HomeCardError*>())
+            if (card->isVisibleTo(page.get()))
+                for (QLabel* label : card->findChildren<QLabel*>())
+                    if (label->text().endsWith(QStringLiteral(" در دسترس نیست")))
+                        titles << label->text();
+        titles.sort();
+        return titles;
+    };
+    // Loading: the sales trend shows its period chips above a skeleton; receivables a skeleton.
+    EXPECT_NE(shown(PeriodSelector::chipKey(DashboardPeriod::month)), nullptr);
+    EXPECT_EQ(page->findChildren<HomeCardSkeleton*>().size() >= 3, true);
+    EXPECT_EQ(shown(SalesVsPurchasesCard::kKey), nullptr);
+
+    set(dashboardTrendsControllerProvider, DashboardTrendsError{QStringLiteral("x")});
+    set(receivablesPayablesControllerProvider, ReceivablesPayablesError{QStringLiteral("x")});
+    set(treasuryBalanceSummaryControllerProvider, TreasuryBalanceSummaryError{QStringLiteral("x")});
+    // The sales invoice list really asks the server, which fails it too.
+    EXPECT_EQ(errorTitles(), (QStringList{QStringLiteral("آخرین فاکتورها در دسترس نیست"),
+                                          QStringLiteral("خلاصه موجودی در دسترس نیست"),
+                                          QStringLiteral("روند فروش در دسترس نیست"),
+                                          QStringLiteral("مطالبات و بدهی‌ها در دسترس نیست")}));
+    EXPECT_EQ(shown(PeriodSelector::chipKey(DashboardPeriod::month)), nullptr)
+        << "no period chips with the trends' error card";
+
+    DashboardTrends trends;
+    trends.sales.total = 100;
+    trends.salesVsPurchases = {{QStringLiteral("م"), {}, {}, 5, 0}};
+    set(dashboardTrendsControllerProvider, DashboardTrendsLoaded{trends});
+    set(treasuryBalanceSummaryControllerProvider,
+        TreasuryBalanceSummaryLoaded{TreasuryBalanceSummary{900, 400, 500}});
+    EXPECT_NE(shown(SalesTrendCard::kKey), nullptr);
+    EXPECT_NE(shown(SalesVsPurchasesCard::kKey), nullptr);
+    auto* balance = shown(TreasuryBalanceSummaryCard::kKey);
+    ASSERT_NE(balance, nullptr);
+    EXPECT_EQ(balance->findChild<MoneyText*>(QStringLiteral("home-treasury-total"))->amount(), 900);
+}
+
+TEST_F(HomePageTest, periodChipsChooseThePeriod)
+{
+    open(800);
+    auto* chip = shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::sevenDays));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::month))->isChecked());
+    chip->click();
+    settle();
+    EXPECT_EQ(container->read(dashboardPeriodControllerProvider), DashboardPeriod::sevenDays);
+    chip = shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::sevenDays));
+    ASSERT_NE(chip, nullptr);
+    chip->click(); // the chosen chip again: it stays chosen
+    settle();
+    EXPECT_TRUE(shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::sevenDays))->isChecked());
+    EXPECT_EQ(container->read(dashboardPeriodControllerProvider), DashboardPeriod::sevenDays);
+}
+
+TEST_F(HomePageTest, lowStockAndAtRiskShowOnlyWithSomethingToSay)
+{
+    lowStock.count = 0;
+    lowStock.items = {{1, QStringLiteral("x"), QStringLiteral("عدد"), 1, {}}};
+    atRisk.count = 3;
+    open(800);
+    ASSERT_TRUE(driveUntil([&] { return lowStockReads == 1; }));
+    settle();
+    EXPECT_EQ(shown(LowStockCard::kKey), nullptr) << "count 0 hides the card even with items";
+    EXPECT_EQ(atRiskReads, 0) << "preferences still loading never ask for the customers";
+
+    set(userPreferencesControllerProvider, loadedWith({permissions::kPricingManage}));
+    EXPECT_EQ(atRiskReads, 0) << "without reports.view never asked";
+
+    set(userPreferencesControllerProvider, loadedWith({permissions::kReportsView}));
+    ASSERT_TRUE(driveUntil([&] { return atRiskReads == 1; }));
+    settle();
+    EXPECT_EQ(shown(AtRiskCustomersCard::kKey), nullptr) << "a count without rows shows nothing";
+
+    atRisk.items = {{7, QStringLiteral("مریم"), 40, 10}};
+    container->invalidate(atRiskCustomersProvider);
+    ASSERT_TRUE(driveUntil([&] { return shown(AtRiskCustomersCard::kKey) != nullptr; }));
+}
+
+} // namespace
+} // namespace orvane::home_test
