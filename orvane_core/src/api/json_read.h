@@ -22,6 +22,15 @@
 //   announcements, realtime
 //   portal balance net           truncated, refused beyond      -                strict
 //                                64 bits
+//   accounting: fiscal years,    exact                          -                strict
+//   chart, journal, statements
+//   dashboard, product insights  truncated; the tolerant counts decimal: number  strict; a date
+//                                lenient (number or its text,   or its text      text that does
+//                                else 0)                                         not read is
+//                                                                                unreadableText
+//   tax system                   truncated (2.9 days is 2)      -                strict; its
+//                                                                                lenient dates
+//                                                                                read as absent
 //
 // An area states its rule where it reads (its own thin helpers name the rule once).
 
