@@ -135,6 +135,14 @@ void TestHttpServer::setHandler(std::function<TestResponse(const TestRequest&)> 
 {
     std::lock_guard lock(m_mutex);
     m_handler = std::move(handler);
+    m_claim = nullptr;
+}
+
+void TestHttpServer::setClaimingHandler(Claim claim)
+{
+    std::lock_guard lock(m_mutex);
+    m_claim = std::move(claim);
+    m_handler = nullptr;
 }
 
 void TestHttpServer::enqueue(TestResponse response)
@@ -159,6 +167,7 @@ TestResponse TestHttpServer::answer(TestRequest request)
 {
     TestResponse response;
     std::function<TestResponse(const TestRequest&)> handler;
+    std::function<TestResponse()> claimed;
     bool scripted = false;
     {
         std::lock_guard lock(m_mutex);
@@ -167,12 +176,16 @@ TestResponse TestHttpServer::answer(TestRequest request)
             response = std::move(m_queue.front());
             m_queue.pop_front();
             scripted = true;
+        } else if (m_claim) {
+            claimed = m_claim(request);
         } else {
             handler = m_handler;
         }
     }
     if (!scripted) {
-        if (handler)
+        if (claimed)
+            response = claimed();
+        else if (handler)
             response = handler(request);
         else
             response = TestResponse(404, {}, {});

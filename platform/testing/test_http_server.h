@@ -85,6 +85,11 @@ public:
 
     // Called on the server thread; the default answers 404.
     void setHandler(std::function<TestResponse(const TestRequest&)> handler);
+    // For answers a test holds back: `claim` runs while the request is recorded, so requests
+    // are claimed in the order requests() lists them, and a test that has seen a request
+    // counted knows its answer is chosen. The step it returns runs after and may wait.
+    using Claim = std::function<std::function<TestResponse()>(const TestRequest&)>;
+    void setClaimingHandler(Claim claim);
     void enqueue(TestResponse response);
 
     std::vector<TestRequest> requests() const;
@@ -100,6 +105,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::function<TestResponse(const TestRequest&)> m_handler;
+    Claim m_claim;
     std::deque<TestResponse> m_queue;
     std::vector<TestRequest> m_requests;
 };

@@ -23,10 +23,7 @@ inline TestResponse dataAnswer(const Json& data, int status = 200)
 class ScriptedClientFixture : public GeneralClientFixture
 {
 protected:
-    ScriptedClientFixture()
-    {
-        server.setHandler([s = script](const TestRequest& r) { return s->answer(r); });
-    }
+    ScriptedClientFixture() { script->answerOn(server); }
     ~ScriptedClientFixture() override { script->shutDown(); }
 
     void signInTo(qint64 business)

@@ -10,13 +10,14 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 
 namespace orvane::testing {
 
-class AnswerScript
+class AnswerScript : public std::enable_shared_from_this<AnswerScript>
 {
 public:
     // Returns a handle for release(); a held answer waits until then.
@@ -69,23 +70,39 @@ public:
         return takenLocked();
     }
 
-    // Runs on the server's thread.
-    TestResponse answer(const TestRequest& request)
+    // Answers the server's requests from this script.
+    void answerOn(TestHttpServer& server)
     {
-        std::unique_lock lock(m_mutex);
+        server.setClaimingHandler([self = shared_from_this()](const TestRequest& request) {
+            return self->claim(request);
+        });
+    }
+
+    // Runs on the server's thread while the server records the request, so answers go to
+    // requests in the order the server counts them, not in the order its threads get here.
+    std::function<TestResponse()> claim(const TestRequest& request)
+    {
+        std::lock_guard lock(m_mutex);
         for (size_t i = 0; i < m_entries.size(); ++i) {
             Entry& entry = m_entries[i];
             if (entry.used || entry.method != request.method || entry.path != request.path)
                 continue;
             entry.used = true;
-            m_changed.wait(lock, [&] { return !m_entries[i].held || m_shutDown; });
-            ++m_answered;
-            return m_shutDown && m_entries[i].held ? TestResponse(503) : m_entries[i].response;
+            return [self = shared_from_this(), i] { return self->deliver(i); };
         }
-        return TestResponse(404, R"({"message":"no scripted answer"})");
+        return [] { return TestResponse(404, R"({"message":"no scripted answer"})"); };
     }
 
 private:
+    // Waits while the answer is held.
+    TestResponse deliver(size_t index)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !m_entries[index].held || m_shutDown; });
+        ++m_answered;
+        return m_shutDown && m_entries[index].held ? TestResponse(503) : m_entries[index].response;
+    }
+
     size_t takenLocked() const
     {
         size_t count = 0;

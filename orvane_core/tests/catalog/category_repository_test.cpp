@@ -46,10 +46,7 @@ template<typename T> std::optional<QString> catalogFailureOf(QCoro::Task<T> task
 class CategoryClientTest : public testing::GeneralClientFixture
 {
 protected:
-    CategoryClientTest()
-    {
-        server.setHandler([s = script](const TestRequest& r) { return s->answer(r); });
-    }
+    CategoryClientTest() { script->answerOn(server); }
     ~CategoryClientTest() override { script->shutDown(); }
 
     ProductCategoryRepository& repository()

@@ -4,6 +4,7 @@
 #include "catalog/import_flow_controller.h"
 #include "catalog/import_repository.h"
 #include "catalog/models/product_import.h"
+#include "platform/http/interceptor.h"
 #include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
@@ -71,10 +72,7 @@ const ProductImportColumnMapping
 class ImportClientTest : public testing::GeneralClientFixture
 {
 public:
-    ImportClientTest()
-    {
-        server.setHandler([s = script](const TestRequest& r) { return s->answer(r); });
-    }
+    ImportClientTest() { script->answerOn(server); }
     ~ImportClientTest() override { script->shutDown(); }
 
     ProductImportRepository& imports() { return *container->read(productImportRepositoryProvider); }
@@ -240,12 +238,33 @@ TEST_F(ImportClientTest, FailuresAndUnreadableAnswers)
     EXPECT_EQ(importFailureOf(imports().commit(41)), QStringLiteral("منقضی شد."));
 }
 
+// Counts the answers that have come back to the client, so a test knows a late one is in.
+class ArrivalCounter final : public Interceptor
+{
+public:
+    QCoro::Task<HttpResponse> onResponse(HttpResponse response) override
+    {
+        ++m_arrived;
+        co_return response;
+    }
+    QCoro::Task<ErrorOutcome> onError(HttpFailure failure) override
+    {
+        ++m_arrived;
+        co_return failure;
+    }
+    int arrived() const { return m_arrived; }
+
+private:
+    int m_arrived = 0;
+};
+
 // The flow as its screens drive it, one step at a time.
 class ImportFlowTest : public ImportClientTest
 {
 public:
     void SetUp() override
     {
+        general().addInterceptor(arrivals);
         m_subscription = container->listen(
             productImportControllerProvider,
             [this](const auto&, const ProductImportFlowState& next) { states.push_back(next); },
@@ -287,6 +306,7 @@ public:
     }
 
     std::vector<ProductImportFlowState> states;
+    std::shared_ptr<ArrivalCounter> arrivals = std::make_shared<ArrivalCounter>();
 
 private:
     Subscription m_subscription;
@@ -527,11 +547,12 @@ TEST_F(ImportFlowTest, ANewFileStopsFollowingTheEarlierJob)
 
 TEST_F(ImportFlowTest, ReadsThatLandLateAreDropped)
 {
-    // Lets a held read answer and makes sure its answer has come in.
+    // Lets the one held read answer and makes sure the flow has had its answer.
     const auto landHeld = [this](size_t held) {
+        const int arrived = arrivals->arrived();
         script->release(held);
-        ASSERT_TRUE(driveUntil([&] { return script->answered() == script->taken(); }));
-        // One more full exchange, so the released answer has surely arrived before it.
+        ASSERT_TRUE(driveUntil([&] { return arrivals->arrived() == arrived + 1; }));
+        // One more full exchange, so whatever the late answer queued has run.
         script->add("GET", kPresetsPath, catalogDataAnswer("[]"));
         syncAwait(presets().listPresets());
         processEvents();
