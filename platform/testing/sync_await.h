@@ -17,10 +17,14 @@
 
 namespace orvane::testing {
 
+// How long a test waits in real time for something that is sure to happen. Generous on
+// purpose: CI runs every test on a slow, shared machine, and a wait that succeeds returns at
+// once, so only a test that is failing anyway pays for it.
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+
 // Runs a task to completion in a local event loop and returns its value or rethrows its error.
 // Tests only: program code never spins a nested loop. QCoro::waitFor hangs on a throwing task.
-template<typename T>
-T syncAwait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+template<typename T> T syncAwait(QCoro::Task<T> task, std::chrono::milliseconds timeout = kPatience)
 {
     struct State {
         std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
@@ -61,8 +65,9 @@ T syncAwait(QCoro::Task<T> task, std::chrono::milliseconds timeout = std::chrono
         return std::move(*state->value);
 }
 
-// Lets the event loop run until the condition holds; false after a few real seconds.
-inline bool driveUntil(const std::function<bool()>& condition, int limitMs = 5000)
+// Lets the event loop run until the condition holds; false once `limitMs` real time has passed.
+inline bool driveUntil(const std::function<bool()>& condition,
+                       int limitMs = static_cast<int>(kPatience.count()))
 {
     QElapsedTimer timer;
     timer.start();

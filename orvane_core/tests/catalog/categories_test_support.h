@@ -47,7 +47,7 @@ public:
             m_shutDown = true;
         }
         m_changed.notify_all();
-        driveUntil([this] { return answered() == taken(); }, 2000);
+        driveUntil([this] { return answered() == taken(); });
         processEvents(5);
     }
 

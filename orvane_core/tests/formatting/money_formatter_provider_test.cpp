@@ -24,7 +24,7 @@ public:
     TestResponse answer(const TestRequest& request)
     {
         std::unique_lock lock(m_mutex);
-        m_released.wait_for(lock, 5s, [this] { return !m_held; });
+        m_released.wait_for(lock, testing::kPatience, [this] { return !m_held; });
         if (request.method != "GET" || request.path != "/api/settings/invoicing")
             return TestResponse(404);
         if (m_status != 200)

@@ -32,6 +32,8 @@ namespace {
 
 using testing::processEvents;
 
+const int kWait = static_cast<int>(testing::kPatience.count());
+
 class ThemeModeMenuButtonTest : public ::testing::Test
 {
 protected:
@@ -160,7 +162,7 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
         at.ry() -= 20;
         QTest::mouseMove(viewport, at, 10);
     }
-    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 100; }, 5000)) << bar->value();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->value() >= 100; }, kWait)) << bar->value();
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at, 10);
 }
 

@@ -15,6 +15,8 @@ namespace {
 
 using testing::processEvents;
 
+const int kWait = static_cast<int>(testing::kPatience.count());
+
 class AfterNextFrameTest : public ::testing::Test
 {
 protected:
@@ -49,7 +51,7 @@ TEST_F(AfterNextFrameTest, AsksForTheFrameItWaitsFor)
 {
     afterNextFrame(child, [this] { ran.push_back(1); });
     // The window paints when its platform window is next updated.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !ran.empty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ran.empty(); }, kWait));
     EXPECT_EQ(ran, std::vector<int>{1});
 }
 
@@ -98,7 +100,7 @@ TEST_F(AfterNextFrameTest, InOrderAndOneGivenMeanwhileWaitsForTheNextFrame)
         paintsSeen.push_back(counter.paints);
     });
     child->repaint();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return ran.size() == 3; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ran.size() == 3; }, kWait));
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
     ASSERT_EQ(paintsSeen.size(), 3u);
     EXPECT_EQ(paintsSeen[0], paintsSeen[1]);
