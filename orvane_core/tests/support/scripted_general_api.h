@@ -34,7 +34,13 @@ protected:
         general().addInterceptor(gate);
     }
 
-    ~ScriptedGeneralApi() override
+    // The handler calls the derived fixture's `route`, so the server stops while the whole
+    // fixture still stands: by the time this base's destructor runs, `route` is gone, and a
+    // request still between the count and its answer would call it.
+    void TearDown() override { stopAnswering(); }
+    ~ScriptedGeneralApi() override { stopAnswering(); }
+
+    void stopAnswering()
     {
         gate->openAll();
         server.stop();
