@@ -63,12 +63,6 @@ template<typename T> std::optional<T> optionalInvoiceRecord(const Json& json, co
     return object ? std::optional<T>(T::fromJson(*object)) : std::nullopt;
 }
 
-std::size_t hashInvoiceEnum(auto member, std::size_t seed) noexcept
-{
-    using ::qHash;
-    return qHash(static_cast<int>(member), seed);
-}
-
 } // namespace
 
 InvoicePartySummary InvoicePartySummary::fromJson(const Json& json)
@@ -294,7 +288,7 @@ std::size_t qHash(const InvoicePaymentEntry& payment, std::size_t seed) noexcept
 {
     // Without instrument and tracking number, as equality.
     seed = qHashMulti(seed, payment.id, payment.amount, payment.canRemove);
-    seed = hashInvoiceEnum(payment.kind, seed);
+    seed = value_hash::hashEnum(payment.kind, seed);
     seed = ij::hashOptional(payment.date, seed);
     seed = ij::hashOptional(payment.treasuryAccount, seed);
     seed = ij::hashOptional(payment.description, seed);
@@ -306,14 +300,14 @@ std::size_t qHash(const InvoicePaymentEntry& payment, std::size_t seed) noexcept
 std::size_t qHash(const InvoiceReturnRef& ref, std::size_t seed) noexcept
 {
     seed = qHashMulti(seed, ref.id, ref.date, ref.total);
-    seed = hashInvoiceEnum(ref.status, seed);
+    seed = value_hash::hashEnum(ref.status, seed);
     return ij::hashOptional(ref.number, seed);
 }
 
 std::size_t qHash(const InvoiceOriginalRef& ref, std::size_t seed) noexcept
 {
     seed = qHashMulti(seed, ref.id, ref.date);
-    seed = hashInvoiceEnum(ref.type, seed);
+    seed = value_hash::hashEnum(ref.type, seed);
     return ij::hashOptional(ref.number, seed);
 }
 
@@ -326,7 +320,7 @@ std::size_t qHash(const InvoiceLine& line, std::size_t seed) noexcept
 {
     seed = qHashMulti(seed, line.id, line.description, line.quantity, line.unitPrice, line.discount,
                       line.tax, line.lineTotal, line.invoiceDiscountShare, line.isSideCost);
-    seed = hashInvoiceEnum(line.itemType, seed);
+    seed = value_hash::hashEnum(line.itemType, seed);
     seed = ij::hashOptional(line.productId, seed);
     seed = ij::hashOptional(line.note, seed);
     seed = ij::hashOptional(line.unit, seed);
@@ -347,8 +341,8 @@ std::size_t qHash(const Invoice& invoice, std::size_t seed) noexcept
                       invoice.invoiceDiscountAmount, invoice.showTax, invoice.canEdit,
                       invoice.canCancel, invoice.canErase, invoice.hasBouncedCheque,
                       invoice.canReturn);
-    seed = hashInvoiceEnum(invoice.type, seed);
-    seed = hashInvoiceEnum(invoice.status, seed);
+    seed = value_hash::hashEnum(invoice.type, seed);
+    seed = value_hash::hashEnum(invoice.status, seed);
     seed = ij::hashOptional(invoice.number, seed);
     seed = ij::hashOptional(invoice.dueDate, seed);
     seed = ij::hashOptional(invoice.paidTotal, seed);

@@ -6,12 +6,11 @@
 // record and the key.
 
 #include "api/json_read.h"
+#include "api/value_hash.h"
 
 #include <QDateTime>
-#include <QHashFunctions>
 #include <QString>
 
-#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -60,20 +59,7 @@ std::vector<T> listOf(const Json& object, const char* record, const char* key, R
 const Json* objectOrNothing(const Json& object, const char* key);
 
 // Hash helpers for records that compare by value.
-template<typename T>
-std::size_t hashOptional(const std::optional<T>& value, std::size_t seed) noexcept
-{
-    using ::qHash;
-    return value ? qHash(*value, seed ^ 0x9e3779b9u) : seed;
-}
-
-template<typename T> std::size_t hashList(const std::vector<T>& items, std::size_t seed) noexcept
-{
-    using ::qHash;
-    std::size_t hash = qHash(items.size(), seed);
-    for (const T& item : items)
-        hash = qHash(item, hash);
-    return hash;
-}
+using value_hash::hashList;
+using value_hash::hashOptional;
 
 } // namespace orvane::invoicejson
