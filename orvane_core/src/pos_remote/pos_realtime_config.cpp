@@ -3,6 +3,7 @@
 #include "api/json_read.h"
 
 #include <QHostAddress>
+#include <QHashFunctions>
 
 
 namespace orvane {
@@ -82,6 +83,11 @@ bool isAllowedRealtimeUrl(const QUrl& url)
         return true;
     const QHostAddress address(url.host());
     return !address.isNull() && address.isLoopback();
+}
+
+std::size_t qHash(const PosRealtimeConfig& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.key, value.host, value.port, value.scheme);
 }
 
 } // namespace orvane

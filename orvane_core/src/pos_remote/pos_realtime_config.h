@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <cstddef>
 #include <optional>
 
 namespace orvane {
@@ -33,5 +34,7 @@ struct PosRealtimeConfig
 // Channel signatures never cross the network in the clear: wss, or ws only to this machine (the
 // local stand-in server).
 bool isAllowedRealtimeUrl(const QUrl& url);
+
+std::size_t qHash(const PosRealtimeConfig& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane

@@ -1,5 +1,7 @@
 #include "pos_remote/pos_remote_channel.h"
 
+#include <QHashFunctions>
+
 namespace orvane {
 
 QCoro::Task<PosRemoteStatus> DesktopPosRemoteChannel::status() const
@@ -38,6 +40,16 @@ QCoro::Task<> DesktopPosRemoteChannel::openBatterySettings() const
 QCoro::Task<> DesktopPosRemoteChannel::open(QString) const
 {
     co_return;
+}
+
+std::size_t qHash(const PosRemoteStatus& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.overlayGranted, value.batteryExempt, value.screenLockSet);
+}
+
+std::size_t qHash(const PosRunResult& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.status, value.message);
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace orvane {
@@ -26,6 +27,9 @@ struct PosRunResult
 
     friend bool operator==(const PosRunResult&, const PosRunResult&) = default;
 };
+
+std::size_t qHash(const PosRemoteStatus& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const PosRunResult& value, std::size_t seed = 0) noexcept;
 
 // The bridge to the card terminal's own application on a device that is a paired terminal.
 // No operation fails.

@@ -1,6 +1,7 @@
 #include "pos_remote/pos_remote_models.h"
 
 #include "api/json_read.h"
+#include "api/value_hash.h"
 
 #include <array>
 #include <utility>
@@ -91,6 +92,32 @@ std::vector<PosTerminal> PosTerminalList::online() const
 PosRemoteException::PosRemoteException(QString message)
     : std::runtime_error(message.toStdString()), m_message(std::move(message))
 {
+}
+
+std::size_t qHash(const PosPaymentRequest& value, std::size_t seed) noexcept
+{
+    seed = qHashMulti(seed, value.id, value.invoiceId, value.amount, value.canCancel,
+                      value.verifyQueued);
+    seed = value_hash::hashEnum(value.status, seed);
+    seed = value_hash::hashOptional(value.refNum, seed);
+    return value_hash::hashOptional(value.failureMessage, seed);
+}
+
+std::size_t qHash(const PosTerminal& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.id, value.name, value.online);
+}
+
+std::size_t qHash(const PosTerminalList& value, std::size_t seed) noexcept
+{
+    seed = value_hash::hashList(value.terminals, seed);
+    return value_hash::hashOptional(value.realtime, seed);
+}
+
+std::size_t qHash(const PosPairing& value, std::size_t seed) noexcept
+{
+    seed = qHashMulti(seed, value.terminal, value.deviceSecret, value.safetyPollSeconds);
+    return value_hash::hashOptional(value.realtime, seed);
 }
 
 } // namespace orvane

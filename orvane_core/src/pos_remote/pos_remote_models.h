@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -96,5 +97,10 @@ public:
 private:
     QString m_message;
 };
+
+std::size_t qHash(const PosPaymentRequest& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const PosTerminal& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const PosTerminalList& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const PosPairing& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "api/json_read.h"
 #include "parties/models/party.h"
 #include "parties/models/party_balance_label.h"
+#include "support/value_hash_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -178,10 +179,10 @@ TEST(PartyJson, MissingRequiredKeysAndWrongTypesFail)
         EXPECT_THROW(Party::fromJson(Json::parse(notAnObject)), MalformedAnswer) << notAnObject;
 }
 
-TEST(PartyJson, EveryFieldTakesPartInEquality)
+TEST(PartyJson, EveryFieldTakesPartInEqualityAndHash)
 {
     const Party base = Party::fromJson(fullPartyJson());
-    const std::vector<std::pair<const char*, std::function<void(Party&)>>> changes{
+    const hash_checks::FieldChanges<Party> changes{
         {"id", [](Party& p) { p.id = 42; }},
         {"type", [](Party& p) { p.type = PartyType::supplier; }},
         {"name", [](Party& p) { p.name += u'x'; }},
@@ -194,16 +195,42 @@ TEST(PartyJson, EveryFieldTakesPartInEquality)
         {"active", [](Party& p) { p.isActive = false; }},
         {"credit limit", [](Party& p) { p.creditLimit.reset(); }},
         {"balance", [](Party& p) { p.outstandingBalance = 1200; }},
-        {"breakdown", [](Party& p) { p.balanceBreakdown->payable = 1; }},
+        {"breakdown receivable", [](Party& p) { p.balanceBreakdown->receivable = 301; }},
+        {"breakdown payable", [](Party& p) { p.balanceBreakdown->payable = 1; }},
         {"no breakdown", [](Party& p) { p.balanceBreakdown.reset(); }},
         {"overdue", [](Party& p) { p.overdueTotal = 701; }},
         {"overdue payable", [](Party& p) { p.overduePayableTotal.reset(); }},
     };
-    EXPECT_EQ(base, Party::fromJson(fullPartyJson()));
-    for (const auto& [name, change] : changes) {
-        Party other = base;
-        change(other);
-        EXPECT_NE(other, base) << name;
+    hash_checks::expectEqualAndHashAlike(base, Party::fromJson(fullPartyJson()));
+    hash_checks::expectEqualAndHashAlike(minimalParty(), minimalParty());
+    hash_checks::expectEachChangeTellsApart(base, changes);
+}
+
+TEST(PartyJson, AValueInTheNeighbouringFieldHashesApart)
+{
+    const auto with = [](auto field, auto value) {
+        Party party = minimalParty();
+        party.*field = value;
+        return party;
+    };
+    const QString code = QStringLiteral("0012345678");
+    const struct
+    {
+        const char* name;
+        Party one;
+        Party other;
+    } cases[] = {
+        {"national id or economic code", with(&Party::nationalId, code),
+         with(&Party::economicCode, code)},
+        {"phone or address", with(&Party::phone, code), with(&Party::address, code)},
+        {"credit limit or balance", with(&Party::creditLimit, qint64(5)),
+         with(&Party::outstandingBalance, qint64(5))},
+        {"overdue or overdue payable", with(&Party::overdueTotal, qint64(9)),
+         with(&Party::overduePayableTotal, qint64(9))},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.one, c.other) << c.name;
+        EXPECT_NE(qHash(c.one), qHash(c.other)) << c.name;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "parties/models/party.h"
 
+#include "api/value_hash.h"
 #include "api/wire_enum.h"
 #include "parties/models/party_json.h"
 
@@ -55,6 +56,29 @@ Party Party::fromJson(const Json& json)
     party.overdueTotal = optionalAmount(json, "overdue_total");
     party.overduePayableTotal = optionalAmount(json, "overdue_payable_total");
     return party;
+}
+
+std::size_t qHash(const PartyBalanceBreakdown& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.receivable, value.payable);
+}
+
+std::size_t qHash(const Party& value, std::size_t seed) noexcept
+{
+    using value_hash::hashOptional;
+    seed = qHashMulti(seed, value.id, value.name, value.isActive);
+    seed = value_hash::hashEnum(value.type, seed);
+    seed = hashOptional(value.nationalId, seed);
+    seed = hashOptional(value.economicCode, seed);
+    seed = hashOptional(value.postalCode, seed);
+    seed = hashOptional(value.personKind, seed);
+    seed = hashOptional(value.phone, seed);
+    seed = hashOptional(value.address, seed);
+    seed = hashOptional(value.creditLimit, seed);
+    seed = hashOptional(value.outstandingBalance, seed);
+    seed = hashOptional(value.balanceBreakdown, seed);
+    seed = hashOptional(value.overdueTotal, seed);
+    return hashOptional(value.overduePayableTotal, seed);
 }
 
 } // namespace orvane

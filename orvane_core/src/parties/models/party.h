@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 
@@ -60,5 +61,8 @@ struct Party
 
     friend bool operator==(const Party&, const Party&) = default;
 };
+
+std::size_t qHash(const PartyBalanceBreakdown& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const Party& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane

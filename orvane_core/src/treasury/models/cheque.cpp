@@ -1,6 +1,7 @@
 #include "treasury/models/cheque.h"
 
 #include "api/json_read.h"
+#include "api/value_hash.h"
 
 #include <array>
 #include <utility>
@@ -130,6 +131,27 @@ Cheque Cheque::fromJson(const Json& json)
     }
     cheque.unappliedAmount = optionalInteger(json, kChequeRecord, "unapplied_amount");
     return cheque;
+}
+
+std::size_t qHash(const ChequeInvoiceApplication& value, std::size_t seed) noexcept
+{
+    seed = qHashMulti(seed, value.paymentId, value.invoiceId, value.amount);
+    return value_hash::hashOptional(value.invoiceNumber, seed);
+}
+
+std::size_t qHash(const Cheque& value, std::size_t seed) noexcept
+{
+    using value_hash::hashOptional;
+    seed =
+        qHashMulti(seed, value.id, value.chequeNumber, value.bankName, value.dueDate, value.amount);
+    seed = value_hash::hashEnum(value.direction, seed);
+    seed = value_hash::hashEnum(value.status, seed);
+    seed = hashOptional(value.sayadId, seed);
+    seed = hashOptional(value.partyId, seed);
+    seed = hashOptional(value.party, seed);
+    seed = hashOptional(value.photoUrl, seed);
+    seed = value_hash::hashList(value.invoiceApplications, seed);
+    return hashOptional(value.unappliedAmount, seed);
 }
 
 } // namespace orvane

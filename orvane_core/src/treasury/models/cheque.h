@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -73,5 +74,8 @@ struct Cheque
 
     friend bool operator==(const Cheque&, const Cheque&) = default;
 };
+
+std::size_t qHash(const ChequeInvoiceApplication& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const Cheque& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane

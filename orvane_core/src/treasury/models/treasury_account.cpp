@@ -2,6 +2,7 @@
 
 #include "api/wire_enum.h"
 #include "api/json_read.h"
+#include "api/value_hash.h"
 
 namespace orvane {
 
@@ -35,6 +36,16 @@ TreasuryAccount TreasuryAccount::fromJson(const Json& json)
     account.accountId = requiredInteger(json, record, "account_id");
     account.isActive = requiredBool(json, record, "is_active");
     return account;
+}
+
+std::size_t qHash(const TreasuryAccount& value, std::size_t seed) noexcept
+{
+    using value_hash::hashOptional;
+    seed = qHashMulti(seed, value.id, value.name, value.accountId, value.isActive);
+    seed = value_hash::hashEnum(value.type, seed);
+    seed = hashOptional(value.bankName, seed);
+    seed = hashOptional(value.accountNumber, seed);
+    return hashOptional(value.iban, seed);
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace orvane {
@@ -33,5 +34,7 @@ struct TreasuryAccount
 
     friend bool operator==(const TreasuryAccount&, const TreasuryAccount&) = default;
 };
+
+std::size_t qHash(const TreasuryAccount& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "treasury/models/treasury_values.h"
 
 #include "api/json_read.h"
+#include "api/value_hash.h"
 
 namespace orvane {
 
@@ -47,6 +48,18 @@ Json PosCardPayment::toJson() const
     if (terminalId)
         json["terminal_id"] = terminalId->toStdString();
     return json;
+}
+
+std::size_t qHash(const TreasuryBalanceSummary& value, std::size_t seed) noexcept
+{
+    return qHashMulti(seed, value.total, value.cashTotal, value.bankTotal);
+}
+
+std::size_t qHash(const PosCardPayment& value, std::size_t seed) noexcept
+{
+    seed = qHashMulti(seed, value.resNum, value.refNum);
+    seed = value_hash::hashOptional(value.maskedPan, seed);
+    return value_hash::hashOptional(value.terminalId, seed);
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <optional>
 
 namespace orvane {
@@ -46,5 +47,8 @@ struct PosCardPayment
 
     friend bool operator==(const PosCardPayment&, const PosCardPayment&) = default;
 };
+
+std::size_t qHash(const TreasuryBalanceSummary& value, std::size_t seed = 0) noexcept;
+std::size_t qHash(const PosCardPayment& value, std::size_t seed = 0) noexcept;
 
 } // namespace orvane
