@@ -16,7 +16,6 @@
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
-#include "widgets/picker_option_row.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
@@ -25,6 +24,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -47,6 +48,187 @@ void clearPickerLayout(QLayout* layout)
         delete item;
     }
 }
+
+constexpr int kPartyAvatarSize = 40;
+constexpr int kPartyIconSize = 22;
+constexpr int kPartyRowMinHeight = 56;
+constexpr int kPartyRowPadX = 16;
+constexpr int kPartyRowPadY = 8;
+constexpr int kPartyRowGap = 16;
+
+QColor partyBalanceColor(PartyBalanceStatus status, const OrvaneColorScheme& scheme)
+{
+    return status == PartyBalanceStatus::debtor     ? scheme.error
+           : status == PartyBalanceStatus::creditor ? scheme.primary
+                                                    : scheme.onSurfaceVariant;
+}
+
+QString partyPhone(const Party& party)
+{
+    return party.phone.value_or(QString()).trimmed();
+}
+
+// A party's row as the pickers draw their options: the round avatar, the name over the
+// telephone, and the balance at the end; the hover layer under the pointer and the focus ring
+// on the keyboard's row.
+class PartyRowDelegate final : public PagedRowDelegate
+{
+public:
+    PartyRowDelegate(const PagedRowsModel<Party>& rows, MoneyFormatter money, QObject* parent)
+        : PagedRowDelegate(parent), m_rows(rows), m_money(std::move(money))
+    {
+    }
+
+    QString balanceText(const Party& party) const
+    {
+        const std::optional<PartyBalanceLabel> balance =
+            PartyBalanceLabel::from(party.outstandingBalance);
+        return balance ? balance->textFor(m_money) : QString();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const Fonts& f = fonts();
+        int texts = f.titleHeight;
+        if (!partyPhone(m_rows.item(index.row())).isEmpty())
+            texts += 2 + f.subtitleHeight;
+        return QSize(0, std::max(kPartyRowMinHeight,
+                                 std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const OrvaneColorScheme& s = theme.scheme;
+        const Fonts& f = fonts();
+        const Party& party = m_rows.item(index.row());
+        const auto* view = qobject_cast<const PagedListView*>(option.widget);
+        const bool rtl = option.direction == Qt::RightToLeft;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setLayoutDirection(option.direction);
+
+        const QRectF shape = QRectF(option.rect).adjusted(4, 1, -4, -1);
+        if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) {
+            QPainterPath hover;
+            hover.addRoundedRect(shape, 12, 12);
+            QColor layer = s.onSurface;
+            layer.setAlphaF(0.08f);
+            painter->fillPath(hover, layer);
+        }
+
+        const QRect inner = option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX,
+                                                 -kPartyRowPadY);
+        const auto fromStart = [&](int offset, int width) {
+            return rtl ? inner.right() + 1 - offset - width : inner.left() + offset;
+        };
+        const QRect avatar(fromStart(0, kPartyAvatarSize),
+                           inner.center().y() - kPartyAvatarSize / 2 + 1, kPartyAvatarSize,
+                           kPartyAvatarSize);
+        painter->drawPixmap(avatar, avatarPixmap(s.secondaryContainer, s.onSecondaryContainer,
+                                                 painter->device()->devicePixelRatioF()));
+
+        // The balance at the end edge, then the texts in what is left.
+        int end = 0;
+        if (const std::optional<PartyBalanceLabel> balance =
+                PartyBalanceLabel::from(party.outstandingBalance)) {
+            const QString text = balance->textFor(m_money);
+            const int width = QFontMetrics(f.balance).horizontalAdvance(text) + 1;
+            end = width + kPartyRowGap;
+            const QRect at(rtl ? inner.left() : inner.right() + 1 - width, inner.top(), width,
+                           inner.height());
+            painter->setFont(f.balance);
+            painter->setPen(partyBalanceColor(balance->status, s));
+            painter->drawText(at, Qt::AlignCenter | Qt::TextSingleLine, text);
+        }
+        const int textStart = kPartyAvatarSize + kPartyRowGap;
+        const int textWidth = std::max(0, inner.width() - textStart - end);
+        const QString phone = partyPhone(party);
+        const int textsHeight = f.titleHeight + (phone.isEmpty() ? 0 : 2 + f.subtitleHeight);
+        int y = inner.center().y() - textsHeight / 2 + 1;
+        const Qt::Alignment leading =
+            QStyle::visualAlignment(option.direction, Qt::AlignLeading) | Qt::AlignVCenter;
+        painter->setFont(f.title);
+        painter->setPen(s.onSurface);
+        painter->drawText(QRect(fromStart(textStart, textWidth), y, textWidth, f.titleHeight),
+                          leading | Qt::TextSingleLine,
+                          QFontMetrics(f.title).elidedText(party.name, Qt::ElideRight,
+                                                           textWidth));
+        if (!phone.isEmpty()) {
+            y += f.titleHeight + 2;
+            painter->setFont(f.subtitle);
+            painter->setPen(s.onSurfaceVariant);
+            painter->drawText(
+                QRect(fromStart(textStart, textWidth), y, textWidth, f.subtitleHeight),
+                leading | Qt::TextSingleLine,
+                QFontMetrics(f.subtitle).elidedText(phone, Qt::ElideRight, textWidth));
+        }
+
+        if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
+            painter->setPen(QPen(s.primary, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(shape.adjusted(1, 1, -1, -1), 11, 11);
+        }
+        painter->restore();
+    }
+
+private:
+    struct Fonts
+    {
+        qreal size = 0;
+        QString family;
+        QFont title, subtitle, balance;
+        int titleHeight = 0, subtitleHeight = 0;
+    };
+
+    static const Fonts& fonts()
+    {
+        static Fonts cached;
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        const qreal size = theme.textStyle(TextRole::bodyLarge).pixelSize;
+        if (cached.family == theme.fontFamily && cached.size == size)
+            return cached;
+        cached.family = theme.fontFamily;
+        cached.size = size;
+        cached.title = theme.font(TextRole::bodyLarge);
+        cached.subtitle = theme.font(TextRole::bodyMedium);
+        cached.balance = theme.font(TextRole::bodyMedium);
+        cached.balance.setWeight(QFont::DemiBold);
+        cached.titleHeight = QFontMetrics(cached.title).height();
+        cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
+        return cached;
+    }
+
+    QPixmap avatarPixmap(const QColor& fill, const QColor& ink, qreal ratio) const
+    {
+        const QString key = fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) +
+                            QString::number(ratio);
+        if (key == m_avatarKey)
+            return m_avatar;
+        QPixmap avatar(QSize(kPartyAvatarSize, kPartyAvatarSize) * ratio);
+        avatar.setDevicePixelRatio(ratio);
+        avatar.fill(Qt::transparent);
+        QPainter painter(&avatar);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawEllipse(QRectF(0, 0, kPartyAvatarSize, kPartyAvatarSize));
+        const int inset = (kPartyAvatarSize - kPartyIconSize) / 2;
+        painter.drawPixmap(QRect(inset, inset, kPartyIconSize, kPartyIconSize),
+                           materialIcon(QStringLiteral("person"), ink, kPartyIconSize)
+                               .pixmap(kPartyIconSize));
+        painter.end();
+        m_avatarKey = key;
+        m_avatar = avatar;
+        return avatar;
+    }
+
+    const PagedRowsModel<Party>& m_rows;
+    MoneyFormatter m_money;
+    mutable QString m_avatarKey;
+    mutable QPixmap m_avatar;
+};
 
 } // namespace
 
@@ -145,27 +327,56 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
     m_states->addWidget(m_emptyHost);
 
-    m_list = new QScrollArea(m_states);
+    // Only the rows in view are painted, however long the list grows.
+    m_list = new PagedListView(m_states);
     m_list->setObjectName(kListKey);
-    m_list->setWidgetResizable(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* listContent = new QWidget(m_list);
-    auto* listColumn = new QVBoxLayout(listContent);
-    listColumn->setContentsMargins(0, 0, 0, 8);
-    listColumn->setSpacing(0);
-    m_rows = new QVBoxLayout;
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    listColumn->addLayout(m_rows);
-    m_footer = new PagedListFooter([this] { m_controller->loadMore(true); }, listContent);
+    m_list->setAccessibleName(kTitle);
+    m_rows = new PagedRowsModel<Party>(
+        [](const Party& party) { return itemKey(party.id); },
+        [money = container.read(moneyFormatterProvider)](const Party& party,
+                                                          int role) -> QVariant {
+            const std::optional<PartyBalanceLabel> balance =
+                PartyBalanceLabel::from(party.outstandingBalance);
+            switch (role) {
+            case Qt::DisplayRole:
+            case kTitleRole:
+                return party.name;
+            case kSubtitleRole:
+                return partyPhone(party);
+            case Qt::AccessibleTextRole: {
+                QStringList said{party.name};
+                if (!partyPhone(party).isEmpty())
+                    said << partyPhone(party);
+                if (balance)
+                    said << balance->textFor(money);
+                return said.join(QStringLiteral("، "));
+            }
+            case PagedListView::kPartKeysRole:
+                return balance ? QStringList{balanceKey(party.id)} : QStringList{};
+            case kBalanceTextRole:
+                return balance ? QVariant(balance->textFor(money)) : QVariant();
+            case kBalanceColorRole:
+                return balance ? QVariant(partyBalanceColor(balance->status,
+                                                            currentOrvaneTheme().scheme))
+                               : QVariant();
+            default:
+                return {};
+            }
+        },
+        m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(
+        new PartyRowDelegate(*m_rows, container.read(moneyFormatterProvider), m_list));
+    m_list->setLoadMoreDistance(kLoadMoreDistance);
+    m_list->setBottomPadding(8);
+    m_footer = new PagedListFooter([this] { m_controller->loadMore(true); });
     m_footer->setObjectName(kFooterKey);
     m_footer->setOnReachedEnd([this] { m_controller->loadMore(); });
-    listColumn->addWidget(m_footer);
-    listColumn->addStretch(1);
-    m_list->setWidget(listContent);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { maybeLoadMore(); });
+    m_list->setFooter(m_footer);
+    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        m_closer.close(m_rows->item(index.row()));
+    });
     m_states->addWidget(m_list);
     column->addWidget(m_states, 1);
 
@@ -204,8 +415,7 @@ void PartyPickerSheet::render()
 void PartyPickerSheet::renderEmpty()
 {
     const PartyPickerState& state = m_controller->state();
-    m_shownIds.clear();
-    clearPickerLayout(m_rows);
+    m_rows->setItems({});
     const QString key = state.query + u'|' + partyScopeName(state.scope);
     if (m_emptyFor != key || m_states->currentWidget() != m_emptyHost) {
         m_emptyFor = key;
@@ -236,55 +446,23 @@ void PartyPickerSheet::renderEmpty()
     m_states->setCurrentWidget(m_emptyHost);
 }
 
+std::vector<qint64> PartyPickerSheet::shownIds() const
+{
+    std::vector<qint64> ids;
+    ids.reserve(m_rows->items().size());
+    for (const Party& party : m_rows->items())
+        ids.push_back(party.id);
+    return ids;
+}
+
 void PartyPickerSheet::renderList()
 {
     const PartyPickerState& state = m_controller->state();
     // A further page keeps the rows on screen and adds its own; anything else starts over.
-    bool extends = state.items.size() >= m_shownIds.size();
-    for (size_t i = 0; extends && i < m_shownIds.size(); ++i)
-        extends = state.items[i].id == m_shownIds[i];
-    if (!extends) {
-        clearPickerLayout(m_rows);
-        m_shownIds.clear();
-        m_list->verticalScrollBar()->setValue(0);
-    }
-    appendRows(m_shownIds.size());
+    if (m_rows->setItems(state.items))
+        m_list->scrollToTop();
     m_footer->setState(state.hasMore, state.loadMoreFailed);
     m_states->setCurrentWidget(m_list);
-}
-
-void PartyPickerSheet::appendRows(size_t from)
-{
-    const auto& items = m_controller->state().items;
-    for (size_t i = from; i < items.size(); ++i) {
-        m_rows->addWidget(buildRow(items[i]));
-        m_shownIds.push_back(items[i].id);
-    }
-}
-
-QWidget* PartyPickerSheet::buildRow(const Party& party)
-{
-    const QString phone = party.phone.value_or(QString()).trimmed();
-    auto* row = new PickerOptionRow(QStringLiteral("person"), party.name, phone, 1);
-    row->setObjectName(itemKey(party.id));
-    if (const std::optional<PartyBalanceLabel> balance =
-            PartyBalanceLabel::from(party.outstandingBalance)) {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        auto* text = new QLabel(balance->textFor(m_container.read(moneyFormatterProvider)));
-        text->setObjectName(balanceKey(party.id));
-        QFont font = theme.font(TextRole::bodyMedium);
-        font.setWeight(QFont::DemiBold);
-        text->setFont(font);
-        const QColor color = balance->status == PartyBalanceStatus::debtor     ? theme.scheme.error
-                             : balance->status == PartyBalanceStatus::creditor ? theme.scheme.primary
-                                                                     : theme.scheme.onSurfaceVariant;
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, color);
-        text->setPalette(palette);
-        row->addTrailing(text);
-    }
-    connect(row, &QAbstractButton::clicked, this, [this, party] { m_closer.close(party); });
-    return row;
 }
 
 void PartyPickerSheet::maybeLoadMore()

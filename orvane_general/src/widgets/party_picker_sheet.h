@@ -7,6 +7,7 @@
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -20,7 +21,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -50,19 +50,26 @@ public:
     PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
                      ModalCloser<Party> closer, QWidget* parent = nullptr);
 
+    // A row's texts, for tests and screen readers: the name, the telephone, and the balance
+    // with its colour (none without a balance).
+    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kBalanceTextRole = PagedListView::kFirstFreeRole + 2;
+    static constexpr int kBalanceColorRole = PagedListView::kFirstFreeRole + 3;
+
     static QString scopeKey(PartyScope scope);
+    // The row's key; its balance's key is among the row's part keys.
     static QString itemKey(qint64 id);
     static QString balanceKey(qint64 id);
 
     PartyPickerController& controller() { return *m_controller; }
     // The parties listed, in order.
-    std::vector<qint64> shownIds() const { return m_shownIds; }
+    std::vector<qint64> shownIds() const;
+    PagedListView* list() const { return m_list; }
 
 private:
     void render();
     void renderList();
-    void appendRows(size_t from);
-    QWidget* buildRow(const Party& party);
     void renderEmpty();
     void maybeLoadMore();
     QCoro::Task<> quickAdd();
@@ -78,10 +85,9 @@ private:
     QWidget* m_loading = nullptr;
     QWidget* m_errorHost = nullptr;
     QWidget* m_emptyHost = nullptr;
-    QScrollArea* m_list = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PagedListView* m_list = nullptr;
+    PagedRowsModel<Party>* m_rows = nullptr;
     PagedListFooter* m_footer = nullptr;
-    std::vector<qint64> m_shownIds;
     // What the empty view was built for, so it is not built again on every change.
     QString m_emptyFor;
 };

@@ -12,7 +12,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
-#include "widgets/picker_option_row.h"
+#include "widgets/paged_list_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <mutex>
 
@@ -155,6 +156,13 @@ protected:
             ids.push_back(id);
         return ids;
     }
+    PagedListView* list() const { return visible<PagedListView>(PartyPickerSheet::kListKey); }
+    // The party's row in the list, when it shows one.
+    QModelIndex rowOf(qint64 id) const
+    {
+        PagedListView* view = list();
+        return view ? view->indexOfKey(PartyPickerSheet::itemKey(id)) : QModelIndex();
+    }
     QString emptyMessage() const
     {
         auto* view = visible<EmptyStateView>(QString());
@@ -171,9 +179,12 @@ TEST_F(PartyPickerSheetTest, OpensOnAllPartiesWithKeysForEveryPart)
           PartyPickerSheet::kScopesKey, PartyPickerSheet::kListKey,
           PartyPickerSheet::scopeKey(PartyScope::all),
           PartyPickerSheet::scopeKey(PartyScope::debtor),
-          PartyPickerSheet::scopeKey(PartyScope::creditor), PartyPickerSheet::itemKey(1),
-          PartyPickerSheet::balanceKey(1)})
+          PartyPickerSheet::scopeKey(PartyScope::creditor)})
         EXPECT_TRUE(visible(key)) << key.toStdString();
+    // Rows are painted by the list: their keys are the model's.
+    ASSERT_TRUE(rowOf(1).isValid());
+    EXPECT_EQ(rowOf(1).data(PagedListView::kPartKeysRole).toStringList(),
+              QStringList{PartyPickerSheet::balanceKey(1)});
     // No recent parties: no recent chip, and "all" is the chosen one.
     EXPECT_FALSE(visible(PartyPickerSheet::scopeKey(PartyScope::recent)));
     EXPECT_TRUE(visible<CatalogChip>(PartyPickerSheet::scopeKey(PartyScope::all))->isSelected());
@@ -182,20 +193,43 @@ TEST_F(PartyPickerSheetTest, OpensOnAllPartiesWithKeysForEveryPart)
     EXPECT_EQ(sheet()->shownIds(), range(1, 10));
 
     // The row: name, telephone, and the balance in the display unit with its colour.
-    auto* row = visible<PickerOptionRow>(PartyPickerSheet::itemKey(1));
-    EXPECT_EQ(row->title(), QStringLiteral("طرف 1"));
-    EXPECT_EQ(row->subtitle(), QStringLiteral("09120000001"));
-    EXPECT_EQ(visible<PickerOptionRow>(PartyPickerSheet::itemKey(2))->subtitle(), QString());
-    auto* debtor = visible<QLabel>(PartyPickerSheet::balanceKey(1));
-    EXPECT_EQ(debtor->text(), QStringLiteral("بدهکار 1,234 تومان"));
-    EXPECT_EQ(debtor->palette().color(QPalette::WindowText), currentOrvaneTheme().scheme.error);
-    EXPECT_EQ(visible<QLabel>(PartyPickerSheet::balanceKey(2))->text(),
+    const QModelIndex row = rowOf(1);
+    EXPECT_EQ(row.data(PartyPickerSheet::kTitleRole).toString(), QStringLiteral("طرف 1"));
+    EXPECT_EQ(row.data(PartyPickerSheet::kSubtitleRole).toString(), QStringLiteral("09120000001"));
+    EXPECT_EQ(rowOf(2).data(PartyPickerSheet::kSubtitleRole).toString(), QString());
+    EXPECT_EQ(row.data(PartyPickerSheet::kBalanceTextRole).toString(),
+              QStringLiteral("بدهکار 1,234 تومان"));
+    EXPECT_EQ(row.data(PartyPickerSheet::kBalanceColorRole).value<QColor>(),
+              currentOrvaneTheme().scheme.error);
+    EXPECT_EQ(rowOf(2).data(PartyPickerSheet::kBalanceTextRole).toString(),
               QStringLiteral("بستانکار 50 تومان"));
+    EXPECT_EQ(rowOf(2).data(PartyPickerSheet::kBalanceColorRole).value<QColor>(),
+              currentOrvaneTheme().scheme.primary);
 
-    row->click();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualRect(row).center());
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->party);
     EXPECT_EQ(outcome->party->id, 1);
+}
+
+TEST_F(PartyPickerSheetTest, TheKeyboardWalksTheRowsAndEnterChoosesOne)
+{
+    open();
+    PagedListView* view = list();
+    view->setFocus(Qt::TabFocusReason);
+    processEvents();
+    // The keyboard lands on the first row and shows its ring there.
+    EXPECT_EQ(view->currentIndex(), rowOf(1));
+    EXPECT_TRUE(view->showsFocusRing());
+    QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentIndex(), rowOf(3));
+    QTest::keyClick(view, Qt::Key_Up);
+    EXPECT_FALSE(outcome->done) << "moving chooses nothing";
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->party);
+    EXPECT_EQ(outcome->party->id, 2);
 }
 
 TEST_F(PartyPickerSheetTest, ASupplierPickerNeverListsCustomers)
@@ -338,7 +372,7 @@ TEST_F(PartyPickerSheetTest, AFailedFurtherPageOffersARetryAndKeepsTheRows)
 {
     open();
     fail("GET /api/parties page=2", TestResponse(500, R"({"message":"خطای سرور"})"));
-    auto* bar = visible<QScrollArea>(PartyPickerSheet::kListKey)->verticalScrollBar();
+    auto* bar = list()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_TRUE(driveUntil([&] { return sheet()->controller().state().loadMoreFailed; }));
     processEvents();

@@ -1,0 +1,331 @@
+#include "widgets/paged_list_view.h"
+
+#include "widgets/money_formatter_scope.h"
+
+#include <QEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace orvane {
+
+std::vector<PagedRowDelegate::RowButton>
+PagedRowDelegate::buttons(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {};
+}
+
+std::optional<PagedRowDelegate::RowButton>
+PagedRowDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                           QPoint point) const
+{
+    for (RowButton& button : buttons(option, index))
+        if (button.rect.contains(point))
+            return std::move(button);
+    return std::nullopt;
+}
+
+bool PagedRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip) {
+        if (const std::optional<RowButton> button = buttonAt(option, index, event->pos())) {
+            QToolTip::showText(event->globalPos(), button->tooltip, view->viewport(),
+                               button->rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+PagedListView::PagedListView(QWidget* parent) : QListView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setResizeMode(QListView::Adjust);
+    setMouseTracking(true);
+    viewport()->setAttribute(Qt::WA_Hover);
+    // The rows paint their own surface over the page's.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (verticalScrollBar()->maximum() - value < m_loadMoreDistance)
+            emit nearEnd();
+    });
+}
+
+void PagedListView::setFooter(QWidget* footer)
+{
+    if (m_footer == footer)
+        return;
+    if (m_footer)
+        m_footer->removeEventFilter(this);
+    m_footer = footer;
+    if (m_footer) {
+        m_footer->setParent(viewport());
+        m_footer->installEventFilter(this);
+        m_footer->show();
+    }
+    placeFooter();
+}
+
+void PagedListView::setBottomPadding(int padding)
+{
+    m_bottomPadding = padding;
+    placeFooter();
+}
+
+QModelIndex PagedListView::indexOfKey(const QString& key) const
+{
+    QAbstractItemModel* rows = model();
+    if (!rows)
+        return {};
+    const QModelIndexList found =
+        rows->match(rows->index(0, 0), kKeyRole, key, 1, Qt::MatchExactly);
+    return found.isEmpty() ? QModelIndex() : found.front();
+}
+
+QStyleOptionViewItem PagedListView::rowOption(const QModelIndex& index) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return option;
+}
+
+PagedRowDelegate* PagedListView::rowDelegate() const
+{
+    return qobject_cast<PagedRowDelegate*>(itemDelegate());
+}
+
+QRect PagedListView::buttonRect(const QModelIndex& index, const QString& name) const
+{
+    PagedRowDelegate* delegate = rowDelegate();
+    if (!delegate || !index.isValid())
+        return {};
+    for (const PagedRowDelegate::RowButton& button : delegate->buttons(rowOption(index), index))
+        if (button.name == name)
+            return button.rect;
+    return {};
+}
+
+void PagedListView::updateGeometries()
+{
+    QListView::updateGeometries();
+    placeFooter();
+}
+
+void PagedListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    scheduleDelayedItemsLayout();
+}
+
+void PagedListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeFooter();
+}
+
+void PagedListView::placeFooter()
+{
+    // Setting the range below scrolls, which comes back here.
+    if (m_placing)
+        return;
+    m_placing = true;
+    const bool hasRows = model() && model()->rowCount() > 0;
+    const int rowsHeight = hasRows ? contentsSize().height() : 0;
+    int footerHeight = 0;
+    if (m_footer && !m_footer->isHidden()) {
+        const int hint = m_footer->sizeHint().height();
+        footerHeight = std::clamp(hint >= 0 ? hint : m_footer->height(), m_footer->minimumHeight(),
+                                  m_footer->maximumHeight());
+    }
+    // The list's own range ends at the last row: the footer and the padding come after it.
+    QScrollBar* bar = verticalScrollBar();
+    const int maximum =
+        std::max(0, rowsHeight + footerHeight + m_bottomPadding - viewport()->height());
+    if (bar->maximum() != maximum)
+        bar->setRange(0, maximum);
+    bar->setPageStep(viewport()->height());
+    if (m_footer)
+        m_footer->setGeometry(0, rowsHeight - verticalOffset(), viewport()->width(), footerHeight);
+    m_placing = false;
+}
+
+bool PagedListView::viewportEvent(QEvent* event)
+{
+    // The footer changed its size hint.
+    if (event->type() == QEvent::LayoutRequest)
+        placeFooter();
+    if (event->type() == QEvent::HoverLeave || event->type() == QEvent::Leave)
+        setHovered({}, {});
+    return QListView::viewportEvent(event);
+}
+
+bool PagedListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_footer && (event->type() == QEvent::ShowToParent ||
+                                event->type() == QEvent::HideToParent ||
+                                event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(this, [this] { placeFooter(); }, Qt::QueuedConnection);
+    return QListView::eventFilter(watched, event);
+}
+
+void PagedListView::keyPressEvent(QKeyEvent* event)
+{
+    m_keyboardFocus = true;
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current.isValid() && event->modifiers() == Qt::NoModifier) {
+            emit rowChosen(current);
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Menu:
+        if (PagedRowDelegate* delegate = rowDelegate();
+            delegate && current.isValid() && !delegate->menuButton().isEmpty()) {
+            emit buttonPressed(current, delegate->menuButton(),
+                               buttonRect(current, delegate->menuButton()));
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QListView::keyPressEvent(event);
+    viewport()->update();
+}
+
+void PagedListView::mousePressEvent(QMouseEvent* event)
+{
+    m_keyboardFocus = false;
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    m_pressedRow = index;
+    m_pressedButton.clear();
+    if (PagedRowDelegate* delegate = rowDelegate(); delegate && index.isValid())
+        if (const auto button = delegate->buttonAt(rowOption(index), index, point))
+            m_pressedButton = button->name;
+    QListView::mousePressEvent(event);
+}
+
+void PagedListView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    QString button;
+    if (PagedRowDelegate* delegate = rowDelegate(); delegate && index.isValid())
+        if (const auto found = delegate->buttonAt(rowOption(index), index, point))
+            button = found->name;
+    setHovered(index, button);
+    QListView::mouseMoveEvent(event);
+}
+
+void PagedListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    const QPersistentModelIndex pressed = m_pressedRow;
+    const QString pressedButton = m_pressedButton;
+    m_pressedRow = QPersistentModelIndex();
+    m_pressedButton.clear();
+    QListView::mouseReleaseEvent(event);
+    // Only a press and release on the same row (and the same button) counts.
+    if (event->button() != Qt::LeftButton || !index.isValid() || index != pressed)
+        return;
+    QString button;
+    if (PagedRowDelegate* delegate = rowDelegate())
+        if (const auto found = delegate->buttonAt(rowOption(index), index, point))
+            button = found->name;
+    if (button != pressedButton)
+        return;
+    if (button.isEmpty()) {
+        if (m_choosesOnClick)
+            emit rowChosen(index);
+    }
+    else
+        emit buttonPressed(index, button, buttonRect(index, button));
+}
+
+void PagedListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    PagedRowDelegate* delegate = rowDelegate();
+    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
+                                  ? indexAt(viewport()->mapFrom(this, event->pos()))
+                                  : currentIndex();
+    if (!delegate || !index.isValid() || delegate->menuButton().isEmpty()) {
+        QListView::contextMenuEvent(event);
+        return;
+    }
+    setCurrentIndex(index);
+    emit buttonPressed(index, delegate->menuButton(), buttonRect(index, delegate->menuButton()));
+    event->accept();
+}
+
+void PagedListView::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                      reason == Qt::ShortcutFocusReason;
+    QListView::focusInEvent(event);
+    // The keyboard lands on a row, never on nothing.
+    if (m_keyboardFocus && !currentIndex().isValid() && model() && model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, 0));
+    viewport()->update();
+}
+
+void PagedListView::setHovered(const QModelIndex& index, const QString& button)
+{
+    if (QModelIndex(m_hoveredRow) == index && m_hoveredButton == button)
+        return;
+    const QModelIndex before = m_hoveredRow;
+    m_hoveredRow = index;
+    m_hoveredButton = button;
+    if (before.isValid())
+        update(before);
+    if (index.isValid())
+        update(index);
+}
+
+void PagedListView::showEvent(QShowEvent* event)
+{
+    followMoneyScope();
+    QListView::showEvent(event);
+}
+
+void PagedListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        followMoneyScope();
+    QListView::changeEvent(event);
+}
+
+void PagedListView::followMoneyScope()
+{
+    // Rows that show money repaint in the unit the business chose.
+    MoneyFormatterScope* scope = MoneyFormatterScope::nearest(this);
+    if (scope == m_moneyScope)
+        return;
+    disconnect(m_moneyFollow);
+    m_moneyScope = scope;
+    if (scope)
+        m_moneyFollow = connect(scope, &MoneyFormatterScope::unitChanged, viewport(),
+                                qOverload<>(&QWidget::update));
+}
+
+} // namespace orvane

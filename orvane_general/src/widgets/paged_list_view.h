@@ -1,0 +1,194 @@
+#pragma once
+
+// A long list that builds only the rows in view: a list view over a model of the list's
+// records, each row painted by the screen's delegate, with the paged list's footer scrolled in
+// after the last row. It asks for the next page when scrolled near the end, and tells when a row
+// is chosen (a click, Enter or Space) or one of the buttons a delegate draws on a row is pressed
+// (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orvane {
+
+// A delegate whose rows may carry buttons of their own, drawn by paint() and found by the view.
+class PagedRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    struct RowButton
+    {
+        QString name;    // what the view reports when it is pressed
+        QRect rect;      // inside the row
+        QString tooltip; // also its accessible name
+    };
+
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    // The buttons drawn on the row at `option.rect`, by name.
+    virtual std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const;
+    // The button offered by the menu key on a focused row; empty for none.
+    virtual QString menuButton() const { return {}; }
+
+    // Shows a button's tooltip, or the row's own.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The button under `point` on the row, or none.
+    std::optional<RowButton> buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                      QPoint point) const;
+};
+
+class PagedListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    // The row's key for automation, e.g. "product-row-12".
+    static constexpr int kKeyRole = Qt::UserRole + 1;
+    // The keys of the parts drawn on the row (a badge, a button), as a QStringList.
+    static constexpr int kPartKeysRole = Qt::UserRole + 2;
+    // Roles of a screen's own start here.
+    static constexpr int kFirstFreeRole = Qt::UserRole + 16;
+
+    explicit PagedListView(QWidget* parent = nullptr);
+
+    // Placed after the last row and scrolled with the rows; the view follows its size.
+    void setFooter(QWidget* footer);
+    QWidget* footer() const { return m_footer; }
+    // Space below the footer (or the last row).
+    void setBottomPadding(int padding);
+    // Whether a click on a row chooses it (Enter and Space always do).
+    void setChoosesOnClick(bool chooses) { m_choosesOnClick = chooses; }
+    // nearEnd() is emitted on every scroll that ends closer than this to the end.
+    void setLoadMoreDistance(int distance) { m_loadMoreDistance = distance; }
+
+    // The row whose key is `key`, or an invalid index.
+    QModelIndex indexOfKey(const QString& key) const;
+    // The rectangle of the named button of the row, in viewport coordinates; empty if none.
+    QRect buttonRect(const QModelIndex& index, const QString& name) const;
+    // The button under the pointer, for the delegate's hover look.
+    const QPersistentModelIndex& hoveredButtonRow() const { return m_hoveredRow; }
+    const QString& hoveredButton() const { return m_hoveredButton; }
+    // Whether the current row shows the focus ring: the focus came by the keyboard.
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // The option a delegate paints the row with, for tests and for placing pop-ups.
+    QStyleOptionViewItem rowOption(const QModelIndex& index) const;
+
+signals:
+    void nearEnd();
+    void rowChosen(const QModelIndex& index);
+    // `anchor` is the button's rectangle in viewport coordinates.
+    void buttonPressed(const QModelIndex& index, const QString& name, const QRect& anchor);
+
+protected:
+    void updateGeometries() override;
+    // A row that changed may have changed its height.
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void placeFooter();
+    void followMoneyScope();
+    PagedRowDelegate* rowDelegate() const;
+    void setHovered(const QModelIndex& index, const QString& button);
+
+    QPointer<QWidget> m_footer;
+    int m_bottomPadding = 0;
+    int m_loadMoreDistance = 200;
+    bool m_keyboardFocus = false;
+    bool m_choosesOnClick = true;
+    bool m_placing = false;
+    QPersistentModelIndex m_pressedRow;
+    QString m_pressedButton;
+    QPersistentModelIndex m_hoveredRow;
+    QString m_hoveredButton;
+    QPointer<QObject> m_moneyScope;
+    QMetaObject::Connection m_moneyFollow;
+};
+
+// The rows of a paged list, one per record, following the list as it changes: the records of a
+// further page are inserted after the rows shown, a record that changed in place changes its row,
+// and anything else starts the rows over. Records need an `id`.
+template<typename Item> class PagedRowsModel : public QAbstractListModel
+{
+public:
+    using Data = std::function<QVariant(const Item&, int role)>;
+
+    PagedRowsModel(std::function<QString(const Item&)> key, Data data, QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_key(std::move(key)), m_data(std::move(data))
+    {
+    }
+
+    // True when the rows started over.
+    bool setItems(const std::vector<Item>& items)
+    {
+        const size_t shown = m_items.size();
+        bool extends = !m_items.empty() && items.size() >= shown;
+        for (size_t i = 0; extends && i < shown; ++i)
+            extends = items[i].id == m_items[i].id;
+        if (!extends) {
+            beginResetModel();
+            m_items = items;
+            endResetModel();
+            return true;
+        }
+        for (size_t i = 0; i < shown; ++i) {
+            if (items[i] == m_items[i])
+                continue;
+            m_items[i] = items[i];
+            const QModelIndex changed = index(int(i));
+            emit dataChanged(changed, changed);
+        }
+        if (items.size() > shown) {
+            beginInsertRows({}, int(shown), int(items.size()) - 1);
+            m_items.insert(m_items.end(), items.begin() + qsizetype(shown), items.end());
+            endInsertRows();
+        }
+        return false;
+    }
+
+    const std::vector<Item>& items() const { return m_items; }
+    const Item& item(int row) const { return m_items[size_t(row)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_items.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_items.size()))
+            return {};
+        const Item& item = m_items[size_t(index.row())];
+        if (role == PagedListView::kKeyRole)
+            return m_key(item);
+        return m_data ? m_data(item, role) : QVariant();
+    }
+
+private:
+    std::function<QString(const Item&)> m_key;
+    Data m_data;
+    std::vector<Item> m_items;
+};
+
+} // namespace orvane

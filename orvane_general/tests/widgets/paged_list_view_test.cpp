@@ -1,0 +1,265 @@
+// The long-list view: only the rows in view are painted, the rows follow the list page by page,
+// the footer rides after the last row, the next page is asked for near the end, and clicks and
+// keys choose rows or press the buttons drawn on them.
+
+#include "platform/testing/sync_await.h"
+#include "widgets/paged_list_view.h"
+
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orvane {
+namespace {
+
+using testing::processEvents;
+
+struct Record
+{
+    qint64 id = 0;
+    QString text;
+    friend bool operator==(const Record&, const Record&) = default;
+};
+
+std::vector<Record> records(qint64 from, qint64 to, const QString& text = QStringLiteral("ردیف"))
+{
+    std::vector<Record> list;
+    for (qint64 id = from; id <= to; ++id)
+        list.push_back({id, text});
+    return list;
+}
+
+constexpr int kRowHeight = 40;
+
+// Rows 40 high with a 30-wide "menu" button at their end; remembers which rows it painted.
+class CountingDelegate final : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+    mutable std::set<int> painted;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {0, kRowHeight};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        painted.insert(index.row());
+        painter->fillRect(option.rect.adjusted(0, 0, 0, -1), Qt::gray);
+    }
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex&) const override
+    {
+        const QRect end(option.rect.left() + 5, option.rect.top() + 5, 30, 30);
+        return {RowButton{QStringLiteral("menu"), end, QStringLiteral("بیشتر")}};
+    }
+    QString menuButton() const override { return QStringLiteral("menu"); }
+};
+
+class PagedListViewTest : public ::testing::Test
+{
+protected:
+    PagedListViewTest()
+    {
+        view.setModel(&rows);
+        view.setItemDelegate(delegate);
+        view.setLayoutDirection(Qt::RightToLeft);
+        view.resize(300, 400);
+    }
+
+    void show(std::vector<Record> list)
+    {
+        rows.setItems(list);
+        view.show();
+        processEvents(3);
+    }
+    QPoint centreOf(int row) { return view.visualRect(rows.index(row)).center(); }
+
+    PagedRowsModel<Record> rows{
+        [](const Record& record) { return QStringLiteral("row-%1").arg(record.id); },
+        [](const Record& record, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(record.text) : QVariant();
+        }};
+    PagedListView view;
+    CountingDelegate* delegate = new CountingDelegate(&view);
+};
+
+TEST_F(PagedListViewTest, PaintsOnlyTheRowsInViewHoweverLongTheList)
+{
+    show(records(1, 10'000));
+    for (const int top : {0, 200'000, view.verticalScrollBar()->maximum()}) {
+        SCOPED_TRACE(top);
+        view.verticalScrollBar()->setValue(top);
+        delegate->painted.clear();
+        view.viewport()->repaint();
+        const int value = view.verticalScrollBar()->value();
+        ASSERT_FALSE(delegate->painted.empty());
+        EXPECT_LE(delegate->painted.size(), size_t(400 / kRowHeight + 2));
+        EXPECT_EQ(*delegate->painted.begin(), value / kRowHeight);
+    }
+    EXPECT_EQ(view.indexOfKey(QStringLiteral("row-7777")), rows.index(7776));
+    EXPECT_FALSE(view.indexOfKey(QStringLiteral("row-10001")).isValid());
+}
+
+TEST_F(PagedListViewTest, RowsFollowTheListPageByPage)
+{
+    struct Step
+    {
+        const char* what;
+        std::vector<Record> list;
+        bool startsOver;
+        int inserted;       // rows added after those shown
+        int changedRow;     // the one row changed in place, or -1
+    };
+    std::vector<Record> changed = records(1, 40);
+    changed[7].text = QStringLiteral("عوض شد");
+    const Step steps[] = {
+        {"the first page", records(1, 20), true, 0, -1},
+        {"a further page", records(1, 40), false, 20, -1},
+        {"the same again", records(1, 40), false, 0, -1},
+        {"one record changed", changed, false, 0, 7},
+        {"a shorter list", records(1, 20), true, 0, -1},
+        {"other records", records(501, 520), true, 0, -1},
+        {"nothing", {}, true, 0, -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy dataChanged(&rows, &QAbstractItemModel::dataChanged);
+        EXPECT_EQ(rows.setItems(step.list), step.startsOver);
+        EXPECT_EQ(reset.size(), step.startsOver ? 1 : 0);
+        if (step.inserted > 0) {
+            ASSERT_EQ(inserted.size(), 1);
+            EXPECT_EQ(inserted[0][1].toInt(), int(step.list.size()) - step.inserted);
+            EXPECT_EQ(inserted[0][2].toInt(), int(step.list.size()) - 1);
+        } else {
+            EXPECT_EQ(inserted.size(), 0);
+        }
+        if (step.changedRow >= 0) {
+            ASSERT_EQ(dataChanged.size(), 1);
+            EXPECT_EQ(dataChanged[0][0].toModelIndex().row(), step.changedRow);
+        } else {
+            EXPECT_EQ(dataChanged.size(), 0);
+        }
+        EXPECT_EQ(rows.items(), step.list);
+    }
+}
+
+TEST_F(PagedListViewTest, TheFooterRidesAfterTheLastRowAndTheRangeMakesRoomForIt)
+{
+    auto* footer = new QWidget;
+    footer->setFixedHeight(50);
+    view.setFooter(footer);
+    view.setBottomPadding(10);
+    show(records(1, 30));
+    QScrollBar* bar = view.verticalScrollBar();
+    const int viewport = view.viewport()->height();
+    struct Case
+    {
+        const char* what;
+        int footerHeight; // 0: hidden
+    };
+    for (const Case c : {Case{"as made", 50}, Case{"grown", 80}, Case{"hidden", 0}}) {
+        SCOPED_TRACE(c.what);
+        if (c.footerHeight > 0)
+            footer->setFixedHeight(c.footerHeight);
+        footer->setVisible(c.footerHeight > 0);
+        view.updateGeometry();
+        processEvents(3);
+        // The rows, the footer and the padding: all of it can be scrolled to.
+        EXPECT_EQ(bar->maximum(), 30 * kRowHeight + c.footerHeight + 10 - viewport);
+        bar->setValue(bar->maximum());
+        processEvents();
+        const QRect last = view.visualRect(rows.index(29));
+        EXPECT_EQ(last.bottom() + 1 + c.footerHeight + 10, viewport);
+        if (c.footerHeight > 0) {
+            EXPECT_EQ(footer->geometry(), QRect(0, last.bottom() + 1, view.viewport()->width(),
+                                                c.footerHeight));
+            EXPECT_TRUE(footer->isVisible());
+        }
+        bar->setValue(0);
+        processEvents();
+        if (c.footerHeight > 0)
+            EXPECT_EQ(footer->y(), 30 * kRowHeight) << "scrolled with the rows";
+    }
+}
+
+TEST_F(PagedListViewTest, AsksForMoreOnlyWhenScrolledNearTheEnd)
+{
+    show(records(1, 100));
+    view.setLoadMoreDistance(200);
+    QSignalSpy nearEnd(&view, &PagedListView::nearEnd);
+    QScrollBar* bar = view.verticalScrollBar();
+    struct Step
+    {
+        int fromEnd;
+        int asked;
+    };
+    for (const Step step : {Step{1000, 0}, Step{201, 0}, Step{199, 1}, Step{0, 2}}) {
+        bar->setValue(bar->maximum() - step.fromEnd);
+        EXPECT_EQ(nearEnd.size(), step.asked) << step.fromEnd;
+    }
+}
+
+TEST_F(PagedListViewTest, ClicksAndKeysChooseRowsOrPressTheirButtons)
+{
+    show(records(1, 5));
+    QSignalSpy chosen(&view, &PagedListView::rowChosen);
+    QSignalSpy pressed(&view, &PagedListView::buttonPressed);
+    const auto chosenRows = [&] {
+        std::vector<int> list;
+        for (const QList<QVariant>& signal : chosen)
+            list.push_back(signal[0].toModelIndex().row());
+        chosen.clear();
+        return list;
+    };
+
+    // A click on a row chooses it; on its button it presses the button, at the button's place.
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(2));
+    EXPECT_EQ(chosenRows(), std::vector<int>{2});
+    const QRect button = view.buttonRect(rows.index(1), QStringLiteral("menu"));
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, button.center());
+    EXPECT_TRUE(chosenRows().empty());
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(pressed[0][1].toString(), QStringLiteral("menu"));
+    EXPECT_EQ(pressed[0][2].toRect(), button);
+    pressed.clear();
+
+    // Pressed on one row and let go on another: nothing.
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, centreOf(0));
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, centreOf(3));
+    EXPECT_TRUE(chosenRows().empty());
+
+    // The keyboard: arrows move, Enter and Space choose, the menu key presses the row's menu.
+    view.setFocus(Qt::TabFocusReason);
+    view.setCurrentIndex(rows.index(0));
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(chosenRows(), (std::vector<int>{1, 2}));
+    EXPECT_TRUE(view.showsFocusRing());
+    QTest::keyClick(&view, Qt::Key_Menu);
+    ASSERT_EQ(pressed.size(), 1);
+    EXPECT_EQ(pressed[0][0].toModelIndex().row(), 2);
+
+    // A list whose rows are not buttons: clicks choose nothing, Enter still does.
+    view.setChoosesOnClick(false);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(4));
+    EXPECT_TRUE(chosenRows().empty());
+    EXPECT_FALSE(view.showsFocusRing()) << "a pointer press hides the ring";
+    QTest::keyClick(&view, Qt::Key_Enter);
+    EXPECT_EQ(chosenRows(), std::vector<int>{4});
+}
+
+} // namespace
+} // namespace orvane
