@@ -9,6 +9,7 @@
 #include "catalog/product_list_controller.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_list_page.h"
+#include "features/catalog/product_list_rows.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_movements_sheet.h"
 #include "platform/router/router.h"
@@ -20,6 +21,7 @@
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
+#include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -120,7 +122,7 @@ protected:
         auto* action = m_root->findChild<QAction*>(key);
         static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
         if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
-            click(ProductListPage::actionsKey(match.captured(1).toLongLong()));
+            openRowMenu(match.captured(1).toLongLong());
             action = m_root->findChild<QAction*>(key);
         }
         ASSERT_NE(action, nullptr) << key.toStdString();
@@ -128,6 +130,20 @@ protected:
         action->trigger();
         if (menu)
             menu->close();
+        processEvents();
+    }
+    // The product's row is scrolled into view and its more button clicked where it is drawn.
+    void openRowMenu(qint64 id)
+    {
+        auto* list = visible<PagedListView>(ProductListPage::kListKey);
+        ASSERT_NE(list, nullptr);
+        const QModelIndex row = list->indexOfKey(ProductListPage::rowKey(id));
+        ASSERT_TRUE(row.isValid()) << "no row for product " << id;
+        list->scrollTo(row);
+        processEvents();
+        const QRect button = list->buttonRect(row, ProductRowDelegate::kActionsButton);
+        ASSERT_TRUE(list->viewport()->rect().contains(button));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
         processEvents();
     }
     static QWidget* modal()
@@ -234,7 +250,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
                std::holds_alternative<ProductListLoaded>(listState()) && items().size() >= 20;
     }, 10000));
     processEvents(5);
-    auto* area = visible<QScrollArea>(ProductListPage::kListKey);
+    auto* area = visible<PagedListView>(ProductListPage::kListKey);
     for (int turn = 0; turn < 20 && std::get<ProductListLoaded>(listState()).hasMore; ++turn) {
         const size_t before = items().size();
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
@@ -243,6 +259,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     }
     EXPECT_FALSE(std::get<ProductListLoaded>(listState()).hasMore);
     EXPECT_GT(items().size(), 20u);
+    EXPECT_EQ(area->model()->rowCount(), int(items().size())) << "a row per product";
 
     // Adjust the stock of a product that holds some, then read it in its movements.
     Product tracked;

@@ -13,6 +13,7 @@
 #include "features/catalog/category_chips_browser.h"
 #include "features/catalog/category_sidebar.h"
 #include "features/catalog/product_insights_strip.h"
+#include "features/catalog/product_list_rows.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_badge.h"
 #include "features/catalog/stock_movements_sheet.h"
@@ -33,6 +34,7 @@
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
@@ -58,19 +60,6 @@ namespace {
 
 constexpr int kStockRowHeight = 48;
 constexpr int kActionIconSize = 22;
-
-QString typeLabel(ProductType type)
-{
-    switch (type) {
-    case ProductType::goods:
-        return QStringLiteral("کالا");
-    case ProductType::service:
-        return QStringLiteral("خدمت");
-    case ProductType::unknown:
-        break;
-    }
-    return QStringLiteral("نامشخص");
-}
 
 QToolButton* iconAction(const QString& icon, const QString& tooltip, const QString& key,
                         QWidget* parent)
@@ -103,36 +92,6 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& icon, const 
     action->setObjectName(key);
     return action;
 }
-
-// "غیرفعال" on a small pill of the highest surface colour.
-class InactivePill final : public QWidget
-{
-public:
-    explicit InactivePill(QWidget* parent) : QWidget(parent)
-    {
-        setFont(currentOrvaneTheme().font(TextRole::labelSmall));
-        setAccessibleName(text());
-    }
-    static QString text() { return QStringLiteral("غیرفعال"); }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 16, metrics.height() + 2};
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(pill, theme.scheme.surfaceContainerHighest);
-        painter.setPen(theme.scheme.onSurfaceVariant);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
 
 void clearLayout(QLayout* layout)
 {
@@ -260,33 +219,36 @@ ProductListPage::ProductListPage(ProviderContainer& container,
     m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
     m_states->addWidget(m_emptyHost);
 
-    m_list = new QScrollArea(m_states);
+    // Only the rows in view are painted: thousands of products cost no more than a screenful.
+    m_list = new PagedListView(m_states);
     m_list->setObjectName(kListKey);
-    m_list->setWidgetResizable(true);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* listContent = new QWidget(m_list);
-    auto* listColumn = new QVBoxLayout(listContent);
-    listColumn->setContentsMargins(0, int(orvaneTokens().spaceXs), 0, int(orvaneTokens().spaceLg));
-    listColumn->setSpacing(int(orvaneTokens().spaceSm));
-    m_rows = new QVBoxLayout;
-    m_rows->setSpacing(int(orvaneTokens().spaceSm));
-    listColumn->addLayout(m_rows);
-    m_footer = new PagedListFooter(
-        [this] {
-            runDetached(
-                m_container.read(productListControllerProvider.notifier()).loadMore(true));
-        },
-        listContent);
+    m_list->setAccessibleName(kTitle);
+    m_rowModel = ProductRowDelegate::makeModel(m_list);
+    m_list->setModel(m_rowModel);
+    m_list->setItemDelegate(new ProductRowDelegate(*m_rowModel, m_list));
+    m_list->setLoadMoreDistance(kLoadMoreDistance);
+    m_list->setBottomPadding(int(orvaneTokens().spaceLg));
+    m_footer = new PagedListFooter([this] {
+        runDetached(m_container.read(productListControllerProvider.notifier()).loadMore(true));
+    });
     m_footer->setObjectName(kFooterKey);
     m_footer->setOnReachedEnd([this] {
         runDetached(m_container.read(productListControllerProvider.notifier()).loadMore());
     });
-    listColumn->addWidget(m_footer);
-    listColumn->addStretch(1);
-    m_list->setWidget(listContent);
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this,
-            [this] { maybeLoadMore(); });
+    m_list->setFooter(m_footer);
+    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    // The card itself is not a button: Enter on a row opens it, as its edit button does.
+    m_list->setChoosesOnClick(false);
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openEdit(m_rowModel->item(index.row())); });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
+                const Product product = m_rowModel->item(index.row());
+                if (button == ProductRowDelegate::kEditButton)
+                    openEdit(product);
+                else if (button == ProductRowDelegate::kActionsButton)
+                    openRowMenu(product, anchor);
+            });
     m_states->addWidget(m_list);
     mainColumn->addWidget(m_states, 1);
 
@@ -416,122 +378,21 @@ void ProductListPage::showListState(const ProductListState& state)
     m_listHasMore = loaded.hasMore;
     m_listLoadMoreFailed = loaded.loadMoreFailed;
     if (loaded.items.empty()) {
-        m_shown.clear();
-        clearLayout(m_rows);
+        m_rowModel->setItems({});
         refreshEmptyText();
         m_states->setCurrentWidget(m_emptyHost);
         return;
     }
-    // A further page adds rows below those shown; anything else draws the list anew.
-    const bool extends = !m_shown.empty() && loaded.items.size() >= m_shown.size() &&
-                         std::equal(m_shown.begin(), m_shown.end(), loaded.items.begin());
-    if (extends)
-        appendRows(loaded.items, m_shown.size());
-    else
-        rebuildRows(loaded.items);
+    // A further page adds rows below those shown; anything else starts the list over.
+    if (m_rowModel->setItems(loaded.items))
+        m_list->scrollToTop();
     m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
     m_states->setCurrentWidget(m_list);
 }
 
-void ProductListPage::rebuildRows(const std::vector<Product>& items)
+void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
 {
-    clearLayout(m_rows);
-    m_shown.clear();
-    m_list->verticalScrollBar()->setValue(0);
-    appendRows(items, 0);
-}
-
-void ProductListPage::appendRows(const std::vector<Product>& items, size_t from)
-{
-    for (size_t i = from; i < items.size(); ++i) {
-        m_rows->addWidget(productRow(items[i]));
-        m_shown.push_back(items[i]);
-    }
-}
-
-QWidget* ProductListPage::productRow(const Product& product)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* name = new QLabel(product.name, body);
-    name->setObjectName(QStringLiteral("product-name"));
-    name->setWordWrap(true);
-    name->setFont(theme.font(TextRole::titleSmall));
-    texts->addWidget(name);
-    QStringList subtitle;
-    if (product.code && !product.code->isEmpty())
-        subtitle << *product.code;
-    subtitle << typeLabel(product.type);
-    // A code in Latin letters must not turn the line left to right.
-    auto* details = new QLabel(QChar(0x200F) + subtitle.join(QStringLiteral(" · ")), body);
-    details->setObjectName(QStringLiteral("product-subtitle"));
-    details->setProperty("orvaneTone", QStringLiteral("variant"));
-    details->setFont(theme.font(TextRole::bodySmall));
-    texts->addWidget(details);
-    if (!product.isActive) {
-        auto* inactive = new InactivePill(body);
-        inactive->setObjectName(inactiveKey(product.id));
-        inactive->setFixedSize(inactive->sizeHint());
-        texts->addWidget(inactive, 0, Qt::AlignLeading);
-    }
-    row->addLayout(texts, 1);
-
-    auto* figures = new QVBoxLayout;
-    figures->setSpacing(4);
-    auto* price = new MoneyText(product.salePrice, body);
-    price->setFont(theme.font(TextRole::titleMedium));
-    figures->addWidget(price, 0, Qt::AlignTrailing);
-    if (product.trackStock)
-        figures->addWidget(new StockBadge(product, body), 0, Qt::AlignTrailing);
-    row->addLayout(figures);
-
-    auto* edit = rowButton(QStringLiteral("edit"), QStringLiteral("ویرایش"), editKey(product.id),
-                           body);
-    connect(edit, &QToolButton::clicked, this, [this, product] { openEdit(product); });
-    row->addWidget(edit, 0, Qt::AlignVCenter);
-    auto* more = rowButton(QStringLiteral("more_vert"), QStringLiteral("گزینه‌های بیشتر"),
-                           actionsKey(product.id), body);
-    // The menu is made when asked for: thousands of rows would otherwise each hold one.
-    connect(more, &QToolButton::clicked, this, [this, more, product] { openRowMenu(more, product); });
-    row->addWidget(more, 0, Qt::AlignVCenter);
-
-    // Flat with the card's colour: a shadow effect per row would cost a picture of the row
-    // each, in memory and in every frame.
-    auto* card = new SoftCard(body);
-    card->setFlat(true);
-    card->setColor(theme.cardColor);
-    card->setObjectName(rowKey(product.id));
-    card->setPadding(QMargins(16, 10, 8, 10));
-    card->setAccessibleName(product.name);
-    return card;
-}
-
-QToolButton* ProductListPage::rowButton(const QString& icon, const QString& tooltip,
-                                        const QString& key, QWidget* parent)
-{
-    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
-    const QString cacheKey = icon + u'|' + ink.name();
-    auto cached = m_rowIcons.constFind(cacheKey);
-    if (cached == m_rowIcons.cend())
-        cached = m_rowIcons.insert(cacheKey, materialIcon(icon, ink, kActionIconSize));
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(*cached);
-    button->setIconSize(QSize(kActionIconSize, kActionIconSize));
-    return button;
-}
-
-void ProductListPage::openRowMenu(QToolButton* button, const Product& product)
-{
-    auto* menu = new QMenu(button);
+    auto* menu = new QMenu(m_list);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (product.trackStock) {
         connect(menuEntry(menu, QStringLiteral("تعدیل موجودی"), QStringLiteral("tune"),
@@ -546,9 +407,9 @@ void ProductListPage::openRowMenu(QToolButton* button, const Product& product)
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
     // Below the button, its start edges aligned; the menu keeps itself inside the window.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner = rtl ? button->rect().bottomRight() - QPoint(menu->sizeHint().width(), 0)
-                              : button->rect().bottomLeft();
-    menu->popup(button->mapToGlobal(corner));
+    const QPoint corner = rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0)
+                              : anchor.bottomLeft();
+    menu->popup(m_list->viewport()->mapToGlobal(corner));
 }
 
 void ProductListPage::maybeLoadMore()
@@ -623,7 +484,7 @@ void ProductListPage::refreshStockChips()
 
 void ProductListPage::refreshEmptyText()
 {
-    if (m_states->currentWidget() != m_emptyHost && !m_shown.empty())
+    if (m_states->currentWidget() != m_emptyHost && m_rowModel->rowCount() > 0)
         return;
     clearLayout(m_emptyHost->layout());
     const bool filtered =
@@ -800,12 +661,9 @@ void ProductListPage::resizeEvent(QResizeEvent* event)
 void ProductListPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // The rows read the theme as they paint.
     if (event->type() == QEvent::PaletteChange)
-        m_rowIcons.clear();
-    if (event->type() == QEvent::PaletteChange && !m_shown.empty()) {
-        const std::vector<Product> shown = m_shown;
-        rebuildRows(shown);
-    }
+        m_list->viewport()->update();
 }
 
 } // namespace orvane

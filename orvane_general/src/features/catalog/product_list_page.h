@@ -15,8 +15,6 @@
 #include "platform/time/clock.h"
 
 #include <QCoro/QCoroTask>
-#include <QHash>
-#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
@@ -38,6 +36,8 @@ class CategoryBreadcrumb;
 class CategoryChipsBrowser;
 class CategorySidebar;
 class PagedListFooter;
+class PagedListView;
+template<typename Item> class PagedRowsModel;
 class ProductInsightsStrip;
 class ResponsiveCenter;
 
@@ -83,9 +83,9 @@ public:
         QStringLiteral("فایل اکسل محصولات ذخیره شد.");
     static inline const QString kDeactivatedText = QStringLiteral("محصول غیرفعال شد.");
 
-    // Per product: "product-row-<id>", "product-inactive-<id>", "product-edit-<id>",
-    // "product-actions-<id>", "product-delete-<id>", "product-adjust-stock-<id>",
-    // "product-stock-history-<id>".
+    // Per product: the row's key "product-row-<id>"; the keys of its parts "product-inactive-<id>",
+    // "product-edit-<id>", "product-actions-<id>" (PagedListView::kPartKeysRole); and its menu's
+    // entries "product-delete-<id>", "product-adjust-stock-<id>", "product-stock-history-<id>".
     static QString rowKey(qint64 id);
     static QString inactiveKey(qint64 id);
     static QString editKey(qint64 id);
@@ -124,12 +124,7 @@ private:
     void refreshLayout();
     void refreshStockChips();
     void refreshEmptyText();
-    void rebuildRows(const std::vector<Product>& items);
-    void appendRows(const std::vector<Product>& items, size_t from);
-    QWidget* productRow(const Product& product);
-    QToolButton* rowButton(const QString& icon, const QString& tooltip, const QString& key,
-                           QWidget* parent);
-    void openRowMenu(QToolButton* button, const Product& product);
+    void openRowMenu(const Product& product, const QRect& anchor);
     void maybeLoadMore();
 
     void searchChanged();
@@ -155,8 +150,6 @@ private:
     bool m_wide = false;
     TimerHandle m_searchTimer;
     ProductCategoryTree m_tree;
-    std::vector<Product> m_shown; // the rows on screen, in order
-    QHash<QString, QIcon> m_rowIcons; // drawn once for every row
     bool m_listHasMore = false;
     bool m_listLoadMoreFailed = false;
 
@@ -181,8 +174,8 @@ private:
     QWidget* m_loading = nullptr;
     QWidget* m_errorHost = nullptr;
     QWidget* m_emptyHost = nullptr;
-    QScrollArea* m_list = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    PagedListView* m_list = nullptr;
+    PagedRowsModel<Product>* m_rowModel = nullptr;
     PagedListFooter* m_footer = nullptr;
 };
 

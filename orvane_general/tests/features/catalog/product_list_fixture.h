@@ -8,6 +8,7 @@
 #include "catalog/product_list_controller.h"
 #include "features/catalog/catalog_chip.h"
 #include "features/catalog/product_list_page.h"
+#include "features/catalog/product_list_rows.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/file_dialogs.h"
@@ -15,6 +16,7 @@
 #include "providers/catalog_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +133,7 @@ protected:
         auto* action = window->findChild<QAction*>(key);
         static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
         if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
-            click(ProductListPage::actionsKey(match.captured(1).toLongLong()));
+            pressRowButton(match.captured(1).toLongLong(), ProductRowDelegate::kActionsButton);
             action = window->findChild<QAction*>(key);
         }
         ASSERT_NE(action, nullptr) << "no menu entry " << key.toStdString();
@@ -142,18 +144,51 @@ protected:
         processEvents();
     }
 
-    // The product rows on screen, top to bottom.
-    std::vector<SoftCard*> rows()
+    PagedListView* listView() { return find<PagedListView>(ProductListPage::kListKey); }
+    // The keys of the product rows, top to bottom.
+    std::vector<QString> rows()
     {
-        std::vector<SoftCard*> found;
-        for (SoftCard* card : page->findChildren<SoftCard*>(
-                 QRegularExpression(QStringLiteral("^product-row-\\d+$"))))
-            if (card->isVisible())
-                found.push_back(card);
-        std::sort(found.begin(), found.end(), [](SoftCard* a, SoftCard* b) {
-            return a->mapTo(a->window(), QPoint()).y() < b->mapTo(b->window(), QPoint()).y();
-        });
-        return found;
+        std::vector<QString> keys;
+        PagedListView* view = listView();
+        if (!view || !view->isVisible())
+            return keys;
+        QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            keys.push_back(model->index(row, 0).data(PagedListView::kKeyRole).toString());
+        return keys;
+    }
+    // The row of the product, when the list shows one.
+    QModelIndex rowOf(qint64 id)
+    {
+        PagedListView* view = listView();
+        return view && view->isVisible() ? view->indexOfKey(ProductListPage::rowKey(id))
+                                         : QModelIndex();
+    }
+    // Whether the product's row draws the part `key` (its badge, its inactive pill).
+    bool rowShows(qint64 id, const QString& key)
+    {
+        const QModelIndex row = rowOf(id);
+        return row.isValid() &&
+               row.data(PagedListView::kPartKeysRole).toStringList().contains(key);
+    }
+    QString badgeText(qint64 id)
+    {
+        return rowOf(id).data(ProductRowDelegate::kStockBadgeTextRole).toString();
+    }
+    // Clicks a button drawn on the product's row, scrolled into view first.
+    void pressRowButton(qint64 id, const QString& button)
+    {
+        PagedListView* view = listView();
+        ASSERT_NE(view, nullptr);
+        const QModelIndex row = rowOf(id);
+        ASSERT_TRUE(row.isValid()) << "no row for product " << id;
+        view->scrollTo(row);
+        processEvents();
+        const QRect at = view->buttonRect(row, button);
+        ASSERT_FALSE(at.isEmpty());
+        ASSERT_TRUE(view->viewport()->rect().contains(at)) << "the button is out of view";
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+        processEvents();
     }
 
     // The open modal's content root (dialogs and sheets are windows of their own).

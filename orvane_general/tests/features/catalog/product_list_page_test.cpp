@@ -9,6 +9,8 @@
 #include "features/catalog/stock_movements_sheet.h"
 #include "formatting/quantity_format.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/stock_warning_color.h"
+#include "app/theme_application.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -220,10 +222,11 @@ TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
         EXPECT_TRUE(product.isLowStock) << product.name.toStdString();
         // Low stock reads as such on the row's badge, in the warning colour.
         if (product.stockQuantity.value_or(0) > 0) {
-            auto* badge = find<StockBadge>(stockBadgeKey(product.id));
-            ASSERT_NE(badge, nullptr);
-            EXPECT_TRUE(badge->text().startsWith(QStringLiteral("کم‌موجودی · ")))
-                << badge->text().toStdString();
+            ASSERT_TRUE(rowShows(product.id, stockBadgeKey(product.id)));
+            EXPECT_TRUE(badgeText(product.id).startsWith(QStringLiteral("کم‌موجودی · ")))
+                << badgeText(product.id).toStdString();
+            EXPECT_EQ(rowOf(product.id).data(ProductRowDelegate::kStockBadgeColorRole).value<QColor>(),
+                      stockWarningColor(currentOrvaneTheme()));
         }
     }
 
@@ -233,7 +236,7 @@ TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
     ASSERT_FALSE(items().empty());
     for (const Product& product : items()) {
         EXPECT_LE(product.stockQuantity.value_or(0), 0) << product.name.toStdString();
-        EXPECT_EQ(find<StockBadge>(stockBadgeKey(product.id))->text(), QStringLiteral("ناموجود"));
+        EXPECT_EQ(badgeText(product.id), QStringLiteral("ناموجود"));
     }
 
     click(ProductListPage::kStockOutKey);
@@ -247,7 +250,7 @@ TEST_F(ProductListPageTest, ScrollingPagesToTheEndOfTheList)
 {
     open(480);
     ASSERT_EQ(rows().size(), 20u);
-    auto* area = find<QScrollArea>(ProductListPage::kListKey);
+    auto* area = listView();
     int pages = 1;
     while (std::get<ProductListLoaded>(listState()).hasMore && pages < 20) {
         const size_t before = items().size();
@@ -257,7 +260,11 @@ TEST_F(ProductListPageTest, ScrollingPagesToTheEndOfTheList)
         ++pages;
     }
     EXPECT_GE(pages, 2);
-    EXPECT_EQ(rows().size(), items().size());
+    // A row per product, in the list's order.
+    std::vector<QString> expected;
+    for (const Product& product : items())
+        expected.push_back(ProductListPage::rowKey(product.id));
+    EXPECT_EQ(rows(), expected);
     EXPECT_EQ(find<PagedListFooter>(ProductListPage::kFooterKey)->mode(),
               PagedListFooter::Mode::none);
     // Each product once, in the server's order.
@@ -303,8 +310,7 @@ TEST_F(ProductListPageTest, AdjustingStockShowsInTheRowAndInTheMovements)
     ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; })) << "the dialog stayed open";
     awaitSettled();
     ASSERT_TRUE(driveUntil([&] {
-        auto* badge = window->findChild<StockBadge*>(stockBadgeKey(tracked.id));
-        return badge && badge->text().contains(QStringLiteral("100 "));
+        return badgeText(tracked.id).contains(QStringLiteral("100 "));
     })) << "the row did not show the new stock";
 
     choose(ProductListPage::stockHistoryKey(tracked.id));
@@ -350,7 +356,7 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
     QTest::mouseClick(inModal<QPushButton>(ProductListPage::kDeactivateKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return snackText() == ProductListPage::kDeactivatedText; }));
     awaitSettled();
-    ASSERT_TRUE(driveUntil([&] { return shown(ProductListPage::inactiveKey(sold->id)); }));
+    ASSERT_TRUE(driveUntil([&] { return rowShows(sold->id, ProductListPage::inactiveKey(sold->id)); }));
 
     // Refused again, now inactive: only "بستن".
     choose(ProductListPage::deleteKey(sold->id));
@@ -377,7 +383,7 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
     QTest::keyClick(modal(), Qt::Key_Escape);
     ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
     processEvents(10);
-    EXPECT_TRUE(shown(ProductListPage::rowKey(created.id)));
+    EXPECT_TRUE(rowOf(created.id).isValid());
     choose(ProductListPage::deleteKey(created.id));
     ASSERT_TRUE(driveUntil([&] { return inModal(ProductListPage::kDeleteConfirmKey) != nullptr; }));
     QTest::mouseClick(inModal<QPushButton>(ProductListPage::kDeleteConfirmKey), Qt::LeftButton);
@@ -388,7 +394,7 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
                             [&](const Product& p) { return p.id == created.id; });
     }));
     processEvents();
-    EXPECT_FALSE(shown(ProductListPage::rowKey(created.id)));
+    EXPECT_FALSE(rowOf(created.id).isValid());
 }
 
 TEST_F(ProductListPageTest, ExportsToWhereTheUserChoosesAndTellsWhenSaved)

@@ -22,6 +22,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,7 @@ TEST_F(ProductListStatesTest, AFailedFurtherPageKeepsTheRowsAndItsRetryReachesTh
     }));
     processEvents();
     catalog->answerNext("GET /api/products", TestResponse(422, R"({"message":"بعدی نیامد."})"));
-    auto* list = visible<QScrollArea>(ProductListPage::kListKey);
+    auto* list = visible<PagedListView>(ProductListPage::kListKey);
     ASSERT_NE(list, nullptr);
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     ASSERT_TRUE(driveUntil([&] {
@@ -276,9 +277,9 @@ TEST_F(ProductListStatesTest, AFailedFurtherPageKeepsTheRowsAndItsRetryReachesTh
     auto* footer = visible<PagedListFooter>(ProductListPage::kFooterKey);
     ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->mode(), PagedListFooter::Mode::failed);
-    EXPECT_EQ(page->findChildren<SoftCard*>(QRegularExpression(QStringLiteral("^product-row-")))
-                  .size(),
-              20);
+    EXPECT_EQ(list->model()->rowCount(), 20) << "the loaded rows stay";
+    EXPECT_EQ(list->model()->index(19, 0).data(PagedListView::kKeyRole).toString(),
+              ProductListPage::rowKey(120));
 
     click(PagedListFooter::kRetryObjectName);
     ASSERT_TRUE(driveUntil([&] {
@@ -288,11 +289,13 @@ TEST_F(ProductListStatesTest, AFailedFurtherPageKeepsTheRowsAndItsRetryReachesTh
     }));
     processEvents();
     EXPECT_EQ(footer->mode(), PagedListFooter::Mode::none);
-    int shown = 0;
-    for (SoftCard* row :
-         page->findChildren<SoftCard*>(QRegularExpression(QStringLiteral("^product-row-"))))
-        shown += row->isVisible() ? 1 : 0;
-    EXPECT_EQ(shown, 40);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_EQ(list->model()->rowCount(), 40);
+    // The second page follows the first, in the server's order.
+    for (int row = 0; row < 40; ++row)
+        EXPECT_EQ(list->model()->index(row, 0).data(PagedListView::kKeyRole).toString(),
+                  ProductListPage::rowKey((row < 20 ? 100 : 180) + row + 1))
+            << row;
 }
 
 TEST_F(ProductListStatesTest, ExportNamesTheFileSafelyAndShowsTheServersRefusal)

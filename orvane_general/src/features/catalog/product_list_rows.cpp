@@ -1,0 +1,366 @@
+#include "features/catalog/product_list_rows.h"
+
+#include "app/theme_application.h"
+#include "features/catalog/product_list_page.h"
+#include "features/catalog/stock_badge.h"
+#include "widgets/material_icons.h"
+#include "widgets/money_formatter_scope.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <optional>
+
+namespace orvane {
+namespace {
+
+constexpr int kRowIconSize = 22;
+constexpr int kRowButtonSize = 36;
+constexpr int kRowPadStart = 16;
+constexpr int kRowPadEnd = 8;
+constexpr int kRowPadY = 10;
+constexpr int kRowTextGap = 2;
+constexpr int kRowFigureGap = 4;
+constexpr int kRowBadgePadX = 8;
+constexpr int kRowBadgePadY = 2;
+constexpr int kRowPillPadX = 8;
+
+QString inactivePillText()
+{
+    return QStringLiteral("غیرفعال");
+}
+
+// The subtitle: the code, when there is one, and the type. Led by a right-to-left mark, so a
+// code in Latin letters does not turn the line left to right.
+QString productSubtitle(const Product& product)
+{
+    QStringList parts;
+    if (product.code && !product.code->isEmpty())
+        parts << *product.code;
+    parts << ProductRowDelegate::typeLabel(product.type);
+    return QChar(0x200F) + parts.join(QStringLiteral(" · "));
+}
+
+// Lays boxes out from the start edge of `area`, mirrored for right to left.
+QRect fromStart(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
+                int height)
+{
+    const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
+                                               : area.left() + offset;
+    return QRect(x, top, width, height);
+}
+
+QRect fromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
+              int height)
+{
+    return fromStart(area, direction, area.width() - offset - width, width, top, height);
+}
+
+QColor faded(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+} // namespace
+
+struct ProductRowDelegate::Metrics
+{
+    QString family;
+    qreal size = 0;
+    QFont name, subtitle, pill, amount, unit, badge;
+    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0, priceHeight = 0, badgeHeight = 0;
+};
+
+QString ProductRowDelegate::typeLabel(ProductType type)
+{
+    switch (type) {
+    case ProductType::goods:
+        return QStringLiteral("کالا");
+    case ProductType::service:
+        return QStringLiteral("خدمت");
+    case ProductType::unknown:
+        break;
+    }
+    return QStringLiteral("نامشخص");
+}
+
+ProductRowsModel* ProductRowDelegate::makeModel(QObject* parent)
+{
+    return new ProductRowsModel(
+        [](const Product& product) { return ProductListPage::rowKey(product.id); },
+        [](const Product& product, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+                return product.name;
+            case Qt::AccessibleTextRole: {
+                QStringList said{product.name, productSubtitle(product).mid(1)};
+                if (!product.isActive)
+                    said << inactivePillText();
+                if (const auto look = stockBadgeLook(product, currentOrvaneTheme()))
+                    said << look->text;
+                return said.join(QStringLiteral("، "));
+            }
+            case PagedListView::kPartKeysRole: {
+                QStringList keys{ProductListPage::editKey(product.id),
+                                 ProductListPage::actionsKey(product.id)};
+                if (!product.isActive)
+                    keys << ProductListPage::inactiveKey(product.id);
+                if (product.trackStock)
+                    keys << stockBadgeKey(product.id);
+                return keys;
+            }
+            case kSubtitleRole:
+                return productSubtitle(product);
+            case kStockBadgeTextRole:
+            case kStockBadgeColorRole: {
+                const auto look = stockBadgeLook(product, currentOrvaneTheme());
+                if (!look)
+                    return {};
+                return role == kStockBadgeTextRole ? QVariant(look->text) : QVariant(look->color);
+            }
+            case kPriceRole:
+                return product.salePrice;
+            default:
+                return {};
+            }
+        },
+        parent);
+}
+
+ProductRowDelegate::ProductRowDelegate(const ProductRowsModel& rows, QObject* parent)
+    : PagedRowDelegate(parent), m_rows(rows)
+{
+}
+
+const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
+{
+    // Every row asks for its height on each layout: the fonts are measured once per theme.
+    static Metrics cached;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const qreal size = theme.textStyle(TextRole::titleSmall).pixelSize;
+    if (cached.family == theme.fontFamily && cached.size == size)
+        return cached;
+    cached.family = theme.fontFamily;
+    cached.size = size;
+    cached.name = theme.font(TextRole::titleSmall);
+    cached.subtitle = theme.font(TextRole::bodySmall);
+    cached.pill = theme.font(TextRole::labelSmall);
+    cached.amount = theme.font(TextRole::titleMedium);
+    cached.amount.setWeight(QFont::Bold);
+    cached.unit = theme.font(TextRole::titleMedium);
+    cached.unit.setWeight(QFont::Normal);
+    if (cached.unit.pixelSize() > 0)
+        cached.unit.setPixelSize(qRound(cached.unit.pixelSize() * 0.75));
+    else
+        cached.unit.setPointSizeF(cached.unit.pointSizeF() * 0.75);
+    cached.badge = theme.font(TextRole::labelMedium);
+    cached.nameHeight = QFontMetrics(cached.name).height();
+    cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
+    cached.pillHeight = QFontMetrics(cached.pill).height() + 2;
+    cached.priceHeight = QFontMetrics(cached.amount).height();
+    cached.badgeHeight = QFontMetrics(cached.badge).height() + 2 * kRowBadgePadY;
+    return cached;
+}
+
+QPixmap ProductRowDelegate::icon(const QString& name, const QColor& color) const
+{
+    const QString key = name + u'|' + color.name(QColor::HexArgb);
+    auto found = m_icons.constFind(key);
+    if (found == m_icons.cend())
+        found = m_icons.insert(key, materialIcon(name, color, kRowIconSize).pixmap(kRowIconSize));
+    return *found;
+}
+
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const Metrics& m = metrics();
+    const OrvaneTokens& tokens = orvaneTokens();
+    const Product& product = m_rows.item(index.row());
+    int texts = m.nameHeight + kRowTextGap + m.subtitleHeight;
+    if (!product.isActive)
+        texts += kRowTextGap + m.pillHeight;
+    int figures = m.priceHeight;
+    if (product.trackStock)
+        figures += kRowFigureGap + m.badgeHeight;
+    const int content = std::max({texts, figures, kRowButtonSize});
+    const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
+    // Width is the view's: the rows fill it.
+    return QSize(0, top + content + 2 * kRowPadY + int(tokens.spaceSm));
+}
+
+namespace {
+
+// Where a row's parts go.
+struct ProductRowLayout
+{
+    QRect card;
+    QRect inner;
+    QRect actions;
+    QRect edit;
+};
+
+ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const OrvaneTokens& tokens = orvaneTokens();
+    ProductRowLayout layout;
+    layout.card = option.rect.adjusted(0, index.row() == 0 ? int(tokens.spaceXs) : 0, 0,
+                                       -int(tokens.spaceSm));
+    const bool rtl = option.direction == Qt::RightToLeft;
+    layout.inner = layout.card.adjusted(rtl ? kRowPadEnd : kRowPadStart, kRowPadY,
+                                        rtl ? -kRowPadStart : -kRowPadEnd, -kRowPadY);
+    const int top = layout.inner.center().y() - kRowButtonSize / 2;
+    layout.actions =
+        fromEnd(layout.inner, option.direction, 0, kRowButtonSize, top, kRowButtonSize);
+    layout.edit = fromEnd(layout.inner, option.direction, kRowButtonSize + 4, kRowButtonSize,
+                          top, kRowButtonSize);
+    return layout;
+}
+
+} // namespace
+
+std::vector<PagedRowDelegate::RowButton>
+ProductRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ProductRowLayout layout = productRowLayout(option, index);
+    return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
+            RowButton{kActionsButton, layout.actions, QStringLiteral("گزینه‌های بیشتر")}};
+}
+
+bool ProductRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                   const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() &&
+        !buttonAt(option, index, event->pos())) {
+        // A name cut short shows in full.
+        const Product& product = m_rows.item(index.row());
+        QToolTip::showText(event->globalPos(), product.name, view->viewport(), option.rect);
+        return true;
+    }
+    return PagedRowDelegate::helpEvent(event, view, option, index);
+}
+
+void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Metrics& m = metrics();
+    const Product& product = m_rows.item(index.row());
+    const ProductRowLayout layout = productRowLayout(option, index);
+    const Qt::LayoutDirection direction = option.direction;
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    const qreal radius = theme.tokens.borderRadiusLg();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(layout.card), radius, radius);
+    painter->fillPath(card, theme.cardColor);
+
+    // The two buttons, with the hover layer under the pointer.
+    const QColor ink = theme.scheme.onSurfaceVariant;
+    for (const auto& [name, rect, iconName] :
+         {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
+          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}}) {
+        if (view && QModelIndex(view->hoveredButtonRow()) == index && view->hoveredButton() == name) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(faded(theme.scheme.onSurface, 0.08));
+            painter->drawEllipse(QRectF(rect).adjusted(2, 2, -2, -2));
+        }
+        const QPixmap glyph = icon(iconName, ink);
+        const QRect at(rect.center().x() - kRowIconSize / 2 + 1,
+                       rect.center().y() - kRowIconSize / 2 + 1, kRowIconSize, kRowIconSize);
+        painter->drawPixmap(at, glyph);
+    }
+
+    // The price and the stock badge, at the end edge beside the buttons.
+    const int figuresEnd = 2 * kRowButtonSize + 4 + 8;
+    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    const QString amount = formatter.format(product.salePrice);
+    const QString unit = currencyUnitLabel(formatter.unit());
+    const QFontMetrics amountMetrics(m.amount);
+    const QFontMetrics unitMetrics(m.unit);
+    const int amountWidth = amountMetrics.horizontalAdvance(amount);
+    const int unitWidth = unitMetrics.horizontalAdvance(QLatin1Char(' ') + unit);
+    const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme);
+    const QFontMetrics badgeMetrics(m.badge);
+    const int badgeWidth =
+        badge ? badgeMetrics.horizontalAdvance(badge->text) + 2 * kRowBadgePadX : 0;
+    const int figuresWidth = std::max(amountWidth + unitWidth, badgeWidth);
+    const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
+    int y = layout.inner.center().y() - figuresHeight / 2;
+    // The amount first in reading order, then its unit, smaller and fainter.
+    const QRect unitRect =
+        fromEnd(layout.inner, direction, figuresEnd, unitWidth, y, m.priceHeight);
+    const QRect amountRect =
+        fromEnd(layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.amount);
+    painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine, amount);
+    painter->setPen(faded(theme.scheme.onSurface, 0.7));
+    painter->setFont(m.unit);
+    painter->drawText(unitRect,
+                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      unit);
+    if (badge) {
+        y += m.priceHeight + kRowFigureGap;
+        const QRect pill = fromEnd(layout.inner, direction, figuresEnd, badgeWidth, y,
+                                   m.badgeHeight);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
+        painter->fillPath(shape, faded(badge->color, 0.12));
+        painter->setPen(badge->color);
+        painter->setFont(m.badge);
+        painter->drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, badge->text);
+    }
+
+    // The name and the subtitle from the start edge, cut short before the figures.
+    const int textsWidth = std::max(0, layout.inner.width() - figuresEnd - figuresWidth - 12);
+    int textsHeight = m.nameHeight + kRowTextGap + m.subtitleHeight;
+    if (!product.isActive)
+        textsHeight += kRowTextGap + m.pillHeight;
+    y = layout.inner.center().y() - textsHeight / 2;
+    const Qt::Alignment leading =
+        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.name);
+    const QRect nameRect = fromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
+    painter->drawText(nameRect, leading | Qt::TextSingleLine,
+                      QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, textsWidth));
+    y += m.nameHeight + kRowTextGap;
+    painter->setPen(ink);
+    painter->setFont(m.subtitle);
+    const QRect subtitleRect =
+        fromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight);
+    painter->drawText(subtitleRect, leading | Qt::TextSingleLine,
+                      QFontMetrics(m.subtitle)
+                          .elidedText(productSubtitle(product), Qt::ElideRight, textsWidth));
+    if (!product.isActive) {
+        y += m.subtitleHeight + kRowTextGap;
+        const QFontMetrics pillMetrics(m.pill);
+        const int width = pillMetrics.horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
+        const QRect pill = fromStart(layout.inner, direction, 0, width, y, m.pillHeight);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
+        painter->fillPath(shape, theme.scheme.surfaceContainerHighest);
+        painter->setPen(ink);
+        painter->setFont(m.pill);
+        painter->drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, inactivePillText());
+    }
+
+    // The keyboard's place in the list.
+    if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
+        QPen ring(theme.scheme.primary, 2);
+        painter->setPen(ring);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(layout.card).adjusted(1, 1, -1, -1), radius - 1,
+                                 radius - 1);
+    }
+    painter->restore();
+}
+
+} // namespace orvane

@@ -1,0 +1,56 @@
+#pragma once
+
+// The product list's rows, painted: a flat card per product with its name, the code and type
+// beneath (and the inactive pill), the sale price in the business's unit with the stock badge
+// under it, and the edit and more buttons at the end. Only the rows in view are painted.
+
+#include "catalog/models/product.h"
+#include "widgets/paged_list_view.h"
+
+#include <QHash>
+#include <QPixmap>
+
+namespace orvane {
+
+using ProductRowsModel = PagedRowsModel<Product>;
+
+class ProductRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The row's texts, for tests and screen readers.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kStockBadgeTextRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kStockBadgeColorRole = PagedListView::kFirstFreeRole + 2;
+    static constexpr int kPriceRole = PagedListView::kFirstFreeRole + 3;
+
+    static inline const QString kEditButton = QStringLiteral("edit");
+    static inline const QString kActionsButton = QStringLiteral("actions");
+
+    // "کالا", "خدمت" or "نامشخص".
+    static QString typeLabel(ProductType type);
+    // The model of the list's rows, keyed "product-row-<id>".
+    static ProductRowsModel* makeModel(QObject* parent);
+
+    ProductRowDelegate(const ProductRowsModel& rows, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override;
+    QString menuButton() const override { return kActionsButton; }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+private:
+    struct Metrics;
+    const Metrics& metrics() const;
+    QPixmap icon(const QString& name, const QColor& color) const;
+
+    const ProductRowsModel& m_rows;
+    mutable QHash<QString, QPixmap> m_icons;
+};
+
+} // namespace orvane
