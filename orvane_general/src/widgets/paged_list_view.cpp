@@ -52,7 +52,8 @@ PagedListView::PagedListView(QWidget* parent) : QListView(parent)
     setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
-    // The rows paint their own surface over the page's.
+    // The rows paint their own cards on the page's surface, not on the lists' card colour.
+    setStyleSheet(QStringLiteral("QAbstractItemView { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
