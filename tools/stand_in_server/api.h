@@ -99,6 +99,7 @@ void addHubAuthRoutes(Routes& routes);
 void addHubTenantRoutes(Routes& routes);
 void addHubAccountRoutes(Routes& routes);
 void addHubHandoffRoutes(Routes& routes);
+void addHubAppRoutes(Routes& routes);
 void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);

@@ -56,6 +56,7 @@ void seedDemoData(Store& store)
         seedDemoCatalog(store, *business);
         seedDemoInvoicing(store, *business);
     }
+    seedDemoAnnouncements(store);
 
     // A customer account at a business the demo user does not work in.
     store.portalAccounts.push_back(

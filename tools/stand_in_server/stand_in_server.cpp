@@ -79,6 +79,7 @@ void StandInServer::start(int port)
     addHubTenantRoutes(routes);
     addHubAccountRoutes(routes);
     addHubHandoffRoutes(routes);
+    addHubAppRoutes(routes);
     addGeneralCoreRoutes(routes);
     addGeneralOnboardingRoutes(routes);
     addGeneralPortalRoutes(routes);

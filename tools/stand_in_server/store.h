@@ -143,6 +143,27 @@ struct PortalAccount
     std::string direction = "settled"; // party_owes, business_owes, settled
 };
 
+// ---- The app on the hub: announcements and releases ----
+
+struct AppAnnouncement
+{
+    std::string id;
+    std::string type; // feature, fix, notice
+    std::string title;
+    std::string body; // Markdown
+    std::optional<std::string> deepLink;
+    TimePoint publishedAt;
+};
+
+// The newest release the hub offers for a platform.
+struct AppRelease
+{
+    std::string version = "0.1.0";
+    std::int64_t buildNumber = 1;
+    std::string changelog;
+    std::optional<std::string> minimumVersion;
+};
+
 // ---- The store ----
 
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds
@@ -164,6 +185,9 @@ struct Store
     std::vector<Membership> memberships;
     std::map<std::pair<std::int64_t, std::int64_t>, Preferences> preferences; // (user, tenant)
     std::vector<PortalAccount> portalAccounts;
+    std::vector<AppAnnouncement> announcements; // newest first
+    AppRelease release;
+    std::int64_t nextAnnouncementId = 1;
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
     // Read before a request is routed, without the mutex.
     std::atomic<bool> generalApiDown{false};
@@ -216,5 +240,7 @@ void seedDemoData(Store& store);
 // The demo catalog and invoices of one business (called by seedDemoData, catalog first).
 void seedDemoCatalog(Store& store, Business& business);
 void seedDemoInvoicing(Store& store, Business& business);
+// A few announcements of the last weeks.
+void seedDemoAnnouncements(Store& store);
 
 } // namespace orvane::standin
