@@ -1,6 +1,7 @@
 #include "router/app_router.h"
 
 #include "features/account/account_page.h"
+#include "features/announcements/whats_new_page.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
@@ -159,6 +160,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
+        Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),
     };
     return {
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),

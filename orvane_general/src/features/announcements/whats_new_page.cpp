@@ -1,0 +1,247 @@
+#include "features/announcements/whats_new_page.h"
+
+#include "announcements/announcements_controller.h"
+#include "app/theme_application.h"
+#include "features/home/home_card_parts.h"
+#include "formatting/jalali_format.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/announcements_providers.h"
+#include "router/router_provider.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/orvane_markdown.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+WhatsNewBody whatsNewBodyFor(const AnnouncementsState& state, bool loading)
+{
+    if (!state.announcements.empty())
+        return WhatsNewBody::list;
+    if (loading)
+        return WhatsNewBody::progress;
+    // A failure only matters while nothing was ever fetched.
+    if (state.failed && !state.loaded)
+        return WhatsNewBody::error;
+    return WhatsNewBody::empty;
+}
+
+QString announcementTypeIcon(AnnouncementType type)
+{
+    switch (type) {
+    case AnnouncementType::feature:
+        return QStringLiteral("auto_awesome_outlined");
+    case AnnouncementType::fix:
+        return QStringLiteral("build_circle_outlined");
+    case AnnouncementType::notice:
+        break;
+    }
+    return QStringLiteral("campaign_outlined");
+}
+
+QColor announcementTypeColor(AnnouncementType type)
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    switch (type) {
+    case AnnouncementType::feature:
+        return scheme.primary;
+    case AnnouncementType::fix:
+        return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
+    case AnnouncementType::notice:
+        break;
+    }
+    return scheme.secondary;
+}
+
+AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcement& announcement,
+                                   bool isNew, QWidget* parent)
+    : SoftCard(nullptr, parent)
+{
+    setObjectName(keyFor(announcement.id));
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor typeColor = announcementTypeColor(announcement.type);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(6);
+    header->addWidget(homeIcon(announcementTypeIcon(announcement.type), typeColor, 20, body));
+    header->addWidget(homeText(announcementTypeLabel(announcement.type), TextRole::labelLarge,
+                               typeColor, true, body));
+    if (isNew) {
+        auto* tag = homeText(QStringLiteral("جدید"), TextRole::labelSmall,
+                             theme.scheme.onPrimaryContainer, true, body);
+        tag->setObjectName(kNewTagKey);
+        tag->setContentsMargins(8, 2, 8, 2);
+        tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px;")
+                               .arg(theme.scheme.onPrimaryContainer.name(),
+                                    theme.scheme.primaryContainer.name()));
+        header->addWidget(tag);
+    }
+    header->addStretch(1);
+    const QDate day = announcement.publishedAt.toDateTime().toLocalTime().date();
+    auto* date = homeText(formatJalali(day), TextRole::bodySmall, mutedColor(), false, body);
+    date->setObjectName(kDateKey);
+    header->addWidget(date);
+    column->addLayout(header);
+
+    auto* title = homeText(announcement.title, TextRole::titleMedium, theme.scheme.onSurface, true,
+                           body);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    column->addWidget(new OrvaneMarkdown(container, announcement.body, body));
+
+    if (isSafeDeepLink(announcement.deepLink)) {
+        auto* open = new QWidget(body);
+        open->setObjectName(kOpenLineKey);
+        auto* line = new QHBoxLayout(open);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(2);
+        line->addWidget(homeText(QStringLiteral("مشاهده"), TextRole::labelLarge,
+                                 theme.scheme.primary, true, open));
+        line->addWidget(homeIcon(QStringLiteral("chevron_left"), theme.scheme.primary, 18, open));
+        line->addStretch(1);
+        column->addWidget(open);
+        const QString target = *announcement.deepLink;
+        ProviderContainer* scope = &container;
+        setOnTap([scope, target] { runDetached(scope->read(routerProvider)->push(target)); });
+    }
+    setAccessibleName(announcement.title);
+    setPadding(QMargins(16, 14, 16, 14));
+    setChild(body);
+}
+
+WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
+
+    m_stack = new QStackedWidget(this);
+    m_progress = new QWidget(m_stack);
+    auto* centre = new QVBoxLayout(m_progress);
+    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_empty = new EmptyStateView(QStringLiteral("notifications_none_outlined"), kEmptyText,
+                                 std::nullopt, {}, m_stack);
+    m_error = new ErrorStateView(kErrorText, [this] { reload(); }, m_stack);
+
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setObjectName(kListKey);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Scrollable even when short, so a refresh from the list itself always has room.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* content = new QWidget(scroll);
+    m_cards = new QVBoxLayout(content);
+    m_cards->setSpacing(12);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 16));
+    m_list = scroll;
+    for (QWidget* body : {m_progress, m_empty, m_error, m_list})
+        m_stack->addWidget(body);
+    page->addWidget(m_stack, 1);
+
+    // The desktop's pull-to-refresh.
+    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(refresh, &QShortcut::activated, this, [this] { reload(); });
+
+    m_subscription = m_container.listen(
+        announcementsControllerProvider,
+        [this](const auto&, const AnnouncementsState&) { render(); });
+    render();
+    // Queued, so whoever made the page has it in place before the first load starts.
+    QTimer::singleShot(0, this, [this] { reload(); });
+}
+
+void WhatsNewPage::reload()
+{
+    if (m_running)
+        return;
+    runDetached(load());
+}
+
+QCoro::Task<> WhatsNewPage::load()
+{
+    m_running = true;
+    m_loading = true;
+    render();
+    try {
+        co_await guarded(this, m_container.read(announcementsControllerProvider.notifier()).refresh());
+        m_seenBefore = m_container.read(announcementsControllerProvider).lastSeen;
+        m_loading = false;
+        m_running = false;
+        render();
+        co_await guarded(this,
+                         m_container.read(announcementsControllerProvider.notifier()).markAllSeen());
+    } catch (...) {
+        // Neither step fails; nothing may escape a detached task all the same.
+        m_loading = false;
+        m_running = false;
+        render();
+    }
+}
+
+void WhatsNewPage::render()
+{
+    const AnnouncementsState state = m_container.read(announcementsControllerProvider);
+    m_shown = whatsNewBodyFor(state, m_loading);
+    switch (m_shown) {
+    case WhatsNewBody::progress:
+        m_stack->setCurrentWidget(m_progress);
+        break;
+    case WhatsNewBody::empty:
+        m_stack->setCurrentWidget(m_empty);
+        break;
+    case WhatsNewBody::error:
+        m_stack->setCurrentWidget(m_error);
+        break;
+    case WhatsNewBody::list:
+        fillList(state);
+        m_stack->setCurrentWidget(m_list);
+        break;
+    }
+}
+
+void WhatsNewPage::fillList(const AnnouncementsState& state)
+{
+    while (QLayoutItem* item = m_cards->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    QWidget* content = m_cards->parentWidget();
+    for (const Announcement& announcement : state.announcements) {
+        const bool isNew = m_seenBefore && announcement.publishedAt > *m_seenBefore;
+        m_cards->addWidget(new AnnouncementCard(m_container, announcement, isNew, content));
+    }
+    m_cards->addStretch(1);
+}
+
+void WhatsNewPage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_shown == WhatsNewBody::list)
+        render();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane
