@@ -179,19 +179,23 @@ ChequeDueSoonBanner::ChequeDueSoonBanner(ProviderContainer& container, QWidget* 
 
 void ChequeDueSoonBanner::follow()
 {
-    // The query names today's date, so it names the same list all day.
-    const QDateTime now = m_container.read(clockProvider)->now();
-    const ChequeListQuery query = ChequeListQuery::dueSoon(now);
-    m_subscription = m_container.listen(chequeListControllerProvider(query),
+    // The query names today's date, so it names the same list all day and the next day's list
+    // from midnight on.
+    Clock& clock = *m_container.read(clockProvider);
+    const QDateTime now = clock.now();
+    m_query = ChequeListQuery::dueSoon(now);
+    m_subscription = m_container.listen(chequeListControllerProvider(m_query),
                                         [this](const auto&, const ChequeListState&) { render(); });
     render();
+    const QDateTime midnight(now.toLocalTime().date().addDays(1), QTime(0, 0));
+    const qint64 untilMidnight = now.msecsTo(midnight);
+    m_midnight = clock.singleShot(std::chrono::milliseconds(std::max<qint64>(untilMidnight, 1000)),
+                                  [this] { follow(); });
 }
 
 QWidget* ChequeDueSoonBanner::build()
 {
-    const QDateTime now = m_container.read(clockProvider)->now();
-    const ChequeListState state =
-        m_container.read(chequeListControllerProvider(ChequeListQuery::dueSoon(now)));
+    const ChequeListState state = m_container.read(chequeListControllerProvider(m_query));
     const auto* loaded = std::get_if<ChequeListLoaded>(&state);
     if (!loaded || loaded->cheques.empty())
         return nullptr;

@@ -6,6 +6,8 @@
 #include "auth/auth_state.h"
 #include "features/home/dashboard_sections.h"
 #include "platform/providers/providers.h"
+#include "platform/time/clock.h"
+#include "treasury/cheque_list_controller.h"
 
 #include <QWidget>
 
@@ -38,7 +40,7 @@ private:
 };
 
 // How many cheques fall due within three days; nothing while loading, after a failure or for
-// none.
+// none. The list is today's: at local midnight the banner follows the next day's.
 class ChequeDueSoonBanner : public HomeSection
 {
     Q_OBJECT
@@ -46,6 +48,7 @@ class ChequeDueSoonBanner : public HomeSection
 public:
     static inline const QString kKey = QStringLiteral("home-cheques-due-soon-banner");
     explicit ChequeDueSoonBanner(ProviderContainer& container, QWidget* parent = nullptr);
+    const ChequeListQuery& query() const { return m_query; }
 
 protected:
     QWidget* build() override;
@@ -53,7 +56,9 @@ protected:
 private:
     void follow();
 
+    ChequeListQuery m_query;
     Subscription m_subscription;
+    TimerHandle m_midnight;
 };
 
 // The first three invoices of the sales list as it is filtered now.
