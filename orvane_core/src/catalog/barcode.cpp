@@ -29,6 +29,25 @@ QString normalizeBarcode(const QString& text)
     return code;
 }
 
+BarcodeListAdd addBarcodeTo(const QStringList& barcodes, const QString& typed)
+{
+    BarcodeListAdd outcome{barcodes, std::nullopt, false};
+    const QString code = normalizeBarcode(typed);
+    if (code.isEmpty())
+        return outcome;
+    if (barcodes.contains(code)) {
+        outcome.error = QStringLiteral("این بارکد قبلاً اضافه شده است.");
+        return outcome;
+    }
+    if (barcodes.size() >= kMaxProductBarcodes) {
+        outcome.error = QStringLiteral("هر کالا حداکثر 10 بارکد می‌تواند داشته باشد.");
+        return outcome;
+    }
+    outcome.barcodes.append(code);
+    outcome.changed = true;
+    return outcome;
+}
+
 QCoro::Task<BarcodeLookupResult> lookupBarcode(std::shared_ptr<ProductRepository> repository,
                                                QString text)
 {

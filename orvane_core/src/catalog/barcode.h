@@ -4,8 +4,10 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace orvane {
@@ -17,6 +19,21 @@ class ProductRepository;
 // Nothing else changes: case and punctuation stay. Every barcode passes through this before it
 // is stored, compared or looked up.
 QString normalizeBarcode(const QString& text);
+
+// A product carries at most this many barcodes.
+inline constexpr int kMaxProductBarcodes = 10;
+
+// The outcome of offering a typed code to a product's barcode list.
+struct BarcodeListAdd
+{
+    QStringList barcodes;         // the list afterwards
+    std::optional<QString> error; // the refusal; the list is unchanged then
+    bool changed = false;         // a code was appended
+};
+
+// Normalises the typed text; an empty code adds nothing and is no refusal. A code already in the
+// list is refused before a full list is.
+BarcodeListAdd addBarcodeTo(const QStringList& barcodes, const QString& typed);
 
 // An active product carries the code.
 struct BarcodeFound

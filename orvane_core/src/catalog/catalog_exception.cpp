@@ -5,16 +5,25 @@
 
 namespace orvane {
 
-CatalogException::CatalogException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+CatalogException::CatalogException(QString message, FieldErrors fieldErrors)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
+      m_fieldErrors(std::move(fieldErrors))
 {
 }
 
 CatalogException CatalogException::fromFailure(const HttpFailure& failure)
 {
-    if (std::optional<QString> message = readErrorBody(failure).message)
-        return CatalogException(std::move(*message));
-    return CatalogException(apiFallbackMessage(failure));
+    const ErrorBody body = readErrorBody(failure);
+    FieldErrors fields;
+    // Field errors come only with an answer.
+    if (body.fieldErrors && failure.response() && failure.response()->status == 422) {
+        for (const FieldError& field : *body.fieldErrors)
+            if (const Json* first = field.first())
+                fields.emplace_back(field.field, errorTextOf(*first));
+    }
+    if (body.message)
+        return CatalogException(*body.message, std::move(fields));
+    return CatalogException(apiFallbackMessage(failure), std::move(fields));
 }
 
 } // namespace orvane

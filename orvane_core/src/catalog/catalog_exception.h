@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -13,17 +15,24 @@ namespace orvane {
 class CatalogException : public std::runtime_error
 {
 public:
-    explicit CatalogException(QString message);
+    // Field name as the server names it ("barcodes.3" included) and its first message, in the
+    // server's order.
+    using FieldErrors = std::vector<std::pair<QString, QString>>;
+
+    explicit CatalogException(QString message, FieldErrors fieldErrors = {});
 
     // The error body's `message` when the body is a JSON object and `message` is a text;
     // otherwise the connection text when no answer came, the generic text for anything else.
-    // Byte answers (downloads) are read from their raw body.
+    // Byte answers (downloads) are read from their raw body. A 422 with an `errors` object also
+    // carries the first text of each field.
     static CatalogException fromFailure(const HttpFailure& failure);
 
     const QString& message() const { return m_message; }
+    const FieldErrors& fieldErrors() const { return m_fieldErrors; }
 
 private:
     QString m_message;
+    FieldErrors m_fieldErrors;
 };
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include "features/account/account_page.h"
 #include "features/announcements/whats_new_page.h"
 #include "features/auth/login_page.h"
+#include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/starting_page.h"
@@ -12,6 +13,7 @@
 #include "platform/providers/providers.h"
 #include "platform/router/location.h"
 #include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "widgets/app_shell.h"
@@ -157,6 +159,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState& state) {
                         return new ProductListPage(
                             *c, ProductListPage::categoryFromLocation(state.location));
+                    }),
+        Route::page(routes::kProductCategories,
+                    [c](const RouteState&) {
+                        return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

@@ -52,6 +52,11 @@ QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQues
                 yes->setObjectName(question.yesKey);
                 if (!question.yesFilled)
                     yes->setProperty("orvaneVariant", QStringLiteral("text"));
+                if (question.yesDanger) {
+                    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+                    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
+                                           .arg(s.error.name(), s.onError.name()));
+                }
                 QObject::connect(yes, &QPushButton::clicked, content,
                                  [closer] { closer.close(true); });
                 actions->addWidget(yes);

@@ -23,6 +23,7 @@ struct CatalogQuestion
     std::optional<QString> yesText; // none: only the dismissing action
     QString yesKey;
     bool yesFilled = false; // a filled button rather than a text one
+    bool yesDanger = false; // in the error colours: the answer destroys something
 };
 
 QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question);

@@ -1,0 +1,474 @@
+#include "features/catalog/product_categories_parts.h"
+
+#include "app/theme_application.h"
+#include "features/catalog/catalog_chip.h"
+#include "widgets/material_icons.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextOption>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+QLabel* categoryMutedLabel(const QString& text, TextRole role, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setProperty("orvaneTone", QStringLiteral("variant"));
+    label->setFont(currentOrvaneTheme().font(role));
+    return label;
+}
+
+QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
+                        QWidget* parent, int size = 20)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, size));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+// A small rounded chip of text, as the summary's counts are shown.
+QLabel* categoryInfoChip(const QString& text, QWidget* parent)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    auto* chip = new QLabel(text, parent);
+    chip->setFont(currentOrvaneTheme().font(TextRole::labelMedium));
+    chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
+                                       "padding: 4px 10px; }")
+                            .arg(s.surfaceContainerHigh.name(), s.onSurfaceVariant.name()));
+    return chip;
+}
+
+} // namespace
+
+QString debugName(RowAction action)
+{
+    switch (action) {
+    case RowAction::addChild:
+        return QStringLiteral("RowAction.addChild");
+    case RowAction::rename:
+        return QStringLiteral("RowAction.rename");
+    case RowAction::move:
+        return QStringLiteral("RowAction.move");
+    case RowAction::viewProducts:
+        return QStringLiteral("RowAction.viewProducts");
+    case RowAction::delete_:
+        return QStringLiteral("RowAction.delete");
+    }
+    return {};
+}
+
+QString rowActionKey(RowAction action)
+{
+    return QStringLiteral("product-category-action-") +
+           debugName(action).mid(QStringLiteral("RowAction.").size());
+}
+
+// ---- CountBadge ----
+
+CountBadge::CountBadge(qint64 count, QWidget* parent)
+    : QWidget(parent), m_count(count), m_text(QString::number(count) + QStringLiteral(" محصول"))
+{
+    setObjectName(QStringLiteral("product-category-count"));
+    setFont(currentOrvaneTheme().font(TextRole::labelSmall));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(m_text);
+}
+
+QSize CountBadge::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_text) + 20, fontMetrics().height() + 8};
+}
+
+void CountBadge::paintEvent(QPaintEvent*)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath pill;
+    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    if (isFilled()) {
+        painter.fillPath(pill, s.surfaceContainerHighest);
+    } else {
+        painter.setPen(QPen(s.outlineVariant, 1));
+        painter.drawPath(pill);
+    }
+    painter.setPen(s.onSurfaceVariant);
+    QTextOption option(Qt::AlignCenter);
+    option.setTextDirection(Qt::RightToLeft);
+    painter.drawText(QRectF(rect()), m_text, option);
+}
+
+// ---- CategoryToolbar ----
+
+CategoryToolbar::CategoryToolbar(std::function<void(const QString&)> onSearch,
+                                 std::function<void(bool)> onEmptyOnly,
+                                 std::function<void()> onToggleAll, QWidget* parent)
+    : QWidget(parent), m_onSearch(std::move(onSearch)), m_onEmptyOnly(std::move(onEmptyOnly))
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 8);
+    column->setSpacing(8);
+
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(kSearchKey);
+    m_search->setPlaceholderText(QStringLiteral("جستجوی دسته‌بندی"));
+    m_search->setAccessibleName(m_search->placeholderText());
+    m_search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
+                        QLineEdit::LeadingPosition);
+    m_search->setClearButtonEnabled(false);
+    m_clear = categoryIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
+                         QStringLiteral("product-categories-search-clear"), this, 18);
+    m_clear->hide();
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(4);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_clear);
+    column->addLayout(searchRow);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_clear->setVisible(!text.isEmpty());
+        m_onSearch(text);
+    });
+    connect(m_clear, &QToolButton::clicked, this, [this] {
+        m_search->clear();
+        m_search->setFocus();
+    });
+
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    m_emptyOnly = new CatalogChip(QStringLiteral("فقط دسته‌های خالی"), {}, this);
+    m_emptyOnly->setObjectName(kEmptyOnlyKey);
+    connect(m_emptyOnly, &CatalogChip::clicked, this,
+            [this] { m_onEmptyOnly(!m_emptyOnly->isSelected()); });
+    line->addWidget(m_emptyOnly);
+    m_toggleAll = new QPushButton(this);
+    m_toggleAll->setObjectName(kToggleAllKey);
+    m_toggleAll->setProperty("orvaneVariant", QStringLiteral("text"));
+    connect(m_toggleAll, &QPushButton::clicked, this, [onToggleAll] { onToggleAll(); });
+    line->addWidget(m_toggleAll);
+    line->addStretch(1);
+    m_count = categoryMutedLabel(QString(), TextRole::labelMedium, this);
+    m_count->setObjectName(kCountKey);
+    line->addWidget(m_count);
+    column->addLayout(line);
+}
+
+void CategoryToolbar::show(bool emptyOnly, bool filtering, int total, int shown, bool allExpanded)
+{
+    m_emptyOnly->setSelected(emptyOnly);
+    m_toggleAll->setVisible(!filtering);
+    const QString label = allExpanded ? QStringLiteral("بستن همه") : QStringLiteral("باز کردن همه");
+    if (m_toggleAll->text() != label) {
+        m_toggleAll->setText(label);
+        m_toggleAll->setIcon(materialIcon(allExpanded ? QStringLiteral("unfold_less")
+                                                      : QStringLiteral("unfold_more"),
+                                          currentOrvaneTheme().scheme.primary, 18));
+    }
+    m_count->setText(categoryCountLine(filtering, total, shown));
+}
+
+void CategoryToolbar::clearSearch()
+{
+    const QSignalBlocker quiet(m_search);
+    m_search->clear();
+    m_clear->hide();
+}
+
+// ---- CategoryRow ----
+
+CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlighted,
+                         bool showMenu, std::function<void()> onToggle, std::function<void()> onTap,
+                         QWidget* parent)
+    : QAbstractButton(parent), m_id(row.category.id), m_selected(selected),
+      m_highlighted(highlighted)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    setObjectName(QStringLiteral("product-category-row-%1").arg(m_id));
+    setText(row.category.name);
+    setAccessibleName(row.category.name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setFixedHeight(kHeight);
+    connect(this, &QAbstractButton::clicked, this, [onTap] { onTap(); });
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(8 + kIndentStep * row.depth, 0, 8, 1);
+    layout->setSpacing(6);
+    auto* slot = new QWidget(this);
+    slot->setFixedSize(kToggleSlot, kToggleSlot);
+    if (row.canExpand) {
+        auto* slotLayout = new QHBoxLayout(slot);
+        slotLayout->setContentsMargins(0, 0, 0, 0);
+        // Closed, the chevron points the way the text reads.
+        const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+        auto* toggle = categoryIconButton(row.expanded ? QStringLiteral("expand_more")
+                                  : rtl        ? QStringLiteral("chevron_left")
+                                               : QStringLiteral("chevron_right"),
+                                  row.expanded ? QStringLiteral("بستن زیردسته‌ها")
+                                               : QStringLiteral("نمایش زیردسته‌ها"),
+                                  kToggleKey, slot);
+        connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
+        slotLayout->addWidget(toggle, 0, Qt::AlignCenter);
+    }
+    layout->addWidget(slot);
+
+    auto* name = new QLabel(slot);
+    name->setParent(this);
+    name->setObjectName(kNameKey);
+    name->setFont(theme.font(TextRole::bodyLarge));
+    name->setTextFormat(Qt::PlainText);
+    name->setProperty("fullText", row.category.name);
+    if (row.productsTotal == 0)
+        name->setProperty("orvaneTone", QStringLiteral("variant"));
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(40);
+    name->setText(row.category.name);
+    layout->addWidget(name, 1);
+    if (row.childCount > 0) {
+        auto* children = categoryMutedLabel(QString::number(row.childCount) + QStringLiteral(" زیردسته"),
+                                    TextRole::labelSmall, this);
+        children->setObjectName(QStringLiteral("product-category-children"));
+        layout->addWidget(children);
+    }
+    layout->addWidget(new CountBadge(row.productsTotal, this));
+    if (showMenu) {
+        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"), kMenuKey,
+                                this);
+        connect(menu, &QToolButton::clicked, this, [onTap] { onTap(); });
+        layout->addWidget(menu);
+    }
+}
+
+QSize CategoryRow::sizeHint() const
+{
+    return {240, kHeight};
+}
+
+void CategoryRow::paintEvent(QPaintEvent*)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    QPainter painter(this);
+    if (m_highlighted)
+        painter.fillRect(rect(), s.tertiaryContainer);
+    else if (m_selected)
+        painter.fillRect(rect(), s.secondaryContainer);
+    else if (underMouse())
+        painter.fillRect(rect(), overlayColor(Qt::transparent, s.onSurface, 0.04));
+    painter.setPen(s.outlineVariant);
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+    // The name is cut with an ellipsis where the row has no room for it.
+    if (auto* name = findChild<QLabel*>(kNameKey)) {
+        const QString full = name->property("fullText").toString();
+        const QString shown = name->fontMetrics().elidedText(full, Qt::ElideRight, name->width());
+        if (name->text() != shown)
+            name->setText(shown);
+    }
+}
+
+// ---- CategorySummary ----
+
+CategorySummary::CategorySummary(const ProductCategory& category, const ProductCategoryTree& tree,
+                                 const QHash<qint64, qint64>& totals, int spacing, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("product-category-summary"));
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(spacing, spacing, spacing, spacing);
+    column->setSpacing(6);
+    auto* title = new QLabel(category.name, this);
+    title->setObjectName(kTitleKey);
+    title->setFont(theme.font(TextRole::titleLarge));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    const QString path = tree.pathLabel(category.id);
+    if (!path.isEmpty() && path != category.name) {
+        auto* line = categoryMutedLabel(path, TextRole::bodySmall, this);
+        line->setObjectName(kPathKey);
+        line->setWordWrap(true);
+        column->addWidget(line);
+    }
+    const qint64 total = categoryTotalOf(category, totals);
+    const int children = int(tree.childrenOf(category.id).size());
+    auto* chips = new QHBoxLayout;
+    chips->setSpacing(8);
+    chips->addWidget(
+        categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this));
+    if (children > 0) {
+        chips->addWidget(
+            categoryInfoChip(QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"), this));
+        chips->addWidget(categoryInfoChip(QString::number(children) + QStringLiteral(" زیردسته"), this));
+    }
+    chips->addStretch(1);
+    column->addLayout(chips);
+}
+
+// ---- ActionTiles ----
+
+ActionTiles::ActionTiles(bool canAddChild, std::function<void(RowAction)> onAction,
+                         QWidget* parent)
+    : QWidget(parent)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    struct Tile
+    {
+        RowAction action;
+        const char* icon;
+        QString text;
+    };
+    std::vector<Tile> tiles;
+    if (canAddChild)
+        tiles.push_back({RowAction::addChild, "create_new_folder", QStringLiteral("افزودن زیردسته")});
+    tiles.push_back({RowAction::rename, "edit", QStringLiteral("تغییر نام")});
+    tiles.push_back({RowAction::move, "drive_file_move", QStringLiteral("انتقال")});
+    tiles.push_back({RowAction::viewProducts, "inventory_2", QStringLiteral("دیدن محصولات")});
+    tiles.push_back({RowAction::delete_, "delete_outline", QStringLiteral("حذف")});
+    for (const Tile& tile : tiles) {
+        const bool danger = tile.action == RowAction::delete_;
+        if (danger) {
+            auto* rule = new QFrame(this);
+            rule->setFrameShape(QFrame::HLine);
+            rule->setStyleSheet(QStringLiteral("color: %1;").arg(s.outlineVariant.name()));
+            column->addWidget(rule);
+        }
+        auto* button = new QPushButton(tile.text, this);
+        button->setObjectName(rowActionKey(tile.action));
+        button->setProperty("orvaneVariant", QStringLiteral("text"));
+        const QColor ink = danger ? s.error : s.onSurface;
+        button->setIcon(materialIcon(QString::fromLatin1(tile.icon), danger ? s.error : s.onSurfaceVariant, 22));
+        button->setIconSize(QSize(22, 22));
+        button->setMinimumHeight(48);
+        button->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 0 16px; "
+                                             "color: %1; }")
+                                  .arg(ink.name()));
+        const RowAction action = tile.action;
+        connect(button, &QPushButton::clicked, this, [onAction, action] { onAction(action); });
+        column->addWidget(button);
+    }
+}
+
+// ---- OverviewPane ----
+
+OverviewPane::OverviewPane(const ProductCategoryTree& tree, const QHash<qint64, qint64>& totals,
+                           QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("product-categories-overview-pane"));
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 32, 24, 24);
+    column->setSpacing(12);
+    column->addStretch(1);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(materialIcon(QStringLiteral("account_tree"), theme.scheme.primary, 48)
+                        .pixmap(48, 48));
+    icon->setAlignment(Qt::AlignCenter);
+    column->addWidget(icon);
+    auto* title = new QLabel(QStringLiteral("یک دسته‌بندی را انتخاب کنید"), this);
+    title->setFont(theme.font(TextRole::titleMedium));
+    title->setAlignment(Qt::AlignCenter);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* line = categoryMutedLabel(categoryOverviewLine(tree, totals), TextRole::bodyMedium, this);
+    line->setObjectName(kLineKey);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    column->addWidget(line);
+    column->addStretch(2);
+}
+
+// ---- CategoryRowList ----
+
+CategoryRowList::CategoryRowList(int rowHeight, QWidget* parent)
+    : QAbstractScrollArea(parent), m_rowHeight(rowHeight)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(rowHeight / 2);
+}
+
+void CategoryRowList::setRows(int count, RowFactory factory)
+{
+    for (QWidget* row : std::as_const(m_live)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_live.clear();
+    m_count = count;
+    m_factory = std::move(factory);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, count * m_rowHeight - viewport()->height()));
+    refreshRange();
+}
+
+void CategoryRowList::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    verticalScrollBar()->setPageStep(viewport()->height());
+    verticalScrollBar()->setRange(0, std::max(0, m_count * m_rowHeight - viewport()->height()));
+    refreshRange();
+}
+
+void CategoryRowList::scrollContentsBy(int, int)
+{
+    refreshRange();
+}
+
+void CategoryRowList::refreshRange()
+{
+    const int top = verticalScrollBar()->value();
+    const int first = m_rowHeight > 0 ? top / m_rowHeight : 0;
+    const int last = std::min(m_count - 1,
+                              m_rowHeight > 0 ? (top + viewport()->height()) / m_rowHeight : 0);
+    // Rows that left the view go; rows that came into it are made.
+    for (auto it = m_live.begin(); it != m_live.end();) {
+        if (it.key() < first || it.key() > last) {
+            it.value()->hide();
+            it.value()->deleteLater();
+            it = m_live.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int index = first; index <= last && m_factory; ++index) {
+        if (m_live.contains(index))
+            continue;
+        QWidget* row = m_factory(index, viewport());
+        m_live.insert(index, row);
+    }
+    placeRows();
+}
+
+void CategoryRowList::placeRows()
+{
+    const int top = verticalScrollBar()->value();
+    const int width = viewport()->width();
+    for (auto it = m_live.constBegin(); it != m_live.constEnd(); ++it) {
+        it.value()->setGeometry(0, it.key() * m_rowHeight - top, width, m_rowHeight);
+        it.value()->show();
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,215 @@
+#include "features/catalog/product_category_dialog.h"
+
+#include "api/connection_status.h"
+#include "app/theme_application.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/category_controller.h"
+#include "catalog/category_page_view.h"
+#include "features/auth/sign_in_parts.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/catalog_providers.h"
+#include "widgets/progress_spinner.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container,
+                                             std::optional<ProductCategory> editing,
+                                             std::optional<qint64> initialParentId,
+                                             ModalCloser<ProductCategory> closer, QWidget* parent)
+    : QWidget(parent), m_container(container), m_editing(std::move(editing)),
+      m_closer(std::move(closer))
+{
+    setObjectName(QStringLiteral("product-category-dialog"));
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    // What the choice shows at first is what a submit sends: a parent the rule does not allow is
+    // shown and sent as no parent.
+    m_parentId = initialCategoryParent(
+        m_container.read(productCategoryControllerProvider.notifier()).tree(), m_editing,
+        initialParentId);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(6);
+    auto* title = new QLabel(m_editing ? QStringLiteral("ویرایش دسته‌بندی")
+                                       : QStringLiteral("دسته‌بندی جدید"),
+                             this);
+    title->setFont(theme.font(TextRole::titleLarge));
+    column->addWidget(title);
+    column->addSpacing(10);
+
+    const QString nameLabel = QStringLiteral("نام دسته‌بندی");
+    column->addWidget(fieldCaption(nameLabel, this));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(kNameKey);
+    m_name->setAccessibleName(nameLabel);
+    m_name->setText(m_editing ? m_editing->name : QString());
+    column->addWidget(m_name);
+    m_nameError = errorLine(this, Qt::AlignLeading);
+    m_nameError->setObjectName(kNameErrorKey);
+    m_nameError->setMaximumHeight(m_nameError->fontMetrics().lineSpacing() * 3 + 2);
+    column->addWidget(m_nameError);
+    column->addSpacing(16);
+
+    const QString parentLabel = QStringLiteral("دسته‌بندی والد");
+    column->addWidget(fieldCaption(parentLabel, this));
+    m_parent = new QComboBox(this);
+    m_parent->setObjectName(kParentKey);
+    m_parent->setAccessibleName(parentLabel);
+    m_parent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_parent->setMinimumContentsLength(10);
+    column->addWidget(m_parent);
+    m_parentError = errorLine(this, Qt::AlignLeading);
+    m_parentError->setObjectName(kParentErrorKey);
+    column->addWidget(m_parentError);
+    connect(m_parent, &QComboBox::activated, this, [this](int index) {
+        const QVariant id = m_parent->itemData(index);
+        m_parentId = id.isValid() ? std::optional(id.toLongLong()) : std::nullopt;
+    });
+
+    column->addSpacing(12);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
+    m_cancel->setObjectName(kCancelKey);
+    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
+    actions->addWidget(m_cancel);
+    m_submit = new QPushButton(m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"), this);
+    m_submit->setObjectName(kSubmitKey);
+    m_submit->setMinimumWidth(96);
+    auto* submitLayout = new QHBoxLayout(m_submit);
+    submitLayout->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ProgressSpinner(18, m_submit);
+    m_spinner->hide();
+    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    actions->addWidget(m_submit);
+    column->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_name, &QLineEdit::textEdited, this, [this] { setErrorText(m_nameError, QString()); });
+
+    // The choices follow a reload of the list.
+    m_categories = m_container.listen(
+        productCategoryControllerProvider,
+        [this](const auto&, const std::vector<ProductCategory>&) { refreshParents(); });
+    refreshParents();
+    render();
+}
+
+void ProductCategoryDialog::refreshParents()
+{
+    const ProductCategoryTree tree =
+        m_container.read(productCategoryControllerProvider.notifier()).tree();
+    const QSignalBlocker quiet(m_parent);
+    m_parent->clear();
+    m_parent->addItem(kNoParent);
+    int current = 0;
+    for (const ProductCategoryNode& node :
+         allowedCategoryParents(tree, m_editing ? std::optional(m_editing->id) : std::nullopt)) {
+        const QString path = tree.pathLabel(node.category.id);
+        m_parent->addItem(fontMetrics().elidedText(path, Qt::ElideRight, kWidth - 96),
+                          node.category.id);
+        m_parent->setItemData(m_parent->count() - 1, path, Qt::ToolTipRole);
+        if (m_parentId == node.category.id)
+            current = m_parent->count() - 1;
+    }
+    m_parent->setCurrentIndex(current);
+    // A parent that left the choices is no longer what the dialog would send.
+    if (current == 0)
+        m_parentId.reset();
+}
+
+void ProductCategoryDialog::render()
+{
+    m_cancel->setEnabled(!m_saving);
+    m_submit->setEnabled(!m_saving);
+    m_name->setEnabled(!m_saving);
+    m_parent->setEnabled(!m_saving);
+    m_spinner->setVisible(m_saving);
+    m_submit->setText(m_saving ? QString()
+                      : m_editing ? QStringLiteral("ذخیره")
+                                  : QStringLiteral("افزودن"));
+}
+
+void ProductCategoryDialog::submit()
+{
+    if (m_saving)
+        return;
+    const std::optional<CategorySubmit> sent = categorySubmit(m_name->text(), m_editing, m_parentId);
+    if (!sent) {
+        setErrorText(m_nameError, kCategoryNameMissing);
+        return;
+    }
+    m_saving = true;
+    setErrorText(m_nameError, QString());
+    setErrorText(m_parentError, QString());
+    render();
+    runDetached(save(sent->name, sent->parentId, sent->clearParent));
+}
+
+QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> parentId,
+                                          bool clearParent)
+{
+    try {
+        ProductCategoryController& categories =
+            m_container.read(productCategoryControllerProvider.notifier());
+        if (m_editing) {
+            const ProductCategory edited = *m_editing;
+            co_await guarded(this, categories.updateCategory(edited.id, name, clearParent, parentId));
+            m_closer.close(ProductCategory{edited.id, name, parentId, edited.productsCount});
+        } else {
+            ProductCategory created =
+                co_await guarded(this, categories.createCategory(name, parentId));
+            m_closer.close(std::move(created));
+        }
+    } catch (const CatalogException& refused) {
+        m_saving = false;
+        // Each field's message under its field; the rest, or the message alone, under the name.
+        QStringList nameLines;
+        for (const auto& [field, message] : refused.fieldErrors()) {
+            if (field == QLatin1String("parent_id"))
+                setErrorText(m_parentError, message);
+            else
+                nameLines << message;
+        }
+        if (nameLines.isEmpty() && refused.fieldErrors().empty())
+            nameLines << refused.message();
+        setErrorText(m_nameError, nameLines.join(u'\n'));
+        render();
+    } catch (...) {
+        // Nobody awaits this task: any other failure still ends here, as a message.
+        m_saving = false;
+        setErrorText(m_nameError, genericFallbackText());
+        render();
+    }
+}
+
+QCoro::Task<std::optional<ProductCategory>>
+showProductCategoryDialog(QWidget* anchor, ProviderContainer& container,
+                          std::optional<ProductCategory> editing,
+                          std::optional<qint64> initialParentId)
+{
+    ProviderContainer* scope = &container;
+    DialogOptions options;
+    options.maxWidth = ProductCategoryDialog::kWidth + 48;
+    options.barrierDismissible = false;
+    co_return co_await showDialog<ProductCategory>(
+        anchor,
+        [scope, editing = std::move(editing),
+         initialParentId](ModalCloser<ProductCategory> closer) -> QWidget* {
+            return new ProductCategoryDialog(*scope, editing, initialParentId, std::move(closer));
+        },
+        options);
+}
+
+} // namespace orvane

@@ -1,0 +1,74 @@
+#pragma once
+
+// Creates or edits one category: its name and, within the three-level rule, its parent. Answers
+// the created or saved category.
+
+#include "catalog/models/product_category.h"
+#include "platform/providers/providers.h"
+#include "platform/ui/modal.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orvane {
+
+class ProgressSpinner;
+
+class ProductCategoryDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 400;
+    static inline const QString kNameKey = QStringLiteral("product-category-name-field");
+    static inline const QString kParentKey = QStringLiteral("product-category-parent-field");
+    static inline const QString kCancelKey = QStringLiteral("product-category-cancel-button");
+    static inline const QString kSubmitKey = QStringLiteral("product-category-submit-button");
+    static inline const QString kNameErrorKey = QStringLiteral("product-category-name-error");
+    static inline const QString kParentErrorKey = QStringLiteral("product-category-parent-error");
+    static inline const QString kNoParent = QStringLiteral("بدون والد");
+
+    ProductCategoryDialog(ProviderContainer& container, std::optional<ProductCategory> editing,
+                          std::optional<qint64> initialParentId,
+                          ModalCloser<ProductCategory> closer, QWidget* parent = nullptr);
+
+    bool isSaving() const { return m_saving; }
+    std::optional<qint64> chosenParent() const { return m_parentId; }
+
+private:
+    void refreshParents();
+    void render();
+    void submit();
+    QCoro::Task<> save(QString name, std::optional<qint64> parentId, bool clearParent);
+
+    ProviderContainer& m_container;
+    std::optional<ProductCategory> m_editing;
+    ModalCloser<ProductCategory> m_closer;
+    std::optional<qint64> m_parentId;
+    bool m_saving = false;
+    Subscription m_categories;
+
+    QLineEdit* m_name = nullptr;
+    QLabel* m_nameError = nullptr;
+    QComboBox* m_parent = nullptr;
+    QLabel* m_parentError = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_submit = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
+};
+
+// Opens the dialog over the window of `anchor`; a tap outside does not close it. The created or
+// saved category, or nothing when cancelled.
+QCoro::Task<std::optional<ProductCategory>>
+showProductCategoryDialog(QWidget* anchor, ProviderContainer& container,
+                          std::optional<ProductCategory> editing = std::nullopt,
+                          std::optional<qint64> initialParentId = std::nullopt);
+
+} // namespace orvane
