@@ -91,6 +91,8 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
             }
             if (auto refused = admit(call, access))
                 return *refused;
+            if (auto failed = takeInjectedFailure(store, request))
+                return *failed;
             return handler(call);
         }();
         // Worked out as the request came; a test may hold the sending back.

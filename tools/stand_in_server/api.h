@@ -110,6 +110,11 @@ void addGeneralAccountingRoutes(Routes& routes);
 void addGeneralDashboardRoutes(Routes& routes);
 void addGeneralMudianRoutes(Routes& routes);
 
+// The stand-in's switch for failing a request once (POST /_stand-in/fail-once), and the check
+// every route makes: the failure the request is to meet, taken off the list.
+void addStandInSwitchRoutes(Routes& routes);
+std::optional<Reply> takeInjectedFailure(Store& store, const httplib::Request& request);
+
 // Whether a path belongs to the general API: everything but the hub's routes (/oauth,
 // /api/auth, /api/tenants, /api/account, /api/apps) and the stand-in's own (/_stand-in).
 bool isGeneralApiPath(const std::string& path);

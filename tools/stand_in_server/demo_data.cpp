@@ -61,6 +61,8 @@ void seedDemoData(Store& store)
     // A customer account at a business the demo user does not work in.
     store.portalAccounts.push_back(
         {"pa-cafe-naranj", demo.mobile, "کافه نارنج", 1'850'000, "party_owes"});
+
+    seedNewBusinessDemo(store);
 }
 
 } // namespace orvane::standin

@@ -1,5 +1,6 @@
 // The general API's business setup: the wizard's defaults and its answers.
 #include "tools/stand_in_server/api.h"
+#include "tools/stand_in_server/invoicing_rules.h" // idempotent()
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +161,8 @@ Reply applySetup(Call& call)
 void addGeneralOnboardingRoutes(Routes& routes)
 {
     routes.get("/api/onboarding/business-setup", Access::business, showSetup);
-    routes.post("/api/onboarding/business-setup", Access::business, applySetup);
+    // A repeat with the same key and answers gets the first answer back and creates nothing.
+    routes.post("/api/onboarding/business-setup", Access::business, idempotent(applySetup));
 }
 
 } // namespace orvane::standin

@@ -91,6 +91,7 @@ void StandInServer::start(int port)
     addGeneralAccountingRoutes(routes);
     addGeneralDashboardRoutes(routes);
     addGeneralMudianRoutes(routes);
+    addStandInSwitchRoutes(routes);
 
     const char* const host = "127.0.0.1";
     if (port == 0)
@@ -115,6 +116,12 @@ std::string StandInServer::baseUrl() const
 void StandInServer::setGeneralApiReachable(bool reachable)
 {
     m_store->generalApiDown = !reachable;
+}
+
+void StandInServer::failOnce(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.insert(method + " " + path);
 }
 
 RequestHold& StandInServer::answers()

@@ -22,6 +22,11 @@ inline constexpr char kDemoMobile[] = "09120000000";
 inline constexpr char kDemoPassword[] = "orvane-demo";
 inline constexpr char kDemoShop[] = "فروشگاه دیجیتال آرین";
 inline constexpr char kDemoMarket[] = "سوپرمارکت برادران رضایی";
+// A second user, owner of a business just opened: its welcome is not completed, its chart of
+// accounts not built and it has no cash box or bank account yet.
+inline constexpr char kNewBusinessMobile[] = "09120000001";
+inline constexpr char kNewBusinessPassword[] = "orvane-new";
+inline constexpr char kNewBusiness[] = "کارگاه چوب نیلوفر";
 
 struct StandInOptions
 {
@@ -68,6 +73,11 @@ public:
     // answering. Takes effect for the next request; callable from any thread.
     void setGeneralApiReachable(bool reachable);
     bool generalApiReachable() const;
+
+    // The next request of `method` ("PATCH") to `path` (without the query) is answered 500 with
+    // a message and changes nothing; later ones are served again. Each call adds one failure.
+    // Callable from any thread.
+    void failOnce(const std::string& method, const std::string& path);
 
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.

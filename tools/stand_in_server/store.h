@@ -191,6 +191,8 @@ struct Store
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
     // Read before a request is routed, without the mutex.
     std::atomic<bool> generalApiDown{false};
+    // Requests ("METHOD path") to answer with a failure once each (see StandInServer::failOnce).
+    std::multiset<std::string> failingOnce;
     // Answers a test holds back (see StandInServer::answers); used without the mutex.
     RequestHold hold;
 
@@ -242,5 +244,7 @@ void seedDemoCatalog(Store& store, Business& business);
 void seedDemoInvoicing(Store& store, Business& business);
 // A few announcements of the last weeks.
 void seedDemoAnnouncements(Store& store);
+// The second user and the business it has just opened (called by seedDemoData, last).
+void seedNewBusinessDemo(Store& store);
 
 } // namespace orvane::standin

@@ -1,6 +1,7 @@
 #include "onboarding/business_setup_repository.h"
 
 #include "api/api_request.h"
+#include "api/idempotency.h"
 #include "api/json_read.h"
 #include "onboarding/onboarding_errors.h"
 
@@ -32,10 +33,13 @@ QCoro::Task<BusinessSetupData> BusinessSetupRepository::getSetup() const
     }
 }
 
-QCoro::Task<> BusinessSetupRepository::apply(BusinessSetupSubmission submission) const
+QCoro::Task<> BusinessSetupRepository::apply(BusinessSetupSubmission submission,
+                                             std::optional<QString> idempotencyKey) const
 {
-    return sendApiIgnoringAnswer(m_client, apiRequest("POST", kSetupPath, {}, submission.toJson()),
-                                 &onboardingFailure);
+    HttpRequest request = apiRequest("POST", kSetupPath, {}, submission.toJson());
+    if (idempotencyKey)
+        request.headers.set(kIdempotencyKeyHeader, *idempotencyKey);
+    return sendApiIgnoringAnswer(m_client, std::move(request), &onboardingFailure);
 }
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace orvane {
 
@@ -20,8 +21,10 @@ public:
     // GET "/api/onboarding/business-setup". An answer of the wrong shape is an
     // OnboardingException too; a malformed fiscal year date passes as MalformedAnswer.
     QCoro::Task<BusinessSetupData> getSetup() const;
-    // POST "/api/onboarding/business-setup"; the answer's body is not read.
-    QCoro::Task<> apply(BusinessSetupSubmission submission) const;
+    // POST "/api/onboarding/business-setup"; the answer's body is not read. The key, when given,
+    // travels as the request's Idempotency-Key, so a repeat of the same answers is recognised.
+    QCoro::Task<> apply(BusinessSetupSubmission submission,
+                        std::optional<QString> idempotencyKey = std::nullopt) const;
 
 private:
     std::shared_ptr<HubApiClient> m_client;

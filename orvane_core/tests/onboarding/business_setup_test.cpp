@@ -264,6 +264,24 @@ TEST_F(BusinessSetupRepositoryTest, SubmissionSendsTheSetAnswersInOrder)
     EXPECT_EQ(sent(BusinessSetupSubmission()).dump(), "{}");
 }
 
+TEST_F(BusinessSetupRepositoryTest, AGivenKeyTravelsWithEverySendAndNoneGetsAFreshOne)
+{
+    const auto keyOf = [this](std::optional<QString> key) {
+        server.enqueue(TestResponse(200, "{}"));
+        const auto outcome = settle(clock, testing::finished(repository()->apply(
+                                               BusinessSetupSubmission::skipping(), key)));
+        EXPECT_TRUE(outcome.value);
+        return server.requests().back().header("Idempotency-Key");
+    };
+    const QString given = QStringLiteral("0123456789abcdef");
+    EXPECT_EQ(keyOf(given), given.toStdString());
+    EXPECT_EQ(keyOf(given), given.toStdString()) << "the same key on a repeat";
+    const std::string fresh = keyOf(std::nullopt);
+    EXPECT_EQ(fresh.size(), 16u);
+    EXPECT_NE(fresh, given.toStdString());
+    EXPECT_NE(keyOf(std::nullopt), fresh);
+}
+
 TEST_F(BusinessSetupRepositoryTest, TheDataEntryReadsAfreshForEveryVisit)
 {
     server.setHandler([](const TestRequest&) { return answerWith(minimalData()); });
