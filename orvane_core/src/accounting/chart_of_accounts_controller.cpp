@@ -1,48 +1,14 @@
 #include "accounting/chart_of_accounts_controller.h"
 
-#include "accounting/chart_of_accounts_exception.h"
 #include "accounting/chart_of_accounts_repository.h"
-#include "api/connection_status.h"
-#include "auth/auth_controller.h"
-#include "auth/auth_state.h"
 #include "providers/accounting_providers.h"
-#include "providers/auth_providers.h"
 
 namespace orvane {
 
-ChartOfAccountsState ChartOfAccountsController::build(Ref& ref)
+QCoro::Task<ChartOfAccountsLoaded> ChartOfAccountsController::fetch()
 {
-    m_hasBusiness = ref.watch(authControllerProvider.select(&activeTenantIdOf)).has_value();
-    ++m_ticket;
-    ref.onDispose([this] { ++m_ticket; });
-    if (m_hasBusiness) {
-        ref.afterBuild([this, alive = guard()] {
-            if (!alive.expired())
-                reload();
-        });
-    }
-    return ChartOfAccountsLoading{};
-}
-
-QCoro::Task<> ChartOfAccountsController::reload()
-{
-    if (!m_hasBusiness)
-        co_return;
-    const quint64 ticket = ++m_ticket;
-    setState(ChartOfAccountsLoading{});
-    ChartOfAccountsState next = ChartOfAccountsLoading{};
-    try {
-        const auto repository = ref().read(chartOfAccountsRepositoryProvider);
-        next = ChartOfAccountsLoaded{co_await guarded(repository->listAccounts())};
-    } catch (const ChartOfAccountsException& error) {
-        next = ChartOfAccountsError{error.message()};
-    } catch (...) {
-        // An answer that does not read must not leave every account field loading.
-        next = ChartOfAccountsError{genericFallbackText()};
-    }
-    if (ticket != m_ticket)
-        co_return;
-    setState(std::move(next));
+    const auto repository = ref().read(chartOfAccountsRepositoryProvider);
+    co_return ChartOfAccountsLoaded{co_await guarded(repository->listAccounts())};
 }
 
 QCoro::Task<> ChartOfAccountsController::createAccount(QString code, QString name,

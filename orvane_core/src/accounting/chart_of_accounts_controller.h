@@ -1,6 +1,8 @@
 #pragma once
 
+#include "accounting/chart_of_accounts_exception.h"
 #include "accounting/models/account.h"
+#include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
@@ -35,18 +37,24 @@ struct ChartOfAccountsError
 using ChartOfAccountsState =
     std::variant<ChartOfAccountsLoading, ChartOfAccountsLoaded, ChartOfAccountsError>;
 
+struct ChartOfAccountsShape
+{
+    using State = ChartOfAccountsState;
+    using Loading = ChartOfAccountsLoading;
+    using Loaded = ChartOfAccountsLoaded;
+    using Error = ChartOfAccountsError;
+    using Failure = ChartOfAccountsException;
+};
+
 // The whole chart of the active business, for every screen and form that offers accounts. A
 // change of business starts over with a load for the new one, and only the latest load sets the
 // state, so no account of another business is shown or posted. Without an active business it
 // stays loading and sends nothing.
-class ChartOfAccountsController : public Notifier<ChartOfAccountsState>
+class ChartOfAccountsController : public BusinessValueController<ChartOfAccountsShape>
 {
 public:
-    ChartOfAccountsState build(Ref& ref) override;
+    ChartOfAccountsState build(Ref& ref) override { return loadForActiveBusiness(ref); }
 
-    // Loading, then the chart; a failed request gives its message as the error, an answer that
-    // does not read the generic text. Never throws.
-    QCoro::Task<> reload();
     // Each calls the client and, when it succeeded, awaits a reload. A failure reaches the caller
     // before any reload, with the state as it was.
     QCoro::Task<> createAccount(QString code, QString name, std::optional<QString> nameEn,
@@ -58,9 +66,8 @@ public:
     QCoro::Task<> bootstrapAccounts(std::optional<BusinessCategory> category,
                                     std::optional<QDate> fiscalYearStart);
 
-private:
-    bool m_hasBusiness = false;
-    quint64 m_ticket = 0; // raised by every load and every change of business
+protected:
+    QCoro::Task<ChartOfAccountsLoaded> fetch() override;
 };
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "accounting/fiscal_year_exception.h"
 #include "accounting/models/fiscal_year.h"
+#include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
@@ -34,27 +36,35 @@ struct FiscalYearError
 
 using FiscalYearState = std::variant<FiscalYearLoading, FiscalYearLoaded, FiscalYearError>;
 
+struct FiscalYearShape
+{
+    using State = FiscalYearState;
+    using Loading = FiscalYearLoading;
+    using Loaded = FiscalYearLoaded;
+    using Error = FiscalYearError;
+    using Failure = FiscalYearException;
+};
+
 // The fiscal-year screen's data: the current year and the closed ones. It belongs to the active
 // business: a switch starts over with a load for the new business, and only the latest load
 // sets the state, so a slow answer for an earlier load (or the previous business) is dropped.
 // Without an active business it stays loading and sends nothing.
-class FiscalYearController : public Notifier<FiscalYearState>
+//
+// reload(): loading, then the current year and then the full list (one after the other). A
+// failed request gives its message as the error; an answer that does not read gives the
+// generic text, so the screen never waits for good. Never throws.
+class FiscalYearController : public BusinessValueController<FiscalYearShape>
 {
 public:
-    FiscalYearState build(Ref& ref) override;
+    FiscalYearState build(Ref& ref) override { return loadForActiveBusiness(ref); }
 
-    // Loading, then the current year and then the full list (one after the other). A failed
-    // request gives its message as the error; an answer that does not read gives the generic
-    // text, so the screen never waits for good. Never throws.
-    QCoro::Task<> reload();
     // Each writes, then awaits a reload; a FiscalYearException of the write reaches the caller
     // with the state untouched and no reload.
     QCoro::Task<> close(qint64 id);
     QCoro::Task<> updateBoundaries(qint64 id, QDate startDate, QDate endDate);
 
-private:
-    bool m_hasBusiness = false;
-    quint64 m_ticket = 0; // raised by every load and every change of business
+protected:
+    QCoro::Task<FiscalYearLoaded> fetch() override;
 };
 
 } // namespace orvane

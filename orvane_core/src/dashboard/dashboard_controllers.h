@@ -1,5 +1,7 @@
 #pragma once
 
+#include "auth/business_value_controller.h"
+#include "dashboard/dashboard_exception.h"
 #include "dashboard/models/dashboard_models.h"
 #include "platform/providers/providers.h"
 
@@ -39,25 +41,26 @@ struct DashboardTrendsError
 using DashboardTrendsState =
     std::variant<DashboardTrendsLoading, DashboardTrendsLoaded, DashboardTrendsError>;
 
+struct DashboardTrendsShape
+{
+    using State = DashboardTrendsState;
+    using Loading = DashboardTrendsLoading;
+    using Loaded = DashboardTrendsLoaded;
+    using Error = DashboardTrendsError;
+    using Failure = DashboardException;
+};
+
 // The sales trends of the chosen period. Every build (a change of period or of business, an
 // invalidation) goes back to loading and loads again; of overlapping loads only the one started
 // last sets the state, results and errors alike. Without an active business it stays loading.
-class DashboardTrendsController : public Notifier<DashboardTrendsState>
+// reload() is the card's retry: loading at once, then the period chosen at this moment.
+class DashboardTrendsController : public BusinessValueController<DashboardTrendsShape>
 {
 public:
     DashboardTrendsState build(Ref& ref) override;
 
-    // The card's retry: loading at once, then the period chosen at this moment. Never throws.
-    QCoro::Task<> reload();
-
-    // Grows with every load and every build, for the controller's whole life.
-    quint64 loadCounter() const { return m_loadCounter; }
-
-private:
-    QCoro::Task<> load(DashboardPeriod period);
-
-    bool m_hasBusiness = false;
-    quint64 m_loadCounter = 0;
+protected:
+    QCoro::Task<DashboardTrendsLoaded> fetch() override;
 };
 
 struct ReceivablesPayablesLoading
@@ -83,19 +86,25 @@ struct ReceivablesPayablesError
 using ReceivablesPayablesState =
     std::variant<ReceivablesPayablesLoading, ReceivablesPayablesLoaded, ReceivablesPayablesError>;
 
+struct ReceivablesPayablesShape
+{
+    using State = ReceivablesPayablesState;
+    using Loading = ReceivablesPayablesLoading;
+    using Loaded = ReceivablesPayablesLoaded;
+    using Error = ReceivablesPayablesError;
+    using Failure = DashboardException;
+};
+
 // What customers owe and what the business owes. Like the trends: a build (also a change of
 // business) loads again, and only the latest load sets the state.
-class ReceivablesPayablesController : public Notifier<ReceivablesPayablesState>
+// reload() is also the card's retry.
+class ReceivablesPayablesController : public BusinessValueController<ReceivablesPayablesShape>
 {
 public:
-    ReceivablesPayablesState build(Ref& ref) override;
+    ReceivablesPayablesState build(Ref& ref) override { return loadForActiveBusiness(ref); }
 
-    // Loading, then the summary; also the card's retry. Never throws.
-    QCoro::Task<> load();
-
-private:
-    bool m_hasBusiness = false;
-    quint64 m_ticket = 0;
+protected:
+    QCoro::Task<ReceivablesPayablesLoaded> fetch() override;
 };
 
 } // namespace orvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
+#include "treasury/treasury_exception.h"
 #include "treasury/models/treasury_values.h"
 
 #include <QCoro/QCoroTask>
@@ -32,21 +34,25 @@ using TreasuryBalanceSummaryState =
     std::variant<TreasuryBalanceSummaryLoading, TreasuryBalanceSummaryLoaded,
                  TreasuryBalanceSummaryError>;
 
+struct TreasuryBalanceSummaryShape
+{
+    using State = TreasuryBalanceSummaryState;
+    using Loading = TreasuryBalanceSummaryLoading;
+    using Loaded = TreasuryBalanceSummaryLoaded;
+    using Error = TreasuryBalanceSummaryError;
+    using Failure = TreasuryException;
+};
+
 // The home card's balances of all treasury accounts. Only the latest load reaches the state, so
 // an answer that left before a money movement never replaces the one that came after it.
-class TreasuryBalanceSummaryController : public Notifier<TreasuryBalanceSummaryState>
+class TreasuryBalanceSummaryController
+    : public BusinessValueController<TreasuryBalanceSummaryShape>
 {
 public:
-    TreasuryBalanceSummaryState build(Ref& ref) override;
+    TreasuryBalanceSummaryState build(Ref& ref) override { return loadForActiveBusiness(ref); }
 
-    // Through the loading state; a TreasuryException ends in the error state, other failures
-    // reach the caller.
-    QCoro::Task<> reload();
-
-private:
-    QCoro::Task<> reloadUnawaited();
-
-    quint64 m_generation = 0;
+protected:
+    QCoro::Task<TreasuryBalanceSummaryLoaded> fetch() override;
 };
 
 } // namespace orvane

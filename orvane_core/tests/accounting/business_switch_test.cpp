@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(receivablesPayablesControllerProvider); },
-            [](auto& t) { return t.container->read(receivablesPayablesControllerProvider.notifier()).load(); },
+            [](auto& t) { return t.container->read(receivablesPayablesControllerProvider.notifier()).reload(); },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(receivablesPayablesControllerProvider);
                 if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))

@@ -164,9 +164,9 @@ TEST_F(DashboardControllersTest, ReceivablesAnsweredInReverseOrderKeepTheLatest)
     const auto held = script->add("GET", "/api/dashboard/receivables-payables",
                                   dataAnswer(receivables(2)), true);
     script->add("GET", "/api/dashboard/receivables-payables", dataAnswer(receivables(3)));
-    auto earlier = controller.load();
+    auto earlier = controller.reload();
     awaitClaimed(2);
-    auto later = controller.load();
+    auto later = controller.reload();
     ASSERT_TRUE(driveUntil([&] {
         const auto state = debts();
         return std::holds_alternative<ReceivablesPayablesLoaded>(state) &&

@@ -2,8 +2,11 @@
 
 // A general API fixture for controller tests: the test server answers through `route`, failures
 // can be switched on per request, and every answer passes the gate, which holds it while
-// `gate->holds` says so.
+// `gate->holds` says so. It is signed in to business 1, as every screen that moves money is.
 
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "providers/auth_providers.h"
 #include "support/answer_gate.h"
 #include "support/general_client_fixture.h"
 
@@ -32,6 +35,8 @@ protected:
             return route(request);
         });
         general().addInterceptor(gate);
+        activeTenant = 1;
+        container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{}, 1});
     }
 
     // The handler calls the derived fixture's `route`, so the server stops while the whole

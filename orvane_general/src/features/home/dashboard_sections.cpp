@@ -197,7 +197,7 @@ QWidget* ReceivablesPayablesSection::build()
     if (std::holds_alternative<ReceivablesPayablesError>(state)) {
         ProviderContainer* container = &m_container;
         return new HomeCardError(QStringLiteral("مطالبات و بدهی‌ها"), [container] {
-            runDetached(container->read(receivablesPayablesControllerProvider.notifier()).load());
+            runDetached(container->read(receivablesPayablesControllerProvider.notifier()).reload());
         });
     }
     if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
