@@ -153,7 +153,9 @@ TEST_F(WhatsNewPageTest, failureShowsTheErrorOnlyWithNothingToShowAndTheRetryLoa
     page->setFocus();
     QTest::keyClick(page.get(), Qt::Key_F5);
     ASSERT_TRUE(driveUntil([&] { return fetches() == 3; })) << "F5 loads again";
-    EXPECT_TRUE(driveUntil([&] { return cards() == QStringList{"announcement-x"}; }));
+    // F5 during a load is ignored: the next one waits until this one is over.
+    EXPECT_TRUE(driveUntil(
+        [&] { return cards() == QStringList{"announcement-x"} && !page->isLoading(); }));
 
     // A later failure keeps the list on screen.
     fail();
