@@ -4,6 +4,7 @@
 #include "features/announcements/whats_new_page.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_categories_page.h"
+#include "features/catalog/product_form_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/starting_page.h"
@@ -20,6 +21,8 @@
 #include "auth/auth_controller.h"
 #include "onboarding/user_preferences_controller.h"
 #include "version/version_check_controller.h"
+
+#include <QLabel>
 
 #include <variant>
 
@@ -159,6 +162,21 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState& state) {
                         return new ProductListPage(
                             *c, ProductListPage::categoryFromLocation(state.location));
+                    }),
+        Route::page(routes::kProductNew,
+                    [c](const RouteState&) {
+                        return new ProductFormPage(*c, ProductFormMode::create);
+                    }),
+        Route::page(routes::kProductEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        // The form edits the product it is handed; it never loads one itself.
+                        if (!state.extra.canConvert<Product>()) {
+                            auto* missing = new QLabel(ProductFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new ProductFormPage(*c, ProductFormMode::edit,
+                                                   state.extra.value<Product>());
                     }),
         Route::page(routes::kProductCategories,
                     [c](const RouteState&) {

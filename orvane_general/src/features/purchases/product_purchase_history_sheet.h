@@ -1,0 +1,78 @@
+#pragma once
+
+// Every issued purchase of one product, a page at a time: from whom, when, on which invoice, how
+// many, at what unit price and, when side costs changed it, at what landed unit cost. A row opens
+// its purchase invoice.
+
+#include "catalog/models/product.h"
+#include "catalog/models/product_purchase.h"
+#include "formatting/money_format.h"
+#include "platform/providers/providers.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace orvane {
+
+// The quantity rounded to four decimals, without a decimal point when whole: 1.23456 -> 1.2346.
+QString purchaseQuantityText(double quantity);
+// The date, "فاکتور " and the number when there is one, "تعداد " and the quantity, joined by " · ".
+QString purchaseSubtitle(const ProductPurchase& purchase);
+
+class ProductPurchaseHistorySheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxWidth = 640;
+    static inline const QString kListKey = QStringLiteral("product-purchase-history");
+    static inline const QString kTitleKey = QStringLiteral("product-purchase-history-title");
+    static inline const QString kEmptyKey = QStringLiteral("product-purchase-history-empty");
+    static inline const QString kMoreKey = QStringLiteral("product-purchase-history-more");
+    static inline const QString kRetryKey = QStringLiteral("product-purchase-history-retry");
+    static inline const QString kLoadingKey = QStringLiteral("product-purchase-history-loading");
+    static inline const QString kEmptyText =
+        QStringLiteral("هنوز خریدی از این کالا ثبت نشده است.");
+    // "purchase-history-<invoice id>".
+    static QString rowKey(qint64 invoiceId);
+
+    ProductPurchaseHistorySheet(ProviderContainer& container, Product product,
+                                QWidget* parent = nullptr);
+
+    const std::vector<ProductPurchase>& rows() const { return m_rows; }
+    bool isLoading() const { return m_loading; }
+    int pagesLoaded() const { return m_page; }
+
+    // The next page (the first one right after the sheet is built); also the retry.
+    void loadMore();
+
+private:
+    QCoro::Task<> load(int page);
+    QWidget* card(const ProductPurchase& purchase);
+    void renderRows(size_t from);
+    void renderFooter();
+
+    ProviderContainer& m_container;
+    Product m_product;
+    std::vector<ProductPurchase> m_rows;
+    bool m_loading = true;
+    bool m_hasMore = false;
+    std::optional<QString> m_error;
+    int m_page = 0;
+    Subscription m_money;
+
+    QVBoxLayout* m_cards = nullptr;
+    QVBoxLayout* m_footer = nullptr;
+};
+
+// Opens the sheet over the window of `anchor`; completes when it is closed.
+QCoro::Task<> showProductPurchaseHistory(QWidget* anchor, ProviderContainer& container,
+                                         Product product);
+
+} // namespace orvane
