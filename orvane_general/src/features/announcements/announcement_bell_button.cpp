@@ -11,8 +11,53 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPainter>
 
 namespace orvane {
+
+namespace {
+
+// The count on the bell: a pill in the error colour, drawn here rather than by a style sheet so
+// that no rule of the window's sheet can take its background away.
+class BellBadge : public QLabel
+{
+public:
+    BellBadge(const QString& text, QColor fill, QColor ink, QWidget* parent)
+        : QLabel(text, parent), m_fill(std::move(fill)), m_ink(std::move(ink))
+    {
+        QFont bold = currentOrvaneTheme().font(TextRole::labelSmall);
+        bold.setWeight(QFont::Bold);
+        setFont(bold);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int height = 16;
+        return {std::max(height, fontMetrics().horizontalAdvance(text()) + 8), height};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_fill);
+        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+        painter.setPen(m_ink);
+        painter.setFont(font());
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_fill;
+    QColor m_ink;
+};
+
+} // namespace
 
 QString AnnouncementBellButton::badgeText(int unread)
 {
@@ -58,17 +103,8 @@ void AnnouncementBellButton::showCount(int unread)
     delete m_badge;
     m_badge = nullptr;
     if (unread > 0) {
-        auto* badge = new QLabel(badgeText(unread), this);
+        auto* badge = new BellBadge(badgeText(unread), theme.scheme.error, theme.scheme.onError, this);
         badge->setObjectName(kBadgeKey);
-        badge->setAlignment(Qt::AlignCenter);
-        QFont font = theme.font(TextRole::labelSmall);
-        badge->setFont(font);
-        badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 8px; "
-                                            "padding: 0 4px;")
-                                 .arg(theme.scheme.onError.name(), theme.scheme.error.name()));
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        badge->adjustSize();
-        badge->setMinimumSize(16, 16);
         m_badge = badge;
         placeBadge();
         badge->show();
@@ -79,7 +115,7 @@ void AnnouncementBellButton::placeBadge()
 {
     if (!m_badge)
         return;
-    const QSize size = m_badge->sizeHint().expandedTo(QSize(16, 16));
+    const QSize size = m_badge->sizeHint();
     m_badge->resize(size);
     // At the icon's top outer corner, on the side the reading runs towards.
     const int x = layoutDirection() == Qt::RightToLeft ? 2 : width() - size.width() - 2;

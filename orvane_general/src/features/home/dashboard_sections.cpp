@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -31,18 +32,29 @@ HomeSection::HomeSection(ProviderContainer& container, QWidget* parent)
 
 void HomeSection::render()
 {
-    if (m_content) {
-        m_content->hide();
-        // Later, not now: the change may come from a tap inside the old content.
-        m_content->deleteLater();
-        m_content = nullptr;
+    // Reading an entry while building may notify this section again: that render waits for the
+    // one under way, or both would place a card.
+    if (m_rendering) {
+        m_renderAgain = true;
+        return;
     }
-    m_content = build();
-    if (m_content) {
-        m_content->setParent(this);
-        m_layout->addWidget(m_content);
-        m_content->show();
-    }
+    m_rendering = true;
+    do {
+        m_renderAgain = false;
+        if (m_content) {
+            m_content->hide();
+            // Later, not now: the change may come from a tap inside the old content.
+            m_content->deleteLater();
+            m_content = nullptr;
+        }
+        m_content = build();
+        if (m_content) {
+            m_content->setParent(this);
+            m_layout->addWidget(m_content);
+            m_content->show();
+        }
+    } while (m_renderAgain);
+    m_rendering = false;
     setVisible(m_content != nullptr);
 }
 
@@ -63,6 +75,90 @@ HomeNavigation HomeSection::navigation() const
 }
 
 namespace {
+
+// The chips side by side from the reading start, moved to a new line when the next one does not
+// fit, so a narrow column never cuts one.
+class ChipWrapLayout final : public QLayout
+{
+public:
+    ChipWrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_spacing(spacing)
+    {
+        setContentsMargins(0, 0, 0, 0);
+    }
+    ~ChipWrapLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0))
+            delete item;
+    }
+
+    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override
+    {
+        return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
+    }
+    QLayoutItem* takeAt(int index) override
+    {
+        if (index < 0 || index >= count())
+            return nullptr;
+        QLayoutItem* item = m_items[size_t(index)];
+        m_items.erase(m_items.begin() + index);
+        return item;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem* item : m_items) {
+            width += (width > 0 ? m_spacing : 0) + item->sizeHint().width();
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override
+    {
+        QSize size;
+        for (QLayoutItem* item : m_items)
+            size = size.expandedTo(item->minimumSize());
+        return size;
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    int arrange(const QRect& area, bool apply) const
+    {
+        int x = 0;
+        int y = 0;
+        int lineHeight = 0;
+        for (QLayoutItem* item : m_items) {
+            const QSize hint = item->sizeHint();
+            if (x > 0 && x + hint.width() > area.width()) {
+                x = 0;
+                y += lineHeight + m_spacing;
+                lineHeight = 0;
+            }
+            if (apply) {
+                const QRect logical(area.x() + x, area.y() + y, std::min(hint.width(), area.width()),
+                                    hint.height());
+                item->setGeometry(
+                    QStyle::visualRect(parentWidget()->layoutDirection(), area, logical));
+            }
+            x += hint.width() + m_spacing;
+            lineHeight = std::max(lineHeight, hint.height());
+        }
+        return y + lineHeight;
+    }
+
+    int m_spacing;
+    std::vector<QLayoutItem*> m_items;
+};
 
 QString dashboardPeriodLabel(DashboardPeriod period)
 {
@@ -102,15 +198,20 @@ PeriodSelector::PeriodSelector(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     setAccessibleName(QStringLiteral("بازه زمانی"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = new ChipWrapLayout(this, 8);
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    // The chosen chip in the primary container's colours; the others keep the outlined look.
+    const QString chosenStyle =
+        QStringLiteral("QPushButton:checked { background: %1; color: %2; border-color: %3; }")
+            .arg(scheme.primaryContainer.name(), scheme.onPrimaryContainer.name(),
+                 scheme.primary.name());
     for (const DashboardPeriod period : kDashboardPeriods) {
         auto* chip = new QPushButton(dashboardPeriodLabel(period), this);
         chip->setObjectName(chipKey(period));
         chip->setCheckable(true);
         chip->setProperty("orvaneVariant", QStringLiteral("outlined"));
         chip->setCursor(Qt::PointingHandCursor);
+        chip->setStyleSheet(chosenStyle);
         connect(chip, &QPushButton::clicked, this, [this, period] {
             // Choosing the chosen period again changes nothing, and it stays chosen.
             m_container.read(dashboardPeriodControllerProvider.notifier()).select(period);
@@ -118,7 +219,6 @@ PeriodSelector::PeriodSelector(ProviderContainer& container, QWidget* parent)
         });
         row->addWidget(chip);
     }
-    row->addStretch(1);
     m_subscription = m_container.listen(
         dashboardPeriodControllerProvider,
         [this](const auto&, const DashboardPeriod& next) { showPeriod(next); });

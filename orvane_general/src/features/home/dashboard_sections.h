@@ -36,6 +36,8 @@ protected:
 private:
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    bool m_rendering = false;
+    bool m_renderAgain = false;
 };
 
 // Four chips, one per period; the chosen one is checked. Read out as one group.

@@ -53,8 +53,12 @@ QString activeBusinessName(const AuthState& session)
 
 namespace {
 
-// The navy of the balance card, the same in both themes.
-const QColor kHomeBalanceNavy = QColor::fromRgb(0x1E, 0x29, 0x3B);
+// The navy of the balance card. The dark theme's cards are the light theme's navy, so there the
+// card takes a bluer navy that still stands apart from them under the same white text.
+QColor homeBalanceNavy(bool dark)
+{
+    return dark ? QColor::fromRgb(0x1E, 0x3A, 0x8A) : QColor::fromRgb(0x1E, 0x29, 0x3B);
+}
 
 QHBoxLayout* homeRow(QWidget* owner, int spacing = 8)
 {
@@ -164,7 +168,7 @@ QWidget* TreasuryBalanceSummaryCard::build()
 
     auto* card = new SoftCard(body);
     card->setObjectName(kKey);
-    card->setColor(kHomeBalanceNavy);
+    card->setColor(homeBalanceNavy(currentOrvaneTheme().dark));
     card->setPadding(QMargins(20, 16, 20, 16));
     card->setAccessibleName(QStringLiteral("خلاصه موجودی"));
     card->setOnTap([container] { homePush(*container, routes::kTreasuryAccounts); });

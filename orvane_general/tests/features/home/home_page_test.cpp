@@ -2,6 +2,7 @@
 // state, the layout by width, and which requests permissions allow.
 
 #include "features/home/home_page.h"
+#include "app/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "dashboard/dashboard_controllers.h"
 #include "invoicing/invoice_list_controller.h"
@@ -23,6 +24,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace orvane::home_test {
 namespace {
@@ -267,6 +270,72 @@ TEST_F(HomePageTest, lowStockAndAtRiskShowOnlyWithSomethingToSay)
     atRisk.items = {{7, QStringLiteral("مریم"), 40, 10}};
     container->invalidate(atRiskCustomersProvider);
     ASSERT_TRUE(driveUntil([&] { return shown(AtRiskCustomersCard::kKey) != nullptr; }));
+}
+
+} // namespace
+} // namespace orvane::home_test
+
+namespace orvane::home_test {
+namespace {
+
+// WCAG's relative luminance and contrast ratio.
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+double contrast(const QColor& a, const QColor& b)
+{
+    const double x = luminance(a), y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(HomePageTest, chipsFitTheirColumnAndTheBalanceCardStandsOutInBothThemes)
+{
+    struct Case
+    {
+        bool dark;
+        int width;
+    };
+    const Case cases[] = {{false, 360}, {false, 400}, {true, 400}, {false, 600},
+                          {true, 800},  {false, 1280}, {true, 1280}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.dark ? "dark " : "light ") << c.width);
+        applyOrvaneTheme(*qApp, buildOrvaneTheme(c.dark ? orvaneDarkColorScheme()
+                                                        : orvaneLightColorScheme()));
+        open(c.width);
+        set(treasuryBalanceSummaryControllerProvider,
+            TreasuryBalanceSummaryLoaded{TreasuryBalanceSummary{900, 400, 500}});
+        // Every chip whole, inside the selector and clear of the others.
+        QList<QRect> placed;
+        const QWidget* selector = nullptr;
+        for (const DashboardPeriod period : {DashboardPeriod::today, DashboardPeriod::sevenDays,
+                                             DashboardPeriod::month, DashboardPeriod::fiscalYear}) {
+            auto* chip = shown<QPushButton>(PeriodSelector::chipKey(period));
+            ASSERT_NE(chip, nullptr);
+            selector = chip->parentWidget();
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+            EXPECT_TRUE(selector->rect().contains(chip->geometry())) << chip->text().toStdString();
+            for (const QRect& other : placed)
+                EXPECT_FALSE(other.intersects(chip->geometry())) << chip->text().toStdString();
+            placed << chip->geometry();
+        }
+        ASSERT_NE(selector, nullptr);
+        EXPECT_LE(selector->width(), page->width());
+
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        auto* balance = qobject_cast<SoftCard*>(shown(TreasuryBalanceSummaryCard::kKey));
+        ASSERT_NE(balance, nullptr);
+        const QColor navy = balance->backgroundColor();
+        EXPECT_GE(contrast(navy, Qt::white), 7.0) << "white text on the card";
+        EXPECT_GE(contrast(navy, theme.scheme.surface), 1.5) << "the card against the page";
+        EXPECT_GE(contrast(navy, theme.cardColor), 1.5) << "the card against the other cards";
+        page.reset();
+    }
+    applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
 }
 
 } // namespace
