@@ -31,6 +31,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
+#include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
@@ -404,10 +405,30 @@ Scene productsScene(const QString& name,
             {400, 800, 1280}};
 }
 
+// The demo supermarket's home page or what's new; the home page grabbed at its full length.
+Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
+{
+    using Screen = screenshots::HomeScene::Screen;
+    return {name, [screen](ProviderContainer&) -> QWidget* { return new screenshots::HomeScene(screen); },
+            [screen](QWidget* page, ProviderContainer&) {
+                screenshots::HomeScene& scene = screenshots::HomeScene::of(page);
+                if (screen == Screen::whatsNew) {
+                    scene.whatsNewLoaded();
+                    return;
+                }
+                scene.loaded();
+                page->resize(page->width(), page->width() < 600 ? 2700 : 1500);
+                scene.loaded();
+            },
+            {400, 800, 1280}};
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
     return {
+        homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
+        homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
         productsScene(QStringLiteral("products")),
         productsScene(QStringLiteral("products-category"),
                       [](screenshots::ProductsScene& scene) {
