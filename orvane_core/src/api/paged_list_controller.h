@@ -19,7 +19,7 @@
 //   };
 //
 // firstPageOf / appendPageTo fill in the last two for the usual Loaded { items, hasMore,
-// loadMoreFailed } over a Page { data, hasMore }.
+// loadMoreFailed } over a Page { data, hasMore }; records need an `id`.
 
 #include "api/connection_status.h"
 #include "platform/providers/providers.h"
@@ -27,6 +27,8 @@
 #include <QCoro/QCoroTask>
 
 #include <iterator>
+#include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -41,12 +43,25 @@ Loaded firstPageOf(Items Loaded::*items, Page page)
     return list;
 }
 
+// Appends the records of a further page that are not shown yet. A record created between two
+// pages pushes one already shown onto the next page; it must not be shown twice.
+template<typename Items> void appendUnseen(Items& into, Items more)
+{
+    using Id = std::decay_t<decltype(into.front().id)>;
+    std::unordered_set<Id> shown;
+    shown.reserve(into.size() + more.size());
+    for (const auto& item : into)
+        shown.insert(item.id);
+    for (auto& item : more) {
+        if (shown.insert(item.id).second)
+            into.push_back(std::move(item));
+    }
+}
+
 template<typename Loaded, typename Items, typename Page>
 void appendPageTo(Loaded& list, Items Loaded::*items, Page page)
 {
-    Items& into = list.*items;
-    into.insert(into.end(), std::make_move_iterator(page.data.begin()),
-                std::make_move_iterator(page.data.end()));
+    appendUnseen(list.*items, std::move(page.data));
     list.hasMore = page.hasMore;
 }
 

@@ -1,5 +1,7 @@
 #include "parties/party_picker_controller.h"
 
+#include "api/paged_list_controller.h"
+
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/time/clock.h"
@@ -197,14 +199,7 @@ QCoro::Task<> PartyPickerController::loadNextPage()
         PartyPage page = co_await guarded(this, fetch(m_state.page + 1));
         if (generation != m_generation)
             co_return;
-        std::vector<Party> more = pickable(std::move(page.data));
-        // A party created between two pages can come again on the next one.
-        std::erase_if(more, [this](const Party& party) {
-            return std::any_of(m_state.items.begin(), m_state.items.end(),
-                               [&party](const Party& shown) { return shown.id == party.id; });
-        });
-        m_state.items.insert(m_state.items.end(), std::make_move_iterator(more.begin()),
-                             std::make_move_iterator(more.end()));
+        appendUnseen(m_state.items, pickable(std::move(page.data)));
         m_state.page += 1;
         m_state.hasMore = page.hasMore;
         m_state.loadMoreFailed = false;

@@ -161,6 +161,9 @@ protected:
         Json body = Json::object();
         body["data"] =
             Json::array({listInvoiceJson(page * 100 + 1, q), listInvoiceJson(page * 100 + 2, q)});
+        // An invoice created since the page before pushed that page's last one onto this page.
+        if (m_shiftedPages.contains(page))
+            body["data"].insert(body["data"].begin(), listInvoiceJson((page - 1) * 100 + 2, q));
         body["meta"] = {{"current_page", page}, {"last_page", m_lastPage}};
         return TestResponse(200, body.dump());
     }
@@ -177,6 +180,11 @@ protected:
             m_failingPages.insert(page);
         else
             m_failingPages.erase(page);
+    }
+    void shiftPage(int page)
+    {
+        std::lock_guard lock(m_mutex);
+        m_shiftedPages.insert(page);
     }
     void malformPage(int page)
     {
@@ -231,6 +239,7 @@ private:
     int m_lastPage = 1;
     std::set<int> m_failingPages;
     std::set<int> m_malformedPages;
+    std::set<int> m_shiftedPages;
 };
 
 struct ListKind
@@ -343,6 +352,22 @@ TEST_F(InvoiceListControllerTest, PagesAppendAndOnlyOneNextPageIsOnItsWay)
     EXPECT_EQ(held->requested(), atTheEnd);
     EXPECT_EQ(sentQueries(), (std::vector<std::string>{"type=sales&page=1", "type=sales&page=2",
                                                        "type=sales&page=3"}));
+}
+
+TEST_F(InvoiceListControllerTest, AnInvoiceThatComesAgainOnTheNextPageIsShownOnce)
+{
+    setLastPage(3);
+    shiftPage(2);
+    openSalesList();
+
+    sales().loadMore();
+    awaitHeld(1);
+    held->release(0);
+    EXPECT_EQ(shownIds(), (std::vector<qint64>{101, 102, 201, 202}));
+    sales().loadMore();
+    awaitHeld(1);
+    held->release(0);
+    EXPECT_EQ(shownIds(), (std::vector<qint64>{101, 102, 201, 202, 301, 302}));
 }
 
 TEST_F(InvoiceListControllerTest, AFailedNextPageKeepsTheListAndWaitsForARetry)
