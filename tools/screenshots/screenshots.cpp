@@ -33,6 +33,7 @@
 #include "support/local_scope.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/products_scene.h"
+#include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/app_shell.h"
@@ -426,7 +427,7 @@ Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
-    return {
+    std::vector<Scene> all{
         homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
         homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
         productsScene(QStringLiteral("products")),
@@ -652,6 +653,13 @@ std::vector<Scene> scenes()
              scene.coverWithSheet();
          }},
     };
+    for (const screenshots::SetupSceneSpec& spec : screenshots::setupScenes())
+        all.push_back({spec.name, [build = spec.build](ProviderContainer&) { return build(); },
+                       [prepare = spec.prepare](QWidget* page, ProviderContainer&) {
+                           if (prepare)
+                               prepare(page);
+                       }});
+    return all;
 }
 
 } // namespace

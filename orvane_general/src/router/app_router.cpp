@@ -7,6 +7,7 @@
 #include "features/catalog/product_form_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
+#include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
@@ -189,6 +190,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
     return {
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
+        Route::page(routes::kSetup, [c](const RouteState&) { return new SetupWizardPage(*c); }),
         appShellRoute(container, std::move(shell)),
     };
 }

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -60,6 +61,25 @@ protected:
     }
 };
 
+// A push button outside a dialog answers Space only; the field's box opens with Enter too.
+class EnterClicks : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        static_cast<QAbstractButton*>(watched)->click();
+        return true;
+    }
+};
+
 } // namespace
 
 AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
@@ -82,6 +102,7 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_box->setProperty("orvaneFocusRadius", 4);
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->setMinimumHeight(56);
+    m_box->installEventFilter(new EnterClicks(m_box));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(12, 6, 8, 6);

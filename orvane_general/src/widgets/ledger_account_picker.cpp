@@ -4,6 +4,7 @@
 #include "platform/ui/modal.h"
 #include "widgets/material_icons.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -57,11 +58,14 @@ LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions op
     searchRow->addWidget(m_search);
     column->addLayout(searchRow);
     connect(m_search, &QLineEdit::textChanged, this, [this] { filter(); });
+    m_search->installEventFilter(this);
 
     auto* area = new QScrollArea(this);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: the arrows go from row to row (and up into the search).
+    area->setFocusPolicy(Qt::NoFocus);
     m_content = new QWidget(area);
     auto* listColumn = new QVBoxLayout(m_content);
     listColumn->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +128,35 @@ void LedgerAccountPickerSheet::filter()
     if (m_none)
         m_none->setVisible(query.isEmpty());
     m_noMatch->setVisible(m_shownIds.empty());
+}
+
+std::vector<PickerOptionRow*> LedgerAccountPickerSheet::shownRows() const
+{
+    std::vector<PickerOptionRow*> rows;
+    if (m_none && !m_none->isHidden())
+        rows.push_back(m_none);
+    for (QWidget* row : m_rowWidgets)
+        if (!row->isHidden())
+            rows.push_back(static_cast<PickerOptionRow*>(row));
+    return rows;
+}
+
+// From the search, Down enters the list and Enter takes the first row shown.
+bool LedgerAccountPickerSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_search || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    const std::vector<PickerOptionRow*> rows = shownRows();
+    if (rows.empty())
+        return true;
+    if (key == Qt::Key_Down)
+        rows.front()->setFocus(Qt::TabFocusReason);
+    else
+        rows.front()->click();
+    return true;
 }
 
 QCoro::Task<std::optional<LedgerAccountChoice>> showLedgerAccountPicker(

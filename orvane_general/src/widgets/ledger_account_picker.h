@@ -72,9 +72,14 @@ public:
     std::vector<qint64> shownIds() const { return m_shownIds; }
     static QString defaultOptionKey(qint64 id);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildRows();
     void filter();
+    // The rows shown, the none option first when it shows.
+    std::vector<PickerOptionRow*> shownRows() const;
 
     LedgerAccountPickerOptions m_options;
     LedgerAccountIndex m_index;

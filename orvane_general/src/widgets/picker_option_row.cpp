@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -196,6 +197,16 @@ void PickerOptionRow::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         refreshColors();
     QAbstractButton::changeEvent(event);
+}
+
+void PickerOptionRow::keyPressEvent(QKeyEvent* event)
+{
+    // A button answers Space alone; a row of a list is chosen with Enter as well.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace orvane

@@ -62,6 +62,8 @@ TreasuryAccountPickerSheet::TreasuryAccountPickerSheet(
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Not a stop of its own: the arrows go from row to row (and up into the search).
+    area->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget(area);
     auto* rows = new QVBoxLayout(content);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -73,10 +75,20 @@ TreasuryAccountPickerSheet::TreasuryAccountPickerSheet(
             row->setObjectName(options.optionKey(account));
         connect(row, &QAbstractButton::clicked, this, [chosen, account] { chosen(account); });
         rows->addWidget(row);
+        if (!m_start || row->isSelected())
+            m_start = row;
     }
     rows->addStretch(1);
     area->setWidget(content);
     column->addWidget(area, 1);
+}
+
+void TreasuryAccountPickerSheet::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // No field to type into: the arrows and Enter work from the rows at once.
+    if (m_start && !(focusWidget() && isAncestorOf(focusWidget())))
+        m_start->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<TreasuryAccount>>

@@ -8,6 +8,7 @@
 #include "widgets/picker_option_row.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -56,6 +57,13 @@ public:
                                TreasuryAccountPickerOptions options,
                                std::function<void(const TreasuryAccount&)> chosen,
                                QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Where the keyboard starts: the selected row, else the first.
+    QPointer<QWidget> m_start;
 };
 
 // The chosen account, or nothing when the sheet is dismissed.

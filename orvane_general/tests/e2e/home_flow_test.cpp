@@ -196,9 +196,8 @@ TEST_F(HomeFlowTest, theRedirectChainOfANewUserEndsOnRealScreens)
     EXPECT_TRUE(std::any_of(m_visited.begin(), m_visited.end(), [](const QString& visited) {
         return visited.startsWith(QStringLiteral("/login"));
     })) << "the chain began at sign-in";
-    // The business setup wizard, the customer portal and the forced update come later.
-    const QStringList later = {QStringLiteral("/setup"), QStringLiteral("/my-accounts"),
-                               QStringLiteral("/force-update")};
+    // The customer portal and the forced update come later.
+    const QStringList later = {QStringLiteral("/my-accounts"), QStringLiteral("/force-update")};
     for (const QString& error : errors)
         EXPECT_TRUE(later.contains(error.section(u'?', 0, 0))) << error.toStdString();
     EXPECT_FALSE(onErrorScreen());
