@@ -130,8 +130,12 @@ private:
 class SetupScene final : public StandInScene
 {
 public:
-    SetupScene() : StandInScene(standin::kNewBusinessMobile, standin::kNewBusinessPassword)
+    // `defaultsFail`: the first read of the setup defaults fails, as with the network gone.
+    explicit SetupScene(bool defaultsFail = false)
+        : StandInScene(standin::kNewBusinessMobile, standin::kNewBusinessPassword)
     {
+        if (defaultsFail)
+            server().failOnce("GET", "/api/onboarding/business-setup");
         m_page = new SetupWizardPage(container(), [] {}, this);
         layout()->addWidget(m_page);
     }
@@ -238,7 +242,7 @@ public:
                 if (auto* field = overlay->findChild<QLineEdit*>(
                         LedgerAccountPickerSheet::kDefaultSearchObjectName)) {
                     field->setFocus();
-                    QTest::keyClicks(field, search);
+                    field->insert(search);
                 }
         }
         coverWithSheet();
@@ -335,12 +339,9 @@ inline std::vector<SetupSceneSpec> setupScenes()
              setup.click(NewAccountSheet::kSaveKey);
              setup.coverWithSheet();
          }},
-        {QStringLiteral("setup-data-error"), wizard,
+        {QStringLiteral("setup-data-error"), [] { return new SetupScene(true); },
          [](QWidget* scene) {
              SetupScene& setup = SetupScene::of(scene);
-             setup.toStep(0);
-             setup.server().failOnce("GET", "/api/onboarding/business-setup");
-             setup.page()->controller().retryDefaults();
              settleUntil([&] { return setup.page()->controller().defaults().hasError(); });
              setup.click(SetupWizardPage::kNextKey);
          }},

@@ -46,6 +46,8 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent) : SoftCard(nullptr
     description->setWordWrap(true);
     description->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
     description->setProperty("orvaneTone", QStringLiteral("variant"));
+    // Takes the width the row leaves it and wraps there, rather than asking for its own.
+    description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(description);
     row->addLayout(texts, 1);
 
@@ -53,6 +55,7 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent) : SoftCard(nullptr
     m_mark->setFixedSize(kMarkSize, kMarkSize);
     row->addWidget(m_mark, 0, Qt::AlignVCenter);
     setChild(content);
+    setPadding(QMargins(16, 14, 16, 14));
     setFlat(true);
     setAccessibleName(appViewLabel(view) + QStringLiteral(". ") + appViewDescription(view));
     refresh();
