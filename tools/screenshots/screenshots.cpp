@@ -658,7 +658,8 @@ std::vector<Scene> scenes()
                        [prepare = spec.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
-                       }});
+                       },
+                       spec.widths});
     return all;
 }
 

@@ -290,6 +290,8 @@ struct SetupSceneSpec
     QString name;
     std::function<QWidget*()> build;
     std::function<void(QWidget*)> prepare;
+    // None: the compact and the expanded width.
+    std::vector<int> widths{};
 };
 
 inline std::vector<SetupSceneSpec> setupScenes()
@@ -352,8 +354,8 @@ inline std::vector<SetupSceneSpec> setupScenes()
          [](QWidget* scene) { PickersScene::of(scene).openLedger(); }},
         {QStringLiteral("pickers-ledger-search"), pickers,
          [](QWidget* scene) { PickersScene::of(scene).openLedger(QStringLiteral("بانک")); }},
-        {QStringLiteral("pickers-party"), pickers,
-         [](QWidget* scene) { PickersScene::of(scene).openParty(); }},
+        {QStringLiteral("pickers-party-wide"), pickers,
+         [](QWidget* scene) { PickersScene::of(scene).openParty(); }, {1280}},
     };
 }
 

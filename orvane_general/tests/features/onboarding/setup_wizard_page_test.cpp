@@ -5,6 +5,7 @@
 #include "features/catalog/catalog_chip.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
+#include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
