@@ -4,7 +4,11 @@
 
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/party_picker_sheet.h"
 #include "widgets/treasury_account_picker.h"
+
+#include "support/scripted_general_api.h"
 
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
@@ -238,6 +242,96 @@ TEST_F(PickerKeyboardTest, TheFieldOpensFromTheKeyboardAndTakesTheChoice)
         delete field;
         processEvents(5);
     }
+}
+
+// Five active customers "طرف 1" … "طرف 5" on one page; `q` keeps the names that hold it.
+class PartyPickerKeyboardTest : public testing::ScriptedGeneralApi
+{
+protected:
+    testing::TestResponse route(const testing::TestRequest& request) override
+    {
+        const QString q = queryValue(request, "q");
+        Json data = Json::array();
+        for (int id = 1; id <= 5 && queryValue(request, "recent") != u"1"; ++id) {
+            const std::string name = "طرف " + std::to_string(id);
+            if (!q.isEmpty() && !QString::fromStdString(name).contains(q))
+                continue;
+            data.push_back(Json{{"id", id},
+                                {"type", "customer"},
+                                {"name", name},
+                                {"phone", ""},
+                                {"is_active", true},
+                                {"outstanding_balance", 0}});
+        }
+        return testing::TestResponse(
+            200, Json{{"data", data}, {"meta", {{"current_page", 1}, {"last_page", 1}}}}.dump());
+    }
+
+    PartyPickerKeyboardTest() { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }
+    ~PartyPickerKeyboardTest() override
+    {
+        window.reset();
+        processEvents(5);
+    }
+
+    void open()
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(480, 800);
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window.get());
+        processEvents();
+        runDetached(collect(showPartyPickerSheet(window.get(), *container, false), outcome));
+        ASSERT_TRUE(driveUntil([&] {
+            auto* sheet = window->findChild<PartyPickerSheet*>();
+            return sheet && !sheet->controller().state().loading;
+        }));
+        processEvents();
+    }
+    static void press(Qt::Key key)
+    {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr) << "nothing has the focus";
+        QTest::keyClick(target, key);
+        processEvents();
+    }
+
+    std::unique_ptr<QWidget> window;
+    std::shared_ptr<Outcome<Party>> outcome = std::make_shared<Outcome<Party>>();
+};
+
+TEST_F(PartyPickerKeyboardTest, TypingSearchesAndTheKeysReachAndChooseARow)
+{
+    open();
+    QWidget* search = QApplication::focusWidget();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->objectName(), PartyPickerSheet::kSearchKey) << "typing starts in the search";
+    testing::typeText(search, QStringLiteral("طرف 3"));
+    clock.advance(PartyPickerSheet::kSearchPause);
+    auto* sheet = window->findChild<PartyPickerSheet*>();
+    ASSERT_TRUE(driveUntil([&] {
+        return !sheet->controller().state().loading &&
+               sheet->controller().state().items.size() == 1;
+    })) << "the search ran on the typed text";
+
+    // Tab walks on from the search until the list has the focus.
+    for (int i = 0; i < 12 && !qobject_cast<PagedListView*>(QApplication::focusWidget()); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_NE(qobject_cast<PagedListView*>(QApplication::focusWidget()), nullptr)
+        << "the list is reached from the keyboard";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value());
+    EXPECT_EQ(outcome->value->id, 3);
+}
+
+TEST_F(PartyPickerKeyboardTest, EscapeClosesWithNothing)
+{
+    open();
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    EXPECT_FALSE(outcome->value.has_value());
 }
 
 } // namespace
