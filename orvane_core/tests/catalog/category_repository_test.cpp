@@ -128,6 +128,11 @@ TEST_F(CategoryClientTest, ExportDownloadsTheBytesUnderTheServersNameOrTheDefaul
          QStringLiteral("dastehha-1403.xlsx")},
         {{{"Content-Disposition", "attachment; filename*=UTF-8''x.xlsx"}},
          QStringLiteral("product-categories.xlsx")},
+        // A name from outside never leaves the chosen folder or hides its real ending.
+        {{{"Content-Disposition", R"(attachment; filename="../../startup/run.xlsx")"}},
+         QStringLiteral("run.xlsx")},
+        {{{"Content-Disposition", "attachment; filename=\"cats\xE2\x80\xAExslx.exe\""}},
+         QStringLiteral("catsxslx.exe.xlsx")},
     };
     for (const auto& c : cases) {
         script->add("GET", "/api/product-categories/export",

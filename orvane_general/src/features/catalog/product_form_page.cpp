@@ -594,7 +594,7 @@ void ProductFormPage::showErrors(const ProductFormErrors& errors)
     setFieldError(kMinStockKey, errors.minStock.value_or(QString()));
 }
 
-void ProductFormPage::placeServerErrors(const CatalogException& refused)
+void ProductFormPage::showRefusal(const CatalogException& refused)
 {
     QStringList unplaced;
     for (const auto& [field, message] : refused.fieldErrors()) {
@@ -661,7 +661,7 @@ QCoro::Task<> ProductFormPage::submit(ProductFormTexts texts, ProductFormChoices
     } catch (const CatalogException& refused) {
         m_saving = false;
         m_guard->setSaving(false);
-        placeServerErrors(refused);
+        showRefusal(refused);
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show(SnackBar{refused.message()});
         render();

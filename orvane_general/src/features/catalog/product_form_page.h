@@ -88,6 +88,9 @@ public:
 
     // What the save button does.
     void save();
+    // Places a refusal's field errors on their fields (opening "بیشتر" when one is there) and the
+    // errors of fields the form does not have under the form.
+    void showRefusal(const CatalogException& refused);
 
 private:
     void buildFields(QVBoxLayout* column);
@@ -96,7 +99,6 @@ private:
     void showErrors(const ProductFormErrors& errors);
     void setFieldError(const QString& fieldKey, const QString& message);
     void clearFieldErrors();
-    void placeServerErrors(const CatalogException& refused);
     QCoro::Task<> submit(ProductFormTexts texts, ProductFormChoices choices);
     QCoro::Task<> pickCategory();
     QCoro::Task<> adjustStock();

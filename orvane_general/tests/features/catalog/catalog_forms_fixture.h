@@ -17,6 +17,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -88,7 +89,11 @@ protected:
     {
         auto* button = find<QAbstractButton>(key);
         ASSERT_NE(button, nullptr) << "no visible " << key.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
+        // A check box takes clicks on its box and label only, wherever those sit in the row.
+        if (button->isCheckable() && qobject_cast<QCheckBox*>(button))
+            button->click();
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
         processEvents(3);
     }
     void type(const QString& key, const QString& text)

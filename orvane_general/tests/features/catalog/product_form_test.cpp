@@ -9,6 +9,7 @@
 #include "features/catalog/product_form_page.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "platform/ui/detached.h"
+#include "widgets/unsaved_changes_guard.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -87,6 +88,102 @@ TEST_F(ProductFormTest, AnEditOfTheNameKeepsTheStoredRialsAndNullsAreReallyClear
     EXPECT_EQ(after.categoryId, std::nullopt);
     EXPECT_EQ(after.purchasePrice, std::nullopt);
     EXPECT_EQ(after.salePrice, 12'345);
+}
+
+TEST_F(ProductFormTest, ServerFieldErrorsLandOnTheirFields)
+{
+    ProductListQuery milkQuery;
+    milkQuery.q = QStringLiteral("شیر کم‌چرب");
+    const Product milk =
+        syncAwait(program->read(productRepositoryProvider)->listProducts(milkQuery)).data.front();
+    ASSERT_FALSE(milk.barcodes.isEmpty());
+    ProductCreate values;
+    values.name = QStringLiteral("ماست");
+    values.salePrice = 1000;
+    const Product product = created(values);
+    struct Case
+    {
+        const char* what;
+        QString field;
+        QString text;
+        QString errorKey;
+    };
+    const std::vector<Case> cases = {
+        {"a barcode of another product", BarcodeListField::kFieldKey, milk.barcodes.front(),
+         BarcodeListField::kErrorKey},
+        {"a short tax-system id", ProductFormPage::kMudianKey, QStringLiteral("123"),
+         ProductFormPage::errorKey(ProductFormPage::kMudianKey)},
+        {"another product's code", ProductFormPage::kCodeKey, *milk.code,
+         ProductFormPage::errorKey(ProductFormPage::kCodeKey)},
+    };
+    for (const Case& c : cases) {
+        openEdit(product);
+        click(ProductFormPage::kMoreKey);
+        type(c.field, c.text);
+        if (c.field == BarcodeListField::kFieldKey)
+            QTest::keyClick(find<QLineEdit>(c.field), Qt::Key_Return);
+        saveAndSettle();
+        EXPECT_FALSE(page->isDone()) << c.what;
+        EXPECT_FALSE(labelText(c.errorKey).isEmpty()) << c.what;
+        EXPECT_FALSE(snackText().isEmpty()) << c.what;
+        window.reset();
+        processEvents(3);
+    }
+    EXPECT_EQ(stored(product.id), product) << "nothing of the refused writes stuck";
+
+    // A field the form does not have is still told, under the form; known ones on their fields.
+    openEdit(product);
+    page->showRefusal(CatalogException(
+        QStringLiteral("داده‌ها نامعتبر است."),
+        {{QStringLiteral("unit"), QStringLiteral("واحد کالا نمی‌تواند خالی باشد.")},
+         {QStringLiteral("sale_price"), QStringLiteral("قیمت فروش باید عددی صحیح و نامنفی باشد.")},
+         {QStringLiteral("barcodes.3"), QStringLiteral("بارکد حداکثر 64 نویسه است.")}}));
+    processEvents();
+    EXPECT_EQ(labelText(ProductFormPage::kFormErrorKey),
+              QStringLiteral("واحد کالا نمی‌تواند خالی باشد."));
+    EXPECT_EQ(labelText(ProductFormPage::errorKey(ProductFormPage::kSalePriceKey)),
+              QStringLiteral("قیمت فروش باید عددی صحیح و نامنفی باشد."));
+    EXPECT_EQ(labelText(BarcodeListField::kErrorKey), QStringLiteral("بارکد حداکثر 64 نویسه است."))
+        << "shown, because the section opened for it";
+
+    // A blank name is refused before anything is sent.
+    find<QLineEdit>(ProductFormPage::kNameKey)->clear();
+    page->save();
+    EXPECT_FALSE(page->isSaving());
+    EXPECT_EQ(labelText(ProductFormPage::errorKey(ProductFormPage::kNameKey)),
+              ProductForm::kRequired);
+}
+
+TEST_F(ProductFormTest, LeavingAsksOnlyAfterAChangeThatCounts)
+{
+    ProductCreate values;
+    values.name = QStringLiteral("دوغ");
+    values.salePrice = 1000;
+    const Product product = created(values);
+    struct Case
+    {
+        const char* what;
+        QString key;
+        bool counts;
+    };
+    for (const Case& c : {Case{"the tax-exempt switch", ProductFormPage::kTaxExemptKey, false},
+                          Case{"the active switch", ProductFormPage::kActiveKey, true},
+                          Case{"the stock-tracking switch", ProductFormPage::kTrackStockKey,
+                               false}}) {
+        openEdit(product);
+        click(ProductFormPage::kMoreKey);
+        auto* box = find<QCheckBox>(c.key);
+        ASSERT_NE(box, nullptr) << c.what;
+        const bool before = box->isChecked();
+        click(c.key);
+        EXPECT_NE(find<QCheckBox>(c.key)->isChecked(), before) << c.what;
+        EXPECT_EQ(page->hasChanges(), c.counts) << c.what;
+        auto* guard = page->findChild<UnsavedChangesGuard*>();
+        ASSERT_NE(guard, nullptr);
+        EXPECT_EQ(guard->isDirty(), c.counts) << c.what;
+        window.reset();
+        processEvents(3);
+    }
 }
 
 // Types like a keyboard-wedge scanner: one key every 5 ms on the injected clock, then Enter.
