@@ -1,0 +1,308 @@
+// The catalog's screens from the program's root against the stand-in server: categories made,
+// nested, moved to the top and deleted on "/products/categories"; a product created on
+// "/products/new" with barcodes and opening stock, then edited to no category and no purchase
+// price, which the server stores as nulls; its purchase history read over two pages.
+
+#include "api/api_request.h"
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/category_controller.h"
+#include "catalog/product_repository.h"
+#include "features/auth/login_page.h"
+#include "features/barcode/barcode_fields.h"
+#include "features/catalog/category_tree_picker.h"
+#include "features/catalog/product_categories_page.h"
+#include "features/catalog/product_category_dialog.h"
+#include "features/catalog/product_form_page.h"
+#include "features/purchases/product_purchase_history_sheet.h"
+#include "nav/routes.h"
+#include "platform/router/router.h"
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "providers/api_providers.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "providers/formatting_providers.h"
+#include "router/router_provider.h"
+#include "support/local_scope.h"
+#include "support/typing.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+class CatalogScreensFlowTest : public ::testing::Test
+{
+protected:
+    CatalogScreensFlowTest()
+    {
+        // The program supplies the save dialog; nothing here saves a file.
+        auto chooser = CatalogSaveLocationChooser(
+            [](CatalogSaveRequest) -> QCoro::Task<std::optional<QString>> {
+                co_return std::nullopt;
+            });
+        auto container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
+            m_standIn.baseUrl(), {catalogSaveLocationChooserProvider.overrideWithValue(chooser)}));
+        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
+        m_root->resize(1280, 800);
+        m_root->show();
+    }
+    ~CatalogScreensFlowTest() override
+    {
+        m_root.reset();
+        m_standIn.server().stop();
+    }
+
+    Router& router() { return *m_root->container().read(routerProvider); }
+    ProviderContainer& program() { return m_root->container(); }
+    ProductCategoryController& categories()
+    {
+        return program().read(productCategoryControllerProvider.notifier());
+    }
+    std::optional<ProductCategory> categoryNamed(const QString& name)
+    {
+        for (const ProductCategory& category : categories().state())
+            if (category.name == name)
+                return category;
+        return std::nullopt;
+    }
+    std::shared_ptr<ProductRepository> products() { return program().read(productRepositoryProvider); }
+
+    void awaitLocation(const QString& expected)
+    {
+        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
+            << "at " << router().location().toStdString();
+    }
+    template<typename W = QWidget> W* visible(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                for (W* widget : top->findChildren<W*>(key))
+                    if (widget->isVisible())
+                        return (found = widget) != nullptr;
+            }
+            return false;
+        });
+        return found;
+    }
+    void click(const QString& key)
+    {
+        auto* button = visible<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    void type(const QString& key, const QString& text)
+    {
+        auto* field = visible<QLineEdit>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        testing::typeText(field, text);
+        processEvents();
+    }
+    static bool modalOpen()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                return true;
+        return false;
+    }
+    // Opens "بیشتر" unless it is open already.
+    void openMore()
+    {
+        auto* more = visible<QAbstractButton>(ProductFormPage::kMoreKey);
+        ASSERT_NE(more, nullptr);
+        if (!more->isChecked())
+            click(ProductFormPage::kMoreKey);
+    }
+    void submitCategoryDialog(const QString& name)
+    {
+        type(ProductCategoryDialog::kNameKey, name);
+        click(ProductCategoryDialog::kSubmitKey);
+        ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+        processEvents(5);
+    }
+
+    void signInToTheMarket()
+    {
+        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+        type(LoginPage::kMobileKey, QStringLiteral("09120000000"));
+        type(LoginPage::kPasswordKey, QStringLiteral("orvane-demo"));
+        click(LoginPage::kSubmitKey);
+        awaitLocation(QStringLiteral("/home"));
+        AuthController& session = program().read(authControllerProvider.notifier());
+        const AuthState state = program().read(authControllerProvider);
+        qint64 market = 0;
+        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
+            if (tenant.name == QString::fromUtf8(standin::kDemoMarket))
+                market = tenant.id;
+        runDetached(session.switchTenant(market));
+        ASSERT_TRUE(driveUntil([&] {
+            return activeTenantIdOf(program().read(authControllerProvider)) == market;
+        }, 10000));
+    }
+
+    // Issued purchase invoices of one unit of the product each, through the general API.
+    void purchase(qint64 productId, int count)
+    {
+        const std::shared_ptr<HubApiClient> api = program().read(generalApiClientProvider);
+        const HttpResponse suppliers = testing::syncAwait(
+            sendApi(api, apiRequest("GET", QStringLiteral("/api/parties"),
+                                    {{QStringLiteral("type"), QStringLiteral("supplier")}}),
+                    &CatalogException::fromFailure));
+        const qint64 supplier = suppliers.data->at("data").at(0).at("id").get<qint64>();
+        for (int i = 0; i < count; ++i) {
+            Json body = Json::object();
+            body["type"] = "purchase";
+            body["party_id"] = supplier;
+            body["date"] = "2025-06-01";
+            body["lines"] = Json::array({Json{{"product_id", productId},
+                                              {"quantity", 1},
+                                              {"unit_price", 1000 + i},
+                                              {"discount", 0}}});
+            const HttpResponse draft = testing::syncAwait(sendApi(
+                api, apiRequest("POST", QStringLiteral("/api/invoices"), {}, std::move(body)),
+                &CatalogException::fromFailure));
+            const qint64 id = draft.data->at("data").at("id").get<qint64>();
+            testing::syncAwait(sendApi(
+                api, apiRequest("POST", QStringLiteral("/api/invoices/%1/issue").arg(id)),
+                &CatalogException::fromFailure));
+        }
+    }
+
+    testing::RecordingStandIn m_standIn;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHistory)
+{
+    signInToTheMarket();
+    router().go(QStringLiteral("/products/categories"));
+    awaitLocation(QStringLiteral("/products/categories"));
+    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }, 10000));
+
+    // A root and a child under it.
+    click(ProductCategoriesPage::kAddRootKey);
+    submitCategoryDialog(QStringLiteral("لوازم تحریر"));
+    const std::optional<ProductCategory> root = categoryNamed(QStringLiteral("لوازم تحریر"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->parentId, std::nullopt);
+    click(QStringLiteral("product-category-row-%1").arg(root->id));
+    click(QStringLiteral("product-category-action-addChild"));
+    submitCategoryDialog(QStringLiteral("دفتر"));
+    std::optional<ProductCategory> child = categoryNamed(QStringLiteral("دفتر"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->parentId, root->id);
+
+    // Moved to the top: the dialog sends a null parent.
+    click(QStringLiteral("product-category-action-move"));
+    auto* parent = visible<QComboBox>(ProductCategoryDialog::kParentKey);
+    ASSERT_NE(parent, nullptr);
+    parent->setCurrentIndex(0);
+    emit parent->activated(0);
+    click(ProductCategoryDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+    testing::syncAwait(categories().reload());
+    child = categoryNamed(QStringLiteral("دفتر"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(child->parentId, std::nullopt);
+
+    // Deleted.
+    click(QStringLiteral("product-category-row-%1").arg(child->id));
+    click(QStringLiteral("product-category-action-delete"));
+    click(ProductCategoriesPage::kConfirmDeleteKey);
+    ASSERT_TRUE(driveUntil([&] { return !categoryNamed(QStringLiteral("دفتر")); }, 10000));
+
+    // A product with two barcodes, opening stock and the new category.
+    router().go(QStringLiteral("/products"));
+    awaitLocation(QStringLiteral("/products"));
+    runDetached(router().push(QStringLiteral("/products/new")));
+    awaitLocation(QStringLiteral("/products/new"));
+    type(ProductFormPage::kNameKey, QStringLiteral("دفتر ۶۰ برگ"));
+    auto* kind = visible<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(0);
+    emit kind->activated(0);
+    type(ProductFormPage::kSalePriceKey, QStringLiteral("۴۵۰۰۰"));
+    type(ProductFormPage::kOpeningQuantityKey, QStringLiteral("12"));
+    openMore();
+    for (const QString& code : {QStringLiteral("۹۹۰۰۱۱"), QStringLiteral("990022")}) {
+        type(BarcodeListField::kFieldKey, code);
+        QTest::keyClick(visible<QLineEdit>(BarcodeListField::kFieldKey), Qt::Key_Return);
+    }
+    click(ProductFormPage::kCategoryKey);
+    click(CategoryTreePicker::nodeKey(root->id));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+    type(ProductFormPage::kPurchasePriceKey, QStringLiteral("30000"));
+    click(ProductFormPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/products"));
+
+    const std::optional<Product> made =
+        testing::syncAwait(products()->findByBarcode(QStringLiteral("990011")));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->name, QStringLiteral("دفتر ۶۰ برگ"));
+    EXPECT_EQ(made->barcodes, (QStringList{QStringLiteral("990011"), QStringLiteral("990022")}));
+    EXPECT_EQ(made->categoryId, root->id);
+    // Typed in the business's display unit.
+    const MoneyFormatter money = program().read(moneyFormatterProvider);
+    EXPECT_EQ(made->salePrice, money.parseInput(QStringLiteral("45000")));
+    EXPECT_EQ(made->purchasePrice, money.parseInput(QStringLiteral("30000")));
+    EXPECT_TRUE(made->trackStock);
+    EXPECT_EQ(made->stockQuantity, 12.0);
+
+    // Edited to no category and no purchase price: the server holds nulls.
+    runDetached(router().push(routes::withId(routes::kProductEdit, made->id),
+                              QVariant::fromValue(*made)));
+    ASSERT_TRUE(driveUntil([&] { return visible<QWidget>(ProductFormPage::kCardKey) != nullptr; }));
+    openMore();
+    click(ProductFormPage::kCategoryKey);
+    click(CategoryTreePicker::kNoneKey);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+    auto* price = visible<QLineEdit>(ProductFormPage::kPurchasePriceKey);
+    ASSERT_NE(price, nullptr);
+    price->selectAll();
+    QTest::keyClick(price, Qt::Key_Backspace);
+    click(ProductFormPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/products"));
+    const Product edited = testing::syncAwait(products()->getProduct(made->id));
+    EXPECT_EQ(edited.categoryId, std::nullopt);
+    EXPECT_EQ(edited.purchasePrice, std::nullopt);
+    EXPECT_EQ(edited.salePrice, made->salePrice);
+    EXPECT_EQ(edited.barcodes, made->barcodes);
+
+    // Its purchases over two pages.
+    purchase(made->id, 21);
+    runDetached(router().push(routes::withId(routes::kProductEdit, made->id),
+                              QVariant::fromValue(edited)));
+    click(ProductFormPage::kPurchaseHistoryKey);
+    auto* sheet = visible<ProductPurchaseHistorySheet>(QStringLiteral("product-purchase-history-sheet"));
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }, 10000));
+    EXPECT_EQ(sheet->rows().size(), 20u);
+    EXPECT_EQ(sheet->pagesLoaded(), 1);
+    click(ProductPurchaseHistorySheet::kMoreKey);
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading() && sheet->pagesLoaded() == 2; }, 10000));
+    EXPECT_EQ(sheet->rows().size(), 21u);
+    bool moreShown = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QWidget* more : top->findChildren<QWidget*>(ProductPurchaseHistorySheet::kMoreKey))
+            moreShown = moreShown || more->isVisible();
+    EXPECT_FALSE(moreShown) << "no third page";
+}
+
+} // namespace
+} // namespace orvane
