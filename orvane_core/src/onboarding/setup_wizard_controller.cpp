@@ -281,12 +281,15 @@ QCoro::Task<> SetupWizardController::finish(bool skip)
     UserPreferencesController& preferences =
         m_container.read(userPreferencesControllerProvider.notifier());
     try {
-        if (isSetupUser()) {
+        // Skipping after this visit's setup went through has nothing left to skip, and its
+        // other body could not travel under the key the setup used.
+        if (isSetupUser() && !(skip && m_setupApplied)) {
             const std::shared_ptr<BusinessSetupRepository> setup =
                 m_container.read(businessSetupRepositoryProvider);
             auto applying = setup->apply(skip ? BusinessSetupSubmission::skipping() : submission(),
                                          m_idempotencyKey);
             co_await guarded(this, std::move(applying));
+            m_setupApplied = true;
         }
         PreferencesUpdate changes;
         changes.appView = m_state.chosenAppView;

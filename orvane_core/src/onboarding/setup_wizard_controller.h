@@ -146,6 +146,8 @@ private:
     SetupWizardState m_state;
     AsyncValue<BusinessSetupData> m_defaults;
     QString m_idempotencyKey;
+    // The server took this visit's setup (or its skip).
+    bool m_setupApplied = false;
     Subscription m_session;
     Subscription m_preferences;
     Subscription m_money;

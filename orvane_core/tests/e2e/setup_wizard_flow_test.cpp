@@ -338,6 +338,21 @@ TEST_F(SetupWizardFlowTest, AFinishThatFailsMidwayCanBeRepeatedWithoutDoublingAn
     }
 }
 
+TEST_F(SetupWizardFlowTest, SkippingAfterTheSetupWentThroughOnlyCompletesTheWelcome)
+{
+    open();
+    answerEveryStep({cashBox(QStringLiteral("صندوق"))});
+    server->failOnce("PATCH", kPreferencesPath);
+    finish();
+    ASSERT_EQ(leaves, 0);
+    ASSERT_EQ(serverAccountNames(), std::vector{QStringLiteral("صندوق")});
+    finish(true);
+    EXPECT_EQ(leaves, 1) << wizard->state().errorMessage.value_or(QString()).toStdString();
+    EXPECT_EQ(serverAccountNames(), std::vector{QStringLiteral("صندوق")});
+    EXPECT_TRUE(serverSetup().chartSeeded) << "the setup stands";
+    EXPECT_TRUE(serverPreferences().welcomeCompleted);
+}
+
 TEST_F(SetupWizardFlowTest, SkipSendsTheSkipAndCompletesTheWelcome)
 {
     open();
