@@ -5,6 +5,7 @@
 #include "features/auth/login_page.h"
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_form_page.h"
+#include "features/catalog/product_import_pages.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/setup_wizard_page.h"
@@ -179,6 +180,17 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new ProductFormPage(*c, ProductFormMode::edit,
                                                    state.extra.value<Product>());
                     }),
+        Route::page(routes::kProductImport,
+                    [c](const RouteState&) {
+                        return new ProductImportPage(*c, c->read(importFilePickerProvider),
+                                                     c->read(catalogExportSaverProvider));
+                    }),
+        Route::page(routes::kProductImportMapping,
+                    [c](const RouteState&) { return new ProductImportMappingPage(*c); }),
+        Route::page(routes::kProductImportValidation,
+                    [c](const RouteState&) { return new ProductImportValidationPage(*c); }),
+        Route::page(routes::kProductImportResult,
+                    [c](const RouteState&) { return new ProductImportResultPage(*c); }),
         Route::page(routes::kProductCategories,
                     [c](const RouteState&) {
                         return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));
