@@ -58,6 +58,7 @@ Reply productSnapshot(Call& call)
 void addCatalogInsightsRoutes(Routes& routes)
 {
     routes.get(R"(/api/products/insights/summary)", Access::business, productSnapshot);
+    addCatalogPeriodInsightsRoutes(routes);
 }
 
 } // namespace orvane::standin

@@ -134,5 +134,7 @@ inline const char* const kCategoryNotFound = "دسته‌بندی پیدا نش�
 void addCatalogImportRoutes(Routes& routes);
 // The stock snapshot of the product insights (catalog_insights.cpp).
 void addCatalogInsightsRoutes(Routes& routes);
+// "/api/products/insights" of a period; added by addCatalogInsightsRoutes.
+void addCatalogPeriodInsightsRoutes(Routes& routes);
 
 } // namespace orvane::standin
