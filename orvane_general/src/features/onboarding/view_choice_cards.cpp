@@ -13,7 +13,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kIconSize = 32;
+constexpr int kChoiceIconSize = 32;
 constexpr int kMarkSize = 24;
 constexpr int kBorder = 2;
 constexpr int kRadius = 16;
@@ -34,7 +34,7 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent) : SoftCard(nullptr
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(orvaneTokens().spaceLg));
     m_icon = new QLabel(content);
-    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->setFixedSize(kChoiceIconSize, kChoiceIconSize);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
@@ -72,7 +72,7 @@ void ViewChoiceCard::setCurrent(bool current)
 void ViewChoiceCard::refresh()
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    m_icon->setPixmap(materialIcon(iconOf(m_view), s.primary, kIconSize).pixmap(kIconSize));
+    m_icon->setPixmap(materialIcon(iconOf(m_view), s.primary, kChoiceIconSize).pixmap(kChoiceIconSize));
     m_mark->setPixmap(materialIcon(m_current ? QStringLiteral("check_circle")
                                              : QStringLiteral("radio_button_unchecked"),
                                    m_current ? s.primary : s.outline, kMarkSize)

@@ -31,14 +31,14 @@ namespace {
 using testing::driveUntil;
 using testing::processEvents;
 
-template<typename T> struct Outcome
+template<typename T> struct KeyOutcome
 {
     bool done = false;
     std::optional<T> value;
 };
 
 template<typename T>
-QCoro::Task<> collect(QCoro::Task<std::optional<T>> task, std::shared_ptr<Outcome<T>> into)
+QCoro::Task<> collectKeyAnswer(QCoro::Task<std::optional<T>> task, std::shared_ptr<KeyOutcome<T>> into)
 {
     into->value = co_await std::move(task);
     into->done = true;
@@ -151,8 +151,8 @@ TEST_F(PickerKeyboardTest, TheTreasuryPickerMovesWithTheArrowsAndChoosesWithEnte
             return QStringLiteral("treasury-option-") + QString::number(a.id);
         };
         activate();
-        auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
-        runDetached(collect(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
+        auto outcome = std::make_shared<KeyOutcome<TreasuryAccount>>();
+        runDetached(collectKeyAnswer(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
         ASSERT_TRUE(driveUntil([&] { return open(); }));
         processEvents();
         for (Qt::Key key : c.keys)
@@ -194,8 +194,8 @@ TEST_F(PickerKeyboardTest, TheLedgerPickerSearchesAsTypedAndGoesFromTheSearchInt
         options.noneLabel = QStringLiteral("بدون حساب");
         options.title = QStringLiteral("حساب");
         activate();
-        auto outcome = std::make_shared<Outcome<LedgerAccountChoice>>();
-        runDetached(collect(showLedgerAccountPicker(window.get(), options), outcome));
+        auto outcome = std::make_shared<KeyOutcome<LedgerAccountChoice>>();
+        runDetached(collectKeyAnswer(showLedgerAccountPicker(window.get(), options), outcome));
         ASSERT_TRUE(driveUntil([&] { return open(); }));
         processEvents();
         EXPECT_EQ(focusedName(), LedgerAccountPickerSheet::kDefaultSearchObjectName)
