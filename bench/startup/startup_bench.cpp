@@ -1,7 +1,8 @@
 // One start of the program, measured: the milliseconds from process start to the first paint of
 // the sign-in page, and the resident memory right after it. Prints "first_paint_ms=<n> rss_kb=<n>"
 // and exits. With --bare it measures a plain window with a Persian label instead, the toolkit's own
-// cost to compare with.
+// cost to compare with. With --home it expects a stored session and a server with the demo
+// figures, and measures up to the first paint of the home page with every card loaded.
 //
 // The steps up to the event loop are those of host/main.cpp, so the figure is the program's.
 
@@ -95,12 +96,66 @@ private:
     bool m_done = false;
 };
 
+// Notes the first paint, inside the home page, after which every card shows its figures: each
+// card's key is on a visible widget and no loading card is left.
+class HomeReadyProbe : public QObject
+{
+public:
+    explicit HomeReadyProbe(qint64 startNs) : m_startNs(startNs) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_done || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        QWidget* home = nullptr;
+        for (QObject* o = watched; o; o = o->parent())
+            if (qstrcmp(o->metaObject()->className(), "orvane::HomePage") == 0)
+                home = static_cast<QWidget*>(o);
+        if (!home || !ready(home))
+            return false;
+        m_done = true;
+        QTimer::singleShot(0, qApp, [this] {
+            const double ms = double(nowNs() - m_startNs) / 1e6;
+            std::printf("first_paint_ms=%.1f rss_kb=%lld\n", ms, residentKb());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+        return false;
+    }
+
+private:
+    static bool ready(QWidget* home)
+    {
+        static const char* const kCards[] = {
+            "home-treasury-balance-summary-card", "home-cheques-due-soon-banner",
+            "home-sales-trend-card",              "home-sales-vs-purchases-card",
+            "home-receivables-payables-card",     "home-low-stock-card",
+            "home-at-risk-card",                  "home-recent-invoices-card"};
+        for (const char* key : kCards) {
+            bool shown = false;
+            for (QWidget* card : home->findChildren<QWidget*>(QString::fromLatin1(key)))
+                shown = shown || card->isVisible();
+            if (!shown)
+                return false;
+        }
+        for (QWidget* skeleton : home->findChildren<QWidget*>(QStringLiteral("home-card-skeleton")))
+            if (skeleton->isVisible())
+                return false;
+        return true;
+    }
+
+    qint64 m_startNs;
+    bool m_done = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     const qint64 startNs = processStartNs();
     const bool bare = argc > 1 && qstrcmp(argv[1], "--bare") == 0;
+    const bool home = argc > 1 && qstrcmp(argv[1], "--home") == 0;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvane_general"));
@@ -137,7 +192,8 @@ int main(int argc, char** argv)
         return 1;
     phase("image loaded");
     FirstPaintProbe probe("orvane::LoginPage", startNs);
-    app.installEventFilter(&probe);
+    HomeReadyProbe homeProbe(startNs);
+    app.installEventFilter(home ? static_cast<QObject*>(&homeProbe) : &probe);
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("orvane_general"));
@@ -145,7 +201,9 @@ int main(int argc, char** argv)
     window.resize(1280, 720);
     window.winId();
     phase("window");
-    if (!window.windowHandle() || entry(argc - 1, argv + 1, &window) != 0)
+    // The image reads no arguments; the benchmark's own flag is not handed on.
+    const int skip = home ? 2 : 1;
+    if (!window.windowHandle() || entry(argc - skip, argv + skip, &window) != 0)
         return 1;
     phase("entry returned");
     window.show();
