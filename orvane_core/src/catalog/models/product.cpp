@@ -1,5 +1,6 @@
 #include "catalog/models/product.h"
 
+#include "api/value_hash.h"
 #include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
 
@@ -81,31 +82,24 @@ Product Product::fromJson(const Json& json)
 
 std::size_t qHash(const Product& product, std::size_t seed) noexcept
 {
-    using product_fields::hashInto;
-    using product_fields::hashOf;
-    hashInto(seed, hashOf(product.id));
-    hashInto(seed, std::size_t(product.type));
-    hashInto(seed, hashOf(product.code));
-    hashInto(seed, hashOf(product.name));
-    hashInto(seed, hashOf(product.categoryId));
-    hashInto(seed, hashOf(product.unit));
-    hashInto(seed, hashOf(product.salePrice));
-    hashInto(seed, hashOf(product.purchasePrice));
-    hashInto(seed, hashOf(product.isTaxExempt));
-    hashInto(seed, hashOf(product.mudianItemId));
-    hashInto(seed, hashOf(product.isActive));
-    hashInto(seed, hashOf(product.description));
-    hashInto(seed, hashOf(product.trackStock));
-    hashInto(seed, hashOf(product.stockQuantity));
-    hashInto(seed, hashOf(product.minStock));
-    hashInto(seed, hashOf(product.avgCost));
-    hashInto(seed, hashOf(product.stockValue));
-    hashInto(seed, hashOf(product.isLowStock));
-    std::size_t barcodes = std::size_t(product.barcodes.size());
-    for (const QString& barcode : product.barcodes)
-        hashInto(barcodes, hashOf(barcode));
-    hashInto(seed, barcodes);
-    return seed;
+    using value_hash::hashOptional;
+    seed = qHashMulti(seed, product.id);
+    seed = value_hash::hashEnum(product.type, seed);
+    seed = hashOptional(product.code, seed);
+    seed = qHashMulti(seed, product.name);
+    seed = hashOptional(product.categoryId, seed);
+    seed = qHashMulti(seed, product.unit, product.salePrice);
+    seed = hashOptional(product.purchasePrice, seed);
+    seed = qHashMulti(seed, product.isTaxExempt);
+    seed = hashOptional(product.mudianItemId, seed);
+    seed = qHashMulti(seed, product.isActive);
+    seed = hashOptional(product.description, seed);
+    seed = qHashMulti(seed, product.trackStock);
+    seed = hashOptional(product.stockQuantity, seed);
+    seed = hashOptional(product.minStock, seed);
+    seed = hashOptional(product.avgCost, seed);
+    seed = hashOptional(product.stockValue, seed);
+    return qHashMulti(seed, product.isLowStock, product.barcodes);
 }
 
 void PrintTo(const Product& product, std::ostream* out)

@@ -1,8 +1,8 @@
 #pragma once
 
 // How the catalog's records read the server's JSON (the shared reader with the catalog's rule:
-// an integer may be written as a whole float, a decimal as a number or its text), and how they
-// hash. Every failure throws MalformedAnswer naming the record and the key.
+// an integer may be written as a whole float, a decimal as a number or its text). Every failure
+// throws MalformedAnswer naming the record and the key.
 
 #include "api/json_read.h"
 
@@ -11,8 +11,6 @@
 
 #include <QtGlobal>
 
-#include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -47,35 +45,5 @@ struct PageEnvelope
     bool hasMore = false;
 };
 PageEnvelope pageEnvelope(const Json& body, const char* record);
-
-// Order-sensitive hash combining.
-inline void hashInto(std::size_t& seed, std::size_t value)
-{
-    seed ^= value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-}
-inline std::size_t hashOf(const QString& text)
-{
-    return qHash(text);
-}
-inline std::size_t hashOf(qint64 value)
-{
-    return std::hash<qint64>{}(value);
-}
-inline std::size_t hashOf(bool value)
-{
-    return std::hash<bool>{}(value);
-}
-// 0.0 and -0.0 compare equal, so they hash alike.
-inline std::size_t hashOf(double value)
-{
-    return std::hash<double>{}(value == 0 ? 0.0 : value);
-}
-template<typename T> std::size_t hashOf(const std::optional<T>& value)
-{
-    std::size_t seed = value.has_value();
-    if (value)
-        hashInto(seed, hashOf(*value));
-    return seed;
-}
 
 } // namespace orvane::product_fields

@@ -1,5 +1,6 @@
 #include "catalog/models/stock_movement.h"
 
+#include "api/value_hash.h"
 #include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
 
@@ -75,18 +76,12 @@ StockMovement StockMovement::fromJson(const Json& json)
 
 std::size_t qHash(const StockMovement& movement, std::size_t seed) noexcept
 {
-    using product_fields::hashInto;
-    using product_fields::hashOf;
-    hashInto(seed, hashOf(movement.id));
-    hashInto(seed, std::size_t(movement.type));
-    hashInto(seed, hashOf(movement.quantity));
-    hashInto(seed, hashOf(movement.quantityAfter));
-    hashInto(seed, hashOf(movement.unitCost));
-    hashInto(seed, hashOf(movement.value));
-    hashInto(seed, hashOf(movement.date));
-    hashInto(seed, hashOf(movement.invoiceId));
-    hashInto(seed, hashOf(movement.note));
-    return seed;
+    seed = qHashMulti(seed, movement.id);
+    seed = value_hash::hashEnum(movement.type, seed);
+    seed = qHashMulti(seed, movement.quantity, movement.quantityAfter, movement.unitCost,
+                      movement.value, movement.date);
+    seed = value_hash::hashOptional(movement.invoiceId, seed);
+    return value_hash::hashOptional(movement.note, seed);
 }
 
 void PrintTo(const StockMovement& movement, std::ostream* out)
