@@ -8,14 +8,21 @@
 #include "catalog/product_list_controller.h"
 #include "catalog/product_list_state.h"
 #include "features/catalog/product_list_page.h"
+#include "features/catalog/product_list_rows.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "support/local_scope.h"
+#include "widgets/paged_list_view.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -90,6 +97,57 @@ public:
                 if (product.trackStock && product.stockQuantity.value_or(0) > 0)
                     return product.id;
         return 0;
+    }
+
+    // Opens the product's row menu by its drawn button, as a click does.
+    QMenu* openRowMenu(qint64 id)
+    {
+        auto* list = m_page->findChild<PagedListView*>(ProductListPage::kListKey);
+        if (!list)
+            return nullptr;
+        const QModelIndex row = list->indexOfKey(ProductListPage::rowKey(id));
+        if (!row.isValid())
+            return nullptr;
+        list->scrollTo(row);
+        const QRect button = list->buttonRect(row, ProductRowDelegate::kActionsButton);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
+        wait([] { return false; }, 100);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+
+    // Chooses the entry `key` of the product's row menu.
+    void chooseRowEntry(qint64 id, const QString& key)
+    {
+        if (QMenu* menu = openRowMenu(id)) {
+            if (auto* action = menu->findChild<QAction*>(key))
+                action->trigger();
+            menu->close();
+        }
+    }
+
+    // A pop-up is a window of its own: its picture goes over the page where it shows.
+    void coverWithMenu(QMenu* menu)
+    {
+        if (!menu)
+            return;
+        auto* shot = new QLabel(this);
+        shot->setPixmap(menu->grab());
+        shot->setGeometry(QRect(mapFromGlobal(menu->pos()), menu->size()));
+        shot->show();
+    }
+
+    // The keyboard in the list, two rows down.
+    void walkTheList()
+    {
+        auto* list = m_page->findChild<PagedListView*>(ProductListPage::kListKey);
+        if (!list)
+            return;
+        list->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
     }
 
     static bool wait(const std::function<bool()>& done, int limitMs = 4000)

@@ -32,6 +32,7 @@
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
 #include "tools/screenshots/home_scene.h"
+#include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
@@ -424,6 +425,28 @@ Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
             {400, 800, 1280}};
 }
 
+// The party picker over a plain page of the demo supermarket, at the compact and the expanded
+// width; `then` brings it into the state to grab.
+Scene partyPickerScene(const QString& name,
+                       std::function<void(screenshots::PartyPickerScene&)> then)
+{
+    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::PartyPickerScene; },
+            [then](QWidget* page, ProviderContainer&) {
+                screenshots::PartyPickerScene& scene = screenshots::PartyPickerScene::of(page);
+                scene.open();
+                if (then)
+                    then(scene);
+                pause(300);
+                if (auto* overlay = page->findChild<QDialog*>(QStringLiteral("modal-barrier"))) {
+                    auto* shot = new QLabel(page);
+                    shot->setPixmap(overlay->grab());
+                    shot->setGeometry(page->rect());
+                    shot->show();
+                }
+            },
+            {}};
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
@@ -446,18 +469,37 @@ std::vector<Scene> scenes()
                       }),
         productsScene(QStringLiteral("products-adjust-stock"),
                       [](screenshots::ProductsScene& scene) {
-                          if (auto* action = scene.findChild<QAction*>(
-                                  ProductListPage::adjustStockKey(scene.firstTrackedId())))
-                              action->trigger();
+                          const qint64 id = scene.firstTrackedId();
+                          scene.chooseRowEntry(id, ProductListPage::adjustStockKey(id));
                           pause(200);
                       }),
         productsScene(QStringLiteral("products-movements"),
                       [](screenshots::ProductsScene& scene) {
-                          if (auto* action = scene.findChild<QAction*>(
-                                  ProductListPage::stockHistoryKey(scene.firstTrackedId())))
-                              action->trigger();
+                          const qint64 id = scene.firstTrackedId();
+                          scene.chooseRowEntry(id, ProductListPage::stockHistoryKey(id));
                           pause(600);
                       }),
+        productsScene(QStringLiteral("products-row-menu"),
+                      [](screenshots::ProductsScene& scene) {
+                          QMenu* menu = scene.openRowMenu(scene.firstTrackedId());
+                          pause(100);
+                          scene.coverWithMenu(menu);
+                          if (menu)
+                              menu->close();
+                      }),
+        productsScene(QStringLiteral("products-keyboard"),
+                      [](screenshots::ProductsScene& scene) { scene.walkTheList(); }),
+        partyPickerScene(QStringLiteral("party-picker"), {}),
+        partyPickerScene(QStringLiteral("party-picker-search"),
+                         [](screenshots::PartyPickerScene& scene) {
+                             scene.search(QStringLiteral("ر"));
+                         }),
+        partyPickerScene(QStringLiteral("party-picker-keyboard"),
+                         [](screenshots::PartyPickerScene& scene) { scene.walkTheList(); }),
+        partyPickerScene(QStringLiteral("party-picker-no-match"),
+                         [](screenshots::PartyPickerScene& scene) {
+                             scene.search(QStringLiteral("قهوه‌خانه"));
+                         }),
         productsScene(QStringLiteral("products-no-match"),
                       [](screenshots::ProductsScene& scene) {
                           type(scene.page(), ProductListPage::kSearchKey, QStringLiteral("zzzz"));
