@@ -141,6 +141,9 @@ protected:
         }
     }
 
+    // Answers still on their way, first pages and next pages alike, will not reach the state.
+    void supersedeLoads() { ++m_generation; }
+
     // Appends the next page, one at a time. After a failed next page (Shape::Failure, which
     // marks the list) only `retry` tries again; other failures reach the caller.
     QCoro::Task<> loadNextPage(bool retry)

@@ -30,9 +30,12 @@ ProductListState ProductListController::build(Ref& ref)
     m_built = true;
     m_business = business;
     // Whatever is still on its way belongs to the list being replaced, from the moment it is.
-    ++m_generation;
-    ref.onDispose([this] { ++m_generation; });
-    m_page = 1;
+    supersedeLoads();
+    ++m_loads;
+    ref.onDispose([this] {
+        supersedeLoads();
+        ++m_loads;
+    });
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
             loadDetached();
@@ -50,68 +53,39 @@ ProductListQuery ProductListController::currentQuery(int page) const
     return query;
 }
 
+QCoro::Task<ProductPage> ProductListController::fetch(int page)
+{
+    co_return co_await ref().read(productRepositoryProvider)->listProducts(currentQuery(page));
+}
+
 QCoro::Task<> ProductListController::load()
 {
-    const quint64 generation = ++m_generation;
+    const quint64 mine = ++m_loads;
     if (m_lowStock)
         ref().invalidate(*m_lowStock);
-    m_page = 1;
-    setState(ProductListLoading{});
-
-    ProductListState outcome;
-    std::exception_ptr other;
+    QCoro::Task<> loading = loadFirstPage();
     try {
-        auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(1));
-        ProductPage page = co_await guarded(std::move(request));
-        outcome = ProductListLoaded{std::move(page.data), page.hasMore, false};
-    } catch (const CatalogException& error) {
-        outcome = ProductListError{error.message()};
+        co_await guarded(std::move(loading));
     } catch (...) {
         // Not the area's error: the caller hears of it, and the list does not stay loading.
-        other = std::current_exception();
-        outcome = ProductListError{genericFallbackText()};
+        if (mine == m_loads)
+            setState(ProductListError{genericFallbackText()});
+        throw;
     }
-    if (generation == m_generation)
-        setState(std::move(outcome));
-    if (other)
-        std::rethrow_exception(other);
 }
 
 QCoro::Task<> ProductListController::loadMore(bool retry)
 {
-    if (m_loadingMore)
-        co_return;
-    const auto* loaded = std::get_if<ProductListLoaded>(&state());
-    if (!loaded || !loaded->hasMore || (loaded->loadMoreFailed && !retry))
-        co_return;
-    m_loadingMore = true;
-    const int page = m_page;
-    const quint64 generation = m_generation;
-
-    std::optional<ProductPage> next;
-    std::exception_ptr other;
+    const quint64 mine = m_loads;
     try {
-        auto request = ref().read(productRepositoryProvider)->listProducts(currentQuery(page + 1));
-        next = co_await guarded(std::move(request));
-    } catch (const CatalogException&) {
+        co_await guarded(loadNextPage(retry));
     } catch (...) {
-        other = std::current_exception();
-    }
-    m_loadingMore = false;
-    const auto* current = std::get_if<ProductListLoaded>(&state());
-    if (generation == m_generation && current) {
-        if (next) {
-            m_page = page + 1;
-            std::vector<Product> items = current->items;
-            items.insert(items.end(), std::make_move_iterator(next->data.begin()),
-                         std::make_move_iterator(next->data.end()));
-            setState(ProductListLoaded{std::move(items), next->hasMore, false});
-        } else {
+        // An unreadable page failed as much as a refused one: the list offers its retry.
+        const auto* current = std::get_if<ProductListLoaded>(&state());
+        if (mine == m_loads && current && !current->loadMoreFailed)
             setState(ProductListLoaded{current->items, current->hasMore, true});
-        }
+        throw;
     }
-    if (other)
-        std::rethrow_exception(other);
 }
 
 QCoro::Task<> ProductListController::search(std::optional<QString> text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/paged_list_controller.h"
+#include "catalog/catalog_exception.h"
 #include "catalog/catalog_export.h"
 #include "catalog/product_list_state.h"
 #include "catalog/product_repository.h"
@@ -11,11 +13,26 @@
 
 namespace orvane {
 
+struct ProductListShape
+{
+    using State = ProductListState;
+    using Loading = ProductListLoading;
+    using Loaded = ProductListLoaded;
+    using Error = ProductListError;
+    using Page = ProductPage;
+    using Failure = CatalogException;
+    static Loaded firstPage(Page page) { return firstPageOf(&Loaded::items, std::move(page)); }
+    static void appendPage(Loaded& list, Page page)
+    {
+        appendPageTo(list, &Loaded::items, std::move(page));
+    }
+};
+
 // The catalog's one product list: its filters, its pages and every product change made from the
 // catalog screens. Lives as long as the root scope, so filters and pages survive leaving the
 // screen. Every fresh load supersedes the answers still on their way (next pages included);
 // mutations never touch the list in place, they reload page 1 with the current filters.
-class ProductListController : public Notifier<ProductListState>
+class ProductListController : public PagedListController<ProductListShape>
 {
 public:
     // Uses the dashboard's low-stock entry, when the program has one.
@@ -61,6 +78,9 @@ public:
     const std::optional<qint64>& categoryId() const { return m_categoryId; }
     const std::optional<ProductStockFilter>& stockFilter() const { return m_stockFilter; }
 
+protected:
+    QCoro::Task<ProductPage> fetch(int page) override;
+
 private:
     ProductListQuery currentQuery(int page) const;
     QCoro::Task<> loadDetached();
@@ -71,9 +91,8 @@ private:
     std::optional<QString> m_searchText;
     std::optional<qint64> m_categoryId;
     std::optional<ProductStockFilter> m_stockFilter;
-    int m_page = 1;
-    bool m_loadingMore = false;
-    quint64 m_generation = 0;
+    // Counts the fresh loads, so that a failure of one that was overtaken leaves the list alone.
+    quint64 m_loads = 0;
     bool m_built = false;
     std::optional<qint64> m_business;
 };

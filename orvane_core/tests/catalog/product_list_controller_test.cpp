@@ -172,22 +172,45 @@ TEST_F(ProductListControllerTest, ASecondLoadMoreWhileOneRunsSendsNothing)
 
 TEST_F(ProductListControllerTest, AFailedNextPageKeepsTheItemsAndIsRetriedOnlyWhenAsked)
 {
-    startLoaded();
-    server.enqueue(status(500, R"({"message":"x"})"));
-    syncAwait(controller().loadMore());
-    EXPECT_EQ(state(), ProductListState(ProductListLoaded{
-                           std::get<ProductListLoaded>(state()).items, true, true}));
-    EXPECT_EQ(loadedNames().size(), 2u);
+    const struct
+    {
+        const char* name;
+        TestResponse answer;
+        bool reachesTheCaller; // not the area's error: the caller hears of it too
+    } cases[] = {
+        {"refused", status(500, R"({"message":"x"})"), false},
+        {"unreadable",
+         status(200, R"({"data":[{"id":"x"}],"meta":{"current_page":2,"last_page":3}})"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        container = makeListContainer();
+        ProductClientFixture::SetUp();
+        // The server records every case's requests: this case's start here.
+        const auto sent = [&, from = rawQueries().size()] {
+            const std::vector<std::string> all = rawQueries();
+            return std::vector<std::string>(all.begin() + std::ptrdiff_t(from), all.end());
+        };
+        startLoaded();
+        server.enqueue(c.answer);
+        if (c.reachesTheCaller)
+            EXPECT_THROW(syncAwait(controller().loadMore()), MalformedAnswer);
+        else
+            syncAwait(controller().loadMore());
+        EXPECT_EQ(state(), ProductListState(ProductListLoaded{
+                               std::get<ProductListLoaded>(state()).items, true, true}));
+        EXPECT_EQ(loadedNames().size(), 2u);
 
-    syncAwait(controller().loadMore());
-    EXPECT_EQ(server.requestCount(), 2);
+        syncAwait(controller().loadMore());
+        EXPECT_EQ(sent().size(), 2u) << "asked again without a retry";
 
-    syncAwait(controller().loadMore(true));
-    EXPECT_EQ(rawQueries(), (std::vector<std::string>{"page=1", "page=2", "page=2"}));
-    const auto* loaded = std::get_if<ProductListLoaded>(&state());
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->items.size(), 4u);
-    EXPECT_FALSE(loaded->loadMoreFailed);
+        syncAwait(controller().loadMore(true));
+        EXPECT_EQ(sent(), (std::vector<std::string>{"page=1", "page=2", "page=2"}));
+        const auto* loaded = std::get_if<ProductListLoaded>(&state());
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->items.size(), 4u);
+        EXPECT_FALSE(loaded->loadMoreFailed);
+    }
 }
 
 TEST_F(ProductListControllerTest, LoadMoreDoesNothingUnlessALoadedListHasMore)
