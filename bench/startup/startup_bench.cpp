@@ -112,6 +112,8 @@ protected:
         for (QObject* o = watched; o; o = o->parent())
             if (qstrcmp(o->metaObject()->className(), "orvane::HomePage") == 0)
                 home = static_cast<QWidget*>(o);
+        if (home && m_phases)
+            notePhases(home);
         if (!home || !ready(home))
             return false;
         m_done = true;
@@ -125,6 +127,22 @@ protected:
     }
 
 private:
+    // With ORVANE_BENCH_PHASES: when the page and each card were first painted.
+    void notePhases(QWidget* home)
+    {
+        const auto note = [&](const QString& what) {
+            if (!m_noted.contains(what)) {
+                m_noted << what;
+                std::fprintf(stderr, "%-36s %7.1f ms\n", qPrintable(what),
+                             double(nowNs() - m_startNs) / 1e6);
+            }
+        };
+        note(QStringLiteral("home page"));
+        for (QWidget* widget : home->findChildren<QWidget*>())
+            if (widget->objectName().startsWith(QLatin1String("home-")) && widget->isVisible())
+                note(widget->objectName());
+    }
+
     static bool ready(QWidget* home)
     {
         static const char* const kCards[] = {
@@ -147,6 +165,8 @@ private:
 
     qint64 m_startNs;
     bool m_done = false;
+    bool m_phases = qEnvironmentVariableIsSet("ORVANE_BENCH_PHASES");
+    QStringList m_noted;
 };
 
 } // namespace
