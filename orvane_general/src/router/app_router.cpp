@@ -6,6 +6,7 @@
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_form_page.h"
 #include "features/catalog/product_import_pages.h"
+#include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/setup_wizard_page.h"
@@ -179,6 +180,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         }
                         return new ProductFormPage(*c, ProductFormMode::edit,
                                                    state.extra.value<Product>());
+                    }),
+        Route::page(routes::kProductInsights,
+                    [c](const RouteState&) {
+                        return new ProductInsightsPage(*c, DashboardPeriod::month);
                     }),
         Route::page(routes::kProductImport,
                     [c](const RouteState&) {

@@ -1,7 +1,8 @@
 // A spreadsheet import from the program's root against the stand-in server: a CSV with one bad
 // row goes through mapping (saving the mapping), validation, the job and its result, and its
 // products reach the product list; the program's own export skips the mapping; jobs that end at
-// their first read, or fail, end on the result or the error, never on an empty screen.
+// their first read, or fail, end on the result or the error, never on an empty screen. And the
+// product insights page, for each period.
 
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
@@ -12,6 +13,9 @@
 #include "features/catalog/import_file_picker.h"
 #include "features/catalog/product_import_pages.h"
 #include "features/catalog/product_import_parts.h"
+#include "features/catalog/product_insight_cards.h"
+#include "features/catalog/product_insights_page.h"
+#include "providers/accessibility_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
@@ -80,7 +84,9 @@ protected:
                      co_return std::nullopt;
                  })),
              // Polls at once, so the job's states follow one another without waiting.
-             productImportPollIntervalProvider.overrideWithValue(std::chrono::milliseconds(1))}));
+             productImportPollIntervalProvider.overrideWithValue(std::chrono::milliseconds(1)),
+             // Figures show their value at once.
+             reducedMotionProvider.overrideWithValue(true)}));
         m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
         m_root->resize(1280, 800);
         m_root->show();
@@ -346,6 +352,56 @@ TEST_F(ImportFlowTest, AnUnreadableFileShowsTheErrorWithARetryThatPicksAgain)
     files.push_back({importSheet(QStringLiteral("نان"), 2, 0), QStringLiteral("bread.csv")});
     QTest::mouseClick(retry, Qt::LeftButton);
     awaitLocation(routes::kProductImportMapping);
+}
+
+using InsightsFlowTest = ImportFlowTest;
+
+// Every period shows its figures and the cards its data calls for; today has no sales.
+TEST_F(InsightsFlowTest, TheInsightsPageForEachPeriod)
+{
+    struct Case
+    {
+        DashboardPeriod period;
+        bool sales;
+    };
+    signInToTheMarket();
+    router().go(routes::kProductInsights);
+    awaitLocation(routes::kProductInsights);
+    auto* page = qobject_cast<ProductInsightsPage*>(router().currentPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->period(), DashboardPeriod::month) << "the route starts on this month";
+    ASSERT_NE(visible(QStringLiteral("product-insights-hero")), nullptr);
+    auto* capital = visible<QLabel>(QStringLiteral("product-insights-capital"));
+    ASSERT_NE(capital, nullptr) << "the demo market holds stock";
+    EXPECT_FALSE(capital->text().contains(QStringLiteral("٠"))) << "Persian, not Arabic, digits";
+
+    const QStringList salesCards{QStringLiteral("product-insights-best-sellers"),
+                                 QStringLiteral("product-insights-most-profitable"),
+                                 QStringLiteral("product-insights-below-cost"),
+                                 QStringLiteral("product-insights-concentration")};
+    for (const Case c : {Case{DashboardPeriod::today, false}, Case{DashboardPeriod::sevenDays, true},
+                         Case{DashboardPeriod::month, true}, Case{DashboardPeriod::fiscalYear, true}}) {
+        SCOPED_TRACE(toWire(c.period).toStdString());
+        click(periodChipKey(c.period));
+        ASSERT_TRUE(driveUntil([&] {
+            return page->period() == c.period && shownNow(QStringLiteral("product-insights-summary"));
+        }, 10000));
+        processEvents(3);
+        for (const QString& key : salesCards)
+            EXPECT_EQ(shownNow(key), c.sales) << key.toStdString();
+        EXPECT_EQ(shownNow(QStringLiteral("product-insights-no-sales")), !c.sales);
+        EXPECT_EQ(shownNow(QStringLiteral("product-insights-period-note")), c.sales);
+        EXPECT_TRUE(shownNow(QStringLiteral("product-insights-idle")));
+        EXPECT_TRUE(shownNow(QStringLiteral("product-insights-categories")));
+    }
+
+    // A failed read replaces the body with the error; its retry brings the page back.
+    m_standIn.server().failOnce("GET", "/api/products/insights");
+    runDetached(page->refresh());
+    auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return shownNow(QStringLiteral("product-insights-summary")); }, 10000));
 }
 
 } // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+// "/products/insights": the stock capital, a period's figures and the cards that explain its
+// sales. Both sources are watched while the page lives; a failure of either shows the error
+// with a retry.
+
+#include "dashboard/models/dashboard_period.h"
+#include "dashboard/models/product_insights.h"
+#include "platform/providers/providers.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace orvane {
+
+class ProductInsightsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("آمار محصولات");
+    static inline const QString kListKey = QStringLiteral("product-insights-list");
+    static inline const QString kUnexpected =
+        QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+
+    ProductInsightsPage(ProviderContainer& container, DashboardPeriod initialPeriod,
+                        QWidget* parent = nullptr);
+
+    DashboardPeriod period() const { return m_period; }
+    void choosePeriod(DashboardPeriod period);
+    // Reads both sources again and completes when both have answered.
+    QCoro::Task<> refresh();
+
+private:
+    void watchPeriod();
+    void render();
+    QCoro::Task<> openProduct(qint64 id);
+
+    ProviderContainer& m_container;
+    DashboardPeriod m_period;
+    bool m_reducedMotion = false;
+    Subscription m_snapshotSub;
+    Subscription m_insightsSub;
+    AsyncValue<ProductSnapshot> m_snapshot;
+    AsyncValue<ProductInsights> m_insights;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    int m_scroll = 0;
+};
+
+} // namespace orvane
