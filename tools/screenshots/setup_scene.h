@@ -354,8 +354,8 @@ inline std::vector<SetupSceneSpec> setupScenes()
          [](QWidget* scene) { PickersScene::of(scene).openLedger(); }},
         {QStringLiteral("pickers-ledger-search"), pickers,
          [](QWidget* scene) { PickersScene::of(scene).openLedger(QStringLiteral("بانک")); }},
-        {QStringLiteral("pickers-party-wide"), pickers,
-         [](QWidget* scene) { PickersScene::of(scene).openParty(); }, {1280}},
+        {QStringLiteral("pickers-party"), pickers,
+         [](QWidget* scene) { PickersScene::of(scene).openParty(); }},
     };
 }
 

@@ -120,6 +120,18 @@ QRect PagedListView::buttonRect(const QModelIndex& index, const QString& name) c
 
 void PagedListView::updateGeometries()
 {
+    // QListView sizes the range to the rows alone and hides the bar when they fit, while the
+    // footer after them may still overflow. Left to both, the bar would be hidden by the list and
+    // shown again for the footer on every layout, each turn asking for the next: while only the
+    // footer overflows, the bar stays on.
+    const int rowsHeight = model() && model()->rowCount() > 0 ? contentsSize().height() : 0;
+    const int viewportHeight = viewport()->height();
+    const bool onlyFooterOverflows =
+        rowsHeight <= viewportHeight && rowsHeight + footerHeight() + m_bottomPadding > viewportHeight;
+    const Qt::ScrollBarPolicy policy =
+        onlyFooterOverflows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
     QListView::updateGeometries();
     placeFooter();
 }
@@ -137,6 +149,15 @@ void PagedListView::scrollContentsBy(int dx, int dy)
     placeFooter();
 }
 
+int PagedListView::footerHeight() const
+{
+    if (!m_footer || m_footer->isHidden())
+        return 0;
+    const int hint = m_footer->sizeHint().height();
+    return std::clamp(hint >= 0 ? hint : m_footer->height(), m_footer->minimumHeight(),
+                      m_footer->maximumHeight());
+}
+
 void PagedListView::placeFooter()
 {
     // Setting the range below scrolls, which comes back here.
@@ -145,12 +166,7 @@ void PagedListView::placeFooter()
     m_placing = true;
     const bool hasRows = model() && model()->rowCount() > 0;
     const int rowsHeight = hasRows ? contentsSize().height() : 0;
-    int footerHeight = 0;
-    if (m_footer && !m_footer->isHidden()) {
-        const int hint = m_footer->sizeHint().height();
-        footerHeight = std::clamp(hint >= 0 ? hint : m_footer->height(), m_footer->minimumHeight(),
-                                  m_footer->maximumHeight());
-    }
+    const int footerHeight = this->footerHeight();
     // The list's own range ends at the last row: the footer and the padding come after it.
     QScrollBar* bar = verticalScrollBar();
     const int maximum =

@@ -109,6 +109,7 @@ protected:
 
 private:
     void placeFooter();
+    int footerHeight() const;
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
     void setHovered(const QModelIndex& index, const QString& button);

@@ -191,6 +191,48 @@ TEST_F(PagedListViewTest, TheFooterRidesAfterTheLastRowAndTheRangeMakesRoomForIt
     }
 }
 
+// Counts the resizes of a widget.
+class ResizeCounter final : public QObject
+{
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
+TEST_F(PagedListViewTest, RowsThatFitWithAFooterThatDoesNotSettleWithTheBarShown)
+{
+    auto* footer = new QWidget;
+    footer->setFixedHeight(50);
+    view.setFooter(footer);
+    show(records(1, 9)); // 360 of about 400: only the footer overflows
+    ASSERT_LE(9 * kRowHeight, view.viewport()->height());
+    ASSERT_GT(9 * kRowHeight + 50, view.viewport()->height());
+
+    ResizeCounter resizes;
+    view.viewport()->installEventFilter(&resizes);
+    processEvents(20);
+    EXPECT_EQ(resizes.count, 0) << "the bar kept coming and going";
+    QScrollBar* bar = view.verticalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 9 * kRowHeight + 50 - view.viewport()->height());
+
+    // Rows enough to overflow on their own keep the bar; rows that leave room for the footer too
+    // lose it.
+    for (const auto& [count, shown] : {std::pair{30, true}, std::pair{3, false}}) {
+        SCOPED_TRACE(count);
+        rows.setItems(records(1, count));
+        processEvents(5);
+        resizes.count = 0;
+        processEvents(20);
+        EXPECT_EQ(resizes.count, 0);
+        EXPECT_EQ(bar->isVisible(), shown);
+    }
+}
+
 TEST_F(PagedListViewTest, AsksForMoreOnlyWhenScrolledNearTheEnd)
 {
     show(records(1, 100));
