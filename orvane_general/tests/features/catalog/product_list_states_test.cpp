@@ -50,6 +50,8 @@ namespace {
 using namespace std::chrono_literals;
 using testing::driveUntil;
 using testing::processEvents;
+using testing::TestRequest;
+using testing::TestResponse;
 
 Json productJson(qint64 id)
 {
