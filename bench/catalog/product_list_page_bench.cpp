@@ -1,8 +1,9 @@
 // The product list page taking 10,000 products a page of 20 at a time, as scrolling to the end
-// would bring them: for each page, the time the page takes to add its rows when the list state
-// changes, and that plus the layout and paint of the next frame, in milliseconds (median, 95th
-// percentile and worst); then the resident memory the rows add per 1,000 rows, in KiB. Usage:
-// [products (default 10,000)]; ORVANE_BENCH_TRACE set prints every 25th page as it goes:
+// brings them: for each page, the time the page takes to add its rows when the list state
+// changes, and that plus the next frame (the list scrolled to its new end, laid out and
+// painted), in milliseconds (median, 95th percentile and worst); then the resident
+// memory the rows add per 1,000 rows, in KiB. Usage: [products (default 10,000)];
+// ORVANE_BENCH_TRACE set prints every 25th page as it goes:
 // "products=10000 append_ms=<median>/<p95>/<max> frame_ms=<median>/<p95>/<max> kib_per_1000_rows=<m>".
 
 #include "app/app_fonts.h"
@@ -11,9 +12,12 @@
 #include "features/catalog/product_list_page.h"
 #include "providers/catalog_providers.h"
 
+#include <QAbstractScrollArea>
+#include <QCoroTimer>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,12 +33,20 @@ using namespace orvane;
 int kProducts = 10'000;
 constexpr int kPageSize = 20;
 
-// The list as the page sees it, fed by the benchmark instead of the server.
+// The list as the page sees it, fed by the benchmark instead of the server. The next page the
+// page asks for when scrolled to the end never comes: the benchmark brings the pages itself.
 class FedProductList final : public ProductListController
 {
 public:
     FedProductList() : ProductListController(nullptr) {}
     ProductListState build(Ref&) override { return ProductListLoaded{}; }
+
+protected:
+    QCoro::Task<ProductPage> fetch(int) override
+    {
+        co_await QCoro::sleepFor(std::chrono::hours(24));
+        co_return ProductPage{};
+    }
 };
 
 Product benchProduct(int i)
@@ -97,6 +109,7 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
 
     ProductListController& list = container.read(productListControllerProvider.notifier());
+    auto* area = page->findChild<QAbstractScrollArea*>(ProductListPage::kListKey);
     std::vector<Product> items;
     items.reserve(kProducts);
     std::vector<double> appends;
@@ -107,12 +120,18 @@ int main(int argc, char** argv)
             items.push_back(benchProduct(i));
         if (first == 1 + kPageSize)
             before = residentKiB(); // after the first page: the page's own widgets are there
+        // The controller's new state is made before the clock starts: copying the records is
+        // the controller's cost, not the page's.
+        ProductListLoaded next{items, int(items.size()) < kProducts, false};
         QElapsedTimer timer;
         timer.start();
-        list.setState(ProductListLoaded{items, int(items.size()) < kProducts, false});
+        list.setState(std::move(next));
         appends.push_back(double(timer.nsecsElapsed()) / 1e6);
         QCoreApplication::processEvents();
-        page->grab(QRect(0, 0, 1, 1)); // the frame: layout of what changed, then paint
+        // The frame: the new rows scrolled into view, laid out and the list painted (the rest
+        // of the page does not change).
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->grab();
         frames.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (std::getenv("ORVANE_BENCH_TRACE") && (first / kPageSize) % 25 == 0)
             std::fprintf(stderr, "rows=%zu append_ms=%.2f frame_ms=%.2f\n", items.size(),

@@ -1,10 +1,11 @@
 // The pickers over long lists: the party picker paging through 10,000 parties (50 a page) and
 // searching them keystroke by keystroke, and the ledger-account picker over 2,000 accounts
 // filtered keystroke by keystroke. Each figure is the time from the event (a page answered, a
-// pause after a keystroke ended, a keystroke typed) to the rows on screen and the next frame
-// laid out and painted, in milliseconds: median/95th percentile/worst. The frame budget is 16 ms.
-// Usage: [parties (default 10,000)] [accounts (default 2,000)]. Prints
-// "party_pages=<n> append_ms=… party_search_ms=… ledger_accounts=<n> ledger_keystroke_ms=…".
+// keystroke typed, the pause after a keystroke ended) to the rows on screen and the next frame
+// laid out and the whole picker painted, in milliseconds: median/95th percentile/worst. The
+// frame budget is 16 ms. Usage: [parties (default 10,000)] [accounts (default 2,000)]. Prints
+// "party_pages=<n> append_ms=… party_keystroke_ms=… party_search_ms=… ledger_accounts=<n>
+// ledger_keystroke_ms=…".
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
@@ -15,6 +16,7 @@
 #include "widgets/ledger_account_picker.h"
 #include "widgets/party_picker_sheet.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -96,6 +98,12 @@ void pump()
         QCoreApplication::processEvents();
 }
 
+void scrollToEnd(QWidget* sheet)
+{
+    auto* list = sheet->findChild<QAbstractScrollArea*>(PartyPickerSheet::kListKey);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+}
+
 void typeKey(QWidget* field, QChar c)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
@@ -146,24 +154,37 @@ int main(int argc, char** argv)
         sheet->controller().loadMore();
         while (sheet->shownIds().size() == before)
             QCoreApplication::processEvents();
-        sheet->grab(QRect(0, 0, 1, 1));
+        // Scrolled to the new end, as the user who asked for it is.
+        scrollToEnd(sheet);
+        sheet->grab();
         appends.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
 
     // Searching: each keystroke's pause ending, to the frame with the new first page.
+    // Typing: each keystroke to its frame (the field changed, the pause restarted).
     std::vector<double> searches;
+    std::vector<double> keystrokes;
     auto* search = sheet->findChild<QLineEdit*>(PartyPickerSheet::kSearchKey);
-    for (const QString& word : {QStringLiteral("مشتری ۱۲۳"), QStringLiteral("0912000")}) {
+    for (const QString& word : {QStringLiteral("مشتری شماره 12"), QStringLiteral("0912000")}) {
         search->clear();
+        clock.advance(PartyPickerSheet::kSearchPause);
+        while (sheet->controller().state().loading)
+            QCoreApplication::processEvents();
+        pump();
         for (const QChar c : word) {
+            QElapsedTimer typed;
+            typed.start();
             typeKey(search, c);
+            QCoreApplication::processEvents();
+            sheet->grab();
+            keystrokes.push_back(double(typed.nsecsElapsed()) / 1e6);
             QElapsedTimer timer;
             timer.start();
             clock.advance(PartyPickerSheet::kSearchPause);
             while (sheet->controller().state().loading)
                 QCoreApplication::processEvents();
             QCoreApplication::processEvents();
-            sheet->grab(QRect(0, 0, 1, 1));
+            sheet->grab();
             searches.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
@@ -190,7 +211,7 @@ int main(int argc, char** argv)
     ledgerWindow.resize(640, 700);
     ledgerWindow.show();
     pump();
-    std::vector<double> keystrokes;
+    std::vector<double> ledgerKeystrokes;
     auto* ledgerSearch =
         ledger->findChild<QLineEdit*>(LedgerAccountPickerSheet::kDefaultSearchObjectName);
     for (const QString& word : {QStringLiteral("حساب 12"), QStringLiteral("1015"),
@@ -203,13 +224,13 @@ int main(int argc, char** argv)
             typeKey(ledgerSearch, c);
             QCoreApplication::processEvents();
             ledger->grab(QRect(0, 0, 1, 1));
-            keystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ledgerKeystrokes.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
     }
 
-    std::printf("party_pages=%zu append_ms=%s party_search_ms=%s ledger_accounts=%d "
-                "ledger_keystroke_ms=%s\n",
-                appends.size(), qPrintable(spread(appends)), qPrintable(spread(searches)),
-                kAccounts, qPrintable(spread(keystrokes)));
+    std::printf("party_pages=%zu append_ms=%s party_keystroke_ms=%s party_search_ms=%s "
+                "ledger_accounts=%d ledger_keystroke_ms=%s\n",
+                appends.size(), qPrintable(spread(appends)), qPrintable(spread(keystrokes)),
+                qPrintable(spread(searches)), kAccounts, qPrintable(spread(ledgerKeystrokes)));
     return 0;
 }
