@@ -33,6 +33,7 @@
 #include "support/local_scope.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/pickers_scene.h"
+#include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
@@ -695,6 +696,12 @@ std::vector<Scene> scenes()
              scene.coverWithSheet();
          }},
     };
+    for (const screenshots::ImportSceneSpec& spec : screenshots::importScenes())
+        all.push_back({spec.name,
+                       [screen = spec.screen](ProviderContainer&) -> QWidget* {
+                           return new screenshots::ImportScene(screen);
+                       },
+                       {}});
     for (const screenshots::SetupSceneSpec& spec : screenshots::setupScenes())
         all.push_back({spec.name, [build = spec.build](ProviderContainer&) { return build(); },
                        [prepare = spec.prepare](QWidget* page, ProviderContainer&) {

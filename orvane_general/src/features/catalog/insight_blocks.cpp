@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
+#include "features/catalog/product_import_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
 
@@ -223,7 +224,9 @@ QWidget* insightToggle(const QStringList& labels, int selected, std::function<vo
         auto* segment = new QPushButton(labels.at(index), box);
         segment->setCheckable(true);
         segment->setChecked(index == selected);
-        segment->setProperty("orvaneVariant", QStringLiteral("outlined"));
+        showSegmentChoice(segment);
+        QObject::connect(segment, &QPushButton::toggled, segment,
+                         [segment] { showSegmentChoice(segment); });
         segment->setObjectName(QStringLiteral("insight-toggle-%1").arg(index));
         group->addButton(segment);
         row->addWidget(segment);

@@ -10,10 +10,12 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -117,6 +119,19 @@ QWidget* backButton(std::function<void()> back, QWidget* parent)
     return new ResponsiveCenter(button, 720, parent);
 }
 
+} // namespace
+
+// The chosen segment is filled in the tonal style, the others outlined.
+void showSegmentChoice(QPushButton* segment)
+{
+    segment->setProperty("orvaneVariant", segment->isChecked() ? QStringLiteral("tonal")
+                                                               : QStringLiteral("outlined"));
+    segment->style()->unpolish(segment);
+    segment->style()->polish(segment);
+}
+
+namespace {
+
 QWidget* centred(QWidget* content, QWidget* parent)
 {
     auto* box = new QWidget(parent);
@@ -182,6 +197,7 @@ QWidget* importIssueTile(const ProductImportRowError& issue, QWidget* parent)
     texts->addWidget(message);
     row->addLayout(texts, 1);
     auto* card = new SoftCard(content, parent);
+    card->setPadding(QMargins(16, 12, 16, 12));
     card->setObjectName(import_keys::issueTile(issue));
     return card;
 }
@@ -224,16 +240,19 @@ QWidget* pickFileView(std::function<void()> pick,
                          [downloadTemplate, kind] { downloadTemplate(kind); });
         return button;
     };
-    auto* templates = new ResponsiveFieldRow(
-        {makeTemplate(QStringLiteral("دانلود الگوی دسته‌بندی‌ها"), import_keys::kTemplateCategories,
-                      ProductImportKind::categories),
-         makeTemplate(QStringLiteral("دانلود الگوی محصولات"), import_keys::kTemplateProducts,
-                      ProductImportKind::products)},
-        420, content);
-    column->addWidget(templates);
+    auto* templates = new QHBoxLayout;
+    templates->setSpacing(8);
+    templates->addStretch(1);
+    templates->addWidget(makeTemplate(QStringLiteral("دانلود الگوی دسته‌بندی‌ها"),
+                                      import_keys::kTemplateCategories,
+                                      ProductImportKind::categories));
+    templates->addWidget(makeTemplate(QStringLiteral("دانلود الگوی محصولات"),
+                                      import_keys::kTemplateProducts, ProductImportKind::products));
+    templates->addStretch(1);
+    column->addLayout(templates);
     column->addStretch(1);
     scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 560);
+    ResponsiveScrollPadding::install(scroll, 560, QMargins(24, 24, 24, 24));
     return scroll;
 }
 
@@ -281,6 +300,7 @@ QWidget* recognizedExportNotice(ProductImportKind kind, QWidget* parent)
         TextRole::bodyMedium, foreground, content));
     row->addLayout(texts, 1);
     auto* card = new SoftCard(content, parent);
+    card->setPadding(QMargins(16, 14, 16, 14));
     card->setObjectName(import_keys::kRecognizedNotice);
     card->setColor(background);
     return card;
@@ -441,7 +461,9 @@ QWidget* strategyChoice(ProductImportDuplicateStrategy current,
         segment->setObjectName(import_keys::strategySegment(strategy));
         segment->setCheckable(true);
         segment->setChecked(strategy == current);
-        segment->setProperty("orvaneVariant", QStringLiteral("outlined"));
+        showSegmentChoice(segment);
+        QObject::connect(segment, &QPushButton::toggled, segment,
+                         [segment] { showSegmentChoice(segment); });
         group->addButton(segment);
         row->addWidget(segment, 1);
         QObject::connect(segment, &QPushButton::clicked, segment,
@@ -477,6 +499,10 @@ MappingRow::MappingRow(const QString& column, const QString& sample,
         shown->setPalette(palette);
         shown->setText(sample);
         shown->setToolTip(sample);
+        // A Latin sample (a code, a price) still sits on the row's leading side.
+        shown->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
+                                                                                  : Qt::AlignLeft) |
+                            Qt::AlignAbsolute | Qt::AlignVCenter);
         shown->setMinimumWidth(0);
         shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         sourceColumn->addWidget(shown);

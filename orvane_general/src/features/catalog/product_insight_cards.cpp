@@ -240,17 +240,33 @@ private:
     SalesConcentration m_concentration;
 };
 
+// A line that opens its product on a click, at least 48 high.
+class ProductLine : public QWidget
+{
+public:
+    ProductLine(std::function<void()> tap, QWidget* parent)
+        : QWidget(parent), m_tap(std::move(tap))
+    {
+        setMinimumHeight(48);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_tap();
+    }
+
+private:
+    std::function<void()> m_tap;
+};
+
 QWidget* tapLine(const QString& key, std::function<void()> tap, QWidget* parent)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(key);
-    button->setFlat(true);
-    button->setMinimumHeight(48);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; text-align: right; "
-                                         "border-radius: 10px; padding: 0; }"));
-    QObject::connect(button, &QPushButton::clicked, button, std::move(tap));
-    return button;
+    auto* line = new ProductLine(std::move(tap), parent);
+    line->setObjectName(key);
+    return line;
 }
 
 } // namespace
