@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -290,6 +291,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 8);
     searchRow->addWidget(m_search);
+    m_search->installEventFilter(this);
     column->addLayout(searchRow);
 
     auto* scopes = new QWidget(this);
@@ -383,6 +385,25 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     connect(m_controller, &PartyPickerController::changed, this, [this] { render(); });
     render();
     m_controller->open();
+}
+
+bool PartyPickerSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_search || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (m_states->currentWidget() != m_list || m_rows->rowCount() == 0)
+        return true;
+    const QModelIndex first = m_rows->index(0);
+    if (key == Qt::Key_Down) {
+        m_list->setCurrentIndex(first);
+        m_list->setFocus(Qt::TabFocusReason);
+    } else {
+        m_closer.close(m_rows->item(0));
+    }
+    return true;
 }
 
 void PartyPickerSheet::render()

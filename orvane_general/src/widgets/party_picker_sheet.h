@@ -67,6 +67,10 @@ public:
     std::vector<qint64> shownIds() const;
     PagedListView* list() const { return m_list; }
 
+protected:
+    // Down in the search field moves into the list; Enter there takes the first party shown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void render();
     void renderList();

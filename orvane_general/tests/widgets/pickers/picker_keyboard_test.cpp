@@ -326,6 +326,27 @@ TEST_F(PartyPickerKeyboardTest, TypingSearchesAndTheKeysReachAndChooseARow)
     EXPECT_EQ(outcome->value->id, 3);
 }
 
+TEST_F(PartyPickerKeyboardTest, DownFromTheSearchEntersTheListAndEnterTakesTheFirstParty)
+{
+    open();
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), PartyPickerSheet::kSearchKey);
+    press(Qt::Key_Down);
+    auto* list = qobject_cast<PagedListView*>(QApplication::focusWidget());
+    ASSERT_NE(list, nullptr) << "Down moves from the search into the list";
+    EXPECT_EQ(list->currentIndex().data(PagedListView::kKeyRole).toString(),
+              PartyPickerSheet::itemKey(1));
+    EXPECT_FALSE(outcome->done) << "moving chooses nothing";
+
+    // Back in the search, Enter takes the first party shown.
+    auto* sheet = window->findChild<PartyPickerSheet*>();
+    sheet->findChild<QWidget*>(PartyPickerSheet::kSearchKey)->setFocus();
+    processEvents();
+    press(Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value.has_value());
+    EXPECT_EQ(outcome->value->id, 1);
+}
+
 TEST_F(PartyPickerKeyboardTest, EscapeClosesWithNothing)
 {
     open();
