@@ -33,7 +33,11 @@ QString formatPercent(double x)
 
 std::optional<double> parseQuantity(const QString& text)
 {
-    const QString normalized = toLatinDigits(text).replace(u',', u'.').trimmed();
+    // The Arabic thousands separator (U+066C) only groups digits, as the program's own amounts
+    // show them: "۱٬۲۰۰" is 1200. A Latin comma is a decimal point, as "2,5" is typed.
+    QString ungrouped = text;
+    ungrouped.remove(QChar(0x066C));
+    const QString normalized = toLatinDigits(ungrouped).replace(u',', u'.').trimmed();
     if (normalized.isEmpty())
         return std::nullopt;
     bool ok = false;

@@ -13,8 +13,8 @@ QString formatQuantity(double x);
 // The same with at most two decimals: 12.345 -> 12.35, 12.0 -> 12, 0.5 -> 0.5.
 QString formatPercent(double x);
 
-// Digits of any script, "," read as the decimal point, blanks around trimmed: both ۲٫۵ and 2,5
-// give 2.5. Nothing for an empty text, a text that is not a number, or one that is not finite.
+// Digits of any script, "," read as the decimal point, the Arabic thousands separator dropped,
+// blanks around trimmed: both ۲٫۵ and 2,5 give 2.5, ۱٬۲۰۰ gives 1200. Nothing for an empty text, a text that is not a number, or one that is not finite.
 std::optional<double> parseQuantity(const QString& text);
 
 } // namespace orvane

@@ -104,6 +104,10 @@ TEST(Quantities, ParseTypedQuantities)
         {"   ", std::nullopt},
         {"abc", std::nullopt},
         {"1,234.5", std::nullopt}, // a grouping comma reads as a second point
+        {"۱٬۲۰۰", 1200.0},         // the Arabic thousands separator only groups
+        {"۱٬۲۰۰٫۵", 1200.5},
+        {"-۳", -3.0},
+        {"−3", -3.0}, // the typographic minus is a sign too
         {"2..5", std::nullopt},
         {"nan", std::nullopt},
         {"inf", std::nullopt},
