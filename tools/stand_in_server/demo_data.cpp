@@ -63,6 +63,7 @@ void seedDemoData(Store& store)
         {"pa-cafe-naranj", demo.mobile, "کافه نارنج", 1'850'000, "party_owes"});
 
     seedNewBusinessDemo(store);
+    seedMarketOwnerDemo(store);
 }
 
 } // namespace orvane::standin

@@ -22,6 +22,9 @@ inline constexpr char kDemoMobile[] = "09120000000";
 inline constexpr char kDemoPassword[] = "orvane-demo";
 inline constexpr char kDemoShop[] = "فروشگاه دیجیتال آرین";
 inline constexpr char kDemoMarket[] = "سوپرمارکت برادران رضایی";
+// The market's owner, the only member of it besides the demo user.
+inline constexpr char kMarketOwnerMobile[] = "09120000002";
+inline constexpr char kMarketOwnerPassword[] = "orvane-owner";
 // A second user, owner of a business just opened: its welcome is not completed, its chart of
 // accounts not built and it has no cash box or bank account yet.
 inline constexpr char kNewBusinessMobile[] = "09120000001";

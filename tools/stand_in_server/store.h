@@ -246,5 +246,7 @@ void seedDemoInvoicing(Store& store, Business& business);
 void seedDemoAnnouncements(Store& store);
 // The second user and the business it has just opened (called by seedDemoData, last).
 void seedNewBusinessDemo(Store& store);
+// The market's owner (called by seedDemoData, after the second user).
+void seedMarketOwnerDemo(Store& store);
 
 } // namespace orvane::standin

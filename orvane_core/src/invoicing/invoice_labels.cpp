@@ -21,6 +21,14 @@ QString invoiceTypeWord(InvoiceType type)
     return QStringLiteral("فاکتور");
 }
 
+// The form and detail screens read the type from the query; sales is their default.
+QString withTypeQuery(const QString& path, InvoiceType type)
+{
+    if (type == InvoiceType::sales)
+        return path;
+    return path + QStringLiteral("?type=") + toWire(type);
+}
+
 } // namespace
 
 QString invoiceTitle(const Invoice& invoice)
@@ -52,10 +60,17 @@ QString invoiceStatusLabel(InvoiceStatus status)
 
 QString invoiceDetailRouteOf(qint64 id, InvoiceType type)
 {
-    const QString path = routes::withId(routes::kInvoice, id);
-    if (type == InvoiceType::sales)
-        return path;
-    return path + QStringLiteral("?type=") + toWire(type);
+    return withTypeQuery(routes::withId(routes::kInvoice, id), type);
+}
+
+QString newInvoiceRoute(InvoiceType type)
+{
+    return withTypeQuery(routes::kInvoiceNew, type);
+}
+
+QString editInvoiceRoute(const Invoice& invoice)
+{
+    return withTypeQuery(routes::withId(routes::kInvoiceEdit, invoice.id), invoice.type);
 }
 
 } // namespace orvane

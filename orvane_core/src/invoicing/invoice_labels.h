@@ -16,6 +16,11 @@ QString invoiceTitle(const Invoice& invoice);
 
 QString invoiceStatusLabel(InvoiceStatus status);
 
+// "/invoices/new" for sales; the other types add "?type=" and their wire value.
+QString newInvoiceRoute(InvoiceType type);
+// "/invoices/<id>/edit" for a sales invoice; the other types add "?type=" and their wire value.
+QString editInvoiceRoute(const Invoice& invoice);
+
 // "/invoices/<id>" for sales; the other types add "?type=" and their wire value.
 QString invoiceDetailRouteOf(qint64 id, InvoiceType type);
 inline QString invoiceDetailRoute(const Invoice& invoice)

@@ -1,0 +1,309 @@
+#include "features/invoicing/invoice_actions.h"
+
+#include "app/theme_application.h"
+#include "dashboard/dashboard_refresher.h"
+#include "formatting/latin_digits.h"
+#include "invoicing/invoice_labels.h"
+#include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/dashboard_providers.h"
+#include "providers/invoicing_providers.h"
+#include "widgets/text_input_filter.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace orvane {
+namespace {
+
+constexpr int kDialogWidth = 480;
+constexpr auto kDoneDuration = std::chrono::seconds(4);
+
+QLabel* paragraph(const QString& text, TextRole role, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(currentOrvaneTheme().font(role));
+    return label;
+}
+
+QVBoxLayout* dialogColumn(QWidget* content, const QString& title)
+{
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(0);
+    auto* heading = paragraph(title, TextRole::titleLarge, content);
+    column->addWidget(heading);
+    column->addSpacing(16);
+    return column;
+}
+
+// The closing pair of buttons: a text button that turns back and a filled one in the error
+// colours that does the irreversible thing.
+QPushButton* addButtons(QVBoxLayout* column, QWidget* content, const QString& backText,
+                        const QString& backKey, const QString& confirmText,
+                        const QString& confirmKey, const std::function<void()>& onBack)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    auto* back = new QPushButton(backText, content);
+    back->setObjectName(backKey);
+    back->setProperty("orvaneVariant", QStringLiteral("text"));
+    QObject::connect(back, &QPushButton::clicked, content, onBack);
+    row->addWidget(back);
+    auto* confirm = new QPushButton(confirmText, content);
+    confirm->setObjectName(confirmKey);
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    QColor faded = s.onSurface;
+    faded.setAlphaF(0.12f);
+    QColor fadedText = s.onSurface;
+    fadedText.setAlphaF(0.38f);
+    confirm->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }"
+                       "QPushButton:disabled { background: %3; color: %4; }")
+            .arg(s.error.name(), s.onError.name(), faded.name(QColor::HexArgb),
+                 fadedText.name(QColor::HexArgb)));
+    row->addWidget(confirm);
+    column->addSpacing(24);
+    column->addLayout(row);
+    return confirm;
+}
+
+QString partyNameOf(const Invoice& invoice)
+{
+    return invoice.party ? invoice.party->name : QString();
+}
+
+void showSnack(const QPointer<SnackBarHost>& host, SnackBar bar)
+{
+    if (host)
+        host->show(std::move(bar));
+}
+
+} // namespace
+
+void reloadInvoiceLists(ProviderContainer& container)
+{
+    MoneyMovement movement;
+    movement.stockChanged = true;
+    container.read(dashboardRefresherProvider)->afterMoneyMovement(movement);
+    reloadInvoiceListRows(container);
+}
+
+void reloadInvoiceListRows(ProviderContainer& container)
+{
+    runDetached(container.read(invoiceListControllerProvider.notifier()).load());
+    if (container.exists(purchaseListControllerProvider))
+        runDetached(container.read(purchaseListControllerProvider.notifier()).load());
+    if (container.exists(purchaseReturnListControllerProvider))
+        runDetached(container.read(purchaseReturnListControllerProvider.notifier()).load());
+    if (container.exists(salesReturnListControllerProvider))
+        runDetached(container.read(salesReturnListControllerProvider.notifier()).load());
+}
+
+QString typedInvoiceNumber(const QString& typed)
+{
+    return toLatinDigits(typed.trimmed());
+}
+
+bool invoiceNumberMatches(const QString& expected, const QString& typed)
+{
+    const QString number = toLatinDigits(expected.trimmed());
+    return !number.isEmpty() && typedInvoiceNumber(typed) == number;
+}
+
+CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QString> closer,
+                                         QWidget* parent)
+    : QWidget(parent), m_closer(std::move(closer))
+{
+    setObjectName(kKey);
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
+    const QString party = partyNameOf(invoice);
+    column->addWidget(paragraph(
+        party.isEmpty()
+            ? QStringLiteral("با ابطال، سند حسابداری این فاکتور خنثی و موجودی کالاها "
+                             "برگردانده می‌شود.")
+            : QStringLiteral("با ابطال، سند حسابداری فاکتور «") + party +
+                  QStringLiteral("» خنثی و موجودی کالاها برگردانده می‌شود."),
+        TextRole::bodyMedium, this));
+    column->addSpacing(8);
+    QLabel* note = paragraph(
+        QStringLiteral("شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
+                       "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
+                       "نماند، «حذف کامل» را بزنید."),
+        TextRole::bodySmall, this);
+    note->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(note);
+    column->addSpacing(16);
+    auto* label = paragraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
+    column->addWidget(label);
+    column->addSpacing(4);
+    m_reason = new QPlainTextEdit(this);
+    m_reason->setObjectName(kReasonKey);
+    m_reason->setAccessibleName(label->text());
+    m_reason->setTabChangesFocus(true);
+    const int line = QFontMetrics(m_reason->font()).lineSpacing();
+    m_reason->setFixedHeight(2 * line + 2 * int(m_reason->document()->documentMargin()) + 8);
+    label->setBuddy(m_reason);
+    column->addWidget(m_reason);
+    m_counter = paragraph(QString(), TextRole::bodySmall, this);
+    m_counter->setObjectName(kCounterKey);
+    m_counter->setAlignment(Qt::AlignTrailing);
+    m_counter->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(m_counter);
+    connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { reasonChanged(); });
+    reasonChanged();
+
+    addButtons(column, this, QStringLiteral("انصراف"), kBackKey, QStringLiteral("ابطال فاکتور"),
+               kConfirmKey, [this] { m_closer.dismiss(); });
+    // The reason is optional, so the confirm button is never disabled.
+    connect(findChild<QPushButton*>(kConfirmKey), &QPushButton::clicked, this,
+            [this] { m_closer.close(m_reason->toPlainText().trimmed()); });
+}
+
+void CancelInvoiceDialog::reasonChanged()
+{
+    const QString text = m_reason->toPlainText();
+    if (text.size() > kReasonMaxLength) {
+        // A paste past the limit keeps its start, the caret at the end.
+        const QSignalBlocker quiet(m_reason);
+        m_reason->setPlainText(text.left(kReasonMaxLength));
+        m_reason->moveCursor(QTextCursor::End);
+    }
+    m_counter->setText(QStringLiteral("%1/%2")
+                           .arg(m_reason->toPlainText().size())
+                           .arg(kReasonMaxLength));
+}
+
+EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QString> closer,
+                                       QWidget* parent)
+    : QWidget(parent), m_expected(invoice.number.value_or(QString())), m_closer(std::move(closer))
+{
+    setObjectName(kKey);
+    QVBoxLayout* column = dialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
+    QLabel* warning = paragraph(
+        QStringLiteral("این فاکتور و همه سندهای حسابداری آن برای همیشه پاک می‌شوند و هیچ اثری "
+                       "در دفتر نمی‌ماند. موجودی کالاها برمی‌گردد. این کار قابل بازگشت نیست."),
+        TextRole::bodyMedium, this);
+    warning->setStyleSheet(
+        QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
+    column->addWidget(warning);
+    column->addSpacing(8);
+    QLabel* note = paragraph(
+        QStringLiteral("اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
+                       "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
+                       "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
+                       "به‌جای آن «ابطال» کنید."),
+        TextRole::bodySmall, this);
+    note->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(note);
+    column->addSpacing(16);
+    auto* label = paragraph(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
+                                QStringLiteral(") را بنویسید"),
+                            TextRole::labelMedium, this);
+    column->addWidget(label);
+    column->addSpacing(4);
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(kNumberKey);
+    m_number->setAccessibleName(label->text());
+    m_number->setLayoutDirection(Qt::LeftToRight);
+    m_number->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_number->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_number, {latinDigitsInputFormatter});
+    label->setBuddy(m_number);
+    column->addWidget(m_number);
+
+    m_confirm = addButtons(column, this, QStringLiteral("انصراف"), kBackKey,
+                           QStringLiteral("حذف کامل"), kConfirmKey, [this] { m_closer.dismiss(); });
+    m_confirm->setEnabled(false);
+    connect(m_number, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        m_confirm->setEnabled(invoiceNumberMatches(m_expected, typed));
+    });
+    connect(m_confirm, &QPushButton::clicked, this, [this] {
+        if (invoiceNumberMatches(m_expected, m_number->text()))
+            m_closer.close(typedInvoiceNumber(m_number->text()));
+    });
+    connect(m_number, &QLineEdit::returnPressed, m_confirm, &QPushButton::click);
+}
+
+QCoro::Task<std::optional<QString>> confirmCancelInvoice(QWidget* anchor, Invoice invoice)
+{
+    DialogOptions options;
+    options.maxWidth = kDialogWidth;
+    co_return co_await showDialog<QString>(
+        anchor,
+        [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
+            return new CancelInvoiceDialog(invoice, std::move(closer));
+        },
+        options);
+}
+
+QCoro::Task<std::optional<QString>> confirmEraseInvoice(QWidget* anchor, Invoice invoice)
+{
+    DialogOptions options;
+    options.maxWidth = kDialogWidth;
+    co_return co_await showDialog<QString>(
+        anchor,
+        [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
+            return new EraseInvoiceDialog(invoice, std::move(closer));
+        },
+        options);
+}
+
+QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container,
+                                    Invoice invoice)
+{
+    // Taken first: the screen that asked may be gone by the time the answer comes.
+    const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
+    const std::optional<QString> reason =
+        co_await guarded(anchor, confirmCancelInvoice(anchor, invoice));
+    if (!reason)
+        co_return false;
+    const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
+    const std::shared_ptr<InvoiceRepository> repository = container.read(invoiceRepositoryProvider);
+    try {
+        co_await guarded(owner, repository->cancelInvoice(invoice.id, *reason));
+    } catch (const InvoicingException& refused) {
+        showSnack(host, SnackBar{refused.message()});
+        co_return false;
+    }
+    reloadInvoiceLists(container);
+    showSnack(host, SnackBar{QStringLiteral("فاکتور باطل شد."), {}, kDoneDuration});
+    co_return true;
+}
+
+QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container,
+                                   Invoice invoice)
+{
+    const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
+    const std::optional<QString> typed =
+        co_await guarded(anchor, confirmEraseInvoice(anchor, invoice));
+    if (!typed)
+        co_return false;
+    const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
+    const std::shared_ptr<InvoiceRepository> repository = container.read(invoiceRepositoryProvider);
+    try {
+        co_await guarded(owner, repository->eraseInvoice(invoice.id, *typed));
+    } catch (const InvoicingException& refused) {
+        showSnack(host, SnackBar{refused.message()});
+        co_return false;
+    }
+    reloadInvoiceLists(container);
+    showSnack(host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kDoneDuration});
+    co_return true;
+}
+
+} // namespace orvane
