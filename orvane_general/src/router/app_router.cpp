@@ -9,6 +9,7 @@
 #include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
+#include "features/invoicing/invoice_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
@@ -199,6 +200,12 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kProductCategories,
                     [c](const RouteState&) {
                         return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));
+                    }),
+        Route::page(routes::kInvoices,
+                    [c](const RouteState& state) {
+                        return new InvoiceListPage(
+                            *c, InvoiceListPage::overdueFromLocation(state.location),
+                            InvoiceListPage::tabFromLocation(state.location));
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

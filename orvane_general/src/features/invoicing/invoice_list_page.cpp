@@ -1,0 +1,601 @@
+#include "features/invoicing/invoice_list_page.h"
+
+#include "app/theme_application.h"
+#include "features/catalog/catalog_chip.h"
+#include "features/catalog/catalog_question.h"
+#include "features/invoicing/invoice_actions.h"
+#include "features/invoicing/invoice_list_rows.h"
+#include "invoicing/invoice_labels.h"
+#include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "platform/async/guarded.h"
+#include "platform/router/location.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/core_providers.h"
+#include "providers/invoicing_providers.h"
+#include "router/router_provider.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/list_search_bar.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace orvane {
+namespace {
+
+constexpr InvoiceStatus kChipStatuses[] = {InvoiceStatus::draft, InvoiceStatus::issued,
+                                           InvoiceStatus::partiallyPaid, InvoiceStatus::paid,
+                                           InvoiceStatus::cancelled};
+
+// Calls `use` with the provider of the type's list controller.
+template<typename Use> decltype(auto) withListProvider(InvoiceType type, Use&& use)
+{
+    switch (type) {
+    case InvoiceType::purchase:
+        return use(purchaseListControllerProvider);
+    case InvoiceType::purchaseReturn:
+        return use(purchaseReturnListControllerProvider);
+    case InvoiceType::salesReturn:
+        return use(salesReturnListControllerProvider);
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        break;
+    }
+    return use(invoiceListControllerProvider);
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+bool isReturn(InvoiceType type)
+{
+    return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
+}
+
+} // namespace
+
+InvoiceListController& invoiceListControllerFor(ProviderContainer& container, InvoiceType type)
+{
+    return withListProvider(type, [&](const auto& provider) -> InvoiceListController& {
+        return container.read(provider.notifier());
+    });
+}
+
+InvoiceListState invoiceListStateFor(ProviderContainer& container, InvoiceType type)
+{
+    return withListProvider(type, [&](const auto& provider) -> InvoiceListState {
+        return container.read(provider);
+    });
+}
+
+Subscription listenToInvoiceList(ProviderContainer& container, InvoiceType type,
+                                 std::function<void(const InvoiceListState&)> onChange)
+{
+    return withListProvider(type, [&](const auto& provider) -> Subscription {
+        return container.listen(provider,
+                                [onChange](const auto&, const InvoiceListState& next) {
+                                    onChange(next);
+                                });
+    });
+}
+
+QCoro::Task<bool> confirmDeleteDraftInvoice(QWidget* anchor, QString partyName)
+{
+    CatalogQuestion question;
+    question.objectName = QStringLiteral("invoice-delete-dialog");
+    question.title = QStringLiteral("حذف پیش‌نویس");
+    question.message =
+        partyName.isEmpty()
+            ? QStringLiteral("این پیش‌نویس فاکتور برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.")
+            : QStringLiteral("پیش‌نویس فاکتور «") + partyName +
+                  QStringLiteral("» برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.");
+    question.noText = QStringLiteral("انصراف");
+    question.noKey = QStringLiteral("invoice-delete-cancel");
+    question.yesText = QStringLiteral("حذف");
+    question.yesKey = QStringLiteral("invoice-delete-confirm");
+    question.yesDanger = true;
+    const std::optional<bool> answer = co_await askCatalogQuestion(anchor, std::move(question));
+    co_return answer == true;
+}
+
+// The list view.
+
+QString InvoiceListView::statusChipKey(InvoiceStatus status)
+{
+    return QStringLiteral("invoice-filter-status-") + toWire(status);
+}
+
+QString InvoiceListView::actionKey(const QString& action, qint64 id)
+{
+    return QStringLiteral("invoice-action-%1-%2").arg(action).arg(id);
+}
+
+QString InvoiceListView::searchLabel(InvoiceType type)
+{
+    if (type == InvoiceType::purchase)
+        return QStringLiteral("جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده");
+    return QStringLiteral("جستجوی شماره فاکتور یا نام طرف‌حساب");
+}
+
+QString InvoiceListView::emptyText(InvoiceType type)
+{
+    switch (type) {
+    case InvoiceType::purchase:
+        return QStringLiteral("هنوز فاکتور خریدی ثبت نشده است.");
+    case InvoiceType::purchaseReturn:
+        return QStringLiteral("هنوز برگشت از خریدی ثبت نشده است.");
+    case InvoiceType::salesReturn:
+        return QStringLiteral("هنوز برگشت از فروشی ثبت نشده است.");
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        break;
+    }
+    return QStringLiteral("هنوز فاکتوری ثبت نشده است.");
+}
+
+InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type, bool overdueOnly,
+                                 QWidget* parent)
+    : QWidget(parent), m_container(container), m_clock(*container.read(clockProvider)),
+      m_type(type), m_overdueOnly(overdueOnly)
+{
+    // The controller outlives the views: a view made again shows the filters it still holds, so
+    // a filtered list never sits under an "all" chip and an empty search field.
+    InvoiceListController& list = controller();
+    m_status = list.status();
+    m_from = list.from();
+    m_to = list.to();
+    m_hasQuery = list.query().has_value();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_refreshBar = new QProgressBar(this);
+    m_refreshBar->setObjectName(kRefreshingKey);
+    m_refreshBar->setRange(0, 0);
+    m_refreshBar->setTextVisible(false);
+    m_refreshBar->setFixedHeight(2);
+    m_refreshBar->hide();
+    column->addWidget(m_refreshBar);
+
+    auto* body = new QWidget;
+    auto* bodyColumn = new QVBoxLayout(body);
+    const OrvaneTokens& tokens = orvaneTokens();
+    bodyColumn->setContentsMargins(int(tokens.spaceLg), int(tokens.spaceMd), int(tokens.spaceLg),
+                                   0);
+    bodyColumn->setSpacing(int(tokens.spaceSm));
+
+    m_search = new ListSearchBar(m_clock, searchLabel(type), list.query().value_or(QString()),
+                                 [this](const QString& text) { searchFor(text); }, body);
+    m_search->setDateRange(m_from, m_to, QStringLiteral("از تاریخ"), QStringLiteral("تا تاریخ"),
+                           [this](std::optional<QDate> from, std::optional<QDate> to) {
+                               chooseRange(from, to);
+                           });
+    bodyColumn->addWidget(m_search);
+    buildChips(bodyColumn);
+
+    m_states = new QStackedWidget(body);
+    m_loading = new QWidget(m_states);
+    m_loading->setObjectName(kLoadingKey);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
+    m_states->addWidget(m_loading);
+    m_errorHost = new QWidget(m_states);
+    new QVBoxLayout(m_errorHost);
+    m_errorHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_states->addWidget(m_errorHost);
+    m_emptyHost = new QWidget(m_states);
+    new QVBoxLayout(m_emptyHost);
+    m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_states->addWidget(m_emptyHost);
+
+    // Only the cards in view are painted: a long history costs no more than a screenful.
+    m_list = new PagedListView(m_states);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(searchLabel(type));
+    m_rows = InvoiceRowDelegate::makeModel(m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new InvoiceRowDelegate(*m_rows, m_list));
+    m_list->setLoadMoreDistance(kLoadMoreDistance);
+    m_list->setBottomPadding(kBottomPadding);
+    m_footer = new PagedListFooter([this] { runDetached(controller().loadMore(true)); });
+    m_footer->setObjectName(kFooterKey);
+    m_footer->setOnReachedEnd([this] { runDetached(controller().loadMore()); });
+    m_list->setFooter(m_footer);
+    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openDetail(m_rows->item(index.row())); });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
+                if (button == InvoiceRowDelegate::kMenuButton)
+                    openRowMenu(m_rows->item(index.row()), anchor);
+            });
+    m_states->addWidget(m_list);
+    bodyColumn->addWidget(m_states, 1);
+
+    column->addWidget(new ResponsiveCenter(body, kMaxWidth, this), 1);
+
+    m_subscription = listenToInvoiceList(m_container, m_type,
+                                         [this](const InvoiceListState& next) { showState(next); });
+    showState(invoiceListStateFor(m_container, m_type));
+    refreshChips();
+
+    // Once shown, not while being built: the overdue flag goes to the controller, or the kept
+    // list refreshes behind what it shows.
+    QTimer::singleShot(0, this, [this] { runDetached(open()); });
+}
+
+InvoiceListView::~InvoiceListView() = default;
+
+InvoiceListController& InvoiceListView::controller()
+{
+    return invoiceListControllerFor(m_container, m_type);
+}
+
+QCoro::Task<> InvoiceListView::open()
+{
+    InvoiceListController& list = controller();
+    if (list.overdueOnly() != m_overdueOnly) {
+        co_await guarded(this, list.filterOverdue(m_overdueOnly));
+        co_return;
+    }
+    m_refreshing = true;
+    m_refreshBar->show();
+    try {
+        co_await guarded(this, list.refresh());
+    } catch (...) {
+        // A failed refresh leaves the list as it was.
+    }
+    m_refreshing = false;
+    m_refreshBar->hide();
+}
+
+void InvoiceListView::buildChips(QVBoxLayout* column)
+{
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setFixedHeight(kChipRowHeight);
+    area->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
+    auto* line = new QWidget(area);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_allChip = new CatalogChip(QStringLiteral("همه"), {}, line);
+    m_allChip->setObjectName(kAllChipKey);
+    connect(m_allChip, &CatalogChip::clicked, this, [this] { chooseStatus(std::nullopt); });
+    row->addWidget(m_allChip, 0, Qt::AlignVCenter);
+    m_overdueChip = new CatalogChip(QStringLiteral("سررسیدگذشته"), QStringLiteral("schedule"), line);
+    m_overdueChip->setObjectName(kOverdueChipKey);
+    connect(m_overdueChip, &CatalogChip::clicked, this, [this] { chooseOverdue(); });
+    row->addWidget(m_overdueChip, 0, Qt::AlignVCenter);
+    for (const InvoiceStatus status : kChipStatuses) {
+        auto* chip = new CatalogChip(invoiceStatusLabel(status), {}, line);
+        chip->setObjectName(statusChipKey(status));
+        connect(chip, &CatalogChip::clicked, this, [this, status] { chooseStatus(status); });
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+        m_statusChips.emplace_back(status, chip);
+    }
+    row->addStretch(1);
+    area->setWidget(line);
+    column->addWidget(area);
+}
+
+void InvoiceListView::refreshChips()
+{
+    m_allChip->setSelected(!m_status);
+    m_overdueChip->setSelected(m_overdueOnly);
+    for (const auto& [status, chip] : m_statusChips)
+        chip->setSelected(m_status == status);
+}
+
+bool InvoiceListView::isFiltered() const
+{
+    return m_status || m_hasQuery || m_from || m_to || m_overdueOnly;
+}
+
+void InvoiceListView::showState(const InvoiceListState& state)
+{
+    if (std::holds_alternative<InvoiceListLoading>(state)) {
+        m_states->setCurrentWidget(m_loading);
+        return;
+    }
+    if (const auto* error = std::get_if<InvoiceListError>(&state)) {
+        clearLayout(m_errorHost->layout());
+        auto* view =
+            new ErrorStateView(error->message, [this] { runDetached(controller().load()); });
+        m_errorHost->layout()->addWidget(view);
+        view->show();
+        m_states->setCurrentWidget(m_errorHost);
+        return;
+    }
+    const auto& loaded = std::get<InvoiceListLoaded>(state);
+    m_hasMore = loaded.hasMore;
+    if (loaded.invoices.empty()) {
+        m_rows->setItems({});
+        showEmpty();
+        return;
+    }
+    // A further page adds cards below those shown; anything else starts the list over.
+    if (m_rows->setItems(loaded.invoices))
+        m_list->scrollToTop();
+    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
+    m_states->setCurrentWidget(m_list);
+}
+
+void InvoiceListView::showEmpty()
+{
+    clearLayout(m_emptyHost->layout());
+    EmptyStateView* view = nullptr;
+    if (isFiltered()) {
+        view = new EmptyStateView(QStringLiteral("receipt_long"), kFilteredEmptyText);
+    } else {
+        const InvoiceType type = m_type;
+        view = new EmptyStateView(
+            QStringLiteral("receipt_long"), emptyText(type),
+            isReturn(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
+            [this, type] { runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type))); });
+    }
+    m_emptyHost->layout()->addWidget(view);
+    view->show();
+    m_states->setCurrentWidget(m_emptyHost);
+}
+
+void InvoiceListView::maybeLoadMore()
+{
+    QScrollBar* bar = m_list->verticalScrollBar();
+    if (m_hasMore && bar->value() >= bar->maximum() - kLoadMoreDistance)
+        runDetached(controller().loadMore());
+}
+
+void InvoiceListView::chooseStatus(std::optional<InvoiceStatus> status)
+{
+    m_status = status;
+    refreshChips();
+    runDetached(controller().filterByStatus(status));
+}
+
+void InvoiceListView::chooseOverdue()
+{
+    m_overdueOnly = !m_overdueOnly;
+    refreshChips();
+    runDetached(controller().filterOverdue(m_overdueOnly));
+}
+
+void InvoiceListView::searchFor(const QString& text)
+{
+    m_hasQuery = !text.isEmpty();
+    runDetached(controller().search(text));
+}
+
+void InvoiceListView::chooseRange(std::optional<QDate> from, std::optional<QDate> to)
+{
+    m_from = from;
+    m_to = to;
+    runDetached(controller().filterDateRange(from, to));
+}
+
+void InvoiceListView::openMenuOf(qint64 id)
+{
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        if (m_rows->item(row).id != id)
+            continue;
+        const QModelIndex index = m_rows->index(row);
+        m_list->scrollTo(index);
+        openRowMenu(m_rows->item(row), m_list->buttonRect(index, InvoiceRowDelegate::kMenuButton));
+        return;
+    }
+}
+
+void InvoiceListView::openRowMenu(const Invoice& invoice, const QRect& anchor)
+{
+    if (!invoiceHasMenu(invoice))
+        return;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* menu = new QMenu(m_list);
+    menu->setObjectName(QStringLiteral("invoice-menu-%1").arg(invoice.id));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 32px; padding: 8px 24px; }"));
+    const auto entry = [&](const QString& value, const QString& text, const QString& icon,
+                           bool danger) {
+        QAction* action = menu->addAction(
+            materialIcon(icon, danger ? theme.scheme.error : theme.scheme.onSurfaceVariant, 20),
+            text);
+        action->setObjectName(actionKey(value, invoice.id));
+        return action;
+    };
+    if (invoice.canEdit)
+        connect(entry(QStringLiteral("edit"), QStringLiteral("ویرایش"), QStringLiteral("edit"), false),
+                &QAction::triggered, this, [this, invoice] { runDetached(edit(invoice)); });
+    if (invoice.status == InvoiceStatus::draft)
+        connect(entry(QStringLiteral("delete"), QStringLiteral("حذف"), QStringLiteral("delete"), true),
+                &QAction::triggered, this, [this, invoice] { runDetached(deleteDraft(invoice)); });
+    if (invoice.canCancel)
+        connect(entry(QStringLiteral("cancel"), QStringLiteral("ابطال فاکتور"),
+                      QStringLiteral("block"), true),
+                &QAction::triggered, this, [this, invoice] {
+                    runDetached(cancelInvoiceFlow(this, m_container, invoice));
+                });
+    if (invoice.canErase)
+        connect(entry(QStringLiteral("erase"), QStringLiteral("حذف کامل"),
+                      QStringLiteral("delete_forever"), true),
+                &QAction::triggered, this, [this, invoice] {
+                    runDetached(eraseInvoiceFlow(this, m_container, invoice));
+                });
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QPoint corner = rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0)
+                              : anchor.bottomLeft();
+    menu->popup(m_list->viewport()->mapToGlobal(corner));
+}
+
+void InvoiceListView::openDetail(const Invoice& invoice)
+{
+    runDetached(m_container.read(routerProvider)->push(invoiceDetailRoute(invoice)));
+}
+
+QCoro::Task<> InvoiceListView::edit(Invoice invoice)
+{
+    co_await guarded(this, m_container.read(routerProvider)->push(editInvoiceRoute(invoice)));
+    co_await guarded(this, controller().load());
+}
+
+QCoro::Task<> InvoiceListView::deleteDraft(Invoice invoice)
+{
+    const QString party = invoice.party ? invoice.party->name : QString();
+    if (!co_await guarded(this, confirmDeleteDraftInvoice(this, party)))
+        co_return;
+    const QPointer<SnackBarHost> host = SnackBarHost::of(this);
+    try {
+        co_await guarded(this, m_container.read(invoiceRepositoryProvider)->deleteInvoice(invoice.id));
+    } catch (const InvoicingException& refused) {
+        if (host)
+            host->show(SnackBar{refused.message()});
+        co_return;
+    }
+    if (host)
+        host->show(SnackBar{QStringLiteral("پیش‌نویس حذف شد."), {}, std::chrono::seconds(4)});
+    // Only this list: a draft moves no money or stock.
+    co_await guarded(this, controller().load());
+}
+
+// The sales screen.
+
+bool InvoiceListPage::overdueFromLocation(const QString& location)
+{
+    return queryParameter(location, QStringLiteral("overdue")) == QStringLiteral("1");
+}
+
+int InvoiceListPage::tabFromLocation(const QString& location)
+{
+    return queryParameter(location, QStringLiteral("tab")) == QStringLiteral("returns") ? 1 : 0;
+}
+
+InvoiceListPage::InvoiceListPage(ProviderContainer& container, bool overdueOnly, int initialTab,
+                                 QWidget* parent)
+    : QWidget(parent), m_container(container), m_overdueOnly(overdueOnly)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* tabs = new QWidget(this);
+    tabs->setObjectName(kTabsKey);
+    auto* tabRow = new QHBoxLayout(tabs);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(0);
+    auto* group = new QButtonGroup(tabs);
+    const QString keys[2] = {kInvoicesTabKey, kReturnsTabKey};
+    const QString labels[2] = {QStringLiteral("فاکتورهای فروش"), QStringLiteral("برگشت از فروش")};
+    for (int i = 0; i < 2; ++i) {
+        auto* tab = new QPushButton(labels[i], tabs);
+        tab->setObjectName(keys[i]);
+        tab->setCheckable(true);
+        tab->setFlat(true);
+        tab->setMinimumHeight(48);
+        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        tab->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent; "
+                           "color: %1; border-bottom: 2px solid transparent; padding: 0 16px; }"
+                           "QPushButton:checked { color: %2; border-bottom: 2px solid %2; }")
+                .arg(theme.scheme.onSurfaceVariant.name(), theme.scheme.primary.name()));
+        group->addButton(tab, i);
+        tabRow->addWidget(tab);
+        m_tabs[i] = tab;
+    }
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { selectTab(id); });
+    column->addWidget(tabs);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+
+    m_viewSlot = new QVBoxLayout;
+    m_viewSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_viewSlot, 1);
+
+    m_add = new QPushButton(this);
+    m_add->setObjectName(kAddKey);
+    m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimaryContainer, 22));
+    m_add->setIconSize(QSize(22, 22));
+    m_add->setMinimumHeight(56);
+    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; "
+                                        "border-radius: 16px; padding: 0 20px; font-weight: 600; }")
+                             .arg(theme.scheme.primaryContainer.name(),
+                                  theme.scheme.onPrimaryContainer.name()));
+    connect(m_add, &QPushButton::clicked, this, [this] { openNew(); });
+
+    selectTab(std::clamp(initialTab, 0, 1));
+}
+
+void InvoiceListPage::selectTab(int tab)
+{
+    if (tab == m_tab)
+        return;
+    m_tab = tab;
+    m_tabs[tab]->setChecked(true);
+    // A tab's view lives while its tab is shown; its list stays with the controller.
+    if (m_view) {
+        m_view->hide();
+        m_view->deleteLater();
+    }
+    const InvoiceType type = tab == 1 ? InvoiceType::salesReturn : InvoiceType::sales;
+    m_view = new InvoiceListView(m_container, type, tab == 1 ? false : m_overdueOnly, this);
+    m_viewSlot->addWidget(m_view);
+    m_add->setText(tab == 1 ? QStringLiteral("برگشت از فروش جدید") : QStringLiteral("فاکتور جدید"));
+    m_add->adjustSize();
+    placeAddButton();
+}
+
+void InvoiceListPage::openNew()
+{
+    const InvoiceType type = m_tab == 1 ? InvoiceType::salesReturn : InvoiceType::sales;
+    runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
+}
+
+void InvoiceListPage::placeAddButton()
+{
+    const int margin = 16;
+    const QSize size = m_add->sizeHint();
+    // At the end corner: bottom left in a right-to-left window.
+    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - margin - size.width();
+    m_add->setGeometry(x, height() - margin - size.height(), size.width(), size.height());
+    m_add->raise();
+}
+
+void InvoiceListPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeAddButton();
+}
+
+} // namespace orvane

@@ -1,0 +1,82 @@
+#pragma once
+
+// The invoice list's rows, painted: a flat card per invoice with the party (or the invoice's
+// title), the number and date beneath, a wrapping row of badges (status, what is owed, cheques,
+// days overdue), the total at the end edge and the menu button when the invoice allows any row
+// action. Only the rows in view are painted.
+
+#include "invoicing/models/invoice.h"
+#include "theme/orvane_theme.h"
+#include "widgets/paged_list_view.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+
+namespace orvane {
+
+class MoneyFormatter;
+
+using InvoiceRowsModel = PagedRowsModel<Invoice>;
+
+// One pill of a row: its text, colour, background opacity, optional icon and automation key.
+struct InvoiceBadge
+{
+    QString key;
+    QString text;
+    QColor color;
+    qreal backgroundAlpha = 0.14;
+    QString icon;
+
+    bool operator==(const InvoiceBadge&) const = default;
+};
+
+// The badges of the invoice in their order: the status always, then what is owed (only before
+// the invoice is overdue), pending and bounced cheques, and the days overdue.
+std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneTheme& theme,
+                                        const MoneyFormatter& formatter);
+// "شماره <n> · <date>", the supplier's number after it when there is one; the date alone for a
+// draft without a number.
+QString invoiceSubtitle(const Invoice& invoice);
+// The party's name, or the invoice's title when it has no party.
+QString invoiceRowTitle(const Invoice& invoice);
+// Whether the row offers a menu: only an invoice that can be edited, cancelled or erased.
+inline bool invoiceHasMenu(const Invoice& invoice)
+{
+    return invoice.canEdit || invoice.canCancel || invoice.canErase;
+}
+
+class InvoiceRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    // The badges' texts in order, as a QStringList.
+    static constexpr int kBadgeTextsRole = PagedListView::kFirstFreeRole + 1;
+
+    static inline const QString kMenuButton = QStringLiteral("menu");
+
+    // The model of the list's rows, keyed "invoice-row-<id>"; the parts' keys are the badges',
+    // "invoice-subtitle-<id>" and, with a menu, "invoice-menu-<id>".
+    static InvoiceRowsModel* makeModel(QObject* parent);
+
+    InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override;
+    QString menuButton() const override { return kMenuButton; }
+
+private:
+    struct Metrics;
+    const Metrics& metrics() const;
+    QPixmap icon(const QString& name, const QColor& color, int size) const;
+
+    const InvoiceRowsModel& m_rows;
+    mutable QHash<QString, QPixmap> m_icons;
+};
+
+} // namespace orvane

@@ -1,0 +1,350 @@
+// The sales screen from the program's root against the stand-in server: signed in as the
+// supermarket's owner, the supermarket chosen, "/invoices" paged to its end, narrowed by status, overdue, search and date,
+// the returns tab shown, one invoice cancelled with a reason and another erased by typing its
+// number in Persian digits.
+
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "features/auth/login_page.h"
+#include "features/invoicing/invoice_actions.h"
+#include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoice_list_rows.h"
+#include "formatting/latin_digits.h"
+#include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "platform/router/router.h"
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "providers/invoicing_providers.h"
+#include "router/router_provider.h"
+#include "support/local_scope.h"
+#include "support/typing.h"
+#include "widgets/date_range_filter.h"
+#include "widgets/list_search_bar.h"
+#include "widgets/paged_list_view.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+const QString kSupermarket = QStringLiteral("سوپرمارکت برادران رضایی");
+
+class InvoiceFlowTest : public ::testing::Test
+{
+protected:
+    InvoiceFlowTest()
+    {
+        auto container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
+        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
+        m_root->resize(1280, 800);
+        m_root->show();
+    }
+
+    ~InvoiceFlowTest() override
+    {
+        m_root.reset();
+        m_standIn.server().stop();
+    }
+
+    Router& router() { return *m_root->container().read(routerProvider); }
+    ProviderContainer& program() { return m_root->container(); }
+    InvoiceRepository& repository() { return *program().read(invoiceRepositoryProvider); }
+    InvoiceListView* view()
+    {
+        auto* page = qobject_cast<InvoiceListPage*>(router().currentPage());
+        return page ? page->currentView() : nullptr;
+    }
+    InvoiceListState state() { return invoiceListStateFor(program(), view()->type()); }
+    InvoiceListController& list() { return invoiceListControllerFor(program(), view()->type()); }
+    std::vector<Invoice> shown()
+    {
+        const InvoiceListState now = state();
+        const auto* loaded = std::get_if<InvoiceListLoaded>(&now);
+        return loaded ? loaded->invoices : std::vector<Invoice>{};
+    }
+    // Until the list has its answer and the view's background refresh is over.
+    void awaitLoaded()
+    {
+        ASSERT_TRUE(driveUntil([&] {
+            return view() && std::holds_alternative<InvoiceListLoaded>(state()) &&
+                   !view()->isRefreshing();
+        }, 10000));
+        processEvents(5);
+    }
+    void awaitLocation(const QString& expected)
+    {
+        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
+            << "at " << router().location().toStdString();
+    }
+    template<typename W = QWidget> W* visible(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            for (W* widget : m_root->findChildren<W*>(key))
+                if (widget->isVisible())
+                    return (found = widget) != nullptr;
+            return false;
+        });
+        return found;
+    }
+    void click(const QString& key)
+    {
+        auto* button = visible<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    static QWidget* modal()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                return top;
+        return nullptr;
+    }
+    template<typename W = QWidget> static W* inModal(const QString& key)
+    {
+        QWidget* open = nullptr;
+        driveUntil([&] { return (open = modal()) != nullptr && open->findChild<W*>(key); });
+        return open ? open->findChild<W*>(key) : nullptr;
+    }
+    // The row's menu opened by a click where its button is drawn, then the entry chosen.
+    void chooseFromRow(qint64 id, const QString& action)
+    {
+        PagedListView* rows = view()->listView();
+        const QModelIndex row = rows->indexOfKey(QStringLiteral("invoice-row-%1").arg(id));
+        ASSERT_TRUE(row.isValid()) << "no row for invoice " << id;
+        rows->scrollTo(row);
+        processEvents();
+        const QRect button = rows->buttonRect(row, InvoiceRowDelegate::kMenuButton);
+        ASSERT_TRUE(rows->viewport()->rect().contains(button));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, button.center());
+        processEvents();
+        auto* entry = m_root->findChild<QAction*>(InvoiceListView::actionKey(action, id));
+        ASSERT_NE(entry, nullptr) << action.toStdString();
+        auto* menu = qobject_cast<QMenu*>(entry->parent());
+        entry->trigger();
+        if (menu)
+            menu->close();
+        processEvents();
+    }
+
+    void signInToTheMarket()
+    {
+        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+        for (const auto& [key, text] :
+             {std::pair{LoginPage::kMobileKey, QString::fromUtf8(standin::kMarketOwnerMobile)},
+              std::pair{LoginPage::kPasswordKey, QString::fromUtf8(standin::kMarketOwnerPassword)}}) {
+            auto* field = visible<QLineEdit>(key);
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            QTest::keyClicks(field, text);
+        }
+        click(LoginPage::kSubmitKey);
+        awaitLocation(QStringLiteral("/home"));
+        AuthController& session = program().read(authControllerProvider.notifier());
+        const AuthState auth = program().read(authControllerProvider);
+        qint64 market = 0;
+        for (const Tenant& tenant : std::get<AuthAuthenticated>(auth).tenants)
+            if (tenant.name == kSupermarket)
+                market = tenant.id;
+        runDetached(session.switchTenant(market));
+        ASSERT_TRUE(driveUntil([&] {
+            return activeTenantIdOf(program().read(authControllerProvider)) == market;
+        }, 10000));
+    }
+
+    // Every invoice of the type the server holds, all pages.
+    std::vector<Invoice> onServer(InvoiceType type)
+    {
+        std::vector<Invoice> all;
+        InvoiceListQuery query;
+        query.type = type;
+        for (query.page = 1;; ++query.page) {
+            const InvoicePage page = testing::syncAwait(repository().listInvoices(query));
+            all.insert(all.end(), page.data.begin(), page.data.end());
+            if (!page.hasMore)
+                return all;
+        }
+    }
+
+    // Drafts (or invoices issued on account) of today, so they lead the list.
+    std::vector<Invoice> addInvoices(int count, bool issued = false)
+    {
+        std::vector<Invoice> made;
+        const std::vector<Invoice> sales = onServer(InvoiceType::sales);
+        const auto model = std::find_if(sales.begin(), sales.end(), [](const Invoice& i) {
+            return i.party && !i.lines.empty() && i.lines.front().productId;
+        });
+        EXPECT_NE(model, sales.end());
+        if (model == sales.end())
+            return made;
+        InvoiceLineInput line;
+        line.productId = *model->lines.front().productId;
+        line.quantity = 1;
+        line.unitPrice = model->lines.front().unitPrice;
+        for (int i = 0; i < count; ++i) {
+            Invoice invoice = testing::syncAwait(
+                repository().createInvoice(model->party->id, QDate::currentDate(), std::nullopt,
+                                           {line}, InvoiceExtras{}, std::nullopt));
+            if (issued)
+                invoice = testing::syncAwait(repository().issueInvoice(invoice.id));
+            made.push_back(invoice);
+        }
+        return made;
+    }
+
+    testing::RecordingStandIn m_standIn;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
+{
+    signInToTheMarket();
+    addInvoices(30);
+    const std::vector<Invoice> fresh = addInvoices(2, true);
+    ASSERT_EQ(fresh.size(), 2u);
+    const std::vector<Invoice> all = onServer(InvoiceType::sales);
+    ASSERT_GT(all.size(), 30u);
+
+    router().go(QStringLiteral("/invoices"));
+    awaitLocation(QStringLiteral("/invoices"));
+    awaitLoaded();
+    ASSERT_TRUE(std::get<InvoiceListLoaded>(state()).hasMore) << shown().size();
+
+    // Paged to the end by scrolling: every invoice once, in the server's order.
+    PagedListView* rows = view()->listView();
+    for (int turn = 0; turn < 10 && std::get<InvoiceListLoaded>(state()).hasMore; ++turn) {
+        const size_t before = shown().size();
+        rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+        ASSERT_TRUE(driveUntil([&] { return shown().size() > before; }, 10000));
+        processEvents(3);
+    }
+    EXPECT_FALSE(std::get<InvoiceListLoaded>(state()).hasMore);
+    std::vector<qint64> ids, expected;
+    for (const Invoice& invoice : shown())
+        ids.push_back(invoice.id);
+    for (const Invoice& invoice : all)
+        expected.push_back(invoice.id);
+    EXPECT_EQ(ids, expected);
+
+    // Each status chip shows only its status.
+    for (const InvoiceStatus status : {InvoiceStatus::paid, InvoiceStatus::issued,
+                                       InvoiceStatus::draft}) {
+        click(InvoiceListView::statusChipKey(status));
+        ASSERT_TRUE(driveUntil([&] { return list().status() == status; }));
+        awaitLoaded();
+        ASSERT_FALSE(shown().empty()) << int(status);
+        for (const Invoice& invoice : shown())
+            EXPECT_EQ(invoice.status, status);
+    }
+    click(InvoiceListView::kAllChipKey);
+    awaitLoaded();
+
+    // Overdue alone.
+    click(InvoiceListView::kOverdueChipKey);
+    ASSERT_TRUE(driveUntil([&] { return list().overdueOnly(); }));
+    awaitLoaded();
+    ASSERT_FALSE(shown().empty());
+    for (const Invoice& invoice : shown())
+        EXPECT_GT(invoice.daysOverdue.value_or(0), 0);
+    click(InvoiceListView::kOverdueChipKey);
+    awaitLoaded();
+
+    // Search by a party's name, typed.
+    const auto named = std::find_if(all.begin(), all.end(),
+                                    [](const Invoice& i) { return i.party && i.number; });
+    ASSERT_NE(named, all.end());
+    auto* search = visible<QLineEdit>(ListSearchBar::kFieldObjectName);
+    search->setFocus();
+    testing::typeText(search, named->party->name);
+    ASSERT_TRUE(driveUntil([&] { return list().query() == named->party->name; }, 10000));
+    awaitLoaded();
+    ASSERT_FALSE(shown().empty());
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.party->name, named->party->name);
+    search->clear();
+    ASSERT_TRUE(driveUntil([&] { return !list().query().has_value(); }, 10000));
+    awaitLoaded();
+
+    // A date range that holds only the oldest invoice's day.
+    const QDate oldest = all.back().date.date();
+    emit view()->searchBar()->dateFilter()->rangeChanged(oldest, oldest);
+    ASSERT_TRUE(driveUntil([&] { return list().to() == oldest; }));
+    awaitLoaded();
+    ASSERT_FALSE(shown().empty());
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.date.date(), oldest);
+    emit view()->searchBar()->dateFilter()->rangeChanged(std::nullopt, std::nullopt);
+    ASSERT_TRUE(driveUntil([&] { return !list().from() && !list().to(); }));
+    awaitLoaded();
+
+    // The returns tab lists sales returns only, and its button starts one.
+    click(InvoiceListPage::kReturnsTabKey);
+    awaitLoaded();
+    EXPECT_EQ(view()->type(), InvoiceType::salesReturn);
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.type, InvoiceType::salesReturn);
+    EXPECT_EQ(visible<QAbstractButton>(InvoiceListPage::kAddKey)->text(),
+              QStringLiteral("برگشت از فروش جدید"));
+    click(InvoiceListPage::kInvoicesTabKey);
+    awaitLoaded();
+
+    // Cancel one with a reason.
+    const auto cancellable = fresh.begin();
+    ASSERT_TRUE(cancellable->canCancel);
+    chooseFromRow(cancellable->id, QStringLiteral("cancel"));
+    auto* reason = inModal<QPlainTextEdit>(CancelInvoiceDialog::kReasonKey);
+    ASSERT_NE(reason, nullptr);
+    testing::typeText(reason, QStringLiteral("ثبت تکراری"));
+    QTest::mouseClick(inModal<QAbstractButton>(CancelInvoiceDialog::kConfirmKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] {
+        for (const Invoice& invoice : shown())
+            if (invoice.id == cancellable->id)
+                return invoice.status == InvoiceStatus::cancelled;
+        return false;
+    }, 10000));
+    EXPECT_EQ(testing::syncAwait(repository().getInvoice(cancellable->id)).cancelReason,
+              QStringLiteral("ثبت تکراری"));
+
+    // Erase another by typing its number in Persian digits.
+    const auto erasable = fresh.begin() + 1;
+    ASSERT_TRUE(erasable->canErase && erasable->number);
+    awaitLoaded();
+    chooseFromRow(erasable->id, QStringLiteral("erase"));
+    auto* number = inModal<QLineEdit>(EraseInvoiceDialog::kNumberKey);
+    ASSERT_NE(number, nullptr);
+    number->setFocus();
+    testing::typeText(number, toPersianDigits(*erasable->number));
+    EXPECT_EQ(number->text(), *erasable->number);
+    auto* confirm = inModal<QAbstractButton>(EraseInvoiceDialog::kConfirmKey);
+    ASSERT_TRUE(confirm->isEnabled());
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] {
+        const std::vector<Invoice> rowsNow = shown();
+        return std::holds_alternative<InvoiceListLoaded>(state()) &&
+               std::none_of(rowsNow.begin(), rowsNow.end(),
+                            [&](const Invoice& i) { return i.id == erasable->id; });
+    }, 10000));
+    EXPECT_THROW(testing::syncAwait(repository().getInvoice(erasable->id)), InvoicingException);
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,481 @@
+#include "app/theme_application.h"
+#include "features/catalog/catalog_chip.h"
+#include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoice_list_rows.h"
+#include "formatting/jalali_format.h"
+#include "widgets/list_search_bar.h"
+#include "widgets/date_range_filter.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/paged_list_view.h"
+
+#include "features/invoicing/invoicing_fixture.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <set>
+
+namespace orvane::testing {
+namespace {
+
+const QString kInvoiceListPath = QStringLiteral("/api/invoices");
+
+TEST(InvoiceListLabelsTest, BadgesFollowTheInvoicesMoneyAndDates)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const MoneyFormatter formatter;
+    const auto make = [](InvoiceStatus status, std::optional<qint64> overdue,
+                         std::optional<qint64> owed, std::optional<qint64> pending, bool bounced) {
+        Invoice invoice;
+        invoice.id = 9;
+        invoice.status = status;
+        invoice.daysOverdue = overdue;
+        invoice.outstandingTotal = owed;
+        invoice.chequePendingTotal = pending;
+        invoice.hasBouncedCheque = bounced;
+        return invoice;
+    };
+    const struct
+    {
+        Invoice invoice;
+        std::vector<const char*> keys;
+    } cases[] = {
+        {make(InvoiceStatus::issued, 5, 1000, {}, false), {"invoice-status-9", "invoice-overdue-9"}},
+        {make(InvoiceStatus::issued, 0, 1000, {}, false), {"invoice-status-9", "invoice-owed-9"}},
+        {make(InvoiceStatus::partiallyPaid, {}, 1000, {}, false),
+         {"invoice-status-9", "invoice-owed-9"}},
+        {make(InvoiceStatus::paid, {}, 1000, {}, false), {"invoice-status-9"}},
+        {make(InvoiceStatus::draft, {}, 1000, {}, false), {"invoice-status-9"}},
+        {make(InvoiceStatus::issued, {}, 0, {}, false), {"invoice-status-9"}},
+        {make(InvoiceStatus::issued, 2, 1000, 500, true),
+         {"invoice-status-9", "invoice-cheque-pending-9", "invoice-cheque-bounced-9",
+          "invoice-overdue-9"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<QString> keys;
+        for (const InvoiceBadge& badge : invoiceBadges(c.invoice, theme, formatter))
+            keys.push_back(badge.key);
+        std::vector<QString> expected;
+        for (const char* key : c.keys)
+            expected.push_back(QString::fromLatin1(key));
+        EXPECT_EQ(keys, expected) << int(c.invoice.status) << " overdue "
+                                  << c.invoice.daysOverdue.value_or(-1);
+    }
+    const std::vector<InvoiceBadge> overdue =
+        invoiceBadges(make(InvoiceStatus::issued, 5, 1000, {}, false), theme, formatter);
+    EXPECT_EQ(overdue.back().text, QStringLiteral("۵ روز تأخیر"));
+    EXPECT_EQ(overdue.back().color, theme.scheme.error);
+    Invoice owed = make(InvoiceStatus::issued, 0, 2500000, {}, false);
+    owed.dueDate = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+    EXPECT_EQ(invoiceBadges(owed, theme, formatter).back().text,
+              QStringLiteral("مانده ") + formatter.formatWithUnit(2500000) +
+                  QStringLiteral(" · سررسید 1403/01/01"));
+}
+
+TEST(InvoiceListLabelsTest, SubtitleAndTitleByWhatTheInvoiceHas)
+{
+    Invoice draft;
+    draft.id = 3;
+    draft.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+    Invoice numbered = draft;
+    numbered.number = QStringLiteral("1024");
+    Invoice purchase = numbered;
+    purchase.type = InvoiceType::purchase;
+    purchase.vendorInvoiceNumber = QStringLiteral("A-77");
+    purchase.party = InvoicePartySummary{};
+    purchase.party->id = 5;
+    purchase.party->name = QStringLiteral("پخش البرز");
+    const struct
+    {
+        Invoice invoice;
+        const char* subtitle;
+        const char* title;
+    } cases[] = {
+        {draft, "1403/01/01", "پیش‌نویس فاکتور"},
+        {numbered, "شماره 1024 · 1403/01/01", "فاکتور 1024"},
+        {purchase, "شماره 1024 · 1403/01/01 · فاکتور فروشنده A-77", "پخش البرز"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(invoiceSubtitle(c.invoice), QString::fromUtf8(c.subtitle));
+        EXPECT_EQ(invoiceRowTitle(c.invoice), QString::fromUtf8(c.title));
+    }
+}
+
+TEST(InvoiceListLabelsTest, TextsByType)
+{
+    const QString general = QStringLiteral("جستجوی شماره فاکتور یا نام طرف‌حساب");
+    const struct
+    {
+        InvoiceType type;
+        QString search;
+        QString empty;
+    } cases[] = {
+        {InvoiceType::sales, general, QStringLiteral("هنوز فاکتوری ثبت نشده است.")},
+        {InvoiceType::purchase,
+         QStringLiteral("جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده"),
+         QStringLiteral("هنوز فاکتور خریدی ثبت نشده است.")},
+        {InvoiceType::purchaseReturn, general,
+         QStringLiteral("هنوز برگشت از خریدی ثبت نشده است.")},
+        {InvoiceType::salesReturn, general, QStringLiteral("هنوز برگشت از فروشی ثبت نشده است.")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InvoiceListView::searchLabel(c.type), c.search);
+        EXPECT_EQ(InvoiceListView::emptyText(c.type), c.empty);
+    }
+    const struct
+    {
+        const char* location;
+        bool overdue;
+        int tab;
+    } routes[] = {
+        {"/invoices", false, 0},
+        {"/invoices?tab=returns", false, 1},
+        {"/invoices?overdue=1", true, 0},
+        {"/invoices?overdue=0&tab=invoices", false, 0},
+    };
+    for (const auto& r : routes) {
+        EXPECT_EQ(InvoiceListPage::overdueFromLocation(QString::fromLatin1(r.location)), r.overdue);
+        EXPECT_EQ(InvoiceListPage::tabFromLocation(QString::fromLatin1(r.location)), r.tab);
+    }
+}
+
+class InvoiceListPageTest : public InvoicingFixture
+{
+protected:
+    void openPage(bool overdue = false, int tab = 0)
+    {
+        page = new InvoiceListPage(*program, overdue, tab, window.get());
+        window->layout()->addWidget(page);
+        window->show();
+        awaitSettled();
+    }
+    void openView(InvoiceType type, bool overdue = false)
+    {
+        view = new InvoiceListView(*program, type, overdue, window.get());
+        window->layout()->addWidget(view);
+        window->show();
+        awaitSettled();
+    }
+    InvoiceListView* current() { return page ? page->currentView() : view.data(); }
+    InvoiceListState state()
+    {
+        return invoiceListStateFor(*program, current()->type());
+    }
+    InvoiceListController& controller()
+    {
+        return invoiceListControllerFor(*program, current()->type());
+    }
+    // Until the list has an answer and the view's first refresh is over.
+    void awaitSettled()
+    {
+        ASSERT_TRUE(driveUntil([&] {
+            return !std::holds_alternative<InvoiceListLoading>(state()) &&
+                   !current()->isRefreshing() && server->answers().waiting(kInvoiceListPath.toStdString()) == 0;
+        }));
+        processEvents(5);
+    }
+    std::vector<Invoice> shown()
+    {
+        const InvoiceListState now = state();
+        const auto* loaded = std::get_if<InvoiceListLoaded>(&now);
+        return loaded ? loaded->invoices : std::vector<Invoice>{};
+    }
+    template<typename W = QWidget> W* find(const QString& key)
+    {
+        for (W* widget : current()->findChildren<W*>(key))
+            if (widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+    void click(const QString& key)
+    {
+        auto* button = window->findChild<QAbstractButton*>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+    bool chipSelected(const QString& key)
+    {
+        auto* chip = current()->findChild<CatalogChip*>(key);
+        return chip && chip->isSelected();
+    }
+    QModelIndex rowOf(qint64 id)
+    {
+        return current()->listView()->indexOfKey(QStringLiteral("invoice-row-%1").arg(id));
+    }
+    QStringList partsOf(qint64 id)
+    {
+        return rowOf(id).data(PagedListView::kPartKeysRole).toStringList();
+    }
+    // The entries of the invoice's row menu, opened by its drawn button.
+    QStringList menuOf(qint64 id)
+    {
+        PagedListView* list = current()->listView();
+        const QModelIndex row = rowOf(id);
+        if (!row.isValid())
+            return {QStringLiteral("no row")};
+        list->scrollTo(row);
+        processEvents();
+        const QRect at = list->buttonRect(row, InvoiceRowDelegate::kMenuButton);
+        if (at.isEmpty())
+            return {};
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        processEvents();
+        auto* menu = list->findChild<QMenu*>(QStringLiteral("invoice-menu-%1").arg(id));
+        if (!menu)
+            return {QStringLiteral("no menu")};
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            texts << action->text();
+        menu->close();
+        processEvents();
+        return texts;
+    }
+    void trigger(const QString& action, qint64 id)
+    {
+        current()->openMenuOf(id);
+        auto* entry = current()->findChild<QAction*>(InvoiceListView::actionKey(action, id));
+        ASSERT_NE(entry, nullptr) << action.toStdString();
+        auto* menu = qobject_cast<QMenu*>(entry->parent());
+        entry->trigger();
+        if (menu)
+            menu->close();
+        processEvents();
+    }
+
+    QPointer<InvoiceListPage> page;
+    QPointer<InvoiceListView> view;
+};
+
+TEST_F(InvoiceListPageTest, TheRouteChoosesTheTabAndTheOverdueFilter)
+{
+    const struct
+    {
+        bool overdue;
+        int tab;
+        const char* add;
+        InvoiceType type;
+    } cases[] = {
+        {false, 1, "برگشت از فروش جدید", InvoiceType::salesReturn},
+        {true, 0, "فاکتور جدید", InvoiceType::sales},
+        {false, 0, "فاکتور جدید", InvoiceType::sales},
+    };
+    for (const auto& c : cases) {
+        openPage(c.overdue, c.tab);
+        EXPECT_EQ(page->currentTab(), c.tab);
+        EXPECT_EQ(page->currentView()->type(), c.type);
+        EXPECT_EQ(page->findChild<QPushButton*>(InvoiceListPage::kAddKey)->text(),
+                  QString::fromUtf8(c.add));
+        EXPECT_EQ(chipSelected(InvoiceListView::kOverdueChipKey), c.overdue);
+        // The kept sales list follows the route's flag either way.
+        EXPECT_EQ(controller().overdueOnly(), c.overdue);
+        if (c.overdue) {
+            ASSERT_FALSE(shown().empty());
+            for (const Invoice& invoice : shown())
+                EXPECT_GT(invoice.daysOverdue.value_or(0), 0) << invoice.id;
+        }
+        delete page;
+        processEvents();
+    }
+}
+
+TEST_F(InvoiceListPageTest, RowsShowBadgesAndOnlyTheActionsTheInvoiceAllows)
+{
+    openView(InvoiceType::sales);
+    ASSERT_FALSE(shown().empty());
+    int checked = 0;
+    for (const Invoice& invoice : shown()) {
+        const QStringList parts = partsOf(invoice.id);
+        const QString menuKey = QStringLiteral("invoice-menu-%1").arg(invoice.id);
+        EXPECT_EQ(parts.contains(menuKey), invoiceHasMenu(invoice)) << invoice.id;
+        EXPECT_EQ(parts.contains(QStringLiteral("invoice-overdue-%1").arg(invoice.id)),
+                  invoice.daysOverdue.value_or(0) > 0);
+        EXPECT_EQ(rowOf(invoice.id).data(InvoiceRowDelegate::kSubtitleRole).toString(),
+                  invoiceSubtitle(invoice));
+        QStringList expected;
+        if (invoice.canEdit)
+            expected << QStringLiteral("ویرایش");
+        if (invoice.status == InvoiceStatus::draft)
+            expected << QStringLiteral("حذف");
+        if (invoice.canCancel)
+            expected << QStringLiteral("ابطال فاکتور");
+        if (invoice.canErase)
+            expected << QStringLiteral("حذف کامل");
+        EXPECT_EQ(menuOf(invoice.id), invoiceHasMenu(invoice) ? expected : QStringList())
+            << invoice.id;
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+TEST_F(InvoiceListPageTest, ADraftWithoutNumberShowsItsDateAndCanBeDeleted)
+{
+    const std::vector<Invoice> drafts = addDrafts(1);
+    ASSERT_EQ(drafts.size(), 1u);
+    const Invoice draft = drafts.front();
+    openView(InvoiceType::sales);
+    ASSERT_TRUE(rowOf(draft.id).isValid());
+    EXPECT_EQ(rowOf(draft.id).data(InvoiceRowDelegate::kSubtitleRole).toString(),
+              formatJalali(draft.date.date()));
+    EXPECT_EQ(menuOf(draft.id), (QStringList{QStringLiteral("ویرایش"), QStringLiteral("حذف")}));
+
+    // Turning back keeps it; confirming deletes it and reloads this list.
+    for (const QString& answer : {QStringLiteral("invoice-delete-cancel"),
+                                  QStringLiteral("invoice-delete-confirm")}) {
+        trigger(QStringLiteral("delete"), draft.id);
+        ASSERT_TRUE(awaitModal(QStringLiteral("invoice-delete-dialog")));
+        const auto* message =
+            inModal<QLabel>(QStringLiteral("invoice-delete-dialog-message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), QStringLiteral("پیش‌نویس فاکتور «") + draft.party->name +
+                                       QStringLiteral("» برای همیشه حذف می‌شود. این کار قابل "
+                                                      "بازگشت نیست."));
+        clickInModal(answer);
+        ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
+    }
+    ASSERT_TRUE(driveUntil([&] { return !rowOf(draft.id).isValid() && !shown().empty(); }));
+    EXPECT_EQ(snackText(), QStringLiteral("پیش‌نویس حذف شد."));
+}
+
+TEST_F(InvoiceListPageTest, EmptyListsSayWhyAndOfferANewOneOnlyWhenUnfiltered)
+{
+    // The demo's sales returns are never overdue.
+    openView(InvoiceType::salesReturn, true);
+    ASSERT_TRUE(shown().empty());
+    auto* message = find<QLabel>(EmptyStateView::kMessageObjectName);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), InvoiceListView::kFilteredEmptyText);
+    EXPECT_EQ(find<QAbstractButton>(EmptyStateView::kActionObjectName), nullptr);
+}
+
+TEST_F(InvoiceListPageTest, TheSearchWaitsForTheTypingToStop)
+{
+    openView(InvoiceType::sales);
+    const std::optional<Invoice> target =
+        firstWhere(InvoiceType::sales, [](const Invoice& i) { return i.party.has_value(); });
+    ASSERT_TRUE(target);
+    auto* field = find<QLineEdit>(ListSearchBar::kFieldObjectName);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->placeholderText(), InvoiceListView::searchLabel(InvoiceType::sales));
+    typeText(field, QStringLiteral("  ") + target->party->name);
+    clock.advance(std::chrono::milliseconds(399));
+    processEvents();
+    EXPECT_FALSE(controller().query().has_value());
+    EXPECT_FALSE(current()->hasQuery());
+    clock.advance(std::chrono::milliseconds(1));
+    processEvents();
+    EXPECT_EQ(controller().query(), target->party->name);
+    EXPECT_TRUE(current()->hasQuery());
+    awaitSettled();
+    ASSERT_FALSE(shown().empty());
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.party->name, target->party->name);
+}
+
+TEST_F(InvoiceListPageTest, AViewMadeAgainShowsTheFiltersItsListStillHolds)
+{
+    openPage();
+    click(InvoiceListView::statusChipKey(InvoiceStatus::paid));
+    awaitSettled();
+    const QDate from = QDate::currentDate().addDays(-60);
+    emit current()->searchBar()->dateFilter()->rangeChanged(from, std::nullopt);
+    awaitSettled();
+    typeText(find<QLineEdit>(ListSearchBar::kFieldObjectName), QStringLiteral("10"));
+    clock.advance(ListSearchBar::kDebounce);
+    awaitSettled();
+    const std::vector<Invoice> filtered = shown();
+
+    click(InvoiceListPage::kReturnsTabKey);
+    awaitSettled();
+    EXPECT_TRUE(chipSelected(InvoiceListView::kAllChipKey));
+    click(InvoiceListPage::kInvoicesTabKey);
+    awaitSettled();
+
+    EXPECT_FALSE(chipSelected(InvoiceListView::kAllChipKey));
+    EXPECT_TRUE(chipSelected(InvoiceListView::statusChipKey(InvoiceStatus::paid)));
+    EXPECT_EQ(find<QLineEdit>(ListSearchBar::kFieldObjectName)->text(), QStringLiteral("10"));
+    EXPECT_EQ(current()->from(), from);
+    EXPECT_TRUE(current()->hasQuery());
+    EXPECT_EQ(shown(), filtered);
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.status, InvoiceStatus::paid);
+
+    // "همه" clears the status, and only it.
+    click(InvoiceListView::kAllChipKey);
+    awaitSettled();
+    EXPECT_FALSE(controller().status().has_value());
+    EXPECT_EQ(controller().from(), from);
+}
+
+TEST_F(InvoiceListPageTest, ScrollingToTheEndWhileAPageLoadsAsksOnce)
+{
+    addDrafts(20);
+    window->resize(900, 500);
+    openView(InvoiceType::sales);
+    ASSERT_TRUE(std::get<InvoiceListLoaded>(state()).hasMore);
+    const size_t firstPage = shown().size();
+    server->answers().hold(kInvoiceListPath.toStdString());
+    QScrollBar* bar = current()->listView()->verticalScrollBar();
+    for (int i = 0; i < 3; ++i) {
+        bar->setValue(bar->maximum());
+        processEvents();
+        bar->setValue(bar->maximum() - 10);
+        processEvents();
+    }
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(kInvoiceListPath.toStdString()) > 0; }));
+    processEvents(5);
+    EXPECT_EQ(server->answers().waiting(kInvoiceListPath.toStdString()), 1u);
+    server->answers().stopHolding(kInvoiceListPath.toStdString());
+    server->answers().releaseOldest(kInvoiceListPath.toStdString());
+    ASSERT_TRUE(driveUntil([&] { return shown().size() > firstPage; }));
+    // A page's cards are added below, none twice.
+    std::set<qint64> ids;
+    for (const Invoice& invoice : shown())
+        EXPECT_TRUE(ids.insert(invoice.id).second) << invoice.id;
+}
+
+TEST_F(InvoiceListPageTest, FailuresKeepWhatIsShownAndOfferARetry)
+{
+    addDrafts(20);
+    window->resize(900, 500);
+    openView(InvoiceType::sales);
+    const size_t firstPage = shown().size();
+    ASSERT_TRUE(std::get<InvoiceListLoaded>(state()).hasMore);
+
+    // A next page that fails leaves the cards and shows the footer's retry row.
+    server->failOnce("GET", kInvoiceListPath.toStdString());
+    QScrollBar* bar = current()->listView()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(driveUntil([&] { return std::get<InvoiceListLoaded>(state()).loadMoreFailed; }));
+    processEvents();
+    EXPECT_EQ(shown().size(), firstPage);
+    auto* footer = find<PagedListFooter>(InvoiceListView::kFooterKey);
+    ASSERT_NE(footer, nullptr);
+    EXPECT_EQ(footer->mode(), PagedListFooter::Mode::failed);
+    auto* retryMore = find<QAbstractButton>(PagedListFooter::kRetryObjectName);
+    ASSERT_NE(retryMore, nullptr);
+    QTest::mouseClick(retryMore, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return shown().size() > firstPage; }));
+
+    // A whole list that fails shows the error view; its retry loads it again.
+    server->failOnce("GET", kInvoiceListPath.toStdString());
+    click(InvoiceListView::kOverdueChipKey);
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<InvoiceListError>(state()); }));
+    processEvents();
+    auto* retry = find<QAbstractButton>(ErrorStateView::kRetryObjectName);
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    awaitSettled();
+    EXPECT_TRUE(std::holds_alternative<InvoiceListLoaded>(state()));
+    for (const Invoice& invoice : shown())
+        EXPECT_GT(invoice.daysOverdue.value_or(0), 0);
+}
+
+} // namespace
+} // namespace orvane::testing
