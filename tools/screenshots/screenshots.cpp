@@ -34,6 +34,7 @@
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/import_scene.h"
+#include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
@@ -408,6 +409,28 @@ Scene productsScene(const QString& name,
             {400, 800, 1280}};
 }
 
+// The sales screen of the demo supermarket, loaded; `then` opens a menu or a dialog over it.
+Scene invoicesScene(const QString& name,
+                    std::function<QWidget*(screenshots::InvoicesScene&)> then = {})
+{
+    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::InvoicesScene; },
+            [then](QWidget* page, ProviderContainer&) {
+                screenshots::InvoicesScene& scene = screenshots::InvoicesScene::of(page);
+                scene.loaded();
+                QWidget* popup = then ? then(scene) : nullptr;
+                pause(300);
+                if (popup)
+                    overlayWindow(page, popup);
+                if (auto* overlay = page->findChild<QDialog*>(QStringLiteral("modal-barrier"))) {
+                    auto* shot = new QLabel(page);
+                    shot->setPixmap(overlay->grab());
+                    shot->setGeometry(page->rect());
+                    shot->show();
+                }
+            },
+            {}};
+}
+
 // The demo supermarket's home page or what's new; the home page grabbed at its full length.
 Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 {
@@ -454,6 +477,42 @@ std::vector<Scene> scenes()
     std::vector<Scene> all{
         homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
         homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
+        invoicesScene(QStringLiteral("invoices")),
+        invoicesScene(QStringLiteral("invoices-menu"),
+                      [](screenshots::InvoicesScene& scene) -> QWidget* {
+                          const Invoice* invoice = scene.firstWith(
+                              [](const Invoice& i) { return i.canEdit && i.canCancel; });
+                          return invoice ? scene.openMenu(*invoice) : nullptr;
+                      }),
+        invoicesScene(QStringLiteral("invoices-cancel"),
+                      [](screenshots::InvoicesScene& scene) -> QWidget* {
+                          if (const Invoice* invoice = scene.firstWith(
+                                  [](const Invoice& i) { return i.canCancel && i.party; }))
+                              scene.openMenu(*invoice, QStringLiteral("cancel"));
+                          return nullptr;
+                      }),
+        invoicesScene(QStringLiteral("invoices-erase"),
+                      [](screenshots::InvoicesScene& scene) -> QWidget* {
+                          if (const Invoice* invoice =
+                                  scene.firstWith([](const Invoice& i) { return i.canErase; }))
+                              scene.openMenu(*invoice, QStringLiteral("erase"));
+                          pause(200);
+                          for (QWidget* top : QApplication::topLevelWidgets())
+                              if (auto* field = top->findChild<QLineEdit*>(
+                                      QStringLiteral("invoice-erase-number"))) {
+                                  field->setFocus();
+                                  QTest::keyClicks(field, QStringLiteral("10"));
+                              }
+                          return nullptr;
+                      }),
+        invoicesScene(QStringLiteral("invoices-delete-draft"),
+                      [](screenshots::InvoicesScene& scene) -> QWidget* {
+                          if (const Invoice* invoice = scene.firstWith([](const Invoice& i) {
+                                  return i.status == InvoiceStatus::draft;
+                              }))
+                              scene.openMenu(*invoice, QStringLiteral("delete"));
+                          return nullptr;
+                      }),
         productsScene(QStringLiteral("products")),
         productsScene(QStringLiteral("products-category"),
                       [](screenshots::ProductsScene& scene) {
