@@ -73,7 +73,7 @@ public:
     {
         wait([this] {
             InvoiceListView* view = m_page->currentView();
-            return view && !view->isRefreshing() &&
+            return view && !view->isOpening() && !view->isRefreshing() &&
                    std::holds_alternative<InvoiceListLoaded>(
                        invoiceListStateFor(*m_container, view->type()));
         });

@@ -84,8 +84,8 @@ protected:
     void awaitLoaded()
     {
         ASSERT_TRUE(driveUntil([&] {
-            return view() && std::holds_alternative<InvoiceListLoaded>(state()) &&
-                   !view()->isRefreshing();
+            return view() && !view()->isOpening() && !view()->isRefreshing() &&
+                   std::holds_alternative<InvoiceListLoaded>(state());
         }, 10000));
         processEvents(5);
     }

@@ -27,10 +27,10 @@
 namespace orvane {
 namespace {
 
-constexpr int kDialogWidth = 480;
-constexpr auto kDoneDuration = std::chrono::seconds(4);
+constexpr int kInvoiceDialogWidth = 480;
+constexpr auto kInvoiceDoneDuration = std::chrono::seconds(4);
 
-QLabel* paragraph(const QString& text, TextRole role, QWidget* parent)
+QLabel* invoiceParagraph(const QString& text, TextRole role, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setWordWrap(true);
@@ -39,12 +39,12 @@ QLabel* paragraph(const QString& text, TextRole role, QWidget* parent)
     return label;
 }
 
-QVBoxLayout* dialogColumn(QWidget* content, const QString& title)
+QVBoxLayout* invoiceDialogColumn(QWidget* content, const QString& title)
 {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(0);
-    auto* heading = paragraph(title, TextRole::titleLarge, content);
+    auto* heading = invoiceParagraph(title, TextRole::titleLarge, content);
     column->addWidget(heading);
     column->addSpacing(16);
     return column;
@@ -52,7 +52,7 @@ QVBoxLayout* dialogColumn(QWidget* content, const QString& title)
 
 // The closing pair of buttons: a text button that turns back and a filled one in the error
 // colours that does the irreversible thing.
-QPushButton* addButtons(QVBoxLayout* column, QWidget* content, const QString& backText,
+QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, const QString& backText,
                         const QString& backKey, const QString& confirmText,
                         const QString& confirmKey, const std::function<void()>& onBack)
 {
@@ -82,12 +82,12 @@ QPushButton* addButtons(QVBoxLayout* column, QWidget* content, const QString& ba
     return confirm;
 }
 
-QString partyNameOf(const Invoice& invoice)
+QString invoicePartyName(const Invoice& invoice)
 {
     return invoice.party ? invoice.party->name : QString();
 }
 
-void showSnack(const QPointer<SnackBarHost>& host, SnackBar bar)
+void showInvoiceSnack(const QPointer<SnackBarHost>& host, SnackBar bar)
 {
     if (host)
         host->show(std::move(bar));
@@ -130,9 +130,9 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     : QWidget(parent), m_closer(std::move(closer))
 {
     setObjectName(kKey);
-    QVBoxLayout* column = dialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
-    const QString party = partyNameOf(invoice);
-    column->addWidget(paragraph(
+    QVBoxLayout* column = invoiceDialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
+    const QString party = invoicePartyName(invoice);
+    column->addWidget(invoiceParagraph(
         party.isEmpty()
             ? QStringLiteral("با ابطال، سند حسابداری این فاکتور خنثی و موجودی کالاها "
                              "برگردانده می‌شود.")
@@ -140,7 +140,7 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
                   QStringLiteral("» خنثی و موجودی کالاها برگردانده می‌شود."),
         TextRole::bodyMedium, this));
     column->addSpacing(8);
-    QLabel* note = paragraph(
+    QLabel* note = invoiceParagraph(
         QStringLiteral("شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
                        "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
                        "نماند، «حذف کامل» را بزنید."),
@@ -148,7 +148,7 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     note->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(note);
     column->addSpacing(16);
-    auto* label = paragraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
+    auto* label = invoiceParagraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
     column->addWidget(label);
     column->addSpacing(4);
     m_reason = new QPlainTextEdit(this);
@@ -159,7 +159,7 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     m_reason->setFixedHeight(2 * line + 2 * int(m_reason->document()->documentMargin()) + 8);
     label->setBuddy(m_reason);
     column->addWidget(m_reason);
-    m_counter = paragraph(QString(), TextRole::bodySmall, this);
+    m_counter = invoiceParagraph(QString(), TextRole::bodySmall, this);
     m_counter->setObjectName(kCounterKey);
     m_counter->setAlignment(Qt::AlignTrailing);
     m_counter->setProperty("orvaneTone", QStringLiteral("variant"));
@@ -167,7 +167,7 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { reasonChanged(); });
     reasonChanged();
 
-    addButtons(column, this, QStringLiteral("انصراف"), kBackKey, QStringLiteral("ابطال فاکتور"),
+    addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey, QStringLiteral("ابطال فاکتور"),
                kConfirmKey, [this] { m_closer.dismiss(); });
     // The reason is optional, so the confirm button is never disabled.
     connect(findChild<QPushButton*>(kConfirmKey), &QPushButton::clicked, this,
@@ -193,8 +193,8 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     : QWidget(parent), m_expected(invoice.number.value_or(QString())), m_closer(std::move(closer))
 {
     setObjectName(kKey);
-    QVBoxLayout* column = dialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
-    QLabel* warning = paragraph(
+    QVBoxLayout* column = invoiceDialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
+    QLabel* warning = invoiceParagraph(
         QStringLiteral("این فاکتور و همه سندهای حسابداری آن برای همیشه پاک می‌شوند و هیچ اثری "
                        "در دفتر نمی‌ماند. موجودی کالاها برمی‌گردد. این کار قابل بازگشت نیست."),
         TextRole::bodyMedium, this);
@@ -202,7 +202,7 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
         QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
     column->addWidget(warning);
     column->addSpacing(8);
-    QLabel* note = paragraph(
+    QLabel* note = invoiceParagraph(
         QStringLiteral("اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
                        "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
                        "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
@@ -211,7 +211,7 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     note->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(note);
     column->addSpacing(16);
-    auto* label = paragraph(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
+    auto* label = invoiceParagraph(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
                                 QStringLiteral(") را بنویسید"),
                             TextRole::labelMedium, this);
     column->addWidget(label);
@@ -226,7 +226,7 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     label->setBuddy(m_number);
     column->addWidget(m_number);
 
-    m_confirm = addButtons(column, this, QStringLiteral("انصراف"), kBackKey,
+    m_confirm = addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey,
                            QStringLiteral("حذف کامل"), kConfirmKey, [this] { m_closer.dismiss(); });
     m_confirm->setEnabled(false);
     connect(m_number, &QLineEdit::textChanged, this, [this](const QString& typed) {
@@ -242,7 +242,7 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
 QCoro::Task<std::optional<QString>> confirmCancelInvoice(QWidget* anchor, Invoice invoice)
 {
     DialogOptions options;
-    options.maxWidth = kDialogWidth;
+    options.maxWidth = kInvoiceDialogWidth;
     co_return co_await showDialog<QString>(
         anchor,
         [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<QString>> confirmCancelInvoice(QWidget* anchor, Invoic
 QCoro::Task<std::optional<QString>> confirmEraseInvoice(QWidget* anchor, Invoice invoice)
 {
     DialogOptions options;
-    options.maxWidth = kDialogWidth;
+    options.maxWidth = kInvoiceDialogWidth;
     co_return co_await showDialog<QString>(
         anchor,
         [invoice = std::move(invoice)](ModalCloser<QString> closer) -> QWidget* {
@@ -277,11 +277,11 @@ QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& containe
     try {
         co_await guarded(owner, repository->cancelInvoice(invoice.id, *reason));
     } catch (const InvoicingException& refused) {
-        showSnack(host, SnackBar{refused.message()});
+        showInvoiceSnack(host, SnackBar{refused.message()});
         co_return false;
     }
     reloadInvoiceLists(container);
-    showSnack(host, SnackBar{QStringLiteral("فاکتور باطل شد."), {}, kDoneDuration});
+    showInvoiceSnack(host, SnackBar{QStringLiteral("فاکتور باطل شد."), {}, kInvoiceDoneDuration});
     co_return true;
 }
 
@@ -298,11 +298,11 @@ QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container
     try {
         co_await guarded(owner, repository->eraseInvoice(invoice.id, *typed));
     } catch (const InvoicingException& refused) {
-        showSnack(host, SnackBar{refused.message()});
+        showInvoiceSnack(host, SnackBar{refused.message()});
         co_return false;
     }
     reloadInvoiceLists(container);
-    showSnack(host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kDoneDuration});
+    showInvoiceSnack(host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kInvoiceDoneDuration});
     co_return true;
 }
 

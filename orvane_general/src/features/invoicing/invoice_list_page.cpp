@@ -43,7 +43,7 @@
 namespace orvane {
 namespace {
 
-constexpr InvoiceStatus kChipStatuses[] = {InvoiceStatus::draft, InvoiceStatus::issued,
+constexpr InvoiceStatus kInvoiceChipStatuses[] = {InvoiceStatus::draft, InvoiceStatus::issued,
                                            InvoiceStatus::partiallyPaid, InvoiceStatus::paid,
                                            InvoiceStatus::cancelled};
 
@@ -64,7 +64,7 @@ template<typename Use> decltype(auto) withListProvider(InvoiceType type, Use&& u
     return use(invoiceListControllerProvider);
 }
 
-void clearLayout(QLayout* layout)
+void clearInvoiceHost(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
@@ -75,7 +75,7 @@ void clearLayout(QLayout* layout)
     }
 }
 
-bool isReturn(InvoiceType type)
+bool isReturnType(InvoiceType type)
 {
     return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
 }
@@ -264,7 +264,12 @@ QCoro::Task<> InvoiceListView::open()
 {
     InvoiceListController& list = controller();
     if (list.overdueOnly() != m_overdueOnly) {
-        co_await guarded(this, list.filterOverdue(m_overdueOnly));
+        try {
+            co_await guarded(this, list.filterOverdue(m_overdueOnly));
+        } catch (...) {
+            // The list's own state shows what went wrong.
+        }
+        m_opened = true;
         co_return;
     }
     m_refreshing = true;
@@ -276,6 +281,7 @@ QCoro::Task<> InvoiceListView::open()
     }
     m_refreshing = false;
     m_refreshBar->hide();
+    m_opened = true;
 }
 
 void InvoiceListView::buildChips(QVBoxLayout* column)
@@ -298,7 +304,7 @@ void InvoiceListView::buildChips(QVBoxLayout* column)
     m_overdueChip->setObjectName(kOverdueChipKey);
     connect(m_overdueChip, &CatalogChip::clicked, this, [this] { chooseOverdue(); });
     row->addWidget(m_overdueChip, 0, Qt::AlignVCenter);
-    for (const InvoiceStatus status : kChipStatuses) {
+    for (const InvoiceStatus status : kInvoiceChipStatuses) {
         auto* chip = new CatalogChip(invoiceStatusLabel(status), {}, line);
         chip->setObjectName(statusChipKey(status));
         connect(chip, &CatalogChip::clicked, this, [this, status] { chooseStatus(status); });
@@ -330,7 +336,7 @@ void InvoiceListView::showState(const InvoiceListState& state)
         return;
     }
     if (const auto* error = std::get_if<InvoiceListError>(&state)) {
-        clearLayout(m_errorHost->layout());
+        clearInvoiceHost(m_errorHost->layout());
         auto* view =
             new ErrorStateView(error->message, [this] { runDetached(controller().load()); });
         m_errorHost->layout()->addWidget(view);
@@ -354,7 +360,7 @@ void InvoiceListView::showState(const InvoiceListState& state)
 
 void InvoiceListView::showEmpty()
 {
-    clearLayout(m_emptyHost->layout());
+    clearInvoiceHost(m_emptyHost->layout());
     EmptyStateView* view = nullptr;
     if (isFiltered()) {
         view = new EmptyStateView(QStringLiteral("receipt_long"), kFilteredEmptyText);
@@ -362,7 +368,7 @@ void InvoiceListView::showEmpty()
         const InvoiceType type = m_type;
         view = new EmptyStateView(
             QStringLiteral("receipt_long"), emptyText(type),
-            isReturn(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
+            isReturnType(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
             [this, type] { runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type))); });
     }
     m_emptyHost->layout()->addWidget(view);

@@ -78,6 +78,8 @@ public:
     std::optional<QDate> from() const { return m_from; }
     std::optional<QDate> to() const { return m_to; }
     bool isRefreshing() const { return m_refreshing; }
+    // Until the overdue flag has reached the controller, or the kept list has been refreshed.
+    bool isOpening() const { return !m_opened; }
     ListSearchBar* searchBar() const { return m_search; }
     PagedListView* listView() const { return m_list; }
     // Opens the row menu of the invoice, as pressing its button does.
@@ -112,6 +114,7 @@ private:
     std::optional<QDate> m_to;
     bool m_hasQuery = false;
     bool m_refreshing = false;
+    bool m_opened = false;
     bool m_hasMore = false;
     Subscription m_subscription;
 

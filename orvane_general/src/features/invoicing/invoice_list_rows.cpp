@@ -16,21 +16,21 @@
 namespace orvane {
 namespace {
 
-constexpr int kButtonSize = 36;
-constexpr int kPadStart = 16;
-constexpr int kPadEnd = 8;
-constexpr int kPadY = 12;
-constexpr int kTextGap = 2;
-constexpr int kBadgeTopGap = 8;
-constexpr int kBadgeGapX = 6;
-constexpr int kBadgeGapY = 4;
-constexpr int kBadgePadX = 10;
-constexpr int kBadgePadY = 4;
-constexpr int kBadgeIcon = 14;
-constexpr int kBadgeIconGap = 4;
-constexpr int kFigureGap = 12;
+constexpr int kInvoiceButtonSize = 36;
+constexpr int kInvoicePadStart = 16;
+constexpr int kInvoicePadEnd = 8;
+constexpr int kInvoicePadY = 12;
+constexpr int kInvoiceTextGap = 2;
+constexpr int kInvoiceBadgeTopGap = 8;
+constexpr int kInvoiceBadgeGapX = 6;
+constexpr int kInvoiceBadgeGapY = 4;
+constexpr int kInvoiceBadgePadX = 10;
+constexpr int kInvoiceBadgePadY = 4;
+constexpr int kInvoiceBadgeIcon = 14;
+constexpr int kInvoiceBadgeIconGap = 4;
+constexpr int kInvoiceFigureGap = 12;
 
-QRect fromStart(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
+QRect invoiceBoxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
                 int height)
 {
     const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
@@ -38,30 +38,30 @@ QRect fromStart(const QRect& area, Qt::LayoutDirection direction, int offset, in
     return QRect(x, top, width, height);
 }
 
-QRect fromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
+QRect invoiceBoxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
               int height)
 {
-    return fromStart(area, direction, area.width() - offset - width, width, top, height);
+    return invoiceBoxFromStart(area, direction, area.width() - offset - width, width, top, height);
 }
 
-QColor faded(QColor color, qreal alpha)
+QColor invoiceFaded(QColor color, qreal alpha)
 {
     color.setAlphaF(float(alpha));
     return color;
 }
 
-QString idKey(const char* prefix, qint64 id)
+QString invoicePartKey(const char* prefix, qint64 id)
 {
     return QString::fromLatin1(prefix) + QString::number(id);
 }
 
-QString dateText(const QDateTime& moment)
+QString invoiceDateText(const QDateTime& moment)
 {
     return formatJalali(moment.date());
 }
 
 // Where the badges go inside a column `width` wide: offsets from the column's start and top.
-struct BadgeFlow
+struct InvoiceBadgeFlow
 {
     std::vector<QRect> boxes;
     int height = 0;
@@ -76,7 +76,7 @@ QString invoiceRowTitle(const Invoice& invoice)
 
 QString invoiceSubtitle(const Invoice& invoice)
 {
-    const QString date = dateText(invoice.date);
+    const QString date = invoiceDateText(invoice.date);
     if (!invoice.number)
         return date;
     QString text = QStringLiteral("شماره ") + *invoice.number + QStringLiteral(" · ") + date;
@@ -89,7 +89,7 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
                                         const MoneyFormatter& formatter)
 {
     std::vector<InvoiceBadge> badges;
-    badges.push_back({idKey("invoice-status-", invoice.id), invoiceStatusLabel(invoice.status),
+    badges.push_back({invoicePartKey("invoice-status-", invoice.id), invoiceStatusLabel(invoice.status),
                       invoiceStatusColor(theme, invoice.status), 0.14, {}});
     const qint64 overdue = invoice.daysOverdue.value_or(0);
     const qint64 owed = invoice.outstandingTotal.value_or(0);
@@ -97,20 +97,20 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
         (invoice.status == InvoiceStatus::issued || invoice.status == InvoiceStatus::partiallyPaid)) {
         QString text = QStringLiteral("مانده ") + formatter.formatWithUnit(owed);
         if (invoice.dueDate)
-            text += QStringLiteral(" · سررسید ") + dateText(*invoice.dueDate);
+            text += QStringLiteral(" · سررسید ") + invoiceDateText(*invoice.dueDate);
         const QColor color =
             theme.scheme.tertiary.isValid() ? theme.scheme.tertiary : theme.scheme.secondary;
-        badges.push_back({idKey("invoice-owed-", invoice.id), text, color, 0.14, {}});
+        badges.push_back({invoicePartKey("invoice-owed-", invoice.id), text, color, 0.14, {}});
     }
     if (invoice.chequePendingTotal.value_or(0) > 0)
-        badges.push_back({idKey("invoice-cheque-pending-", invoice.id),
+        badges.push_back({invoicePartKey("invoice-cheque-pending-", invoice.id),
                           QStringLiteral("چک در انتظار وصول"), theme.scheme.secondary, 0.14,
                           QStringLiteral("hourglass_empty")});
     if (invoice.hasBouncedCheque)
-        badges.push_back({idKey("invoice-cheque-bounced-", invoice.id), QStringLiteral("چک برگشتی"),
+        badges.push_back({invoicePartKey("invoice-cheque-bounced-", invoice.id), QStringLiteral("چک برگشتی"),
                           theme.scheme.error, 0.14, QStringLiteral("error_outline")});
     if (overdue > 0)
-        badges.push_back({idKey("invoice-overdue-", invoice.id),
+        badges.push_back({invoicePartKey("invoice-overdue-", invoice.id),
                           toPersianDigits(QString::number(overdue)) + QStringLiteral(" روز تأخیر"),
                           theme.scheme.error, 0.12, QStringLiteral("schedule")});
     return badges;
@@ -127,7 +127,7 @@ struct InvoiceRowDelegate::Metrics
 InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 {
     return new InvoiceRowsModel(
-        [](const Invoice& invoice) { return idKey("invoice-row-", invoice.id); },
+        [](const Invoice& invoice) { return invoicePartKey("invoice-row-", invoice.id); },
         [parent](const Invoice& invoice, int role) -> QVariant {
             switch (role) {
             case Qt::DisplayRole:
@@ -140,13 +140,13 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
                 const auto* widget = qobject_cast<const QWidget*>(parent);
                 const std::vector<InvoiceBadge> badges = invoiceBadges(
                     invoice, currentOrvaneTheme(), MoneyFormatterScope::of(widget));
-                QStringList texts, keys{idKey("invoice-subtitle-", invoice.id)};
+                QStringList texts, keys{invoicePartKey("invoice-subtitle-", invoice.id)};
                 for (const InvoiceBadge& badge : badges) {
                     texts << badge.text;
                     keys << badge.key;
                 }
                 if (invoiceHasMenu(invoice))
-                    keys << idKey("invoice-menu-", invoice.id);
+                    keys << invoicePartKey("invoice-menu-", invoice.id);
                 if (role == kBadgeTextsRole)
                     return texts;
                 if (role == PagedListView::kPartKeysRole)
@@ -191,7 +191,7 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
         cached.unit.setPointSizeF(cached.unit.pointSizeF() * 0.75);
     cached.titleHeight = QFontMetrics(cached.title).height();
     cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-    cached.badgeHeight = QFontMetrics(cached.badge).height() + 2 * kBadgePadY;
+    cached.badgeHeight = QFontMetrics(cached.badge).height() + 2 * kInvoiceBadgePadY;
     cached.amountHeight = QFontMetrics(cached.amount).height();
     return cached;
 }
@@ -207,7 +207,7 @@ QPixmap InvoiceRowDelegate::icon(const QString& name, const QColor& color, int s
 
 namespace {
 
-struct RowGeometry
+struct InvoiceRowGeometry
 {
     QRect card;
     QRect inner;
@@ -219,48 +219,48 @@ struct RowGeometry
 };
 
 template<typename M>
-RowGeometry rowGeometry(const QRect& rect, bool first, Qt::LayoutDirection direction,
+InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutDirection direction,
                         const Invoice& invoice, const M& m, const MoneyFormatter& formatter)
 {
     const OrvaneTokens& tokens = orvaneTokens();
-    RowGeometry g;
+    InvoiceRowGeometry g;
     g.card = rect.adjusted(0, first ? int(tokens.spaceXs) : 0, 0, -int(tokens.spaceSm));
     const bool rtl = direction == Qt::RightToLeft;
-    g.inner = g.card.adjusted(rtl ? kPadEnd : kPadStart, kPadY, rtl ? -kPadStart : -kPadEnd,
-                              -kPadY);
+    g.inner = g.card.adjusted(rtl ? kInvoicePadEnd : kInvoicePadStart, kInvoicePadY, rtl ? -kInvoicePadStart : -kInvoicePadEnd,
+                              -kInvoicePadY);
     if (invoiceHasMenu(invoice)) {
-        g.menu = fromEnd(g.inner, direction, 0, kButtonSize, g.inner.center().y() - kButtonSize / 2,
-                         kButtonSize);
-        g.figuresEnd = kButtonSize + 4;
+        g.menu = invoiceBoxFromEnd(g.inner, direction, 0, kInvoiceButtonSize, g.inner.center().y() - kInvoiceButtonSize / 2,
+                         kInvoiceButtonSize);
+        g.figuresEnd = kInvoiceButtonSize + 4;
     } else {
-        g.figuresEnd = kPadStart - kPadEnd;
+        g.figuresEnd = kInvoicePadStart - kInvoicePadEnd;
     }
     g.amountWidth = QFontMetrics(m.amount).horizontalAdvance(formatter.format(invoice.total));
     g.unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') +
                                                          currencyUnitLabel(formatter.unit()));
     g.textsWidth =
-        std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth - kFigureGap);
+        std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth - kInvoiceFigureGap);
     return g;
 }
 
 template<typename M>
-BadgeFlow flowBadges(const std::vector<InvoiceBadge>& badges, int width, const M& m)
+InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int width, const M& m)
 {
-    BadgeFlow flow;
+    InvoiceBadgeFlow flow;
     const QFontMetrics metrics(m.badge);
     int x = 0;
     int y = 0;
     for (const InvoiceBadge& badge : badges) {
-        int w = metrics.horizontalAdvance(badge.text) + 2 * kBadgePadX;
+        int w = metrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX;
         if (!badge.icon.isEmpty())
-            w += kBadgeIcon + kBadgeIconGap;
+            w += kInvoiceBadgeIcon + kInvoiceBadgeIconGap;
         w = std::min(w, width);
         if (x > 0 && x + w > width) {
             x = 0;
-            y += m.badgeHeight + kBadgeGapY;
+            y += m.badgeHeight + kInvoiceBadgeGapY;
         }
         flow.boxes.emplace_back(x, y, w, m.badgeHeight);
-        x += w + kBadgeGapX;
+        x += w + kInvoiceBadgeGapX;
     }
     flow.height = flow.boxes.empty() ? 0 : y + m.badgeHeight;
     return flow;
@@ -277,15 +277,15 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const RowGeometry g = rowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
+    const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
                                       invoice, m, formatter);
-    const BadgeFlow flow =
-        flowBadges(invoiceBadges(invoice, currentOrvaneTheme(), formatter), g.textsWidth, m);
-    const int texts = m.titleHeight + kTextGap + m.subtitleHeight + kBadgeTopGap + flow.height;
-    const int content = std::max({texts, m.amountHeight, kButtonSize});
+    const InvoiceBadgeFlow flow =
+        flowInvoiceBadges(invoiceBadges(invoice, currentOrvaneTheme(), formatter), g.textsWidth, m);
+    const int texts = m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
+    const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * kPadY + int(tokens.spaceSm));
+    return QSize(0, top + content + 2 * kInvoicePadY + int(tokens.spaceSm));
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -294,7 +294,7 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     const Invoice& invoice = m_rows.item(index.row());
     if (!invoiceHasMenu(invoice))
         return {};
-    const RowGeometry g = rowGeometry(option.rect, index.row() == 0, option.direction, invoice,
+    const InvoiceRowGeometry g = invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
                                       metrics(), MoneyFormatterScope::of(option.widget));
     return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
 }
@@ -307,8 +307,8 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const RowGeometry g =
-        rowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
+    const InvoiceRowGeometry g =
+        invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
     const auto* view = qobject_cast<const PagedListView*>(option.widget);
 
     painter->save();
@@ -319,14 +319,14 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     card.addRoundedRect(QRectF(g.card), radius, radius);
     painter->fillPath(card, theme.cardColor);
     if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(card, faded(theme.scheme.onSurface, 0.04));
+        painter->fillPath(card, invoiceFaded(theme.scheme.onSurface, 0.04));
 
     const QColor ink = theme.scheme.onSurfaceVariant;
     if (!g.menu.isEmpty()) {
         if (view && QModelIndex(view->hoveredButtonRow()) == index &&
             view->hoveredButton() == kMenuButton) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(faded(theme.scheme.onSurface, 0.08));
+            painter->setBrush(invoiceFaded(theme.scheme.onSurface, 0.08));
             painter->drawEllipse(QRectF(g.menu).adjusted(2, 2, -2, -2));
         }
         constexpr int glyph = 22;
@@ -337,15 +337,15 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The total at the end edge: the amount, then its unit, smaller and fainter.
     const int totalTop = g.inner.center().y() - m.amountHeight / 2;
-    const QRect unitRect = fromEnd(g.inner, direction, g.figuresEnd, g.unitWidth, totalTop,
+    const QRect unitRect = invoiceBoxFromEnd(g.inner, direction, g.figuresEnd, g.unitWidth, totalTop,
                                    m.amountHeight);
-    const QRect amountRect = fromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
+    const QRect amountRect = invoiceBoxFromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
                                      g.amountWidth, totalTop, m.amountHeight);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine,
                       formatter.format(invoice.total));
-    painter->setPen(faded(theme.scheme.onSurface, 0.7));
+    painter->setPen(invoiceFaded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(unitRect,
                       QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
@@ -354,27 +354,27 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The texts and the badges from the start edge.
     const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
-    const BadgeFlow flow = flowBadges(badges, g.textsWidth, m);
+    const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, g.textsWidth, m);
     const int textsHeight =
-        m.titleHeight + kTextGap + m.subtitleHeight + kBadgeTopGap + flow.height;
+        m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     int y = g.inner.center().y() - textsHeight / 2;
     const Qt::Alignment leading =
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.title);
-    painter->drawText(fromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
+    painter->drawText(invoiceBoxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
                       leading | Qt::TextSingleLine,
                       QFontMetrics(m.title).elidedText(invoiceRowTitle(invoice), Qt::ElideRight,
                                                        g.textsWidth));
-    y += m.titleHeight + kTextGap;
+    y += m.titleHeight + kInvoiceTextGap;
     painter->setPen(ink);
     painter->setFont(m.subtitle);
     // Led by a right-to-left mark so a Latin number does not turn the line around.
     const QString subtitle = QChar(0x200F) + invoiceSubtitle(invoice);
-    painter->drawText(fromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
+    painter->drawText(invoiceBoxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
                       leading | Qt::TextSingleLine,
                       QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
-    y += m.subtitleHeight + kBadgeTopGap;
+    y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
     painter->setFont(m.badge);
     const QFontMetrics badgeMetrics(m.badge);
@@ -382,16 +382,16 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const InvoiceBadge& badge = badges[i];
         const QRect box = flow.boxes[i];
         const QRect pill =
-            fromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
+            invoiceBoxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
         QPainterPath shape;
         shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, faded(badge.color, badge.backgroundAlpha));
-        QRect text = pill.adjusted(kBadgePadX, 0, -kBadgePadX, 0);
+        painter->fillPath(shape, invoiceFaded(badge.color, badge.backgroundAlpha));
+        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
         if (!badge.icon.isEmpty()) {
-            const QRect glyph = fromStart(text, direction, 0, kBadgeIcon,
-                                          pill.center().y() - kBadgeIcon / 2 + 1, kBadgeIcon);
-            painter->drawPixmap(glyph, icon(badge.icon, badge.color, kBadgeIcon));
-            text = fromEnd(text, direction, 0, text.width() - kBadgeIcon - kBadgeIconGap,
+            const QRect glyph = invoiceBoxFromStart(text, direction, 0, kInvoiceBadgeIcon,
+                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
+            painter->drawPixmap(glyph, icon(badge.icon, badge.color, kInvoiceBadgeIcon));
+            text = invoiceBoxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
                            text.top(), text.height());
         }
         painter->setPen(badge.color);

@@ -175,8 +175,8 @@ protected:
     void awaitSettled()
     {
         ASSERT_TRUE(driveUntil([&] {
-            return !std::holds_alternative<InvoiceListLoading>(state()) &&
-                   !current()->isRefreshing() && server->answers().waiting(kInvoiceListPath.toStdString()) == 0;
+            return !current()->isOpening() && !current()->isRefreshing() &&
+                   !std::holds_alternative<InvoiceListLoading>(state()) && server->answers().waiting(kInvoiceListPath.toStdString()) == 0;
         }));
         processEvents(5);
     }
