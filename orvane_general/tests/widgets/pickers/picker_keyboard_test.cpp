@@ -282,7 +282,7 @@ protected:
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         processEvents();
-        runDetached(collect(showPartyPickerSheet(window.get(), *container, false), outcome));
+        runDetached(collectKeyAnswer(showPartyPickerSheet(window.get(), *container, false), outcome));
         ASSERT_TRUE(driveUntil([&] {
             auto* sheet = window->findChild<PartyPickerSheet*>();
             return sheet && !sheet->controller().state().loading;
@@ -298,7 +298,7 @@ protected:
     }
 
     std::unique_ptr<QWidget> window;
-    std::shared_ptr<Outcome<Party>> outcome = std::make_shared<Outcome<Party>>();
+    std::shared_ptr<KeyOutcome<Party>> outcome = std::make_shared<KeyOutcome<Party>>();
 };
 
 TEST_F(PartyPickerKeyboardTest, TypingSearchesAndTheKeysReachAndChooseARow)
