@@ -1,5 +1,6 @@
 #include "widgets/date_range_filter.h"
 
+#include "widgets/flow_layout.h"
 #include "app/theme_application.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
@@ -23,117 +24,6 @@ constexpr int kGap = 8;
 constexpr int kDateRangeFilterIconSize = 18;
 constexpr int kYearsBack = 10;
 constexpr int kYearsAhead = 2;
-
-// Items side by side from the leading edge, moved to a new line when the next one does not fit;
-// each line's items centred on the line's height.
-class WrapLayout final : public QLayout
-{
-public:
-    WrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_spacing(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override
-    {
-        return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override
-    {
-        if (index < 0 || index >= count())
-            return nullptr;
-        QLayoutItem* item = m_items[size_t(index)];
-        m_items.erase(m_items.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override
-    {
-        // Everything on one line.
-        int width = 0;
-        int height = 0;
-        for (QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            width += (width > 0 ? m_spacing : 0) + item->sizeHint().width();
-            height = std::max(height, item->sizeHint().height());
-        }
-        const QMargins m = contentsMargins();
-        return {width + m.left() + m.right(), height + m.top() + m.bottom()};
-    }
-    QSize minimumSize() const override
-    {
-        // The widest item alone on a line, and the height of every item stacked.
-        QSize size;
-        for (QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            size = size.expandedTo(item->minimumSize());
-        }
-        const QMargins m = contentsMargins();
-        return size + QSize(m.left() + m.right(), m.top() + m.bottom());
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect& rect, bool apply) const
-    {
-        const QRect area = rect.marginsRemoved(contentsMargins());
-        std::vector<QLayoutItem*> line;
-        int lineWidth = 0;
-        int y = area.y();
-        const auto flush = [&] {
-            int lineHeight = 0;
-            for (QLayoutItem* item : line)
-                lineHeight = std::max(lineHeight, item->sizeHint().height());
-            if (apply) {
-                int x = area.x();
-                for (QLayoutItem* item : line) {
-                    const QSize hint = item->sizeHint();
-                    const QRect logical(x, y + (lineHeight - hint.height()) / 2,
-                                        std::min(hint.width(), area.width()), hint.height());
-                    // Right to left: the first item at the right edge.
-                    item->setGeometry(
-                        QStyle::visualRect(parentWidget()->layoutDirection(), area, logical));
-                    x += logical.width() + m_spacing;
-                }
-            }
-            y += lineHeight;
-            line.clear();
-            lineWidth = 0;
-        };
-        for (QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            const int width = item->sizeHint().width();
-            if (!line.empty() && lineWidth + m_spacing + width > area.width()) {
-                flush();
-                y += m_spacing;
-            }
-            lineWidth += (line.empty() ? 0 : m_spacing) + width;
-            line.push_back(item);
-        }
-        if (!line.empty())
-            flush();
-        return y - rect.y() + contentsMargins().bottom();
-    }
-
-    std::vector<QLayoutItem*> m_items;
-    int m_spacing;
-};
 
 QPushButton* dateButton(const QString& objectName, QWidget* parent)
 {
@@ -184,7 +74,8 @@ DateRangeFilter::DateRangeFilter(QString fromPlaceholder, QString toPlaceholder,
     m_clearButton->setObjectName(QStringLiteral("date-range-clear"));
     m_clearButton->setProperty("orvaneVariant", QStringLiteral("text"));
 
-    auto* layout = new WrapLayout(this, kGap);
+    auto* layout = new FlowLayout(this, kGap);
+    layout->setCentresLines(true);
     layout->addWidget(m_fromButton);
     layout->addWidget(m_toButton);
     layout->addWidget(m_clearButton);

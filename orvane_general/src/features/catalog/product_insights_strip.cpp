@@ -1,5 +1,6 @@
 #include "features/catalog/product_insights_strip.h"
 
+#include "widgets/flow_layout.h"
 #include "app/theme_application.h"
 #include "onboarding/user_preferences_controller.h"
 #include "dashboard/models/product_insights.h"
@@ -17,87 +18,6 @@
 
 namespace orvane {
 namespace {
-
-// Items in lines from the start edge, wrapping to a new line when the width runs out.
-class StripFlowLayout : public QLayout
-{
-public:
-    explicit StripFlowLayout(QWidget* parent, int spacing) : QLayout(parent), m_gap(spacing) {}
-    ~StripFlowLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override
-    {
-        return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override
-    {
-        if (index < 0 || index >= count())
-            return nullptr;
-        QLayoutItem* item = m_items[size_t(index)];
-        m_items.erase(m_items.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        int height = 0;
-        for (QLayoutItem* item : m_items) {
-            width += item->sizeHint().width() + m_gap;
-            height = std::max(height, item->sizeHint().height());
-        }
-        return {std::max(0, width - m_gap), height};
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const
-    {
-        const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-        int x = 0;
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            if (item->isEmpty())
-                continue;
-            const QSize size = item->sizeHint().boundedTo(QSize(rect.width(), QWIDGETSIZE_MAX));
-            if (x > 0 && x + size.width() > rect.width()) {
-                x = 0;
-                y += lineHeight + m_gap / 2;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const int left = rtl ? rect.right() + 1 - x - size.width() : rect.x() + x;
-                item->setGeometry(QRect(QPoint(left, y), size));
-            }
-            x += size.width() + m_gap;
-            lineHeight = std::max(lineHeight, size.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    std::vector<QLayoutItem*> m_items;
-    int m_gap;
-};
 
 } // namespace
 
@@ -186,7 +106,7 @@ void ProductInsightsStrip::render()
     row->addWidget(icon, 0, Qt::AlignTop);
     // The figures wrap onto further lines on narrow windows.
     auto* texts = new QWidget(body);
-    auto* flow = new StripFlowLayout(texts, 14);
+    auto* flow = new FlowLayout(texts, 14, 7);
     flow->setContentsMargins(0, 0, 0, 0);
     row->addWidget(texts, 1);
     const auto text = [&](const QString& value, const QString& key, const QColor& ink, bool bold) {

@@ -1,5 +1,6 @@
 #include "features/home/dashboard_sections.h"
 
+#include "widgets/flow_layout.h"
 #include "app/theme_application.h"
 #include "onboarding/user_preferences_controller.h"
 #include "dashboard/dashboard_controllers.h"
@@ -76,90 +77,6 @@ HomeNavigation HomeSection::navigation() const
 
 namespace {
 
-// The chips side by side from the reading start, moved to a new line when the next one does not
-// fit, so a narrow column never cuts one.
-class ChipWrapLayout final : public QLayout
-{
-public:
-    ChipWrapLayout(QWidget* parent, int spacing) : QLayout(parent), m_spacing(spacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~ChipWrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override
-    {
-        return index >= 0 && index < count() ? m_items[size_t(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override
-    {
-        if (index < 0 || index >= count())
-            return nullptr;
-        QLayoutItem* item = m_items[size_t(index)];
-        m_items.erase(m_items.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override
-    {
-        int width = 0;
-        int height = 0;
-        for (QLayoutItem* item : m_items) {
-            width += (width > 0 ? m_spacing : 0) + item->sizeHint().width();
-            height = std::max(height, item->sizeHint().height());
-        }
-        return {width, height};
-    }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        arrange(rect, true);
-    }
-
-private:
-    int arrange(const QRect& area, bool apply) const
-    {
-        int x = 0;
-        int y = 0;
-        int lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x > 0 && x + hint.width() > area.width()) {
-                x = 0;
-                y += lineHeight + m_spacing;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const QRect logical(area.x() + x, area.y() + y, std::min(hint.width(), area.width()),
-                                    hint.height());
-                item->setGeometry(
-                    QStyle::visualRect(parentWidget()->layoutDirection(), area, logical));
-            }
-            x += hint.width() + m_spacing;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight;
-    }
-
-    int m_spacing;
-    std::vector<QLayoutItem*> m_items;
-};
-
 QString dashboardPeriodLabel(DashboardPeriod period)
 {
     switch (period) {
@@ -198,7 +115,7 @@ PeriodSelector::PeriodSelector(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     setAccessibleName(QStringLiteral("بازه زمانی"));
-    auto* row = new ChipWrapLayout(this, 8);
+    auto* row = new FlowLayout(this, 8);
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     // The chosen chip in the primary container's colours; the others keep the outlined look.
     const QString chosenStyle =

@@ -1,5 +1,6 @@
 #include "features/onboarding/setup_wizard_page.h"
 
+#include "widgets/flow_layout.h"
 #include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/catalog/catalog_chip.h"
@@ -39,80 +40,6 @@ constexpr int kProgressHeight = 4;
 constexpr int kChipGap = 8;
 constexpr int kRowIconSize = 24;
 constexpr int kGateIconSize = 40;
-
-// Chips side by side, wrapping onto the next line when the width runs out.
-class WrapLayout final : public QLayout
-{
-public:
-    WrapLayout(int gap, QWidget* parent) : QLayout(parent), m_gap(gap)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~WrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { m_items.push_back(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override
-    {
-        return index >= 0 && index < count() ? m_items[std::size_t(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override
-    {
-        if (index < 0 || index >= count())
-            return nullptr;
-        QLayoutItem* item = m_items[std::size_t(index)];
-        m_items.erase(m_items.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-private:
-    // Lays the items from the leading edge (the right in a right-to-left page); the height used.
-    int place(const QRect& rect, bool apply) const
-    {
-        const bool rtl = parentWidget() && parentWidget()->isRightToLeft();
-        int x = 0;
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            const QSize size = item->sizeHint();
-            if (x > 0 && x + size.width() > rect.width()) {
-                x = 0;
-                y += lineHeight + m_gap;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const int left = rtl ? rect.right() + 1 - x - size.width() : rect.x() + x;
-                item->setGeometry(QRect(QPoint(left, y), size));
-            }
-            x += size.width() + m_gap;
-            lineHeight = std::max(lineHeight, size.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    std::vector<QLayoutItem*> m_items;
-    int m_gap;
-};
 
 // The linear progress under the app bar, filled from the leading edge.
 class StepProgress final : public QWidget
@@ -632,7 +559,7 @@ QWidget* SetupWizardPage::buildBusiness()
         QStringLiteral("چند حساب نمونه متناسب با کار شما می‌سازیم. بعداً قابل تغییر است."),
         TextRole::bodySmall, m_categoryPart, true));
     m_chips = new QWidget(m_categoryPart);
-    new WrapLayout(kChipGap, m_chips);
+    new FlowLayout(m_chips, kChipGap, kChipGap, FlowLayout::Hint::widestItem);
     categories->addWidget(m_chips);
     column->addWidget(m_categoryPart);
     m_seededNote = textLabel(
