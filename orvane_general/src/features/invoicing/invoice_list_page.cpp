@@ -554,8 +554,9 @@ InvoiceListPage::InvoiceListPage(ProviderContainer& container, bool overdueOnly,
     m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimaryContainer, 22));
     m_add->setIconSize(QSize(22, 22));
     m_add->setMinimumHeight(56);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; "
-                                        "border-radius: 16px; padding: 0 20px; font-weight: 600; }")
+    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
+                                        "border-radius: 16px; padding: 0 20px; min-height: 56px; "
+                                        "font-weight: 600; }")
                              .arg(theme.scheme.primaryContainer.name(),
                                   theme.scheme.onPrimaryContainer.name()));
     connect(m_add, &QPushButton::clicked, this, [this] { openNew(); });
@@ -591,7 +592,7 @@ void InvoiceListPage::openNew()
 void InvoiceListPage::placeAddButton()
 {
     const int margin = 16;
-    const QSize size = m_add->sizeHint();
+    const QSize size = m_add->sizeHint().expandedTo(m_add->minimumSize());
     // At the end corner: bottom left in a right-to-left window.
     const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - margin - size.width();
     m_add->setGeometry(x, height() - margin - size.height(), size.width(), size.height());

@@ -251,7 +251,8 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
     int x = 0;
     int y = 0;
     for (const InvoiceBadge& badge : badges) {
-        int w = metrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX;
+        // A few pixels over the measured advance: shaping a joined word may round it up.
+        int w = metrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX + 4;
         if (!badge.icon.isEmpty())
             w += kInvoiceBadgeIcon + kInvoiceBadgeIconGap;
         w = std::min(w, width);
@@ -387,6 +388,9 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
         painter->fillPath(shape, invoiceFaded(badge.color, badge.backgroundAlpha));
         QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
+        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
+                                            2 * kInvoiceBadgePadX +
+                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
         if (!badge.icon.isEmpty()) {
             const QRect glyph = invoiceBoxFromStart(text, direction, 0, kInvoiceBadgeIcon,
                                           pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
@@ -396,7 +400,8 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         }
         painter->setPen(badge.color);
         painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                          badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+                          fits ? badge.text
+                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
     }
 
     if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
