@@ -31,6 +31,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
+#include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/import_scene.h"
@@ -768,6 +769,12 @@ std::vector<Scene> scenes()
                                prepare(page);
                        },
                        spec.widths});
+    for (const screenshots::CatalogFormsSceneSpec& spec : screenshots::catalogFormsScenes())
+        all.push_back({spec.name, [build = spec.build](ProviderContainer&) { return build(); },
+                       [prepare = spec.prepare](QWidget* page, ProviderContainer&) {
+                           if (prepare)
+                               prepare(page);
+                       }});
     return all;
 }
 

@@ -9,6 +9,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/wrap_layout.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -22,73 +23,6 @@
 namespace orvane {
 
 namespace {
-
-// Children placed in rows from the start edge, wrapping when a row is full.
-class BarcodeWrapLayout : public QLayout
-{
-public:
-    BarcodeWrapLayout(int spacing, int lineSpacing, QWidget* parent)
-        : QLayout(parent), m_spacing(spacing), m_lineSpacing(lineSpacing)
-    {
-        setContentsMargins(0, 0, 0, 0);
-    }
-    ~BarcodeWrapLayout() override
-    {
-        while (QLayoutItem* item = takeAt(0))
-            delete item;
-    }
-    void addItem(QLayoutItem* item) override { m_items.append(item); }
-    int count() const override { return int(m_items.size()); }
-    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem* takeAt(int index) override
-    {
-        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return place(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override
-    {
-        QSize size;
-        for (QLayoutItem* item : m_items)
-            size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override
-    {
-        QLayout::setGeometry(rect);
-        place(rect, true);
-    }
-
-private:
-    int place(const QRect& rect, bool apply) const
-    {
-        const bool rtl = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-        int x = 0;
-        int y = rect.y();
-        int lineHeight = 0;
-        for (QLayoutItem* item : m_items) {
-            const QSize hint = item->sizeHint();
-            if (x > 0 && x + hint.width() > rect.width()) {
-                x = 0;
-                y += lineHeight + m_lineSpacing;
-                lineHeight = 0;
-            }
-            if (apply) {
-                const int left = rtl ? rect.right() + 1 - x - hint.width() : rect.x() + x;
-                item->setGeometry(QRect(QPoint(left, y), hint));
-            }
-            x += hint.width() + m_spacing;
-            lineHeight = std::max(lineHeight, hint.height());
-        }
-        return y + lineHeight - rect.y();
-    }
-
-    QList<QLayoutItem*> m_items;
-    int m_spacing;
-    int m_lineSpacing;
-};
 
 QWidget* barcodeChip(const QString& code, std::function<void()> onRemove, QWidget* parent)
 {
@@ -175,8 +109,7 @@ BarcodeListField::BarcodeListField(QStringList initial,
     hint->setFont(theme.font(TextRole::bodySmall));
     column->addWidget(hint);
     m_chips = new QWidget(this);
-    m_chips->setLayoutDirection(Qt::LeftToRight);
-    new BarcodeWrapLayout(8, 4, m_chips);
+    new WrapLayout(8, 4, m_chips);
     column->addWidget(m_chips);
 
     connect(m_field, &QLineEdit::returnPressed, this, [this] { addTyped(); });

@@ -4,6 +4,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
 #include "features/catalog/picker_row.h"
+#include "features/catalog/product_categories_parts.h"
 #include "features/catalog/product_category_dialog.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -165,13 +166,12 @@ void CategoryTreePicker::render()
         const qint64 id = row.category.id;
         QWidget* leading = nullptr;
         if (row.canExpand) {
-            const bool rtl = layoutDirection() == Qt::RightToLeft;
-            auto* toggle = pickerIconButton(row.expanded ? QStringLiteral("expand_more")
-                                            : rtl        ? QStringLiteral("chevron_left")
-                                                         : QStringLiteral("chevron_right"),
+            auto* toggle = pickerIconButton(QStringLiteral("expand_more"),
                                             row.expanded ? QStringLiteral("بستن زیردسته‌ها")
                                                          : QStringLiteral("نمایش زیردسته‌ها"),
                                             toggleKey(id), nullptr);
+            if (!row.expanded)
+                toggle->setIcon(readingChevron(s.onSurfaceVariant, 20));
             connect(toggle, &QToolButton::clicked, this, [this, id] {
                 if (!m_expanded.remove(id))
                     m_expanded.insert(id);

@@ -108,6 +108,8 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
     treeLayout->addWidget(m_listStates, 1);
     m_treeCard = new SoftCard(m_treeColumn, m_content);
     m_treeCard->setPadding(QMargins(0, 0, 0, 0));
+    // Flat: a drop shadow's effect would render and blur the whole list again on every keystroke.
+    m_treeCard->setFlat(true);
     m_contentLayout->addWidget(m_treeCard, 1);
 
     m_details = new SoftCard(nullptr, m_content);
@@ -118,7 +120,11 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
     detailsScroll->setFrameShape(QFrame::NoFrame);
     detailsScroll->setWidgetResizable(true);
     detailsScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card's colour shows through.
+    detailsScroll->viewport()->setAutoFillBackground(false);
+    detailsScroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* detailsBody = new QWidget(detailsScroll);
+    detailsBody->setAutoFillBackground(false);
     m_detailsLayout = new QVBoxLayout(detailsBody);
     m_detailsLayout->setContentsMargins(0, 0, 0, 0);
     m_detailsLayout->setSpacing(8);
@@ -130,7 +136,10 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
 
     m_categories = m_container.listen(
         productCategoryControllerProvider,
-        [this](const auto&, const std::vector<ProductCategory>&) { refresh(); });
+        [this](const auto&, const std::vector<ProductCategory>&) {
+            m_listChanged = true;
+            refresh();
+        });
     refresh();
 }
 
@@ -195,9 +204,13 @@ void ProductCategoriesPage::resizeEvent(QResizeEvent* event)
 
 void ProductCategoriesPage::refresh()
 {
-    const std::vector<ProductCategory>& list = m_container.read(productCategoryControllerProvider);
-    m_tree = ProductCategoryTree(list);
-    m_totals = m_tree.totalProductCounts();
+    // The tree and its totals change only with the list; a keystroke reuses them.
+    if (m_listChanged) {
+        m_listChanged = false;
+        m_tree = ProductCategoryTree(m_container.read(productCategoryControllerProvider));
+        m_totals = m_tree.totalProductCounts();
+        ++m_treeVersion;
+    }
     if (!m_autoExpanded && !m_tree.isEmpty()) {
         m_autoExpanded = true;
         m_expanded.unite(firstFillExpansion(m_tree));
@@ -211,7 +224,6 @@ void ProductCategoriesPage::refresh()
             button->setVisible(button->property("wideAction").toBool() == m_wide);
         m_contentLayout->setContentsMargins(m_wide ? QMargins(kCategoryPageSpacing, kCategoryPageSpacing, kCategoryPageSpacing, kCategoryPageSpacing)
                                                    : QMargins());
-        m_treeCard->setFlat(!m_wide);
         m_details->setVisible(m_wide);
     }
 
@@ -224,8 +236,9 @@ void ProductCategoriesPage::refresh()
 
     const bool filtering = categoryFilterActive(m_search, m_emptyOnly);
     m_rows = categoryListRows(m_tree, m_totals, m_expanded, m_search, m_emptyOnly);
+    // Open-all / close-all is hidden while filtering: its label is worked out only without one.
     m_toolbar->show(m_emptyOnly, filtering, m_tree.size(), int(m_rows.size()),
-                    allCategoriesExpanded(m_tree, m_expanded));
+                    !filtering && allCategoriesExpanded(m_tree, m_expanded));
     m_listStates->setCurrentWidget(m_rows.empty() ? m_noMatch : static_cast<QWidget*>(m_list));
     m_list->setRows(int(m_rows.size()), [this](int index, QWidget* parent) -> QWidget* {
         const CategoryListRow& row = m_rows[size_t(index)];
@@ -242,9 +255,15 @@ void ProductCategoriesPage::refreshDetails()
 {
     if (!m_wide)
         return;
-    clearCategoryLayout(m_detailsLayout);
     const std::optional<ProductCategory> selected =
         m_selected ? m_tree.byId(*m_selected) : std::nullopt;
+    // The pane depends on the selection and the tree only: a search leaves it as it is.
+    const std::pair<std::optional<qint64>, quint64> shownFor{
+        selected ? std::optional(selected->id) : std::nullopt, m_treeVersion};
+    if (m_detailsShownFor == shownFor)
+        return;
+    m_detailsShownFor = shownFor;
+    clearCategoryLayout(m_detailsLayout);
     // Shown at once, so the pane never lags a frame behind the selection.
     const auto add = [this](QWidget* part) {
         m_detailsLayout->addWidget(part);
@@ -350,6 +369,7 @@ QCoro::Task<> ProductCategoriesPage::openDialog(std::optional<ProductCategory> e
 
 void ProductCategoriesPage::reveal(qint64 id)
 {
+    m_listChanged = true;
     m_tree = m_container.read(productCategoryControllerProvider.notifier()).tree();
     for (const qint64 ancestor : m_tree.ancestorIds(id))
         m_expanded.insert(ancestor);

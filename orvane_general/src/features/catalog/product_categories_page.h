@@ -100,6 +100,9 @@ private:
     bool m_exporting = false;
     bool m_wide = false;
 
+    bool m_listChanged = true;
+    quint64 m_treeVersion = 0;
+    std::optional<std::pair<std::optional<qint64>, quint64>> m_detailsShownFor;
     ProductCategoryTree m_tree;
     QHash<qint64, qint64> m_totals;
     std::vector<CategoryListRow> m_rows;

@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "widgets/material_icons.h"
+#include "widgets/wrap_layout.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -22,6 +23,17 @@ namespace orvane {
 
 namespace {
 
+// Rows come and go as the list scrolls and filters: each icon is drawn once.
+QIcon cachedIcon(const QString& name, const QColor& color, int size)
+{
+    static QHash<QString, QIcon> icons;
+    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size);
+    auto it = icons.find(key);
+    if (it == icons.end())
+        it = icons.insert(key, materialIcon(name, color, size));
+    return *it;
+}
+
 QLabel* categoryMutedLabel(const QString& text, TextRole role, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -35,7 +47,7 @@ QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, con
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, size));
+    button->setIcon(cachedIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, size));
     button->setIconSize(QSize(size, size));
     button->setToolTip(tooltip);
     button->setAccessibleName(tooltip);
@@ -56,7 +68,63 @@ QLabel* categoryInfoChip(const QString& text, QWidget* parent)
     return chip;
 }
 
+// One tile: the icon at the start, then the text, in the page's direction; 48 high.
+class ActionTile final : public QAbstractButton
+{
+public:
+    ActionTile(const QString& icon, const QString& text, const QColor& ink, const QColor& iconInk,
+               QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setText(text);
+        setAccessibleName(text);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFixedHeight(48);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 0, 16, 0);
+        row->setSpacing(16);
+        auto* glyph = new QLabel(this);
+        glyph->setPixmap(cachedIcon(icon, iconInk, 22).pixmap(22, 22));
+        row->addWidget(glyph);
+        auto* label = new QLabel(text, this);
+        label->setFont(currentOrvaneTheme().font(TextRole::bodyLarge));
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
+        row->addWidget(label, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!underMouse() && !isDown())
+            return;
+        QPainter painter(this);
+        painter.fillRect(rect(), overlayColor(Qt::transparent,
+                                              currentOrvaneTheme().scheme.onSurface, 0.06));
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        update();
+        QAbstractButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        update();
+        QAbstractButton::leaveEvent(event);
+    }
+};
+
 } // namespace
+
+QIcon readingChevron(const QColor& color, int size)
+{
+    const QPixmap right = materialIcon(QStringLiteral("chevron_right"), color, size).pixmap(size, size);
+    if (QGuiApplication::layoutDirection() != Qt::RightToLeft)
+        return QIcon(right);
+    QPixmap left = QPixmap::fromImage(right.toImage().mirrored(true, false));
+    left.setDevicePixelRatio(right.devicePixelRatio());
+    return QIcon(left);
+}
 
 QString debugName(RowAction action)
 {
@@ -218,14 +286,12 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     if (row.canExpand) {
         auto* slotLayout = new QHBoxLayout(slot);
         slotLayout->setContentsMargins(0, 0, 0, 0);
-        // Closed, the chevron points the way the text reads.
-        const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
-        auto* toggle = categoryIconButton(row.expanded ? QStringLiteral("expand_more")
-                                  : rtl        ? QStringLiteral("chevron_left")
-                                               : QStringLiteral("chevron_right"),
+        auto* toggle = categoryIconButton(QStringLiteral("expand_more"),
                                   row.expanded ? QStringLiteral("بستن زیردسته‌ها")
                                                : QStringLiteral("نمایش زیردسته‌ها"),
                                   kToggleKey, slot);
+        if (!row.expanded)
+            toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
         connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
         slotLayout->addWidget(toggle, 0, Qt::AlignCenter);
     }
@@ -309,8 +375,8 @@ CategorySummary::CategorySummary(const ProductCategory& category, const ProductC
     }
     const qint64 total = categoryTotalOf(category, totals);
     const int children = int(tree.childrenOf(category.id).size());
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    auto* chipsBox = new QWidget(this);
+    auto* chips = new WrapLayout(8, 6, chipsBox);
     chips->addWidget(
         categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this));
     if (children > 0) {
@@ -318,8 +384,7 @@ CategorySummary::CategorySummary(const ProductCategory& category, const ProductC
             categoryInfoChip(QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"), this));
         chips->addWidget(categoryInfoChip(QString::number(children) + QStringLiteral(" زیردسته"), this));
     }
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chipsBox);
 }
 
 // ---- ActionTiles ----
@@ -353,18 +418,12 @@ ActionTiles::ActionTiles(bool canAddChild, std::function<void(RowAction)> onActi
             rule->setStyleSheet(QStringLiteral("color: %1;").arg(s.outlineVariant.name()));
             column->addWidget(rule);
         }
-        auto* button = new QPushButton(tile.text, this);
+        auto* button = new ActionTile(QString::fromLatin1(tile.icon), tile.text,
+                                      danger ? s.error : s.onSurface,
+                                      danger ? s.error : s.onSurfaceVariant, this);
         button->setObjectName(rowActionKey(tile.action));
-        button->setProperty("orvaneVariant", QStringLiteral("text"));
-        const QColor ink = danger ? s.error : s.onSurface;
-        button->setIcon(materialIcon(QString::fromLatin1(tile.icon), danger ? s.error : s.onSurfaceVariant, 22));
-        button->setIconSize(QSize(22, 22));
-        button->setMinimumHeight(48);
-        button->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 0 16px; "
-                                             "color: %1; }")
-                                  .arg(ink.name()));
         const RowAction action = tile.action;
-        connect(button, &QPushButton::clicked, this, [onAction, action] { onAction(action); });
+        connect(button, &QAbstractButton::clicked, this, [onAction, action] { onAction(action); });
         column->addWidget(button);
     }
 }

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -28,6 +29,8 @@ class CatalogChip;
 enum class RowAction { addChild, rename, move, viewProducts, delete_ };
 
 QString debugName(RowAction action);
+// The chevron of a closed row: it points the way the text reads (left in right-to-left text).
+QIcon readingChevron(const QColor& color, int size);
 // "product-category-action-" and the action's name.
 QString rowActionKey(RowAction action);
 

@@ -345,8 +345,12 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_category->setAccessibleName(QStringLiteral("دسته‌بندی"));
     m_category->setIcon(materialIcon(QStringLiteral("arrow_drop_down"),
                                      theme.scheme.onSurfaceVariant, 22));
-    m_category->setLayoutDirection(Qt::RightToLeft);
-    m_category->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 8px 12px; }"));
+    // Looks like the text fields around it: their fill, their corners, the theme's ink.
+    m_category->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 12px 14px; background: %1; "
+                       "color: %2; border: 1px solid %3; border-radius: 12px; font-weight: normal; }")
+            .arg(theme.inputFillColor.name(), theme.scheme.onSurface.name(),
+                 theme.scheme.outlineVariant.name()));
     connect(m_category, &QPushButton::clicked, this, [this] { runDetached(pickCategory()); });
     m_purchasePrice = productNumberField(kPurchasePriceKey, nullptr);
     m_purchasePrice->setAccessibleName(QStringLiteral("قیمت خرید (اختیاری)"));
