@@ -9,7 +9,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
-#include "widgets/wrap_layout.h"
+#include "widgets/flow_layout.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -109,7 +109,7 @@ BarcodeListField::BarcodeListField(QStringList initial,
     hint->setFont(theme.font(TextRole::bodySmall));
     column->addWidget(hint);
     m_chips = new QWidget(this);
-    new WrapLayout(8, 4, m_chips);
+    new FlowLayout(m_chips, 8, 4, FlowLayout::Hint::widestItem);
     column->addWidget(m_chips);
 
     connect(m_field, &QLineEdit::returnPressed, this, [this] { addTyped(); });

@@ -3,7 +3,7 @@
 #include "app/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "widgets/material_icons.h"
-#include "widgets/wrap_layout.h"
+#include "widgets/flow_layout.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -376,7 +376,7 @@ CategorySummary::CategorySummary(const ProductCategory& category, const ProductC
     const qint64 total = categoryTotalOf(category, totals);
     const int children = int(tree.childrenOf(category.id).size());
     auto* chipsBox = new QWidget(this);
-    auto* chips = new WrapLayout(8, 6, chipsBox);
+    auto* chips = new FlowLayout(chipsBox, 8, 6, FlowLayout::Hint::widestItem);
     chips->addWidget(
         categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this));
     if (children > 0) {
