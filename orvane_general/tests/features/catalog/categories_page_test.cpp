@@ -229,16 +229,25 @@ protected:
         show(anchor, 900);
         awaitCategories();
         answered = false;
-        runDetached([](CategoryPickerTest* self, std::optional<qint64> id) -> QCoro::Task<> {
-            self->answer = co_await showCategoryTreePicker(self->anchor, *self->program, id);
-            self->answered = true;
-        }(this, chosen));
+        // The answer lands in shared state: a picker still open when the test ends answers while
+        // the fixture is being destroyed.
+        runDetached([](QWidget* at, ProviderContainer& program, std::shared_ptr<Outcome> into,
+                       std::optional<qint64> id) -> QCoro::Task<> {
+            into->answer = co_await showCategoryTreePicker(at, program, id);
+            into->answered = true;
+        }(anchor, *program, outcome, chosen));
         ASSERT_TRUE(driveUntil([&] { return shown(CategoryTreePicker::kSearchKey); }));
     }
 
+    struct Outcome
+    {
+        bool answered = false;
+        std::optional<CategoryPickResult> answer;
+    };
     QWidget* anchor = nullptr;
-    bool answered = false;
-    std::optional<CategoryPickResult> answer;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    bool& answered = outcome->answered;
+    std::optional<CategoryPickResult>& answer = outcome->answer;
 };
 
 TEST_F(CategoryPickerTest, OpensOnTheChosenRowAndAnswersAsChosen)

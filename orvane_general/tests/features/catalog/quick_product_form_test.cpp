@@ -24,11 +24,14 @@ protected:
         show(anchor, width);
         awaitCategories();
         answered = false;
-        runDetached([](QuickProductFormTest* self, QString n, std::optional<qint64> c,
+        // The answer lands in shared state: a form still open when the test ends answers while
+        // the fixture is being destroyed.
+        runDetached([](QWidget* at, ProviderContainer& program, std::shared_ptr<Outcome> into,
+                       QString n, std::optional<qint64> c,
                        std::optional<QString> b) -> QCoro::Task<> {
-            self->answer = co_await showQuickProductForm(self->anchor, *self->program, n, c, b);
-            self->answered = true;
-        }(this, std::move(name), category, std::move(barcode)));
+            into->answer = co_await showQuickProductForm(at, program, n, c, b);
+            into->answered = true;
+        }(anchor, *program, outcome, std::move(name), category, std::move(barcode)));
         ASSERT_TRUE(driveUntil([&] { return shown(Form::kNameKey); }));
     }
 
@@ -58,9 +61,15 @@ protected:
         return named;
     }
 
+    struct Outcome
+    {
+        bool answered = false;
+        std::optional<QuickProductResult> answer;
+    };
     QWidget* anchor = nullptr;
-    bool answered = false;
-    std::optional<QuickProductResult> answer;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+    bool& answered = outcome->answered;
+    std::optional<QuickProductResult>& answer = outcome->answer;
 };
 
 TEST_F(QuickProductFormTest, OpensPrefilledAndSendsWhatItShows)
