@@ -167,14 +167,14 @@ private:
     QWidget* m_page = nullptr;
 };
 
-struct CatalogFormsSceneSpec
+struct CatalogFormsSceneEntry
 {
     QString name;
     std::function<QWidget*()> build;
     std::function<void(QWidget*)> prepare;
 };
 
-inline std::vector<CatalogFormsSceneSpec> catalogFormsScenes()
+inline std::vector<CatalogFormsSceneEntry> catalogFormsScenes()
 {
     using Screen = CatalogFormsScene::Screen;
     const auto categories = [] { return new CatalogFormsScene(Screen::categories); };

@@ -147,13 +147,13 @@ private:
     std::unique_ptr<ProviderContainer> m_container;
 };
 
-struct ImportSceneSpec
+struct ImportSceneEntry
 {
     QString name;
     ImportScene::Screen screen;
 };
 
-inline std::vector<ImportSceneSpec> importScenes()
+inline std::vector<ImportSceneEntry> importScenes()
 {
     using Screen = ImportScene::Screen;
     return {{QStringLiteral("import-start"), Screen::start},

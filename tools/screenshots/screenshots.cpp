@@ -756,22 +756,22 @@ std::vector<Scene> scenes()
              scene.coverWithSheet();
          }},
     };
-    for (const screenshots::ImportSceneSpec& spec : screenshots::importScenes())
-        all.push_back({spec.name,
-                       [screen = spec.screen](ProviderContainer&) -> QWidget* {
+    for (const screenshots::ImportSceneEntry& scene : screenshots::importScenes())
+        all.push_back({scene.name,
+                       [screen = scene.screen](ProviderContainer&) -> QWidget* {
                            return new screenshots::ImportScene(screen);
                        },
                        {}});
-    for (const screenshots::SetupSceneSpec& spec : screenshots::setupScenes())
-        all.push_back({spec.name, [build = spec.build](ProviderContainer&) { return build(); },
-                       [prepare = spec.prepare](QWidget* page, ProviderContainer&) {
+    for (const screenshots::SetupSceneEntry& scene : screenshots::setupScenes())
+        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
                        },
-                       spec.widths});
-    for (const screenshots::CatalogFormsSceneSpec& spec : screenshots::catalogFormsScenes())
-        all.push_back({spec.name, [build = spec.build](ProviderContainer&) { return build(); },
-                       [prepare = spec.prepare](QWidget* page, ProviderContainer&) {
+                       scene.widths});
+    for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
+        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
                        }});

@@ -285,7 +285,7 @@ private:
 };
 
 // A scene of the wizard or the pickers: its name, and what brings it into the state to grab.
-struct SetupSceneSpec
+struct SetupSceneEntry
 {
     QString name;
     std::function<QWidget*()> build;
@@ -294,7 +294,7 @@ struct SetupSceneSpec
     std::vector<int> widths{};
 };
 
-inline std::vector<SetupSceneSpec> setupScenes()
+inline std::vector<SetupSceneEntry> setupScenes()
 {
     const auto wizard = [] { return new SetupScene; };
     const auto pickers = [] { return new PickersScene; };
