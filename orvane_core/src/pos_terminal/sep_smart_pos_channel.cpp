@@ -7,4 +7,16 @@ QCoro::Task<bool> DesktopSmartPosChannel::isAvailable() const
     co_return false;
 }
 
+QCoro::Task<SepPurchaseResult> DesktopSmartPosChannel::recover(QString) const
+{
+    SepPurchaseResult result;
+    result.message = kUnavailableMessage;
+    co_return result;
+}
+
+QCoro::Task<> DesktopSmartPosChannel::acknowledge(QString) const
+{
+    co_return;
+}
+
 } // namespace orvane

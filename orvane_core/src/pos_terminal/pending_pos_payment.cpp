@@ -1,0 +1,115 @@
+#include "pos_terminal/pending_pos_payment.h"
+
+#include "api/json_read.h"
+#include "platform/http/json.h"
+#include "platform/storage/preferences_store.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace orvane {
+
+namespace {
+
+constexpr const char* kPendingRecord = "pending card payment";
+
+} // namespace
+
+PendingPosPayment PendingPosPayment::withAttempt() const
+{
+    PendingPosPayment next = *this;
+    ++next.attempts;
+    return next;
+}
+
+PendingPosPayment PendingPosPayment::asUnresolved() const
+{
+    PendingPosPayment next = *this;
+    next.unresolved = true;
+    return next;
+}
+
+Json PendingPosPayment::toJson() const
+{
+    Json json = Json::object();
+    json["res_num"] = resNum.toStdString();
+    json["treasury_account_id"] = treasuryAccountId;
+    json["invoice_id"] = invoiceId;
+    json["party_id"] = partyId ? Json(*partyId) : Json(nullptr);
+    json["amount"] = amount;
+    json["created_at"] =
+        createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    json["attempts"] = attempts;
+    json["unresolved"] = unresolved;
+    return json;
+}
+
+PendingPosPayment PendingPosPayment::fromJson(const Json& json)
+{
+    using namespace json_read;
+    requireObject(json, kPendingRecord);
+    PendingPosPayment payment;
+    payment.resNum = requiredText(json, kPendingRecord, "res_num");
+    payment.treasuryAccountId = requiredInteger(json, kPendingRecord, "treasury_account_id");
+    payment.invoiceId = requiredInteger(json, kPendingRecord, "invoice_id");
+    payment.partyId = optionalInteger(json, kPendingRecord, "party_id");
+    payment.amount = requiredInteger(json, kPendingRecord, "amount");
+    payment.createdAt = requiredDateTime(json, kPendingRecord, "created_at").toLocalTime();
+    const qint64 attempts = optionalInteger(json, kPendingRecord, "attempts").value_or(0);
+    if (attempts < 0 || attempts > std::numeric_limits<int>::max())
+        fail(kPendingRecord, "attempts", "is out of range");
+    payment.attempts = int(attempts);
+    payment.unresolved = optionalBool(json, kPendingRecord, "unresolved").value_or(false);
+    return payment;
+}
+
+PendingPosPaymentStore::PendingPosPaymentStore(std::shared_ptr<PreferencesStore> preferences)
+    : m_preferences(std::move(preferences))
+{
+}
+
+std::vector<PendingPosPayment> PendingPosPaymentStore::all() const
+{
+    try {
+        const std::optional<QString> text = m_preferences->getText(kKey);
+        if (!text || text->isEmpty())
+            return {};
+        const Json list = Json::parse(text->toStdString());
+        if (!list.is_array())
+            return {};
+        std::vector<PendingPosPayment> payments;
+        payments.reserve(list.size());
+        for (const Json& item : list)
+            payments.push_back(PendingPosPayment::fromJson(item));
+        return payments;
+    } catch (...) {
+        return {};
+    }
+}
+
+QCoro::Task<> PendingPosPaymentStore::upsert(PendingPosPayment payment)
+{
+    std::vector<PendingPosPayment> payments = all();
+    std::erase_if(payments, [&](const PendingPosPayment& p) { return p.resNum == payment.resNum; });
+    payments.push_back(std::move(payment));
+    return write(std::move(payments));
+}
+
+QCoro::Task<> PendingPosPaymentStore::remove(QString resNum)
+{
+    std::vector<PendingPosPayment> payments = all();
+    std::erase_if(payments, [&](const PendingPosPayment& p) { return p.resNum == resNum; });
+    return write(std::move(payments));
+}
+
+QCoro::Task<> PendingPosPaymentStore::write(std::vector<PendingPosPayment> payments)
+{
+    if (payments.empty())
+        return m_preferences->remove(kKey);
+    Json list = Json::array();
+    for (const PendingPosPayment& payment : payments)
+        list.push_back(payment.toJson());
+    return m_preferences->setText(kKey, QString::fromStdString(list.dump()));
+}
+
+} // namespace orvane
