@@ -7,6 +7,8 @@
 #include "features/home/home_card_parts.h"
 #include "features/home/platform_intro_card.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
+#include "features/treasury/pos_terminal_prompt_card.h"
+#include "features/treasury/pos_unresolved_card.h"
 #include "features/invoicing/invoice_status_badge.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
@@ -406,7 +408,9 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     column->addWidget(headingCard);
 
     // The cards other areas place here show themselves only when they have something to say.
+    column->addWidget(new PosUnresolvedCard(container, content));
     column->addWidget(new PosRemoteUnresolvedCard(container, content));
+    column->addWidget(new PosTerminalPromptCard(container, content));
     column->addWidget(new PlatformIntroCard(container, content));
 
     auto* partiesTile = homeShortcutTile(QStringLiteral("people"), QStringLiteral("طرف‌حساب‌ها"),

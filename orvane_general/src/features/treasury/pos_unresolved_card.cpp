@@ -1,0 +1,205 @@
+#include "features/treasury/pos_unresolved_card.h"
+
+#include "app/theme_application.h"
+#include "features/home/home_card_parts.h"
+#include "formatting/jalali_format.h"
+#include "formatting/money_format.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
+#include "pos_terminal/pending_pos_payment.h"
+#include "pos_terminal/pos_payment_service.h"
+#include "providers/pos_terminal_providers.h"
+#include "router/router_provider.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/soft_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+struct PosForgetQuestion
+{
+    QString title;
+    QString text;
+    QString confirm;
+};
+
+PosForgetQuestion posForgetQuestion(bool notCharged)
+{
+    if (notCharged)
+        return {QStringLiteral("از کارت کم نشده؟"),
+                QStringLiteral("فقط اگر مطمئنید پولی از کارت کسر نشده، یا کسر شده و برگشته (مثلاً "
+                               "با «لغو و برگرداندن پول»)، این مورد را حذف کنید. بعد از حذف دیگر "
+                               "یادآوری نمی‌شود."),
+                QStringLiteral("کم نشده، حذف کن")};
+    return {QStringLiteral("دریافت ثبت شد؟"),
+            QStringLiteral("اگر دریافت را روی فاکتور ثبت کرده‌اید، این یادآوری حذف می‌شود "
+                           "و "
+                           "دوباره نمی‌آید."),
+            QStringLiteral("ثبت کردم، حذف کن")};
+}
+
+QWidget* buildPosForgetQuestion(const PosForgetQuestion& question, ModalCloser<bool> closer)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* content = new QWidget;
+    content->setObjectName(PosUnresolvedCard::kForgetDialogKey);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(12);
+    auto* title = new QLabel(question.title, content);
+    title->setFont(theme.font(TextRole::titleLarge));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* text = new QLabel(question.text, content);
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    column->addWidget(text);
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    auto* cancel = new QPushButton(QStringLiteral("انصراف"), content);
+    cancel->setObjectName(PosUnresolvedCard::kCancelKey);
+    cancel->setProperty("orvaneVariant", QStringLiteral("text"));
+    QObject::connect(cancel, &QPushButton::clicked, content, [closer] { closer.close(false); });
+    actions->addWidget(cancel);
+    auto* confirm = new QPushButton(question.confirm, content);
+    confirm->setObjectName(PosUnresolvedCard::kConfirmKey);
+    QObject::connect(confirm, &QPushButton::clicked, content, [closer] { closer.close(true); });
+    actions->addWidget(confirm);
+    column->addLayout(actions);
+    return content;
+}
+
+} // namespace
+
+QCoro::Task<> forgetPosPayment(QWidget* anchor, ProviderContainer& container, QString resNum,
+                               bool notCharged)
+{
+    // Only the container is used after the dialog: the card may be gone by then, the answer
+    // still stands.
+    ProviderContainer* scope = &container;
+    const PosForgetQuestion question = posForgetQuestion(notCharged);
+    auto asking = showDialog<bool>(anchor, [question](ModalCloser<bool> closer) {
+        return buildPosForgetQuestion(question, std::move(closer));
+    });
+    const std::optional<bool> answer = co_await std::move(asking);
+    if (answer != true)
+        co_return;
+    try {
+        const std::shared_ptr<PosPaymentService> service = scope->read(posPaymentServiceProvider);
+        co_await service->discard(std::move(resNum));
+    } catch (...) {
+        // The list read again shows whether the entry is still there.
+    }
+    scope->invalidate(unresolvedPosPaymentsProvider);
+}
+
+QString PosUnresolvedCard::lineOf(const PendingPosPayment& payment, const MoneyFormatter& money)
+{
+    const QDateTime local = payment.createdAt.toLocalTime();
+    return money.formatWithUnit(payment.amount) + QStringLiteral(" · ") +
+           formatJalali(local.date()) + QStringLiteral(" ساعت ") +
+           local.time().toString(QStringLiteral("HH:mm"));
+}
+
+PosUnresolvedCard::PosUnresolvedCard(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_subscription = m_container.listen(
+        unresolvedPosPaymentsProvider,
+        [this](const auto&, const std::vector<PendingPosPayment>&) { render(); });
+    render();
+}
+
+void PosUnresolvedCard::render()
+{
+    if (m_card) {
+        m_card->hide();
+        // Later: the change may come from a press inside the old card.
+        m_card->deleteLater();
+        m_card = nullptr;
+    }
+    const std::vector<PendingPosPayment> payments = m_container.read(unresolvedPosPaymentsProvider);
+    if (payments.empty()) {
+        hide();
+        return;
+    }
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor ink = theme.scheme.onErrorContainer;
+    const MoneyFormatter money = MoneyFormatterScope::of(this);
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(homeIcon(QStringLiteral("error_outline"), theme.scheme.error, 24, body), 0,
+                   Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    auto* title =
+        homeText(QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست"),
+                 TextRole::titleSmall, ink, true, body);
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* text = homeText(QStringLiteral("برنامه وسط پرداخت بسته شد. اگر از کارت کم شده، رسید "
+                                         "چاپ‌شده‌ی سپ و پیامک بانک را دارید؛ در این صورت "
+                                         "دریافت "
+                                         "را روی فاکتور دستی ثبت کنید."),
+                          TextRole::bodySmall, ink, false, body);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    ProviderContainer* container = &m_container;
+    for (const PendingPosPayment& payment : payments) {
+        column->addWidget(homeText(lineOf(payment, money), TextRole::bodyMedium, ink, true, body));
+        auto* actions = new QHBoxLayout;
+        actions->setSpacing(4);
+        actions->addStretch(1);
+        const QString resNum = payment.resNum;
+        const auto forgetButton = [&](const QString& label, const QString& key, bool notCharged) {
+            auto* button = new QPushButton(label, body);
+            button->setObjectName(key);
+            button->setProperty("orvaneVariant", QStringLiteral("text"));
+            connect(button, &QPushButton::clicked, button, [this, container, resNum, notCharged] {
+                runDetached(forgetPosPayment(this, *container, resNum, notCharged));
+            });
+            actions->addWidget(button);
+        };
+        forgetButton(QStringLiteral("از کارت کم نشد"), discardKey(resNum), true);
+        forgetButton(QStringLiteral("دریافت را ثبت کردم"), recordedKey(resNum), false);
+        auto* open = new QPushButton(QStringLiteral("باز کردن فاکتور"), body);
+        open->setObjectName(openKey(resNum));
+        const QString invoice = QStringLiteral("/invoices/%1").arg(payment.invoiceId);
+        connect(open, &QPushButton::clicked, open, [container, invoice] {
+            runDetached(container->read(routerProvider)->push(invoice));
+        });
+        actions->addWidget(open);
+        column->addLayout(actions);
+    }
+    row->addLayout(column, 1);
+    auto* card = new SoftCard(body, this);
+    card->setObjectName(kKey);
+    card->setColor(theme.scheme.errorContainer);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    m_card = card;
+    m_layout->addWidget(card);
+    // A child made while this box is already on screen stays hidden until it is shown itself.
+    card->show();
+    show();
+}
+
+void PosUnresolvedCard::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_card)
+        render();
+    QWidget::changeEvent(event);
+}
+
+} // namespace orvane
