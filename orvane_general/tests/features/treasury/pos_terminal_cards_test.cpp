@@ -2,6 +2,7 @@
 // goes for good once put away, and the payments whose outcome is unknown, each forgotten only
 // after the user confirms.
 
+#include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
 #include "pos_terminal/pending_pos_payment.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace orvane::banners_test {
 namespace {
@@ -253,6 +256,108 @@ TEST_F(PosTerminalCardsTest, APaymentIsForgottenOnlyWhenTheUserConfirms)
     }
     EXPECT_FALSE(card->isVisible()) << "nothing left to show";
     EXPECT_TRUE(preferences->keys(QStringLiteral("pos_terminal.pending")).isEmpty());
+}
+
+// The host around the shell with a scripted server that records receipts, or refuses them.
+class PosRecoveryHostTest : public PosTerminalCardsTest
+{
+protected:
+    PosRecoveryHostTest()
+    {
+        server.setHandler([this](const testing::TestRequest& request) {
+            if (request.method == "POST" &&
+                request.path == "/api/treasury-accounts/3/transactions") {
+                ++receipts;
+                if (refuse)
+                    return testing::TestResponse(422, R"({"message":"حساب بسته است"})");
+                return testing::TestResponse(201, "{}");
+            }
+            return testing::TestResponse(404, "{}");
+        });
+    }
+    PosRecoveryHost* placeHost()
+    {
+        auto* host = new PosRecoveryHost(*container, new PosUnresolvedCard(*container));
+        cards.emplace_back(host);
+        place(host);
+        return host;
+    }
+    // Every snack bar shown from now on, in order, with how long each was to stay.
+    QStringList snackBarsUntil(int count)
+    {
+        QStringList seen;
+        driveUntil([&] {
+            QWidget* bar = host.current();
+            if (bar && (seen.isEmpty() || seen.back() != snackText())) {
+                const auto delays = clock.pendingDelays();
+                const qint64 stays = delays.empty() ? 0 : delays.back().count();
+                seen << snackText() + QStringLiteral(" @") + QString::number(stays);
+                clock.advance(std::chrono::milliseconds(stays));
+            }
+            return seen.size() >= count;
+        });
+        return seen;
+    }
+
+    std::atomic<int> receipts{0};
+    std::atomic<bool> refuse{false};
+};
+
+TEST_F(PosRecoveryHostTest, RecoversOnceTerminalModeIsActiveAndTellsTheOutcome)
+{
+    storePending({payment("a", QTime(9, 0), false), payment("b", QTime(9, 1), false),
+                  payment("lost", QTime(9, 2), false)});
+    start();
+    terminal->answers[QStringLiteral("a")] = FakeSmartPosChannel::charged(QStringLiteral("11"));
+    terminal->answers[QStringLiteral("b")] = FakeSmartPosChannel::charged(QStringLiteral("22"));
+    auto* outer = placeHost();
+    settle();
+    EXPECT_TRUE(terminal->asked.isEmpty()) << "terminal mode is off";
+
+    syncAwait(container->read(posTerminalSettingsProvider.notifier()).setEnabled(true));
+    EXPECT_EQ(snackBarsUntil(1), QStringList{QStringLiteral("2 پرداخت کارتی نیمه‌کاره روی فاکتور "
+                                                            "ثبت شد. @4000")});
+    EXPECT_EQ(terminal->asked, (QStringList{"a", "b", "lost"}));
+    EXPECT_EQ(receipts.load(), 2);
+    // The one the terminal does not know was written in 2024: it is put aside, and the card
+    // inside the host reads the list again.
+    ASSERT_TRUE(driveUntil([&] { return shown(outer, PosUnresolvedCard::kKey); }));
+    EXPECT_NE(visibleIn<QAbstractButton>(outer, PosUnresolvedCard::openKey("lost")), nullptr);
+
+    auto& settings = container->read(posTerminalSettingsProvider.notifier());
+    syncAwait(settings.setEnabled(false));
+    syncAwait(settings.setEnabled(true));
+    settle();
+    EXPECT_EQ(terminal->asked.size(), 3) << "once per host";
+}
+
+TEST_F(PosRecoveryHostTest, ARefusedReceiptIsToldForTenSeconds)
+{
+    storeEnabled(true);
+    storePending({payment("a", QTime(9, 0), false), payment("b", QTime(9, 1), false)});
+    start();
+    terminal->answers[QStringLiteral("a")] = FakeSmartPosChannel::charged(QStringLiteral("11"));
+    SepPurchaseResult silent;
+    silent.message = QStringLiteral("پاسخی از کارت‌خوان دریافت نشد.");
+    terminal->answers[QStringLiteral("b")] = silent;
+    placeHost();
+    EXPECT_EQ(
+        snackBarsUntil(2),
+        (QStringList{
+            QStringLiteral("1 پرداخت کارتی نیمه‌کاره روی فاکتور ثبت شد. "
+                           "@4000"),
+            QStringLiteral("پاسخی از کارت‌خوان دریافت نشد. @10000")}));
+
+    refuse = true;
+    storePending({payment("c", QTime(9, 0), false)});
+    terminal->answers[QStringLiteral("c")] = FakeSmartPosChannel::charged(QStringLiteral("33"));
+    placeHost();
+    const QStringList refused = snackBarsUntil(1);
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].startsWith(QStringLiteral("مبلغ از کارت کسر شد اما ثبت آن روی فاکتور "
+                                                     "انجام نشد (حساب بسته است)")))
+        << refused[0].toStdString();
+    EXPECT_TRUE(refused[0].endsWith(QStringLiteral(" @10000")));
 }
 
 } // namespace
