@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "features/notifications/push_foreground_banner.h"
+#include "features/treasury/terminal_text_scale.h"
 #include "platform/ui/snack_bar_host.h"
 #include "formatting/money_format.h"
 #include "providers/formatting_providers.h"
@@ -35,6 +36,7 @@ AppRoot::AppRoot(std::unique_ptr<ProviderContainer> container, QApplication& app
             scope->setFormatter(next);
         },
         FireImmediately::yes);
+    m_textScale = new TerminalTextScale(*m_container, this);
     m_state = new AppState(*m_container, this);
     auto* snackBars = new SnackBarHost(this, *m_container->read(clockProvider));
     ProviderContainer* scope = m_container.get();
@@ -57,6 +59,8 @@ AppRoot::~AppRoot()
     m_content = nullptr;
     delete m_state;
     m_state = nullptr;
+    delete m_textScale;
+    m_textScale = nullptr;
     m_moneyFormatter = {};
     m_theme.reset();
     m_container.reset();
@@ -68,6 +72,7 @@ void AppRoot::showEvent(QShowEvent* event)
     m_state->followWindow(window());
     // Dialogs open over the window, outside the root: they take the same formatter.
     m_moneyScope->cover(window());
+    m_textScale->cover(window());
     QWidget::showEvent(event);
 }
 

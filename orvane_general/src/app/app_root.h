@@ -16,6 +16,7 @@ namespace orvane {
 
 class AppState;
 class MoneyFormatterScope;
+class TerminalTextScale;
 
 class AppRoot : public QWidget
 {
@@ -48,6 +49,7 @@ private:
     QWidget* m_content = nullptr;
     AppState* m_state = nullptr;
     MoneyFormatterScope* m_moneyScope = nullptr;
+    TerminalTextScale* m_textScale = nullptr;
     Subscription m_moneyFormatter;
 };
 

@@ -5,6 +5,7 @@
 #include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
+#include "features/treasury/terminal_text_scale.h"
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "providers/pos_terminal_providers.h"
@@ -315,8 +316,10 @@ TEST_F(PosRecoveryHostTest, RecoversOnceTerminalModeIsActiveAndTellsTheOutcome)
     EXPECT_TRUE(terminal->asked.isEmpty()) << "terminal mode is off";
 
     syncAwait(container->read(posTerminalSettingsProvider.notifier()).setEnabled(true));
-    EXPECT_EQ(snackBarsUntil(1), QStringList{QStringLiteral("2 پرداخت کارتی نیمه‌کاره روی فاکتور "
-                                                            "ثبت شد. @4000")});
+    EXPECT_EQ(snackBarsUntil(1),
+              QStringList{QStringLiteral(
+                  "2 پرداخت کارتی نیمه‌کاره روی فاکتور "
+                  "ثبت شد. @4000")});
     EXPECT_EQ(terminal->asked, (QStringList{"a", "b", "lost"}));
     EXPECT_EQ(receipts.load(), 2);
     // The one the terminal does not know was written in 2024: it is put aside, and the card
@@ -344,8 +347,9 @@ TEST_F(PosRecoveryHostTest, ARefusedReceiptIsToldForTenSeconds)
     EXPECT_EQ(
         snackBarsUntil(2),
         (QStringList{
-            QStringLiteral("1 پرداخت کارتی نیمه‌کاره روی فاکتور ثبت شد. "
-                           "@4000"),
+            QStringLiteral(
+                "1 پرداخت کارتی نیمه‌کاره روی فاکتور ثبت شد. "
+                "@4000"),
             QStringLiteral("پاسخی از کارت‌خوان دریافت نشد. @10000")}));
 
     refuse = true;
@@ -358,6 +362,50 @@ TEST_F(PosRecoveryHostTest, ARefusedReceiptIsToldForTenSeconds)
                                                      "انجام نشد (حساب بسته است)")))
         << refused[0].toStdString();
     EXPECT_TRUE(refused[0].endsWith(QStringLiteral(" @10000")));
+}
+
+TEST(TerminalTextScaleTest, OnATerminalEveryTextIsNineTenthsOfItsSizeOnce)
+{
+    const auto pixels = [](QWidget* widget) { return widget->font().pixelSize(); };
+    for (const bool available : {false, true}) {
+        ProviderContainer container({smartPosAvailableProvider.overrideWithValue(available)});
+        // A window around the root, as the program's window is around its screens.
+        QWidget window;
+        QFont twenty = window.font();
+        twenty.setPixelSize(20);
+        window.setFont(twenty);
+        auto* root = new QWidget(&window);
+        auto* inherits = new QLabel(QStringLiteral("متن"), root);
+        auto* own = new QLabel(QStringLiteral("عنوان"), root);
+        QFont thirty = own->font();
+        thirty.setPixelSize(30);
+        own->setFont(thirty);
+        auto* scale = new TerminalTextScale(container, root);
+        scale->cover(&window);
+        auto* dialog = new QLabel(QStringLiteral("پنجره"), &window);
+        window.show();
+        processEvents();
+        auto* later = new QLabel(QStringLiteral("بعدی"), root);
+        QFont forty = later->font();
+        forty.setPixelSize(40);
+        later->setFont(forty);
+        later->show();
+        processEvents();
+
+        const std::string name = available ? "terminal" : "desktop";
+        EXPECT_EQ(scale->isActive(), available) << name;
+        EXPECT_EQ(pixels(&window), available ? 18 : 20) << name;
+        EXPECT_EQ(pixels(root), available ? 18 : 20)
+            << name << ": inherited, not made smaller twice";
+        EXPECT_EQ(pixels(inherits), available ? 18 : 20) << name;
+        EXPECT_EQ(pixels(dialog), available ? 18 : 20) << name;
+        EXPECT_EQ(pixels(own), available ? 27 : 30) << name;
+        EXPECT_EQ(pixels(later), available ? 36 : 40) << name << ": made after it started";
+        own->hide();
+        own->show();
+        processEvents();
+        EXPECT_EQ(pixels(own), available ? 27 : 30) << name << ": once";
+    }
 }
 
 } // namespace
