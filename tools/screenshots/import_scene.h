@@ -31,7 +31,17 @@ namespace orvane::screenshots {
 class ImportScene final : public QWidget
 {
 public:
-    enum class Screen { start, mapping, validation, ownExport, result, insights, insightsToday };
+    enum class Screen
+    {
+        start,
+        mapping,
+        validation,
+        ownExport,
+        inProgress,
+        result,
+        insights,
+        insightsToday
+    };
 
     explicit ImportScene(Screen screen)
     {
@@ -80,6 +90,7 @@ public:
             page = new ProductImportMappingPage(*m_container);
             break;
         case Screen::validation:
+        case Screen::inProgress:
         case Screen::result:
             runDetached(import.pickFile(sheet(), QStringLiteral("tea.csv")));
             waitFor<ProductImportMappingReady>();
@@ -90,7 +101,12 @@ public:
                 break;
             }
             runDetached(import.commit());
-            waitFor<ProductImportCompleted>();
+            waitFor<ProductImportJobInProgress>();
+            if (screen == Screen::result) {
+                // The job runs on the server's clock; moving it on ends the job.
+                m_standIn.advanceClock(standin::kImportJobEndsAfter);
+                waitFor<ProductImportCompleted>();
+            }
             page = new ProductImportResultPage(*m_container);
             break;
         case Screen::ownExport: {
@@ -143,7 +159,7 @@ private:
         return true;
     }
 
-    testing::RecordingStandIn m_standIn;
+    testing::RecordingStandIn m_standIn{testing::RecordingStandIn::Clock::held};
     std::unique_ptr<ProviderContainer> m_container;
 };
 
@@ -160,6 +176,7 @@ inline std::vector<ImportSceneEntry> importScenes()
             {QStringLiteral("import-mapping"), Screen::mapping},
             {QStringLiteral("import-validation"), Screen::validation},
             {QStringLiteral("import-own-export"), Screen::ownExport},
+            {QStringLiteral("import-in-progress"), Screen::inProgress},
             {QStringLiteral("import-result"), Screen::result},
             {QStringLiteral("product-insights"), Screen::insights},
             {QStringLiteral("product-insights-today"), Screen::insightsToday}};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -106,7 +107,8 @@ struct CatalogImport
     std::string status = "analyzing";
     ImportMapping mapping;
     std::string strategy = "create_only";
-    int jobReads = 0; // job reads since the commit
+    // When the job was queued; its status follows the server's clock from there.
+    std::chrono::system_clock::time_point committedAt;
     // Counts and findings of the last validation, then of the finished job.
     std::int64_t totalRows = 0, validRows = 0, errorRows = 0;
     std::int64_t createdCount = 0, updatedCount = 0, skippedCount = 0;

@@ -1,8 +1,10 @@
 // The spreadsheet import: analysis of an uploaded file, validation under a column mapping with a
 // preview, the commit and its job, and saved mappings. Files are comma-separated text (see
-// catalog_support.h); the system's own exports carry a marker and need no mapping.
+// catalog_support.h), a workbook reads as a canned sheet; the system's own exports carry a marker
+// and need no mapping.
 #include "tools/stand_in_server/catalog_support.h"
 #include "tools/stand_in_server/invoicing_rules.h" // idempotent()
+#include "tools/stand_in_server/stand_in_server.h" // the job's timing
 
 #include <algorithm>
 #include <cmath>
@@ -581,6 +583,27 @@ CatalogImport* importOf(Call& call)
 
 // ---- Routes ----
 
+// A zip archive, as every xlsx workbook is.
+bool isWorkbook(const std::string& content)
+{
+    return content.compare(0, 4, std::string("PK\x03\x04", 4)) == 0;
+}
+
+// What an uploaded workbook is read as: a sheet of stationery with its header row, one row
+// whose price is not a number and one whose name is missing.
+const std::string& cannedWorkbookSheet()
+{
+    static const std::string kSheet =
+        "کد کالا,نام کالا,واحد,قیمت فروش,قیمت خرید,موجودی\r\n"
+        "XL-101,دفتر ۱۰۰ برگ,عدد,85000,61000,40\r\n"
+        "XL-102,خودکار آبی,عدد,25000,17000,120\r\n"
+        "XL-103,مداد مشکی,عدد,12000,8000,200\r\n"
+        "XL-104,پاک‌کن,عدد,ارزان,6000,80\r\n"
+        "XL-105,,بسته,150000,110000,10\r\n"
+        "XL-106,کاغذ A4 بسته‌ی ۵۰۰ برگی,بسته,310000,255000,25\r\n";
+    return kSheet;
+}
+
 std::string lowerImportExtension(const std::string& fileName)
 {
     const auto dot = fileName.rfind('.');
@@ -607,8 +630,8 @@ Reply analyzeImport(Call& call)
         errors.add("file", "فایل خالی است.");
     else if (file.content.size() > kImportMaxBytes)
         errors.add("file", "حجم فایل بیش از 5 مگابایت است.");
-    else if (file.content.compare(0, 2, "PK") == 0 || file.content.find('\0') != std::string::npos)
-        // A real workbook: this stand-in reads only comma-separated text.
+    else if (!isWorkbook(file.content) && file.content.find('\0') != std::string::npos)
+        // Neither a workbook nor text: nothing in it can be read.
         errors.add("file", "این فایل خوانده نشد؛ آن را با قالب CSV ذخیره کنید یا از "
                            "الگوی اکسل استفاده کنید.");
     if (!errors.empty())
@@ -616,7 +639,8 @@ Reply analyzeImport(Call& call)
 
     CatalogImport import;
     import.fileName = file.filename;
-    auto rows = csvRows(file.content);
+    // This stand-in does not unpack workbooks: any workbook reads as the same canned sheet.
+    auto rows = csvRows(isWorkbook(file.content) ? cannedWorkbookSheet() : file.content);
     std::size_t at = 0;
     for (; at < rows.size() && !rows[at].empty() && trimmed(rows[at][0]).rfind('#', 0) == 0; ++at) {
         const std::string marker = trimmed(rows[at][0]);
@@ -815,25 +839,26 @@ Reply commitImport(Call& call)
     if (import->validRows == 0)
         return message(422, "هیچ ردیف معتبری برای ورود اطلاعات وجود ندارد.");
     import->status = "queued";
-    import->jobReads = 0;
+    import->committedAt = call.store.now();
     if (import->instantJob)
         finishImportJob(call, *import);
     return {202, Json{{"message", "ورود اطلاعات در صف پردازش قرار گرفت."},
                       {"data", importJobJson(*import)}}};
 }
 
-// A committed job answers queued, then processing, and finishes on the third read.
+// A committed job is queued, then processing, and ends once its time is up on the server's
+// clock; its writes land at the first read after that. Reading more often moves nothing.
 Reply showImportJob(Call& call)
 {
     CatalogImport* import = importOf(call);
     if (!import)
         return message(404, kImportNotFound);
     if (import->status == "queued" || import->status == "processing") {
-        ++import->jobReads;
-        if (import->jobReads == 2)
-            import->status = "processing";
-        else if (import->jobReads >= 3)
+        const auto running = call.store.now() - import->committedAt;
+        if (running >= kImportJobEndsAfter)
             finishImportJob(call, *import);
+        else if (running >= kImportJobQueuedFor)
+            import->status = "processing";
     }
     return {200, Json{{"data", importJobJson(*import)}}};
 }

@@ -31,6 +31,11 @@ inline constexpr char kNewBusinessMobile[] = "09120000001";
 inline constexpr char kNewBusinessPassword[] = "orvane-new";
 inline constexpr char kNewBusiness[] = "کارگاه چوب نیلوفر";
 
+// A committed spreadsheet import is queued for its first seconds, then processing, then ends: the
+// server's clock (StandInOptions::clock, which tests move) decides, not the number of reads.
+inline constexpr std::chrono::seconds kImportJobQueuedFor{2};
+inline constexpr std::chrono::seconds kImportJobEndsAfter{6};
+
 struct StandInOptions
 {
     std::chrono::seconds accessTokenLifetime{3600};

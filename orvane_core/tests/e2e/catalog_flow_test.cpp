@@ -120,6 +120,14 @@ protected:
 
     ProductImportFlowState importState() { return program->read(productImportControllerProvider); }
 
+    // The server's clock moves `server` on, which is what moves a job, then the program's clock
+    // moves one poll on.
+    void nextPoll(std::chrono::seconds server)
+    {
+        serverTimeShift = serverTimeShift.load() + server;
+        clock.advance(2s);
+    }
+
     // Lets a tick's job read answer.
     void processEventsUntilImportSettles()
     {
@@ -622,14 +630,14 @@ TEST_F(CatalogFlowTest, AnImportRunsFromAnalysisToItsCompletedJob)
     EXPECT_TRUE(importer().isPolling());
     EXPECT_EQ(clock.pendingDelays(), std::vector<std::chrono::milliseconds>{2s});
 
-    clock.advance(2s);
+    nextPoll(standin::kImportJobQueuedFor);
     ASSERT_TRUE(driveUntil([&] {
         const ProductImportFlowState state = importState();
         const auto* running = std::get_if<ProductImportJobInProgress>(&state);
         return running && running->job.status == ProductImportJobStatus::processing;
     })) << "the first tick did not read the job again";
 
-    clock.advance(2s);
+    nextPoll(standin::kImportJobEndsAfter - standin::kImportJobQueuedFor);
     const auto completed = awaitImport<ProductImportCompleted>();
     ASSERT_TRUE(completed);
     EXPECT_EQ(completed->job.createdCount, 2);
@@ -681,7 +689,7 @@ TEST_F(CatalogFlowTest, ACategoriesSheetBuildsTheTree)
 
     syncAwait(importer().commit());
     for (int tick = 0; tick < 5 && importer().isPolling(); ++tick) {
-        clock.advance(2s);
+        nextPoll(standin::kImportJobEndsAfter);
         processEventsUntilImportSettles();
     }
     const auto completed = awaitImport<ProductImportCompleted>();
@@ -707,7 +715,7 @@ TEST_F(CatalogFlowTest, AnUploadTheServerCannotReadEndsOnItsReason)
     };
     const std::vector<UploadCase> cases{
         {"an empty file", {}, QStringLiteral("items.csv")},
-        {"a workbook this server does not read", QByteArray("PK\x03\x04" "binary", 10),
+        {"a binary file that is no workbook", QByteArray("\xD0\xCF\x11\xE0\0\0", 6),
          QStringLiteral("items.xlsx")},
         {"another file type", newProductsSheet(), QStringLiteral("items.txt")},
         {"a header without rows", QStringLiteral("نام کالا\n").toUtf8(),
@@ -838,7 +846,8 @@ TEST_P(CatalogImportEndTest, TheFlowEndsOnTheJobsLastWord)
     syncAwait(importer().commit());
     EXPECT_EQ(importer().isPolling(), c.polls);
     for (int tick = 0; tick < 5 && importer().isPolling(); ++tick) {
-        clock.advance(2s);
+        // Each poll finds the job a step on: processing, then at its end.
+        nextPoll(tick == 0 ? standin::kImportJobQueuedFor : standin::kImportJobEndsAfter);
         const std::size_t before = seen.size();
         ASSERT_TRUE(driveUntil([&] { return seen.size() > before; })) << "tick " << tick;
     }

@@ -185,10 +185,22 @@ protected:
         return testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query)).data;
     }
 
+    // The result screen's in-progress title once it reads `text`.
+    void awaitProgressTitle(const QString& text)
+    {
+        ASSERT_TRUE(driveUntil([&] {
+            auto* title = visible<QLabel>(QStringLiteral("product-import-in-progress-title"));
+            return title && title->text() == text;
+        }, 10000)) << text.toStdString();
+    }
+    // Moves the server's clock past the job's end.
+    void endTheJob() { m_standIn.advanceClock(standin::kImportJobEndsAfter); }
+
     std::deque<ImportPickedFile> files;
     // The names the save dialog was offered; it is always cancelled.
     std::vector<QString> savedNames;
-    testing::RecordingStandIn m_standIn;
+    // The job moves only when the test moves this clock.
+    testing::RecordingStandIn m_standIn{testing::RecordingStandIn::Clock::held};
     std::unique_ptr<AppRoot> m_root;
 };
 
@@ -252,7 +264,16 @@ TEST_F(ImportFlowTest, ACsvWithOneBadRowGoesThroughEveryScreenToTheList)
     EXPECT_TRUE(tiles.front()->text().startsWith(QStringLiteral("ردیف 8 — "))) << "header is row 1";
     click(keys::kCommit);
 
+    // The job is polled as the server's clock moves: queued, processing, then done.
     awaitLocation(routes::kProductImportResult);
+    awaitProgressTitle(QStringLiteral("در صف پردازش قرار دارد..."));
+    auto* rowsLine = visible<QLabel>(QStringLiteral("product-import-in-progress-rows"));
+    ASSERT_NE(rowsLine, nullptr);
+    EXPECT_EQ(rowsLine->text(), QStringLiteral("20 ردیف در حال پردازش است."));
+    m_standIn.advanceClock(standin::kImportJobQueuedFor);
+    awaitProgressTitle(QStringLiteral("در حال ورود اطلاعات..."));
+    EXPECT_TRUE(productsMatching(QStringLiteral("چای وارداتی")).empty()) << "nothing written yet";
+    endTheJob();
     ASSERT_TRUE(driveUntil([&] { return shownNow(keys::kCompleted); }, 10000));
     EXPECT_EQ(counts(), (std::vector<qint64>{19, 0, 0})) << "created, updated, skipped";
     QWidget* report = visible(keys::kResultErrorList);
@@ -331,6 +352,7 @@ TEST_F(ImportFlowTest, JobsThatEndAtOnceOrFailNeverLeaveAnEmptyScreen)
         awaitLocation(routes::kProductImportValidation);
         click(keys::kCommit);
         awaitLocation(routes::kProductImportResult);
+        endTheJob();
         ASSERT_TRUE(driveUntil([&] { return shownNow(c.body); }, 10000));
         if (c.body == keys::kFailed) {
             auto* message = visible<QLabel>(QStringLiteral("product-import-failed-message"));
@@ -342,16 +364,53 @@ TEST_F(ImportFlowTest, JobsThatEndAtOnceOrFailNeverLeaveAnEmptyScreen)
     }
 }
 
-TEST_F(ImportFlowTest, AnUnreadableFileShowsTheErrorWithARetryThatPicksAgain)
+// Files the server cannot read stop on the start screen with its message; the retry picks again.
+TEST_F(ImportFlowTest, AnUnreadableOrEmptyFileShowsTheErrorWithARetryThatPicksAgain)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        QString name;
+    };
+    signInToTheMarket();
+    for (const Case& c :
+         {Case{"binary that is no workbook", QByteArray("\xD0\xCF\x11\xE0\0\0", 6),
+               QStringLiteral("old.xlsx")},
+          Case{"a header and no rows", QByteArray("نام کالا,قیمت فروش\r\n"), QStringLiteral("empty.csv")},
+          Case{"no bytes at all", QByteArray(), QStringLiteral("nothing.csv")}}) {
+        SCOPED_TRACE(c.what);
+        pick(c.bytes, c.name);
+        auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
+        ASSERT_NE(retry, nullptr);
+        EXPECT_EQ(router().location(), routes::kProductImport);
+        auto* message = visible<QLabel>(QStringLiteral("error-state-message"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_FALSE(message->text().isEmpty());
+        files.push_back({importSheet(QStringLiteral("نان"), 2, 0), QStringLiteral("bread.csv")});
+        QTest::mouseClick(retry, Qt::LeftButton);
+        awaitLocation(routes::kProductImportMapping);
+    }
+}
+
+// A workbook reaches the mapping with the columns and samples its analysis gives.
+TEST_F(ImportFlowTest, AWorkbookIsMappedLikeAnyFile)
 {
     signInToTheMarket();
-    pick(QByteArray("PK\x03\x04", 4), QStringLiteral("book.xlsx"));
-    auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
-    ASSERT_NE(retry, nullptr);
-    EXPECT_EQ(router().location(), routes::kProductImport);
-    files.push_back({importSheet(QStringLiteral("نان"), 2, 0), QStringLiteral("bread.csv")});
-    QTest::mouseClick(retry, Qt::LeftButton);
+    pick(QByteArray("PK\x03\x04\x14\0\0\0", 8) + "xl/workbook.xml", QStringLiteral("دفتر.xlsx"));
     awaitLocation(routes::kProductImportMapping);
+    QWidget* nameRow = visible(keys::mappingRow(QStringLiteral("نام کالا")));
+    ASSERT_NE(nameRow, nullptr);
+    auto* sample = nameRow->findChild<QLabel*>(QStringLiteral("product-import-mapping-sample"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_FALSE(sample->text().isEmpty());
+    EXPECT_NE(visible(keys::mappingField(QStringLiteral("قیمت فروش"),
+                                         ProductImportTargetField::salePrice)),
+              nullptr);
+    click(keys::kValidate);
+    awaitLocation(routes::kProductImportValidation);
+    ASSERT_TRUE(driveUntil([&] { return counts().size() == 3; }));
+    EXPECT_EQ(counts(), (std::vector<qint64>{6, 4, 2}));
 }
 
 using InsightsFlowTest = ImportFlowTest;

@@ -14,6 +14,8 @@
 
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <regex>
@@ -48,13 +50,21 @@ inline std::vector<Override> localScopeOverrides(const QString& baseUrl,
     return overrides;
 }
 
-// The stand-in server on a free port of this process, keeping every line it "sends".
+// The stand-in server on a free port of this process, keeping every line it "sends". With a held
+// clock its time stands still from the start until advanceClock moves it, so what runs on the
+// server's clock (an import's job) moves only when the caller says.
 class RecordingStandIn
 {
 public:
-    RecordingStandIn()
+    enum class Clock { real, held };
+
+    explicit RecordingStandIn(Clock clock = Clock::real)
     {
         standin::StandInOptions options;
+        if (clock == Clock::held)
+            options.clock = [this, start = std::chrono::system_clock::now()] {
+                return start + std::chrono::seconds(m_clockOffset.load());
+            };
         options.output = [this](const std::string& line) {
             std::lock_guard lock(m_mutex);
             m_lines.push_back(line);
@@ -64,6 +74,7 @@ public:
     }
 
     standin::StandInServer& server() { return *m_server; }
+    void advanceClock(std::chrono::seconds by) { m_clockOffset += by.count(); }
     QString baseUrl() const { return QString::fromStdString(m_server->baseUrl()); }
 
     // The codes sent to `mobile` so far, oldest first.
@@ -87,6 +98,7 @@ public:
     }
 
 private:
+    std::atomic<long long> m_clockOffset{0};
     mutable std::mutex m_mutex;
     std::vector<std::string> m_lines;
     std::unique_ptr<standin::StandInServer> m_server;

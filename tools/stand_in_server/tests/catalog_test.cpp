@@ -1065,7 +1065,9 @@ INSTANTIATE_TEST_SUITE_P(
     Market, ImportUploads,
     ::testing::Values(BadUpload{"WrongExtension", "products.txt", "نام\nچای\n"},
                       BadUpload{"Empty", "products.csv", ""},
-                      BadUpload{"RealWorkbook", "products.xlsx", std::string("PK\x03\x04\0\0", 6)},
+                      BadUpload{"BinaryNotAWorkbook", "products.xlsx",
+                                std::string("\xD0\xCF\x11\xE0\0\0", 6)},
+                      BadUpload{"EmptyWorkbookName", "products.xlsx", ""},
                       BadUpload{"HeadersOnly", "products.csv", "نام,قیمت\n"},
                       BadUpload{"MarkersOnly", "products.csv", "#stand-in:instant-job\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1145,8 +1147,7 @@ TEST_F(Catalog, AUserFileIsMappedValidatedAndImportedByItsJob)
         << "validation writes nothing";
 
     EXPECT_EQ(in(m_market, "POST", base + "/commit").status, 202);
-    EXPECT_EQ(in(m_market, "GET", base).body["data"]["status"], "queued");
-    EXPECT_EQ(in(m_market, "GET", base).body["data"]["status"], "processing");
+    advance(kImportJobEndsAfter);
     Answer done = in(m_market, "GET", base);
     const Json& job = done.body["data"];
     EXPECT_EQ(job["status"], "completed");
@@ -1175,11 +1176,12 @@ TEST_F(Catalog, AUserFileIsMappedValidatedAndImportedByItsJob)
               422);
 }
 
+// One read after each step of the server's clock, in seconds since the commit.
 struct JobRun
 {
     const char* name;
     const char* marker;
-    std::vector<std::string> statuses; // one per read
+    std::vector<std::pair<int, std::string>> reads; // (seconds, status)
 };
 
 void PrintTo(const JobRun& c, std::ostream* out)
@@ -1191,7 +1193,7 @@ class ImportJobs : public Catalog, public ::testing::WithParamInterface<JobRun>
 {
 };
 
-TEST_P(ImportJobs, MoveOnWithEachReadAndWriteOnlyWhenCompleted)
+TEST_P(ImportJobs, MoveOnWithTheClockAndWriteOnlyWhenCompleted)
 {
     Answer analysis = upload(
         m_shop, "one.csv", std::string(GetParam().marker) + "نام,قیمت\r\nهدفون گیمینگ,9900000\r\n");
@@ -1204,28 +1206,83 @@ TEST_P(ImportJobs, MoveOnWithEachReadAndWriteOnlyWhenCompleted)
                   .status,
               200);
     ASSERT_EQ(in(m_shop, "POST", base + "/commit").status, 202);
-    for (const std::string& expected : GetParam().statuses) {
-        const Json job = in(m_shop, "GET", base).body["data"];
-        EXPECT_EQ(job["status"], expected);
-        const bool exists = !in(m_shop, "GET", "/api/products?q=هدفون گیمینگ").body["data"].empty();
-        EXPECT_EQ(exists, expected == "completed") << expected;
-        if (expected == "failed") {
-            EXPECT_EQ(job["created_count"], 0);
-            EXPECT_FALSE(job["error_report"].empty());
+    int now = 0;
+    for (const auto& [at, expected] : GetParam().reads) {
+        advance(std::chrono::seconds(at - now));
+        now = at;
+        // Reading again without the clock moving changes nothing.
+        for (int read = 0; read < 3; ++read) {
+            const Json job = in(m_shop, "GET", base).body["data"];
+            EXPECT_EQ(job["status"], expected) << at << " s, read " << read;
+            if (expected == "failed") {
+                EXPECT_EQ(job["created_count"], 0);
+                EXPECT_FALSE(job["error_report"].empty());
+            }
         }
+        const bool exists = !in(m_shop, "GET", "/api/products?q=هدفون گیمینگ").body["data"].empty();
+        EXPECT_EQ(exists, expected == "completed") << at << " s";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shop, ImportJobs,
     ::testing::Values(
-        JobRun{"Plain", "", {"queued", "processing", "completed", "completed"}},
-        JobRun{"Failing", "#stand-in:fail-job\r\n", {"queued", "processing", "failed", "failed"}},
-        JobRun{"FinishedAtTheCommit", "#stand-in:instant-job\r\n", {"completed", "completed"}},
+        JobRun{"Plain",
+               "",
+               {{0, "queued"}, {1, "queued"}, {2, "processing"}, {5, "processing"},
+                {6, "completed"}, {60, "completed"}}},
+        JobRun{"Failing",
+               "#stand-in:fail-job\r\n",
+               {{0, "queued"}, {2, "processing"}, {6, "failed"}, {60, "failed"}}},
+        // A job read only long after its end still passes through to its end.
+        JobRun{"ReadLate", "", {{30, "completed"}}},
+        JobRun{"FinishedAtTheCommit", "#stand-in:instant-job\r\n", {{0, "completed"}, {6, "completed"}}},
         JobRun{"FailedAtTheCommit",
                "#stand-in:instant-job\r\n#stand-in:fail-job\r\n",
-               {"failed", "failed"}}),
+               {{0, "failed"}, {6, "failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A workbook is not unpacked: it reads as the canned sheet, whose rows import as any file's.
+TEST_F(Catalog, AWorkbookReadsAsTheCannedSheet)
+{
+    const std::string workbook = std::string("PK\x03\x04\x14\0\0\0", 8) + "xl/workbook.xml";
+    Answer analysis = upload(m_market, "دفتر.xlsx", workbook);
+    ASSERT_EQ(analysis.status, 201) << analysis.body.dump();
+    const Json& data = analysis.body["data"];
+    EXPECT_EQ(data["kind"], "products");
+    EXPECT_EQ(data["is_orvane_export"], false);
+    EXPECT_EQ(data["headers"].size(), 6u);
+    EXPECT_EQ(data["sample_rows"].size(), 5u);
+    std::vector<Json> targets;
+    for (const Json& entry : data["suggested_mapping"])
+        targets.push_back(entry["target_field"]);
+    EXPECT_EQ(targets, (std::vector<Json>{"code", "name", "unit", "sale_price", "purchase_price",
+                                          "opening_quantity"}));
+    const std::string base =
+        "/api/products/import/" + std::to_string(data["import_id"].get<long long>());
+    const Json result = in(m_market, "POST", base + "/validate",
+                           Json{{"mapping", data["suggested_mapping"]},
+                                {"duplicate_strategy", "create_only"}})
+                            .body["data"];
+    EXPECT_EQ(result["total_rows"], 6);
+    EXPECT_EQ(result["error_rows"], 2) << result["errors"].dump();
+    EXPECT_EQ(result["valid_rows"], 4);
+    ASSERT_EQ(in(m_market, "POST", base + "/commit").status, 202);
+    advance(kImportJobEndsAfter);
+    EXPECT_EQ(in(m_market, "GET", base).body["data"]["created_count"], 4);
+    EXPECT_EQ(productWith(m_market, "code", "XL-102")["name"], "خودکار آبی");
+
+    // The same workbook again: its rows are there now and are skipped when only creating.
+    Answer again = upload(m_market, "دفتر.xlsx", workbook);
+    ASSERT_EQ(again.status, 201);
+    const std::string second =
+        "/api/products/import/" + std::to_string(again.body["data"]["import_id"].get<long long>());
+    EXPECT_EQ(in(m_market, "POST", second + "/validate",
+                 Json{{"mapping", again.body["data"]["suggested_mapping"]},
+                      {"duplicate_strategy", "create_only"}})
+                  .body["data"]["preview"]["skipped_count"],
+              4);
+}
 
 TEST_F(Catalog, OwnExportsNeedNoMappingAndRoundTrip)
 {
@@ -1265,8 +1322,7 @@ TEST_F(Catalog, OwnExportsNeedNoMappingAndRoundTrip)
         ASSERT_EQ(checked.status, 200);
         EXPECT_EQ(checked.body["data"]["error_rows"], 0) << checked.body.dump();
         ASSERT_EQ(send("POST", job + "/commit", std::nullopt, m_stranger, empty).status, 202);
-        for (int read = 0; read < 3; ++read)
-            send("GET", job, std::nullopt, m_stranger, empty);
+        advance(kImportJobEndsAfter);
         EXPECT_EQ(send("GET", job, std::nullopt, m_stranger, empty).body["data"]["status"],
                   "completed");
     }
@@ -1420,8 +1476,8 @@ TEST_F(Catalog, ACategoryFileBuildsTheTreeAndMatchesWhatExists)
 
     const auto before = categories(m_market).size();
     ASSERT_EQ(in(m_market, "POST", base + "/commit").status, 202);
-    for (int read = 0; read < 3; ++read)
-        in(m_market, "GET", base);
+    advance(kImportJobEndsAfter);
+    in(m_market, "GET", base);
     EXPECT_EQ(categories(m_market).size(), before + 4);
     const Json pizza = resolve(m_market, Json("{category:پنیر پیتزا}"));
     for (const Json& category : categories(m_market))
