@@ -305,6 +305,18 @@ public:
         ASSERT_TRUE(driveUntil([&] { return state() == expected; })) << states.size();
     }
 
+    // Lets the one held read answer and makes sure the flow has had its answer.
+    void landHeld(size_t held)
+    {
+        const int arrived = arrivals->arrived();
+        script->release(held);
+        ASSERT_TRUE(driveUntil([&] { return arrivals->arrived() == arrived + 1; }));
+        // One more full exchange, so whatever the late answer queued has run.
+        script->add("GET", kPresetsPath, catalogDataAnswer("[]"));
+        syncAwait(presets().listPresets());
+        processEvents();
+    }
+
     std::vector<ProductImportFlowState> states;
     std::shared_ptr<ArrivalCounter> arrivals = std::make_shared<ArrivalCounter>();
 
@@ -547,17 +559,6 @@ TEST_F(ImportFlowTest, ANewFileStopsFollowingTheEarlierJob)
 
 TEST_F(ImportFlowTest, ReadsThatLandLateAreDropped)
 {
-    // Lets the one held read answer and makes sure the flow has had its answer.
-    const auto landHeld = [this](size_t held) {
-        const int arrived = arrivals->arrived();
-        script->release(held);
-        ASSERT_TRUE(driveUntil([&] { return arrivals->arrived() == arrived + 1; }));
-        // One more full exchange, so whatever the late answer queued has run.
-        script->add("GET", kPresetsPath, catalogDataAnswer("[]"));
-        syncAwait(presets().listPresets());
-        processEvents();
-    };
-
     // The first tick's read is slow and the second tick's answers first.
     commitWithFirstRead("queued");
     const size_t slow =
@@ -579,6 +580,36 @@ TEST_F(ImportFlowTest, ReadsThatLandLateAreDropped)
     landHeld(stale);
     EXPECT_TRUE(std::holds_alternative<ProductImportMappingReady>(state()));
     EXPECT_EQ(states.size(), statesBefore);
+}
+
+// A read sent while the job still ran answers "processing" after a newer read saw the end: the
+// flow stays at the end and follows the job no further.
+TEST_F(ImportFlowTest, ALateProcessingAfterTheEndIsDropped)
+{
+    const struct
+    {
+        const char* end;
+        ProductImportFlowState expected;
+    } cases[] = {
+        {"completed", ProductImportCompleted{jobOf("completed", 3)}},
+        {"failed", ProductImportError{productImportFailedText()}},
+    };
+    for (const auto& c : cases) {
+        commitWithFirstRead("queued");
+        const int reads = requestsTo("GET", kJobPath);
+        const size_t late =
+            script->add("GET", kJobPath, catalogDataAnswer(importJobJson("processing", 1)), true);
+        clock.advance(2s);
+        ASSERT_TRUE(driveUntil([&] { return requestsTo("GET", kJobPath) == reads + 1; }));
+        script->add("GET", kJobPath, catalogDataAnswer(importJobJson(c.end, 3)));
+        pollOnceMore(c.expected);
+        const size_t statesBefore = states.size();
+        landHeld(late);
+        EXPECT_EQ(state(), c.expected) << c.end;
+        EXPECT_EQ(states.size(), statesBefore) << c.end << ": no state came after the end";
+        EXPECT_FALSE(flow().isPolling()) << c.end;
+        EXPECT_EQ(clock.pendingTimers(), 0) << c.end;
+    }
 }
 
 TEST_F(ImportFlowTest, InvalidatingTheControllerStopsPolling)
