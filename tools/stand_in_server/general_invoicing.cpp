@@ -63,7 +63,8 @@ InvoiceRecord* invoiceOfCall(Call& call, std::size_t group = 1)
 
 Reply invoiceReply(Call& call, const InvoiceRecord& invoice, int status = 200)
 {
-    return {status, Json{{"data", invoiceJson(*call.business, invoice, call.store.now())}}};
+    return {status, Json{{"data", invoiceJson(*call.business, invoice, call.store.now(),
+                                    hasPermission(call, "invoices.cancel"))}}};
 }
 
 std::string invoiceNumberText(double value)
@@ -578,7 +579,8 @@ Reply listInvoices(Call& call)
     });
     std::vector<Json> items;
     for (const InvoiceRecord* invoice : matches)
-        items.push_back(invoiceJson(*call.business, *invoice, call.store.now()));
+        items.push_back(invoiceJson(*call.business, *invoice, call.store.now(),
+                                    hasPermission(call, "invoices.cancel")));
     return pageReply(items, *page, kInvoicePageSize);
 }
 

@@ -349,7 +349,8 @@ Reply partyInvoices(Call& call)
     });
     std::vector<Json> items;
     for (const InvoiceRecord* invoice : found)
-        items.push_back(invoiceJson(*call.business, *invoice, call.store.now()));
+        items.push_back(invoiceJson(*call.business, *invoice, call.store.now(),
+                                    hasPermission(call, "invoices.cancel")));
     return pageReply(items, *page, 15);
 }
 

@@ -558,7 +558,7 @@ Json taxSystemJson(const InvoiceRecord& invoice)
 
 } // namespace
 
-Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now)
+Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now, bool mayEnd)
 {
     const Day day = localDay(now);
     const InvoicingData& data = business.invoicing;
@@ -621,8 +621,12 @@ Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant
             returnable = returnable || figure.quantity - figure.returned > 1e-9;
 
     const auto editBlocked = editBlockedReason(business, invoice, now);
-    const auto cancelBlocked = cancelBlockedReason(business, invoice);
-    const auto eraseBlocked = eraseBlockedReason(business, invoice);
+    // The routes check the permission before the invoice's state; so does the reason given.
+    const std::optional<std::string> noPermission =
+        mayEnd ? std::nullopt : std::optional<std::string>(kNoPermission);
+    const auto cancelBlocked =
+        noPermission ? noPermission : cancelBlockedReason(business, invoice);
+    const auto eraseBlocked = noPermission ? noPermission : eraseBlockedReason(business, invoice);
     const auto window = data.settings.invoiceEditWindowDays;
     Json editDeadline = nullptr;
     if (issued && window && invoice.issuedAt)

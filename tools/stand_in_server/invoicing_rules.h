@@ -80,7 +80,9 @@ std::optional<std::string> cancelBlockedReason(const Business& business,
 std::optional<std::string> eraseBlockedReason(const Business& business,
                                               const InvoiceRecord& invoice);
 
-Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now);
+// `mayEnd`: the caller holds "invoices.cancel"; without it the invoice is neither cancellable nor
+// erasable for them, whatever its state, as the cancel and erase routes would refuse.
+Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now, bool mayEnd);
 // The invoice as a revision records it.
 Json invoiceSnapshot(const Business& business, const InvoiceRecord& invoice);
 

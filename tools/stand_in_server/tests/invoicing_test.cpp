@@ -2,6 +2,7 @@
 // idempotent writes, revisions, cancel, erase, returns, payments, permissions, files.
 #include "tools/stand_in_server/tests/invoicing_fixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -514,6 +515,61 @@ TEST_F(Invoicing, StaffOfTheMarketMayNotCancelEraseOrChangeSettings)
         EXPECT_EQ(answer.body["error"], "forbidden");
     }
     EXPECT_EQ(data(m_market, "/api/settings/invoicing")["vat_rate_percent"], 9);
+}
+
+TEST_F(Invoicing, CancelAndEraseAreOfferedOnlyToWhoMayDoThem)
+{
+    const Answer owner = passwordGrant(kMarketOwnerMobile, kMarketOwnerPassword);
+    ASSERT_EQ(owner.status, 200);
+    const std::string ownerToken = owner.body.value("access_token", "");
+    struct Reader
+    {
+        const char* who;
+        std::string token;
+        bool mayEnd;
+    };
+    const Reader readers[] = {{"staff", m_token, false}, {"owner", ownerToken, true}};
+
+    // An issued invoice of the market that its state lets be cancelled and erased.
+    const Json listed = send("GET", "/api/invoices?status=issued", std::nullopt, ownerToken,
+                             m_market)
+                            .body["data"];
+    const auto endable = std::find_if(listed.begin(), listed.end(), [](const Json& invoice) {
+        return invoice["can_cancel"] == true && invoice["can_erase"] == true;
+    });
+    ASSERT_NE(endable, listed.end());
+    const std::int64_t id = (*endable)["id"];
+    const std::int64_t party = (*endable)["party_id"];
+
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.who);
+        const auto find = [&](const std::string& path) {
+            const Answer answer = send("GET", path, std::nullopt, reader.token, m_market);
+            EXPECT_EQ(answer.status, 200) << path;
+            const Json& data = answer.body["data"];
+            if (data.is_object())
+                return data;
+            for (const Json& invoice : data)
+                if (invoice["id"] == id)
+                    return invoice;
+            ADD_FAILURE() << path << " does not list invoice " << id;
+            return Json::object();
+        };
+        for (const std::string& path :
+             {invoicePath(id), std::string("/api/invoices?status=issued"),
+              "/api/parties/" + std::to_string(party) + "/invoices"}) {
+            SCOPED_TRACE(path);
+            const Json invoice = find(path);
+            EXPECT_EQ(invoice["can_cancel"], reader.mayEnd);
+            EXPECT_EQ(invoice["can_erase"], reader.mayEnd);
+            EXPECT_EQ(invoice["cancel_blocked_reason"].is_null(), reader.mayEnd);
+            EXPECT_EQ(invoice["erase_blocked_reason"].is_null(), reader.mayEnd);
+        }
+        // What the invoice offers is what the route then does.
+        const Answer cancelled =
+            send("POST", invoicePath(id, "/cancel"), Json::object(), reader.token, m_market);
+        EXPECT_EQ(cancelled.status, reader.mayEnd ? 200 : 403);
+    }
 }
 
 TEST_F(Invoicing, SettingsWriteWhatIsSentAndIssueNeedsTheDefaultAccounts)
