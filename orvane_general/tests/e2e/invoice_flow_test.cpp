@@ -1,14 +1,20 @@
 // The sales screen from the program's root against the stand-in server: signed in as the
 // supermarket's owner, the supermarket chosen, "/invoices" paged to its end, narrowed by status, overdue, search and date,
 // the returns tab shown, one invoice cancelled with a reason and another erased by typing its
-// number in Persian digits.
+// number in Persian digits. And the product picker filling a new sales form with three products,
+// one of them defined in the picker.
 
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
+#include "catalog/category_controller.h"
+#include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
+#include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
+#include "features/invoicing/product_picker_sheet.h"
+#include "invoicing/invoice_form_controller.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_repository.h"
@@ -16,7 +22,10 @@
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
@@ -28,6 +37,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -112,18 +122,32 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton);
         processEvents();
     }
-    static QWidget* modal()
+    void clickInModal(const QString& key)
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                return top;
-        return nullptr;
+        auto* button = inModal<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
     }
+    QString textOfModal(const QString& key)
+    {
+        auto* label = inModal<QLabel>(key);
+        return label ? label->text() : QString();
+    }
+    // In any open modal: a dialog may open over another (the quick product form over the
+    // picker).
     template<typename W = QWidget> static W* inModal(const QString& key)
     {
-        QWidget* open = nullptr;
-        driveUntil([&] { return (open = modal()) != nullptr && open->findChild<W*>(key); });
-        return open ? open->findChild<W*>(key) : nullptr;
+        const auto find = [&]() -> W* {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                    if (W* found = top->findChild<W*>(key))
+                        return found;
+            return nullptr;
+        };
+        W* found = nullptr;
+        driveUntil([&] { return (found = find()) != nullptr; });
+        return found;
     }
     // The row's menu opened by a click where its button is drawn, then the entry chosen.
     void chooseFromRow(qint64 id, const QString& action)
@@ -344,6 +368,127 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
                             [&](const Invoice& i) { return i.id == erasable->id; });
     }, 10000));
     EXPECT_THROW(testing::syncAwait(repository().getInvoice(erasable->id)), InvoicingException);
+}
+
+// Runs the picker for a form until it closes; nobody else awaits it.
+QCoro::Task<> runPicker(QWidget* anchor, ProviderContainer* program,
+                        const NotifierProvider<InvoiceFormController>* form,
+                        ProductPickerOptions options, bool* closed)
+{
+    co_await showProductPickerSheet(anchor, *program, *form, std::move(options));
+    *closed = true;
+}
+
+TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnTheSpot)
+{
+    signInToTheMarket();
+    const NotifierProvider<InvoiceFormController>& entry = invoiceFormControllerProvider(std::nullopt);
+    // Watched, as the form page watches its form.
+    const Subscription keep = program().listen(entry, [](const auto&, const auto&) {});
+    InvoiceFormController& form = program().read(entry.notifier());
+    ASSERT_EQ(form.invoiceType(), InvoiceType::sales);
+
+    std::vector<ProductPickerSelection> views;
+    ProductPickerOptions options;
+    options.allowQuickCreate = true;
+    options.onSelection = [&views](const ProductPickerSelection& view) { views.push_back(view); };
+    bool closed = false;
+    runDetached(runPicker(m_root.get(), &program(), &entry, options, &closed));
+    ProductPickerSheet* picker = inModal<ProductPickerSheet>(QStringLiteral("product-picker"));
+    ASSERT_NE(picker, nullptr);
+    // The program's window is wide: a dialog with the category sidebar.
+    EXPECT_TRUE(picker->isWide());
+    const auto settled = [&] {
+        return driveUntil([&] {
+            return !picker->controller().state().loading && !picker->controller().state().loadingMore;
+        }, 10000);
+    };
+    ASSERT_TRUE(settled());
+    const auto add = [&](qint64 id) {
+        PagedListView* rows = picker->list();
+        const QModelIndex row = rows->indexOfKey(ProductPickerSheet::itemKey(id));
+        ASSERT_TRUE(row.isValid()) << id;
+        rows->scrollTo(row);
+        processEvents();
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->buttonRect(row, ProductPickerSheet::kPlusButton).center());
+        processEvents();
+    };
+
+    // A frequent product first.
+    ASSERT_TRUE(picker->controller().state().frequent);
+    const qint64 first = picker->shownIds().at(0);
+    add(first);
+
+    // Then one of a category chosen in the sidebar.
+    const ProductCategoryTree tree(program().read(productCategoryControllerProvider));
+    const std::vector<ProductCategory> roots = tree.roots();
+    const auto root = std::find_if(roots.begin(), roots.end(), [&](const ProductCategory& c) {
+        return tree.totalProductsCount(c.id) > 0;
+    });
+    ASSERT_NE(root, roots.end());
+    const qint64 category = root->id;
+    clickInModal(QStringLiteral("product-picker-category-%1").arg(category));
+    ASSERT_TRUE(driveUntil([&] { return picker->controller().state().categoryId == category; }));
+    ASSERT_TRUE(settled());
+    const std::vector<qint64> inCategory = picker->shownIds();
+    const auto second = std::find_if(inCategory.begin(), inCategory.end(),
+                                     [&](qint64 id) { return id != first; });
+    ASSERT_NE(second, inCategory.end());
+    add(*second);
+
+    // And a product the catalog does not have yet, defined from the search text.
+    const QString name = QStringLiteral("زعفران نیم‌مثقالی پیک");
+    auto* search = inModal<QLineEdit>(ProductPickerSheet::kSearchKey);
+    search->setFocus();
+    testing::typeText(search, name);
+    auto* quick = inModal<QAbstractButton>(ProductPickerSheet::kQuickCreateKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return quick->isVisible() && picker->controller().state().query == name &&
+               !picker->controller().state().loading;
+    }, 10000));
+    EXPECT_EQ(quick->text(), QStringLiteral("افزودن «") + name +
+                                 QStringLiteral("» به‌عنوان کالای جدید"));
+    QTest::mouseClick(quick, Qt::LeftButton);
+    auto* nameField = inModal<QLineEdit>(QuickProductForm::kNameKey);
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->text(), name);
+    auto* price = inModal<QLineEdit>(QuickProductForm::kPriceKey);
+    ASSERT_NE(price, nullptr);
+    price->setFocus();
+    testing::typeText(price, QStringLiteral("250000"));
+    QTest::mouseClick(inModal<QAbstractButton>(QuickProductForm::kSaveAddKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return form.state().lines.size() == 3; }, 10000));
+    const Product made = form.state().lines.back().product;
+    EXPECT_EQ(made.name, name);
+    // Put first in the list, and said so.
+    EXPECT_EQ(picker->shownIds().front(), made.id);
+    SnackBarHost* snacks = SnackBarHost::of(m_root.get());
+    ASSERT_NE(snacks, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return snacks->current() != nullptr; }));
+    QStringList said;
+    for (QLabel* label : snacks->current()->findChildren<QLabel*>())
+        said << label->text();
+    EXPECT_TRUE(said.join(u' ').contains(name + QStringLiteral(" تعریف و به فاکتور اضافه شد")))
+        << said.join(u' ').toStdString();
+    EXPECT_EQ(testing::syncAwait(program().read(productRepositoryProvider)->getProduct(made.id)).name,
+              name);
+    EXPECT_EQ(textOfModal(ProductPickerSheet::kAddedCountKey),
+              QStringLiteral("3 قلم کالا در فاکتور"));
+
+    clickInModal(ProductPickerSheet::kDoneKey);
+    ASSERT_TRUE(driveUntil([&] { return closed; }));
+    std::vector<qint64> onForm;
+    for (const InvoiceFormLine& line : form.state().lines) {
+        onForm.push_back(line.product.id);
+        EXPECT_EQ(line.quantity, 1);
+        EXPECT_EQ(line.unitPrice, line.product.salePrice);
+    }
+    EXPECT_EQ(onForm, (std::vector<qint64>{first, *second, made.id}));
+    EXPECT_EQ(made.salePrice,
+              program().read(moneyFormatterProvider).parseInput(QStringLiteral("250000")));
+    // The views chosen, for the form to reopen the picker on the last one.
+    EXPECT_EQ(views, (std::vector<ProductPickerSelection>{{false, category}}));
 }
 
 } // namespace
