@@ -440,6 +440,37 @@ TEST_F(InvoiceListPageTest, ScrollingToTheEndWhileAPageLoadsAsksOnce)
         EXPECT_TRUE(ids.insert(invoice.id).second) << invoice.id;
 }
 
+TEST_F(InvoiceListPageTest, TwoQuickFilterChangesAnsweredInReverseShowTheLastOne)
+{
+    addDrafts(2);
+    openView(InvoiceType::sales);
+    const std::string path = kInvoiceListPath.toStdString();
+    server->answers().hold(path);
+    click(InvoiceListView::statusChipKey(InvoiceStatus::paid));
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(path) == 1; }));
+    click(InvoiceListView::statusChipKey(InvoiceStatus::draft));
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(path) == 2; }));
+    server->answers().stopHolding(path);
+
+    // The drafts come first; the paid page, asked earlier and answered last, is dropped.
+    ASSERT_TRUE(server->answers().releaseNewest(path));
+    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<InvoiceListLoaded>(state()); }));
+    const std::vector<Invoice> drafts = shown();
+    ASSERT_FALSE(drafts.empty());
+    ASSERT_TRUE(server->answers().releaseOldest(path));
+    awaitSettled();
+    EXPECT_EQ(shown(), drafts);
+    for (const Invoice& invoice : shown())
+        EXPECT_EQ(invoice.status, InvoiceStatus::draft);
+    EXPECT_EQ(controller().status(), InvoiceStatus::draft);
+    EXPECT_TRUE(chipSelected(InvoiceListView::statusChipKey(InvoiceStatus::draft)));
+    EXPECT_FALSE(chipSelected(InvoiceListView::statusChipKey(InvoiceStatus::paid)));
+    // What is drawn is what the state holds.
+    for (const Invoice& invoice : drafts)
+        EXPECT_TRUE(rowOf(invoice.id).isValid()) << invoice.id;
+    EXPECT_EQ(current()->listView()->model()->rowCount(), int(drafts.size()));
+}
+
 TEST_F(InvoiceListPageTest, FailuresKeepWhatIsShownAndOfferARetry)
 {
     addDrafts(20);
