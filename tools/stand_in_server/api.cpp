@@ -7,6 +7,12 @@
 #include <charconv>
 #include <regex>
 
+#if defined(__unix__)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#endif
+
 namespace orvane::standin {
 
 namespace {
@@ -59,6 +65,36 @@ std::optional<Reply> admit(Call& call, Access access)
     return std::nullopt;
 }
 
+// Resets the connection of the request, so that nothing more goes out on it: its socket is the
+// one whose two ends are the request's. Test equipment on POSIX systems only.
+void cutConnection(const httplib::Request& request)
+{
+#if defined(__unix__)
+    const auto portOf = [](const sockaddr_storage& address) {
+        if (address.ss_family == AF_INET)
+            return int(ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port));
+        if (address.ss_family == AF_INET6)
+            return int(ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port));
+        return -1;
+    };
+    for (int fd = 3; fd < 65536; ++fd) {
+        sockaddr_storage peer{}, local{};
+        socklen_t peerLength = sizeof peer, localLength = sizeof local;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+            getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+            continue;
+        if (portOf(peer) != request.remote_port || portOf(local) != request.local_port)
+            continue;
+        const linger reset{1, 0};
+        setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        shutdown(fd, SHUT_RDWR);
+        return;
+    }
+#else
+    (void)request;
+#endif
+}
+
 void respond(httplib::Response& response, const Reply& reply)
 {
     response.status = reply.status;
@@ -78,6 +114,7 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
     Store& store = m_store;
     return [&store, access, handler = std::move(handler)](const httplib::Request& request,
                                                           httplib::Response& response) {
+        bool dropAnswer = false;
         const Reply reply = [&] {
             std::lock_guard lock(store.mutex);
             Call call(request, store);
@@ -91,12 +128,24 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
             }
             if (auto refused = admit(call, access))
                 return *refused;
-            if (auto failed = takeInjectedFailure(store, request))
-                return *failed;
+            if (const auto failure = takeInjectedFailure(store, request)) {
+                if (!failure->dropAnswer)
+                    return injectedFailureReply(*failure);
+                dropAnswer = true;
+            }
             return handler(call);
         }();
         // Worked out as the request came; a test may hold the sending back.
         store.hold.pass(request.path);
+        if (dropAnswer) {
+            // Carried out, but the connection goes before the body: the client hears nothing.
+            // Not one byte of the answer may go out: a client reads a status line and a broken
+            // body as an answer now and then.
+            cutConnection(request);
+            response.status = reply.status;
+            response.set_header("Connection", "close");
+            return;
+        }
         respond(response, reply);
     };
 }

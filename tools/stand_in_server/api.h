@@ -111,9 +111,11 @@ void addGeneralDashboardRoutes(Routes& routes);
 void addGeneralMudianRoutes(Routes& routes);
 
 // The stand-in's switch for failing a request once (POST /_stand-in/fail-once), and the check
-// every route makes: the failure the request is to meet, taken off the list.
+// every route makes: the failure the request is to meet, taken off the list, and the answer of
+// one that is not carried out.
 void addStandInSwitchRoutes(Routes& routes);
-std::optional<Reply> takeInjectedFailure(Store& store, const httplib::Request& request);
+std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request);
+Reply injectedFailureReply(const InjectedFailure& failure);
 
 // Whether a path belongs to the general API: everything but the hub's routes (/oauth,
 // /api/auth, /api/tenants, /api/account, /api/apps) and the stand-in's own (/_stand-in).

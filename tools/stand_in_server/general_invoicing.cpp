@@ -1,9 +1,11 @@
 // Invoices of the general API: list, read, drafts, issue with payment terms, edits of issued
 // invoices (with revisions), cancel, erase, delete, returnable lines and payments.
 #include "tools/stand_in_server/invoicing_rules.h"
+#include "tools/stand_in_server/treasury_rules.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <regex>
 #include <set>
@@ -746,7 +748,9 @@ Reply issueInvoice(Call& call)
     if (const auto shortage = stockShortage(business, nullptr, *invoice))
         return message(422, *shortage);
 
+    const std::size_t earlierPayments = invoice->payments.size();
     issueDraft(business, *invoice, std::move(settlement), call.store.now());
+    recordIssueSettlement(business, *invoice, earlierPayments);
     return invoiceReply(call, *invoice);
 }
 
@@ -875,6 +879,7 @@ Reply removeInvoicePayment(Call& call)
         return message(
             422,
             "چکی که به جریان افتاده از فاکتور جدا نمی‌شود.");
+    forgetInvoicePayment(*call.business, found->id);
     payments.erase(found);
     refreshPaymentStatus(*invoice);
     return invoiceReply(call, *invoice);

@@ -1,5 +1,8 @@
-// Requests made to fail once, so tests and the demo can show what a failed write leaves behind.
+// Requests made to fail once, so tests and the demo can show what a failed write leaves behind,
+// and what a client does when the answer to a write that was carried out never arrives.
 #include "tools/stand_in_server/api.h"
+
+#include <algorithm>
 
 namespace orvane::standin {
 
@@ -10,7 +13,8 @@ std::string requestKey(const std::string& method, const std::string& path)
     return method + " " + path;
 }
 
-// POST /_stand-in/fail-once {"method": "PATCH", "path": "/api/me/preferences"}
+// POST /_stand-in/fail-once {"method": "PATCH", "path": "/api/me/preferences"}, optionally with
+// "status" (500 unless given) or "drop_answer": true.
 Reply failOnce(Call& call)
 {
     FieldErrors errors;
@@ -20,22 +24,50 @@ Reply failOnce(Call& call)
     const auto path = textField(call.body, "path");
     if (!path || path->empty() || path->front() != '/')
         errors.add("path", "مسیر باید با «/» شروع شود.");
+    InjectedFailure failure;
+    if (const auto status = call.body.find("status"); status != call.body.end()) {
+        if (!status->is_number_integer() || *status < 400 || *status > 599)
+            errors.add("status", "وضعیت باید عددی از ۴۰۰ تا ۵۹۹ باشد.");
+        else
+            failure.status = status->get<int>();
+    }
+    bool wrongType = false;
+    failure.dropAnswer = boolField(call.body, "drop_answer", &wrongType).value_or(false);
+    if (wrongType)
+        errors.add("drop_answer", "این گزینه باید درست یا نادرست باشد.");
     if (!errors.empty())
         return errors.reply();
-    call.store.failingOnce.insert(requestKey(*method, *path));
-    call.store.say("next " + *method + " " + *path + " fails");
-    return {200, Json{{"method", *method}, {"path", *path}}};
+    failure.request = requestKey(*method, *path);
+    call.store.failingOnce.push_back(failure);
+    call.store.say("next " + failure.request +
+                   (failure.dropAnswer ? " loses its answer"
+                                       : " fails with " + std::to_string(failure.status)));
+    return {200, Json{{"method", *method},
+                      {"path", *path},
+                      {"status", failure.status},
+                      {"drop_answer", failure.dropAnswer}}};
 }
 
 } // namespace
 
-std::optional<Reply> takeInjectedFailure(Store& store, const httplib::Request& request)
+std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request)
 {
-    const auto found = store.failingOnce.find(requestKey(request.method, request.path));
-    if (found == store.failingOnce.end())
+    const std::string key = requestKey(request.method, request.path);
+    auto& failing = store.failingOnce;
+    const auto found = std::find_if(failing.begin(), failing.end(),
+                                    [&](const InjectedFailure& f) { return f.request == key; });
+    if (found == failing.end())
         return std::nullopt;
-    store.failingOnce.erase(found);
-    return message(500, "خطای داخلی سرور.");
+    InjectedFailure failure = *found;
+    failing.erase(found);
+    return failure;
+}
+
+Reply injectedFailureReply(const InjectedFailure& failure)
+{
+    return message(failure.status, failure.status == 503
+                                       ? "سرور موقتاً در دسترس نیست."
+                                       : "خطای داخلی سرور.");
 }
 
 void addStandInSwitchRoutes(Routes& routes)

@@ -118,10 +118,16 @@ void StandInServer::setGeneralApiReachable(bool reachable)
     m_store->generalApiDown = !reachable;
 }
 
-void StandInServer::failOnce(const std::string& method, const std::string& path)
+void StandInServer::failOnce(const std::string& method, const std::string& path, int status)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.insert(method + " " + path);
+    m_store->failingOnce.push_back({method + " " + path, status, false});
+}
+
+void StandInServer::dropAnswerOnce(const std::string& method, const std::string& path)
+{
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.push_back({method + " " + path, 500, true});
 }
 
 RequestHold& StandInServer::answers()

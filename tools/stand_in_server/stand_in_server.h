@@ -82,10 +82,14 @@ public:
     void setGeneralApiReachable(bool reachable);
     bool generalApiReachable() const;
 
-    // The next request of `method` ("PATCH") to `path` (without the query) is answered 500 with
-    // a message and changes nothing; later ones are served again. Each call adds one failure.
+    // The next request of `method` ("PATCH") to `path` (without the query) is answered with
+    // `status` and a message and changes nothing; later ones are served again. Each call adds one failure.
     // Callable from any thread.
-    void failOnce(const std::string& method, const std::string& path);
+    void failOnce(const std::string& method, const std::string& path, int status = 500);
+    // The next request of `method` to `path` is carried out in full, then the connection drops
+    // before its answer, as when the network goes just after the server committed. A client
+    // that repeats it with the same Idempotency-Key gets the first answer.
+    void dropAnswerOnce(const std::string& method, const std::string& path);
 
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.

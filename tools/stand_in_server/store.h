@@ -166,6 +166,15 @@ struct AppRelease
 
 // ---- The store ----
 
+// One request ("METHOD path") made to fail once: answered with `status` and changing nothing,
+// or, when `dropAnswer`, served in full and then cut off before its answer goes out.
+struct InjectedFailure
+{
+    std::string request;
+    int status = 500;
+    bool dropAnswer = false;
+};
+
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds
 // `mutex` for its whole run (see Routes), so nothing in here locks by itself.
 struct Store
@@ -191,8 +200,9 @@ struct Store
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
     // Read before a request is routed, without the mutex.
     std::atomic<bool> generalApiDown{false};
-    // Requests ("METHOD path") to answer with a failure once each (see StandInServer::failOnce).
-    std::multiset<std::string> failingOnce;
+    // Requests made to fail once each, in the order they were asked for (see
+    // StandInServer::failOnce and dropAnswerOnce).
+    std::vector<InjectedFailure> failingOnce;
     // Answers a test holds back (see StandInServer::answers); used without the mutex.
     RequestHold hold;
 

@@ -50,6 +50,8 @@ struct ChequeEntry
     std::optional<std::string> photo, photoName;
     std::vector<ChequeApplicationRecord> applications;
     std::optional<std::int64_t> clearedInto; // the treasury account of a cleared cheque
+    // Written with an invoice's settlement when it was issued: it goes with that payment.
+    bool fromIssue = false;
 };
 
 struct PosTerminalRecord

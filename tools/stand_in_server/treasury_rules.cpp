@@ -96,6 +96,52 @@ void syncChequePayments(Business& business, const ChequeEntry& cheque)
     }
 }
 
+void recordIssueSettlement(Business& business, const InvoiceRecord& invoice,
+                           std::size_t firstPayment)
+{
+    const bool receivable = isReceivableType(invoice.type);
+    const InvoicingSettingsRecord& settings = business.invoicing.settings;
+    for (std::size_t i = firstPayment; i < invoice.payments.size(); ++i) {
+        const InvoicePaymentRecord& payment = invoice.payments[i];
+        // Money into or out of an account is the invoice payment itself (the statement shows it
+        // as a treasury transaction of the party); a cheque is also one of the treasury's.
+        if (payment.kind == "cheque" && payment.cheque) {
+            ChequeEntry cheque;
+            cheque.id = payment.cheque->id;
+            cheque.direction = receivable ? "receivable" : "payable";
+            cheque.number = payment.cheque->number;
+            cheque.bankName = payment.cheque->bankName;
+            cheque.sayadId = payment.cheque->sayadId;
+            cheque.dueDate = payment.cheque->dueDate;
+            cheque.status = payment.cheque->status;
+            cheque.amount = payment.amount;
+            cheque.partyId = invoice.partyId;
+            cheque.ledgerAccountId = (receivable ? settings.salesReceivableAccountId
+                                                 : settings.purchasePayableAccountId)
+                                         .value_or(0);
+            cheque.applications.push_back({payment.id, invoice.id, payment.amount});
+            cheque.fromIssue = true;
+            business.treasury.cheques[cheque.id] = cheque;
+        }
+    }
+}
+
+void forgetInvoicePayment(Business& business, std::int64_t paymentId)
+{
+    business.treasury.transactions.erase(paymentId);
+    auto& cheques = business.treasury.cheques;
+    for (auto it = cheques.begin(); it != cheques.end(); ++it) {
+        ChequeEntry& cheque = it->second;
+        if (std::erase_if(cheque.applications, [&](const ChequeApplicationRecord& application) {
+                return application.paymentId == paymentId;
+            }) == 0)
+            continue;
+        if (cheque.fromIssue && cheque.applications.empty())
+            cheques.erase(it);
+        return;
+    }
+}
+
 bool isErasableTransaction(const Business& business, std::int64_t paymentId)
 {
     return business.treasury.transactions.contains(paymentId);

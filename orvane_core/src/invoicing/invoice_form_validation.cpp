@@ -114,6 +114,9 @@ std::optional<QString> validateInvoiceForm(const InvoiceFormState& state, Invoic
                 .arg(line.product.name, formatQuantity(*line.maxQuantity));
     if (state.paidAmount && *state.paidAmount < 1)
         return QStringLiteral("مبلغ پرداخت باید بیشتر از صفر باشد.");
+    // The amount field says so already; the issue must not go out with it either.
+    if (state.paidAmount && *state.paidAmount > invoiceTotal)
+        return QStringLiteral("مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
     if (auto message = validateSettlementRows(state, invoiceTotal))
         return message;
     if (auto message = validateDiscounts(state))

@@ -8,10 +8,17 @@
 #include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoicing_exception.h"
+#include "providers/treasury_providers.h"
+#include "tools/stand_in_server/stand_in_server.h"
+#include "treasury/cheque_repository.h"
+#include "treasury/treasury_account_repository.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 
 namespace orvane {
 namespace {
@@ -303,6 +310,109 @@ TEST_F(InvoiceSettlementFlowTest, APurchaseReturnGivesGoodsBackAndLowersWhatIsOw
     EXPECT_EQ(syncAwait(parties().getParty(supplier.id)).outstandingBalance,
               -(purchase.total - returned.total))
         << "the business owes the supplier the rest";
+}
+
+// One press of "issue" whose requests meet a server that asks to be asked again, or that commits
+// and then loses the answer: the client's own repeats (the same key each) leave exactly one
+// invoice with one settlement, one cheque and one cash movement.
+TEST_F(InvoiceSettlementFlowTest, FailuresOnTheWayLeaveOneInvoiceAndOneSettlement)
+{
+    struct FailureCase
+    {
+        const char* name;
+        // The draft is saved first, so the failure can meet the issue request itself.
+        bool saveFirst;
+        std::function<void(standin::StandInServer&, const std::string& issuePath)> inject;
+    };
+    const std::vector<FailureCase> cases{
+        {"the create answered 503, 503, then 201", false,
+         [](standin::StandInServer& server, const std::string&) {
+             server.failOnce("POST", "/api/invoices", 503);
+             server.failOnce("POST", "/api/invoices", 503);
+         }},
+        {"the issue answered 503, 503, then 200", true,
+         [](standin::StandInServer& server, const std::string& issuePath) {
+             server.failOnce("POST", issuePath, 503);
+             server.failOnce("POST", issuePath, 503);
+         }},
+        {"the create carried out and its answer lost", false,
+         [](standin::StandInServer& server, const std::string&) {
+             server.dropAnswerOnce("POST", "/api/invoices");
+         }},
+        {"the issue carried out and its answer lost", true,
+         [](standin::StandInServer& server, const std::string& issuePath) {
+             server.dropAnswerOnce("POST", issuePath);
+         }},
+    };
+    ChequeRepository& cheques = *program->read(chequeRepositoryProvider);
+    TreasuryAccountRepository& treasury = *program->read(treasuryAccountRepositoryProvider);
+    int round = 0;
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chequeNumber = QStringLiteral("5030%1").arg(++round);
+        InvoiceListQuery ofCustomer;
+        ofCustomer.partyId = customer.id;
+        const std::size_t invoicesBefore = allInvoices(ofCustomer).size();
+        const qint64 cashBefore = syncAwait(treasury.getBalanceSummary()).cashTotal;
+        const qint64 owedBefore =
+            syncAwait(parties().getParty(customer.id)).outstandingBalance.value_or(0);
+
+        InvoiceFormController& form = saleOfCovers(1);
+        const std::int64_t total = form.totals().total;
+        form.setMixedSettlement(true);
+        form.addSettlementPayment(SettlementPayment::treasury(total / 2, cash));
+        form.addSettlementPayment(SettlementPayment::cheque(
+            total / 4, chequeNumber, QStringLiteral("بانک ملت"), today().addDays(20)));
+        std::string issuePath;
+        if (c.saveFirst)
+            issuePath = "/api/invoices/" + std::to_string(syncAwait(form.saveDraft())) + "/issue";
+        c.inject(*server, issuePath);
+
+        // The chain waits on the program's clock before each repeat.
+        auto done = std::make_shared<bool>(false);
+        auto failure = std::make_shared<std::exception_ptr>();
+        [](QCoro::Task<> issuing, std::shared_ptr<bool> done,
+           std::shared_ptr<std::exception_ptr> failure) -> QCoro::Task<> {
+            try {
+                co_await std::move(issuing);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+            *done = true;
+        }(form.issue(), done, failure);
+        ASSERT_TRUE(testing::driveUntil([&] {
+            if (!*done)
+                clock.advance(std::chrono::milliseconds(100));
+            return *done;
+        }));
+        if (*failure) {
+            try {
+                std::rethrow_exception(*failure);
+            } catch (const InvoicingException& error) {
+                FAIL() << "the repeats should have carried the issue through: "
+                       << error.message().toStdString() << " status "
+                       << error.answerStatus().value_or(-1);
+            } catch (const std::exception& error) {
+                FAIL() << "the repeats should have carried the issue through: " << error.what();
+            }
+        }
+
+        const std::vector<Invoice> mine = allInvoices(ofCustomer);
+        EXPECT_EQ(mine.size(), invoicesBefore + 1);
+        const Invoice issued = invoiceNumbered(form.invoiceId().value_or(0));
+        EXPECT_EQ(issued.status, InvoiceStatus::partiallyPaid);
+        EXPECT_EQ(issued.paidTotal, total / 2 + total / 4);
+        EXPECT_EQ(issued.payments.size(), 2u);
+        ChequeListRequest byNumber;
+        byNumber.q = chequeNumber;
+        const std::vector<Cheque> written = syncAwait(cheques.listCheques(byNumber)).data;
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].amount, total / 4);
+        EXPECT_EQ(syncAwait(treasury.getBalanceSummary()).cashTotal, cashBefore + total / 2);
+        EXPECT_EQ(syncAwait(parties().getParty(customer.id)).outstandingBalance.value_or(0),
+                  owedBefore + total - total / 2 - total / 4);
+        closeForms();
+    }
 }
 
 TEST_F(InvoiceSettlementFlowTest, ADraftIsDeletedAndAnIssuedInvoiceErasedByItsTypedNumber)

@@ -15,6 +15,8 @@ const QString kNoDate = QStringLiteral("لطفاً تاریخ فاکتور را 
 const QString kNoLines = QStringLiteral("حداقل یک ردیف کالا الزامی است.");
 const QString kQuantity = QStringLiteral("تعداد هر ردیف باید بیشتر از صفر باشد.");
 const QString kPartPayment = QStringLiteral("مبلغ پرداخت باید بیشتر از صفر باشد.");
+const QString kPartAboveTotal =
+    QStringLiteral("مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
 const QString kRowAmount = QStringLiteral("مبلغ هر پرداخت باید بیشتر از صفر باشد.");
 const QString kChequeIncomplete =
     QStringLiteral("برای هر چک، شماره، بانک و تاریخ سررسید را وارد کنید.");
@@ -112,6 +114,8 @@ TEST(InvoiceFormValidation, RulesAnswerInOrderAsEachProblemIsMended)
         {"quantity", [](InvoiceFormState& f) { f.lines[0].quantity = 2; },
          returnMessage(QStringLiteral("قند"), QStringLiteral("2"))},
         {"returned quantity", [](InvoiceFormState& f) { f.lines[1].quantity = 2; }, kPartPayment},
+        {"part payment below 1", [](InvoiceFormState& f) { f.paidAmount = 1001; },
+         kPartAboveTotal},
         {"part payment", [](InvoiceFormState& f) { f.paidAmount.reset(); }, kRowAmount},
         {"row amount", [](InvoiceFormState& f) { f.payments[0].amount = 10'000'000; },
          kChequeIncomplete},
@@ -185,6 +189,10 @@ TEST(InvoiceFormValidation, EachRuleAtItsBoundary)
          returnMessage(QStringLiteral("چای"), QStringLiteral("1"))},
         {"part payment of 1", [](InvoiceFormState& f) { f.paidAmount = 1; }, std::nullopt},
         {"negative part payment", [](InvoiceFormState& f) { f.paidAmount = -5; }, kPartPayment},
+        {"a part payment of the whole total",
+         [](InvoiceFormState& f) { f.paidAmount = kValidFormTotal; }, std::nullopt},
+        {"a part payment one rial above the total",
+         [](InvoiceFormState& f) { f.paidAmount = kValidFormTotal + 1; }, kPartAboveTotal},
         {"rows are not checked while the mixed settlement is off",
          [](InvoiceFormState& f) {
              f.payments = {SettlementPayment::cheque(0), SettlementPayment::treasury(99'999)};

@@ -372,6 +372,174 @@ TEST_F(Invoicing, IdempotencyKeyAnswersTheFirstSuccessAndRefusesAnotherRequest)
     EXPECT_EQ(invoice(m_shop, id)["payments"].size(), 1u);
 }
 
+// A cash row and a cheque at issue are money in the cash box and a cheque in hand of the party,
+// as if they had been recorded through the treasury.
+TEST_F(Invoicing, IssueWritesItsSettlementRowsIntoTheTreasuryAndThePartysBalance)
+{
+    const std::int64_t party = partyId(m_shop, "علی رضایی");
+    const std::string partyPath = "/api/parties/" + std::to_string(party);
+    const auto balance = [&] { return data(m_shop, partyPath)["outstanding_balance"].get<std::int64_t>(); };
+    const auto cashBox = [&] {
+        for (const Json& account : data(m_shop, "/api/treasury-accounts"))
+            if (account["id"] == 1)
+                return account["balance"].get<std::int64_t>();
+        ADD_FAILURE() << "no cash box 1";
+        return std::int64_t{0};
+    };
+    const auto chequesOfParty = [&] {
+        Json found = Json::array();
+        const Json listed =
+            call(m_shop, "GET", "/api/cheques?party_id=" + std::to_string(party)).body["data"];
+        for (const Json& cheque : listed)
+            if (cheque["cheque_number"] == "445566")
+                found.push_back(cheque);
+        return found;
+    };
+    const std::int64_t balanceBefore = balance(), cashBefore = cashBox();
+
+    const std::int64_t id =
+        createDraft(m_shop, draftBody(party, {line(productId(m_shop, "D-2103"), 1, 1'000'000)}));
+    const Json terms{{"payments",
+                      {{{"type", "treasury"}, {"amount", 300'000}, {"treasury_account_id", 1}},
+                       {{"type", "cheque"},
+                        {"amount", 500'000},
+                        {"cheque_number", "445566"},
+                        {"bank_name", "بانک ملت"},
+                        {"due_date", "2025-09-01"},
+                        {"sayad_id", "۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶"}}}}};
+    Answer issued = issue(m_shop, id, terms);
+    ASSERT_EQ(issued.status, 200) << issued.body.dump();
+    const std::int64_t total = issued.body["data"]["total"];
+    EXPECT_EQ(issued.body["data"]["outstanding_total"], total - 300'000 - 500'000);
+
+    EXPECT_EQ(cashBox(), cashBefore + 300'000);
+    EXPECT_EQ(balance(), balanceBefore + total - 300'000 - 500'000);
+    const Json cheques = chequesOfParty();
+    ASSERT_EQ(cheques.size(), 1u) << cheques.dump();
+    const Json& cheque = cheques[0];
+    EXPECT_EQ(cheque["direction"], "receivable");
+    EXPECT_EQ(cheque["status"], "in_hand");
+    EXPECT_EQ(cheque["amount"], 500'000);
+    EXPECT_EQ(cheque["sayad_id"], "1234567890123456");
+    EXPECT_EQ(cheque["due_date"], "2025-09-01");
+    ASSERT_EQ(cheque["invoice_applications"].size(), 1u);
+    EXPECT_EQ(cheque["invoice_applications"][0]["invoice_id"], id);
+    EXPECT_EQ(cheque["unapplied_amount"], 0);
+
+    // The cheque's life runs through the invoice: deposited, it is deposited there too.
+    const std::string chequePath = "/api/cheques/" + std::to_string(cheque["id"].get<std::int64_t>());
+    ASSERT_EQ(call(m_shop, "POST", chequePath + "/deposit", Json::object()).status, 200);
+    const Json afterDeposit = invoice(m_shop, id);
+    int chequePayments = 0;
+    for (const Json& payment : afterDeposit["payments"])
+        if (payment["kind"] == "cheque") {
+            ++chequePayments;
+            EXPECT_EQ(payment["cheque"]["status"], "deposited");
+        }
+    EXPECT_EQ(chequePayments, 1);
+    EXPECT_EQ(call(m_shop, "POST", chequePath + "/cancel", Json::object()).status, 422)
+        << "only a cheque in hand is cancelled";
+}
+
+TEST_F(Invoicing, AnInvoiceChequeRemovedFromItsInvoiceLeavesTheChequeList)
+{
+    const std::int64_t party = partyId(m_shop, "علی رضایی");
+    const std::int64_t id =
+        createDraft(m_shop, draftBody(party, {line(productId(m_shop, "D-2103"), 1, 1'000'000)}));
+    Answer issued = issue(m_shop, id,
+                          Json{{"payments",
+                                {{{"type", "cheque"},
+                                  {"amount", 400'000},
+                                  {"cheque_number", "909090"},
+                                  {"bank_name", "بانک ملی"},
+                                  {"due_date", "2025-09-01"}}}}});
+    ASSERT_EQ(issued.status, 200) << issued.body.dump();
+    const std::int64_t payment = issued.body["data"]["payments"][0]["id"];
+    const auto listed = [&] {
+        int count = 0;
+        const Json found = call(m_shop, "GET", "/api/cheques?q=909090").body["data"];
+        for (const Json& cheque : found)
+            count += cheque["cheque_number"] == "909090" ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(listed(), 1);
+    ASSERT_EQ(call(m_shop, "DELETE", invoicePath(id, "/payments/" + std::to_string(payment))).status,
+              200);
+    EXPECT_EQ(listed(), 0);
+    EXPECT_EQ(invoice(m_shop, id)["outstanding_total"], invoice(m_shop, id)["total"]);
+}
+
+// The two ways a write can fail that a client must survive: the server asks to be asked again
+// (503) and changes nothing, or it commits and the answer never arrives. A repeat with the same
+// key then gets the first answer and makes nothing more.
+TEST_F(Invoicing, InjectedFailuresChangeNothingOrLoseOnlyTheAnswer)
+{
+    const std::int64_t party = partyId(m_shop, "علی رضایی");
+    const Json body = draftBody(party, {line(productId(m_shop, "D-2103"), 1, 1'000)});
+    const auto count = [&] {
+        return call(m_shop, "GET", "/api/invoices").body["meta"]["total"].get<int>();
+    };
+    const auto sendWithoutAnswer = [&](const std::string& path, const Json& sent,
+                                       const std::string& key) {
+        httplib::Client client("127.0.0.1", m_server->port());
+        const httplib::Headers headers{{"Authorization", "Bearer " + m_token},
+                                       {"X-Tenant-Id", m_shop},
+                                       {"Idempotency-Key", key}};
+        const auto result = client.Post(path, headers, sent.dump(), "application/json");
+        return !result;
+    };
+    const int before = count();
+
+    m_server->failOnce("POST", "/api/invoices", 503);
+    m_server->failOnce("POST", "/api/invoices", 503);
+    for (int i = 0; i < 2; ++i) {
+        Answer refused = call(m_shop, "POST", "/api/invoices", body, "5035035035035030");
+        EXPECT_EQ(refused.status, 503);
+        EXPECT_TRUE(refused.body["message"].is_string());
+    }
+    EXPECT_EQ(count(), before);
+    EXPECT_EQ(call(m_shop, "POST", "/api/invoices", body, "5035035035035030").status, 201);
+    EXPECT_EQ(count(), before + 1);
+
+    m_server->dropAnswerOnce("POST", "/api/invoices");
+    EXPECT_TRUE(sendWithoutAnswer("/api/invoices", body, "d0d0d0d0d0d0d0d0"))
+        << "the answer should have been dropped";
+    EXPECT_EQ(count(), before + 2) << "carried out all the same";
+    bool replayed = false;
+    Answer repeat = call(m_shop, "POST", "/api/invoices", body, "d0d0d0d0d0d0d0d0", &replayed);
+    EXPECT_EQ(repeat.status, 201);
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(count(), before + 2);
+
+    // The issue the same way: the settlement is made once.
+    const std::int64_t id = repeat.body["data"]["id"];
+    const Json terms{{"paid_amount", 500}, {"treasury_account_id", 1}};
+    m_server->dropAnswerOnce("POST", invoicePath(id, "/issue"));
+    EXPECT_TRUE(sendWithoutAnswer(invoicePath(id, "/issue"), terms, "e1e1e1e1e1e1e1e1"));
+    EXPECT_EQ(invoice(m_shop, id)["status"], "partially_paid");
+    Answer again = call(m_shop, "POST", invoicePath(id, "/issue"), terms, "e1e1e1e1e1e1e1e1",
+                        &replayed);
+    EXPECT_EQ(again.status, 200);
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(invoice(m_shop, id)["payments"].size(), 1u);
+
+    // Over HTTP, as the demo run switches it.
+    Answer switched = call("", "POST", "/_stand-in/fail-once",
+                           Json{{"method", "POST"}, {"path", "/api/invoices"}, {"status", 503}});
+    EXPECT_EQ(switched.status, 200) << switched.body.dump();
+    EXPECT_EQ(call(m_shop, "POST", "/api/invoices", body).status, 503);
+    EXPECT_EQ(call("", "POST", "/_stand-in/fail-once",
+                   Json{{"method", "POST"}, {"path", "/api/invoices"}, {"status", 200}})
+                  .status,
+              422);
+    ASSERT_EQ(call("", "POST", "/_stand-in/fail-once",
+                   Json{{"method", "POST"}, {"path", "/api/invoices"}, {"drop_answer", true}})
+                  .status,
+              200);
+    EXPECT_TRUE(sendWithoutAnswer("/api/invoices", body, "f2f2f2f2f2f2f2f2"));
+    EXPECT_EQ(count(), before + 3);
+}
+
 double invoiceStockOf(Invoicing& t, const std::string& business, std::int64_t product)
 {
     Answer answer = t.call(business, "GET", "/api/products/" + std::to_string(product));
