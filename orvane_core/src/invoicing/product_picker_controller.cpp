@@ -217,8 +217,9 @@ ProductListQuery productPickerQuery(const ProductPickerState& view, int page)
 QString productPickerSubtitle(const Product& product, qint64 unitPrice, const MoneyFormatter& money)
 {
     QStringList parts;
+    // A Latin code beside a number would run into it: it reads in an isolate of its own.
     if (product.code && !product.code->trimmed().isEmpty())
-        parts << product.code->trimmed();
+        parts << QStringLiteral("\u2066") + product.code->trimmed() + QStringLiteral("\u2069");
     parts << money.formatWithUnit(unitPrice);
     if (product.trackStock) {
         const double stock = product.stockQuantity.value_or(0);

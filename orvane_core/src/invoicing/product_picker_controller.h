@@ -127,7 +127,7 @@ private:
 // products, and the frequent filter only for the frequent view without a query.
 ProductListQuery productPickerQuery(const ProductPickerState& view, int page);
 
-// The line under a product's name: its code when it has one, the unit price the form gives it
+// The line under a product's name: its code when it has one (in a left-to-right isolate), the unit price the form gives it
 // with the unit, and for goods whose stock is tracked "موجودی: " and the stock, or "ناموجود"
 // when there is none; joined by " · ".
 QString productPickerSubtitle(const Product& product, qint64 unitPrice,

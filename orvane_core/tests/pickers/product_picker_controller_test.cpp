@@ -487,7 +487,7 @@ TEST(ProductPickerTexts, SubtitleJoinsCodePriceAndStock)
     const QString price = rial.formatWithUnit(12'500);
     const Case cases[] = {
         {pickerGoods(QStringLiteral("M-1"), true, 2.5), 12'500,
-         QStringLiteral("M-1 · ") + price + QStringLiteral(" · موجودی: 2.5 کیلو")},
+         QStringLiteral("\u2066M-1\u2069 · ") + price + QStringLiteral(" · موجودی: 2.5 کیلو")},
         {pickerGoods(std::nullopt, false, std::nullopt), 12'500, price},
         {pickerGoods(QStringLiteral("  "), true, 0), 12'500, price + QStringLiteral(" · ناموجود")},
         {pickerGoods(std::nullopt, true, -3), 12'500, price + QStringLiteral(" · ناموجود")},
