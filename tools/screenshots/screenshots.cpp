@@ -34,6 +34,7 @@
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/pickers_scene.h"
+#include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -769,6 +770,17 @@ std::vector<Scene> scenes()
                                prepare(page);
                        },
                        scene.widths});
+    for (const screenshots::ProductPickerSceneEntry& scene : screenshots::productPickerScenes())
+        all.push_back({scene.name,
+                       [purchase = scene.purchase](ProviderContainer&) -> QWidget* {
+                           return new screenshots::ProductPickerScene(purchase);
+                       },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           screenshots::ProductPickerScene& picker =
+                               screenshots::ProductPickerScene::of(page);
+                           prepare(picker);
+                           picker.coverWithSheet();
+                       }});
     for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
