@@ -2,6 +2,7 @@
 
 #include "api/idempotency.h"
 #include "invoicing/invoice_form_validation.h"
+#include "invoicing/invoicing_exception.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "invoicing/accounting_settings_repository.h"
@@ -18,6 +19,9 @@ bool formLineIndexValid(const std::vector<InvoiceFormLine>& lines, int index)
 {
     return index >= 0 && static_cast<std::size_t>(index) < lines.size();
 }
+
+const QString kUnexpectedSettingsText =
+    QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 
 bool formRowIndexValid(const std::vector<SettlementPayment>& rows, int index)
 {
@@ -40,6 +44,7 @@ InvoiceFormController::InvoiceFormController(InvoiceType type,
 InvoiceFormState InvoiceFormController::build(Ref& ref)
 {
     m_invoiceId = m_key;
+    m_settingsError.reset();
     ref.afterBuild([this, alive = guard()] {
         if (!alive.expired())
             loadSettings();
@@ -53,16 +58,36 @@ InvoiceFormState InvoiceFormController::build(Ref& ref)
 
 QCoro::Task<> InvoiceFormController::loadSettings()
 {
-    // Nobody awaits this: every failure keeps the values the form started with.
+    // Nobody awaits this: a failure keeps the values the form started with and is shown by the
+    // state until the settings are read again.
+    const quint64 generation = ++m_settingsGeneration;
+    std::optional<QString> failure;
     try {
         const auto repository = ref().read(accountingSettingsRepositoryProvider);
         const AccountingSettings settings = co_await guarded(repository->getSettings());
+        if (generation != m_settingsGeneration)
+            co_return;
         m_vatEnabled = settings.vatEnabled;
         m_vatRate = settings.vatEnabled ? settings.vatRatePercent : 0.0;
         m_showTaxDefault = settings.showTaxOnInvoice;
         m_allocateSideCosts = settings.allocateSideCosts;
+    } catch (const InvoicingException& error) {
+        failure = error.message();
     } catch (...) {
+        failure = kUnexpectedSettingsText;
     }
+    if (generation != m_settingsGeneration)
+        co_return;
+    m_settingsError = failure;
+    setState(state().copyWith(
+        {.settings = failure ? InvoiceSettingsLoad::failed : InvoiceSettingsLoad::loaded}));
+}
+
+void InvoiceFormController::reloadSettings()
+{
+    m_settingsError.reset();
+    setState(state().copyWith({.settings = InvoiceSettingsLoad::loading}));
+    loadSettings();
 }
 
 void InvoiceFormController::edit(const InvoiceFormState::Changes& changes)

@@ -90,6 +90,11 @@ public:
     // A freshly loaded invoice counts as unchanged.
     void markPristine();
 
+    // Reads the business's invoicing settings again (after the state's settings failed).
+    void reloadSettings();
+    // The message of the last failed settings read; none while they load or once loaded.
+    std::optional<QString> settingsError() const { return m_settingsError; }
+
     InvoiceTotals totals() const;
     // Empty on every form but a purchase.
     SideCostPreview sideCostPreview() const;
@@ -156,6 +161,9 @@ private:
     bool m_showTaxDefault = true;
     bool m_vatEnabled = true;
     bool m_allocateSideCosts = true;
+    std::optional<QString> m_settingsError;
+    // Drops the answer of a settings read that a newer one replaced.
+    quint64 m_settingsGeneration = 0;
     std::shared_ptr<Flight> m_flight;
 };
 

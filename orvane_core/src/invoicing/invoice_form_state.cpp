@@ -82,6 +82,7 @@ InvoiceFormState InvoiceFormState::copyWith(const Changes& changes) const
     copy.mixedSettlement = changes.mixedSettlement.value_or(mixedSettlement);
     if (changes.payments)
         copy.payments = *changes.payments;
+    copy.settings = changes.settings.value_or(settings);
     return copy;
 }
 
@@ -150,6 +151,7 @@ std::size_t qHash(const InvoiceFormState& state, std::size_t seed) noexcept
     seed = ::qHash(int{state.mixedSettlement}, seed);
     for (const SettlementPayment& payment : state.payments)
         seed = qHash(payment, seed);
+    seed = ::qHash(static_cast<int>(state.settings), seed);
     return seed;
 }
 
@@ -194,7 +196,7 @@ void PrintTo(const InvoiceFormState& state, std::ostream* out)
          << ", payments [";
     for (const SettlementPayment& payment : state.payments)
         PrintTo(payment, out);
-    *out << "]}";
+    *out << "], settings " << static_cast<int>(state.settings) << '}';
 }
 
 } // namespace orvane

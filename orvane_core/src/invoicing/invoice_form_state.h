@@ -61,6 +61,10 @@ struct InvoiceFormLine
     friend bool operator==(const InvoiceFormLine&, const InvoiceFormLine&) = default;
 };
 
+// Where the business's invoicing settings (VAT rate, side-cost spreading) stand for a form: its
+// figures use the starting values until they are loaded.
+enum class InvoiceSettingsLoad { loading, loaded, failed };
+
 // The form of any of the four invoice types; fields one type does not use stay at their
 // defaults. The default value is a fresh form without a date: the controller gives a new
 // invoice today's date, an existing one gets its date when it loads.
@@ -96,6 +100,8 @@ struct InvoiceFormState
     bool mixedSettlement = false;
     // The rows of a mixed settlement. Never saved with a draft.
     std::vector<SettlementPayment> payments{};
+    // Not an edit: a form whose settings failed says so until they are read again.
+    InvoiceSettingsLoad settings = InvoiceSettingsLoad::loading;
 
     // What copyWith replaces; a value left as nothing keeps the old one. A clear flag empties its
     // field and wins over a value given for it. Party, date, account, showTax and applyVat can
@@ -121,6 +127,7 @@ struct InvoiceFormState
         std::optional<std::int64_t> paidAmount = std::nullopt;
         std::optional<bool> mixedSettlement = std::nullopt;
         std::optional<std::vector<SettlementPayment>> payments = std::nullopt;
+        std::optional<InvoiceSettingsLoad> settings = std::nullopt;
         bool clearDueDate = false;
         bool clearErrorMessage = false;
         bool clearOriginal = false;
@@ -134,7 +141,7 @@ struct InvoiceFormState
     // The sum of the settlement rows' amounts; 0 without rows.
     std::int64_t paymentsTotal() const;
 
-    // All nineteen fields; lists element by element in order, doubles numerically.
+    // All twenty fields; lists element by element in order, doubles numerically.
     friend bool operator==(const InvoiceFormState&, const InvoiceFormState&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include "invoicing/invoice_totals.h"
 
 #include <algorithm>
+#include <map>
 
 namespace orvane {
 
@@ -91,6 +92,18 @@ std::optional<QString> validateDiscounts(const InvoiceFormState& state)
 
 } // namespace
 
+std::vector<bool> linesOverReturnable(const std::vector<InvoiceFormLine>& lines)
+{
+    std::map<qint64, double> byProduct;
+    for (const InvoiceFormLine& line : lines)
+        byProduct[line.product.id] += line.quantity;
+    std::vector<bool> over;
+    over.reserve(lines.size());
+    for (const InvoiceFormLine& line : lines)
+        over.push_back(line.maxQuantity && byProduct[line.product.id] > *line.maxQuantity);
+    return over;
+}
+
 std::optional<QString> validateInvoiceForm(const InvoiceFormState& state, InvoiceType type,
                                            std::int64_t invoiceTotal)
 {
@@ -106,8 +119,9 @@ std::optional<QString> validateInvoiceForm(const InvoiceFormState& state, Invoic
     for (const InvoiceFormLine& line : state.lines)
         if (!(line.quantity > 0))
             return QStringLiteral("تعداد هر ردیف باید بیشتر از صفر باشد.");
-    for (const InvoiceFormLine& line : state.lines)
-        if (line.maxQuantity && line.quantity > *line.maxQuantity)
+    const std::vector<bool> over = linesOverReturnable(state.lines);
+    for (std::size_t i = 0; i < state.lines.size(); ++i)
+        if (const InvoiceFormLine& line = state.lines[i]; over[i])
             return QStringLiteral(
                        "تعداد برگشتی «%1» نمی‌تواند از %2 بیشتر "
                        "باشد.")

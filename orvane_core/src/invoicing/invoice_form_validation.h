@@ -9,8 +9,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace orvane {
+
+// For each line, whether the lines of its product together pass the line's returnable maximum:
+// two lines of one product share what the original still has to return.
+std::vector<bool> linesOverReturnable(const std::vector<InvoiceFormLine>& lines);
 
 // The message of the first rule the form breaks, ready to show; nothing when it may be saved.
 // The type picks the party wording (supplier for purchases and their returns); invoiceTotal is

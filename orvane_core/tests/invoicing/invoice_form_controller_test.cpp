@@ -211,6 +211,49 @@ TEST_F(InvoiceFormControllerTest, FailedSettingsKeepTheStartingValues)
     }
 }
 
+TEST_F(InvoiceFormControllerTest, FailedSettingsAreToldAndReadAgainOnRequest)
+{
+    setSettingsAnswer(TestResponse(500, R"({"message":"سرور در دسترس نیست."})"));
+    InvoiceFormController& form = openSales();
+    std::vector<InvoiceSettingsLoad> heard;
+    m_subscriptions.push_back(container->listen(
+        invoiceFormControllerProvider(std::nullopt),
+        [&](const auto&, const InvoiceFormState& next) { heard.push_back(next.settings); }));
+    EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loading);
+    awaitSettingsAnswers();
+    EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::failed);
+    EXPECT_EQ(form.settingsError(), QStringLiteral("سرور در دسترس نیست."));
+    EXPECT_FALSE(form.isDirty()) << "a settings answer is not an edit";
+
+    setSettings(R"({"vat_rate_percent": 10, "show_tax_on_invoice": false})");
+    form.reloadSettings();
+    EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loading);
+    EXPECT_EQ(form.settingsError(), std::nullopt);
+    awaitSettingsAnswers(2);
+    EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loaded);
+    EXPECT_EQ(form.chargedVatRate(), 10);
+    EXPECT_FALSE(form.showTax());
+    EXPECT_EQ(heard, (std::vector<InvoiceSettingsLoad>{InvoiceSettingsLoad::failed,
+                                                        InvoiceSettingsLoad::loading,
+                                                        InvoiceSettingsLoad::loaded}))
+        << "each step reaches the form's listeners, so the screen shows the new figures";
+}
+
+TEST_F(InvoiceFormControllerTest, AnAnswerOfAReplacedSettingsReadIsDropped)
+{
+    // The first read fails, but its answer comes after the second read's.
+    script("GET /api/settings/invoicing",
+           TestResponse(500, R"({"message":"خطا"})", "application/json", {},
+                        std::chrono::milliseconds(150)));
+    setSettings(R"({"vat_rate_percent": 7})");
+    InvoiceFormController& form = openSales();
+    form.reloadSettings();
+    awaitSettingsAnswers(2);
+    EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loaded);
+    EXPECT_EQ(form.chargedVatRate(), 7);
+    EXPECT_EQ(form.settingsError(), std::nullopt);
+}
+
 TEST_F(InvoiceFormControllerTest, ShowTaxFollowsTheSettingsUntilTheFormChooses)
 {
     setSettings(R"({"vat_rate_percent": 9, "show_tax_on_invoice": false})");

@@ -454,6 +454,8 @@ TEST_F(InvoiceFormSavingTest, AFailedSaveEndsTheIssueBeforeItsRequest)
 TEST_F(InvoiceFormSavingTest, SubmittingLastsExactlyAsLongAsEachRequest)
 {
     InvoiceFormController& form = readySale();
+    // The settings' arrival is a change of its own that the listener would hear too.
+    awaitSettingsAnswers();
     std::vector<bool> submitting;
     const Subscription watching = container->listen(
         invoiceFormControllerProvider(std::nullopt),

@@ -112,6 +112,7 @@ TEST(InvoiceFormStateCopy, GivenFieldsReplaceEveryValue)
         .paidAmount = 100,
         .mixedSettlement = false,
         .payments = std::vector{row},
+        .settings = InvoiceSettingsLoad::failed,
     });
 
     InvoiceFormState expected;
@@ -131,6 +132,7 @@ TEST(InvoiceFormStateCopy, GivenFieldsReplaceEveryValue)
     expected.original = formOriginal(8);
     expected.paidAmount = 100;
     expected.payments = {row};
+    expected.settings = InvoiceSettingsLoad::failed;
     EXPECT_EQ(copy, expected);
 }
 
@@ -206,6 +208,7 @@ TEST(InvoiceFormStateEquality, EveryFieldCounts)
         {"paid amount", [](InvoiceFormState& s) { s.paidAmount = 40001; }},
         {"mixed settlement", [](InvoiceFormState& s) { s.mixedSettlement = false; }},
         {"payment order", [](InvoiceFormState& s) { std::swap(s.payments[0], s.payments[1]); }},
+        {"settings", [](InvoiceFormState& s) { s.settings = InvoiceSettingsLoad::failed; }},
     };
     for (const auto& c : cases) {
         InvoiceFormState changed = base;

@@ -158,6 +158,21 @@ struct RuleCase
     InvoiceType type = InvoiceType::sales;
 };
 
+TEST(InvoiceFormValidation, LinesOverReturnableAreMarkedByTheirProductsTotal)
+{
+    InvoiceFormLine tea = validationLine(1, QStringLiteral("چای"), 2, 1000);
+    tea.maxQuantity = 3;
+    InvoiceFormLine teaWithoutCap = validationLine(1, QStringLiteral("چای"), 2, 900);
+    const InvoiceFormLine sugar = validationLine(2, QStringLiteral("قند"), 9, 500);
+    EXPECT_EQ(linesOverReturnable({tea, sugar}), (std::vector<bool>{false, false}));
+    // 2 + 2 of tea against 3: the capped line is over, the uncapped one has nothing to pass.
+    EXPECT_EQ(linesOverReturnable({tea, sugar, teaWithoutCap}),
+              (std::vector<bool>{true, false, false}));
+    teaWithoutCap.maxQuantity = 3;
+    EXPECT_EQ(linesOverReturnable({tea, teaWithoutCap}), (std::vector<bool>{true, true}));
+    EXPECT_TRUE(linesOverReturnable({}).empty());
+}
+
 TEST(InvoiceFormValidation, EachRuleAtItsBoundary)
 {
     const RuleCase cases[] = {
@@ -187,6 +202,29 @@ TEST(InvoiceFormValidation, EachRuleAtItsBoundary)
              f.lines[1].maxQuantity = 0.5;
          },
          returnMessage(QStringLiteral("چای"), QStringLiteral("1"))},
+        // Two lines of one product share what the original still has to return.
+        {"two lines of a product together over its maximum",
+         [](InvoiceFormState& f) {
+             f.lines[1] = f.lines[0];
+             f.lines[0].maxQuantity = 3;
+             f.lines[1].maxQuantity = 3;
+         },
+         returnMessage(QStringLiteral("چای"), QStringLiteral("3"))},
+        {"two lines of a product together at its maximum",
+         [](InvoiceFormState& f) {
+             f.lines[1] = f.lines[0];
+             f.lines[0].maxQuantity = 4;
+             f.lines[1].maxQuantity = 4;
+         },
+         std::nullopt},
+        {"a line without a maximum counts towards its product's",
+         [](InvoiceFormState& f) {
+             f.lines[1] = f.lines[0];
+             f.lines[1].maxQuantity = 3;
+         },
+         returnMessage(QStringLiteral("چای"), QStringLiteral("3"))},
+        {"lines of other products do not count",
+         [](InvoiceFormState& f) { f.lines[1].maxQuantity = 1; }, std::nullopt},
         {"part payment of 1", [](InvoiceFormState& f) { f.paidAmount = 1; }, std::nullopt},
         {"negative part payment", [](InvoiceFormState& f) { f.paidAmount = -5; }, kPartPayment},
         {"a part payment of the whole total",

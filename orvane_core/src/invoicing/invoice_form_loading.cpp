@@ -1,0 +1,153 @@
+#include "invoicing/invoice_form_loading.h"
+
+#include "catalog/product_repository.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoicing_exception.h"
+#include "parties/party_repository.h"
+
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+bool isReturnType(InvoiceType type)
+{
+    return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
+}
+
+} // namespace
+
+InvoiceEditRefused::InvoiceEditRefused(QString message)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+{
+}
+
+std::map<qint64, double> returnCaps(const std::vector<ReturnableLine>& returnable,
+                                    const std::vector<InvoiceLine>& returnLines)
+{
+    std::map<qint64, double> caps;
+    for (const ReturnableLine& line : returnable)
+        caps[line.productId] = line.remaining;
+    // An issued return that is revised keeps what it already returns.
+    for (const InvoiceLine& line : returnLines) {
+        if (!line.productId)
+            continue;
+        const auto cap = caps.find(*line.productId);
+        if (cap != caps.end())
+            cap->second += line.quantity;
+    }
+    return caps;
+}
+
+QCoro::Task<InvoiceEditLoad> loadInvoiceForEditing(std::shared_ptr<InvoiceRepository> invoices,
+                                                   std::shared_ptr<PartyRepository> parties,
+                                                   std::shared_ptr<ProductRepository> products,
+                                                   qint64 id, InvoiceType formType)
+{
+    InvoiceEditLoad load;
+    load.invoice = co_await invoices->getInvoice(id);
+    const Invoice& invoice = load.invoice;
+    if (!invoice.canEdit)
+        throw InvoiceEditRefused(invoice.editBlockedReason.value_or(kInvoiceNotEditableText));
+    for (const InvoiceLine& line : invoice.lines)
+        if (!line.productId)
+            throw InvoiceEditRefused(kInvoiceLinesWithoutProductText);
+    if (invoice.lines.empty() || invoice.status == InvoiceStatus::unknown)
+        throw InvoicingException(kInvoiceIncompleteText);
+    // A sales form would save a purchase as a sale.
+    const InvoiceType expected = formType == InvoiceType::unknown ? InvoiceType::sales : formType;
+    if (invoice.type != expected)
+        throw InvoiceEditRefused(kInvoiceOtherTypeText);
+
+    load.party = co_await parties->getParty(invoice.partyId);
+    load.products.reserve(invoice.lines.size());
+    for (const InvoiceLine& line : invoice.lines)
+        load.products.push_back(co_await products->getProduct(*line.productId));
+
+    if (isReturnType(expected) && invoice.original) {
+        const std::vector<ReturnableLine> returnable =
+            co_await invoices->getReturnable(invoice.original->id);
+        // A draft return has not used up anything yet.
+        load.caps = returnCaps(returnable, invoice.status == InvoiceStatus::draft
+                                               ? std::vector<InvoiceLine>{}
+                                               : invoice.lines);
+    }
+    co_return load;
+}
+
+void applyInvoiceToForm(InvoiceFormController& form, const InvoiceEditLoad& load)
+{
+    const Invoice& invoice = load.invoice;
+    const InvoiceType type = form.invoiceType();
+    form.setParty(load.party);
+    form.setDate(invoice.date.date());
+    form.setDueDate(invoice.dueDate ? std::optional<QDate>(invoice.dueDate->date()) : std::nullopt);
+    form.setInvoiceDiscount(invoice.invoiceDiscountAmount,
+                            invoice.invoiceDiscountType.value_or(DiscountType::amount),
+                            invoice.invoiceDiscountPercent.value_or(0));
+    form.setNote(invoice.note.value_or(QString()));
+    form.setShowTax(invoice.showTax);
+    if (type == InvoiceType::purchase)
+        form.setVendorInvoiceNumber(invoice.vendorInvoiceNumber.value_or(QString()));
+    if (type != InvoiceType::sales && invoice.applyVat)
+        form.setApplyVat(*invoice.applyVat);
+    if (isReturnType(type) && invoice.original)
+        form.setOriginal(invoice.original);
+
+    for (std::size_t i = 0; i < invoice.lines.size() && i < load.products.size(); ++i) {
+        const InvoiceLine& line = invoice.lines[i];
+        const DiscountType discountType = line.discountType.value_or(DiscountType::amount);
+        std::optional<double> cap;
+        if (const auto found = load.caps.find(*line.productId); found != load.caps.end())
+            cap = found->second;
+        // A unit price is always given, so no two lines are merged into one.
+        form.addLine(load.products[i],
+                     {.quantity = line.quantity,
+                      .unitPrice = line.unitPrice,
+                      .discount = discountType == DiscountType::percent ? 0 : line.discount,
+                      .discountType = discountType,
+                      .discountPercent = line.discountPercent.value_or(0),
+                      .note = line.note.value_or(QString()),
+                      .isSideCost = line.isSideCost,
+                      .newSalePrice = line.newSalePrice,
+                      .maxQuantity = cap});
+    }
+    form.markPristine();
+}
+
+QCoro::Task<ReturnFill> loadReturnFill(std::shared_ptr<InvoiceRepository> invoices,
+                                       std::shared_ptr<PartyRepository> parties,
+                                       std::shared_ptr<ProductRepository> products,
+                                       Invoice original)
+{
+    ReturnFill fill;
+    const std::vector<ReturnableLine> returnable = co_await invoices->getReturnable(original.id);
+    for (const ReturnableLine& line : returnable)
+        if (line.remaining > 0)
+            fill.lines.push_back(line);
+    if (fill.lines.empty())
+        throw InvoicingException(kAllReturnedText);
+    fill.party = co_await parties->getParty(original.partyId);
+    fill.products.reserve(fill.lines.size());
+    for (const ReturnableLine& line : fill.lines)
+        fill.products.push_back(co_await products->getProduct(line.productId));
+    fill.original = InvoiceOriginalRef{
+        .id = original.id, .number = original.number, .type = original.type, .date = original.date};
+    fill.applyVat = original.taxTotal > 0;
+    co_return fill;
+}
+
+void applyReturnFill(InvoiceFormController& form, const ReturnFill& fill)
+{
+    form.setParty(fill.party);
+    form.setOriginal(fill.original, fill.applyVat);
+    for (int i = static_cast<int>(form.state().lines.size()); i-- > 0;)
+        form.removeLine(i);
+    for (std::size_t i = 0; i < fill.lines.size() && i < fill.products.size(); ++i)
+        form.addLine(fill.products[i], {.quantity = fill.lines[i].remaining,
+                                        .unitPrice = fill.lines[i].unitPrice,
+                                        .maxQuantity = fill.lines[i].remaining});
+}
+
+} // namespace orvane

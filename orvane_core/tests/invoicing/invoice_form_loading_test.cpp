@@ -1,0 +1,267 @@
+#include "catalog/catalog_exception.h"
+#include "invoice_form_test_support.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_form_loading.h"
+#include "invoicing/invoicing_exception.h"
+#include "platform/testing/sync_await.h"
+#include "providers/catalog_providers.h"
+#include "providers/parties_providers.h"
+
+#include <string>
+
+namespace orvane {
+namespace {
+
+using testing::TestResponse;
+
+std::string loadingProductAnswer(qint64 id, const char* name, const char* type = "goods")
+{
+    return R"({"data":{"id":)" + std::to_string(id) + R"(,"type":")" + type + R"(","name":")" +
+           name +
+           R"(","unit":"عدد","sale_price":1000,"purchase_price":600,"is_tax_exempt":false,)"
+           R"("is_active":true}})";
+}
+
+const std::string kLoadingPartyAnswer =
+    R"({"data":{"id":7,"type":"customer","name":"بازرگانی نمونه","is_active":true,)"
+    R"("credit_limit":1000000,"outstanding_balance":700000}})";
+
+// A line of the invoice answers; `extra` goes inside the object.
+std::string loadingLine(qint64 id, const std::string& product, double quantity,
+                        const std::string& extra = {})
+{
+    return R"({"id":)" + std::to_string(id) + R"(,"description":"ردیف","quantity":)" +
+           std::to_string(quantity) + R"(,"unit_price":900,"discount":50,"tax":0,"line_total":0)" +
+           (product.empty() ? std::string() : R"(,"product_id":)" + product) + extra + "}";
+}
+
+std::string loadingInvoice(const std::string& fields, const std::string& lines)
+{
+    return R"({"data":{"id":5,"party_id":7,"date":"2025-03-10","currency":"IRR","subtotal":0,)"
+           R"("discount_total":0,"tax_total":0,"total":0,)" +
+           fields + R"(,"lines":[)" + lines + "]}}";
+}
+
+class InvoiceFormLoadingTest : public testing::InvoiceFormFixture
+{
+protected:
+    InvoiceEditLoad load(InvoiceType type)
+    {
+        return testing::syncAwait(loadInvoiceForEditing(
+            container->read(invoiceRepositoryProvider), container->read(partyRepositoryProvider),
+            container->read(productRepositoryProvider), 5, type));
+    }
+
+    ReturnFill fill(const Invoice& original)
+    {
+        return testing::syncAwait(loadReturnFill(container->read(invoiceRepositoryProvider),
+                                                 container->read(partyRepositoryProvider),
+                                                 container->read(productRepositoryProvider),
+                                                 original));
+    }
+
+    std::vector<std::string> reads() const
+    {
+        std::vector<std::string> paths;
+        for (const testing::TestRequest& request : server.requests())
+            if (request.method == "GET" && request.path != testing::kFormSettingsPath.toStdString())
+                paths.push_back(request.path);
+        return paths;
+    }
+};
+
+TEST(InvoiceReturnCaps, AddWhatTheReturnAlreadyTakesToWhatRemains)
+{
+    const auto returnable = [](qint64 product, double remaining) {
+        ReturnableLine line;
+        line.productId = product;
+        line.remaining = remaining;
+        return line;
+    };
+    const auto own = [](std::optional<qint64> product, double quantity) {
+        InvoiceLine line;
+        line.productId = product;
+        line.quantity = quantity;
+        return line;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<ReturnableLine> returnable;
+        std::vector<InvoiceLine> lines;
+        std::map<qint64, double> caps;
+    } cases[] = {
+        {"a draft takes nothing yet", {returnable(11, 2)}, {}, {{11, 2}}},
+        {"an issued return keeps its 3", {returnable(11, 2)}, {own(11, 3)}, {{11, 5}}},
+        {"two lines of one product both count",
+         {returnable(11, 2)},
+         {own(11, 3), own(11, 1.5)},
+         {{11, 6.5}}},
+        {"a product the original does not list has no cap",
+         {returnable(11, 0)},
+         {own(12, 4), own(std::nullopt, 1)},
+         {{11, 0}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(returnCaps(c.returnable, c.lines), c.caps) << c.name;
+}
+
+TEST_F(InvoiceFormLoadingTest, AnIssuedReturnIsReadInOrderAndWrittenPristineWithItsCaps)
+{
+    script("GET /api/invoices/5",
+           TestResponse(200, loadingInvoice(
+                                 R"("type":"sales_return","status":"issued","can_edit":true,)"
+                                 R"("note":"یادداشت","invoice_discount_amount":100,)"
+                                 R"("apply_vat":false,"original":{"id":3,"number":"12",)"
+                                 R"("type":"sales","date":"2025-03-01"})",
+                                 loadingLine(1, "11", 3) + "," +
+                                     loadingLine(2, "12", 2,
+                                                 R"(,"discount_type":"percent","discount_percent":10)") +
+                                     "," + loadingLine(3, "11", 1, R"(,"note":"شکسته")"))));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+    script("GET /api/products/12", TestResponse(200, loadingProductAnswer(12, "قند")));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+    script("GET /api/invoices/3/returnable",
+           TestResponse(200, R"({"data":[{"product_id":11,"name":"چای","quantity":10,)"
+                             R"("returned":8,"remaining":2,"unit_price":900}]})"));
+
+    const InvoiceEditLoad loaded = load(InvoiceType::salesReturn);
+    EXPECT_EQ(reads(), (std::vector<std::string>{"/api/invoices/5", "/api/parties/7",
+                                                 "/api/products/11", "/api/products/12",
+                                                 "/api/products/11",
+                                                 "/api/invoices/3/returnable"}));
+    EXPECT_EQ(loaded.caps, (std::map<qint64, double>{{11, 6}}));
+
+    InvoiceFormController& form = open(salesReturnFormControllerProvider, 5);
+    applyInvoiceToForm(form, loaded);
+    const InvoiceFormState& state = form.state();
+    EXPECT_FALSE(form.isDirty());
+    ASSERT_TRUE(state.party);
+    EXPECT_EQ(state.party->creditLimit, 1000000);
+    EXPECT_EQ(state.date, QDate(2025, 3, 10));
+    EXPECT_EQ(state.note, QStringLiteral("یادداشت"));
+    EXPECT_EQ(state.invoiceDiscountAmount, 100);
+    EXPECT_EQ(state.applyVat, false);
+    ASSERT_TRUE(state.original);
+    EXPECT_EQ(state.original->id, 3);
+    ASSERT_EQ(state.lines.size(), 3u) << "a given price keeps equal lines apart";
+    EXPECT_EQ(state.lines[0].maxQuantity, 6);
+    EXPECT_EQ(state.lines[1].maxQuantity, std::nullopt);
+    EXPECT_EQ(state.lines[1].discount, 0) << "a percent line keeps its percent only";
+    EXPECT_EQ(state.lines[1].discountPercent, 10);
+    EXPECT_EQ(state.lines[2].maxQuantity, 6);
+    EXPECT_EQ(state.lines[2].note, QStringLiteral("شکسته"));
+    EXPECT_EQ(state.lines[2].discount, 50);
+}
+
+TEST_F(InvoiceFormLoadingTest, RefusedOrIncompleteInvoicesStopBeforeTheirPartyIsRead)
+{
+    const std::string line = loadingLine(1, "11", 1);
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        std::optional<QString> refused;
+        std::optional<QString> failed;
+    } cases[] = {
+        {"not editable, with the server's reason",
+         loadingInvoice(R"("type":"sales","status":"issued","can_edit":false,)"
+                        R"("edit_blocked_reason":"مهلت ویرایش گذشته است.")",
+                        line),
+         QStringLiteral("مهلت ویرایش گذشته است."), std::nullopt},
+        {"not editable, without a reason",
+         loadingInvoice(R"("type":"sales","status":"paid","can_edit":false)", line),
+         kInvoiceNotEditableText, std::nullopt},
+        {"a line without a product",
+         loadingInvoice(R"("type":"sales","status":"draft")", line + "," + loadingLine(2, "", 1)),
+         kInvoiceLinesWithoutProductText, std::nullopt},
+        {"another type than the form's",
+         loadingInvoice(R"("type":"purchase","status":"draft")", line), kInvoiceOtherTypeText,
+         std::nullopt},
+        {"no lines", loadingInvoice(R"("type":"sales","status":"draft")", ""), std::nullopt,
+         kInvoiceIncompleteText},
+        {"a status this program does not know",
+         loadingInvoice(R"("type":"sales","status":"archived","can_edit":true)", line),
+         std::nullopt, kInvoiceIncompleteText},
+    };
+    for (const auto& c : cases) {
+        script("GET /api/invoices/5", TestResponse(200, c.answer));
+        std::optional<QString> refused;
+        std::optional<QString> failed;
+        try {
+            load(InvoiceType::sales);
+        } catch (const InvoiceEditRefused& error) {
+            refused = error.message();
+        } catch (const InvoicingException& error) {
+            failed = error.message();
+        }
+        EXPECT_EQ(refused, c.refused) << c.name;
+        EXPECT_EQ(failed, c.failed) << c.name;
+    }
+    for (const std::string& path : reads())
+        EXPECT_EQ(path, "/api/invoices/5");
+
+    // A product that cannot be read fails the whole load with the catalog's message.
+    script("GET /api/invoices/5",
+           TestResponse(200, loadingInvoice(R"("type":"sales","status":"draft")", line)));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(404, R"({"message":"کالا پیدا نشد."})"));
+    EXPECT_THROW(load(InvoiceType::sales), CatalogException);
+}
+
+TEST_F(InvoiceFormLoadingTest, AReturnIsFilledWithWhatIsLeftAtTheOriginalsPrices)
+{
+    Invoice original;
+    original.id = 3;
+    original.type = InvoiceType::sales;
+    original.number = QStringLiteral("12");
+    original.partyId = 7;
+    original.taxTotal = 90;
+    script("GET /api/invoices/3/returnable",
+           TestResponse(200, R"({"data":[{"product_id":11,"name":"چای","quantity":4,"returned":2,)"
+                             R"("remaining":2,"unit_price":950},{"product_id":12,"name":"قند",)"
+                             R"("quantity":1,"returned":1,"remaining":0,"unit_price":500}]})"));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+
+    const ReturnFill filled = fill(original);
+    EXPECT_EQ(reads(), (std::vector<std::string>{"/api/invoices/3/returnable", "/api/parties/7",
+                                                 "/api/products/11"}));
+    EXPECT_TRUE(filled.applyVat);
+
+    InvoiceFormController& form = open(salesReturnFormControllerProvider);
+    form.addLine(testing::formSugar());
+    form.addLine(testing::formTea(), {.quantity = 5, .unitPrice = 1});
+    applyReturnFill(form, filled);
+    const InvoiceFormState& state = form.state();
+    ASSERT_EQ(state.lines.size(), 1u) << "the lines typed before are replaced";
+    EXPECT_EQ(state.lines[0].product.id, 11);
+    EXPECT_EQ(state.lines[0].quantity, 2);
+    EXPECT_EQ(state.lines[0].maxQuantity, 2);
+    EXPECT_EQ(state.lines[0].unitPrice, 950);
+    EXPECT_EQ(state.original->number, QStringLiteral("12"));
+    EXPECT_EQ(state.applyVat, true);
+    EXPECT_TRUE(form.isDirty()) << "a filled return counts as changed";
+
+    original.taxTotal = 0;
+    script("GET /api/invoices/3/returnable",
+           TestResponse(200, R"({"data":[{"product_id":11,"name":"چای","quantity":4,"returned":2,)"
+                             R"("remaining":2,"unit_price":950}]})"));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+    EXPECT_FALSE(fill(original).applyVat);
+
+    script("GET /api/invoices/3/returnable",
+           TestResponse(200, R"({"data":[{"product_id":12,"name":"قند","quantity":1,)"
+                             R"("returned":1,"remaining":0,"unit_price":500}]})"));
+    try {
+        fill(original);
+        ADD_FAILURE() << "nothing is left to return";
+    } catch (const InvoicingException& error) {
+        EXPECT_EQ(error.message(), kAllReturnedText);
+    }
+}
+
+} // namespace
+} // namespace orvane
