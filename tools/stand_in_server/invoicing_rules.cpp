@@ -396,10 +396,8 @@ std::optional<std::string> editBlockedReason(const Business& business, const Inv
         return std::nullopt;
     if (invoice.status == "cancelled")
         return "فاکتور باطل‌شده قابل ویرایش نیست.";
-    if (invoice.originalInvoiceId || invoice.type == "sales_return" ||
-        invoice.type == "purchase_return")
-        return "برگشتی صادرشده ویرایش نمی‌شود؛ اگر اشتباه است، آن را باطل کنید و دوباره ثبت "
-               "کنید.";
+    // An issued return may be revised like any invoice, within what its original still has
+    // to return (checked when it is saved).
     if (!returnsOf(business, invoice.id, false).empty())
         return "این فاکتور برگشتی دارد و دیگر ویرایش "
                "نمی‌شود.";
