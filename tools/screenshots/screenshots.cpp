@@ -36,6 +36,7 @@
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/import_scene.h"
+#include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
@@ -473,12 +474,30 @@ Scene partyPickerScene(const QString& name,
             {}};
 }
 
+// The invoice form of one type, loaded and filled.
+Scene invoiceFormScene(const QString& name, InvoiceType type)
+{
+    return {name,
+            [type](ProviderContainer&) -> QWidget* {
+                return new screenshots::InvoiceFormScene(type);
+            },
+            [](QWidget* page, ProviderContainer&) {
+                screenshots::InvoiceFormScene::of(page).fill();
+            },
+            {}};
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
     std::vector<Scene> all{
         homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
         homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
+        invoiceFormScene(QStringLiteral("invoice-form-sales"), InvoiceType::sales),
+        invoiceFormScene(QStringLiteral("invoice-form-purchase"), InvoiceType::purchase),
+        invoiceFormScene(QStringLiteral("invoice-form-sales-return"), InvoiceType::salesReturn),
+        invoiceFormScene(QStringLiteral("invoice-form-purchase-return"),
+                         InvoiceType::purchaseReturn),
         invoicesScene(QStringLiteral("invoices")),
         invoicesScene(QStringLiteral("invoices-menu"),
                       [](screenshots::InvoicesScene& scene) -> QWidget* {

@@ -9,6 +9,7 @@
 #include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
+#include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
@@ -206,6 +207,21 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new InvoiceListPage(
                             *c, InvoiceListPage::overdueFromLocation(state.location),
                             InvoiceListPage::tabFromLocation(state.location));
+                    }),
+        Route::page(routes::kInvoiceNew,
+                    [c](const RouteState& state) {
+                        return new InvoiceFormPage(
+                            *c, std::nullopt, InvoiceFormPage::typeFromLocation(state.location),
+                            InvoiceFormPage::originalFromLocation(state.location));
+                    }),
+        Route::page(routes::kInvoiceEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok)
+                            return new QLabel(QStringLiteral("فاکتور پیدا نشد."));
+                        return new InvoiceFormPage(
+                            *c, id, InvoiceFormPage::typeFromLocation(state.location));
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

@@ -1,4 +1,4 @@
-// The sales screen from the program's root against the stand-in server: signed in as the
+// The invoice screens from the program's root against the stand-in server: signed in as the
 // supermarket's owner, the supermarket chosen, "/invoices" paged to its end, narrowed by status, overdue, search and date,
 // the returns tab shown, one invoice cancelled with a reason and another erased by typing its
 // number in Persian digits. And the product picker filling a new sales form with three products,
@@ -10,13 +10,24 @@
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/quick_product_form.h"
+#include "features/barcode/barcode_fields.h"
 #include "features/invoicing/invoice_actions.h"
+#include "features/invoicing/invoice_form_line_rows.h"
+#include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "invoicing/invoice_form_controller.h"
 #include "formatting/latin_digits.h"
+#include "catalog/product_repository.h"
+#include "formatting/quantity_format.h"
+#include "invoicing/accounting_settings_repository.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoice_totals.h"
+#include "invoicing/models/accounting_settings.h"
+#include "providers/catalog_providers.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/router/router.h"
@@ -489,6 +500,122 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
               program().read(moneyFormatterProvider).parseInput(QStringLiteral("250000")));
     // The views chosen, for the form to reopen the picker on the last one.
     EXPECT_EQ(views, (std::vector<ProductPickerSelection>{{false, category}}));
+}
+
+TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
+{
+    signInToTheMarket();
+    // Two products to scan and a third to find by name, with their purchase prices.
+    ProductListQuery active;
+    active.isActive = true;
+    active.type = ProductType::goods;
+    std::vector<Product> scanned;
+    std::optional<Product> searched;
+    for (const Product& product :
+         testing::syncAwait(program().read(productRepositoryProvider)->listProducts(active)).data) {
+        if (!product.barcodes.empty() && scanned.size() < 2)
+            scanned.push_back(product);
+        else if (!searched && product.name.size() > 4)
+            searched = product;
+    }
+    ASSERT_EQ(scanned.size(), 2u);
+    ASSERT_TRUE(searched);
+
+    router().go(newInvoiceRoute(InvoiceType::purchase));
+    awaitLocation(newInvoiceRoute(InvoiceType::purchase));
+    InvoiceFormPage* page = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        page = qobject_cast<InvoiceFormPage*>(router().currentPage());
+        return page && !page->isHydrating();
+    }, 10000));
+    InvoiceFormController& form = page->controller();
+    ASSERT_TRUE(driveUntil([&] { return form.state().settings == InvoiceSettingsLoad::loaded; },
+                           10000));
+
+    // A scanner types each code and ends it with Enter; the field keeps the focus.
+    QLineEdit* barcode = page->barcodeField()->field();
+    ASSERT_TRUE(driveUntil([&] { return barcode->hasFocus(); })) << "a new form starts there";
+    for (const Product& product : scanned) {
+        QTest::keyClicks(barcode, product.barcodes.front());
+        QTest::keyClick(barcode, Qt::Key_Return);
+        ASSERT_TRUE(driveUntil([&] {
+            return !page->barcodeField()->isBusy() && page->barcodeField()->feedback() &&
+                   page->barcodeField()->feedback()->message.startsWith(product.name);
+        }, 10000));
+    }
+    // Then a search by name, taken with Enter.
+    QLineEdit* search = page->productSearchField();
+    search->setFocus();
+    testing::typeText(search, searched->name);
+    ASSERT_TRUE(driveUntil([&] {
+        return std::any_of(page->searchResults().begin(), page->searchResults().end(),
+                           [&](const Product& p) { return p.id == searched->id; });
+    }, 10000));
+    processEvents(3);
+    if (page->searchResults().front().id == searched->id)
+        QTest::keyClick(search, Qt::Key_Return);
+    else
+        click(InvoiceFormPage::searchResultKey(searched->id));
+    processEvents(5);
+
+    const InvoiceFormState& state = form.state();
+    ASSERT_EQ(state.lines.size(), 3u);
+    // What the form holds must be what a purchase of these three at their purchase prices,
+    // one of each, comes to at the business's VAT rate.
+    const AccountingSettings settings =
+        testing::syncAwait(program().read(accountingSettingsRepositoryProvider)->getSettings());
+    std::vector<InvoiceTotalsLineInput> expected;
+    for (const Product& product : {scanned[0], scanned[1], *searched})
+        expected.push_back({product, 1, product.purchasePrice.value_or(0)});
+    const InvoiceTotals engine = calculateInvoiceTotals(
+        expected, settings.vatEnabled ? settings.vatRatePercent : 0.0);
+    EXPECT_EQ(form.totals(), engine);
+    EXPECT_GT(engine.total, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(page->lineRows()->row(i)->quantityField()->text(), QStringLiteral("1"));
+
+    // An issued sales return of one unit, opened again for revision: its line may carry what
+    // the original still has to return plus the unit it already returns.
+    const std::vector<Invoice> sales = onServer(InvoiceType::sales);
+    const auto original = std::find_if(sales.begin(), sales.end(), [](const Invoice& i) {
+        return i.canReturn && i.status != InvoiceStatus::draft;
+    });
+    ASSERT_NE(original, sales.end());
+    const std::vector<ReturnableLine> before =
+        testing::syncAwait(repository().getReturnable(original->id));
+    const auto line = std::find_if(before.begin(), before.end(),
+                                   [](const ReturnableLine& r) { return r.remaining >= 1; });
+    ASSERT_NE(line, before.end());
+    InvoiceLineInput input;
+    input.productId = line->productId;
+    input.quantity = 1;
+    input.unitPrice = line->unitPrice;
+    InvoiceCreateOptions options;
+    options.type = InvoiceType::salesReturn;
+    options.originalInvoiceId = original->id;
+    const Invoice made = testing::syncAwait(repository().createInvoice(
+        original->partyId, QDate::currentDate(), std::nullopt, {input}, {}, std::nullopt, options));
+    const Invoice issued = testing::syncAwait(repository().issueInvoice(made.id));
+    ASSERT_TRUE(issued.canEdit);
+
+    router().go(editInvoiceRoute(issued));
+    ASSERT_TRUE(driveUntil([&] {
+        page = qobject_cast<InvoiceFormPage*>(router().currentPage());
+        return page && page->invoiceId() == issued.id && !page->isHydrating();
+    }, 10000));
+    ASSERT_EQ(page->loadError(), std::nullopt);
+    EXPECT_TRUE(page->revising());
+    ASSERT_EQ(page->lineRows()->count(), 1);
+    const double cap = line->remaining; // less the unit this return took, plus that unit
+    EXPECT_EQ(page->controller().state().lines[0].maxQuantity, cap);
+    const QList<QLabel*> labels = page->lineRows()->row(0)->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+        return label->isVisible() && label->text() == QStringLiteral("حداکثر: ") + formatQuantity(cap);
+    }));
+    EXPECT_FALSE(page->controller().isDirty());
+    EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey))
+        << "a return tied to its original adds no products";
+    EXPECT_FALSE(page->productSearchField()->isVisibleTo(page));
 }
 
 } // namespace

@@ -1,0 +1,185 @@
+// The invoice form over a draft sale of 500 lines on the in-process stand-in server, signed in as
+// the demo supermarket's owner: opening it for editing (the invoice, its party and each line's
+// product read one after the other, the form written and its first frame laid out and painted),
+// then a digit typed into one quantity field and repainted. Prints, in milliseconds as
+// median/95th percentile/worst: "lines=500 open_ms=… keystroke_ms=…" (targets: open under 300,
+// a keystroke within one 16 ms frame). Usage: [runs (default 5)].
+
+#include "app/app_fonts.h"
+#include "app/theme_application.h"
+#include "auth/auth_controller.h"
+#include "catalog/product_repository.h"
+#include "features/invoicing/invoice_form_line_rows.h"
+#include "features/invoicing/invoice_form_page.h"
+#include "invoicing/invoice_repository.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "providers/invoicing_providers.h"
+#include "support/local_scope.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+
+constexpr int kLines = 500;
+
+bool settle(const std::function<bool()>& done, int limitMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    auto done = std::make_shared<bool>(false);
+    runDetached([](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out,
+                   std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        try {
+            out->emplace(co_await std::move(inner));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        *finished = true;
+    }(std::move(task), result, done));
+    settle([done] { return *done; });
+    return *result;
+}
+
+QString spread(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
+    return QStringLiteral("%1/%2/%3")
+        .arg(at(0.5), 0, 'f', 2)
+        .arg(at(0.95), 0, 'f', 2)
+        .arg(values.back(), 0, 'f', 2);
+}
+
+double frameAfter(QElapsedTimer& timer, QWidget* page)
+{
+    QCoreApplication::processEvents();
+    page->grab(QRect(0, 0, 1, 1)); // the frame: layout of what changed, then paint
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
+    QApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
+    applyOrvaneTheme(app, buildOrvaneTheme());
+
+    testing::RecordingStandIn standIn;
+    ProviderContainer container(testing::localScopeOverrides(standIn.baseUrl()));
+    AuthController& session = container.read(authControllerProvider.notifier());
+    runDetached(session.login(QString::fromUtf8(standin::kMarketOwnerMobile),
+                              QString::fromUtf8(standin::kMarketOwnerPassword)));
+    settle([&] {
+        return std::holds_alternative<AuthAuthenticated>(container.read(authControllerProvider));
+    });
+    const AuthState signedIn = container.read(authControllerProvider);
+    for (const Tenant& tenant : std::get<AuthAuthenticated>(signedIn).tenants)
+        if (tenant.name == QStringLiteral("سوپرمارکت برادران رضایی"))
+            runDetached(session.switchTenant(tenant.id));
+    settle([&] {
+        const AuthState now = container.read(authControllerProvider);
+        const auto* in = std::get_if<AuthAuthenticated>(&now);
+        return in && in->activeTenantId && *in->activeTenantId != 0;
+    });
+
+    // A draft of 500 lines over the demo's active goods, each at its own price.
+    ProductListQuery goods;
+    goods.isActive = true;
+    goods.type = ProductType::goods;
+    const std::optional<ProductPage> products =
+        awaitTask(container.read(productRepositoryProvider)->listProducts(goods));
+    InvoiceListQuery sales;
+    sales.type = InvoiceType::sales;
+    const std::optional<InvoicePage> existing =
+        awaitTask(container.read(invoiceRepositoryProvider)->listInvoices(sales));
+    if (!products || products->data.empty() || !existing || existing->data.empty()) {
+        std::fprintf(stderr, "the stand-in has no products or sales\n");
+        return 1;
+    }
+    std::vector<InvoiceLineInput> lines;
+    for (int i = 0; i < kLines; ++i) {
+        InvoiceLineInput line;
+        line.productId = products->data[size_t(i) % products->data.size()].id;
+        line.quantity = 1 + i % 7;
+        line.unitPrice = 100'000 + i * 1'000;
+        lines.push_back(line);
+    }
+    const std::optional<Invoice> draft = awaitTask(container.read(invoiceRepositoryProvider)
+                                                       ->createInvoice(existing->data.front().partyId,
+                                                                       QDate::currentDate(),
+                                                                       std::nullopt, lines, {},
+                                                                       std::nullopt));
+    if (!draft) {
+        std::fprintf(stderr, "the draft was not made\n");
+        return 1;
+    }
+
+    std::vector<double> opens;
+    std::vector<double> keystrokes;
+    for (int run = 0; run < runs; ++run) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        window.resize(1280, 800);
+        window.show();
+        QCoreApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        auto* page = new InvoiceFormPage(container, draft->id, InvoiceType::sales, std::nullopt,
+                                         &window);
+        layout->addWidget(page);
+        settle([&] { return !page->isHydrating(); });
+        opens.push_back(frameAfter(timer, page));
+        if (page->loadError() || page->lineRows()->count() != kLines) {
+            std::fprintf(stderr, "the form showed %d rows: %s\n", page->lineRows()->count(),
+                         qPrintable(page->loadError().value_or(QString())));
+            return 1;
+        }
+
+        QLineEdit* quantity = page->lineRows()->row(kLines / 2)->quantityField();
+        quantity->setFocus();
+        quantity->end(false);
+        for (const char digit : {'2', '5', '1'}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (digit - '0'), Qt::NoModifier,
+                            QString(QChar::fromLatin1(digit)));
+            QElapsedTimer key;
+            key.start();
+            QApplication::sendEvent(quantity, &press);
+            keystrokes.push_back(frameAfter(key, page));
+        }
+        delete page;
+        QCoreApplication::processEvents();
+    }
+    std::printf("lines=%d runs=%d open_ms=%s keystroke_ms=%s\n", kLines, runs,
+                qPrintable(spread(opens)), qPrintable(spread(keystrokes)));
+    standIn.server().stop();
+    return 0;
+}

@@ -1,0 +1,509 @@
+#include "features/invoicing/invoice_form_line_rows.h"
+
+#include "app/theme_application.h"
+#include "features/auth/sign_in_parts.h"
+#include "formatting/currency_unit.h"
+#include "formatting/latin_digits.h"
+#include "formatting/quantity_format.h"
+#include "formatting/thousands_separator_input_formatter.h"
+#include "invoicing/invoice_form_controller.h"
+#include "widgets/flow_layout.h"
+#include "widgets/material_icons.h"
+#include "widgets/stock_warning_color.h"
+#include "widgets/text_input_filter.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+const QString kLineTotalPrefix = QStringLiteral("جمع ردیف: ");
+const QString kLandedCostPrefix =
+    QStringLiteral("بهای تمام‌شده‌ی هر واحد با هزینه جانبی: ");
+const QString kNewSalePriceLabel = QStringLiteral("قیمت فروش جدید");
+const QString kNoteLabel =
+    QStringLiteral("توضیحات ردیف (روی فاکتور دیده می‌شود)");
+const QString kSideCostChipText = QStringLiteral("هزینه جانبی");
+
+QToolButton* lineIconButton(const QString& key, const QString& tooltip, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(20, 20));
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+QLineEdit* lineNumberField(const QString& key, const QString& label, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(key);
+    field->setAccessibleName(label);
+    field->setLayoutDirection(Qt::LeftToRight);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
+
+QLabel* lineSmallLabel(QWidget* parent, int lines)
+{
+    auto* label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
+    label->setMaximumHeight(QFontMetrics(label->font()).lineSpacing() * lines + 4);
+    return label;
+}
+
+// The caption above, the field with its unit after it.
+QWidget* lineFieldBox(const QString& caption, QLineEdit* field, const QString& suffix, int width,
+                      QLabel** suffixLabel, QVBoxLayout** below, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldCaption(caption, box));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
+    field->setParent(box);
+    row->addWidget(field, 1);
+    auto* unit = new QLabel(suffix, box);
+    unit->setProperty("orvaneTone", QStringLiteral("variant"));
+    unit->setVisible(!suffix.isEmpty());
+    row->addWidget(unit);
+    column->addLayout(row);
+    box->setFixedWidth(width);
+    if (suffixLabel)
+        *suffixLabel = unit;
+    if (below)
+        *below = column;
+    return box;
+}
+
+void setLineText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+} // namespace
+
+QString invoiceQuantityText(double quantity)
+{
+    if (quantity == static_cast<double>(static_cast<qint64>(quantity)))
+        return QString::number(static_cast<qint64>(quantity));
+    return QString::number(quantity, 'f', QLocale::FloatingPointShortest);
+}
+
+double invoiceQuantityOf(const QString& text)
+{
+    bool ok = false;
+    const double value = toLatinDigits(text).trimmed().toDouble(&ok);
+    return ok ? value : 0;
+}
+
+std::optional<QString> invoiceDiscountHelper(std::int64_t base, std::int64_t discount,
+                                             DiscountType type, const MoneyFormatter& money)
+{
+    if (discount == 0)
+        return std::nullopt;
+    if (type == DiscountType::percent)
+        return QStringLiteral("= ") + money.formatWithUnit(discount);
+    if (base <= 0)
+        return std::nullopt;
+    return QStringLiteral("≈ ") +
+           formatPercent(static_cast<double>(discount) * 100.0 / static_cast<double>(base)) +
+           QStringLiteral("٪");
+}
+
+QString InvoiceLineRow::key(int index)
+{
+    return QStringLiteral("invoice-form-line-%1").arg(index);
+}
+
+QString InvoiceLineRow::partKey(int index, const char* part)
+{
+    return key(index) + u'-' + QLatin1String(part);
+}
+
+InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
+                               QWidget* parent)
+    : QFrame(parent), m_form(form), m_type(type), m_money(money)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(12, 10, 12, 12);
+    m_column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(4);
+    m_chipSlot = new QWidget(this);
+    auto* chips = new FlowLayout(m_chipSlot, 6);
+    chips->setCentresLines(true);
+    m_name = new QLabel(m_chipSlot);
+    m_name->setFont(theme.font(TextRole::titleSmall));
+    chips->addWidget(m_name);
+    header->addWidget(m_chipSlot, 1);
+    if (m_type == InvoiceType::purchase) {
+        m_newSalePriceToggle = lineIconButton({}, kNewSalePriceLabel, this);
+        connect(m_newSalePriceToggle, &QToolButton::clicked, this, [this] {
+            m_newSalePriceOpen = !m_newSalePriceOpen;
+            refreshToggles(m_line);
+            if (m_newSalePriceOpen && m_newSalePrice)
+                m_newSalePrice->setFocus(Qt::TabFocusReason);
+        });
+        header->addWidget(m_newSalePriceToggle, 0, Qt::AlignTop);
+    }
+    m_noteToggle = lineIconButton({}, QStringLiteral("توضیحات ردیف"), this);
+    connect(m_noteToggle, &QToolButton::clicked, this, [this] {
+        m_noteOpen = !m_noteOpen;
+        refreshToggles(m_line);
+        if (m_noteOpen && m_note)
+            m_note->setFocus(Qt::TabFocusReason);
+    });
+    header->addWidget(m_noteToggle, 0, Qt::AlignTop);
+    m_remove = lineIconButton({}, QStringLiteral("حذف"), this);
+    m_remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 20));
+    connect(m_remove, &QToolButton::clicked, this, [this] { m_form.removeLine(m_index); });
+    header->addWidget(m_remove, 0, Qt::AlignTop);
+    m_column->addLayout(header);
+
+    auto* fields = new QWidget(this);
+    auto* flow = new FlowLayout(fields, 12, 12);
+    m_quantity = lineNumberField({}, kQuantityLabel, nullptr);
+    installInputFilters(m_quantity, {latinDigitsInputFormatter});
+    QVBoxLayout* quantityColumn = nullptr;
+    m_quantityBox = lineFieldBox(kQuantityLabel, m_quantity, {}, kQuantityWidth, &m_quantityUnit,
+                                 &quantityColumn, fields);
+    m_quantityError = errorLine(m_quantityBox, Qt::AlignLeading);
+    quantityColumn->addWidget(m_quantityError);
+    m_quantityHelper = lineSmallLabel(m_quantityBox, 2);
+    m_quantityHelper->hide();
+    quantityColumn->addWidget(m_quantityHelper);
+    connect(m_quantity, &QLineEdit::textEdited, this, &InvoiceLineRow::quantityEdited);
+    m_quantity->installEventFilter(this);
+    flow->addWidget(m_quantityBox);
+
+    m_unitPrice = lineNumberField({}, kUnitPriceLabel, nullptr);
+    installInputFilters(m_unitPrice, {thousandsSeparatorInputFormatter});
+    m_unitPriceBox = lineFieldBox(kUnitPriceLabel, m_unitPrice, currencyUnitLabel(m_money.unit()),
+                                  kUnitPriceWidth, nullptr, nullptr, fields);
+    connect(m_unitPrice, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::int64_t price = m_money.parseInput(text).value_or(0);
+        m_line.unitPrice = price;
+        m_form.updateLine(m_index, {.unitPrice = price});
+    });
+    flow->addWidget(m_unitPriceBox);
+    m_column->addWidget(fields);
+
+    m_total = new QLabel(this);
+    m_total->setFont(theme.font(TextRole::bodyMedium));
+    m_column->addWidget(m_total);
+}
+
+void InvoiceLineRow::rename(int index)
+{
+    setObjectName(key(index));
+    m_quantity->setObjectName(partKey(index, "quantity-field"));
+    m_unitPrice->setObjectName(partKey(index, "unit-price-field"));
+    m_total->setObjectName(partKey(index, "total"));
+    m_noteToggle->setObjectName(partKey(index, "note-toggle"));
+    m_remove->setObjectName(partKey(index, "remove"));
+    if (m_newSalePriceToggle)
+        m_newSalePriceToggle->setObjectName(partKey(index, "new-sale-price-toggle"));
+    if (m_sideCostChip)
+        m_sideCostChip->setObjectName(partKey(index, "side-cost-chip"));
+    if (m_landedCost)
+        m_landedCost->setObjectName(partKey(index, "landed-cost"));
+    if (m_newSalePrice)
+        m_newSalePrice->setObjectName(partKey(index, "new-sale-price-field"));
+    if (m_note)
+        m_note->setObjectName(partKey(index, "note-field"));
+}
+
+void InvoiceLineRow::show(int index, const InvoiceFormLine& line, const InvoiceLineView& view,
+                          bool fresh)
+{
+    if (index != m_index) {
+        m_index = index;
+        rename(index);
+    }
+    if (fresh) {
+        m_noteOpen = !line.note.isEmpty();
+        m_newSalePriceOpen = line.newSalePrice.has_value();
+        setLineText(m_name, line.product.name);
+        m_quantityUnit->setText(line.product.unit);
+        m_quantityUnit->setVisible(!line.product.unit.isEmpty());
+        if (line.isSideCost && !m_sideCostChip) {
+            m_sideCostChip = new QLabel(kSideCostChipText, m_chipSlot);
+            m_sideCostChip->setObjectName(partKey(index, "side-cost-chip"));
+            m_sideCostChip->setProperty("orvaneTone", QStringLiteral("variant"));
+            m_sideCostChip->setFont(currentOrvaneTheme().font(TextRole::labelSmall));
+            m_chipSlot->layout()->addWidget(m_sideCostChip);
+        }
+        if (m_sideCostChip)
+            m_sideCostChip->setVisible(line.isSideCost);
+    }
+    refreshTexts(line, fresh);
+    refreshFigures(line, view);
+    m_line = line;
+    refreshToggles(line);
+}
+
+void InvoiceLineRow::refreshTexts(const InvoiceFormLine& line, bool fresh)
+{
+    if (fresh || invoiceQuantityOf(m_quantity->text()) != line.quantity) {
+        m_quantity->setText(invoiceQuantityText(line.quantity));
+        m_quantity->deselect();
+    }
+    if (fresh || (m_money.parseInput(m_unitPrice->text()).value_or(0) != line.unitPrice &&
+                  m_unitPrice->text() != m_money.inputText(line.unitPrice)))
+        m_unitPrice->setText(m_money.inputText(line.unitPrice));
+    if (m_newSalePrice) {
+        const QString wanted =
+            line.newSalePrice ? m_money.inputText(*line.newSalePrice) : QString();
+        if (fresh || (m_money.parseInput(m_newSalePrice->text()) != line.newSalePrice &&
+                      m_newSalePrice->text() != wanted))
+            m_newSalePrice->setText(wanted);
+    }
+    if (m_note && m_note->toPlainText() != line.note)
+        m_note->setPlainText(line.note);
+}
+
+void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLineView& view)
+{
+    std::optional<QString> error;
+    if (!(line.quantity > 0))
+        error = kInvalidText;
+    else if (view.overReturnable)
+        error = kOverReturnableText;
+    setErrorText(m_quantityError, error.value_or(QString()));
+    m_quantity->setProperty("orvaneError", error.has_value());
+
+    std::optional<QString> helper;
+    if (line.maxQuantity)
+        helper = QStringLiteral("حداکثر: ") + formatQuantity(*line.maxQuantity);
+    else if (m_type == InvoiceType::sales && line.product.trackStock &&
+             line.quantity > line.product.stockQuantity.value_or(0))
+        helper =
+            QStringLiteral("موجودی: ") + formatQuantity(line.product.stockQuantity.value_or(0));
+    if (helper) {
+        setLineText(m_quantityHelper, *helper);
+        QPalette palette = m_quantityHelper->palette();
+        palette.setColor(QPalette::WindowText, stockWarningColor());
+        m_quantityHelper->setPalette(palette);
+    }
+    m_quantityHelper->setVisible(helper.has_value());
+
+    setLineText(m_total, kLineTotalPrefix +
+                             m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount));
+
+    if (view.landedUnitCost && !m_landedCost) {
+        m_landedCost = new QLabel(this);
+        m_landedCost->setObjectName(partKey(m_index, "landed-cost"));
+        QPalette palette = m_landedCost->palette();
+        palette.setColor(QPalette::WindowText, currentOrvaneTheme().scheme.primary);
+        m_landedCost->setPalette(palette);
+        m_column->insertWidget(m_column->indexOf(m_total) + 1, m_landedCost);
+    }
+    if (m_landedCost) {
+        if (view.landedUnitCost)
+            setLineText(m_landedCost,
+                        kLandedCostPrefix + m_money.formatWithUnit(*view.landedUnitCost));
+        m_landedCost->setVisible(view.landedUnitCost.has_value());
+    }
+}
+
+void InvoiceLineRow::refreshToggles(const InvoiceFormLine& line)
+{
+    const QColor iconColor = currentOrvaneTheme().scheme.onSurfaceVariant;
+    const bool goods = line.product.type == ProductType::goods;
+    if (m_newSalePriceToggle) {
+        m_newSalePriceToggle->setVisible(goods);
+        const bool filled = m_newSalePriceOpen || line.newSalePrice.has_value();
+        m_newSalePriceToggle->setIcon(materialIcon(
+            filled ? QStringLiteral("sell") : QStringLiteral("sell_outlined"), iconColor, 20));
+    }
+    const bool showNewSalePrice =
+        m_type == InvoiceType::purchase && (m_newSalePriceOpen || line.newSalePrice.has_value());
+    if (showNewSalePrice)
+        ensureNewSalePriceField();
+    if (m_newSalePriceBox)
+        m_newSalePriceBox->setVisible(showNewSalePrice);
+
+    const bool noteFilled = m_noteOpen || !line.note.isEmpty();
+    m_noteToggle->setIcon(materialIcon(noteFilled ? QStringLiteral("sticky_note_2")
+                                                  : QStringLiteral("sticky_note_2_outlined"),
+                                       iconColor, 20));
+    if (m_noteOpen)
+        ensureNoteField();
+    if (m_noteBox)
+        m_noteBox->setVisible(m_noteOpen);
+}
+
+void InvoiceLineRow::ensureNewSalePriceField()
+{
+    if (m_newSalePriceBox)
+        return;
+    m_newSalePrice =
+        lineNumberField(partKey(m_index, "new-sale-price-field"), kNewSalePriceLabel, nullptr);
+    installInputFilters(m_newSalePrice, {thousandsSeparatorInputFormatter});
+    QVBoxLayout* below = nullptr;
+    m_newSalePriceBox =
+        lineFieldBox(kNewSalePriceLabel, m_newSalePrice, currencyUnitLabel(m_money.unit()),
+                     kNewSalePriceWidth, nullptr, &below, this);
+    m_newSalePriceHelper = lineSmallLabel(m_newSalePriceBox, 2);
+    m_newSalePriceHelper->setProperty("orvaneTone", QStringLiteral("variant"));
+    below->addWidget(m_newSalePriceHelper);
+    if (m_line.newSalePrice)
+        m_newSalePrice->setText(m_money.inputText(*m_line.newSalePrice));
+    connect(m_newSalePrice, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const std::optional<std::int64_t> price = m_money.parseInput(text);
+        m_line.newSalePrice = price;
+        m_form.setLineNewSalePrice(m_index, price);
+    });
+    m_column->insertWidget(m_column->indexOf(m_total) + (m_landedCost ? 2 : 1), m_newSalePriceBox);
+    QWidget::setTabOrder(m_unitPrice, m_newSalePrice);
+    m_newSalePriceHelper->setText(
+        QStringLiteral(
+            "با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
+        m_money.formatWithUnit(m_line.product.salePrice) + u')');
+}
+
+void InvoiceLineRow::ensureNoteField()
+{
+    if (m_noteBox)
+        return;
+    m_noteBox = new QWidget(this);
+    auto* column = new QVBoxLayout(m_noteBox);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldCaption(kNoteLabel, m_noteBox));
+    m_note = new QPlainTextEdit(m_noteBox);
+    m_note->setObjectName(partKey(m_index, "note-field"));
+    m_note->setAccessibleName(kNoteLabel);
+    m_note->setTabChangesFocus(true);
+    m_note->setFixedHeight(QFontMetrics(m_note->font()).lineSpacing() * 3 + 16);
+    m_note->setPlainText(m_line.note);
+    connect(m_note, &QPlainTextEdit::textChanged, this, [this] {
+        QString text = m_note->toPlainText();
+        if (text.size() > kNoteMaxLength) {
+            text.truncate(kNoteMaxLength);
+            m_note->setPlainText(text);
+            m_note->moveCursor(QTextCursor::End);
+            return;
+        }
+        if (text == m_line.note)
+            return;
+        m_line.note = text;
+        m_form.updateLine(m_index, {.note = text});
+    });
+    column->addWidget(m_note);
+    m_column->addWidget(m_noteBox);
+}
+
+void InvoiceLineRow::paintEvent(QPaintEvent*)
+{
+    // Painted, not styled: a style sheet per row would be parsed for every row of a long invoice.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(currentOrvaneTheme().scheme.outlineVariant, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+QWidget* InvoiceLineRow::lastFocusable() const
+{
+    if (m_noteBox && m_noteBox->isVisibleTo(this))
+        return m_note;
+    if (m_newSalePriceBox && m_newSalePriceBox->isVisibleTo(this))
+        return m_newSalePrice;
+    return m_unitPrice;
+}
+
+void InvoiceLineRow::quantityEdited(const QString& text)
+{
+    const double quantity = invoiceQuantityOf(text);
+    m_line.quantity = quantity;
+    m_form.updateLine(m_index, {.quantity = quantity});
+}
+
+void InvoiceLineRow::quantityLeft()
+{
+    const std::vector<InvoiceFormLine>& lines = m_form.state().lines;
+    if (m_index < 0 || static_cast<std::size_t>(m_index) >= lines.size())
+        return;
+    if (lines[static_cast<std::size_t>(m_index)].quantity > 0)
+        return;
+    m_quantity->setText(invoiceQuantityText(1));
+    m_quantity->deselect();
+    m_form.updateLine(m_index, {.quantity = 1.0});
+}
+
+bool InvoiceLineRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_quantity && event->type() == QEvent::FocusOut)
+        quantityLeft();
+    return QFrame::eventFilter(watched, event);
+}
+
+InvoiceLineRows::InvoiceLineRows(InvoiceFormController& form, InvoiceType type,
+                                 MoneyFormatter money, QWidget* parent)
+    : QWidget(parent), m_form(form), m_type(type), m_money(money)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(12);
+}
+
+InvoiceLineRow* InvoiceLineRows::row(int index) const
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size())
+        return nullptr;
+    return m_rows[static_cast<std::size_t>(index)];
+}
+
+void InvoiceLineRows::sync(const std::vector<InvoiceFormLine>& lines,
+                           const std::vector<InvoiceLineView>& views)
+{
+    const bool countChanged = lines.size() != m_rows.size();
+    while (m_rows.size() > lines.size()) {
+        // Deleted later: the row may be the one whose remove button is being pressed.
+        InvoiceLineRow* gone = m_rows.back();
+        m_rows.pop_back();
+        m_shown.pop_back();
+        gone->hide();
+        m_column->removeWidget(gone);
+        gone->deleteLater();
+    }
+    while (m_rows.size() < lines.size()) {
+        auto* row = new InvoiceLineRow(m_form, m_type, m_money, this);
+        m_column->addWidget(row);
+        m_rows.push_back(row);
+        m_shown.emplace_back(-1, false);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::pair<qint64, bool> identity{lines[i].product.id, lines[i].isSideCost};
+        const bool fresh = countChanged || m_shown[i] != identity;
+        m_shown[i] = identity;
+        m_rows[i]->show(static_cast<int>(i), lines[i],
+                        i < views.size() ? views[i] : InvoiceLineView{}, fresh);
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,158 @@
+#pragma once
+
+// The line rows of the invoice form: one bordered row per form line with its quantity, unit
+// price, discount, total, landed cost, new sale price and note. Every edit goes to the form
+// controller at once; a row shows what the controller holds. Rows are kept and reused by
+// position: a text follows its line whenever the line holds a value the text does not read as,
+// so a text never shows a value of another line (lines replaced by others of the same number
+// included), while a text being typed that reads as the line's value is left alone.
+
+#include "formatting/money_format.h"
+#include "invoicing/invoice_form_state.h"
+#include "invoicing/invoice_totals.h"
+#include "invoicing/models/invoice_enums.h"
+
+#include <QFrame>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+class InvoiceFormController;
+
+// A whole quantity as an integer (2), any other as the shortest decimal that reads back the
+// same (1.5); Latin digits.
+QString invoiceQuantityText(double quantity);
+// The typed quantity: digits of any script, trimmed; 0 when it does not read.
+double invoiceQuantityOf(const QString& text);
+
+// The helper under a discount field: "= amount" for a percent, "≈ percent٪" for an amount.
+std::optional<QString> invoiceDiscountHelper(std::int64_t base, std::int64_t discount,
+                                             DiscountType type, const MoneyFormatter& money);
+
+// What one row shows besides its line.
+struct InvoiceLineView
+{
+    InvoiceLineTotals totals{};
+    // The product's lines together pass the returnable maximum.
+    bool overReturnable = false;
+    std::optional<std::int64_t> landedUnitCost = std::nullopt;
+};
+
+class InvoiceLineRow : public QFrame
+{
+    Q_OBJECT
+
+public:
+    // "invoice-form-line-<index>" and its parts "invoice-form-line-<index>-<part>".
+    static QString key(int index);
+    static QString partKey(int index, const char* part);
+
+    static inline const QString kQuantityLabel = QStringLiteral("تعداد");
+    static inline const QString kUnitPriceLabel = QStringLiteral("قیمت واحد");
+    static inline const QString kInvalidText = QStringLiteral("نامعتبر");
+    static inline const QString kOverReturnableText =
+        QStringLiteral("بیشتر از مانده‌ی قابل برگشت");
+    static constexpr int kQuantityWidth = 120;
+    static constexpr int kUnitPriceWidth = 160;
+    static constexpr int kNewSalePriceWidth = 260;
+    static constexpr int kNoteMaxLength = 500;
+
+    InvoiceLineRow(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
+                   QWidget* parent = nullptr);
+
+    // Shows the line at `index`. A fresh line (another line took this place) resets the note
+    // and new-sale-price toggles to shown exactly when the line has a value for them.
+    void show(int index, const InvoiceFormLine& line, const InvoiceLineView& view, bool fresh);
+
+    int index() const { return m_index; }
+    QLineEdit* quantityField() const { return m_quantity; }
+    QLineEdit* unitPriceField() const { return m_unitPrice; }
+    // Null until the field is first shown.
+    QLineEdit* newSalePriceField() const { return m_newSalePrice; }
+    QPlainTextEdit* noteField() const { return m_note; }
+    bool isNoteOpen() const { return m_noteOpen; }
+    bool isNewSalePriceOpen() const { return m_newSalePriceOpen; }
+    // The last widget of the row that takes the keyboard focus, for the form's Tab order.
+    QWidget* lastFocusable() const;
+
+private:
+    void rename(int index);
+    void refreshTexts(const InvoiceFormLine& line, bool fresh);
+    void refreshFigures(const InvoiceFormLine& line, const InvoiceLineView& view);
+    void refreshToggles(const InvoiceFormLine& line);
+    void quantityEdited(const QString& text);
+    void quantityLeft();
+    void ensureNewSalePriceField();
+    void ensureNoteField();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+    InvoiceFormController& m_form;
+    InvoiceType m_type;
+    MoneyFormatter m_money;
+    int m_index = -1;
+    InvoiceFormLine m_line;
+    bool m_noteOpen = false;
+    bool m_newSalePriceOpen = false;
+
+    QLabel* m_name = nullptr;
+    QWidget* m_chipSlot = nullptr;
+    QLabel* m_sideCostChip = nullptr;
+    QToolButton* m_newSalePriceToggle = nullptr;
+    QToolButton* m_noteToggle = nullptr;
+    QToolButton* m_remove = nullptr;
+    QWidget* m_quantityBox = nullptr;
+    QLineEdit* m_quantity = nullptr;
+    QLabel* m_quantityUnit = nullptr;
+    QLabel* m_quantityError = nullptr;
+    QLabel* m_quantityHelper = nullptr;
+    QWidget* m_unitPriceBox = nullptr;
+    QLineEdit* m_unitPrice = nullptr;
+    QLabel* m_total = nullptr;
+    QLabel* m_landedCost = nullptr;
+    QWidget* m_newSalePriceBox = nullptr;
+    QLineEdit* m_newSalePrice = nullptr;
+    QLabel* m_newSalePriceHelper = nullptr;
+    QWidget* m_noteBox = nullptr;
+    QPlainTextEdit* m_note = nullptr;
+    QVBoxLayout* m_column = nullptr;
+};
+
+// The rows of all lines, in order.
+class InvoiceLineRows : public QWidget
+{
+    Q_OBJECT
+
+public:
+    InvoiceLineRows(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
+                    QWidget* parent = nullptr);
+
+    // Brings the rows in step with the lines: rows are added or dropped at the end, and every
+    // row shows its line. When the number of lines changed, or a line's product or kind changed
+    // at a place, the rows affected count as fresh.
+    void sync(const std::vector<InvoiceFormLine>& lines, const std::vector<InvoiceLineView>& views);
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    InvoiceLineRow* row(int index) const;
+
+private:
+    InvoiceFormController& m_form;
+    InvoiceType m_type;
+    MoneyFormatter m_money;
+    std::vector<InvoiceLineRow*> m_rows;
+    // What each row was last given: its product and kind.
+    std::vector<std::pair<qint64, bool>> m_shown;
+    QVBoxLayout* m_column = nullptr;
+};
+
+} // namespace orvane

@@ -1,0 +1,1066 @@
+#include "features/invoicing/invoice_form_page.h"
+
+#include "app/theme_application.h"
+#include "catalog/barcode.h"
+#include "catalog/catalog_exception.h"
+#include "catalog/product_repository.h"
+#include "catalog/quick_product_form.h"
+#include "features/barcode/barcode_fields.h"
+#include "features/catalog/catalog_question.h"
+#include "features/catalog/quick_product_form.h"
+#include "features/invoicing/invoice_form_line_rows.h"
+#include "formatting/jalali_format.h"
+#include "formatting/quantity_format.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_form_loading.h"
+#include "invoicing/invoice_form_validation.h"
+#include "invoicing/invoicing_exception.h"
+#include "nav/routes.h"
+#include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
+#include "parties/models/party_balance_label.h"
+#include "parties/party_repository.h"
+#include "platform/async/guarded.h"
+#include "platform/router/location.h"
+#include "platform/router/router.h"
+#include "platform/time/clock.h"
+#include "platform/ui/after_next_frame.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/catalog_providers.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/invoicing_providers.h"
+#include "providers/onboarding_providers.h"
+#include "providers/parties_providers.h"
+#include "router/router_provider.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_date_picker.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/party_picker_sheet.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/soft_card.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+const QString kDefaultAccountsText = QStringLiteral("لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
+                                                    "تنظیمات مشخص کنید.");
+
+bool formTypeIsSupplierSide(InvoiceType type)
+{
+    return type == InvoiceType::purchase || type == InvoiceType::purchaseReturn;
+}
+
+// The type word of the titles.
+QString formTypeLabel(InvoiceType type)
+{
+    switch (type) {
+    case InvoiceType::purchase:
+        return QStringLiteral("فاکتور خرید");
+    case InvoiceType::salesReturn:
+        return QStringLiteral("برگشت از فروش");
+    case InvoiceType::purchaseReturn:
+        return QStringLiteral("برگشت از خرید");
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        break;
+    }
+    return QStringLiteral("فاکتور");
+}
+
+QLabel* formMutedLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setProperty("orvaneTone", QStringLiteral("variant"));
+    return label;
+}
+
+QFrame* formDivider(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setProperty("orvaneRole", QStringLiteral("divider"));
+    return line;
+}
+
+// An empty host that keeps its place in the card until a part is put into it.
+QWidget* formSlot(QWidget* parent)
+{
+    auto* host = new QWidget(parent);
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    host->hide();
+    return host;
+}
+
+// The amber of the credit warning.
+QColor creditAmber(const OrvaneTheme& theme)
+{
+    return theme.dark ? QColor(0xFB, 0xBF, 0x24) : QColor(0x92, 0x40, 0x0E);
+}
+
+QString creditText(const Party& party, std::int64_t overrun, const MoneyFormatter& money,
+                   bool quoted)
+{
+    const QString name =
+        quoted ? QStringLiteral("«") + party.name + QStringLiteral("»") : party.name;
+    return QStringLiteral("با این فاکتور، بدهی %1 %2 از سقف اعتبارش (%3) بیشتر "
+                          "می‌شود.")
+        .arg(name, money.formatWithUnit(overrun),
+             money.formatWithUnit(party.creditLimit.value_or(0)));
+}
+
+BarcodeFeedback formFeedback(QString message, bool success)
+{
+    BarcodeFeedback feedback;
+    feedback.message = std::move(message);
+    feedback.success = success;
+    return feedback;
+}
+
+} // namespace
+
+InvoiceType InvoiceFormPage::typeFromLocation(const QString& location)
+{
+    const std::optional<QString> type = queryParameter(location, QStringLiteral("type"));
+    return invoiceTypeFromValue(type.value_or(QStringLiteral("sales")));
+}
+
+std::optional<qint64> InvoiceFormPage::originalFromLocation(const QString& location)
+{
+    const std::optional<QString> original = queryParameter(location, QStringLiteral("original"));
+    if (!original)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = original->toLongLong(&ok);
+    return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+QString InvoiceFormPage::searchResultKey(qint64 productId)
+{
+    return QStringLiteral("invoice-form-search-result-%1").arg(productId);
+}
+
+InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qint64> id,
+                                 InvoiceType type, std::optional<qint64> original, QWidget* parent)
+    : QWidget(parent), m_container(container), m_id(id), m_type(type), m_original(original),
+      m_money(container.read(moneyFormatterProvider))
+{
+    setObjectName(kPageKey);
+    setLayoutDirection(Qt::RightToLeft);
+    // Keeps the form's controller alive from the start, also while only the loading view shows.
+    const auto keep = [this](const auto& family) {
+        m_keepAlive = m_container.listen(family(m_id), [this](const auto&, const auto&) {
+            if (!m_hydrating)
+                render();
+        });
+    };
+    switch (m_type) {
+    case InvoiceType::purchase:
+        keep(purchaseFormControllerProvider);
+        break;
+    case InvoiceType::purchaseReturn:
+        keep(purchaseReturnFormControllerProvider);
+        break;
+    case InvoiceType::salesReturn:
+        keep(salesReturnFormControllerProvider);
+        break;
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        keep(invoiceFormControllerProvider);
+        break;
+    }
+    m_preferences = m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState& next) {
+            m_preferencesLoaded = preferencesIn(next).has_value();
+            m_mayManageCatalog = canIn(next, QStringLiteral("catalog.manage"));
+        },
+        FireImmediately::yes);
+
+    buildViews();
+    if (m_id) {
+        m_hydrating = true;
+        QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
+    } else if (m_original) {
+        m_hydrating = true;
+        QTimer::singleShot(0, this, [this] { runDetached(startReturnFrom(*m_original)); });
+    }
+    render();
+}
+
+InvoiceFormPage::~InvoiceFormPage()
+{
+    // The rows talk to the controller until they are gone (a focused field reports leaving
+    // as it is destroyed); the subscription that keeps the controller goes with the members.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+InvoiceFormController& InvoiceFormPage::controller() const
+{
+    switch (m_type) {
+    case InvoiceType::purchase:
+        return m_container.read(purchaseFormControllerProvider(m_id).notifier());
+    case InvoiceType::purchaseReturn:
+        return m_container.read(purchaseReturnFormControllerProvider(m_id).notifier());
+    case InvoiceType::salesReturn:
+        return m_container.read(salesReturnFormControllerProvider(m_id).notifier());
+    case InvoiceType::sales:
+    case InvoiceType::unknown:
+        break;
+    }
+    return m_container.read(invoiceFormControllerProvider(m_id).notifier());
+}
+
+const InvoiceFormState& InvoiceFormPage::draft() const
+{
+    return controller().state();
+}
+
+bool InvoiceFormPage::isReturn() const
+{
+    return m_type == InvoiceType::salesReturn || m_type == InvoiceType::purchaseReturn;
+}
+
+bool InvoiceFormPage::revising() const
+{
+    return m_loadedInvoice && m_loadedInvoice->status != InvoiceStatus::draft;
+}
+
+bool InvoiceFormPage::hasNamedOriginal() const
+{
+    return isReturn() && draft().original.has_value();
+}
+
+bool InvoiceFormPage::canCreateProducts() const
+{
+    return !m_preferencesLoaded || m_mayManageCatalog;
+}
+
+QString InvoiceFormPage::title() const
+{
+    const QString label = formTypeLabel(m_type);
+    if (!m_id) {
+        if (m_type == InvoiceType::sales || m_type == InvoiceType::unknown)
+            return QStringLiteral("فاکتور جدید");
+        return label + QStringLiteral(" جدید");
+    }
+    if (revising() && m_loadedInvoice->number)
+        return QStringLiteral("ویرایش %1 شماره %2").arg(label, *m_loadedInvoice->number);
+    return QStringLiteral("ویرایش ") + label;
+}
+
+std::optional<std::int64_t> InvoiceFormPage::creditOverrun() const
+{
+    if (m_type != InvoiceType::sales || revising())
+        return std::nullopt;
+    const InvoiceFormState& form = draft();
+    if (!form.party || !form.party->creditLimit || !form.party->outstandingBalance)
+        return std::nullopt;
+    const std::int64_t total = controller().totals().total;
+    if (total <= 0)
+        return std::nullopt;
+    const std::int64_t balance = std::max<std::int64_t>(*form.party->outstandingBalance, 0);
+    const std::int64_t overrun = total + balance - *form.party->creditLimit;
+    return overrun > 0 ? std::optional<std::int64_t>(overrun) : std::nullopt;
+}
+
+// Views -----------------------------------------------------------------------------------------
+
+void InvoiceFormPage::buildViews()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    m_appBar = new OrvaneSubPageAppBar(title(), m_container.read(routerProvider).get(), this);
+    outer->addWidget(m_appBar);
+    m_views = new QStackedWidget(this);
+    outer->addWidget(m_views, 1);
+
+    m_loadingView = new QWidget(m_views);
+    m_loadingView->setObjectName(kLoadingKey);
+    auto* loadingLayout = new QVBoxLayout(m_loadingView);
+    loadingLayout->addStretch(1);
+    loadingLayout->addWidget(new ProgressSpinner(36, m_loadingView), 0, Qt::AlignCenter);
+    loadingLayout->addStretch(1);
+    m_views->addWidget(m_loadingView);
+
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_errorView = new QWidget(m_views);
+    auto* errorLayout = new QVBoxLayout(m_errorView);
+    errorLayout->setContentsMargins(24, 24, 24, 24);
+    errorLayout->setSpacing(16);
+    errorLayout->addStretch(1);
+    auto* icon = new QLabel(m_errorView);
+    icon->setPixmap(
+        materialIcon(QStringLiteral("error_outline"), theme.scheme.error, 48).pixmap(48, 48));
+    errorLayout->addWidget(icon, 0, Qt::AlignCenter);
+    m_errorMessage = new QLabel(m_errorView);
+    m_errorMessage->setObjectName(kHydrationErrorKey);
+    m_errorMessage->setWordWrap(true);
+    m_errorMessage->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(m_errorMessage);
+    auto* buttons = new QWidget(m_errorView);
+    auto* buttonRow = new QHBoxLayout(buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(12);
+    buttonRow->addStretch(1);
+    m_retry = new QPushButton(QStringLiteral("تلاش مجدد"), buttons);
+    m_retry->setObjectName(kHydrationRetryKey);
+    connect(m_retry, &QPushButton::clicked, this, [this] { retryHydrate(); });
+    buttonRow->addWidget(m_retry);
+    auto* back = new QPushButton(QStringLiteral("بازگشت"), buttons);
+    back->setObjectName(kHydrationBackKey);
+    back->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    connect(back, &QPushButton::clicked, this, [this] { leave(); });
+    buttonRow->addWidget(back);
+    buttonRow->addStretch(1);
+    errorLayout->addWidget(buttons);
+    errorLayout->addStretch(2);
+    m_views->addWidget(m_errorView);
+
+    m_formView = buildForm();
+    m_views->addWidget(m_formView);
+}
+
+QWidget* InvoiceFormPage::buildForm()
+{
+    auto* view = new QWidget(m_views);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_scroll = new QScrollArea(view);
+    m_scroll->setObjectName(kListKey);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* body = new QWidget;
+    m_card = new QVBoxLayout(body);
+    m_card->setContentsMargins(16, 16, 16, 16);
+    m_card->setSpacing(12);
+    auto* card = new SoftCard(body);
+    card->setObjectName(kCardKey);
+    card->setPadding(QMargins(0, 0, 0, 0));
+    auto* page = new QWidget(m_scroll);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(16, 16, 16, 16);
+    pageColumn->addWidget(new ResponsiveCenter(card, kMaxWidth, page));
+    pageColumn->addStretch(1);
+    m_scroll->setWidget(page);
+    column->addWidget(m_scroll, 1);
+
+    // The card's sections, in order.
+    m_revisionSlot = formSlot(body);
+    m_card->addWidget(m_revisionSlot);
+    m_partySlot = new QWidget(body);
+    auto* partyLayout = new QVBoxLayout(m_partySlot);
+    partyLayout->setContentsMargins(0, 0, 0, 0);
+    m_card->addWidget(m_partySlot);
+    buildPartySection();
+
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_creditWarning = new QFrame(body);
+    m_creditWarning->setObjectName(kCreditWarningKey);
+    {
+        const QColor amber = creditAmber(theme);
+        QColor tint = amber;
+        tint.setAlphaF(0.12);
+        m_creditWarning->setAutoFillBackground(true);
+        QPalette palette = m_creditWarning->palette();
+        palette.setColor(QPalette::Window, tint);
+        palette.setColor(QPalette::WindowText, amber);
+        m_creditWarning->setPalette(palette);
+        auto* row = new QHBoxLayout(m_creditWarning);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(8);
+        auto* warningIcon = new QLabel(m_creditWarning);
+        warningIcon->setPixmap(
+            materialIcon(QStringLiteral("warning_amber"), amber, 20).pixmap(20, 20));
+        row->addWidget(warningIcon, 0, Qt::AlignTop);
+        m_creditText = new QLabel(m_creditWarning);
+        m_creditText->setWordWrap(true);
+        m_creditText->setPalette(palette);
+        row->addWidget(m_creditText, 1);
+    }
+    m_creditWarning->hide();
+    m_card->addWidget(m_creditWarning);
+
+    m_originalSlot = formSlot(body);
+    m_card->addWidget(m_originalSlot);
+    m_vendorSlot = formSlot(body);
+    m_card->addWidget(m_vendorSlot);
+    buildDateRow();
+    m_termsSlot = formSlot(body);
+    m_card->addWidget(m_termsSlot);
+
+    // The settings the figures depend on could not be read.
+    m_settingsError = new QFrame(body);
+    m_settingsError->setObjectName(kSettingsErrorKey);
+    {
+        auto* row = new QHBoxLayout(m_settingsError);
+        row->setContentsMargins(12, 8, 12, 8);
+        row->setSpacing(8);
+        m_settingsError->setAutoFillBackground(true);
+        QPalette palette = m_settingsError->palette();
+        palette.setColor(QPalette::Window, theme.scheme.errorContainer);
+        palette.setColor(QPalette::WindowText, theme.scheme.onErrorContainer);
+        m_settingsError->setPalette(palette);
+        m_settingsErrorText = new QLabel(m_settingsError);
+        m_settingsErrorText->setWordWrap(true);
+        m_settingsErrorText->setPalette(palette);
+        row->addWidget(m_settingsErrorText, 1);
+        auto* retry = new QPushButton(QStringLiteral("تلاش مجدد"), m_settingsError);
+        retry->setObjectName(kSettingsRetryKey);
+        retry->setProperty("orvaneVariant", QStringLiteral("text"));
+        connect(retry, &QPushButton::clicked, this, [this] { controller().reloadSettings(); });
+        row->addWidget(retry, 0, Qt::AlignVCenter);
+    }
+    m_settingsError->hide();
+    m_card->addWidget(m_settingsError);
+
+    m_card->addWidget(formDivider(body));
+    auto* heading = new QLabel(kLinesHeading, body);
+    heading->setFont(theme.font(TextRole::titleMedium));
+    m_card->addWidget(heading);
+    buildProductTools();
+
+    m_rows = new InvoiceLineRows(controller(), m_type, m_money, body);
+    m_card->addWidget(m_rows);
+
+    m_extrasSlot = formSlot(body);
+    m_card->addWidget(m_extrasSlot);
+    card->setChild(body);
+
+    m_footerSlot = formSlot(view);
+    column->addWidget(m_footerSlot);
+    m_actionSlot = formSlot(view);
+    column->addWidget(m_actionSlot);
+    return view;
+}
+
+void InvoiceFormPage::buildPartySection()
+{
+    // Filled by renderParty.
+}
+
+void InvoiceFormPage::buildDateRow()
+{
+    QWidget* body = m_card->parentWidget();
+    auto* row = new QWidget(body);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    const QColor iconColor = currentOrvaneTheme().scheme.primary;
+    const auto dateButton = [&](const QString& key, const QString& icon) {
+        auto* button = new QPushButton(row);
+        button->setObjectName(key);
+        button->setProperty("orvaneVariant", QStringLiteral("text"));
+        button->setIcon(materialIcon(icon, iconColor, 18));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(button, 1);
+        return button;
+    };
+    m_date = dateButton(kDateKey, QStringLiteral("calendar_today_outlined"));
+    connect(m_date, &QPushButton::clicked, this, [this] { runDetached(pickDate(false)); });
+    m_dueDate = dateButton(kDueDateKey, QStringLiteral("event_outlined"));
+    connect(m_dueDate, &QPushButton::clicked, this, [this] { runDetached(pickDate(true)); });
+    m_card->addWidget(row);
+}
+
+void InvoiceFormPage::buildProductTools()
+{
+    QWidget* body = m_card->parentWidget();
+    m_tools = new QWidget(body);
+    auto* tools = new QVBoxLayout(m_tools);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->setSpacing(8);
+
+    // The product picker sheet comes with its own part; until then the button is not placed.
+    m_addProduct = nullptr;
+
+    m_barcode =
+        new BarcodeScanField([this](QString code) { return handleBarcode(std::move(code)); },
+                             !m_id.has_value(), m_tools);
+    tools->addWidget(m_barcode);
+
+    m_search = new QLineEdit(m_tools);
+    m_search->setObjectName(kProductSearchKey);
+    m_search->setPlaceholderText(kSearchLabel);
+    m_search->setAccessibleName(kSearchLabel);
+    m_search->setClearButtonEnabled(true);
+    m_search->addAction(
+        materialIcon(QStringLiteral("search"), currentOrvaneTheme().scheme.onSurfaceVariant, 20),
+        QLineEdit::LeadingPosition);
+    connect(m_search, &QLineEdit::textChanged, this, &InvoiceFormPage::onProductSearchChanged);
+    // Enter takes the first result, so a cashier never needs the mouse.
+    connect(m_search, &QLineEdit::returnPressed, this, [this] {
+        if (!m_searchResults.empty())
+            addSearchResult(m_searchResults.front());
+    });
+    tools->addWidget(m_search);
+    m_card->addWidget(m_tools);
+
+    m_results = new QWidget(body);
+    m_results->setObjectName(kSearchResultsKey);
+    auto* results = new QVBoxLayout(m_results);
+    results->setContentsMargins(0, 0, 0, 0);
+    results->setSpacing(0);
+    m_results->hide();
+    m_card->addWidget(m_results);
+}
+
+void InvoiceFormPage::placeInto(QWidget* host, QWidget* child)
+{
+    QLayout* layout = host->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    if (child)
+        layout->addWidget(child);
+    render();
+}
+
+void InvoiceFormPage::setRevisionBanner(QWidget* banner)
+{
+    placeInto(m_revisionSlot, banner);
+}
+
+void InvoiceFormPage::setOriginalSection(QWidget* section)
+{
+    placeInto(m_originalSlot, section);
+}
+
+void InvoiceFormPage::setVendorNumberSection(QWidget* section)
+{
+    placeInto(m_vendorSlot, section);
+}
+
+void InvoiceFormPage::setPaymentTermsSection(QWidget* section)
+{
+    placeInto(m_termsSlot, section);
+}
+
+void InvoiceFormPage::setExtrasSection(QWidget* section)
+{
+    placeInto(m_extrasSlot, section);
+}
+
+void InvoiceFormPage::setTotalsFooter(QWidget* footer)
+{
+    placeInto(m_footerSlot, footer);
+}
+
+void InvoiceFormPage::setActionBar(QWidget* bar)
+{
+    placeInto(m_actionSlot, bar);
+}
+
+// Rendering -------------------------------------------------------------------------------------
+
+void InvoiceFormPage::render()
+{
+    m_appBar->setTitle(title());
+    if (m_hydrating) {
+        m_views->setCurrentWidget(m_loadingView);
+        return;
+    }
+    if (m_loadError) {
+        m_errorMessage->setText(*m_loadError);
+        m_retry->setVisible(m_canRetryLoad);
+        m_views->setCurrentWidget(m_errorView);
+        return;
+    }
+    m_views->setCurrentWidget(m_formView);
+
+    const InvoiceFormController& form = controller();
+    const InvoiceFormState& state = form.state();
+    const InvoiceTotals totals = form.totals();
+
+    const auto hasContent = [](QWidget* slot) { return slot->layout()->count() > 0; };
+    m_revisionSlot->setVisible(revising() && hasContent(m_revisionSlot));
+    renderParty(state);
+    renderCredit(state, totals.total);
+    m_originalSlot->setVisible(isReturn() && hasContent(m_originalSlot));
+    m_vendorSlot->setVisible(m_type == InvoiceType::purchase && hasContent(m_vendorSlot));
+    m_termsSlot->setVisible(hasContent(m_termsSlot));
+    renderSettings(state);
+
+    m_date->setText(state.date ? QStringLiteral("تاریخ: ") + formatJalali(*state.date)
+                               : QStringLiteral("انتخاب تاریخ فاکتور"));
+    m_dueDate->setText(state.dueDate ? QStringLiteral("سررسید: ") + formatJalali(*state.dueDate)
+                                     : QStringLiteral("تاریخ سررسید (اختیاری)"));
+
+    m_tools->setVisible(!hasNamedOriginal());
+    if (m_sideCostRow)
+        m_sideCostRow->setVisible(m_type == InvoiceType::purchase);
+
+    std::vector<InvoiceLineView> views(state.lines.size());
+    const std::vector<bool> over = linesOverReturnable(state.lines);
+    const SideCostPreview preview = form.sideCostPreview();
+    for (std::size_t i = 0; i < state.lines.size(); ++i) {
+        if (i < totals.lines.size())
+            views[i].totals = totals.lines[i];
+        views[i].overReturnable = over[i];
+        if (preview.allocated) {
+            if (const auto cost = preview.landedUnitCosts.find(static_cast<int>(i));
+                cost != preview.landedUnitCosts.end())
+                views[i].landedUnitCost = cost->second;
+        }
+    }
+    const int before = m_rows->count();
+    m_rows->sync(state.lines, views);
+    if (m_rows->count() != before)
+        relinkTabOrder();
+    m_extrasSlot->setVisible(!state.lines.empty() && hasContent(m_extrasSlot));
+    m_footerSlot->setVisible(hasContent(m_footerSlot));
+    m_actionSlot->setVisible(hasContent(m_actionSlot));
+}
+
+void InvoiceFormPage::renderParty(const InvoiceFormState& form)
+{
+    const bool paid = m_loadedInvoice && m_loadedInvoice->paidTotal.value_or(0) > 0;
+    const int lock = hasNamedOriginal() ? 2 : paid ? 1 : 0;
+    const std::optional<qint64> partyId =
+        form.party ? std::optional<qint64>(form.party->id) : std::nullopt;
+    const std::optional<qint64> balance =
+        form.party ? form.party->outstandingBalance : std::nullopt;
+    if (m_shownPartyLock == lock && m_shownPartyId == partyId && m_shownPartyBalance == balance &&
+        m_partySlot->layout()->count() > 0)
+        return;
+    m_shownPartyLock = lock;
+    m_shownPartyId = partyId;
+    m_shownPartyBalance = balance;
+
+    QLayout* layout = m_partySlot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const bool supplier = formTypeIsSupplierSide(m_type);
+    if (!form.party) {
+        auto* tile = new QPushButton(m_partySlot);
+        tile->setObjectName(kPartyFieldKey);
+        tile->setProperty("orvaneVariant", QStringLiteral("outlined"));
+        const QString caption = supplier ? QStringLiteral("انتخاب تأمین‌کننده")
+                                         : QStringLiteral("انتخاب طرف حساب");
+        tile->setAccessibleName(caption);
+        auto* row = new QHBoxLayout(tile);
+        row->setContentsMargins(12, 10, 12, 10);
+        row->setSpacing(12);
+        auto* icon = new QLabel(tile);
+        icon->setPixmap(materialIcon(QStringLiteral("person_add_alt"), theme.scheme.primary, 24)
+                            .pixmap(24, 24));
+        row->addWidget(icon);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto* title = new QLabel(caption, tile);
+        title->setFont(theme.font(TextRole::titleSmall));
+        texts->addWidget(title);
+        texts->addWidget(formMutedLabel(
+            supplier ? QStringLiteral(
+                           "تأمین‌کننده‌ی این سند را انتخاب کنید")
+                     : QStringLiteral("مشتری یا تأمین‌کننده این فاکتور را انتخاب "
+                                      "کنید"),
+            tile));
+        row->addLayout(texts, 1);
+        auto* chevron = new QLabel(tile);
+        chevron->setPixmap(
+            materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 24)
+                .pixmap(24, 24));
+        row->addWidget(chevron);
+        tile->setMinimumHeight(row->sizeHint().height());
+        connect(tile, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
+        layout->addWidget(tile);
+        return;
+    }
+
+    auto* block = new QWidget(m_partySlot);
+    block->setObjectName(kSelectedPartyKey);
+    auto* row = new QHBoxLayout(block);
+    row->setContentsMargins(4, 4, 4, 4);
+    row->setSpacing(12);
+    auto* icon = new QLabel(block);
+    icon->setPixmap(
+        materialIcon(QStringLiteral("person_outline"), theme.scheme.primary, 24).pixmap(24, 24));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(formMutedLabel(
+        supplier ? QStringLiteral("تأمین‌کننده") : QStringLiteral("طرف حساب"), block));
+    auto* name = new QLabel(form.party->name, block);
+    name->setWordWrap(true);
+    name->setFont(theme.font(TextRole::titleSmall));
+    texts->addWidget(name);
+    if (const std::optional<PartyBalanceLabel> label =
+            PartyBalanceLabel::from(form.party->outstandingBalance)) {
+        auto* line = new QLabel(label->textFor(m_money), block);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, label->status == PartyBalanceStatus::debtor
+                                                   ? theme.scheme.error
+                                               : label->status == PartyBalanceStatus::creditor
+                                                   ? theme.scheme.primary
+                                                   : theme.scheme.onSurfaceVariant);
+        line->setPalette(palette);
+        texts->addWidget(line);
+    }
+    row->addLayout(texts, 1);
+    if (lock != 0) {
+        auto* locked = new QLabel(block);
+        locked->setObjectName(kPartyLockedKey);
+        locked->setPixmap(
+            materialIcon(QStringLiteral("lock_outline"), theme.scheme.onSurfaceVariant, 20)
+                .pixmap(20, 20));
+        locked->setToolTip(lock == 2 ? QStringLiteral("این برگشت به یک فاکتور وصل است.")
+                                     : QStringLiteral("برای این فاکتور پرداخت ثبت شده است."));
+        row->addWidget(locked, 0, Qt::AlignVCenter);
+    } else {
+        auto* change = new QPushButton(QStringLiteral("تغییر"), block);
+        change->setObjectName(kChangePartyKey);
+        change->setProperty("orvaneVariant", QStringLiteral("text"));
+        connect(change, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
+        row->addWidget(change, 0, Qt::AlignVCenter);
+    }
+    layout->addWidget(block);
+}
+
+void InvoiceFormPage::renderCredit(const InvoiceFormState& form, std::int64_t)
+{
+    const std::optional<std::int64_t> overrun = creditOverrun();
+    if (overrun)
+        m_creditText->setText(creditText(*form.party, *overrun, m_money, false));
+    m_creditWarning->setVisible(overrun.has_value());
+}
+
+void InvoiceFormPage::renderSettings(const InvoiceFormState& form)
+{
+    const bool failed = form.settings == InvoiceSettingsLoad::failed;
+    if (failed)
+        m_settingsErrorText->setText(
+            QStringLiteral("تنظیمات فاکتور دریافت نشد؛ مالیات و جمع‌ها تا دریافت آن‌ها درست "
+                           "نیستند. ") +
+            controller().settingsError().value_or(QString()));
+    m_settingsError->setVisible(failed);
+}
+
+void InvoiceFormPage::renderSearchResults()
+{
+    QLayout* layout = m_results->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* old = item->widget())
+            old->deleteLater();
+        delete item;
+    }
+    for (const Product& product : m_searchResults) {
+        auto* row = new QPushButton(product.name, m_results);
+        row->setObjectName(searchResultKey(product.id));
+        row->setProperty("orvaneVariant", QStringLiteral("text"));
+        row->setStyleSheet(QStringLiteral("text-align: right;"));
+        connect(row, &QPushButton::clicked, this, [this, product] { addSearchResult(product); });
+        layout->addWidget(row);
+    }
+    m_results->setVisible(!m_searchResults.empty());
+}
+
+void InvoiceFormPage::relinkTabOrder()
+{
+    // Rows made after the rest of the form would come last in the Tab order; each goes right
+    // after the one before it, the first after the search field.
+    QWidget* previous = m_search;
+    for (int i = 0; i < m_rows->count(); ++i) {
+        InvoiceLineRow* row = m_rows->row(i);
+        QWidget::setTabOrder(previous, row->quantityField());
+        QWidget::setTabOrder(row->quantityField(), row->unitPriceField());
+        previous = row->lastFocusable();
+    }
+}
+
+// Loading ---------------------------------------------------------------------------------------
+
+QCoro::Task<> InvoiceFormPage::hydrate(qint64 id)
+{
+    std::optional<QString> message;
+    bool canRetry = true;
+    try {
+        const InvoiceEditLoad load = co_await guarded(
+            this, loadInvoiceForEditing(m_container.read(invoiceRepositoryProvider),
+                                        m_container.read(partyRepositoryProvider),
+                                        m_container.read(productRepositoryProvider), id, m_type));
+        applyInvoiceToForm(controller(), load);
+        m_loadedInvoice = load.invoice;
+    } catch (const InvoiceEditRefused& refused) {
+        message = refused.message();
+        canRetry = false;
+    } catch (const InvoicingException& error) {
+        message = error.message();
+    } catch (const CatalogException& error) {
+        message = QString::fromStdString(error.what());
+    } catch (...) {
+        message = kUnexpectedText;
+    }
+    m_hydrating = false;
+    m_loadError = message;
+    m_canRetryLoad = canRetry;
+    render();
+}
+
+QCoro::Task<> InvoiceFormPage::startReturnFrom(qint64 originalId)
+{
+    std::optional<QString> message;
+    try {
+        const std::shared_ptr<InvoiceRepository> invoices =
+            m_container.read(invoiceRepositoryProvider);
+        const Invoice original = co_await guarded(this, invoices->getInvoice(originalId));
+        const ReturnFill fill = co_await guarded(
+            this, loadReturnFill(invoices, m_container.read(partyRepositoryProvider),
+                                 m_container.read(productRepositoryProvider), original));
+        applyReturnFill(controller(), fill);
+    } catch (const InvoicingException& error) {
+        message = error.message();
+    } catch (const CatalogException& error) {
+        message = QString::fromStdString(error.what());
+    } catch (...) {
+        message = kUnexpectedText;
+    }
+    m_hydrating = false;
+    m_loadError = message;
+    m_canRetryLoad = true;
+    render();
+}
+
+void InvoiceFormPage::retryHydrate()
+{
+    m_loadError.reset();
+    if (m_id) {
+        m_hydrating = true;
+        render();
+        runDetached(hydrate(*m_id));
+    } else if (m_original) {
+        m_hydrating = true;
+        render();
+        runDetached(startReturnFrom(*m_original));
+    } else {
+        m_hydrating = false;
+        render();
+    }
+}
+
+void InvoiceFormPage::leave()
+{
+    const std::shared_ptr<Router> router = m_container.read(routerProvider);
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(routes::kInvoices);
+}
+
+// Party, dates, messages ------------------------------------------------------------------------
+
+QCoro::Task<> InvoiceFormPage::openPartyPicker()
+{
+    const std::optional<Party> chosen = co_await guarded(
+        this, showPartyPickerSheet(this, m_container, formTypeIsSupplierSide(m_type)));
+    if (!chosen)
+        co_return;
+    InvoiceFormController& form = controller();
+    const InvoiceFormState& state = form.state();
+    if (state.original && (!state.party || state.party->id != chosen->id)) {
+        for (int i = static_cast<int>(state.lines.size()); i-- > 0;)
+            form.removeLine(i);
+        form.setOriginal(std::nullopt);
+    }
+    form.setParty(*chosen);
+}
+
+QCoro::Task<> InvoiceFormPage::pickDate(bool dueDate)
+{
+    const QDate today = m_container.read(clockProvider)->now().date();
+    const int year = toJalali(today).year;
+    const QDate first = fromJalali(year - 5, 1, 1);
+    const QDate last = fromJalali(year + 5, 1, 1);
+    const std::optional<QDate> picked =
+        co_await guarded(this, showOrvaneDatePicker(this, first, today, last));
+    if (!picked)
+        co_return;
+    if (dueDate)
+        controller().setDueDate(*picked);
+    else
+        controller().setDate(*picked);
+}
+
+QCoro::Task<bool> InvoiceFormPage::confirmOverCreditLimit(Party party, std::int64_t overrun)
+{
+    CatalogQuestion question;
+    question.objectName = kCreditDialogKey;
+    question.title = QStringLiteral("از سقف اعتبار رد می‌شود");
+    QString text = creditText(party, overrun, m_money, true);
+    text.chop(1);
+    question.message = text + QStringLiteral(". فاکتور صادر شود؟");
+    question.noText = QStringLiteral("انصراف");
+    question.noKey = kCreditCancelKey;
+    question.yesText = QStringLiteral("صدور فاکتور");
+    question.yesKey = kCreditConfirmKey;
+    question.yesFilled = true;
+    const std::optional<bool> answer =
+        co_await guarded(this, askCatalogQuestion(this, std::move(question)));
+    co_return answer.value_or(false);
+}
+
+void InvoiceFormPage::showError(const QString& message)
+{
+    SnackBarHost* host = SnackBarHost::of(this);
+    if (!host)
+        return;
+    SnackBar bar;
+    bar.text = message;
+    ProviderContainer* container = &m_container;
+    const auto goTo = [container](QString location) {
+        return [container, location] { container->read(routerProvider)->go(location); };
+    };
+    if (message == kDefaultAccountsText) {
+        bar.action = SnackBarAction{QStringLiteral("تنظیمات فاکتور"),
+                                    goTo(QStringLiteral("/settings/invoicing"))};
+    } else if (message.contains(QStringLiteral("در تنظیمات مشخص کنید"))) {
+        const bool purchase = message.contains(QStringLiteral("خرید")) ||
+                              message.contains(QStringLiteral("پرداختنی"));
+        bar.action =
+            SnackBarAction{QStringLiteral("تنظیمات"),
+                           goTo(purchase ? QStringLiteral("/settings/invoicing?tab=purchase")
+                                         : QStringLiteral("/settings/invoicing?tab=stock"))};
+    }
+    host->show(std::move(bar));
+}
+
+// Products --------------------------------------------------------------------------------------
+
+void InvoiceFormPage::focusQuantity(int index)
+{
+    afterNextFrame(this, [this, index] {
+        if (InvoiceLineRow* row = m_rows->row(index)) {
+            row->quantityField()->setFocus(Qt::OtherFocusReason);
+            row->quantityField()->selectAll();
+            m_scroll->ensureWidgetVisible(row, 0, 48);
+        }
+    });
+}
+
+QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::handleBarcode(QString code)
+{
+    const BarcodeLookupResult result =
+        co_await guarded(this, lookupBarcode(m_container.read(productRepositoryProvider), code));
+    if (const auto* found = std::get_if<BarcodeFound>(&result)) {
+        InvoiceFormController& form = controller();
+        form.addLine(found->product);
+        co_return formFeedback(found->product.name + QStringLiteral(" · ") +
+                                   formatQuantity(form.quantityOfProduct(found->product.id)),
+                               true);
+    }
+    if (const auto* inactive = std::get_if<BarcodeInactive>(&result))
+        co_return formFeedback(
+            QStringLiteral("«") + inactive->product.name +
+                QStringLiteral("» غیرفعال است و روی فاکتور نمی‌آید."),
+            false);
+    if (const auto* missing = std::get_if<BarcodeNotFound>(&result)) {
+        BarcodeFeedback feedback = formFeedback(QStringLiteral("کالایی با بارکد ") + missing->code +
+                                                    QStringLiteral(" ثبت نشده است."),
+                                                false);
+        if (m_type == InvoiceType::purchase && canCreateProducts()) {
+            feedback.actionLabel = QStringLiteral("تعریف کالای جدید");
+            const QString missingCode = missing->code;
+            // The scan field is the page's child: it never runs the action once the page is gone.
+            feedback.action = [this, missingCode] { return createProductForBarcode(missingCode); };
+        }
+        co_return feedback;
+    }
+    co_return formFeedback(std::get<BarcodeLookupFailed>(result).message, false);
+}
+
+QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::createProductForBarcode(QString code)
+{
+    const std::optional<QuickProductResult> made =
+        co_await guarded(this, showQuickProductForm(this, m_container, {}, std::nullopt, code));
+    if (!made)
+        co_return std::nullopt;
+    if (!made->created)
+        co_return formFeedback(QStringLiteral("بارکد ") + code + QStringLiteral(" به «") +
+                                   made->product.name +
+                                   QStringLiteral("» اضافه نشد؛ آن را از فرم کالا اضافه کنید."),
+                               false);
+    if (made->addToInvoice)
+        controller().addLine(made->product);
+    co_return formFeedback(made->product.name + (made->addToInvoice
+                                                     ? QStringLiteral(" تعریف و به فاکتور اضافه شد")
+                                                     : QStringLiteral(" تعریف شد")),
+                           true);
+}
+
+void InvoiceFormPage::onProductSearchChanged(const QString& text)
+{
+    m_searchTimer.cancel();
+    if (text.trimmed().isEmpty()) {
+        // A search still under way must not bring results back.
+        ++m_searchGeneration;
+        m_searchResults.clear();
+        renderSearchResults();
+        return;
+    }
+    m_searchTimer = m_container.read(clockProvider)->singleShot(kSearchPause, [this, text] {
+        runDetached(search(text));
+    });
+}
+
+QCoro::Task<> InvoiceFormPage::search(QString text)
+{
+    const quint64 generation = ++m_searchGeneration;
+    try {
+        ProductListQuery query;
+        query.q = text;
+        query.isActive = true;
+        const ProductPage page = co_await guarded(
+            this, m_container.read(productRepositoryProvider)->listProducts(std::move(query)));
+        if (generation != m_searchGeneration)
+            co_return;
+        m_searchResults = page.data;
+        renderSearchResults();
+    } catch (...) {
+        // A failed search leaves the results as they were.
+    }
+}
+
+void InvoiceFormPage::addSearchResult(const Product& product)
+{
+    const int index = controller().addLine(product);
+    focusQuantity(index);
+    ++m_searchGeneration;
+    m_searchTimer.cancel();
+    {
+        const QSignalBlocker quiet(m_search);
+        m_search->clear();
+    }
+    m_searchResults.clear();
+    renderSearchResults();
+}
+
+} // namespace orvane

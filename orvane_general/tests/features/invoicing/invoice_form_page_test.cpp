@@ -1,0 +1,482 @@
+#include "features/barcode/barcode_fields.h"
+#include "features/invoicing/invoice_form_line_rows.h"
+#include "features/invoicing/invoice_form_page.h"
+#include "catalog/product_repository.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/models/accounting_settings.h"
+#include "providers/catalog_providers.h"
+
+#include "features/invoicing/invoicing_fixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace orvane::testing {
+namespace {
+
+TEST(InvoiceFormTextsTest, QuantitiesAndDiscountHelpers)
+{
+    const struct
+    {
+        double quantity;
+        const char* text;
+    } quantities[] = {{2, "2"}, {1.5, "1.5"}, {0.125, "0.125"}, {0, "0"}, {1200, "1200"}};
+    for (const auto& q : quantities) {
+        EXPECT_EQ(invoiceQuantityText(q.quantity), QString::fromLatin1(q.text));
+        EXPECT_EQ(invoiceQuantityOf(invoiceQuantityText(q.quantity)), q.quantity);
+    }
+    EXPECT_EQ(invoiceQuantityOf(QStringLiteral(" ۳ ")), 3);
+    EXPECT_EQ(invoiceQuantityOf(QStringLiteral("۲.۵")), 2.5);
+    EXPECT_EQ(invoiceQuantityOf(QString()), 0);
+    EXPECT_EQ(invoiceQuantityOf(QStringLiteral("abc")), 0);
+
+    const MoneyFormatter rial(CurrencyUnit::rial);
+    EXPECT_EQ(invoiceDiscountHelper(50'000, 5'000, DiscountType::percent, rial),
+              QStringLiteral("= ") + rial.formatWithUnit(5'000));
+    EXPECT_EQ(invoiceDiscountHelper(50'000, 5'000, DiscountType::amount, rial),
+              QStringLiteral("≈ 10٪"));
+    EXPECT_EQ(invoiceDiscountHelper(30'000, 10'000, DiscountType::amount, rial),
+              QStringLiteral("≈ 33.33٪"));
+    EXPECT_EQ(invoiceDiscountHelper(0, 5'000, DiscountType::amount, rial), std::nullopt);
+    EXPECT_EQ(invoiceDiscountHelper(50'000, 0, DiscountType::percent, rial), std::nullopt);
+
+    const struct
+    {
+        const char* location;
+        InvoiceType type;
+        std::optional<qint64> original;
+    } routes[] = {
+        {"/invoices/new", InvoiceType::sales, std::nullopt},
+        {"/invoices/new?type=purchase", InvoiceType::purchase, std::nullopt},
+        {"/invoices/new?type=sales_return&original=12", InvoiceType::salesReturn, 12},
+        {"/invoices/new?type=sales_return&original=x12", InvoiceType::salesReturn, std::nullopt},
+    };
+    for (const auto& r : routes) {
+        EXPECT_EQ(InvoiceFormPage::typeFromLocation(QString::fromLatin1(r.location)), r.type);
+        EXPECT_EQ(InvoiceFormPage::originalFromLocation(QString::fromLatin1(r.location)),
+                  r.original);
+    }
+}
+
+class InvoiceFormPageTest : public InvoicingFixture
+{
+protected:
+    InvoiceFormPage* openForm(std::optional<qint64> id, InvoiceType type,
+                              std::optional<qint64> original = std::nullopt)
+    {
+        page = new InvoiceFormPage(*program, id, type, original, window.get());
+        window->layout()->addWidget(page);
+        window->show();
+        EXPECT_TRUE(driveUntil([&] { return !page->isHydrating(); })) << "the form never loaded";
+        processEvents();
+        return page;
+    }
+    InvoiceFormController& form() { return page->controller(); }
+    template<typename W = QWidget> W* find(const QString& key)
+    {
+        return page->findChild<W*>(key);
+    }
+    InvoiceLineRow* row(int index) { return page->lineRows()->row(index); }
+    void typeInto(QLineEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        typeText(field, text);
+        processEvents();
+    }
+    Product productWithBarcode(bool active)
+    {
+        ProductListQuery query;
+        query.isActive = active;
+        for (query.page = 1;; ++query.page) {
+            const ProductPage found =
+                syncAwait(program->read(productRepositoryProvider)->listProducts(query));
+            for (const Product& product : found.data)
+                if (!product.barcodes.empty() && product.type == ProductType::goods)
+                    return product;
+            if (!found.hasMore)
+                break;
+        }
+        ADD_FAILURE() << "the demo has no such product";
+        return {};
+    }
+    std::optional<BarcodeFeedback> scanAndWait(const QString& code)
+    {
+        return syncAwait(page->handleBarcode(code));
+    }
+
+    QPointer<InvoiceFormPage> page;
+};
+
+TEST_F(InvoiceFormPageTest, TitlesFollowTheTypeAndWhatWasLoaded)
+{
+    const std::optional<Invoice> issued = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.status == InvoiceStatus::issued && i.number && i.canEdit;
+    });
+    const std::optional<Invoice> draft = firstWhere(
+        InvoiceType::purchase, [](const Invoice& i) { return i.status == InvoiceStatus::draft; });
+    ASSERT_TRUE(issued);
+    ASSERT_TRUE(draft);
+    const struct
+    {
+        std::optional<qint64> id;
+        InvoiceType type;
+        QString title;
+    } cases[] = {
+        {std::nullopt, InvoiceType::sales, QStringLiteral("فاکتور جدید")},
+        {std::nullopt, InvoiceType::unknown, QStringLiteral("فاکتور جدید")},
+        {std::nullopt, InvoiceType::purchase, QStringLiteral("فاکتور خرید جدید")},
+        {std::nullopt, InvoiceType::salesReturn, QStringLiteral("برگشت از فروش جدید")},
+        {std::nullopt, InvoiceType::purchaseReturn, QStringLiteral("برگشت از خرید جدید")},
+        {draft->id, InvoiceType::purchase, QStringLiteral("ویرایش فاکتور خرید")},
+        {issued->id, InvoiceType::sales,
+         QStringLiteral("ویرایش فاکتور شماره ") + *issued->number},
+    };
+    for (const auto& c : cases) {
+        openForm(c.id, c.type);
+        EXPECT_EQ(page->title(), c.title);
+        EXPECT_EQ(page->loadError(), std::nullopt) << c.title.toStdString();
+        delete page;
+        processEvents();
+    }
+}
+
+TEST_F(InvoiceFormPageTest, AnOpenedInvoiceFillsThePristineFormAndItsRows)
+{
+    const std::optional<Invoice> invoice = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.status == InvoiceStatus::draft && i.lines.size() >= 2;
+    });
+    ASSERT_TRUE(invoice);
+    page = new InvoiceFormPage(*program, invoice->id, InvoiceType::sales, std::nullopt,
+                               window.get());
+    window->layout()->addWidget(page);
+    window->show();
+    EXPECT_TRUE(page->isHydrating());
+    EXPECT_TRUE(find(InvoiceFormPage::kLoadingKey)->isVisible());
+    ASSERT_TRUE(driveUntil([&] { return !page->isHydrating(); }));
+    processEvents();
+
+    EXPECT_FALSE(form().isDirty());
+    EXPECT_EQ(page->loadedInvoice()->id, invoice->id);
+    EXPECT_FALSE(page->revising());
+    ASSERT_EQ(page->lineRows()->count(), static_cast<int>(invoice->lines.size()));
+    for (std::size_t i = 0; i < invoice->lines.size(); ++i) {
+        const int index = static_cast<int>(i);
+        EXPECT_EQ(row(index)->quantityField()->objectName(),
+                  InvoiceLineRow::partKey(index, "quantity-field"));
+        EXPECT_EQ(invoiceQuantityOf(row(index)->quantityField()->text()),
+                  invoice->lines[i].quantity);
+        EXPECT_EQ(page->money().parseInput(row(index)->unitPriceField()->text()),
+                  page->money().parseInput(page->money().inputText(invoice->lines[i].unitPrice)));
+    }
+    EXPECT_TRUE(find(InvoiceFormPage::kSelectedPartyKey)->isVisible());
+    EXPECT_TRUE(find<QPushButton>(InvoiceFormPage::kChangePartyKey)) << "a draft's party may change";
+    EXPECT_TRUE(find<QPushButton>(InvoiceFormPage::kDateKey)->text().startsWith(
+        QStringLiteral("تاریخ: ")));
+}
+
+TEST_F(InvoiceFormPageTest, RefusedLoadsOfferOnlyTheWayBackAndFailedOnesARetry)
+{
+    const std::optional<Invoice> cancelled = firstWhere(
+        InvoiceType::sales, [](const Invoice& i) { return i.status == InvoiceStatus::cancelled; });
+    ASSERT_TRUE(cancelled);
+    openForm(cancelled->id, InvoiceType::sales);
+    ASSERT_TRUE(page->loadError());
+    EXPECT_EQ(find<QLabel>(InvoiceFormPage::kHydrationErrorKey)->text(), *page->loadError());
+    EXPECT_FALSE(find(InvoiceFormPage::kHydrationRetryKey)->isVisible());
+    EXPECT_TRUE(find(InvoiceFormPage::kHydrationBackKey)->isVisible());
+    delete page;
+    processEvents();
+
+    // A draft on its own page type, then a purchase page asked to edit a sale.
+    const std::optional<Invoice> draft = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.status == InvoiceStatus::draft;
+    });
+    ASSERT_TRUE(draft);
+    openForm(draft->id, InvoiceType::purchase);
+    EXPECT_EQ(page->loadError(), QStringLiteral(
+                                     "این فاکتور از نوع دیگری است و از این صفحه قابل ویرایش نیست."));
+    EXPECT_FALSE(page->canRetryLoad());
+    delete page;
+    processEvents();
+
+    const std::string path = "/api/invoices/" + std::to_string(draft->id);
+    server->failOnce("GET", path);
+    openForm(draft->id, InvoiceType::sales);
+    ASSERT_TRUE(page->loadError());
+    EXPECT_TRUE(find(InvoiceFormPage::kHydrationRetryKey)->isVisible());
+    QTest::mouseClick(find<QPushButton>(InvoiceFormPage::kHydrationRetryKey), Qt::LeftButton);
+    EXPECT_TRUE(page->isHydrating());
+    ASSERT_TRUE(driveUntil([&] { return !page->isHydrating(); }));
+    EXPECT_EQ(page->loadError(), std::nullopt);
+    EXPECT_EQ(page->lineRows()->count(), static_cast<int>(draft->lines.size()));
+}
+
+TEST_F(InvoiceFormPageTest, AnAnswerAfterThePageClosedWritesNothing)
+{
+    const std::optional<Invoice> draft = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.status == InvoiceStatus::draft;
+    });
+    ASSERT_TRUE(draft);
+    const std::string path = "/api/invoices/" + std::to_string(draft->id);
+    server->answers().hold(path);
+    page = new InvoiceFormPage(*program, draft->id, InvoiceType::sales, std::nullopt,
+                               window.get());
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(path) == 1; }));
+    // Something else keeps the controller, so a late write would show.
+    Subscription keep =
+        program->listen(invoiceFormControllerProvider(draft->id), [](const auto&, const auto&) {});
+    delete page;
+    server->answers().stopHolding(path);
+    server->answers().releaseOldest(path);
+    processEvents(20);
+    const InvoiceFormController& left =
+        program->read(invoiceFormControllerProvider(draft->id).notifier());
+    EXPECT_EQ(left.state().party, std::nullopt);
+    EXPECT_TRUE(left.state().lines.empty());
+}
+
+TEST_F(InvoiceFormPageTest, RowTextsFollowLinesThatOthersReplaced)
+{
+    openForm(std::nullopt, InvoiceType::salesReturn);
+    Product tea;
+    tea.id = 901;
+    tea.type = ProductType::goods;
+    tea.name = QStringLiteral("چای");
+    tea.unit = QStringLiteral("بسته");
+    Product sugar = tea;
+    sugar.id = 902;
+    sugar.name = QStringLiteral("قند");
+    form().addLine(tea, {.quantity = 2, .unitPrice = 5000, .note = QStringLiteral("کهنه")});
+    form().addLine(sugar, {.quantity = 1, .unitPrice = 7000});
+    processEvents();
+    ASSERT_TRUE(row(0)->isNoteOpen());
+    EXPECT_EQ(row(0)->noteField()->toPlainText(), QStringLiteral("کهنه"));
+
+    // Both lines replaced by as many others, as a return refilled from another original is.
+    Product rice = tea;
+    rice.id = 903;
+    rice.name = QStringLiteral("برنج");
+    form().removeLine(1);
+    form().removeLine(0);
+    form().addLine(rice, {.quantity = 4, .unitPrice = 9000, .maxQuantity = 4});
+    form().addLine(sugar, {.quantity = 3, .unitPrice = 8000});
+    processEvents();
+    ASSERT_EQ(page->lineRows()->count(), 2);
+    EXPECT_EQ(page->money().parseInput(row(0)->unitPriceField()->text()),
+              page->money().parseInput(page->money().inputText(9000)));
+    EXPECT_EQ(row(0)->quantityField()->text(), QStringLiteral("4"));
+    EXPECT_FALSE(row(0)->isNoteOpen()) << "the old line's note went with it";
+    EXPECT_EQ(page->money().parseInput(row(1)->unitPriceField()->text()),
+              page->money().parseInput(page->money().inputText(8000)));
+
+    // The same in one edit, with the count unchanged at every step.
+    std::vector<InvoiceFormLine> swapped = form().state().lines;
+    std::swap(swapped[0], swapped[1]);
+    swapped[1].note = QStringLiteral("تازه");
+    form().removeLine(0);
+    form().removeLine(0);
+    form().addLine(swapped[0].product, {.quantity = swapped[0].quantity,
+                                        .unitPrice = swapped[0].unitPrice});
+    form().addLine(swapped[1].product, {.quantity = swapped[1].quantity,
+                                        .unitPrice = swapped[1].unitPrice,
+                                        .note = swapped[1].note});
+    processEvents();
+    EXPECT_EQ(page->money().parseInput(row(0)->unitPriceField()->text()),
+              page->money().parseInput(page->money().inputText(8000)));
+    EXPECT_TRUE(row(1)->isNoteOpen());
+    EXPECT_EQ(row(1)->noteField()->toPlainText(), QStringLiteral("تازه"));
+    // A line changed elsewhere at the same place, product and count unchanged.
+    form().updateLine(1, {.unitPrice = 12000, .note = QString()});
+    processEvents();
+    EXPECT_EQ(page->money().parseInput(row(1)->unitPriceField()->text()),
+              page->money().parseInput(page->money().inputText(12000)));
+    EXPECT_EQ(row(1)->noteField()->toPlainText(), QString());
+}
+
+TEST_F(InvoiceFormPageTest, QuantitiesAreTypedInAnyDigitsAndCheckedAgainstWhatRemains)
+{
+    openForm(std::nullopt, InvoiceType::salesReturn);
+    Product tea;
+    tea.id = 901;
+    tea.type = ProductType::goods;
+    tea.name = QStringLiteral("چای");
+    form().addLine(tea, {.quantity = 1, .unitPrice = 5000, .maxQuantity = 3});
+    form().addLine(tea, {.quantity = 1, .unitPrice = 4000, .maxQuantity = 3});
+    processEvents();
+    QLineEdit* quantity = row(0)->quantityField();
+    typeInto(quantity, QStringLiteral("۳"));
+    EXPECT_EQ(form().state().lines[0].quantity, 3);
+    // 3 + 1 of one product against what remains of it, 3: both lines say so.
+    for (int index : {0, 1}) {
+        const QList<QLabel*> labels = row(index)->findChildren<QLabel*>();
+        const bool shown = std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->isVisible() && label->text() == InvoiceLineRow::kOverReturnableText;
+        });
+        EXPECT_TRUE(shown) << "row " << index;
+    }
+    EXPECT_TRUE(form().validate().has_value());
+
+    typeInto(quantity, QString());
+    EXPECT_EQ(form().state().lines[0].quantity, 0);
+    const QList<QLabel*> labels = row(0)->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text() == InvoiceLineRow::kInvalidText;
+    }));
+    // Leaving an empty quantity puts 1 back.
+    row(0)->unitPriceField()->setFocus();
+    processEvents();
+    EXPECT_EQ(form().state().lines[0].quantity, 1);
+    EXPECT_EQ(quantity->text(), QStringLiteral("1"));
+}
+
+TEST_F(InvoiceFormPageTest, BarcodesAddWhatIsActiveAndSayWhatIsNot)
+{
+    const Product active = productWithBarcode(true);
+    const Product inactive = productWithBarcode(false);
+    openForm(std::nullopt, InvoiceType::sales);
+    std::optional<BarcodeFeedback> feedback;
+    for (int i = 0; i < 3; ++i)
+        feedback = scanAndWait(active.barcodes.front());
+    ASSERT_EQ(form().state().lines.size(), 1u);
+    EXPECT_EQ(form().state().lines[0].quantity, 3);
+    ASSERT_TRUE(feedback);
+    EXPECT_TRUE(feedback->success);
+    EXPECT_EQ(feedback->message, active.name + QStringLiteral(" · 3"));
+    processEvents();
+    EXPECT_EQ(row(0)->quantityField()->text(), QStringLiteral("3"));
+
+    feedback = scanAndWait(inactive.barcodes.front());
+    EXPECT_FALSE(feedback->success);
+    EXPECT_EQ(feedback->message, QStringLiteral("«") + inactive.name +
+                                     QStringLiteral("» غیرفعال است و روی فاکتور نمی‌آید."));
+    EXPECT_EQ(form().state().lines.size(), 1u);
+
+    feedback = scanAndWait(QStringLiteral("1234567890128"));
+    EXPECT_FALSE(feedback->success);
+    EXPECT_EQ(feedback->message,
+              QStringLiteral("کالایی با بارکد 1234567890128 ثبت نشده است."));
+    EXPECT_EQ(feedback->actionLabel, std::nullopt) << "a sale offers no new product";
+    delete page;
+    processEvents();
+
+    openForm(std::nullopt, InvoiceType::purchase);
+    feedback = scanAndWait(QStringLiteral("1234567890128"));
+    EXPECT_EQ(feedback->actionLabel, QStringLiteral("تعریف کالای جدید"))
+        << "the market's owner may manage the catalog";
+}
+
+TEST_F(InvoiceFormPageTest, SearchResultsComeAfterThePauseAndAddWithTheKeyboard)
+{
+    const Product active = productWithBarcode(true);
+    openForm(std::nullopt, InvoiceType::sales);
+    QLineEdit* search = page->productSearchField();
+    search->setFocus();
+    typeText(search, active.name);
+    processEvents();
+    EXPECT_TRUE(page->searchResults().empty()) << "nothing is asked before the pause";
+    clock.advance(InvoiceFormPage::kSearchPause);
+    ASSERT_TRUE(driveUntil([&] { return !page->searchResults().empty(); }));
+    EXPECT_TRUE(find(InvoiceFormPage::searchResultKey(page->searchResults().front().id)));
+
+    const qint64 first = page->searchResults().front().id;
+    QTest::keyClick(search, Qt::Key_Return);
+    processEvents(5);
+    ASSERT_EQ(form().state().lines.size(), 1u);
+    EXPECT_EQ(form().state().lines[0].product.id, first);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_TRUE(page->searchResults().empty());
+    ASSERT_TRUE(driveUntil([&] { return row(0)->quantityField()->hasFocus(); }))
+        << "the new line's quantity takes the keyboard";
+
+    // Tab goes from the quantity to the unit price and on to the next line.
+    typeText(search, active.name);
+    clock.advance(InvoiceFormPage::kSearchPause);
+    ASSERT_TRUE(driveUntil([&] { return !page->searchResults().empty(); }));
+    search->clear();
+    EXPECT_TRUE(page->searchResults().empty()) << "emptying the field clears at once";
+    form().addLine(productWithBarcode(false));
+    processEvents();
+    row(0)->quantityField()->setFocus();
+    QTest::keyClick(row(0)->quantityField(), Qt::Key_Tab);
+    EXPECT_TRUE(row(0)->unitPriceField()->hasFocus());
+    QTest::keyClick(row(0)->unitPriceField(), Qt::Key_Tab);
+    EXPECT_TRUE(row(1)->quantityField()->hasFocus());
+}
+
+TEST_F(InvoiceFormPageTest, TheCreditWarningFollowsTheSaleAndItsCustomer)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    Party customer;
+    customer.id = 9001;
+    customer.name = QStringLiteral("فروشگاه نمونه");
+    customer.creditLimit = 1'000'000;
+    customer.outstandingBalance = 700'000;
+    Product goods;
+    goods.id = 901;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral("چای");
+    goods.isTaxExempt = true;
+    form().setParty(customer);
+    form().addLine(goods, {.quantity = 1, .unitPrice = 500'000});
+    processEvents();
+    EXPECT_EQ(page->creditOverrun(), 200'000);
+    auto* warning = find(InvoiceFormPage::kCreditWarningKey);
+    ASSERT_TRUE(warning->isVisible());
+    const QString text = warning->findChildren<QLabel*>().back()->text();
+    EXPECT_EQ(text, QStringLiteral("با این فاکتور، بدهی فروشگاه نمونه ") +
+                        page->money().formatWithUnit(200'000) +
+                        QStringLiteral(" از سقف اعتبارش (") +
+                        page->money().formatWithUnit(1'000'000) +
+                        QStringLiteral(") بیشتر می‌شود."));
+
+    customer.outstandingBalance = -300'000;
+    form().setParty(customer);
+    processEvents();
+    EXPECT_EQ(page->creditOverrun(), std::nullopt) << "a debt to the customer counts as none";
+    EXPECT_FALSE(warning->isVisible());
+    customer.outstandingBalance = 700'000;
+    form().setParty(customer);
+    form().updateLine(0, {.unitPrice = 0});
+    processEvents();
+    EXPECT_EQ(page->creditOverrun(), std::nullopt) << "a total of 0 never warns";
+    delete page;
+    processEvents();
+
+    openForm(std::nullopt, InvoiceType::purchase);
+    form().setParty(customer);
+    form().addLine(goods, {.quantity = 1, .unitPrice = 900'000});
+    processEvents();
+    EXPECT_EQ(page->creditOverrun(), std::nullopt) << "a purchase never warns";
+}
+
+TEST_F(InvoiceFormPageTest, FailedSettingsAreShownWithARetry)
+{
+    // The business's settings are read once for the money's unit before the form reads them.
+    const Subscription settings =
+        program->listen(accountingSettingsProvider, [](const auto&, const auto&) {});
+    ASSERT_TRUE(driveUntil([&] { return program->read(accountingSettingsProvider).hasValue(); }));
+    server->setGeneralApiReachable(false);
+    openForm(std::nullopt, InvoiceType::sales);
+    // The client repeats a request that found no server after a wait on the program's clock.
+    ASSERT_TRUE(driveUntil([&] {
+        clock.advance(std::chrono::seconds(5));
+        return form().state().settings != InvoiceSettingsLoad::loading;
+    }));
+    EXPECT_EQ(form().state().settings, InvoiceSettingsLoad::failed);
+    server->setGeneralApiReachable(true);
+    processEvents();
+    QWidget* notice = find(InvoiceFormPage::kSettingsErrorKey);
+    ASSERT_TRUE(notice->isVisible());
+    QTest::mouseClick(find<QPushButton>(InvoiceFormPage::kSettingsRetryKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return form().state().settings == InvoiceSettingsLoad::loaded; }));
+    processEvents();
+    EXPECT_FALSE(notice->isVisible());
+}
+
+} // namespace
+} // namespace orvane::testing
