@@ -1,6 +1,7 @@
 #include "invoice_form_test_support.h"
 #include "invoicing/invoice_form_controller.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -247,6 +248,13 @@ TEST_F(InvoiceFormControllerTest, AnAnswerOfAReplacedSettingsReadIsDropped)
                         std::chrono::milliseconds(150)));
     setSettings(R"({"vat_rate_percent": 7})");
     InvoiceFormController& form = openSales();
+    const auto settingsReads = [&] {
+        const std::vector<testing::TestRequest> requests = server.requests();
+        return std::count_if(requests.begin(), requests.end(), [](const testing::TestRequest& r) {
+            return r.path == testing::kFormSettingsPath.toStdString();
+        });
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return settingsReads() == 1; }));
     form.reloadSettings();
     awaitSettingsAnswers(2);
     EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loaded);

@@ -280,6 +280,8 @@ TEST_F(InvoiceFormSavingTest, ABrokenRuleSendsNothingAndLeavesTheStateAlone)
 {
     InvoiceFormController& form = open(purchaseFormControllerProvider);
     form.addLine(formTea());
+    // The settings' arrival changes the state on its own; it comes first.
+    awaitSettingsAnswers();
     const InvoiceFormState before = form.state();
 
     for (int attempt = 0; attempt < 2; ++attempt) {

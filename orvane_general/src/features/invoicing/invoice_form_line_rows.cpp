@@ -117,20 +117,6 @@ double invoiceQuantityOf(const QString& text)
     return ok ? value : 0;
 }
 
-std::optional<QString> invoiceDiscountHelper(std::int64_t base, std::int64_t discount,
-                                             DiscountType type, const MoneyFormatter& money)
-{
-    if (discount == 0)
-        return std::nullopt;
-    if (type == DiscountType::percent)
-        return QStringLiteral("= ") + money.formatWithUnit(discount);
-    if (base <= 0)
-        return std::nullopt;
-    return QStringLiteral("≈ ") +
-           formatPercent(static_cast<double>(discount) * 100.0 / static_cast<double>(base)) +
-           QStringLiteral("٪");
-}
-
 QString InvoiceLineRow::key(int index)
 {
     return QStringLiteral("invoice-form-line-%1").arg(index);

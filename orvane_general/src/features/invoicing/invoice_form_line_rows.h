@@ -35,10 +35,6 @@ QString invoiceQuantityText(double quantity);
 // The typed quantity: digits of any script, trimmed; 0 when it does not read.
 double invoiceQuantityOf(const QString& text);
 
-// The helper under a discount field: "= amount" for a percent, "≈ percent٪" for an amount.
-std::optional<QString> invoiceDiscountHelper(std::int64_t base, std::int64_t discount,
-                                             DiscountType type, const MoneyFormatter& money);
-
 // What one row shows besides its line.
 struct InvoiceLineView
 {

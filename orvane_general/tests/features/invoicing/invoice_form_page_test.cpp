@@ -17,7 +17,7 @@
 namespace orvane::testing {
 namespace {
 
-TEST(InvoiceFormTextsTest, QuantitiesAndDiscountHelpers)
+TEST(InvoiceFormTextsTest, QuantitiesAndRoutes)
 {
     const struct
     {
@@ -32,16 +32,6 @@ TEST(InvoiceFormTextsTest, QuantitiesAndDiscountHelpers)
     EXPECT_EQ(invoiceQuantityOf(QStringLiteral("۲.۵")), 2.5);
     EXPECT_EQ(invoiceQuantityOf(QString()), 0);
     EXPECT_EQ(invoiceQuantityOf(QStringLiteral("abc")), 0);
-
-    const MoneyFormatter rial(CurrencyUnit::rial);
-    EXPECT_EQ(invoiceDiscountHelper(50'000, 5'000, DiscountType::percent, rial),
-              QStringLiteral("= ") + rial.formatWithUnit(5'000));
-    EXPECT_EQ(invoiceDiscountHelper(50'000, 5'000, DiscountType::amount, rial),
-              QStringLiteral("≈ 10٪"));
-    EXPECT_EQ(invoiceDiscountHelper(30'000, 10'000, DiscountType::amount, rial),
-              QStringLiteral("≈ 33.33٪"));
-    EXPECT_EQ(invoiceDiscountHelper(0, 5'000, DiscountType::amount, rial), std::nullopt);
-    EXPECT_EQ(invoiceDiscountHelper(50'000, 0, DiscountType::percent, rial), std::nullopt);
 
     const struct
     {
