@@ -608,9 +608,13 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     ASSERT_EQ(page->lineRows()->count(), 1);
     const double cap = line->remaining; // less the unit this return took, plus that unit
     EXPECT_EQ(page->controller().state().lines[0].maxQuantity, cap);
+    // Shown once the router has put the page on screen.
     const QList<QLabel*> labels = page->lineRows()->row(0)->findChildren<QLabel*>();
-    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
-        return label->isVisible() && label->text() == QStringLiteral("حداکثر: ") + formatQuantity(cap);
+    EXPECT_TRUE(driveUntil([&] {
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) {
+            return label->isVisible() &&
+                   label->text() == QStringLiteral("حداکثر: ") + formatQuantity(cap);
+        });
     }));
     EXPECT_FALSE(page->controller().isDirty());
     EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey))

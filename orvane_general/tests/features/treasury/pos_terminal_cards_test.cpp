@@ -14,7 +14,9 @@
 #include "widgets/money_formatter_scope.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -366,6 +368,11 @@ TEST_F(PosRecoveryHostTest, ARefusedReceiptIsToldForTenSeconds)
 
 TEST(TerminalTextScaleTest, OnATerminalEveryTextIsNineTenthsOfItsSizeOnce)
 {
+    // A program run earlier in this process left its theme's style sheet on the application,
+    // and a style sheet's font wins over the fonts this test sets; the test runs without it.
+    const QString styleSheet = qApp->styleSheet();
+    qApp->setStyleSheet(QString());
+    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(styleSheet); });
     const auto pixels = [](QWidget* widget) { return widget->font().pixelSize(); };
     for (const bool available : {false, true}) {
         ProviderContainer container({smartPosAvailableProvider.overrideWithValue(available)});
