@@ -3,6 +3,7 @@
 // The categories page, the product form and their dialogs and sheets, on a stand-in server of
 // their own, signed in to the demo supermarket.
 
+#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
@@ -33,69 +34,42 @@
 
 namespace orvane::screenshots {
 
-class CatalogFormsScene final : public QWidget
+class CatalogFormsScene final : public StandInScene
 {
 public:
     enum class Screen { categories, newProduct, editProduct };
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
     explicit CatalogFormsScene(Screen screen)
+        : StandInScene(standin::kDemoMobile, standin::kDemoPassword, kMarket)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        qint64 market = 0;
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    market = tenant.id;
-        runDetached(session.switchTenant(market));
-        wait([this, market] {
-            return activeTenantIdOf(m_container->read(authControllerProvider)) == market;
-        });
         ProductCategoryController& categories =
-            m_container->read(productCategoryControllerProvider.notifier());
+            container().read(productCategoryControllerProvider.notifier());
         wait([&] { return !categories.state().empty(); });
 
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
         switch (screen) {
         case Screen::categories:
             m_page = new ProductCategoriesPage(
-                *m_container, [](CatalogExportFile) -> QCoro::Task<bool> { co_return false; },
+                container(), [](CatalogExportFile) -> QCoro::Task<bool> { co_return false; },
                 this);
             break;
         case Screen::newProduct:
-            m_page = new ProductFormPage(*m_container, ProductFormMode::create, std::nullopt, this);
+            m_page = new ProductFormPage(container(), ProductFormMode::create, std::nullopt, this);
             break;
         case Screen::editProduct:
-            m_page = new ProductFormPage(*m_container, ProductFormMode::edit, milk(), this);
+            m_page = new ProductFormPage(container(), ProductFormMode::edit, milk(), this);
             break;
         }
-        layout->addWidget(m_page);
+        layout()->addWidget(m_page);
         new SnackBarHost(this);
     }
 
-    ~CatalogFormsScene() override
-    {
-        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        m_container.reset();
-        m_standIn.server().stop();
-    }
-
     static CatalogFormsScene& of(QWidget* page) { return *static_cast<CatalogFormsScene*>(page); }
-    ProviderContainer& container() { return *m_container; }
     QWidget* page() const { return m_page; }
     qint64 categoryNamed(const QString& name)
     {
         for (const ProductCategory& category :
-             m_container->read(productCategoryControllerProvider))
+             container().read(productCategoryControllerProvider))
             if (category.name == name)
                 return category.id;
         return 0;
@@ -108,7 +82,7 @@ public:
         query.q = QStringLiteral("شیر کم‌چرب");
         try {
             const ProductPage page = testing::syncAwait(
-                m_container->read(productRepositoryProvider)->listProducts(query));
+                container().read(productRepositoryProvider)->listProducts(query));
             if (!page.data.empty())
                 return page.data.front();
         } catch (...) {
@@ -152,18 +126,7 @@ public:
         }
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     QWidget* m_page = nullptr;
 };
 

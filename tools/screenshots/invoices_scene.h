@@ -3,6 +3,7 @@
 // The sales screen of the demo supermarket on a stand-in server of its own, signed in as the
 // demo user, for the screenshot scenes of the invoice list, its row menu and its dialogs.
 
+#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "invoicing/invoice_list_controller.h"
@@ -22,47 +23,16 @@
 
 namespace orvane::screenshots {
 
-class InvoicesScene final : public QWidget
+class InvoicesScene final : public StandInScene
 {
 public:
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-    InvoicesScene()
+    InvoicesScene() : StandInScene(standin::kDemoMobile, standin::kDemoPassword, kMarket)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    runDetached(session.switchTenant(tenant.id));
-        wait([this] {
-            const AuthState now = m_container->read(authControllerProvider);
-            const auto* signedIn = std::get_if<AuthAuthenticated>(&now);
-            return signedIn && signedIn->activeTenantId &&
-                   std::any_of(signedIn->tenants.begin(), signedIn->tenants.end(),
-                               [&](const Tenant& t) {
-                                   return t.id == *signedIn->activeTenantId && t.name == kMarket;
-                               });
-        });
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_page = new InvoiceListPage(*m_container, false, 0, this);
-        layout->addWidget(m_page);
+        m_page = new InvoiceListPage(container(), false, 0, this);
+        layout()->addWidget(m_page);
         new SnackBarHost(this);
-    }
-
-    ~InvoicesScene() override
-    {
-        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        m_container.reset();
-        m_standIn.server().stop();
     }
 
     static InvoicesScene& of(QWidget* page) { return *static_cast<InvoicesScene*>(page); }
@@ -75,14 +45,14 @@ public:
             InvoiceListView* view = m_page->currentView();
             return view && !view->isOpening() && !view->isRefreshing() &&
                    std::holds_alternative<InvoiceListLoaded>(
-                       invoiceListStateFor(*m_container, view->type()));
+                       invoiceListStateFor(container(), view->type()));
         });
     }
 
     // The first listed invoice that offers the row action.
     const Invoice* firstWith(const std::function<bool(const Invoice&)>& test)
     {
-        m_state = invoiceListStateFor(*m_container, m_page->currentView()->type());
+        m_state = invoiceListStateFor(container(), m_page->currentView()->type());
         if (const auto* list = std::get_if<InvoiceListLoaded>(&m_state))
             for (const Invoice& invoice : list->invoices)
                 if (test(invoice))
@@ -105,18 +75,7 @@ public:
         return nullptr;
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     InvoiceListPage* m_page = nullptr;
     InvoiceListState m_state;
 };

@@ -3,6 +3,7 @@
 // The party picker over a plain page, signed in to the demo supermarket on a stand-in server of
 // its own, for the screenshot scenes of the pickers.
 
+#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
@@ -22,50 +23,19 @@
 
 namespace orvane::screenshots {
 
-class PartyPickerScene final : public QWidget
+class PartyPickerScene final : public StandInScene
 {
 public:
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-    PartyPickerScene()
-    {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    runDetached(session.switchTenant(tenant.id));
-        wait([this] {
-            const AuthState now = m_container->read(authControllerProvider);
-            const auto* signedIn = std::get_if<AuthAuthenticated>(&now);
-            return signedIn && signedIn->activeTenantId &&
-                   std::any_of(signedIn->tenants.begin(), signedIn->tenants.end(),
-                               [&](const Tenant& t) {
-                                   return t.id == *signedIn->activeTenantId && t.name == kMarket;
-                               });
-        });
-    }
-
-    ~PartyPickerScene() override
-    {
-        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        m_container.reset();
-        m_standIn.server().stop();
-    }
+    PartyPickerScene() : StandInScene(standin::kDemoMobile, standin::kDemoPassword, kMarket) {}
 
     static PartyPickerScene& of(QWidget* page) { return *static_cast<PartyPickerScene*>(page); }
 
     // Opens the picker over the page and waits for its first list.
     void open(bool suppliers = false)
     {
-        runDetached(showPartyPickerSheet(this, *m_container, suppliers));
+        runDetached(showPartyPickerSheet(this, container(), suppliers));
         wait([this] {
             PartyPickerSheet* sheet = picker();
             return sheet && !sheet->controller().state().loading;
@@ -104,18 +74,7 @@ public:
         QTest::keyClick(sheet->list(), Qt::Key_Down);
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
 };
 
 } // namespace orvane::screenshots

@@ -3,6 +3,7 @@
 // The product list of the demo supermarket on a stand-in server of its own, signed in as the
 // demo user, for the screenshot scenes of the catalog.
 
+#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
@@ -30,68 +31,35 @@
 
 namespace orvane::screenshots {
 
-class ProductsScene final : public QWidget
+class ProductsScene final : public StandInScene
 {
 public:
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-    ProductsScene()
+    ProductsScene() : StandInScene(standin::kDemoMobile, standin::kDemoPassword, kMarket)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    runDetached(session.switchTenant(tenant.id));
-        wait([this] {
-            const AuthState now = m_container->read(authControllerProvider);
-            const auto* signedIn = std::get_if<AuthAuthenticated>(&now);
-            return signedIn && signedIn->activeTenantId &&
-                   signedIn->tenants.size() > 1 &&
-                   std::any_of(signedIn->tenants.begin(), signedIn->tenants.end(),
-                               [&](const Tenant& t) {
-                                   return t.id == *signedIn->activeTenantId && t.name == kMarket;
-                               });
-        });
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        m_page = new ProductListPage(*m_container, std::nullopt, this);
-        layout->addWidget(m_page);
+        m_page = new ProductListPage(container(), std::nullopt, this);
+        layout()->addWidget(m_page);
         new SnackBarHost(this);
     }
 
-    ~ProductsScene() override
-    {
-        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
-        m_container.reset();
-        m_standIn.server().stop();
-    }
-
     static ProductsScene& of(QWidget* page) { return *static_cast<ProductsScene*>(page); }
-    ProviderContainer& container() { return *m_container; }
     ProductListPage* page() const { return m_page; }
 
     // Until the list shows rows or settles in another state.
     void loaded()
     {
         wait([this] {
-            const ProductListState state = m_container->read(productListControllerProvider);
+            const ProductListState state = container().read(productListControllerProvider);
             return !std::holds_alternative<ProductListLoading>(state) &&
-                   !m_container->read(productCategoryControllerProvider).empty();
+                   !container().read(productCategoryControllerProvider).empty();
         });
     }
 
     // The first listed product that tracks stock and holds some.
     qint64 firstTrackedId()
     {
-        const ProductListState state = m_container->read(productListControllerProvider);
+        const ProductListState state = container().read(productListControllerProvider);
         if (const auto* loaded = std::get_if<ProductListLoaded>(&state))
             for (const Product& product : loaded->items)
                 if (product.trackStock && product.stockQuantity.value_or(0) > 0)
@@ -150,18 +118,7 @@ public:
         QTest::keyClick(list, Qt::Key_Down);
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     ProductListPage* m_page = nullptr;
 };
 

@@ -42,14 +42,6 @@ QString pickerTextFor(bool suppliers, const QString& supplierText, const QString
     return suppliers ? supplierText : customerText;
 }
 
-void clearPickerLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 constexpr int kPartyAvatarSize = 40;
 constexpr int kPartyIconSize = 22;
 constexpr int kPartyRowMinHeight = 56;
@@ -314,20 +306,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     chips->addStretch(1);
     column->addWidget(scopes);
 
-    m_states = new QStackedWidget(this);
-    m_loading = new QWidget(m_states);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_states->addWidget(m_loading);
-    m_errorHost = new QWidget(m_states);
-    new QVBoxLayout(m_errorHost);
-    m_errorHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_errorHost);
-    m_emptyHost = new QWidget(m_states);
-    new QVBoxLayout(m_emptyHost);
-    m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_emptyHost);
+    m_states = new ListStates(kLoadingKey, this);
 
     // Only the rows in view are painted, however long the list grows.
     m_list = new PagedListView(m_states);
@@ -379,7 +358,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
         m_closer.close(m_rows->item(index.row()));
     });
-    m_states->addWidget(m_list);
+    m_states->setList(m_list);
     column->addWidget(m_states, 1);
 
     connect(m_controller, &PartyPickerController::changed, this, [this] { render(); });
@@ -394,7 +373,7 @@ bool PartyPickerSheet::eventFilter(QObject* watched, QEvent* event)
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    if (m_states->currentWidget() != m_list || m_rows->rowCount() == 0)
+    if (!m_states->showsList() || m_rows->rowCount() == 0)
         return true;
     const QModelIndex first = m_rows->index(0);
     if (key == Qt::Key_Down) {
@@ -414,15 +393,12 @@ void PartyPickerSheet::render()
         chip->setSelected(scope == state.scope);
     }
     if (state.loading) {
-        m_states->setCurrentWidget(m_loading);
+        m_states->showLoading();
         return;
     }
     if (state.error) {
-        clearPickerLayout(m_errorHost->layout());
         m_emptyFor.clear();
-        m_errorHost->layout()->addWidget(
-            new ErrorStateView(*state.error, [this] { m_controller->reload(); }, m_errorHost));
-        m_states->setCurrentWidget(m_errorHost);
+        m_states->showError(new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
         return;
     }
     if (state.items.empty()) {
@@ -438,9 +414,8 @@ void PartyPickerSheet::renderEmpty()
     const PartyPickerState& state = m_controller->state();
     m_rows->setItems({});
     const QString key = state.query + u'|' + partyScopeName(state.scope);
-    if (m_emptyFor != key || m_states->currentWidget() != m_emptyHost) {
+    if (m_emptyFor != key || !m_states->showsEmpty()) {
         m_emptyFor = key;
-        clearPickerLayout(m_emptyHost->layout());
         QWidget* view = nullptr;
         if (!state.query.isEmpty()) {
             view = new EmptyStateView(
@@ -449,7 +424,7 @@ void PartyPickerSheet::renderEmpty()
                                    QStringLiteral("تأمین‌کننده‌ای با این مشخصات پیدا نشد."),
                                    QStringLiteral("مشتری‌ای با این مشخصات پیدا نشد.")),
                 QStringLiteral("افزودن «") + state.query + QStringLiteral("»"),
-                [this] { runDetached(quickAdd()); }, m_emptyHost);
+                [this] { runDetached(quickAdd()); });
         } else {
             QString message;
             if (state.scope == PartyScope::debtor)
@@ -460,11 +435,11 @@ void PartyPickerSheet::renderEmpty()
                 message = pickerTextFor(m_suppliers,
                                              QStringLiteral("هنوز تأمین‌کننده‌ای ثبت نشده است."),
                                              QStringLiteral("هنوز مشتری‌ای ثبت نشده است."));
-            view = new EmptyStateView(QStringLiteral("people"), message, {}, {}, m_emptyHost);
+            view = new EmptyStateView(QStringLiteral("people"), message);
         }
-        m_emptyHost->layout()->addWidget(view);
+        m_states->setEmptyView(view);
     }
-    m_states->setCurrentWidget(m_emptyHost);
+    m_states->showEmpty();
 }
 
 std::vector<qint64> PartyPickerSheet::shownIds() const
@@ -483,7 +458,7 @@ void PartyPickerSheet::renderList()
     if (m_rows->setItems(state.items))
         m_list->scrollToTop();
     m_footer->setState(state.hasMore, state.loadMoreFailed);
-    m_states->setCurrentWidget(m_list);
+    m_states->showList();
 }
 
 void PartyPickerSheet::maybeLoadMore()

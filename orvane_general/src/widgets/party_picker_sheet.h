@@ -4,6 +4,7 @@
 // types, narrowed by scope chips and paged while the user scrolls, with a quick add of a new
 // party by name. A dialog on expanded windows, a bottom sheet otherwise.
 
+#include "widgets/list_states.h"
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
@@ -21,7 +22,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -85,10 +85,7 @@ private:
 
     QLineEdit* m_search = nullptr;
     std::map<PartyScope, CatalogChip*> m_chips;
-    QStackedWidget* m_states = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_errorHost = nullptr;
-    QWidget* m_emptyHost = nullptr;
+    ListStates* m_states = nullptr;
     PagedListView* m_list = nullptr;
     PagedRowsModel<Party>* m_rows = nullptr;
     PagedListFooter* m_footer = nullptr;

@@ -20,6 +20,7 @@
 #include "providers/catalog_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
+#include "support/program_fixture.h"
 #include "support/typing.h"
 #include "widgets/paged_list_view.h"
 
@@ -48,36 +49,24 @@ using testing::processEvents;
 
 const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-class CatalogFlowTest : public ::testing::Test
+class CatalogFlowTest : public testing::ProgramFixture
 {
 protected:
     CatalogFlowTest()
+        : ProgramFixture({catalogSaveLocationChooserProvider.overrideWithValue(
+              // The save dialog of the file-dialogs layer, over the program's window, as the
+              // program opens it.
+              CatalogSaveLocationChooser(
+                  [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
+                      proposedNames.push_back(request.proposedName);
+                      return chooseSaveFile(
+                          m_root.get(), SaveFileRequest{request.title,
+                                                        QStringLiteral("فایل اکسل (*.xlsx)"),
+                                                        request.proposedName, request.extension});
+                  }))})
     {
-        // The save dialog of the file-dialogs layer, over the program's window, as the program
-        // opens it.
-        auto chooser = CatalogSaveLocationChooser(
-            [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
-                proposedNames.push_back(request.proposedName);
-                return chooseSaveFile(m_root.get(),
-                                      SaveFileRequest{request.title,
-                                                      QStringLiteral("فایل اکسل (*.xlsx)"),
-                                                      request.proposedName, request.extension});
-            });
-        auto container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
-            m_standIn.baseUrl(), {catalogSaveLocationChooserProvider.overrideWithValue(chooser)}));
-        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
-        m_root->resize(1280, 800);
-        m_root->show();
     }
 
-    ~CatalogFlowTest() override
-    {
-        m_root.reset();
-        m_standIn.server().stop();
-    }
-
-    Router& router() { return *m_root->container().read(routerProvider); }
-    ProviderContainer& program() { return m_root->container(); }
     ProductListState listState() { return program().read(productListControllerProvider); }
     std::vector<Product> items()
     {
@@ -92,30 +81,6 @@ protected:
         processEvents(5);
     }
 
-    void awaitLocation(const QString& expected)
-    {
-        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
-            << "at " << router().location().toStdString();
-    }
-
-    template<typename W = QWidget> W* visible(const QString& key)
-    {
-        W* found = nullptr;
-        driveUntil([&] {
-            for (W* widget : m_root->findChildren<W*>(key))
-                if (widget->isVisible())
-                    return (found = widget) != nullptr;
-            return false;
-        });
-        return found;
-    }
-    void click(const QString& key)
-    {
-        auto* button = visible<QAbstractButton>(key);
-        ASSERT_NE(button, nullptr) << key.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        processEvents();
-    }
     // A row's menu is made when its button is pressed: its entries end in the product's id.
     void choose(const QString& key)
     {
@@ -146,13 +111,6 @@ protected:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
         processEvents();
     }
-    static QWidget* modal()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                return top;
-        return nullptr;
-    }
     static QFileDialog* saveDialog()
     {
         for (QWidget* widget : QApplication::topLevelWidgets())
@@ -163,31 +121,11 @@ protected:
 
     void signInToTheMarket()
     {
-        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
-        for (const auto& [key, text] : {std::pair{LoginPage::kMobileKey, QStringLiteral("09120000000")},
-                                        std::pair{LoginPage::kPasswordKey, QStringLiteral("orvane-demo")}}) {
-            auto* field = visible<QLineEdit>(key);
-            ASSERT_NE(field, nullptr);
-            field->setFocus();
-            QTest::keyClicks(field, text);
-        }
-        click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
-        AuthController& session = program().read(authControllerProvider.notifier());
-        const AuthState state = program().read(authControllerProvider);
-        qint64 market = 0;
-        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
-            if (tenant.name == kMarket)
-                market = tenant.id;
-        runDetached(session.switchTenant(market));
-        ASSERT_TRUE(driveUntil([&] {
-            return activeTenantIdOf(program().read(authControllerProvider)) == market;
-        }, 10000));
+        signInTo(kMarket, QString::fromUtf8(standin::kDemoMobile),
+                 QString::fromUtf8(standin::kDemoPassword));
     }
 
     std::vector<QString> proposedNames;
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<AppRoot> m_root;
 };
 
 TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)

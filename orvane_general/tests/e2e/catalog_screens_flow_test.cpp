@@ -26,6 +26,7 @@
 #include "providers/formatting_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
+#include "support/program_fixture.h"
 #include "support/typing.h"
 
 #include <QAbstractButton>
@@ -42,30 +43,21 @@ namespace {
 using testing::driveUntil;
 using testing::processEvents;
 
-class CatalogScreensFlowTest : public ::testing::Test
+// The program supplies the save dialog; nothing here saves a file.
+CatalogSaveLocationChooser noSaveLocation()
+{
+    return CatalogSaveLocationChooser(
+        [](CatalogSaveRequest) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; });
+}
+
+class CatalogScreensFlowTest : public testing::ProgramFixture
 {
 protected:
     CatalogScreensFlowTest()
+        : ProgramFixture({catalogSaveLocationChooserProvider.overrideWithValue(noSaveLocation())})
     {
-        // The program supplies the save dialog; nothing here saves a file.
-        auto chooser = CatalogSaveLocationChooser(
-            [](CatalogSaveRequest) -> QCoro::Task<std::optional<QString>> {
-                co_return std::nullopt;
-            });
-        auto container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
-            m_standIn.baseUrl(), {catalogSaveLocationChooserProvider.overrideWithValue(chooser)}));
-        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
-        m_root->resize(1280, 800);
-        m_root->show();
-    }
-    ~CatalogScreensFlowTest() override
-    {
-        m_root.reset();
-        m_standIn.server().stop();
     }
 
-    Router& router() { return *m_root->container().read(routerProvider); }
-    ProviderContainer& program() { return m_root->container(); }
     ProductCategoryController& categories()
     {
         return program().read(productCategoryControllerProvider.notifier());
@@ -79,48 +71,6 @@ protected:
     }
     std::shared_ptr<ProductRepository> products() { return program().read(productRepositoryProvider); }
 
-    void awaitLocation(const QString& expected)
-    {
-        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
-            << "at " << router().location().toStdString();
-    }
-    template<typename W = QWidget> W* visible(const QString& key)
-    {
-        W* found = nullptr;
-        driveUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->isVisible())
-                    continue;
-                for (W* widget : top->findChildren<W*>(key))
-                    if (widget->isVisible())
-                        return (found = widget) != nullptr;
-            }
-            return false;
-        });
-        return found;
-    }
-    void click(const QString& key)
-    {
-        auto* button = visible<QAbstractButton>(key);
-        ASSERT_NE(button, nullptr) << key.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        processEvents();
-    }
-    void type(const QString& key, const QString& text)
-    {
-        auto* field = visible<QLineEdit>(key);
-        ASSERT_NE(field, nullptr) << key.toStdString();
-        field->setFocus();
-        testing::typeText(field, text);
-        processEvents();
-    }
-    static bool modalOpen()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                return true;
-        return false;
-    }
     // Opens "بیشتر" unless it is open already.
     void openMore()
     {
@@ -139,21 +89,8 @@ protected:
 
     void signInToTheMarket()
     {
-        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
-        type(LoginPage::kMobileKey, QStringLiteral("09120000000"));
-        type(LoginPage::kPasswordKey, QStringLiteral("orvane-demo"));
-        click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
-        AuthController& session = program().read(authControllerProvider.notifier());
-        const AuthState state = program().read(authControllerProvider);
-        qint64 market = 0;
-        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
-            if (tenant.name == QString::fromUtf8(standin::kDemoMarket))
-                market = tenant.id;
-        runDetached(session.switchTenant(market));
-        ASSERT_TRUE(driveUntil([&] {
-            return activeTenantIdOf(program().read(authControllerProvider)) == market;
-        }, 10000));
+        signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+                 QString::fromUtf8(standin::kDemoPassword));
     }
 
     // Issued purchase invoices of one unit of the product each, through the general API.
@@ -184,8 +121,6 @@ protected:
         }
     }
 
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<AppRoot> m_root;
 };
 
 TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHistory)

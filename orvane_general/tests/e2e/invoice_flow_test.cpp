@@ -40,6 +40,7 @@
 #include "providers/invoicing_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
+#include "support/program_fixture.h"
 #include "support/typing.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/list_search_bar.h"
@@ -67,26 +68,9 @@ using testing::processEvents;
 
 const QString kSupermarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-class InvoiceFlowTest : public ::testing::Test
+class InvoiceFlowTest : public testing::ProgramFixture
 {
 protected:
-    InvoiceFlowTest()
-    {
-        auto container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
-        m_root->resize(1280, 800);
-        m_root->show();
-    }
-
-    ~InvoiceFlowTest() override
-    {
-        m_root.reset();
-        m_standIn.server().stop();
-    }
-
-    Router& router() { return *m_root->container().read(routerProvider); }
-    ProviderContainer& program() { return m_root->container(); }
     InvoiceRepository& repository() { return *program().read(invoiceRepositoryProvider); }
     InvoiceListView* view()
     {
@@ -110,29 +94,6 @@ protected:
         }, 10000));
         processEvents(5);
     }
-    void awaitLocation(const QString& expected)
-    {
-        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
-            << "at " << router().location().toStdString();
-    }
-    template<typename W = QWidget> W* visible(const QString& key)
-    {
-        W* found = nullptr;
-        driveUntil([&] {
-            for (W* widget : m_root->findChildren<W*>(key))
-                if (widget->isVisible())
-                    return (found = widget) != nullptr;
-            return false;
-        });
-        return found;
-    }
-    void click(const QString& key)
-    {
-        auto* button = visible<QAbstractButton>(key);
-        ASSERT_NE(button, nullptr) << key.toStdString();
-        QTest::mouseClick(button, Qt::LeftButton);
-        processEvents();
-    }
     void clickInModal(const QString& key)
     {
         auto* button = inModal<QAbstractButton>(key);
@@ -144,21 +105,6 @@ protected:
     {
         auto* label = inModal<QLabel>(key);
         return label ? label->text() : QString();
-    }
-    // In any open modal: a dialog may open over another (the quick product form over the
-    // picker).
-    template<typename W = QWidget> static W* inModal(const QString& key)
-    {
-        const auto find = [&]() -> W* {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                    if (W* found = top->findChild<W*>(key))
-                        return found;
-            return nullptr;
-        };
-        W* found = nullptr;
-        driveUntil([&] { return (found = find()) != nullptr; });
-        return found;
     }
     // The row's menu opened by a click where its button is drawn, then the entry chosen.
     void chooseFromRow(qint64 id, const QString& action)
@@ -183,27 +129,8 @@ protected:
 
     void signInToTheMarket()
     {
-        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
-        for (const auto& [key, text] :
-             {std::pair{LoginPage::kMobileKey, QString::fromUtf8(standin::kMarketOwnerMobile)},
-              std::pair{LoginPage::kPasswordKey, QString::fromUtf8(standin::kMarketOwnerPassword)}}) {
-            auto* field = visible<QLineEdit>(key);
-            ASSERT_NE(field, nullptr);
-            field->setFocus();
-            QTest::keyClicks(field, text);
-        }
-        click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
-        AuthController& session = program().read(authControllerProvider.notifier());
-        const AuthState auth = program().read(authControllerProvider);
-        qint64 market = 0;
-        for (const Tenant& tenant : std::get<AuthAuthenticated>(auth).tenants)
-            if (tenant.name == kSupermarket)
-                market = tenant.id;
-        runDetached(session.switchTenant(market));
-        ASSERT_TRUE(driveUntil([&] {
-            return activeTenantIdOf(program().read(authControllerProvider)) == market;
-        }, 10000));
+        signInTo(kSupermarket, QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
     }
 
     // Every invoice of the type the server holds, all pages.
@@ -246,8 +173,6 @@ protected:
         return made;
     }
 
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<AppRoot> m_root;
 };
 
 TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)

@@ -93,17 +93,6 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& icon, const 
     return action;
 }
 
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 } // namespace
 
 QString ProductListPage::rowKey(qint64 id)
@@ -204,20 +193,7 @@ ProductListPage::ProductListPage(ProviderContainer& container,
 
     buildStockRow(mainColumn);
 
-    m_states = new QStackedWidget(main);
-    m_loading = new QWidget(m_states);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_states->addWidget(m_loading);
-    m_errorHost = new QWidget(m_states);
-    new QVBoxLayout(m_errorHost);
-    m_errorHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_errorHost);
-    m_emptyHost = new QWidget(m_states);
-    new QVBoxLayout(m_emptyHost);
-    m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_emptyHost);
+    m_states = new ListStates(kLoadingKey, main);
 
     // Only the rows in view are painted: thousands of products cost no more than a screenful.
     m_list = new PagedListView(m_states);
@@ -249,7 +225,7 @@ ProductListPage::ProductListPage(ProviderContainer& container,
                 else if (button == ProductRowDelegate::kActionsButton)
                     openRowMenu(product, anchor);
             });
-    m_states->addWidget(m_list);
+    m_states->setList(m_list);
     mainColumn->addWidget(m_states, 1);
 
     m_center = new ResponsiveCenter(main, kNarrowMaxWidth, this);
@@ -361,17 +337,13 @@ QCoro::Task<> ProductListPage::start()
 void ProductListPage::showListState(const ProductListState& state)
 {
     if (std::holds_alternative<ProductListLoading>(state)) {
-        m_states->setCurrentWidget(m_loading);
+        m_states->showLoading();
         return;
     }
     if (const auto* error = std::get_if<ProductListError>(&state)) {
-        clearLayout(m_errorHost->layout());
-        auto* view = new ErrorStateView(error->message, [this] {
+        m_states->showError(new ErrorStateView(error->message, [this] {
             runDetached(m_container.read(productListControllerProvider.notifier()).load());
-        });
-        m_errorHost->layout()->addWidget(view);
-        view->show();
-        m_states->setCurrentWidget(m_errorHost);
+        }));
         return;
     }
     const auto& loaded = std::get<ProductListLoaded>(state);
@@ -380,14 +352,14 @@ void ProductListPage::showListState(const ProductListState& state)
     if (loaded.items.empty()) {
         m_rowModel->setItems({});
         refreshEmptyText();
-        m_states->setCurrentWidget(m_emptyHost);
+        m_states->showEmpty();
         return;
     }
     // A further page adds rows below those shown; anything else starts the list over.
     if (m_rowModel->setItems(loaded.items))
         m_list->scrollToTop();
     m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->setCurrentWidget(m_list);
+    m_states->showList();
 }
 
 void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
@@ -484,17 +456,15 @@ void ProductListPage::refreshStockChips()
 
 void ProductListPage::refreshEmptyText()
 {
-    if (m_states->currentWidget() != m_emptyHost && m_rowModel->rowCount() > 0)
+    if (!m_states->showsEmpty() && m_rowModel->rowCount() > 0)
         return;
-    clearLayout(m_emptyHost->layout());
     const bool filtered =
         !m_search->text().isEmpty() || m_selectedCategory.has_value() || m_stockFilter.has_value();
     EmptyStateView* view =
         filtered ? new EmptyStateView(QStringLiteral("inventory_2"), kNoMatchText)
                  : new EmptyStateView(QStringLiteral("inventory_2"), kEmptyText,
                                       QStringLiteral("افزودن محصول"), [this] { openNew(); });
-    m_emptyHost->layout()->addWidget(view);
-    view->show();
+    m_states->setEmptyView(view);
 }
 
 void ProductListPage::searchChanged()

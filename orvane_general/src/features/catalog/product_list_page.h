@@ -7,6 +7,7 @@
 // the import and the export. The list, its filters and its pages live in the product list
 // controller: this page drives it and draws its state.
 
+#include "widgets/list_states.h"
 #include "catalog/category_tree.h"
 #include "catalog/models/product.h"
 #include "catalog/product_insights_summary.h"
@@ -25,7 +26,6 @@
 class QHBoxLayout;
 class QLineEdit;
 class QScrollArea;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
@@ -170,10 +170,7 @@ private:
     CatalogChip* m_stockLow = nullptr;
     CatalogChip* m_stockOut = nullptr;
     CatalogChip* m_manageChip = nullptr;
-    QStackedWidget* m_states = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_errorHost = nullptr;
-    QWidget* m_emptyHost = nullptr;
+    ListStates* m_states = nullptr;
     PagedListView* m_list = nullptr;
     PagedRowsModel<Product>* m_rowModel = nullptr;
     PagedListFooter* m_footer = nullptr;

@@ -64,17 +64,6 @@ template<typename Use> decltype(auto) withListProvider(InvoiceType type, Use&& u
     return use(invoiceListControllerProvider);
 }
 
-void clearInvoiceHost(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 bool isReturnType(InvoiceType type)
 {
     return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
@@ -202,20 +191,7 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     bodyColumn->addWidget(m_search);
     buildChips(bodyColumn);
 
-    m_states = new QStackedWidget(body);
-    m_loading = new QWidget(m_states);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_states->addWidget(m_loading);
-    m_errorHost = new QWidget(m_states);
-    new QVBoxLayout(m_errorHost);
-    m_errorHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_errorHost);
-    m_emptyHost = new QWidget(m_states);
-    new QVBoxLayout(m_emptyHost);
-    m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_emptyHost);
+    m_states = new ListStates(kLoadingKey, body);
 
     // Only the cards in view are painted: a long history costs no more than a screenful.
     m_list = new PagedListView(m_states);
@@ -238,7 +214,7 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
                 if (button == InvoiceRowDelegate::kMenuButton)
                     openRowMenu(m_rows->item(index.row()), anchor);
             });
-    m_states->addWidget(m_list);
+    m_states->setList(m_list);
     bodyColumn->addWidget(m_states, 1);
 
     column->addWidget(new ResponsiveCenter(body, kMaxWidth, this), 1);
@@ -332,16 +308,12 @@ bool InvoiceListView::isFiltered() const
 void InvoiceListView::showState(const InvoiceListState& state)
 {
     if (std::holds_alternative<InvoiceListLoading>(state)) {
-        m_states->setCurrentWidget(m_loading);
+        m_states->showLoading();
         return;
     }
     if (const auto* error = std::get_if<InvoiceListError>(&state)) {
-        clearInvoiceHost(m_errorHost->layout());
-        auto* view =
-            new ErrorStateView(error->message, [this] { runDetached(controller().load()); });
-        m_errorHost->layout()->addWidget(view);
-        view->show();
-        m_states->setCurrentWidget(m_errorHost);
+        m_states->showError(
+            new ErrorStateView(error->message, [this] { runDetached(controller().load()); }));
         return;
     }
     const auto& loaded = std::get<InvoiceListLoaded>(state);
@@ -355,12 +327,11 @@ void InvoiceListView::showState(const InvoiceListState& state)
     if (m_rows->setItems(loaded.invoices))
         m_list->scrollToTop();
     m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->setCurrentWidget(m_list);
+    m_states->showList();
 }
 
 void InvoiceListView::showEmpty()
 {
-    clearInvoiceHost(m_emptyHost->layout());
     EmptyStateView* view = nullptr;
     if (isFiltered()) {
         view = new EmptyStateView(QStringLiteral("receipt_long"), kFilteredEmptyText);
@@ -371,9 +342,8 @@ void InvoiceListView::showEmpty()
             isReturnType(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
             [this, type] { runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type))); });
     }
-    m_emptyHost->layout()->addWidget(view);
-    view->show();
-    m_states->setCurrentWidget(m_emptyHost);
+    m_states->setEmptyView(view);
+    m_states->showEmpty();
 }
 
 void InvoiceListView::maybeLoadMore()

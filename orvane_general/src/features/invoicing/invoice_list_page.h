@@ -5,6 +5,7 @@
 // one filterable, endlessly scrolling list of one invoice type; the list, its filters and its
 // pages live in the list controller of that type, which outlives the view.
 
+#include "widgets/list_states.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
@@ -18,7 +19,6 @@
 
 class QProgressBar;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -123,10 +123,7 @@ private:
     CatalogChip* m_allChip = nullptr;
     CatalogChip* m_overdueChip = nullptr;
     std::vector<std::pair<InvoiceStatus, CatalogChip*>> m_statusChips;
-    QStackedWidget* m_states = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_errorHost = nullptr;
-    QWidget* m_emptyHost = nullptr;
+    ListStates* m_states = nullptr;
     PagedListView* m_list = nullptr;
     PagedRowsModel<Invoice>* m_rows = nullptr;
     PagedListFooter* m_footer = nullptr;

@@ -1,0 +1,142 @@
+#pragma once
+
+// The whole program against the stand-in server, driven from its root as a user would: the
+// window at a desk size, signing in from the login screen and choosing a business, and the
+// small steps every end-to-end run repeats (find what is on screen, click, type, wait).
+
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "features/auth/login_page.h"
+#include "platform/providers/providers.h"
+#include "platform/router/router.h"
+#include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
+#include "router/router_provider.h"
+#include "support/local_scope.h"
+#include "support/typing.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace orvane::testing {
+
+class ProgramFixture : public ::testing::Test
+{
+protected:
+    explicit ProgramFixture(std::vector<Override> extra = {}, QSize size = QSize(1280, 800))
+    {
+        auto container = std::make_unique<ProviderContainer>(
+            localScopeOverrides(m_standIn.baseUrl(), std::move(extra)));
+        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
+        m_root->resize(size);
+        m_root->show();
+    }
+
+    ~ProgramFixture() override
+    {
+        m_root.reset();
+        m_standIn.server().stop();
+    }
+
+    Router& router() { return *m_root->container().read(routerProvider); }
+    ProviderContainer& program() { return m_root->container(); }
+
+    void awaitLocation(const QString& expected, int timeoutMs = 10000)
+    {
+        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, timeoutMs))
+            << "at " << router().location().toStdString();
+    }
+
+    // The first shown widget of that name in any shown window (the program's, a dialog's, a
+    // menu's), waited for.
+    template<typename W = QWidget> W* visible(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (!top->isVisible())
+                    continue;
+                for (W* widget : top->findChildren<W*>(key))
+                    if (widget->isVisible())
+                        return (found = widget) != nullptr;
+            }
+            return false;
+        });
+        return found;
+    }
+
+    void click(const QString& key)
+    {
+        auto* button = visible<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        QTest::mouseClick(button, Qt::LeftButton);
+        processEvents();
+    }
+
+    void type(const QString& key, const QString& text)
+    {
+        auto* field = visible<QLineEdit>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        typeText(field, text);
+        processEvents();
+    }
+
+    // The modal barrier that dialogs and sheets open on, when one is shown.
+    static QWidget* modal()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                return top;
+        return nullptr;
+    }
+    static bool modalOpen() { return modal() != nullptr; }
+    // In any open modal: a dialog may open over another (a quick form over a picker).
+    template<typename W = QWidget> static W* inModal(const QString& key)
+    {
+        const auto find = [&]() -> W* {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                    if (W* found = top->findChild<W*>(key))
+                        return found;
+            return nullptr;
+        };
+        W* found = nullptr;
+        driveUntil([&] { return (found = find()) != nullptr; });
+        return found;
+    }
+
+    // Signs in on the login screen the program opens on, then makes `business` the active one.
+    void signInTo(const QString& business, const QString& mobile, const QString& password)
+    {
+        awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+        type(LoginPage::kMobileKey, mobile);
+        type(LoginPage::kPasswordKey, password);
+        click(LoginPage::kSubmitKey);
+        awaitLocation(QStringLiteral("/home"));
+        const AuthState state = program().read(authControllerProvider);
+        ASSERT_TRUE(std::holds_alternative<AuthAuthenticated>(state));
+        qint64 chosen = 0;
+        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
+            if (tenant.name == business)
+                chosen = tenant.id;
+        ASSERT_NE(chosen, 0) << business.toStdString() << " is not among the user's businesses";
+        runDetached(program().read(authControllerProvider.notifier()).switchTenant(chosen));
+        ASSERT_TRUE(driveUntil([&] {
+            return activeTenantIdOf(program().read(authControllerProvider)) == chosen;
+        }, 10000));
+    }
+
+    RecordingStandIn m_standIn;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+} // namespace orvane::testing
