@@ -143,11 +143,11 @@ void InsightBar::paintEvent(QPaintEvent*)
 CountUpLabel::CountUpLabel(qint64 target, Builder builder, bool reducedMotion, QWidget* parent)
     : QLabel(parent), m_builder(std::move(builder)), m_reducedMotion(reducedMotion)
 {
-    show(0);
+    showValue(0);
     setTarget(target);
 }
 
-void CountUpLabel::show(qint64 value)
+void CountUpLabel::showValue(qint64 value)
 {
     m_current = value;
     setText(m_builder(value));
@@ -159,7 +159,7 @@ void CountUpLabel::setTarget(qint64 target)
     if (m_animation)
         m_animation->stop();
     if (m_reducedMotion) {
-        show(target);
+        showValue(target);
         return;
     }
     if (!m_animation) {
@@ -167,7 +167,7 @@ void CountUpLabel::setTarget(qint64 target)
         m_animation->setDuration(800);
         m_animation->setEasingCurve(QEasingCurve::OutCubic);
         connect(m_animation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { show(static_cast<qint64>(std::llround(v.toDouble()))); });
+                [this](const QVariant& v) { showValue(static_cast<qint64>(std::llround(v.toDouble()))); });
     }
     m_animation->setStartValue(static_cast<double>(m_current));
     m_animation->setEndValue(static_cast<double>(target));

@@ -77,7 +77,7 @@ public:
     qint64 target() const { return m_target; }
 
 private:
-    void show(qint64 value);
+    void showValue(qint64 value);
 
     qint64 m_target = 0;
     qint64 m_current = 0;

@@ -1,10 +1,16 @@
-// The insight cards built from small figures: which parts show and what they read.
+// The insight cards built from small figures: which parts show and what they read; the counting
+// figure and the share bars, moving on a stepped animation clock or jumping with reduced motion.
 
+#include "catalog/insight_formatters.h"
+#include "features/catalog/insight_blocks.h"
 #include "features/catalog/product_insight_cards.h"
+#include "platform/testing/sync_await.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractAnimation>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -99,6 +105,125 @@ TEST(ProductInsightCardsTest, CategorySharesLeaveOutZerosAndNameTheNameless)
     for (QWidget* line : card->findChildren<QWidget*>(QStringLiteral("category-share")))
         shown << line->accessibleName();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("لبنیات، ۷۵٪"), QStringLiteral("بدون دسته، ۲۵٪")}));
+}
+
+// Qt's animations read their time from this driver while it lives; the test moves it on.
+class SteppedAnimationClock final : public QAnimationDriver
+{
+public:
+    SteppedAnimationClock()
+    {
+        install();
+        // Animations started before the driver's first step begin at its time 0.
+        testing::processEvents();
+    }
+    ~SteppedAnimationClock() override { uninstall(); }
+
+    qint64 elapsed() const override { return m_elapsed; }
+    void step(qint64 ms)
+    {
+        // An animation starts its timer on the next turn of the event loop.
+        testing::processEvents();
+        m_elapsed += ms;
+        advance();
+    }
+
+private:
+    qint64 m_elapsed = 0;
+};
+
+TEST(InsightMotionTest, ACountUpRunsToItsTargetOrJumpsThereWithReducedMotion)
+{
+    const auto text = [](qint64 value) { return QStringLiteral("n=%1").arg(value); };
+    const auto valueOf = [](const QLabel& label) { return label.text().mid(2).toLongLong(); };
+    {
+        SCOPED_TRACE("moving");
+        SteppedAnimationClock clock;
+        CountUpLabel label(1000, text, false);
+        label.show();
+        EXPECT_EQ(label.text(), text(0)) << "it starts from 0";
+        clock.step(400);
+        // Eased out: past the halfway mark at half the time, not yet there.
+        EXPECT_GT(valueOf(label), 500);
+        EXPECT_LT(valueOf(label), 1000);
+        clock.step(400);
+        EXPECT_EQ(label.text(), text(1000));
+        // A new target moves on from the value reached, down as well as up.
+        label.setTarget(250);
+        clock.step(400);
+        EXPECT_GT(valueOf(label), 250);
+        EXPECT_LT(valueOf(label), 1000);
+        clock.step(400);
+        EXPECT_EQ(label.text(), text(250));
+        clock.step(400);
+        EXPECT_EQ(label.text(), text(250)) << "it stays at its end";
+    }
+    {
+        SCOPED_TRACE("reduced motion");
+        SteppedAnimationClock clock;
+        CountUpLabel label(1000, text, true);
+        EXPECT_EQ(label.text(), text(1000));
+        label.setTarget(-40);
+        EXPECT_EQ(label.text(), text(-40));
+        EXPECT_TRUE(label.findChildren<QAbstractAnimation*>().isEmpty());
+    }
+}
+
+TEST(InsightMotionTest, ABarFillsAtOnceFirstThenMovesToANewFractionUnlessMotionIsReduced)
+{
+    struct Case
+    {
+        double first, next;
+        bool reduced;
+        double firstWidth, nextWidth; // of a 200 wide bar
+    };
+    for (const Case& c : {Case{0.5, 1.0, false, 100, 200}, Case{0.25, 0.0, false, 50, 0},
+                          Case{1.7, -0.2, false, 200, 0}, Case{0.5, 1.0, true, 100, 200},
+                          Case{-0.2, 1.7, true, 0, 200}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::vector<double>{c.first, c.next, double(c.reduced)}));
+        SteppedAnimationClock clock;
+        QWidget holder;
+        auto* column = new QVBoxLayout(&holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* bar = new InsightBar(c.first, Qt::red, 6, c.reduced, &holder);
+        column->addWidget(bar);
+        holder.resize(200, 20);
+        holder.show();
+        testing::processEvents();
+        ASSERT_EQ(bar->width(), 200);
+        EXPECT_DOUBLE_EQ(bar->shownWidth(), c.firstWidth) << "first shown at its width, unmoved";
+        bar->setFraction(c.next);
+        if (!c.reduced) {
+            clock.step(250);
+            const double low = std::min(c.firstWidth, c.nextWidth);
+            const double high = std::max(c.firstWidth, c.nextWidth);
+            EXPECT_GT(bar->shownWidth(), low);
+            EXPECT_LT(bar->shownWidth(), high);
+            clock.step(250);
+        }
+        EXPECT_DOUBLE_EQ(bar->shownWidth(), c.nextWidth);
+    }
+}
+
+// The hero's capital counts up from 0 to the stock's cost, or shows it at once.
+TEST(InsightMotionTest, TheCapitalCountsUpToTheCostValue)
+{
+    const ProductSnapshot snapshot{3, 1, 0, 0, 0, 2'500'000, 3'000'000, 500'000, 0};
+    std::unique_ptr<QWidget> still(capitalHeroCard(snapshot, kTomanFormatter, true));
+    const QString end =
+        still->findChild<QLabel*>(QStringLiteral("product-insights-capital"))->text();
+    EXPECT_TRUE(end.startsWith(faAmount(kTomanFormatter, snapshot.costValue) + u' '));
+
+    SteppedAnimationClock clock;
+    std::unique_ptr<QWidget> moving(capitalHeroCard(snapshot, kTomanFormatter, false));
+    moving->show();
+    auto* capital = moving->findChild<QLabel*>(QStringLiteral("product-insights-capital"));
+    ASSERT_NE(capital, nullptr);
+    EXPECT_TRUE(capital->text().startsWith(faAmount(kTomanFormatter, 0) + u' '));
+    clock.step(400);
+    EXPECT_NE(capital->text(), end);
+    clock.step(400);
+    EXPECT_EQ(capital->text(), end);
 }
 
 } // namespace
