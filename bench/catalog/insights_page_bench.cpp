@@ -86,10 +86,17 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         auto* page = new ProductInsightsPage(container, DashboardPeriod::month, &window);
+        const double made = double(timer.nsecsElapsed()) / 1e6;
         layout->addWidget(page);
         page->show();
+        // Laid out: a one-pixel grab lays the page out and paints almost nothing.
+        layout->activate();
+        page->grab(QRect(0, 0, 1, 1));
+        const double laid = double(timer.nsecsElapsed()) / 1e6;
         window.grab();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (std::getenv("ORVANE_BENCH_TRACE"))
+            std::fprintf(stderr, "made %.1f laid %.1f painted %.1f\n", made, laid, times.back());
         delete page;
         QCoreApplication::processEvents();
     }

@@ -36,6 +36,15 @@ void paintText(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
+void paintRoundedFill(QWidget* widget, const QColor& fill, qreal radius)
+{
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(widget->rect()), radius, radius);
+}
+
 // A row that reacts to clicks when it has a tap operation.
 class TapRow : public QWidget
 {
@@ -76,6 +85,32 @@ std::optional<QColor> rankColor(const OrvaneTheme& theme, int index)
 QColor lossColor(const OrvaneTheme& theme)
 {
     return QColor::fromRgba(lossColorArgb(theme.dark));
+}
+
+FilledLabel::FilledLabel(const QColor& fill, qreal radius, QWidget* parent)
+    : FilledLabel(QString(), fill, radius, parent)
+{
+}
+
+FilledLabel::FilledLabel(const QString& text, const QColor& fill, qreal radius, QWidget* parent)
+    : QLabel(text, parent), m_fill(fill), m_radius(radius)
+{
+}
+
+void FilledLabel::paintEvent(QPaintEvent* event)
+{
+    paintRoundedFill(this, m_fill, m_radius);
+    QLabel::paintEvent(event);
+}
+
+FilledBox::FilledBox(const QColor& fill, qreal radius, QWidget* parent)
+    : QWidget(parent), m_fill(fill), m_radius(radius)
+{
+}
+
+void FilledBox::paintEvent(QPaintEvent*)
+{
+    paintRoundedFill(this, m_fill, m_radius);
 }
 
 InsightBar::InsightBar(double fraction, QColor color, int height, bool reducedMotion,
@@ -192,14 +227,10 @@ QWidget* insightCardHeader(const QString& icon, const QString& title, std::optio
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* box = new QLabel(header);
+    auto* box = new FilledLabel(withAlpha(tint, 0.12), 10, header);
     box->setFixedSize(32, 32);
     box->setAlignment(Qt::AlignCenter);
     box->setPixmap(materialIcon(icon, tint, 18).pixmap(18, 18));
-    box->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,31); border-radius: 10px;")
-                           .arg(tint.red())
-                           .arg(tint.green())
-                           .arg(tint.blue()));
     row->addWidget(box);
     auto* label = new QLabel(title, header);
     label->setFont(theme.font(TextRole::titleMedium));
@@ -240,18 +271,14 @@ QWidget* rankBadge(int index, QWidget* parent)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const std::optional<QColor> medal = rankColor(theme, index);
     const QColor color = medal.value_or(mutedInsightColor(theme));
-    auto* badge = new QLabel(faCount(index + 1), parent);
+    auto* badge = new FilledLabel(faCount(index + 1), withAlpha(color, medal ? 0.16 : 0.08), 14,
+                                  parent);
     badge->setFixedSize(28, 28);
     badge->setAlignment(Qt::AlignCenter);
     QFont font = theme.font(TextRole::labelMedium);
     font.setBold(true);
     badge->setFont(font);
-    badge->setStyleSheet(QStringLiteral("color: %1; background: rgba(%2,%3,%4,%5); border-radius: 14px;")
-                             .arg(color.name())
-                             .arg(color.red())
-                             .arg(color.green())
-                             .arg(color.blue())
-                             .arg(medal ? 41 : 20));
+    paintText(badge, color);
     return badge;
 }
 
@@ -293,18 +320,12 @@ QWidget* rankedRows(const std::vector<InsightRow>& rows, const QColor& color,
         paintText(subtitle, mutedInsightColor(theme));
         subtitleRow->addWidget(subtitle);
         if (data.estimated) {
-            auto* pill = new QLabel(QStringLiteral("تخمینی"), entry);
+            auto* pill = new FilledLabel(QStringLiteral("تخمینی"),
+                                         withAlpha(theme.scheme.onSurface, 0.08), 8, entry);
             pill->setObjectName(QStringLiteral("insight-estimated"));
             pill->setFont(theme.font(TextRole::labelSmall));
-            const QColor muted = mutedInsightColor(theme);
-            const QColor fill = theme.scheme.onSurface;
-            pill->setStyleSheet(
-                QStringLiteral("color: %1; background: rgba(%2,%3,%4,20); border-radius: 8px; "
-                               "padding: 0 6px;")
-                    .arg(muted.name())
-                    .arg(fill.red())
-                    .arg(fill.green())
-                    .arg(fill.blue()));
+            pill->setContentsMargins(6, 0, 6, 0);
+            paintText(pill, mutedInsightColor(theme));
             subtitleRow->addWidget(pill);
         }
         subtitleRow->addStretch(1);
@@ -349,13 +370,8 @@ QWidget* insightSkeleton(int height, QWidget* parent)
     column->setSpacing(12);
     const QColor fill = theme.scheme.onSurface;
     for (int width : {96, 200, 150}) {
-        auto* bar = new QWidget(content);
+        auto* bar = new FilledBox(withAlpha(fill, 0.08), 6, content);
         bar->setFixedSize(width, 14);
-        bar->setAttribute(Qt::WA_StyledBackground);
-        bar->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,20); border-radius: 6px;")
-                               .arg(fill.red())
-                               .arg(fill.green())
-                               .arg(fill.blue()));
         column->addWidget(bar);
     }
     column->addStretch(1);

@@ -86,6 +86,39 @@ private:
     QVariantAnimation* m_animation = nullptr;
 };
 
+// A label drawn over a rounded fill. Painted rather than
+// styled: a style sheet per widget gives each its own style, which made a page of ranked rows
+// slow to build.
+class FilledLabel : public QLabel
+{
+public:
+    FilledLabel(const QColor& fill, qreal radius, QWidget* parent = nullptr);
+    FilledLabel(const QString& text, const QColor& fill, qreal radius, QWidget* parent = nullptr);
+
+    QColor fill() const { return m_fill; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+};
+
+// The same fill under a box of other widgets, sized by its layout.
+class FilledBox : public QWidget
+{
+public:
+    FilledBox(const QColor& fill, qreal radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+};
+
 QWidget* insightCard(QWidget* content, std::optional<QColor> background = std::nullopt,
                      QWidget* parent = nullptr);
 QWidget* insightCardHeader(const QString& icon, const QString& title,

@@ -5,10 +5,12 @@
 #include "catalog/product_insights_summary.h"
 #include "features/catalog/insight_blocks.h"
 #include "formatting/latin_digits.h"
+#include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -43,15 +45,6 @@ QColor insightFaded(QColor color, double opacity)
 {
     color.setAlphaF(opacity);
     return color;
-}
-
-QString insightRgba(const QColor& color, double opacity)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(static_cast<int>(std::lround(opacity * 255)));
 }
 
 QVBoxLayout* cardColumn(QWidget* content)
@@ -93,11 +86,8 @@ QWidget* heroFigure(const QString& title, const QString& value, const QString& t
                     const QString& valueKey, QWidget* parent)
 {
     const QColor onPrimary = currentOrvaneTheme().scheme.onPrimary;
-    auto* box = new QWidget(parent);
-    box->setAttribute(Qt::WA_StyledBackground);
+    auto* box = new FilledBox(insightFaded(onPrimary, 0.12), 12, parent);
     box->setObjectName(valueKey + QStringLiteral("-box"));
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 12px; }")
-                           .arg(box->objectName(), insightRgba(onPrimary, 0.12)));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
@@ -107,6 +97,10 @@ QWidget* heroFigure(const QString& title, const QString& value, const QString& t
     column->addWidget(shown);
     if (!third.isEmpty()) {
         QLabel* extra = insightLabel(third, TextRole::bodySmall, onPrimary, box, true);
+        // "+18%" has no letter to set its direction: it keeps to the figure's side.
+        extra->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
+                                                                                  : Qt::AlignLeft) |
+                            Qt::AlignAbsolute | Qt::AlignVCenter);
         extra->setObjectName(valueKey + QStringLiteral("-percent"));
         column->addWidget(extra);
     }
@@ -117,11 +111,8 @@ QWidget* heroChip(const QString& icon, const QString& text, bool emphasised, con
                   QWidget* parent)
 {
     const QColor onPrimary = currentOrvaneTheme().scheme.onPrimary;
-    auto* chip = new QWidget(parent);
+    auto* chip = new FilledBox(insightFaded(onPrimary, emphasised ? 0.22 : 0.12), 14, parent);
     chip->setObjectName(key);
-    chip->setAttribute(Qt::WA_StyledBackground);
-    chip->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 14px; }")
-                            .arg(key, insightRgba(onPrimary, emphasised ? 0.22 : 0.12)));
     auto* row = new QHBoxLayout(chip);
     row->setContentsMargins(10, 4, 10, 4);
     row->setSpacing(6);
@@ -296,9 +287,9 @@ QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod
 {
     auto* row = new QWidget(parent);
     row->setAccessibleName(QStringLiteral("بازه زمانی"));
-    auto* layout = new QHBoxLayout(row);
+    // A wrapping row: on a narrow screen the last chips go to a second line.
+    auto* layout = new FlowLayout(row, 8, 8, FlowLayout::Hint::widestItem);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
     for (DashboardPeriod period : kDashboardPeriods) {
         auto* chip = new QPushButton(periodLabel(period), row);
         chip->setObjectName(periodChipKey(period));
@@ -312,7 +303,6 @@ QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod
         });
         layout->addWidget(chip);
     }
-    layout->addStretch(1);
     return row;
 }
 
@@ -611,9 +601,8 @@ QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* par
     for (const auto& [letter, name, k, color] : legend) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        auto* dot = new QLabel(content);
+        auto* dot = new FilledBox(color, 5, content);
         dot->setFixedSize(10, 10);
-        dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(insightRgba(color, color.alphaF())));
         row->addWidget(dot);
         row->addWidget(insightLabel(letter + QStringLiteral(" · ") + name, TextRole::bodyMedium,
                              theme.scheme.onSurface, content),
