@@ -37,6 +37,7 @@
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
+#include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
@@ -799,6 +800,13 @@ std::vector<Scene> scenes()
                                screenshots::ProductPickerScene::of(page);
                            prepare(picker);
                            picker.coverWithSheet();
+                       }});
+    for (const screenshots::InvoiceFormPartsSceneEntry& scene :
+         screenshots::invoiceFormPartsScenes())
+        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           if (prepare)
+                               prepare(page);
                        }});
     for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },

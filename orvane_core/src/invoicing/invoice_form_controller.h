@@ -101,6 +101,8 @@ public:
     // The state's choice, else the business's default.
     bool showTax() const;
     double chargedVatRate() const;
+    // Whether the business charges VAT at all; yes until its settings say otherwise.
+    bool vatEnabled() const { return m_vatEnabled; }
     std::int64_t defaultUnitPrice(const Product& product) const;
     double quantityOfProduct(qint64 productId) const;
 

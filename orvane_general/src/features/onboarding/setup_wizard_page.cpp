@@ -16,6 +16,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/switch_row.h"
 #include "widgets/text_input_filter.h"
 
 #include <QEvent>
@@ -34,8 +35,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kSwitchWidth = 52;
-constexpr int kSwitchHeight = 32;
 constexpr int kProgressHeight = 4;
 constexpr int kChipGap = 8;
 constexpr int kRowIconSize = 24;
@@ -162,60 +161,6 @@ void showText(QLineEdit* field, const QString& text)
 }
 
 } // namespace
-
-// ---- SwitchRow ----
-
-SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* parent)
-    : QAbstractButton(parent)
-{
-    setCheckable(true);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(title);
-    setAccessibleDescription(subtitle);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 8);
-    layout->setSpacing(int(orvaneTokens().spaceLg));
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* titleLabel = textLabel(title, TextRole::bodyLarge, this);
-    titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(titleLabel);
-    auto* subtitleLabel = textLabel(subtitle, TextRole::bodySmall, this, true);
-    subtitleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    texts->addWidget(subtitleLabel);
-    layout->addLayout(texts, 1);
-    m_track = new QWidget(this);
-    m_track->setFixedSize(kSwitchWidth, kSwitchHeight);
-    m_track->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(m_track, 0, Qt::AlignVCenter);
-    connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
-}
-
-QSize SwitchRow::sizeHint() const
-{
-    return layout()->sizeHint();
-}
-
-void SwitchRow::paintEvent(QPaintEvent*)
-{
-    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF track = QRectF(m_track->geometry()).adjusted(1, 1, -1, -1);
-    const bool on = isChecked();
-    const qreal radius = track.height() / 2;
-    painter.setPen(on ? Qt::NoPen : QPen(s.outline, 2));
-    painter.setBrush(on ? s.primary : s.surfaceContainerHighest);
-    painter.drawRoundedRect(track, radius, radius);
-    // The thumb sits at the end when on: the left in a right-to-left row.
-    const bool atRight = on != isRightToLeft();
-    const qreal thumb = on ? track.height() - 8 : track.height() - 16;
-    const qreal centreX = atRight ? track.right() - radius : track.left() + radius;
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(on ? s.onPrimary : s.outline);
-    painter.drawEllipse(QPointF(centreX, track.center().y()), thumb / 2, thumb / 2);
-}
 
 // ---- SegmentedChoice ----
 

@@ -7,7 +7,6 @@
 #include "onboarding/setup_wizard_controller.h"
 #include "platform/ui/modal.h"
 
-#include <QAbstractButton>
 #include <QFrame>
 #include <QPointer>
 #include <QWidget>
@@ -25,25 +24,9 @@ class QVBoxLayout;
 namespace orvane {
 
 class CatalogChip;
+class SwitchRow;
 class ProgressSpinner;
 class ViewChoiceCards;
-
-// A row with a title, a subtitle and a switch at its end; the whole row toggles.
-class SwitchRow : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    SwitchRow(const QString& title, const QString& subtitle, QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QWidget* m_track = nullptr;
-};
 
 // One choice among a few segments side by side; keyed `<key>-<value>` per segment.
 class SegmentedChoice : public QWidget

@@ -1,0 +1,312 @@
+#include "features/invoicing/invoice_form_extras.h"
+
+#include "app/theme_application.h"
+#include "features/auth/sign_in_parts.h"
+#include "features/invoicing/discount_field.h"
+#include "invoicing/invoice_form_controller.h"
+#include "widgets/material_icons.h"
+#include "widgets/switch_row.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+QLabel* extraText(const QString& text, TextRole role, bool muted, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setFont(currentOrvaneTheme().font(role));
+    if (muted)
+        label->setProperty("orvaneTone", QStringLiteral("variant"));
+    return label;
+}
+
+QVBoxLayout* extraColumn(QWidget* body)
+{
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    return column;
+}
+
+bool isReturnForm(InvoiceType type)
+{
+    return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
+}
+
+} // namespace
+
+// ---- InvoiceFormExtra ----
+
+InvoiceFormExtra::InvoiceFormExtra(InvoiceFormController& form, const QString& addText,
+                                   const QString& addKey, const QString& addIcon, QWidget* parent)
+    : QWidget(parent), m_form(form)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_add = new QPushButton(addText, this);
+    m_add->setObjectName(addKey);
+    m_add->setProperty("orvaneVariant", QStringLiteral("text"));
+    m_add->setIcon(materialIcon(addIcon, currentOrvaneTheme().scheme.primary, 18));
+    m_add->setCursor(Qt::PointingHandCursor);
+    // At the start of the row, as a text button is.
+    column->addWidget(m_add, 0, Qt::AlignLeading);
+    connect(m_add, &QPushButton::clicked, this, [this] { open(true); });
+}
+
+void InvoiceFormExtra::setBody(QWidget* body)
+{
+    m_body = body;
+    layout()->addWidget(body);
+}
+
+void InvoiceFormExtra::open(bool focus)
+{
+    if (!m_open) {
+        m_open = true;
+        refresh();
+    }
+    if (focus) {
+        if (QWidget* target = focusTarget())
+            target->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void InvoiceFormExtra::showOpen(bool hasValue)
+{
+    const bool shown = m_open || hasValue;
+    // The button goes before the body shows, so the focus does not fall out of the form.
+    m_add->setVisible(!shown);
+    m_body->setVisible(shown);
+}
+
+// ---- InvoiceDiscountSection ----
+
+InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, MoneyFormatter money,
+                                               QWidget* parent)
+    : InvoiceFormExtra(form, QStringLiteral("افزودن تخفیف کل فاکتور"), kAddKey,
+                       QStringLiteral("local_offer_outlined"), parent),
+      m_money(money)
+{
+    auto* body = new QWidget(this);
+    QVBoxLayout* column = extraColumn(body);
+    column->addWidget(
+        extraText(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, false, body));
+    column->addWidget(extraText(QStringLiteral("پس از تخفیف ردیف‌ها، به نسبت مبلغ ردیف‌ها "
+                                               "تقسیم "
+                                               "می‌شود و مالیات روی مبلغ پس از تخفیف محاسبه "
+                                               "می‌شود."),
+                                TextRole::bodySmall, true, body));
+    DiscountFieldConfig config;
+    config.fieldKey = kFieldKey;
+    config.typeKey = kTypeKey;
+    config.label = QStringLiteral("تخفیف کل فاکتور");
+    config.money = m_money;
+    m_field = new DiscountField(
+        config,
+        [this](DiscountType type, std::int64_t amount, double percent) {
+            m_form.setInvoiceDiscount(amount, type, percent);
+        },
+        body);
+    column->addWidget(m_field);
+    setBody(body);
+    refresh();
+}
+
+void InvoiceDiscountSection::setMoney(MoneyFormatter money)
+{
+    m_money = money;
+    refresh();
+}
+
+void InvoiceDiscountSection::refresh()
+{
+    const InvoiceFormState& state = m_form.state();
+    setVisible(!state.lines.empty());
+    const InvoiceTotals totals = m_form.totals();
+    showOpen(totals.appliedInvoiceDiscount > 0);
+    // The net of the lines, after their own discounts and before this one.
+    const std::int64_t net = totals.subtotal + totals.appliedInvoiceDiscount - totals.discountTotal;
+    DiscountFieldConfig config = m_field->config();
+    config.type = state.invoiceDiscountType;
+    config.amount = state.invoiceDiscountAmount;
+    config.percent = state.invoiceDiscountPercent;
+    config.money = m_money;
+    config.errorText.reset();
+    if (state.invoiceDiscountType == DiscountType::amount && state.invoiceDiscountAmount > net)
+        config.errorText = QStringLiteral("بیشتر از مبلغ فاکتور");
+    config.helperText =
+        discountHelper(net, totals.appliedInvoiceDiscount, state.invoiceDiscountType, m_money);
+    m_field->setConfig(std::move(config));
+}
+
+QWidget* InvoiceDiscountSection::focusTarget() const
+{
+    return m_field->textField();
+}
+
+// ---- InvoiceNoteSection ----
+
+InvoiceNoteSection::InvoiceNoteSection(InvoiceFormController& form, QWidget* parent)
+    : InvoiceFormExtra(form, QStringLiteral("افزودن توضیحات فاکتور"), kAddKey,
+                       QStringLiteral("notes"), parent)
+{
+    auto* body = new QWidget(this);
+    QVBoxLayout* column = extraColumn(body);
+    const QString label =
+        QStringLiteral("توضیحات فاکتور (روی فاکتور دیده می‌شود)");
+    column->addWidget(fieldCaption(label, body));
+    m_field = new QPlainTextEdit(body);
+    m_field->setObjectName(kFieldKey);
+    m_field->setAccessibleName(label);
+    m_field->setTabChangesFocus(true);
+    m_field->setFixedHeight(96);
+    column->addWidget(m_field);
+    connect(m_field, &QPlainTextEdit::textChanged, this, &InvoiceNoteSection::edited);
+    setBody(body);
+    refresh();
+}
+
+void InvoiceNoteSection::edited()
+{
+    QString text = m_field->toPlainText();
+    if (text.size() > kMaxLength) {
+        // A paste past the limit keeps its beginning.
+        const QSignalBlocker quiet(m_field);
+        const int caret = std::min(int(m_field->textCursor().position()), kMaxLength);
+        text.truncate(kMaxLength);
+        m_field->setPlainText(text);
+        QTextCursor cursor = m_field->textCursor();
+        cursor.setPosition(caret);
+        m_field->setTextCursor(cursor);
+    }
+    if (text != m_form.state().note)
+        m_form.setNote(text);
+}
+
+void InvoiceNoteSection::refresh()
+{
+    const InvoiceFormState& state = m_form.state();
+    setVisible(!state.lines.empty());
+    showOpen(!state.note.isEmpty());
+    // A note put in from elsewhere (a loaded invoice) shows; typing always matches it.
+    if (m_field->toPlainText() != state.note) {
+        const QSignalBlocker quiet(m_field);
+        m_field->setPlainText(state.note);
+    }
+}
+
+QWidget* InvoiceNoteSection::focusTarget() const
+{
+    return m_field;
+}
+
+// ---- VendorNumberSection ----
+
+VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* parent)
+    : InvoiceFormExtra(form, QStringLiteral("ثبت شماره فاکتور فروشنده"), kAddKey,
+                       QStringLiteral("tag"), parent)
+{
+    auto* body = new QWidget(this);
+    QVBoxLayout* column = extraColumn(body);
+    const QString label = QStringLiteral("شماره فاکتور فروشنده");
+    column->addWidget(fieldCaption(label, body));
+    m_field = new QLineEdit(body);
+    m_field->setObjectName(kFieldKey);
+    m_field->setAccessibleName(label);
+    m_field->setMaxLength(kMaxLength);
+    column->addWidget(m_field);
+    column->addWidget(extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی تأمین‌کننده "
+                                               "است."),
+                                TextRole::bodySmall, true, body));
+    connect(m_field, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
+    setBody(body);
+    refresh();
+}
+
+void VendorNumberSection::refresh()
+{
+    const InvoiceFormState& state = m_form.state();
+    setVisible(m_form.invoiceType() == InvoiceType::purchase);
+    showOpen(!state.vendorInvoiceNumber.isEmpty());
+    if (m_field->text() != state.vendorInvoiceNumber)
+        m_field->setText(state.vendorInvoiceNumber);
+}
+
+QWidget* VendorNumberSection::focusTarget() const
+{
+    return m_field;
+}
+
+// ---- ShowTaxSwitch ----
+
+ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
+    : QWidget(parent), m_form(form)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_row = new SwitchRow(QStringLiteral("نمایش مالیات به مشتری"),
+                          QStringLiteral("اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
+                                         "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
+                                         "است)."),
+                          this);
+    m_row->setObjectName(kKey);
+    column->addWidget(m_row);
+    // The controller decides: the switch shows what it holds after the change.
+    connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
+        m_form.setShowTax(on);
+        refresh();
+    });
+    refresh();
+}
+
+void ShowTaxSwitch::refresh()
+{
+    setVisible(m_form.invoiceType() == InvoiceType::sales && !m_form.state().lines.empty() &&
+               m_form.chargedVatRate() > 0);
+    m_row->setChecked(m_form.showTax());
+}
+
+// ---- ApplyVatSwitch ----
+
+ApplyVatSwitch::ApplyVatSwitch(InvoiceFormController& form, QWidget* parent)
+    : QWidget(parent), m_form(form)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_row = new SwitchRow(QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"), QString(), this);
+    m_row->setObjectName(kKey);
+    column->addWidget(m_row);
+    connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
+        m_form.setApplyVat(on);
+        refresh();
+    });
+    refresh();
+}
+
+void ApplyVatSwitch::refresh()
+{
+    const InvoiceType type = m_form.invoiceType();
+    setVisible(type != InvoiceType::sales && !m_form.state().lines.empty() && m_form.vatEnabled());
+    m_row->setSubtitle(
+        isReturnForm(type)
+            ? QStringLiteral("مالیات برگشت همان‌طور محاسبه می‌شود که روی "
+                             "فاکتور "
+                             "اصلی بوده است.")
+            : QStringLiteral(
+                  "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
+                  "به‌عنوان اعتبار مالیاتی ثبت می‌شود."));
+    m_row->setChecked(m_form.state().applyVat.value_or(true));
+}
+
+} // namespace orvane

@@ -1,0 +1,163 @@
+#pragma once
+
+// The parts of the invoice form around its lines: the discount of the whole invoice, the
+// invoice note, the supplier's invoice number, and the show-tax and apply-VAT switches. Each
+// reads the form controller and writes through its setters; the page places them and calls
+// refresh() whenever the form changed, and each hides itself where its page or its rule has no
+// place for it.
+
+#include "formatting/money_format.h"
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace orvane {
+
+class DiscountField;
+class InvoiceFormController;
+class SwitchRow;
+
+// "Add …" until opened (by its button, or by the page for a loaded invoice that has a value);
+// nothing closes it again, so a part opened and left empty stays open.
+class InvoiceFormExtra : public QWidget
+{
+    Q_OBJECT
+
+public:
+    bool isOpen() const { return m_open; }
+    // Opens the part; its field takes the focus only when `focus` is set.
+    void open(bool focus = false);
+    virtual void refresh() = 0;
+
+protected:
+    InvoiceFormExtra(InvoiceFormController& form, const QString& addText, const QString& addKey,
+                     const QString& addIcon, QWidget* parent);
+
+    // The part's content, shown instead of the add button.
+    void setBody(QWidget* body);
+    // Shows the body when opened or when `hasValue`, else the add button.
+    void showOpen(bool hasValue);
+    virtual QWidget* focusTarget() const = 0;
+
+    InvoiceFormController& m_form;
+
+private:
+    bool m_open = false;
+    QPushButton* m_add = nullptr;
+    QWidget* m_body = nullptr;
+};
+
+// The invoice discount: shown on any form with at least one line.
+class InvoiceDiscountSection : public InvoiceFormExtra
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kAddKey = QStringLiteral("invoice-form-invoice-discount-add");
+    static inline const QString kFieldKey = QStringLiteral("invoice-form-invoice-discount-field");
+    static inline const QString kTypeKey = QStringLiteral("invoice-form-invoice-discount-type");
+
+    InvoiceDiscountSection(InvoiceFormController& form, MoneyFormatter money,
+                           QWidget* parent = nullptr);
+
+    void setMoney(MoneyFormatter money);
+    void refresh() override;
+    DiscountField* field() const { return m_field; }
+
+protected:
+    QWidget* focusTarget() const override;
+
+private:
+    MoneyFormatter m_money;
+    DiscountField* m_field = nullptr;
+};
+
+// The invoice note: shown on any form with at least one line.
+class InvoiceNoteSection : public InvoiceFormExtra
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kAddKey = QStringLiteral("invoice-form-note-add");
+    static inline const QString kFieldKey = QStringLiteral("invoice-form-note-field");
+    static constexpr int kMaxLength = 1000;
+
+    explicit InvoiceNoteSection(InvoiceFormController& form, QWidget* parent = nullptr);
+
+    void refresh() override;
+    QPlainTextEdit* field() const { return m_field; }
+
+protected:
+    QWidget* focusTarget() const override;
+
+private:
+    void edited();
+
+    QPlainTextEdit* m_field = nullptr;
+};
+
+// The supplier's own invoice number: purchase forms only.
+class VendorNumberSection : public InvoiceFormExtra
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kAddKey = QStringLiteral("invoice-form-vendor-number-add");
+    static inline const QString kFieldKey = QStringLiteral("invoice-form-vendor-number-field");
+    static constexpr int kMaxLength = 100;
+
+    explicit VendorNumberSection(InvoiceFormController& form, QWidget* parent = nullptr);
+
+    void refresh() override;
+    QLineEdit* field() const { return m_field; }
+
+protected:
+    QWidget* focusTarget() const override;
+
+private:
+    QLineEdit* m_field = nullptr;
+};
+
+// Whether the printed sale shows its tax: a sale with at least one line while VAT is charged.
+class ShowTaxSwitch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("invoice-form-show-tax-switch");
+
+    explicit ShowTaxSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
+
+    void refresh();
+    SwitchRow* row() const { return m_row; }
+
+private:
+    InvoiceFormController& m_form;
+    SwitchRow* m_row = nullptr;
+};
+
+// Whether a purchase or a return carries VAT: any form but a sale, with at least one line,
+// while the business charges VAT.
+class ApplyVatSwitch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("invoice-form-apply-vat-switch");
+
+    explicit ApplyVatSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
+
+    void refresh();
+    SwitchRow* row() const { return m_row; }
+
+private:
+    InvoiceFormController& m_form;
+    SwitchRow* m_row = nullptr;
+};
+
+} // namespace orvane

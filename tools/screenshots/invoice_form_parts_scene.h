@@ -1,0 +1,236 @@
+#pragma once
+
+// The parts of the invoice form around its lines, placed as the form page places them (a card of
+// extras that scrolls, the totals band fixed under it), on a form of the demo supermarket with a
+// few lines; and the return and side-cost pickers opened over it.
+
+#include "auth/auth_controller.h"
+#include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_totals_footer.h"
+#include "invoicing/invoice_form_controller.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/auth_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/invoicing_providers.h"
+#include "support/local_scope.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/soft_card.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace orvane::screenshots {
+
+class InvoiceFormPartsScene final : public QWidget
+{
+public:
+    static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
+
+    explicit InvoiceFormPartsScene(InvoiceType type) : m_type(type)
+    {
+        m_container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
+        AuthController& session = m_container->read(authControllerProvider.notifier());
+        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
+        wait([this] {
+            return std::holds_alternative<AuthAuthenticated>(
+                m_container->read(authControllerProvider));
+        });
+        const AuthState state = m_container->read(authControllerProvider);
+        qint64 market = 0;
+        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
+            for (const Tenant& tenant : signedIn->tenants)
+                if (tenant.name == kMarket)
+                    market = tenant.id;
+        runDetached(session.switchTenant(market));
+        wait([this, market] {
+            return activeTenantIdOf(m_container->read(authControllerProvider)) == market;
+        });
+
+        InvoiceFormController& form = controller();
+        // The settings load right after the form is made; give them their moment.
+        wait([] { return false; }, 400);
+        fill(form);
+
+        const MoneyFormatter money = m_container->read(moneyFormatterProvider);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        m_vendor = new VendorNumberSection(form);
+        m_discount = new InvoiceDiscountSection(form, money);
+        m_note = new InvoiceNoteSection(form);
+        m_showTax = new ShowTaxSwitch(form);
+        m_applyVat = new ApplyVatSwitch(form);
+        for (QWidget* part :
+             std::initializer_list<QWidget*>{m_vendor, m_discount, m_note, m_showTax, m_applyVat})
+            column->addWidget(part);
+        column->addStretch(1);
+        auto* card = new SoftCard(content);
+        card->setPadding(QMargins(16, 16, 16, 16));
+        auto* body = new ResponsiveCenter(card, 900);
+        body->setContentsMargins(16, 16, 16, 16);
+        scroll->setWidget(body);
+        layout->addWidget(scroll, 1);
+        m_footer = new InvoiceTotalsFooter(form, money, this);
+        layout->addWidget(m_footer);
+        new SnackBarHost(this);
+
+        m_watch = watch([this] {
+            m_vendor->refresh();
+            m_discount->refresh();
+            m_note->refresh();
+            m_showTax->refresh();
+            m_applyVat->refresh();
+            m_footer->refresh();
+        });
+        m_vendor->open();
+        m_discount->open();
+        m_note->open();
+    }
+
+    ~InvoiceFormPartsScene() override
+    {
+        m_watch = {};
+        qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+        m_form = {};
+        m_container.reset();
+        m_standIn.server().stop();
+    }
+
+    static InvoiceFormPartsScene& of(QWidget* page)
+    {
+        return *static_cast<InvoiceFormPartsScene*>(page);
+    }
+
+    // The open modal is a window of its own: its picture goes over the page for the grab.
+    void coverWithModal()
+    {
+        wait([] { return false; }, 500);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible() || top->objectName() != QStringLiteral("modal-barrier"))
+                continue;
+            auto* shot = new QLabel(this);
+            shot->setPixmap(top->grab());
+            shot->setGeometry(QRect(mapFromGlobal(top->mapToGlobal(QPoint(0, 0))), top->size()));
+            shot->show();
+            shot->raise();
+        }
+    }
+
+    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < limitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+private:
+    InvoiceFormController& controller()
+    {
+        switch (m_type) {
+        case InvoiceType::purchase:
+            m_form =
+                m_container->listen(purchaseFormControllerProvider(std::nullopt), [](auto&&...) {});
+            return m_container->read(purchaseFormControllerProvider(std::nullopt).notifier());
+        case InvoiceType::salesReturn:
+            m_form = m_container->listen(salesReturnFormControllerProvider(std::nullopt),
+                                         [](auto&&...) {});
+            return m_container->read(salesReturnFormControllerProvider(std::nullopt).notifier());
+        default:
+            m_form =
+                m_container->listen(invoiceFormControllerProvider(std::nullopt), [](auto&&...) {});
+            return m_container->read(invoiceFormControllerProvider(std::nullopt).notifier());
+        }
+    }
+
+    Subscription watch(std::function<void()> changed)
+    {
+        auto call = [changed](auto&&...) { changed(); };
+        switch (m_type) {
+        case InvoiceType::purchase:
+            return m_container->listen(purchaseFormControllerProvider(std::nullopt), call);
+        case InvoiceType::salesReturn:
+            return m_container->listen(salesReturnFormControllerProvider(std::nullopt), call);
+        default:
+            return m_container->listen(invoiceFormControllerProvider(std::nullopt), call);
+        }
+    }
+
+    static Product sceneProduct(qint64 id, const QString& name, ProductType type, qint64 price)
+    {
+        Product product;
+        product.id = id;
+        product.type = type;
+        product.name = name;
+        product.unit = QStringLiteral("عدد");
+        product.salePrice = price;
+        product.purchasePrice = price;
+        return product;
+    }
+
+    void fill(InvoiceFormController& form)
+    {
+        form.addLine(sceneProduct(9001, QStringLiteral("برنج ایرانی طارم ۱۰ کیلویی"),
+                                  ProductType::goods, 12'000'000),
+                     {.quantity = 4});
+        form.addLine(sceneProduct(9002, QStringLiteral("روغن آفتابگردان ۱.۵ لیتری"),
+                                  ProductType::goods, 1'850'000),
+                     {.quantity = 12, .discountType = DiscountType::percent, .discountPercent = 5});
+        if (m_type == InvoiceType::purchase) {
+            form.addLine(sceneProduct(9003, QStringLiteral("کرایه حمل"), ProductType::service, 0),
+                         {.unitPrice = 2'400'000, .isSideCost = true});
+            form.setVendorInvoiceNumber(QStringLiteral("ف-۱۴۰۳/۲۱۷"));
+        }
+        form.setInvoiceDiscount(0, DiscountType::percent, 2.5);
+        form.setNote(QStringLiteral("تحویل درب انبار؛ تسویه تا پایان ماه."));
+    }
+
+    InvoiceType m_type;
+    testing::RecordingStandIn m_standIn;
+    std::unique_ptr<ProviderContainer> m_container;
+    Subscription m_form;
+    Subscription m_watch;
+    VendorNumberSection* m_vendor = nullptr;
+    InvoiceDiscountSection* m_discount = nullptr;
+    InvoiceNoteSection* m_note = nullptr;
+    ShowTaxSwitch* m_showTax = nullptr;
+    ApplyVatSwitch* m_applyVat = nullptr;
+    InvoiceTotalsFooter* m_footer = nullptr;
+};
+
+struct InvoiceFormPartsSceneEntry
+{
+    QString name;
+    std::function<QWidget*()> build;
+    std::function<void(QWidget*)> prepare;
+};
+
+inline std::vector<InvoiceFormPartsSceneEntry> invoiceFormPartsScenes()
+{
+    const auto purchase = [] { return new InvoiceFormPartsScene(InvoiceType::purchase); };
+    const auto sale = [] { return new InvoiceFormPartsScene(InvoiceType::sales); };
+    return {
+        {QStringLiteral("invoice-form-parts-purchase"), purchase, {}},
+        {QStringLiteral("invoice-form-parts-sale"), sale, {}},
+    };
+}
+
+} // namespace orvane::screenshots
