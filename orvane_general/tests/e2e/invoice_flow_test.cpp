@@ -11,6 +11,7 @@
 #include "features/auth/login_page.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/barcode/barcode_fields.h"
+#include "features/invoicing/discount_field.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
@@ -483,8 +484,16 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
         click(InvoiceFormPage::searchResultKey(searched->id));
     processEvents(5);
 
+    ASSERT_EQ(form.state().lines.size(), 3u);
+    // Ten percent off the first line, typed into its discount field after its switch.
+    DiscountField* discount = page->lineRows()->row(0)->discountField();
+    QTest::mouseClick(discount->segment(DiscountType::percent), Qt::LeftButton);
+    discount->textField()->setFocus();
+    QTest::keyClicks(discount->textField(), QStringLiteral("10"));
+    processEvents();
     const InvoiceFormState& state = form.state();
-    ASSERT_EQ(state.lines.size(), 3u);
+    EXPECT_EQ(state.lines[0].discountType, DiscountType::percent);
+    EXPECT_EQ(state.lines[0].discountPercent, 10);
     // What the form holds must be what a purchase of these three at their purchase prices,
     // one of each, comes to at the business's VAT rate.
     const AccountingSettings settings =
@@ -492,6 +501,8 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     std::vector<InvoiceTotalsLineInput> expected;
     for (const Product& product : {scanned[0], scanned[1], *searched})
         expected.push_back({product, 1, product.purchasePrice.value_or(0)});
+    expected[0].discountType = DiscountType::percent;
+    expected[0].discountPercent = 10;
     const InvoiceTotals engine = calculateInvoiceTotals(
         expected, settings.vatEnabled ? settings.vatRatePercent : 0.0);
     EXPECT_EQ(form.totals(), engine);
@@ -542,7 +553,7 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
         });
     }));
     EXPECT_FALSE(page->controller().isDirty());
-    EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey))
+    EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey)->isVisibleTo(page))
         << "a return tied to its original adds no products";
     EXPECT_FALSE(page->productSearchField()->isVisibleTo(page));
 }

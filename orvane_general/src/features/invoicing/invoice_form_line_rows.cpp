@@ -2,6 +2,8 @@
 
 #include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
+#include "features/invoicing/discount_field.h"
+#include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
@@ -20,6 +22,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -195,6 +198,23 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
         m_form.updateLine(m_index, {.unitPrice = price});
     });
     flow->addWidget(m_unitPriceBox);
+
+    DiscountFieldConfig discount;
+    discount.label = kDiscountLabel;
+    discount.money = m_money;
+    m_discount = new DiscountField(
+        discount,
+        [this](DiscountType type, std::int64_t amount, double percent) {
+            m_line.discountType = type;
+            m_line.discount = amount;
+            m_line.discountPercent = percent;
+            m_form.updateLine(m_index,
+                              {.discount = amount, .discountType = type, .discountPercent = percent});
+        },
+        fields);
+    m_discount->setMinimumWidth(kDiscountMinWidth);
+    m_discount->setMaximumWidth(kDiscountMaxWidth);
+    flow->addWidget(m_discount);
     m_column->addWidget(fields);
 
     m_total = new QLabel(this);
@@ -233,6 +253,17 @@ void InvoiceLineRow::show(int index, const InvoiceFormLine& line, const InvoiceL
         m_noteOpen = !line.note.isEmpty();
         m_newSalePriceOpen = line.newSalePrice.has_value();
         setLineText(m_name, line.product.name);
+        if (!m_typeChip || m_typeChip->type() != line.product.type) {
+            delete m_typeChip;
+            m_typeChip = new ItemTypeChip(line.product.type, m_chipSlot);
+            auto* chips = static_cast<FlowLayout*>(m_chipSlot->layout());
+            chips->addWidget(m_typeChip);
+            // The name first, then the type, then the side-cost mark.
+            if (m_sideCostChip) {
+                chips->removeWidget(m_sideCostChip);
+                chips->addWidget(m_sideCostChip);
+            }
+        }
         m_quantityUnit->setText(line.product.unit);
         m_quantityUnit->setVisible(!line.product.unit.isEmpty());
         if (line.isSideCost && !m_sideCostChip) {
@@ -279,7 +310,11 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
     else if (view.overReturnable)
         error = kOverReturnableText;
     setErrorText(m_quantityError, error.value_or(QString()));
-    m_quantity->setProperty("orvaneError", error.has_value());
+    if (m_quantity->property("orvaneError").toBool() != error.has_value()) {
+        m_quantity->setProperty("orvaneError", error.has_value());
+        m_quantity->style()->unpolish(m_quantity);
+        m_quantity->style()->polish(m_quantity);
+    }
 
     std::optional<QString> helper;
     if (line.maxQuantity)
@@ -295,6 +330,24 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         m_quantityHelper->setPalette(palette);
     }
     m_quantityHelper->setVisible(helper.has_value());
+
+    DiscountFieldConfig discount = m_discount->config();
+    discount.fieldKey = partKey(m_index, "discount-field");
+    discount.typeKey = partKey(m_index, "discount-type");
+    discount.type = line.discountType;
+    discount.amount = line.discount;
+    discount.percent = line.discountPercent;
+    discount.errorText = line.discountType == DiscountType::amount && line.discount > view.totals.gross
+                             ? std::optional<QString>(kDiscountOverGrossText)
+                             : std::nullopt;
+    discount.helperText = discountHelper(view.totals.gross, view.totals.lineDiscount,
+                                         line.discountType, m_money);
+    const DiscountFieldConfig& shown = m_discount->config();
+    // Only a change is given to the field: every row is brought in step on each keystroke.
+    if (discount.fieldKey != shown.fieldKey || discount.type != shown.type ||
+        discount.amount != shown.amount || discount.percent != shown.percent ||
+        discount.errorText != shown.errorText || discount.helperText != shown.helperText)
+        m_discount->setConfig(std::move(discount));
 
     setLineText(m_total, kLineTotalPrefix +
                              m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount));
@@ -322,8 +375,12 @@ void InvoiceLineRow::refreshToggles(const InvoiceFormLine& line)
     if (m_newSalePriceToggle) {
         m_newSalePriceToggle->setVisible(goods);
         const bool filled = m_newSalePriceOpen || line.newSalePrice.has_value();
-        m_newSalePriceToggle->setIcon(materialIcon(
-            filled ? QStringLiteral("sell") : QStringLiteral("sell_outlined"), iconColor, 20));
+        // Icons are drawn from a font: only a change is drawn again.
+        if (m_newSalePriceIconFilled != int(filled)) {
+            m_newSalePriceIconFilled = int(filled);
+            m_newSalePriceToggle->setIcon(materialIcon(
+                filled ? QStringLiteral("sell") : QStringLiteral("sell_outlined"), iconColor, 20));
+        }
     }
     const bool showNewSalePrice =
         m_type == InvoiceType::purchase && (m_newSalePriceOpen || line.newSalePrice.has_value());
@@ -333,9 +390,12 @@ void InvoiceLineRow::refreshToggles(const InvoiceFormLine& line)
         m_newSalePriceBox->setVisible(showNewSalePrice);
 
     const bool noteFilled = m_noteOpen || !line.note.isEmpty();
-    m_noteToggle->setIcon(materialIcon(noteFilled ? QStringLiteral("sticky_note_2")
-                                                  : QStringLiteral("sticky_note_2_outlined"),
-                                       iconColor, 20));
+    if (m_noteIconFilled != int(noteFilled)) {
+        m_noteIconFilled = int(noteFilled);
+        m_noteToggle->setIcon(materialIcon(noteFilled ? QStringLiteral("sticky_note_2")
+                                                      : QStringLiteral("sticky_note_2_outlined"),
+                                           iconColor, 20));
+    }
     if (m_noteOpen)
         ensureNoteField();
     if (m_noteBox)
@@ -364,7 +424,7 @@ void InvoiceLineRow::ensureNewSalePriceField()
         m_form.setLineNewSalePrice(m_index, price);
     });
     m_column->insertWidget(m_column->indexOf(m_total) + (m_landedCost ? 2 : 1), m_newSalePriceBox);
-    QWidget::setTabOrder(m_unitPrice, m_newSalePrice);
+    QWidget::setTabOrder(m_discount->segment(DiscountType::percent), m_newSalePrice);
     m_newSalePriceHelper->setText(
         QStringLiteral(
             "با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
@@ -401,6 +461,10 @@ void InvoiceLineRow::ensureNoteField()
     });
     column->addWidget(m_note);
     m_column->addWidget(m_noteBox);
+    QWidget::setTabOrder(m_newSalePrice && !m_newSalePriceBox->isHidden()
+                             ? static_cast<QWidget*>(m_newSalePrice)
+                             : m_discount->segment(DiscountType::percent),
+                         m_note);
 }
 
 void InvoiceLineRow::paintEvent(QPaintEvent*)
@@ -413,13 +477,16 @@ void InvoiceLineRow::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-QWidget* InvoiceLineRow::lastFocusable() const
+std::vector<QWidget*> InvoiceLineRow::focusChain() const
 {
-    if (m_noteBox && m_noteBox->isVisibleTo(this))
-        return m_note;
-    if (m_newSalePriceBox && m_newSalePriceBox->isVisibleTo(this))
-        return m_newSalePrice;
-    return m_unitPrice;
+    std::vector<QWidget*> chain{m_quantity, m_unitPrice, m_discount->textField(),
+                                m_discount->segment(DiscountType::amount),
+                                m_discount->segment(DiscountType::percent)};
+    if (m_newSalePriceBox && !m_newSalePriceBox->isHidden())
+        chain.push_back(m_newSalePrice);
+    if (m_noteBox && !m_noteBox->isHidden())
+        chain.push_back(m_note);
+    return chain;
 }
 
 void InvoiceLineRow::quantityEdited(const QString& text)

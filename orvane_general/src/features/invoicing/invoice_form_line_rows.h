@@ -27,7 +27,9 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class DiscountField;
 class InvoiceFormController;
+class ItemTypeChip;
 
 // A whole quantity as an integer (2), any other as the shortest decimal that reads back the
 // same (1.5); Latin digits.
@@ -54,6 +56,10 @@ public:
     static QString partKey(int index, const char* part);
 
     static inline const QString kQuantityLabel = QStringLiteral("تعداد");
+    static inline const QString kDiscountLabel = QStringLiteral("تخفیف");
+    static inline const QString kDiscountOverGrossText = QStringLiteral("بیشتر از مبلغ ردیف");
+    static constexpr int kDiscountMinWidth = 240;
+    static constexpr int kDiscountMaxWidth = 360;
     static inline const QString kUnitPriceLabel = QStringLiteral("قیمت واحد");
     static inline const QString kInvalidText = QStringLiteral("نامعتبر");
     static inline const QString kOverReturnableText =
@@ -73,13 +79,15 @@ public:
     int index() const { return m_index; }
     QLineEdit* quantityField() const { return m_quantity; }
     QLineEdit* unitPriceField() const { return m_unitPrice; }
+    DiscountField* discountField() const { return m_discount; }
     // Null until the field is first shown.
     QLineEdit* newSalePriceField() const { return m_newSalePrice; }
     QPlainTextEdit* noteField() const { return m_note; }
     bool isNoteOpen() const { return m_noteOpen; }
     bool isNewSalePriceOpen() const { return m_newSalePriceOpen; }
-    // The last widget of the row that takes the keyboard focus, for the form's Tab order.
-    QWidget* lastFocusable() const;
+    // The row's fields in the order Tab visits them: quantity, unit price, discount and its
+    // switch, then the new sale price and the note while they show.
+    std::vector<QWidget*> focusChain() const;
 
 private:
     void rename(int index);
@@ -100,9 +108,13 @@ private:
     InvoiceFormLine m_line;
     bool m_noteOpen = false;
     bool m_newSalePriceOpen = false;
+    // Which icon each toggle shows; -1 before the first.
+    int m_noteIconFilled = -1;
+    int m_newSalePriceIconFilled = -1;
 
     QLabel* m_name = nullptr;
     QWidget* m_chipSlot = nullptr;
+    ItemTypeChip* m_typeChip = nullptr;
     QLabel* m_sideCostChip = nullptr;
     QToolButton* m_newSalePriceToggle = nullptr;
     QToolButton* m_noteToggle = nullptr;
@@ -114,6 +126,7 @@ private:
     QLabel* m_quantityHelper = nullptr;
     QWidget* m_unitPriceBox = nullptr;
     QLineEdit* m_unitPrice = nullptr;
+    DiscountField* m_discount = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_landedCost = nullptr;
     QWidget* m_newSalePriceBox = nullptr;

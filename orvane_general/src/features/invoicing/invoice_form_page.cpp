@@ -9,6 +9,7 @@
 #include "features/catalog/catalog_question.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"
+#include "features/invoicing/product_picker_sheet.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
@@ -494,8 +495,15 @@ void InvoiceFormPage::buildProductTools()
     tools->setContentsMargins(0, 0, 0, 0);
     tools->setSpacing(8);
 
-    // The product picker sheet comes with its own part; until then the button is not placed.
-    m_addProduct = nullptr;
+    m_addProduct = new QPushButton(QStringLiteral("افزودن کالا"), m_tools);
+    m_addProduct->setObjectName(kAddProductKey);
+    m_addProduct->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    m_addProduct->setIcon(
+        materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.primary, 20));
+    m_addProduct->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(m_addProduct, &QPushButton::clicked, this,
+            [this] { runDetached(openProductPicker()); });
+    tools->addWidget(m_addProduct);
 
     m_barcode =
         new BarcodeScanField([this](QString code) { return handleBarcode(std::move(code)); },
@@ -630,8 +638,8 @@ void InvoiceFormPage::render()
     }
     const int before = m_rows->count();
     m_rows->sync(state.lines, views);
-    if (m_rows->count() != before)
-        relinkTabOrder();
+    if (m_rows->count() > before)
+        relinkTabOrder(before);
     m_extrasSlot->setVisible(!state.lines.empty() && hasContent(m_extrasSlot));
     m_footerSlot->setVisible(hasContent(m_footerSlot));
     m_actionSlot->setVisible(hasContent(m_actionSlot));
@@ -784,16 +792,20 @@ void InvoiceFormPage::renderSearchResults()
     m_results->setVisible(!m_searchResults.empty());
 }
 
-void InvoiceFormPage::relinkTabOrder()
+void InvoiceFormPage::relinkTabOrder(int from)
 {
-    // Rows made after the rest of the form would come last in the Tab order; each goes right
-    // after the one before it, the first after the search field.
+    // Rows made after the rest of the form would come last in the Tab order: each row's fields
+    // go right after the row before it, the first row's after the search field.
     QWidget* previous = m_search;
-    for (int i = 0; i < m_rows->count(); ++i) {
-        InvoiceLineRow* row = m_rows->row(i);
-        QWidget::setTabOrder(previous, row->quantityField());
-        QWidget::setTabOrder(row->quantityField(), row->unitPriceField());
-        previous = row->lastFocusable();
+    if (from > 0) {
+        const std::vector<QWidget*> before = m_rows->row(from - 1)->focusChain();
+        previous = before.back();
+    }
+    for (int i = std::max(from, 0); i < m_rows->count(); ++i) {
+        for (QWidget* field : m_rows->row(i)->focusChain()) {
+            QWidget::setTabOrder(previous, field);
+            previous = field;
+        }
     }
 }
 
@@ -892,6 +904,37 @@ QCoro::Task<> InvoiceFormPage::openPartyPicker()
         form.setOriginal(std::nullopt);
     }
     form.setParty(*chosen);
+}
+
+QCoro::Task<> InvoiceFormPage::openProductPicker()
+{
+    ProductPickerOptions options;
+    options.allowQuickCreate = m_type == InvoiceType::purchase && canCreateProducts();
+    options.initialSelection = m_lastPickerSelection;
+    // The sheet belongs to the page and closes with it.
+    options.onSelection = [this](const ProductPickerSelection& selection) {
+        m_lastPickerSelection = selection;
+    };
+    const auto open = [&](const auto& family) {
+        return showProductPickerSheet(this, m_container, family(m_id), std::move(options));
+    };
+    QCoro::Task<std::optional<int>> picking = [&] {
+        switch (m_type) {
+        case InvoiceType::purchase:
+            return open(purchaseFormControllerProvider);
+        case InvoiceType::purchaseReturn:
+            return open(purchaseReturnFormControllerProvider);
+        case InvoiceType::salesReturn:
+            return open(salesReturnFormControllerProvider);
+        case InvoiceType::sales:
+        case InvoiceType::unknown:
+            break;
+        }
+        return open(invoiceFormControllerProvider);
+    }();
+    const std::optional<int> last = co_await guarded(this, std::move(picking));
+    if (last)
+        focusQuantity(*last);
 }
 
 QCoro::Task<> InvoiceFormPage::pickDate(bool dueDate)

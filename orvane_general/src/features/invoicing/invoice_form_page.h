@@ -11,6 +11,7 @@
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"
+#include "invoicing/product_picker_controller.h"
 #include "parties/models/party.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
@@ -143,6 +144,8 @@ public:
     void onProductSearchChanged(const QString& text);
     void addSearchResult(const Product& product);
     QCoro::Task<> openPartyPicker();
+    // The product picker sheet; afterwards the last line it added takes the keyboard.
+    QCoro::Task<> openProductPicker();
     QCoro::Task<> pickDate(bool dueDate);
     void retryHydrate();
 
@@ -158,7 +161,8 @@ private:
     void renderSettings(const InvoiceFormState& form);
     void renderSearchResults();
     void placeInto(QWidget* host, QWidget* child);
-    void relinkTabOrder();
+    // Links the Tab order of the rows from `from` on.
+    void relinkTabOrder(int from);
     QCoro::Task<> hydrate(qint64 id);
     QCoro::Task<> startReturnFrom(qint64 originalId);
     QCoro::Task<> search(QString text);
@@ -178,6 +182,8 @@ private:
     bool m_canRetryLoad = true;
     std::optional<Invoice> m_loadedInvoice;
     std::vector<Product> m_searchResults;
+    // Where the product picker was left, to open it there again.
+    std::optional<ProductPickerSelection> m_lastPickerSelection;
     quint64 m_searchGeneration = 0;
     int m_renderedLines = -1;
 

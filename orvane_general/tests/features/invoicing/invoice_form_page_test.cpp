@@ -1,6 +1,10 @@
 #include "features/barcode/barcode_fields.h"
+#include "features/invoicing/discount_field.h"
+#include "features/invoicing/item_type_chip.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/product_picker_sheet.h"
+#include "widgets/paged_list_view.h"
 #include "catalog/product_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/models/accounting_settings.h"
@@ -324,6 +328,58 @@ TEST_F(InvoiceFormPageTest, QuantitiesAreTypedInAnyDigitsAndCheckedAgainstWhatRe
     EXPECT_EQ(quantity->text(), QStringLiteral("1"));
 }
 
+TEST_F(InvoiceFormPageTest, LineDiscountsGoToTheControllerAndTheRowShowsWhatApplies)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    Product goods;
+    goods.id = 901;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral("چای");
+    goods.isTaxExempt = true;
+    Product service = goods;
+    service.id = 902;
+    service.type = ProductType::service;
+    service.name = QStringLiteral("نصب");
+    form().addLine(goods, {.quantity = 1, .unitPrice = 50'000, .discount = 60'000});
+    form().addLine(service, {.quantity = 2, .unitPrice = 10'000});
+    processEvents();
+    EXPECT_EQ(row(0)->findChild<ItemTypeChip*>()->type(), ProductType::goods);
+    EXPECT_EQ(row(1)->findChild<ItemTypeChip*>()->type(), ProductType::service);
+
+    DiscountField* discount = row(0)->discountField();
+    EXPECT_EQ(discount->config().fieldKey, InvoiceLineRow::partKey(0, "discount-field"));
+    EXPECT_EQ(discount->config().errorText, InvoiceLineRow::kDiscountOverGrossText);
+    const auto total = [&](int index) {
+        return find<QLabel>(InvoiceLineRow::partKey(index, "total"))->text();
+    };
+    // The applied discount stops at the gross.
+    EXPECT_EQ(total(0), QStringLiteral("جمع ردیف: ") + page->money().formatWithUnit(0));
+
+    QTest::mouseClick(discount->segment(DiscountType::percent), Qt::LeftButton);
+    discount->textField()->setFocus();
+    discount->textField()->selectAll();
+    QTest::keyClick(discount->textField(), Qt::Key_Backspace);
+    typeText(discount->textField(), QStringLiteral("۱۰"));
+    processEvents();
+    const InvoiceFormLine& line = form().state().lines[0];
+    EXPECT_EQ(line.discountType, DiscountType::percent);
+    EXPECT_EQ(line.discountPercent, 10);
+    EXPECT_EQ(discount->config().errorText, std::nullopt);
+    EXPECT_EQ(discount->config().helperText,
+              QStringLiteral("= ") + page->money().formatWithUnit(5'000));
+    EXPECT_EQ(total(0), QStringLiteral("جمع ردیف: ") + page->money().formatWithUnit(45'000));
+    EXPECT_EQ(form().totals().lines[0].lineDiscount, 5'000);
+
+    // Tab runs quantity, price, discount and its switch, then the next line.
+    row(0)->unitPriceField()->setFocus();
+    QTest::keyClick(row(0)->unitPriceField(), Qt::Key_Tab);
+    EXPECT_TRUE(discount->textField()->hasFocus());
+    QWidget* last = discount->segment(DiscountType::percent);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_TRUE(row(1)->quantityField()->hasFocus());
+}
+
 TEST_F(InvoiceFormPageTest, BarcodesAddWhatIsActiveAndSayWhatIsNot)
 {
     const Product active = productWithBarcode(true);
@@ -395,7 +451,43 @@ TEST_F(InvoiceFormPageTest, SearchResultsComeAfterThePauseAndAddWithTheKeyboard)
     QTest::keyClick(row(0)->quantityField(), Qt::Key_Tab);
     EXPECT_TRUE(row(0)->unitPriceField()->hasFocus());
     QTest::keyClick(row(0)->unitPriceField(), Qt::Key_Tab);
-    EXPECT_TRUE(row(1)->quantityField()->hasFocus());
+    EXPECT_TRUE(row(0)->discountField()->textField()->hasFocus());
+}
+
+TEST_F(InvoiceFormPageTest, ThePickerAddsToTheFormAndHandsTheKeyboardToTheLastLine)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    auto* open = find<QPushButton>(InvoiceFormPage::kAddProductKey);
+    ASSERT_TRUE(open && open->isVisible());
+    // Closed without adding: nothing moves.
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(awaitModal(QStringLiteral("product-picker")));
+    auto* picker = inModal<ProductPickerSheet>(QStringLiteral("product-picker"));
+    ASSERT_TRUE(driveUntil([&] { return !picker->controller().state().loading; }));
+    clickInModal(ProductPickerSheet::kDoneKey);
+    ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
+    EXPECT_TRUE(form().state().lines.empty());
+
+    QTest::mouseClick(open, Qt::LeftButton);
+    ASSERT_TRUE(awaitModal(QStringLiteral("product-picker")));
+    picker = inModal<ProductPickerSheet>(QStringLiteral("product-picker"));
+    ASSERT_TRUE(driveUntil([&] { return !picker->controller().state().loading; }));
+    const std::vector<qint64> shown = picker->shownIds();
+    ASSERT_GE(shown.size(), 2u);
+    for (qint64 id : {shown[0], shown[1]}) {
+        PagedListView* rows = picker->list();
+        const QModelIndex row = rows->indexOfKey(ProductPickerSheet::itemKey(id));
+        ASSERT_TRUE(row.isValid());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                          rows->buttonRect(row, ProductPickerSheet::kPlusButton).center());
+        processEvents();
+    }
+    clickInModal(ProductPickerSheet::kDoneKey);
+    ASSERT_EQ(form().state().lines.size(), 2u);
+    EXPECT_EQ(form().state().lines[1].product.id, shown[1]);
+    // The window's focus: the sheet was a window of its own, so the form's may not be active.
+    ASSERT_TRUE(driveUntil([&] { return window->focusWidget() == row(1)->quantityField(); }))
+        << "the second product's quantity takes the keyboard";
 }
 
 TEST_F(InvoiceFormPageTest, TheCreditWarningFollowsTheSaleAndItsCustomer)
