@@ -164,6 +164,10 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
     : PagedRowDelegate(parent), m_rows(rows)
 {
+    // A row's height changes only with its invoice: heights measured before stay good until
+    // the rows start over or a row changes in place.
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
+    connect(&m_rows, &QAbstractItemModel::dataChanged, this, [this] { m_heights.clear(); });
 }
 
 const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
@@ -278,6 +282,12 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    // Every layout asks every row; shaping the badges of thousands of rows each time would
+    // cost a page append far more than a frame.
+    const MeasuredHeight asked{width, index.row() == 0, m.family, m.size, formatter.unit(), 0};
+    if (const auto found = m_heights.constFind(invoice.id);
+        found != m_heights.cend() && found->sameLayout(asked))
+        return QSize(0, found->height);
     const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
                                       invoice, m, formatter);
     const InvoiceBadgeFlow flow =
@@ -286,7 +296,10 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * kInvoicePadY + int(tokens.spaceSm));
+    MeasuredHeight measured = asked;
+    measured.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
+    m_heights.insert(invoice.id, measured);
+    return QSize(0, measured.height);
 }
 
 std::vector<PagedRowDelegate::RowButton>

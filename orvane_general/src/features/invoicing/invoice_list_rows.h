@@ -5,6 +5,7 @@
 // days overdue), the total at the end edge and the menu button when the invoice allows any row
 // action. Only the rows in view are painted.
 
+#include "formatting/currency_unit.h"
 #include "invoicing/models/invoice.h"
 #include "theme/orvane_theme.h"
 #include "widgets/paged_list_view.h"
@@ -75,8 +76,26 @@ private:
     const Metrics& metrics() const;
     QPixmap icon(const QString& name, const QColor& color, int size) const;
 
+    // A row's height as last measured, with what it was measured for.
+    struct MeasuredHeight
+    {
+        int width = 0;
+        bool first = false;
+        QString family;
+        qreal size = 0;
+        CurrencyUnit unit = CurrencyUnit::toman;
+        int height = 0;
+
+        bool sameLayout(const MeasuredHeight& other) const
+        {
+            return width == other.width && first == other.first && family == other.family &&
+                   size == other.size && unit == other.unit;
+        }
+    };
+
     const InvoiceRowsModel& m_rows;
     mutable QHash<QString, QPixmap> m_icons;
+    mutable QHash<qint64, MeasuredHeight> m_heights;
 };
 
 } // namespace orvane

@@ -78,6 +78,38 @@ TEST(InvoiceListLabelsTest, BadgesFollowTheInvoicesMoneyAndDates)
                   QStringLiteral(" · سررسید 1403/01/01"));
 }
 
+TEST(InvoiceListLabelsTest, ARowIsMeasuredAgainWhenItsInvoiceChangesOrTheWidthDoes)
+{
+    QObject owner;
+    InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&owner);
+    InvoiceRowDelegate delegate(*rows, &owner);
+    Invoice paid;
+    paid.id = 4;
+    paid.status = InvoiceStatus::paid;
+    paid.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+    Invoice owing = paid;
+    owing.status = InvoiceStatus::issued;
+    owing.daysOverdue = 12;
+    owing.outstandingTotal = 2'500'000;
+    owing.chequePendingTotal = 1'200'000;
+    owing.hasBouncedCheque = true;
+    const auto height = [&](int width) {
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, width, 100);
+        option.direction = Qt::RightToLeft;
+        return delegate.sizeHint(option, rows->index(0)).height();
+    };
+    rows->setItems({paid});
+    const int one = height(360);
+    // The same invoice, changed in place: its badges wrap onto more lines.
+    rows->setItems({owing});
+    const int more = height(360);
+    EXPECT_GT(more, one);
+    // Wider, they fit on fewer.
+    EXPECT_LT(height(1400), more);
+    EXPECT_EQ(height(360), more);
+}
+
 TEST(InvoiceListLabelsTest, SubtitleAndTitleByWhatTheInvoiceHas)
 {
     Invoice draft;
