@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QEasingCurve>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,6 +102,44 @@ void FilledLabel::paintEvent(QPaintEvent* event)
 {
     paintRoundedFill(this, m_fill, m_radius);
     QLabel::paintEvent(event);
+}
+
+FitLabel::FitLabel(const QString& text, const QFont& font, QWidget* parent)
+    : QLabel(text, parent), m_base(font)
+{
+    setFont(font);
+    setWordWrap(false);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // As high as the full size, so a smaller line does not move what is under it.
+    setFixedHeight(QFontMetrics(font).height());
+}
+
+void FitLabel::setFittedText(const QString& text)
+{
+    setText(text);
+    fit();
+}
+
+void FitLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    fit();
+}
+
+void FitLabel::fit()
+{
+    const int room = contentsRect().width();
+    const int needed = QFontMetrics(m_base).horizontalAdvance(text());
+    QFont shown = m_base;
+    if (room > 0 && needed > room) {
+        const double scale = std::max(0.5, double(room) / double(needed));
+        if (m_base.pixelSize() > 0)
+            shown.setPixelSize(std::max(1, int(m_base.pixelSize() * scale)));
+        else
+            shown.setPointSizeF(m_base.pointSizeF() * scale);
+    }
+    if (font() != shown)
+        setFont(shown);
 }
 
 FilledBox::FilledBox(const QColor& fill, qreal radius, QWidget* parent)

@@ -105,6 +105,24 @@ private:
     qreal m_radius;
 };
 
+// One line of text in a font that shrinks (to half its size at most) when the line is wider
+// than the label, so a long figure never widens the page. It takes the width it is given.
+class FitLabel : public QLabel
+{
+public:
+    FitLabel(const QString& text, const QFont& font, QWidget* parent = nullptr);
+
+    void setFittedText(const QString& text);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+
+    QFont m_base;
+};
+
 // The same fill under a box of other widgets, sized by its layout.
 class FilledBox : public QWidget
 {

@@ -92,7 +92,12 @@ QWidget* heroFigure(const QString& title, const QString& value, const QString& t
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(2);
     column->addWidget(insightLabel(title, TextRole::bodySmall, insightFaded(onPrimary, 0.78), box));
-    QLabel* shown = insightLabel(value, TextRole::titleMedium, onPrimary, box, true);
+    QFont bold = currentOrvaneTheme().font(TextRole::titleMedium);
+    bold.setBold(true);
+    auto* shown = new FitLabel(value, bold, box);
+    QPalette palette = shown->palette();
+    palette.setColor(QPalette::WindowText, onPrimary);
+    shown->setPalette(palette);
     shown->setObjectName(valueKey);
     column->addWidget(shown);
     if (!third.isEmpty()) {
@@ -375,8 +380,10 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
         column->addWidget(none);
     }
 
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // A wrapping row: on a narrow screen a chip that does not fit goes to the next line.
+    auto* chipBox = new QWidget(panel);
+    auto* chips = new FlowLayout(chipBox, 8, 8, FlowLayout::Hint::widestItem);
+    chips->setContentsMargins(0, 0, 0, 0);
     chips->addWidget(heroChip(QStringLiteral("category"),
                               QStringLiteral("%1 کالا · %2 خدمت")
                                   .arg(faCount(snapshot.goodsCount), faCount(snapshot.serviceCount)),
@@ -389,8 +396,7 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
         chips->addWidget(heroChip(QStringLiteral("warning_amber"),
                                   QStringLiteral("%1 رو به اتمام").arg(faCount(snapshot.lowStockCount)),
                                   true, QStringLiteral("product-insights-low-chip"), panel));
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chipBox);
 
     if (snapshot.uncostedCount > 0) {
         QLabel* uncosted = insightLabel(QStringLiteral("برای %1 کالا قیمت خرید ثبت نشده؛ سرمایه‌ی واقعی "
@@ -415,8 +421,12 @@ QWidget* periodSummaryCard(const ProductInsights& insights, const MoneyFormatter
         auto* box = new QVBoxLayout;
         box->setSpacing(2);
         box->addWidget(insightLabel(title, TextRole::bodySmall, mutedInsightColor(theme), content));
-        QLabel* shown = insightLabel(value, TextRole::headlineSmall,
-                              color.value_or(theme.scheme.onSurface), content, true);
+        QFont big = theme.font(TextRole::headlineSmall);
+        big.setBold(true);
+        auto* shown = new FitLabel(value, big, content);
+        QPalette palette = shown->palette();
+        palette.setColor(QPalette::WindowText, color.value_or(theme.scheme.onSurface));
+        shown->setPalette(palette);
         shown->setObjectName(key);
         box->addWidget(shown);
         figures->addLayout(box, 1);
