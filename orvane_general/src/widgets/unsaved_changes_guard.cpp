@@ -9,26 +9,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvane {
 namespace {
 
-QWidget* buildQuestion(ModalCloser<bool> closer)
+QWidget* buildQuestion(const UnsavedChangesGuard::Question& question, ModalCloser<bool> closer)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
-    content->setObjectName(UnsavedChangesGuard::kDialogObjectName);
+    content->setObjectName(question.dialogName);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* title = new QLabel(UnsavedChangesGuard::kTitle);
+    auto* title = new QLabel(question.title);
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(theme.font(TextRole::headlineSmall));
     column->addWidget(title);
     column->addSpacing(16);
 
-    auto* message = new QLabel(UnsavedChangesGuard::kMessage);
+    auto* message = new QLabel(question.message);
     message->setTextFormat(Qt::PlainText);
     message->setWordWrap(true);
     message->setFont(theme.font(TextRole::bodyMedium));
@@ -47,10 +49,8 @@ QWidget* buildQuestion(ModalCloser<bool> closer)
         actions->addWidget(b);
         return b;
     };
-    QPushButton* stay =
-        button(UnsavedChangesGuard::kStayLabel, UnsavedChangesGuard::kStayObjectName);
-    QPushButton* leave =
-        button(UnsavedChangesGuard::kLeaveLabel, UnsavedChangesGuard::kLeaveObjectName);
+    QPushButton* stay = button(UnsavedChangesGuard::kStayLabel, question.stayName);
+    QPushButton* leave = button(UnsavedChangesGuard::kLeaveLabel, question.leaveName);
     QObject::connect(stay, &QPushButton::clicked, [closer] { closer.close(false); });
     QObject::connect(leave, &QPushButton::clicked, [closer] { closer.close(true); });
     column->addLayout(actions);
@@ -68,24 +68,45 @@ QCoro::Task<bool> decide(QPointer<UnsavedChangesGuard> guard)
 
 } // namespace
 
-UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page) : QObject(page), m_page(page)
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page) : UnsavedChangesGuard(page, Question())
+{
+}
+
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page, Question question)
+    : QObject(page), m_page(page), m_question(std::move(question))
 {
     // Without the guard (deleted on its own) the installed check lets the page go.
     QPointer<UnsavedChangesGuard> self(this);
     setPopGuard(page, [self]() { return decide(self); });
 }
 
+void UnsavedChangesGuard::setStateSource(std::function<bool()> dirty,
+                                         std::function<bool()> saving)
+{
+    m_dirtySource = std::move(dirty);
+    m_savingSource = std::move(saving);
+}
+
 QCoro::Task<bool> UnsavedChangesGuard::mayLeave()
 {
-    if (!m_dirty || m_saving)
+    const bool dirty = m_dirtySource ? m_dirtySource() : m_dirty;
+    const bool saving = m_savingSource ? m_savingSource() : m_saving;
+    if (!dirty || saving)
         co_return true;
-    co_return co_await confirmDiscard(m_page);
+    co_return co_await confirmDiscard(m_page, m_question);
 }
 
 QCoro::Task<bool> UnsavedChangesGuard::confirmDiscard(QWidget* anchor)
 {
-    auto question = showDialog<bool>(anchor, buildQuestion);
-    const std::optional<bool> answer = co_await std::move(question);
+    return confirmDiscard(anchor, Question());
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::confirmDiscard(QWidget* anchor, Question question)
+{
+    auto dialog = showDialog<bool>(anchor, [question](ModalCloser<bool> closer) {
+        return buildQuestion(question, std::move(closer));
+    });
+    const std::optional<bool> answer = co_await std::move(dialog);
     co_return answer.value_or(false);
 }
 
