@@ -1,5 +1,9 @@
 #include "features/invoicing/invoice_form_page.h"
 
+#include "features/invoicing/invoice_save_bar.h"
+#include "features/invoicing/invoice_settlement_terms.h"
+#include "invoicing/settlement_terms.h"
+
 #include "app/theme_application.h"
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
@@ -198,6 +202,7 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
         FireImmediately::yes);
 
     buildViews();
+    placeTermsAndSaveBar();
     if (m_id) {
         m_hydrating = true;
         QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
@@ -877,6 +882,43 @@ void InvoiceFormPage::retryHydrate()
         m_hydrating = false;
         render();
     }
+}
+
+namespace {
+
+QCoro::Task<bool> invoiceFormConfirmIssue(QPointer<InvoiceFormPage> page)
+{
+    if (!page)
+        co_return false;
+    const std::optional<std::int64_t> overrun = page->creditOverrun();
+    if (!overrun || !page->draft().party)
+        co_return true;
+    co_return co_await page->confirmOverCreditLimit(*page->draft().party, *overrun);
+}
+
+} // namespace
+
+void InvoiceFormPage::placeTermsAndSaveBar()
+{
+    auto* terms = new InvoiceSettlementTerms(m_container, m_type, m_id);
+    terms->setTermsOpen([this] {
+        return paymentTermsOpen(revising(), m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0)
+                                                            : 0);
+    });
+    setPaymentTermsSection(terms);
+    InvoiceSaveBar::Host host;
+    host.revising = [this] { return revising(); };
+    host.isReturn = [this] { return isReturn(); };
+    host.paidTotal = [this] {
+        return m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0) : qint64{0};
+    };
+    host.confirmIssue = [this] { return invoiceFormConfirmIssue(QPointer<InvoiceFormPage>(this)); };
+    host.showError = [this](const QString& message) { showError(message); };
+    host.leave = [this] { leave(); };
+    host.replaceWith = [this](const QString& location) {
+        m_container.read(routerProvider)->replace(location);
+    };
+    setActionBar(new InvoiceSaveBar(m_container, m_type, m_id, this, std::move(host)));
 }
 
 void InvoiceFormPage::leave()

@@ -151,6 +151,8 @@ public:
 
 private:
     void buildViews();
+    // The payment terms and the save bar, in their places.
+    void placeTermsAndSaveBar();
     QWidget* buildForm();
     void buildPartySection();
     void buildDateRow();

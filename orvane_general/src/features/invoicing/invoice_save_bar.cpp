@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_save_bar.h"
 
 #include "features/catalog/catalog_question.h"
+#include "formatting/money_format.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_labels.h"
