@@ -173,7 +173,9 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_column->addLayout(header);
 
     auto* fields = new QWidget(this);
+    m_fields = fields;
     auto* flow = new FlowLayout(fields, 12, 12);
+    flow->setContentsMargins(0, 0, 0, 0);
     m_quantity = lineNumberField({}, kQuantityLabel, nullptr);
     installInputFilters(m_quantity, {latinDigitsInputFormatter});
     QVBoxLayout* quantityColumn = nullptr;
@@ -475,6 +477,15 @@ void InvoiceLineRow::paintEvent(QPaintEvent*)
     painter.setPen(QPen(currentOrvaneTheme().scheme.outlineVariant, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+void InvoiceLineRow::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // The wrapped fields need their lines' height whatever the layouts above ask of them.
+    const int height = m_fields->layout()->heightForWidth(m_fields->width());
+    if (height > 0 && height != m_fields->minimumHeight())
+        m_fields->setMinimumHeight(height);
 }
 
 std::vector<QWidget*> InvoiceLineRow::focusChain() const

@@ -100,6 +100,7 @@ private:
     void ensureNoteField();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     InvoiceFormController& m_form;
     InvoiceType m_type;
@@ -119,6 +120,7 @@ private:
     QToolButton* m_newSalePriceToggle = nullptr;
     QToolButton* m_noteToggle = nullptr;
     QToolButton* m_remove = nullptr;
+    QWidget* m_fields = nullptr;
     QWidget* m_quantityBox = nullptr;
     QLineEdit* m_quantity = nullptr;
     QLabel* m_quantityUnit = nullptr;

@@ -482,6 +482,8 @@ void InvoiceFormPage::buildDateRow()
         button->setProperty("orvaneVariant", QStringLiteral("text"));
         button->setIcon(materialIcon(icon, iconColor, 18));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // The icon beside its text, both in the middle of the half.
+        button->setStyleSheet(QStringLiteral("text-align: center;"));
         layout->addWidget(button, 1);
         return button;
     };
@@ -506,6 +508,7 @@ void InvoiceFormPage::buildProductTools()
     m_addProduct->setIcon(
         materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.primary, 20));
     m_addProduct->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_addProduct->setStyleSheet(QStringLiteral("text-align: center;"));
     connect(m_addProduct, &QPushButton::clicked, this,
             [this] { runDetached(openProductPicker()); });
     tools->addWidget(m_addProduct);
@@ -545,8 +548,11 @@ void InvoiceFormPage::placeInto(QWidget* host, QWidget* child)
 {
     QLayout* layout = host->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget())
+        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
+        if (QWidget* old = item->widget()) {
+            old->hide();
             old->deleteLater();
+        }
         delete item;
     }
     if (child)
@@ -667,8 +673,11 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
 
     QLayout* layout = m_partySlot->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget())
+        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
+        if (QWidget* old = item->widget()) {
+            old->hide();
             old->deleteLater();
+        }
         delete item;
     }
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -782,8 +791,11 @@ void InvoiceFormPage::renderSearchResults()
 {
     QLayout* layout = m_results->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* old = item->widget())
+        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
+        if (QWidget* old = item->widget()) {
+            old->hide();
             old->deleteLater();
+        }
         delete item;
     }
     for (const Product& product : m_searchResults) {
