@@ -33,7 +33,9 @@ void replaceHostedView(QWidget* host, QWidget* view)
 
 } // namespace
 
-ListStates::ListStates(const QString& loadingKey, QWidget* parent) : QStackedWidget(parent)
+ListStates::ListStates(const QString& loadingKey, QWidget* parent, const QString& errorKey,
+                       const QString& emptyKey)
+    : QStackedWidget(parent)
 {
     m_loading = new QWidget(this);
     m_loading->setObjectName(loadingKey);
@@ -41,7 +43,9 @@ ListStates::ListStates(const QString& loadingKey, QWidget* parent) : QStackedWid
     loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
     addWidget(m_loading);
     m_errorHost = viewHost(this);
+    m_errorHost->setObjectName(errorKey);
     m_emptyHost = viewHost(this);
+    m_emptyHost->setObjectName(emptyKey);
 }
 
 void ListStates::setList(QWidget* list)

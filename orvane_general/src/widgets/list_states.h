@@ -13,8 +13,9 @@ class ListStates : public QStackedWidget
     Q_OBJECT
 
 public:
-    // `loadingKey` becomes the spinner page's object name.
-    explicit ListStates(const QString& loadingKey, QWidget* parent = nullptr);
+    // The keys become the object names of the spinner page and of the error and empty hosts.
+    explicit ListStates(const QString& loadingKey, QWidget* parent = nullptr,
+                        const QString& errorKey = {}, const QString& emptyKey = {});
 
     // The rows' widget, shown by showList(); the stack takes it over.
     void setList(QWidget* list);

@@ -53,14 +53,6 @@ constexpr int kPickerIconSize = 20;
 constexpr int kPickerQuantityWidth = 44;
 constexpr int kPickerGap = 12;
 
-void clearPickerSheetLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
-
 // Where the parts of a product row go: the texts from the start edge, the buttons at the end.
 struct PickerRowLayout
 {
@@ -324,22 +316,7 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     mainColumn->addLayout(searchRow);
     buildBrowsers(mainColumn);
 
-    m_states = new QStackedWidget(main);
-    m_loading = new QWidget(m_states);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_states->addWidget(m_loading);
-    m_errorHost = new QWidget(m_states);
-    m_errorHost->setObjectName(kErrorKey);
-    new QVBoxLayout(m_errorHost);
-    m_errorHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_errorHost);
-    m_emptyHost = new QWidget(m_states);
-    m_emptyHost->setObjectName(kEmptyKey);
-    new QVBoxLayout(m_emptyHost);
-    m_emptyHost->layout()->setContentsMargins(0, 0, 0, 0);
-    m_states->addWidget(m_emptyHost);
+    m_states = new ListStates(kLoadingKey, main, kErrorKey, kEmptyKey);
 
     // Only the rows in view are painted, however large the catalog.
     m_list = new PagedListView(m_states);
@@ -400,7 +377,7 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
                 else if (button == kPlusButton)
                     add(product);
             });
-    m_states->addWidget(m_list);
+    m_states->setList(m_list);
     mainColumn->addWidget(m_states, 1);
 
     m_quickCreate = new QPushButton(main);
@@ -574,15 +551,13 @@ void ProductPickerSheet::renderBody()
 {
     const ProductPickerState& state = m_controller->state();
     if (state.loading) {
-        m_states->setCurrentWidget(m_loading);
+        m_states->showLoading();
         return;
     }
     if (state.error) {
-        clearPickerSheetLayout(m_errorHost->layout());
         m_emptyFor.clear();
-        m_errorHost->layout()->addWidget(new ErrorStateView(
-            *state.error, [this] { m_controller->reload(); }, m_errorHost));
-        m_states->setCurrentWidget(m_errorHost);
+        m_states->showError(
+            new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
         return;
     }
     if (state.items.empty()) {
@@ -594,7 +569,7 @@ void ProductPickerSheet::renderBody()
     if (m_rows->setItems(state.items))
         m_list->scrollToTop();
     m_footer->setState(state.hasMore, state.loadMoreFailed);
-    m_states->setCurrentWidget(m_list);
+    m_states->showList();
 }
 
 void ProductPickerSheet::renderEmpty()
@@ -603,19 +578,17 @@ void ProductPickerSheet::renderEmpty()
     m_rows->setItems({});
     const ProductPickerEmpty empty = productPickerEmpty(state, m_controller->categories());
     const QString key = empty.icon + u'|' + empty.text;
-    if (m_emptyFor != key || m_states->currentWidget() != m_emptyHost) {
+    if (m_emptyFor != key || !m_states->showsEmpty()) {
         m_emptyFor = key;
-        clearPickerSheetLayout(m_emptyHost->layout());
         std::optional<QString> action;
         std::function<void()> onAction;
         if (empty.offersAllCategories) {
             action = QStringLiteral("جستجو در همه دسته‌ها");
             onAction = [this] { m_controller->select(std::nullopt); };
         }
-        m_emptyHost->layout()->addWidget(
-            new EmptyStateView(empty.icon, empty.text, action, onAction, m_emptyHost));
+        m_states->setEmptyView(new EmptyStateView(empty.icon, empty.text, action, onAction));
     }
-    m_states->setCurrentWidget(m_emptyHost);
+    m_states->showEmpty();
 }
 
 void ProductPickerSheet::renderFooter()
@@ -712,7 +685,7 @@ bool ProductPickerSheet::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_search) {
         if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        if (m_states->currentWidget() != m_list || m_rows->rowCount() == 0)
+        if (!m_states->showsList() || m_rows->rowCount() == 0)
             return true;
         const QModelIndex first = m_rows->index(0);
         if (key == Qt::Key_Down) {

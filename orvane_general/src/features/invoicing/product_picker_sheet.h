@@ -6,6 +6,7 @@
 // count and total underneath. Every count and quantity is read from the form's controller, so the
 // sheet always shows the form as it is. A dialog on expanded windows, a bottom sheet otherwise.
 
+#include "widgets/list_states.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/product_picker_controller.h"
 #include "platform/providers/providers.h"
@@ -25,7 +26,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -172,10 +172,7 @@ private:
     CategorySidebar* m_sidebar = nullptr;
     QWidget* m_sidebarPane = nullptr;
     CategoryBreadcrumb* m_breadcrumb = nullptr;
-    QStackedWidget* m_states = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_errorHost = nullptr;
-    QWidget* m_emptyHost = nullptr;
+    ListStates* m_states = nullptr;
     PagedListView* m_list = nullptr;
     PagedRowsModel<Product>* m_rows = nullptr;
     ProductPickerRowDelegate* m_delegate = nullptr;
