@@ -2,7 +2,8 @@
 // state of the flow, the mapping row's choices and keys, presets replacing the mapping, saving a
 // preset on the way to validation, the validation and result bodies, and a late job answer that
 // must not take the result screen back. States are set on the real controller, and what the
-// screens ask of the server is answered by a script.
+// screens ask of the server is answered by a script. Also the insights page on answers it cannot
+// read: the error view, and its retry.
 
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
@@ -12,6 +13,7 @@
 #include "catalog/models/product_import.h"
 #include "catalog/models/product_import_state.h"
 #include "features/catalog/import_file_picker.h"
+#include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_import_pages.h"
 #include "features/catalog/product_import_parts.h"
 #include "platform/http/interceptor.h"
@@ -781,6 +783,58 @@ TEST_F(ImportScreensTest, ALateProcessingDoesNotTakeTheResultBack)
     EXPECT_EQ(shown(keys::kInProgress), nullptr);
     EXPECT_TRUE(std::holds_alternative<ProductImportCompleted>(state()));
     EXPECT_FALSE(flow().isPolling());
+}
+
+// ---- The insights page on answers it cannot read ----
+
+TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
+{
+    const std::string snapshot =
+        R"({"goods_count":2,"service_count":1,"untracked_goods_count":0,"low_stock_count":0,)"
+        R"("out_of_stock_count":0,"capital":{"cost_value":1000,"sale_value":1500,)"
+        R"("potential_profit":500,"uncosted_count":0}})";
+    const std::string insights =
+        R"({"period":"month","totals":{"revenue":0,"profit":0,"sold_products_count":0},)"
+        R"("best_by_amount":[],"best_by_quantity":[],"most_profitable":[],)"
+        R"("below_cost":{"count":0,"items":[]},"concentration":{"products_count":0,)"
+        R"("classes":{"a":{},"b":{},"c":{}}},"idle_stock":{"days":30,"count":0,"value":0,)"
+        R"("items":[]},"by_category":[],"without_cost_count":0})";
+    const struct
+    {
+        const char* name;
+        TestResponse snapshot, insights;
+        QString message;
+    } cases[] = {
+        {"figures of the wrong type", catalogDataAnswer(snapshot),
+         catalogDataAnswer(R"({"totals":"none","best_by_amount":{}})"),
+         ProductInsightsPage::kUnexpected},
+        {"no JSON at all", catalogDataAnswer(snapshot), TestResponse(200, "<html>down</html>"),
+         ProductInsightsPage::kUnexpected},
+        {"an unreadable snapshot", catalogDataAnswer(R"({"capital":[]})"),
+         catalogDataAnswer(insights), ProductInsightsPage::kUnexpected},
+        {"a refusal with its message", catalogDataAnswer(snapshot),
+         TestResponse(403, R"({"message":"گزارش در دسترس نیست."})"),
+         QStringLiteral("گزارش در دسترس نیست.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script->add("GET", "/api/products/insights/summary", c.snapshot);
+        script->add("GET", "/api/products/insights", c.insights);
+        show(new ProductInsightsPage(*container, DashboardPeriod::month), 1000);
+        ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kMessageObjectName) != nullptr; }));
+        EXPECT_EQ(shown<QLabel>(ErrorStateView::kMessageObjectName)->text(), c.message);
+        EXPECT_EQ(shown(QStringLiteral("product-insights-summary")), nullptr);
+
+        script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
+        script->add("GET", "/api/products/insights", catalogDataAnswer(insights));
+        QTest::mouseClick(shown<QAbstractButton>(ErrorStateView::kRetryObjectName), Qt::LeftButton);
+        ASSERT_TRUE(driveUntil(
+            [&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
+        EXPECT_EQ(shown(ErrorStateView::kMessageObjectName), nullptr);
+        // The next case starts from nothing read.
+        window.reset();
+        processEvents(5);
+    }
 }
 
 // ---- The start view ----
