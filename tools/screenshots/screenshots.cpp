@@ -38,6 +38,7 @@
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
+#include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
@@ -808,6 +809,10 @@ std::vector<Scene> scenes()
                            if (prepare)
                                prepare(page);
                        }});
+    for (const screenshots::InvoiceSettlementSceneEntry& scene :
+         screenshots::invoiceSettlementScenes())
+        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [](QWidget*, ProviderContainer&) {}});
     for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {

@@ -316,8 +316,11 @@ void InvoiceSettlementTerms::render()
     const std::int64_t total = form.totals().total;
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     if (money != m_money) {
+        // The business's unit came (or changed): typed amounts are shown in it again.
         m_money = money;
         m_panel->setMoney(money);
+        if (m_paidAmount && state.paidAmount)
+            m_paidAmount->setText(money.inputText(*state.paidAmount));
     }
 
     if (m_cash) {
