@@ -7,6 +7,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/switch_row.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,15 @@ QVBoxLayout* extraColumn(QWidget* body)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     return column;
+}
+
+// A part not yet placed in the page must not show: it would open as a window of its own.
+void showPartWhen(QWidget* part, bool shown)
+{
+    if (!shown)
+        part->hide();
+    else if (part->parentWidget())
+        part->show();
 }
 
 bool isReturnForm(InvoiceType type)
@@ -101,11 +111,13 @@ InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, Mone
     QVBoxLayout* column = extraColumn(body);
     column->addWidget(
         extraText(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, false, body));
-    column->addWidget(extraText(QStringLiteral("پس از تخفیف ردیف‌ها، به نسبت مبلغ ردیف‌ها "
-                                               "تقسیم "
-                                               "می‌شود و مالیات روی مبلغ پس از تخفیف محاسبه "
-                                               "می‌شود."),
-                                TextRole::bodySmall, true, body));
+    column->addWidget(extraText(
+        QStringLiteral(
+            "پس از تخفیف ردیف‌ها، به نسبت مبلغ ردیف‌ها "
+            "تقسیم "
+            "می‌شود و مالیات روی مبلغ پس از تخفیف محاسبه "
+            "می‌شود."),
+        TextRole::bodySmall, true, body));
     DiscountFieldConfig config;
     config.fieldKey = kFieldKey;
     config.typeKey = kTypeKey;
@@ -131,7 +143,7 @@ void InvoiceDiscountSection::setMoney(MoneyFormatter money)
 void InvoiceDiscountSection::refresh()
 {
     const InvoiceFormState& state = m_form.state();
-    setVisible(!state.lines.empty());
+    showPartWhen(this, !state.lines.empty());
     const InvoiceTotals totals = m_form.totals();
     showOpen(totals.appliedInvoiceDiscount > 0);
     // The net of the lines, after their own discounts and before this one.
@@ -196,7 +208,7 @@ void InvoiceNoteSection::edited()
 void InvoiceNoteSection::refresh()
 {
     const InvoiceFormState& state = m_form.state();
-    setVisible(!state.lines.empty());
+    showPartWhen(this, !state.lines.empty());
     showOpen(!state.note.isEmpty());
     // A note put in from elsewhere (a loaded invoice) shows; typing always matches it.
     if (m_field->toPlainText() != state.note) {
@@ -225,7 +237,8 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
     m_field->setAccessibleName(label);
     m_field->setMaxLength(kMaxLength);
     column->addWidget(m_field);
-    column->addWidget(extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی تأمین‌کننده "
+    column->addWidget(extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
+                                               "تأمین‌کننده "
                                                "است."),
                                 TextRole::bodySmall, true, body));
     connect(m_field, &QLineEdit::textEdited, this,
@@ -237,7 +250,7 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
 void VendorNumberSection::refresh()
 {
     const InvoiceFormState& state = m_form.state();
-    setVisible(m_form.invoiceType() == InvoiceType::purchase);
+    showPartWhen(this, m_form.invoiceType() == InvoiceType::purchase);
     showOpen(!state.vendorInvoiceNumber.isEmpty());
     if (m_field->text() != state.vendorInvoiceNumber)
         m_field->setText(state.vendorInvoiceNumber);
@@ -255,11 +268,13 @@ ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_row = new SwitchRow(QStringLiteral("نمایش مالیات به مشتری"),
-                          QStringLiteral("اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
-                                         "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
-                                         "است)."),
-                          this);
+    m_row = new SwitchRow(
+        QStringLiteral("نمایش مالیات به مشتری"),
+        QStringLiteral(
+            "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
+            "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
+            "است)."),
+        this);
     m_row->setObjectName(kKey);
     column->addWidget(m_row);
     // The controller decides: the switch shows what it holds after the change.
@@ -272,8 +287,8 @@ ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
 
 void ShowTaxSwitch::refresh()
 {
-    setVisible(m_form.invoiceType() == InvoiceType::sales && !m_form.state().lines.empty() &&
-               m_form.chargedVatRate() > 0);
+    showPartWhen(this, m_form.invoiceType() == InvoiceType::sales &&
+                           !m_form.state().lines.empty() && m_form.chargedVatRate() > 0);
     m_row->setChecked(m_form.showTax());
 }
 
@@ -297,16 +312,46 @@ ApplyVatSwitch::ApplyVatSwitch(InvoiceFormController& form, QWidget* parent)
 void ApplyVatSwitch::refresh()
 {
     const InvoiceType type = m_form.invoiceType();
-    setVisible(type != InvoiceType::sales && !m_form.state().lines.empty() && m_form.vatEnabled());
+    showPartWhen(this, type != InvoiceType::sales && !m_form.state().lines.empty() &&
+                           m_form.vatEnabled());
     m_row->setSubtitle(
         isReturnForm(type)
-            ? QStringLiteral("مالیات برگشت همان‌طور محاسبه می‌شود که روی "
+            ? QStringLiteral("مالیات برگشت همان‌طور محاسبه می‌شود که "
+                             "روی "
                              "فاکتور "
                              "اصلی بوده است.")
             : QStringLiteral(
                   "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
                   "به‌عنوان اعتبار مالیاتی ثبت می‌شود."));
     m_row->setChecked(m_form.state().applyVat.value_or(true));
+}
+
+// ---- InvoiceFormExtrasSection ----
+
+InvoiceFormExtrasSection::InvoiceFormExtrasSection(InvoiceFormController& form,
+                                                   MoneyFormatter money, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    column->addWidget(divider);
+    m_discount = new InvoiceDiscountSection(form, money, this);
+    m_note = new InvoiceNoteSection(form, this);
+    m_showTax = new ShowTaxSwitch(form, this);
+    m_applyVat = new ApplyVatSwitch(form, this);
+    for (QWidget* part : std::initializer_list<QWidget*>{m_discount, m_note, m_showTax, m_applyVat})
+        column->addWidget(part);
+}
+
+void InvoiceFormExtrasSection::refresh()
+{
+    m_discount->refresh();
+    m_note->refresh();
+    m_showTax->refresh();
+    m_applyVat->refresh();
 }
 
 } // namespace orvane

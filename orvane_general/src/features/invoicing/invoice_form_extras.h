@@ -32,7 +32,7 @@ public:
     bool isOpen() const { return m_open; }
     // Opens the part; its field takes the focus only when `focus` is set.
     void open(bool focus = false);
-    virtual void refresh() = 0;
+    Q_INVOKABLE virtual void refresh() = 0;
 
 protected:
     InvoiceFormExtra(InvoiceFormController& form, const QString& addText, const QString& addKey,
@@ -133,7 +133,7 @@ public:
 
     explicit ShowTaxSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
 
-    void refresh();
+    Q_INVOKABLE void refresh();
     SwitchRow* row() const { return m_row; }
 
 private:
@@ -152,12 +152,33 @@ public:
 
     explicit ApplyVatSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
 
-    void refresh();
+    Q_INVOKABLE void refresh();
     SwitchRow* row() const { return m_row; }
 
 private:
     InvoiceFormController& m_form;
     SwitchRow* m_row = nullptr;
+};
+
+// What follows the lines on the form's card, once there is a line: a divider, the invoice
+// discount and note, and the tax switch of the page's type.
+class InvoiceFormExtrasSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    InvoiceFormExtrasSection(InvoiceFormController& form, MoneyFormatter money,
+                             QWidget* parent = nullptr);
+
+    Q_INVOKABLE void refresh();
+    InvoiceDiscountSection* discount() const { return m_discount; }
+    InvoiceNoteSection* note() const { return m_note; }
+
+private:
+    InvoiceDiscountSection* m_discount = nullptr;
+    InvoiceNoteSection* m_note = nullptr;
+    ShowTaxSwitch* m_showTax = nullptr;
+    ApplyVatSwitch* m_applyVat = nullptr;
 };
 
 } // namespace orvane

@@ -3,6 +3,9 @@
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "invoicing/settlement_terms.h"
+#include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_totals_footer.h"
+#include "features/invoicing/purchase_pickers.h"
 
 #include "app/theme_application.h"
 #include "catalog/barcode.h"
@@ -203,6 +206,10 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
 
     buildViews();
     placeTermsAndSaveBar();
+    // The parts around the lines, each its own widget on the controller.
+    setVendorNumberSection(new VendorNumberSection(controller()));
+    setExtrasSection(new InvoiceFormExtrasSection(controller(), m_money));
+    setTotalsFooter(new InvoiceTotalsFooter(controller(), m_money));
     if (m_id) {
         m_hydrating = true;
         QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
@@ -535,6 +542,21 @@ void InvoiceFormPage::buildProductTools()
     tools->addWidget(m_search);
     m_card->addWidget(m_tools);
 
+    // Freight and the like, on purchases: a service line at price 0 from the side-cost sheet.
+    m_sideCostRow = new QWidget(body);
+    auto* sideCost = new QHBoxLayout(m_sideCostRow);
+    sideCost->setContentsMargins(0, 0, 0, 0);
+    auto* addSideCost =
+        new QPushButton(QStringLiteral("افزودن هزینه جانبی (حمل، باربری…)"), m_sideCostRow);
+    addSideCost->setObjectName(kAddSideCostKey);
+    addSideCost->setProperty("orvaneVariant", QStringLiteral("text"));
+    addSideCost->setIcon(materialIcon(QStringLiteral("local_shipping"),
+                                      currentOrvaneTheme().scheme.primary, 18));
+    connect(addSideCost, &QPushButton::clicked, this, [this] { runDetached(addSideCostLine()); });
+    sideCost->addWidget(addSideCost);
+    sideCost->addStretch(1);
+    m_card->addWidget(m_sideCostRow);
+
     m_results = new QWidget(body);
     m_results->setObjectName(kSearchResultsKey);
     auto* results = new QVBoxLayout(m_results);
@@ -651,6 +673,11 @@ void InvoiceFormPage::render()
     m_rows->sync(state.lines, views);
     if (m_rows->count() > before)
         relinkTabOrder(before);
+    // The parts placed in the slots show the form as it now is.
+    for (QWidget* slot : {m_vendorSlot, m_extrasSlot, m_footerSlot})
+        for (QWidget* part : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (part->metaObject()->indexOfMethod("refresh()") >= 0)
+                QMetaObject::invokeMethod(part, "refresh");
     m_extrasSlot->setVisible(!state.lines.empty() && hasContent(m_extrasSlot));
     m_footerSlot->setVisible(hasContent(m_footerSlot));
     m_actionSlot->setVisible(hasContent(m_actionSlot));
@@ -1005,6 +1032,18 @@ QCoro::Task<> InvoiceFormPage::pickDate(bool dueDate)
         controller().setDueDate(*picked);
     else
         controller().setDate(*picked);
+}
+
+QCoro::Task<> InvoiceFormPage::addSideCostLine()
+{
+    const std::optional<Product> service =
+        co_await guarded(this, showSideCostPicker(this, m_container));
+    if (!service)
+        co_return;
+    InvoiceFormController::LineOptions options;
+    options.unitPrice = 0;
+    options.isSideCost = true;
+    focusQuantity(controller().addLine(*service, options));
 }
 
 QCoro::Task<bool> InvoiceFormPage::confirmOverCreditLimit(Party party, std::int64_t overrun)

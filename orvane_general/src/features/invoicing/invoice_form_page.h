@@ -147,6 +147,8 @@ public:
     // The product picker sheet; afterwards the last line it added takes the keyboard.
     QCoro::Task<> openProductPicker();
     QCoro::Task<> pickDate(bool dueDate);
+    // Opens the side-cost sheet and adds the service it answers as a side-cost line.
+    QCoro::Task<> addSideCostLine();
     void retryHydrate();
 
 private:

@@ -41,7 +41,7 @@ public:
 
     void setMoney(MoneyFormatter money);
     // Shows the controller's current figures.
-    void refresh();
+    Q_INVOKABLE void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
