@@ -7,7 +7,10 @@
 #include "auth/auth_controller.h"
 #include "features/invoicing/invoice_form_extras.h"
 #include "features/invoicing/invoice_totals_footer.h"
+#include "features/invoicing/purchase_pickers.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
@@ -118,6 +121,26 @@ public:
         return *static_cast<InvoiceFormPartsScene*>(page);
     }
 
+    void openSideCostPicker() { runDetached(ignoreAnswer(showSideCostPicker(this, *m_container))); }
+    // The sales of the first customer of the demo's issued sales invoices.
+    void openOriginalPicker()
+    {
+        qint64 partyId = 0;
+        InvoiceListQuery query;
+        query.type = InvoiceType::sales;
+        query.status = InvoiceStatus::issued;
+        try {
+            const InvoicePage page = testing::syncAwait(
+                m_container->read(invoiceRepositoryProvider)->listInvoices(query));
+            for (const Invoice& invoice : page.data)
+                if (invoice.party && !partyId)
+                    partyId = invoice.party->id;
+        } catch (...) {
+        }
+        runDetached(ignoreAnswer(
+            showOriginalInvoicePicker(this, *m_container, InvoiceType::sales, partyId)));
+    }
+
     // The open modal is a window of its own: its picture goes over the page for the grab.
     void coverWithModal()
     {
@@ -143,6 +166,11 @@ public:
     }
 
 private:
+    template<typename T> static QCoro::Task<> ignoreAnswer(QCoro::Task<T> task)
+    {
+        co_await std::move(task);
+    }
+
     InvoiceFormController& controller()
     {
         switch (m_type) {
@@ -230,6 +258,18 @@ inline std::vector<InvoiceFormPartsSceneEntry> invoiceFormPartsScenes()
     return {
         {QStringLiteral("invoice-form-parts-purchase"), purchase, {}},
         {QStringLiteral("invoice-form-parts-sale"), sale, {}},
+        {QStringLiteral("side-cost-picker"), purchase,
+         [](QWidget* page) {
+             InvoiceFormPartsScene& scene = InvoiceFormPartsScene::of(page);
+             scene.openSideCostPicker();
+             scene.coverWithModal();
+         }},
+        {QStringLiteral("original-invoice-picker"), sale,
+         [](QWidget* page) {
+             InvoiceFormPartsScene& scene = InvoiceFormPartsScene::of(page);
+             scene.openOriginalPicker();
+             scene.coverWithModal();
+         }},
     };
 }
 
