@@ -1,6 +1,7 @@
 #include "parties/party_picker_controller.h"
 
 #include "api/paged_list_controller.h"
+#include "api/picker_pages.h"
 
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
@@ -165,51 +166,17 @@ QCoro::Task<> PartyPickerController::loadRecent()
 
 QCoro::Task<> PartyPickerController::loadFirstPage()
 {
-    const quint64 generation = ++m_generation;
-    m_state.loading = true;
-    // A first page supersedes a further page still on its way.
-    m_state.loadingMore = false;
-    m_state.error.reset();
-    emit changed();
-    try {
-        PartyPage page = co_await guarded(this, fetch(1));
-        if (generation != m_generation)
-            co_return;
-        applyFirstPage(std::move(page));
-    } catch (const InvoicingException& error) {
-        if (generation != m_generation)
-            co_return;
-        m_state.loading = false;
-        m_state.error = error.message();
-    } catch (...) {
-        if (generation != m_generation)
-            co_return;
-        m_state.loading = false;
-        m_state.error = kUnexpectedText;
-    }
-    emit changed();
+    return loadPickerFirstPage<InvoicingException>(
+        this, m_generation, m_state, [this](int page) { return fetch(page); },
+        [this](auto page) { applyFirstPage(std::move(page)); }, [this] { emit changed(); },
+        kUnexpectedText);
 }
 
 QCoro::Task<> PartyPickerController::loadNextPage()
 {
-    const quint64 generation = m_generation;
-    m_state.loadingMore = true;
-    emit changed();
-    try {
-        PartyPage page = co_await guarded(this, fetch(m_state.page + 1));
-        if (generation != m_generation)
-            co_return;
-        appendUnseen(m_state.items, pickable(std::move(page.data)));
-        m_state.page += 1;
-        m_state.hasMore = page.hasMore;
-        m_state.loadMoreFailed = false;
-    } catch (...) {
-        if (generation != m_generation)
-            co_return;
-        m_state.loadMoreFailed = true;
-    }
-    m_state.loadingMore = false;
-    emit changed();
+    return loadPickerNextPage(
+        this, m_generation, m_state, [this](int page) { return fetch(page); },
+        [this](auto items) { return pickable(std::move(items)); }, [this] { emit changed(); });
 }
 
 } // namespace orvane
