@@ -18,6 +18,8 @@
 
 #include "features/invoicing/invoicing_fixture.h"
 
+#include <memory>
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -41,21 +43,31 @@ protected:
     InvoiceFormController& controller() { return program->read(form().notifier()); }
     const std::vector<InvoiceFormLine>& lines() { return controller().state().lines; }
 
-    QCoro::Task<> run(ProductPickerOptions options)
+    // What the sheet answered. Shared with the sheet's task, which may end while the fixture
+    // is being taken down (its window closes the sheet): it must not write into the fixture.
+    struct Outcome
+    {
+        std::vector<ProductPickerSelection> selections;
+        bool closed = false;
+        std::optional<int> closedWith;
+    };
+
+    static QCoro::Task<> run(QWidget* anchor, ProviderContainer& scope,
+                             std::shared_ptr<Outcome> outcome, ProductPickerOptions options)
     {
         std::optional<int> line =
-            co_await showProductPickerSheet(window.get(), *program, form(), std::move(options));
-        closedWith = line;
-        closed = true;
+            co_await showProductPickerSheet(anchor, scope, form(), std::move(options));
+        outcome->closedWith = line;
+        outcome->closed = true;
     }
     void open(ProductPickerOptions options = {})
     {
-        options.onSelection = [this](const ProductPickerSelection& selection) {
-            selections.push_back(selection);
+        options.onSelection = [outcome = m_outcome](const ProductPickerSelection& selection) {
+            outcome->selections.push_back(selection);
         };
         window->show();
-        closed = false;
-        runDetached(run(std::move(options)));
+        m_outcome->closed = false;
+        runDetached(run(window.get(), *program, m_outcome, std::move(options)));
         ASSERT_TRUE(awaitModal(ProductPickerSheet::kListKey));
         awaitSettled();
     }
@@ -138,9 +150,10 @@ protected:
     }
 
     Subscription m_keepForm;
-    std::vector<ProductPickerSelection> selections;
-    bool closed = false;
-    std::optional<int> closedWith;
+    std::shared_ptr<Outcome> m_outcome = std::make_shared<Outcome>();
+    std::vector<ProductPickerSelection>& selections = m_outcome->selections;
+    bool& closed = m_outcome->closed;
+    std::optional<int>& closedWith = m_outcome->closedWith;
 };
 
 TEST_F(ProductPickerSheetTest, RowsAddToTheFormAndTakeOffAndTheFooterFollows)
