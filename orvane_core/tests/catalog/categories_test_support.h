@@ -51,6 +51,18 @@ public:
         processEvents(5);
     }
 
+    // Marks the answers nobody asked for as spent: a read abandoned before it reached the
+    // server leaves its answer behind, and the next request on that path must not get it.
+    void dropUnused()
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto& entry : m_entries)
+            if (!entry.used) {
+                entry.used = true;
+                ++m_answered;
+            }
+    }
+
     // How many scripted answers have been handed to the server so far.
     size_t answered() const
     {

@@ -831,9 +831,11 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         ASSERT_TRUE(driveUntil(
             [&] { return shown(QStringLiteral("product-insights-summary")) != nullptr; }));
         EXPECT_EQ(shown(ErrorStateView::kMessageObjectName), nullptr);
-        // The next case starts from nothing read.
+        // The next case starts from nothing read, and from no answer left over.
         window.reset();
         processEvents(5);
+        ASSERT_TRUE(driveUntil([&] { return script->answered() == script->taken(); }));
+        script->dropUnused();
     }
 }
 
