@@ -345,4 +345,24 @@ void PagedListView::followMoneyScope()
                                 qOverload<>(&QWidget::update));
 }
 
+QRect PagedRowDelegate::boxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset,
+                                    int width, int top, int height)
+{
+    const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
+                                               : area.left() + offset;
+    return QRect(x, top, width, height);
+}
+
+QRect PagedRowDelegate::boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
+                                  int width, int top, int height)
+{
+    return boxFromStart(area, direction, area.width() - offset - width, width, top, height);
+}
+
+QColor PagedRowDelegate::faded(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
 } // namespace orvane

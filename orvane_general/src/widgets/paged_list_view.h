@@ -7,8 +7,10 @@
 // (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
 
 #include <QAbstractListModel>
+#include <QColor>
 #include <QListView>
 #include <QPointer>
+#include <QRect>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -46,6 +48,14 @@ public:
     // The button under `point` on the row, or none.
     std::optional<RowButton> buttonAt(const QStyleOptionViewItem& option, const QModelIndex& index,
                                       QPoint point) const;
+
+    // A box laid out from the start (or the end) edge of `area`, mirrored for right to left.
+    static QRect boxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset,
+                              int width, int top, int height);
+    static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
+                            int width, int top, int height);
+    // `color` at `alpha` opacity.
+    static QColor faded(QColor color, qreal alpha);
 };
 
 class PagedListView : public QListView

@@ -43,27 +43,6 @@ QString productSubtitle(const Product& product)
     return QChar(0x200F) + parts.join(QStringLiteral(" · "));
 }
 
-// Lays boxes out from the start edge of `area`, mirrored for right to left.
-QRect fromStart(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
-                int height)
-{
-    const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
-                                               : area.left() + offset;
-    return QRect(x, top, width, height);
-}
-
-QRect fromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
-              int height)
-{
-    return fromStart(area, direction, area.width() - offset - width, width, top, height);
-}
-
-QColor faded(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 } // namespace
 
 struct ProductRowDelegate::Metrics
@@ -213,8 +192,8 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
                                         rtl ? -kRowPadStart : -kRowPadEnd, -kRowPadY);
     const int top = layout.inner.center().y() - kRowButtonSize / 2;
     layout.actions =
-        fromEnd(layout.inner, option.direction, 0, kRowButtonSize, top, kRowButtonSize);
-    layout.edit = fromEnd(layout.inner, option.direction, kRowButtonSize + 4, kRowButtonSize,
+        PagedRowDelegate::boxFromEnd(layout.inner, option.direction, 0, kRowButtonSize, top, kRowButtonSize);
+    layout.edit = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, kRowButtonSize + 4, kRowButtonSize,
                           top, kRowButtonSize);
     return layout;
 }
@@ -267,7 +246,7 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
           std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}}) {
         if (view && QModelIndex(view->hoveredButtonRow()) == index && view->hoveredButton() == name) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(faded(theme.scheme.onSurface, 0.08));
+            painter->setBrush(PagedRowDelegate::faded(theme.scheme.onSurface, 0.08));
             painter->drawEllipse(QRectF(rect).adjusted(2, 2, -2, -2));
         }
         const QPixmap glyph = icon(iconName, ink);
@@ -294,13 +273,13 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     int y = layout.inner.center().y() - figuresHeight / 2;
     // The amount first in reading order, then its unit, smaller and fainter.
     const QRect unitRect =
-        fromEnd(layout.inner, direction, figuresEnd, unitWidth, y, m.priceHeight);
+        PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd, unitWidth, y, m.priceHeight);
     const QRect amountRect =
-        fromEnd(layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
+        PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine, amount);
-    painter->setPen(faded(theme.scheme.onSurface, 0.7));
+    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(unitRect,
                       QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
@@ -308,11 +287,11 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       unit);
     if (badge) {
         y += m.priceHeight + kRowFigureGap;
-        const QRect pill = fromEnd(layout.inner, direction, figuresEnd, badgeWidth, y,
+        const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd, badgeWidth, y,
                                    m.badgeHeight);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, faded(badge->color, 0.12));
+        painter->fillPath(shape, PagedRowDelegate::faded(badge->color, 0.12));
         painter->setPen(badge->color);
         painter->setFont(m.badge);
         painter->drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, badge->text);
@@ -328,14 +307,14 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.name);
-    const QRect nameRect = fromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
+    const QRect nameRect = PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
     painter->drawText(nameRect, leading | Qt::TextSingleLine,
                       QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, textsWidth));
     y += m.nameHeight + kRowTextGap;
     painter->setPen(ink);
     painter->setFont(m.subtitle);
     const QRect subtitleRect =
-        fromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight);
+        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight);
     painter->drawText(subtitleRect, leading | Qt::TextSingleLine,
                       QFontMetrics(m.subtitle)
                           .elidedText(productSubtitle(product), Qt::ElideRight, textsWidth));
@@ -343,7 +322,7 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         y += m.subtitleHeight + kRowTextGap;
         const QFontMetrics pillMetrics(m.pill);
         const int width = pillMetrics.horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
-        const QRect pill = fromStart(layout.inner, direction, 0, width, y, m.pillHeight);
+        const QRect pill = PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
         painter->fillPath(shape, theme.scheme.surfaceContainerHighest);

@@ -30,26 +30,6 @@ constexpr int kInvoiceBadgeIcon = 14;
 constexpr int kInvoiceBadgeIconGap = 4;
 constexpr int kInvoiceFigureGap = 12;
 
-QRect invoiceBoxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
-                int height)
-{
-    const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
-                                               : area.left() + offset;
-    return QRect(x, top, width, height);
-}
-
-QRect invoiceBoxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width, int top,
-              int height)
-{
-    return invoiceBoxFromStart(area, direction, area.width() - offset - width, width, top, height);
-}
-
-QColor invoiceFaded(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QString invoicePartKey(const char* prefix, qint64 id)
 {
     return QString::fromLatin1(prefix) + QString::number(id);
@@ -233,7 +213,7 @@ InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutD
     g.inner = g.card.adjusted(rtl ? kInvoicePadEnd : kInvoicePadStart, kInvoicePadY, rtl ? -kInvoicePadStart : -kInvoicePadEnd,
                               -kInvoicePadY);
     if (invoiceHasMenu(invoice)) {
-        g.menu = invoiceBoxFromEnd(g.inner, direction, 0, kInvoiceButtonSize, g.inner.center().y() - kInvoiceButtonSize / 2,
+        g.menu = PagedRowDelegate::boxFromEnd(g.inner, direction, 0, kInvoiceButtonSize, g.inner.center().y() - kInvoiceButtonSize / 2,
                          kInvoiceButtonSize);
         g.figuresEnd = kInvoiceButtonSize + 4;
     } else {
@@ -333,14 +313,14 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     card.addRoundedRect(QRectF(g.card), radius, radius);
     painter->fillPath(card, theme.cardColor);
     if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(card, invoiceFaded(theme.scheme.onSurface, 0.04));
+        painter->fillPath(card, PagedRowDelegate::faded(theme.scheme.onSurface, 0.04));
 
     const QColor ink = theme.scheme.onSurfaceVariant;
     if (!g.menu.isEmpty()) {
         if (view && QModelIndex(view->hoveredButtonRow()) == index &&
             view->hoveredButton() == kMenuButton) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(invoiceFaded(theme.scheme.onSurface, 0.08));
+            painter->setBrush(PagedRowDelegate::faded(theme.scheme.onSurface, 0.08));
             painter->drawEllipse(QRectF(g.menu).adjusted(2, 2, -2, -2));
         }
         constexpr int glyph = 22;
@@ -351,15 +331,15 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The total at the end edge: the amount, then its unit, smaller and fainter.
     const int totalTop = g.inner.center().y() - m.amountHeight / 2;
-    const QRect unitRect = invoiceBoxFromEnd(g.inner, direction, g.figuresEnd, g.unitWidth, totalTop,
+    const QRect unitRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd, g.unitWidth, totalTop,
                                    m.amountHeight);
-    const QRect amountRect = invoiceBoxFromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
+    const QRect amountRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
                                      g.amountWidth, totalTop, m.amountHeight);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine,
                       formatter.format(invoice.total));
-    painter->setPen(invoiceFaded(theme.scheme.onSurface, 0.7));
+    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(unitRect,
                       QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
@@ -376,7 +356,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.title);
-    painter->drawText(invoiceBoxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
+    painter->drawText(PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
                       leading | Qt::TextSingleLine,
                       QFontMetrics(m.title).elidedText(invoiceRowTitle(invoice), Qt::ElideRight,
                                                        g.textsWidth));
@@ -385,7 +365,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(m.subtitle);
     // Led by a right-to-left mark so a Latin number does not turn the line around.
     const QString subtitle = QChar(0x200F) + invoiceSubtitle(invoice);
-    painter->drawText(invoiceBoxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
+    painter->drawText(PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
                       leading | Qt::TextSingleLine,
                       QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
@@ -396,19 +376,19 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const InvoiceBadge& badge = badges[i];
         const QRect box = flow.boxes[i];
         const QRect pill =
-            invoiceBoxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
+            PagedRowDelegate::boxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
         QPainterPath shape;
         shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, invoiceFaded(badge.color, badge.backgroundAlpha));
+        painter->fillPath(shape, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
         QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
         const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
                                             2 * kInvoiceBadgePadX +
                                             (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
         if (!badge.icon.isEmpty()) {
-            const QRect glyph = invoiceBoxFromStart(text, direction, 0, kInvoiceBadgeIcon,
+            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
                                           pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
             painter->drawPixmap(glyph, icon(badge.icon, badge.color, kInvoiceBadgeIcon));
-            text = invoiceBoxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
+            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
                            text.top(), text.height());
         }
         painter->setPen(badge.color);
