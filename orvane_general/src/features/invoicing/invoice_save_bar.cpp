@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_save_bar.h"
 
 #include "features/catalog/catalog_question.h"
+#include "features/invoicing/invoice_totals_footer.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_form_state.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QEvent>
@@ -90,8 +92,12 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
 {
     setObjectName(kBarKey);
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* row = new QHBoxLayout;
+    // Off the window's edges, as the totals above are.
+    column->setContentsMargins(16, 0, 16, 12);
+    // The buttons keep to the form's width, as the totals above them do.
+    auto* buttons = new QWidget(this);
+    auto* row = new QHBoxLayout(buttons);
+    row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     m_saveDraft = saveBarButton(QStringLiteral("ذخیره پیش‌نویس"), kSaveDraftKey,
                                 QStringLiteral("outlined"), this);
@@ -106,7 +112,8 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
     row->addWidget(m_saveDraft, 1);
     row->addWidget(m_issue, 1);
     row->addWidget(m_saveRevision, 1);
-    column->addLayout(row);
+    column->addWidget(
+        new ResponsiveCenter(buttons, InvoiceTotalsFooter::kMaxContentWidth, this));
 
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { runDetached(saveDraft()); });
     connect(m_issue, &QPushButton::clicked, this, [this] { runDetached(issue()); });
