@@ -10,11 +10,11 @@
 #include "treasury/cheque_display.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QDateTime>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -209,9 +209,9 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         return;
     }
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
+    // Two fields a row where the row has room, one under the other on a narrow window.
+    auto* numberRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
+    auto* dueRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
     m_number = settlementDigitsField(chequeNumberKey(index), this);
     m_number->setAccessibleName(QStringLiteral("شماره چک"));
     m_number->setText(m_payment.chequeNumber);
@@ -226,8 +226,8 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_bank->setText(m_payment.bankName);
     connect(m_bank, &QLineEdit::textEdited, this,
             [this](const QString& text) { edited({.bankName = text}); });
-    grid->addWidget(settlementCaptioned(QStringLiteral("شماره چک"), m_number, this), 0, 0);
-    grid->addWidget(settlementCaptioned(QStringLiteral("نام بانک"), m_bank, this), 0, 1);
+    numberRow->addWidget(settlementCaptioned(QStringLiteral("شماره چک"), m_number, numberRow));
+    numberRow->addWidget(settlementCaptioned(QStringLiteral("نام بانک"), m_bank, numberRow));
 
     m_due = new QPushButton(this);
     m_due->setObjectName(chequeDueKey(index));
@@ -236,7 +236,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_due->setIcon(materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
     m_due->setCursor(Qt::PointingHandCursor);
     connect(m_due, &QPushButton::clicked, this, [this] { pickDueDate(); });
-    grid->addWidget(settlementCaptioned(QStringLiteral("تاریخ سررسید"), m_due, this), 1, 0);
+    dueRow->addWidget(settlementCaptioned(QStringLiteral("تاریخ سررسید"), m_due, dueRow));
 
     m_sayad = settlementDigitsField(chequeSayadKey(index), this);
     m_sayad->setAccessibleName(QStringLiteral("شناسه صیاد (اختیاری)"));
@@ -247,7 +247,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         settlementShowMapped(m_sayad, digits);
         edited({.sayadId = digits});
     });
-    auto* sayadBox = new QWidget(this);
+    auto* sayadBox = new QWidget(dueRow);
     auto* sayadColumn = new QVBoxLayout(sayadBox);
     sayadColumn->setContentsMargins(0, 0, 0, 0);
     sayadColumn->setSpacing(4);
@@ -255,10 +255,9 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     sayadColumn->addWidget(m_sayad);
     m_sayadError = errorLine(sayadBox, Qt::AlignLeading);
     sayadColumn->addWidget(m_sayadError);
-    grid->addWidget(sayadBox, 1, 1, Qt::AlignTop);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    column->addLayout(grid);
+    dueRow->addWidget(sayadBox);
+    column->addWidget(numberRow);
+    column->addWidget(dueRow);
     renderCheque();
 }
 

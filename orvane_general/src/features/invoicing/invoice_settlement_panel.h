@@ -44,6 +44,8 @@ public:
     static QString chequeSayadKey(int index);
     static inline const QString kSayadError =
         QStringLiteral("شناسه صیاد باید دقیقاً ۱۶ رقم باشد.");
+    // Narrower than this, a cheque's fields go one under the other.
+    static constexpr int kChequeFieldsBreakpoint = 420;
 
     InvoiceSettlementRow(int index, SettlementPayment payment, bool purchase, MoneyFormatter money,
                          std::function<QDate()> today,

@@ -201,6 +201,54 @@ TEST_F(InvoiceSettlementTest, ChequeFieldsKeepLatinDigitsAndTheirOwnTextWhenARow
         << "the third row's text moved up with it";
 }
 
+TEST_F(InvoiceSettlementTest, AChequesFieldsShareRowsOnlyWhereThereIsRoom)
+{
+    InvoiceFormController& form = filledForm(InvoiceType::sales);
+    termsFor(InvoiceType::sales);
+    form.setMixedSettlement(true);
+    processEvents();
+    QTest::mouseClick(child<QAbstractButton>(InvoiceSettlementPanel::kAddChequeKey),
+                      Qt::LeftButton);
+    processEvents();
+    ASSERT_EQ(form.state().payments.size(), 1u);
+    // Where each field sits in the window.
+    const auto place = [&](const QString& key) {
+        QWidget* field = child(key);
+        return QRect(field->mapTo(window.get(), QPoint(0, 0)), field->size());
+    };
+    const struct
+    {
+        int width;
+        bool sideBySide;
+    } cases[] = {{400, false}, {1280, true}, {400, false}};
+    for (const auto& c : cases) {
+        window->resize(c.width, 800);
+        processEvents();
+        ASSERT_EQ(window->width(), c.width);
+        const QRect number = place(InvoiceSettlementRow::chequeNumberKey(0));
+        const QRect bank = place(InvoiceSettlementRow::chequeBankKey(0));
+        const QRect due = place(InvoiceSettlementRow::chequeDueKey(0));
+        const QRect sayad = place(InvoiceSettlementRow::chequeSayadKey(0));
+        for (const QRect& field : {number, bank, due, sayad}) {
+            EXPECT_GE(field.left(), 0) << c.width;
+            EXPECT_LE(field.right(), c.width) << c.width;
+        }
+        if (c.sideBySide) {
+            EXPECT_EQ(number.top(), bank.top()) << c.width;
+            EXPECT_GT(number.left(), bank.right()) << "the number leads, at the right";
+            EXPECT_EQ(due.top(), sayad.top()) << c.width;
+            EXPECT_GT(due.left(), sayad.right()) << c.width;
+        } else {
+            // One under the other, each as wide as the row.
+            EXPECT_GT(bank.top(), number.bottom()) << c.width;
+            EXPECT_GT(due.top(), bank.bottom()) << c.width;
+            EXPECT_GT(sayad.top(), due.bottom()) << c.width;
+            EXPECT_EQ(number.width(), bank.width()) << c.width;
+            EXPECT_GT(number.width(), c.width / 2) << c.width;
+        }
+    }
+}
+
 TEST_F(InvoiceSettlementTest, APartPaymentAboveTheTotalIsShownAndNeverIssued)
 {
     InvoiceFormController& form = filledForm(InvoiceType::purchase);
