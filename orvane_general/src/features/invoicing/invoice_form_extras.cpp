@@ -354,4 +354,9 @@ void InvoiceFormExtrasSection::refresh()
     m_applyVat->refresh();
 }
 
+void InvoiceFormExtrasSection::setMoney(MoneyFormatter money)
+{
+    m_discount->setMoney(money);
+}
+
 } // namespace orvane

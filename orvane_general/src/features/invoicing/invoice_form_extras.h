@@ -171,6 +171,8 @@ public:
                              QWidget* parent = nullptr);
 
     Q_INVOKABLE void refresh();
+    // The business's unit changed: the invoice discount is shown and read in the new one.
+    void setMoney(MoneyFormatter money);
     InvoiceDiscountSection* discount() const { return m_discount; }
     InvoiceNoteSection* note() const { return m_note; }
 

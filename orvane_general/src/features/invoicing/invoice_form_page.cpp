@@ -4,6 +4,8 @@
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "invoicing/settlement_terms.h"
 #include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_original_section.h"
+#include "features/invoicing/invoice_revision_banner.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
 
@@ -207,9 +209,23 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
     buildViews();
     placeTermsAndSaveBar();
     // The parts around the lines, each its own widget on the controller.
-    setVendorNumberSection(new VendorNumberSection(controller()));
-    setExtrasSection(new InvoiceFormExtrasSection(controller(), m_money));
-    setTotalsFooter(new InvoiceTotalsFooter(controller(), m_money));
+    setSection(Section::vendorNumber, new VendorNumberSection(controller()));
+    setSection(Section::extras, new InvoiceFormExtrasSection(controller(), m_money));
+    setSection(Section::totalsFooter, new InvoiceTotalsFooter(controller(), m_money));
+    if (isReturn())
+        setSection(Section::original,
+                   new InvoiceOriginalSection(m_container, controller(), !m_id,
+                                              [this](const QString& message) { showError(message); }));
+    // The figures under and after the lines follow the business's unit once it comes (or changes).
+    m_unit = m_container.listen(moneyFormatterProvider,
+                                [this](const auto&, const MoneyFormatter& next) {
+                                    if (auto* footer = findChild<InvoiceTotalsFooter*>())
+                                        footer->setMoney(next);
+                                    if (auto* extras = findChild<InvoiceFormExtrasSection*>())
+                                        extras->setMoney(next);
+                                    if (auto* banner = findChild<InvoiceRevisionBanner*>())
+                                        banner->setMoney(next);
+                                });
     if (m_id) {
         m_hydrating = true;
         QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
@@ -566,9 +582,30 @@ void InvoiceFormPage::buildProductTools()
     m_card->addWidget(m_results);
 }
 
-void InvoiceFormPage::placeInto(QWidget* host, QWidget* child)
+QWidget* InvoiceFormPage::slotOf(Section section) const
 {
-    QLayout* layout = host->layout();
+    switch (section) {
+    case Section::revisionBanner:
+        return m_revisionSlot;
+    case Section::original:
+        return m_originalSlot;
+    case Section::vendorNumber:
+        return m_vendorSlot;
+    case Section::paymentTerms:
+        return m_termsSlot;
+    case Section::extras:
+        return m_extrasSlot;
+    case Section::totalsFooter:
+        return m_footerSlot;
+    case Section::actionBar:
+        break;
+    }
+    return m_actionSlot;
+}
+
+void InvoiceFormPage::setSection(Section section, QWidget* part)
+{
+    QLayout* layout = slotOf(section)->layout();
     while (QLayoutItem* item = layout->takeAt(0)) {
         // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
         if (QWidget* old = item->widget()) {
@@ -577,44 +614,9 @@ void InvoiceFormPage::placeInto(QWidget* host, QWidget* child)
         }
         delete item;
     }
-    if (child)
-        layout->addWidget(child);
+    if (part)
+        layout->addWidget(part);
     render();
-}
-
-void InvoiceFormPage::setRevisionBanner(QWidget* banner)
-{
-    placeInto(m_revisionSlot, banner);
-}
-
-void InvoiceFormPage::setOriginalSection(QWidget* section)
-{
-    placeInto(m_originalSlot, section);
-}
-
-void InvoiceFormPage::setVendorNumberSection(QWidget* section)
-{
-    placeInto(m_vendorSlot, section);
-}
-
-void InvoiceFormPage::setPaymentTermsSection(QWidget* section)
-{
-    placeInto(m_termsSlot, section);
-}
-
-void InvoiceFormPage::setExtrasSection(QWidget* section)
-{
-    placeInto(m_extrasSlot, section);
-}
-
-void InvoiceFormPage::setTotalsFooter(QWidget* footer)
-{
-    placeInto(m_footerSlot, footer);
-}
-
-void InvoiceFormPage::setActionBar(QWidget* bar)
-{
-    placeInto(m_actionSlot, bar);
 }
 
 // Rendering -------------------------------------------------------------------------------------
@@ -674,7 +676,7 @@ void InvoiceFormPage::render()
     if (m_rows->count() > before)
         relinkTabOrder(before);
     // The parts placed in the slots show the form as it now is.
-    for (QWidget* slot : {m_vendorSlot, m_extrasSlot, m_footerSlot})
+    for (QWidget* slot : {m_originalSlot, m_vendorSlot, m_extrasSlot, m_footerSlot})
         for (QWidget* part : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
             if (part->metaObject()->indexOfMethod("refresh()") >= 0)
                 QMetaObject::invokeMethod(part, "refresh");
@@ -866,6 +868,9 @@ QCoro::Task<> InvoiceFormPage::hydrate(qint64 id)
                                         m_container.read(productRepositoryProvider), id, m_type));
         applyInvoiceToForm(controller(), load);
         m_loadedInvoice = load.invoice;
+        if (revising())
+            setSection(Section::revisionBanner,
+                       new InvoiceRevisionBanner(m_loadedInvoice->paidTotal.value_or(0), m_money));
     } catch (const InvoiceEditRefused& refused) {
         message = refused.message();
         canRetry = false;
@@ -944,7 +949,7 @@ void InvoiceFormPage::placeTermsAndSaveBar()
         return paymentTermsOpen(revising(), m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0)
                                                             : 0);
     });
-    setPaymentTermsSection(terms);
+    setSection(Section::paymentTerms, terms);
     InvoiceSaveBar::Host host;
     host.revising = [this] { return revising(); };
     host.isReturn = [this] { return isReturn(); };
@@ -957,7 +962,8 @@ void InvoiceFormPage::placeTermsAndSaveBar()
     host.replaceWith = [this](const QString& location) {
         m_container.read(routerProvider)->replace(location);
     };
-    setActionBar(new InvoiceSaveBar(m_container, m_type, m_id, this, std::move(host)));
+    setSection(Section::actionBar,
+               new InvoiceSaveBar(m_container, m_type, m_id, this, std::move(host)));
 }
 
 void InvoiceFormPage::leave()

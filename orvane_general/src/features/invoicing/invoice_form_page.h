@@ -90,17 +90,21 @@ public:
                     std::optional<qint64> original = std::nullopt, QWidget* parent = nullptr);
     ~InvoiceFormPage() override;
 
-    // The places the other parts of the form go; the page owns what it is given. Sections of
-    // the card show only where their Part places them (the revision banner while revising, the
-    // original on returns, the supplier number on purchases, the extras once there is a line).
-    void setRevisionBanner(QWidget* banner);
-    void setOriginalSection(QWidget* section);
-    void setVendorNumberSection(QWidget* section);
-    void setPaymentTermsSection(QWidget* section);
-    void setExtrasSection(QWidget* section);
-    // Fixed under the scrolling area: the totals footer, then the save bar.
-    void setTotalsFooter(QWidget* footer);
-    void setActionBar(QWidget* bar);
+    // The places the other parts of the form go. Sections of the card show only where the form
+    // has room for them (the revision banner while revising, the original on returns, the
+    // supplier number on purchases, the extras once there is a line); the totals footer and
+    // then the save bar are fixed under the scrolling area.
+    enum class Section {
+        revisionBanner,
+        original,
+        vendorNumber,
+        paymentTerms,
+        extras,
+        totalsFooter,
+        actionBar
+    };
+    // Puts `part` in its place instead of what was there; the page owns it.
+    void setSection(Section section, QWidget* part);
 
     ProviderContainer& container() const { return m_container; }
     InvoiceFormController& controller() const;
@@ -164,7 +168,7 @@ private:
     void renderCredit(const InvoiceFormState& form, std::int64_t total);
     void renderSettings(const InvoiceFormState& form);
     void renderSearchResults();
-    void placeInto(QWidget* host, QWidget* child);
+    QWidget* slotOf(Section section) const;
     // Links the Tab order of the rows from `from` on.
     void relinkTabOrder(int from);
     QCoro::Task<> hydrate(qint64 id);
@@ -178,6 +182,7 @@ private:
     MoneyFormatter m_money;
     Subscription m_keepAlive;
     Subscription m_preferences;
+    Subscription m_unit;
     bool m_preferencesLoaded = false;
     bool m_mayManageCatalog = false;
 

@@ -2,12 +2,23 @@
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
 #include "features/invoicing/invoice_form_line_rows.h"
+#include "features/invoicing/invoice_form_extras.h"
 #include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoice_original_section.h"
+#include "features/invoicing/invoice_revision_banner.h"
+#include "features/invoicing/invoice_totals_footer.h"
+#include "features/invoicing/purchase_pickers.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "widgets/paged_list_view.h"
 #include "catalog/product_repository.h"
 #include "invoicing/invoice_form_controller.h"
+#include "formatting/currency_unit.h"
+#include "formatting/jalali_format.h"
+#include "parties/party_repository.h"
+#include "providers/parties_providers.h"
+#include "invoicing/accounting_settings_repository.h"
 #include "invoicing/models/accounting_settings.h"
+#include "providers/formatting_providers.h"
 #include "providers/catalog_providers.h"
 
 #include "features/invoicing/invoicing_fixture.h"
@@ -558,6 +569,178 @@ TEST_F(InvoiceFormPageTest, FailedSettingsAreShownWithARetry)
     ASSERT_TRUE(driveUntil([&] { return form().state().settings == InvoiceSettingsLoad::loaded; }));
     processEvents();
     EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(InvoiceFormPageTest, ReturnsShowTheirOriginalAndIssuedInvoicesTheirRevisionBanner)
+{
+    // A return of one unit of an issued sale, issued.
+    const std::optional<Invoice> sale = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.canReturn && i.status != InvoiceStatus::draft && i.party;
+    });
+    ASSERT_TRUE(sale);
+    const std::vector<ReturnableLine> left = syncAwait(repository().getReturnable(sale->id));
+    const auto one = std::find_if(left.begin(), left.end(),
+                                  [](const ReturnableLine& r) { return r.remaining >= 1; });
+    ASSERT_NE(one, left.end());
+    InvoiceCreateOptions asReturn;
+    asReturn.type = InvoiceType::salesReturn;
+    asReturn.originalInvoiceId = sale->id;
+    const Invoice made = syncAwait(repository().createInvoice(
+        sale->party->id, sale->date.date(), std::nullopt,
+        {InvoiceLineInput{.productId = one->productId, .quantity = 1, .unitPrice = one->unitPrice}},
+        {}, std::nullopt, asReturn));
+    const Invoice issuedReturn = syncAwait(repository().issueInvoice(made.id));
+    ASSERT_TRUE(issuedReturn.canEdit);
+    ASSERT_TRUE(issuedReturn.original);
+    // Two sales issued today, one on account and one paid in cash.
+    const std::vector<Invoice> drafts = addDrafts(2);
+    ASSERT_EQ(drafts.size(), 2u);
+    const std::optional<Invoice> unpaid = syncAwait(repository().issueInvoice(drafts[0].id));
+    const std::optional<Invoice> paid =
+        syncAwait(repository().issueInvoice(drafts[1].id, IssueTerms{.paidInCash = true}));
+    ASSERT_GT(paid->paidTotal.value_or(0), 0);
+    ASSERT_TRUE(paid->canEdit && unpaid->canEdit);
+    const std::optional<Invoice> draft = firstWhere(
+        InvoiceType::purchase, [](const Invoice& i) { return i.status == InvoiceStatus::draft; });
+    ASSERT_TRUE(draft);
+    const QString noOriginal = QStringLiteral("بدون فاکتور اصلی");
+    const struct
+    {
+        const char* name;
+        std::optional<qint64> id;
+        InvoiceType type;
+        std::optional<QString> title; // of the original section; none: no section
+        QString pick;                 // empty: no pick button
+        bool banner;
+        std::optional<qint64> paidNote;
+    } cases[] = {
+        {"a new sale", std::nullopt, InvoiceType::sales, std::nullopt, {}, false, std::nullopt},
+        {"a new sales return", std::nullopt, InvoiceType::salesReturn, noOriginal,
+         QStringLiteral("انتخاب فاکتور"), false, std::nullopt},
+        {"a new purchase return", std::nullopt, InvoiceType::purchaseReturn, noOriginal,
+         QStringLiteral("انتخاب فاکتور"), false, std::nullopt},
+        {"an issued sales return", issuedReturn.id, InvoiceType::salesReturn,
+         QStringLiteral("فاکتور فروش شماره ") + issuedReturn.original->number.value_or("-") +
+             QStringLiteral(" · ") + formatJalali(issuedReturn.original->date.date()),
+         {}, true,
+         // Settled against the sale it returns from, when the server does so.
+         issuedReturn.paidTotal.value_or(0) > 0 ? issuedReturn.paidTotal : std::nullopt},
+        {"a paid sale", paid->id, InvoiceType::sales, std::nullopt, {}, true, paid->paidTotal},
+        {"an issued sale without payments", unpaid->id, InvoiceType::sales, std::nullopt, {}, true,
+         std::nullopt},
+        {"a draft purchase", draft->id, InvoiceType::purchase, std::nullopt, {}, false,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        openForm(c.id, c.type);
+        ASSERT_EQ(page->loadError(), std::nullopt) << c.name;
+        auto* section = find(InvoiceOriginalSection::kKey);
+        EXPECT_EQ(section && section->isVisible(), c.title.has_value()) << c.name;
+        if (c.title) {
+            EXPECT_EQ(find<QLabel>(InvoiceOriginalSection::kTitleKey)->text(), *c.title) << c.name;
+            auto* pick = find<QPushButton>(InvoiceOriginalSection::kPickKey);
+            EXPECT_EQ(pick ? pick->text() : QString(), c.pick) << c.name;
+        }
+        auto* banner = find(InvoiceRevisionBanner::kKey);
+        EXPECT_EQ(banner && banner->isVisible(), c.banner) << c.name;
+        auto* note = find<QLabel>(InvoiceRevisionBanner::kPaidNoteKey);
+        EXPECT_EQ(note && note->isVisible(), c.paidNote.has_value()) << c.name;
+        if (c.paidNote && note)
+            EXPECT_TRUE(note->text().startsWith(QStringLiteral("مبلغ ") +
+                                                page->money().formatWithUnit(*c.paidNote) +
+                                                QStringLiteral(" بابت ")))
+                << c.name << ": " << note->text().toStdString();
+        delete page;
+        processEvents();
+    }
+}
+
+TEST_F(InvoiceFormPageTest, AnOriginalWithNothingLeftToReturnLeavesTheReturnAsItWas)
+{
+    // A sale returned in full by an issued return of everything it still had.
+    const std::optional<Invoice> sale = firstWhere(InvoiceType::sales, [&](const Invoice& i) {
+        if (!i.canReturn || i.status == InvoiceStatus::draft || !i.party)
+            return false;
+        const std::vector<ReturnableLine> left = syncAwait(repository().getReturnable(i.id));
+        return std::any_of(left.begin(), left.end(),
+                           [](const ReturnableLine& r) { return r.remaining > 0; });
+    });
+    ASSERT_TRUE(sale);
+    std::vector<InvoiceLineInput> everything;
+    for (const ReturnableLine& line : syncAwait(repository().getReturnable(sale->id)))
+        if (line.remaining > 0)
+            everything.push_back(InvoiceLineInput{.productId = line.productId,
+                                                  .quantity = line.remaining,
+                                                  .unitPrice = line.unitPrice});
+    InvoiceCreateOptions asReturn;
+    asReturn.type = InvoiceType::salesReturn;
+    asReturn.originalInvoiceId = sale->id;
+    const Invoice made = syncAwait(repository().createInvoice(
+        sale->party->id, sale->date.date(), std::nullopt, everything, {}, std::nullopt, asReturn));
+    syncAwait(repository().issueInvoice(made.id));
+
+    openForm(std::nullopt, InvoiceType::salesReturn);
+    form().setParty(syncAwait(program->read(partyRepositoryProvider)->getParty(sale->party->id)));
+    Product typed = productWithBarcode(true);
+    form().addLine(typed, {.quantity = 2, .unitPrice = 7'000});
+    form().markPristine();
+    const InvoiceFormState before = form().state();
+
+    QTest::mouseClick(find<QPushButton>(InvoiceOriginalSection::kPickKey), Qt::LeftButton);
+    ASSERT_TRUE(awaitModal(OriginalInvoicePicker::rowKey(sale->id)));
+    clickInModal(OriginalInvoicePicker::rowKey(sale->id));
+    ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), QStringLiteral(
+                               "همه‌ی اقلام این فاکتور قبلاً برگشت خورده است."));
+    EXPECT_EQ(form().state(), before) << "nothing of the failed fill reaches the form";
+    EXPECT_FALSE(form().isDirty());
+    EXPECT_EQ(find<QLabel>(InvoiceOriginalSection::kTitleKey)->text(),
+              QStringLiteral("بدون فاکتور اصلی"));
+    EXPECT_TRUE(find(InvoiceFormPage::kAddProductKey)->isVisible()) << "still typed by hand";
+}
+
+TEST_F(InvoiceFormPageTest, TheFiguresAroundTheLinesFollowTheBusinesssUnit)
+{
+    const Subscription unitHeld = program->listen(currencyUnitProvider, [](auto&&...) {});
+    ASSERT_TRUE(driveUntil([&] { return program->read(currencyUnitProvider).hasValue(); }));
+    const CurrencyUnit first = *program->read(currencyUnitProvider).valueOrNull();
+    const CurrencyUnit second =
+        first == CurrencyUnit::toman ? CurrencyUnit::rial : CurrencyUnit::toman;
+    openForm(std::nullopt, InvoiceType::sales);
+    form().addLine(productWithBarcode(true), {.quantity = 1, .unitPrice = 500'000});
+    form().setInvoiceDiscount(50'000, DiscountType::amount, 0);
+    processEvents();
+    auto* total = find<QLabel>(InvoiceTotalsFooter::rowKey("total"));
+    QLineEdit* discount = page->findChild<InvoiceFormExtrasSection*>()->discount()->field()->textField();
+    ASSERT_TRUE(total && discount);
+
+    // The unit changed on the server, and the program reads it again (as a full refresh does).
+    AccountingSettingsRepository& settings = *program->read(accountingSettingsRepositoryProvider);
+    for (const CurrencyUnit unit : {second, first}) {
+        const AccountingSettings now = syncAwait(settings.getSettings());
+        InvoicingSettingsUpdate update;
+        update.salesReceivableAccountId = now.salesReceivableAccountId;
+        update.salesRevenueAccountId = now.salesRevenueAccountId;
+        update.vatPayableAccountId = now.vatPayableAccountId;
+        update.vatRatePercent = now.vatRatePercent;
+        update.vatEnabled = now.vatEnabled;
+        update.showTaxOnInvoice = now.showTaxOnInvoice;
+        update.currencyDisplayUnit = unit;
+        update.chequeReceivableHoldingAccountId = now.chequeReceivableHoldingAccountId;
+        update.chequePayableHoldingAccountId = now.chequePayableHoldingAccountId;
+        update.chequeReceivableBouncedAccountId = now.chequeReceivableBouncedAccountId;
+        update.chequePayableBouncedAccountId = now.chequePayableBouncedAccountId;
+        update.invoiceEditWindowDays = now.invoiceEditWindowDays;
+        update.clearInvoiceEditWindow = !now.invoiceEditWindowDays;
+        syncAwait(settings.updateSettings(update));
+        program->invalidate(currencyUnitProvider);
+        const MoneyFormatter money(unit);
+        const QString wanted = money.formatWithUnit(form().totals().total);
+        ASSERT_TRUE(driveUntil([&] { return total->text() == wanted; }))
+            << currencyUnitLabel(unit).toStdString() << ": " << total->text().toStdString();
+        EXPECT_EQ(money.parseInput(discount->text()), 50'000) << discount->text().toStdString();
+        EXPECT_EQ(form().state().invoiceDiscountAmount, 50'000) << "the form keeps its rials";
+    }
 }
 
 } // namespace

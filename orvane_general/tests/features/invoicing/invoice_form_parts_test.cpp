@@ -1,5 +1,7 @@
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_original_section.h"
+#include "features/invoicing/invoice_revision_banner.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "formatting/currency_unit.h"
 #include "invoicing/invoice_form_test_support.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -407,6 +410,136 @@ TEST_F(InvoiceFormPartsTest, TheSwitchesChangeTheFormAndTheFooterFollows)
     click(applyVat->row());
     EXPECT_EQ(purchase.state().applyVat, true);
     EXPECT_EQ(shownAmount(row("total")), QStringLiteral("109,000 ریال"));
+}
+
+TEST_F(InvoiceFormPartsTest, TheOriginalSectionNamesTheOriginalAndOffersItsPickOnNewReturnsOnly)
+{
+    const QString without = QStringLiteral(
+        "قیمت و تعداد را خودتان وارد می‌کنید. برای پر شدن خودکار، فاکتور اصلی را "
+        "انتخاب کنید.");
+    const QString with = QStringLiteral(
+        "کالاها و قیمت‌ها از همین فاکتور آمده‌اند؛ تعداد هر کالا حداکثر به اندازه‌ی "
+        "مانده‌ی قابل برگشت است.");
+    const InvoiceOriginalRef numbered{.id = 40,
+                                      .number = QStringLiteral("1057"),
+                                      .type = InvoiceType::purchase,
+                                      .date = QDateTime(QDate(2025, 3, 21), QTime(0, 0))};
+    InvoiceOriginalRef unnumbered = numbered;
+    unnumbered.number.reset();
+    unnumbered.type = InvoiceType::sales;
+    const struct
+    {
+        const char* name;
+        InvoiceType type;
+        std::optional<InvoiceOriginalRef> original;
+        bool pickable;
+        QString title;
+        QString explanation;
+        QString button; // empty: no button
+    } cases[] = {
+        {"a new sales return", InvoiceType::salesReturn, std::nullopt, true,
+         QStringLiteral("بدون فاکتور اصلی"), without, QStringLiteral("انتخاب فاکتور")},
+        {"a new purchase return from a purchase", InvoiceType::purchaseReturn, numbered, true,
+         QStringLiteral("فاکتور خرید شماره 1057 · 1404/01/01"), with, QStringLiteral("تغییر")},
+        {"an edited sales return of a sale without a number", InvoiceType::salesReturn,
+         unnumbered, false, QStringLiteral("فاکتور فروش شماره - · 1404/01/01"), with, {}},
+        {"an edited purchase return without an original", InvoiceType::purchaseReturn,
+         std::nullopt, false, QStringLiteral("بدون فاکتور اصلی"), without, {}},
+    };
+    for (const auto& c : cases) {
+        InvoiceFormController& form = openForm(c.type, R"({"vat_rate_percent": 9})");
+        auto* section = new InvoiceOriginalSection(*container, form, c.pickable,
+                                                   [](const QString&) {}, host.get());
+        host->layout()->addWidget(section);
+        section->show();
+        // Set after the section was made: it shows what the form holds at each refresh.
+        form.setOriginal(c.original);
+        section->refresh();
+        EXPECT_EQ(section->findChild<QLabel*>(InvoiceOriginalSection::kTitleKey)->text(), c.title)
+            << c.name;
+        EXPECT_EQ(section->findChild<QLabel*>(InvoiceOriginalSection::kExplanationKey)->text(),
+                  c.explanation)
+            << c.name;
+        auto* pick = section->findChild<QPushButton*>(InvoiceOriginalSection::kPickKey);
+        EXPECT_EQ(pick ? pick->text() : QString(), c.button) << c.name;
+    }
+}
+
+TEST_F(InvoiceFormPartsTest, PickingAnOriginalBeforeThePartyOnlyAsksForTheParty)
+{
+    const struct
+    {
+        InvoiceType type;
+        QString asked;
+    } cases[] = {
+        {InvoiceType::salesReturn, QStringLiteral("ابتدا مشتری را انتخاب کنید.")},
+        {InvoiceType::purchaseReturn,
+         QStringLiteral("ابتدا تأمین‌کننده را انتخاب کنید.")},
+    };
+    for (const auto& c : cases) {
+        InvoiceFormController& form = openForm(c.type, R"({"vat_rate_percent": 9})");
+        form.addLine(goodsAt(21, QStringLiteral("برنج"), 100000), {.quantity = 2});
+        QStringList errors;
+        auto* section = new InvoiceOriginalSection(
+            *container, form, true, [&](const QString& message) { errors << message; },
+            host.get());
+        host->layout()->addWidget(section);
+        section->show();
+        const std::size_t before = server.requests().size();
+        click(section->findChild<QPushButton*>(InvoiceOriginalSection::kPickKey));
+        processEvents(3);
+        EXPECT_EQ(errors, QStringList{c.asked});
+        EXPECT_EQ(server.requests().size(), before) << "no invoices are asked for";
+        for (QWidget* top : QApplication::topLevelWidgets())
+            EXPECT_FALSE(top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                << "no sheet opens";
+        EXPECT_EQ(form.state().lines.size(), 1u) << "the lines stay";
+        EXPECT_FALSE(form.state().original.has_value());
+    }
+}
+
+TEST_F(InvoiceFormPartsTest, TheRevisionBannerNotesWhatWasPaidInTheBusinesssUnit)
+{
+    const QString limits = QStringLiteral(
+        " بابت این فاکتور پرداخت شده است؛ جمع فاکتور نمی‌تواند کمتر از آن شود و طرف "
+        "حساب قابل تغییر نیست.");
+    const struct
+    {
+        const char* name;
+        std::int64_t paid;
+        CurrencyUnit unit;
+        QString note; // empty: none shown
+    } cases[] = {
+        {"nothing paid", 0, CurrencyUnit::toman, {}},
+        {"paid, in rials", 3'000'000, CurrencyUnit::rial,
+         QStringLiteral("مبلغ 3,000,000 ریال") + limits},
+        {"paid, in tomans", 3'000'000, CurrencyUnit::toman,
+         QStringLiteral("مبلغ 300,000 تومان") + limits},
+    };
+    for (const auto& c : cases) {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* banner = new InvoiceRevisionBanner(c.paid, MoneyFormatter(c.unit), &window);
+        column->addWidget(banner);
+        window.show();
+        auto* text = banner->findChild<QLabel*>(InvoiceRevisionBanner::kTextKey);
+        EXPECT_EQ(text->text(), QStringLiteral("این فاکتور صادر شده است. با ذخیره، سند "
+                                               "حسابداری و موجودی کالای آن بازمحاسبه "
+                                               "می‌شود."))
+            << c.name;
+        auto* note = banner->findChild<QLabel*>(InvoiceRevisionBanner::kPaidNoteKey);
+        EXPECT_EQ(note->isVisible() ? note->text() : QString(), c.note) << c.name;
+    }
+
+    // The unit changes while it shows.
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* banner = new InvoiceRevisionBanner(250'000, kRials, &window);
+    column->addWidget(banner);
+    window.show();
+    banner->setMoney(MoneyFormatter(CurrencyUnit::toman));
+    EXPECT_EQ(banner->findChild<QLabel*>(InvoiceRevisionBanner::kPaidNoteKey)->text(),
+              QStringLiteral("مبلغ 25,000 تومان") + limits);
 }
 
 } // namespace

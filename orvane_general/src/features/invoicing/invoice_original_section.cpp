@@ -1,0 +1,164 @@
+#include "features/invoicing/invoice_original_section.h"
+
+#include "app/theme_application.h"
+#include "catalog/catalog_exception.h"
+#include "features/invoicing/purchase_pickers.h"
+#include "formatting/jalali_format.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_form_loading.h"
+#include "invoicing/invoicing_exception.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/catalog_providers.h"
+#include "providers/invoicing_providers.h"
+#include "providers/parties_providers.h"
+#include "widgets/material_icons.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+const QString kOriginalUnexpectedText = QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
+
+} // namespace
+
+QString InvoiceOriginalSection::titleOf(InvoiceType returnType,
+                                        const std::optional<InvoiceOriginalRef>& original)
+{
+    if (!original)
+        return QStringLiteral("بدون فاکتور اصلی");
+    const QString label = returnType == InvoiceType::purchaseReturn
+                              ? QStringLiteral("فاکتور خرید")
+                              : QStringLiteral("فاکتور فروش");
+    const QString number = original->number && !original->number->isEmpty()
+                               ? *original->number
+                               : QStringLiteral("-");
+    QString title = label + QStringLiteral(" شماره ") + number;
+    // A reference read without its date still names the invoice.
+    if (original->date.isValid())
+        title += QStringLiteral(" · ") + formatJalali(original->date.date());
+    return title;
+}
+
+QString InvoiceOriginalSection::partyFirstText(InvoiceType returnType)
+{
+    return QStringLiteral("ابتدا ") + partyLabel(returnType) + QStringLiteral(" را انتخاب کنید.");
+}
+
+InvoiceOriginalSection::InvoiceOriginalSection(ProviderContainer& container,
+                                               InvoiceFormController& form, bool pickable,
+                                               std::function<void(const QString&)> showError,
+                                               QWidget* parent)
+    : QFrame(parent), m_container(container), m_form(form), m_showError(std::move(showError))
+{
+    setObjectName(kKey);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 8, 10);
+    row->setSpacing(12);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(
+        materialIcon(QStringLiteral("assignment_return"), theme.scheme.primary, 24).pixmap(24, 24));
+    row->addWidget(icon, 0, Qt::AlignTop);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    m_title = new QLabel(this);
+    m_title->setObjectName(kTitleKey);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setWordWrap(true);
+    m_title->setFont(theme.font(TextRole::titleSmall));
+    texts->addWidget(m_title);
+    m_explanation = new QLabel(this);
+    m_explanation->setObjectName(kExplanationKey);
+    m_explanation->setTextFormat(Qt::PlainText);
+    m_explanation->setWordWrap(true);
+    m_explanation->setFont(theme.font(TextRole::bodySmall));
+    m_explanation->setProperty("orvaneTone", QStringLiteral("variant"));
+    texts->addWidget(m_explanation);
+    row->addLayout(texts, 1);
+
+    if (pickable) {
+        m_pick = new QPushButton(this);
+        m_pick->setObjectName(kPickKey);
+        m_pick->setProperty("orvaneVariant", QStringLiteral("text"));
+        m_pick->setCursor(Qt::PointingHandCursor);
+        connect(m_pick, &QPushButton::clicked, this, [this] { runDetached(pickOriginal()); });
+        row->addWidget(m_pick, 0, Qt::AlignVCenter);
+    }
+    refresh();
+}
+
+void InvoiceOriginalSection::refresh()
+{
+    const std::optional<InvoiceOriginalRef>& original = m_form.state().original;
+    const QString title = titleOf(m_form.invoiceType(), original);
+    if (m_title->text() != title)
+        m_title->setText(title);
+    m_explanation->setText(
+        original ? QStringLiteral("کالاها و قیمت‌ها از همین فاکتور آمده‌اند؛ تعداد هر "
+                                  "کالا حداکثر به اندازه‌ی مانده‌ی قابل برگشت "
+                                  "است.")
+                 : QStringLiteral("قیمت و تعداد را خودتان وارد می‌کنید. برای پر شدن "
+                                  "خودکار، فاکتور اصلی را انتخاب کنید."));
+    if (m_pick)
+        m_pick->setText(original ? QStringLiteral("تغییر") : QStringLiteral("انتخاب فاکتور"));
+}
+
+QCoro::Task<> InvoiceOriginalSection::pickOriginal()
+{
+    const InvoiceType returnType = m_form.invoiceType();
+    const std::optional<Party>& party = m_form.state().party;
+    if (!party) {
+        m_showError(partyFirstText(returnType));
+        co_return;
+    }
+    const std::optional<Invoice> picked = co_await guarded(
+        this, showOriginalInvoicePicker(this, m_container,
+                                        OriginalInvoicePicker::originalTypeOf(returnType),
+                                        party->id));
+    if (!picked)
+        co_return;
+    // Everything is read before anything is written: a failed fill leaves the form as it was.
+    std::optional<QString> failure;
+    try {
+        const ReturnFill fill = co_await guarded(
+            this, loadReturnFill(m_container.read(invoiceRepositoryProvider),
+                                 m_container.read(partyRepositoryProvider),
+                                 m_container.read(productRepositoryProvider), *picked));
+        applyReturnFill(m_form, fill);
+    } catch (const InvoicingException& error) {
+        failure = error.message();
+    } catch (const CatalogException& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = kOriginalUnexpectedText;
+    }
+    if (failure)
+        m_showError(*failure);
+}
+
+void InvoiceOriginalSection::paintEvent(QPaintEvent*)
+{
+    // A box in a faint tint of the primary colour, as the other boxes of the form are.
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor tint = theme.scheme.primary;
+    tint.setAlphaF(0.06);
+    QColor edge = theme.scheme.primary;
+    edge.setAlphaF(0.24);
+    p.setPen(QPen(edge, 1));
+    p.setBrush(tint);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+}
+
+} // namespace orvane
