@@ -116,7 +116,9 @@ public:
     // failed), a save of a changed form first repeats that create as it was sent, with its key,
     // then updates the invoice it made. The form stays dirty when it changed during the save.
     QCoro::Task<qint64> saveDraft();
-    // Saves first when dirty or never saved, then issues with the form's payment terms.
+    // Saves first when dirty or never saved, then issues with the form's payment terms. After
+    // an issue whose outcome is unknown, the next one reads the invoice first and, when it is
+    // issued already, ends there as a successful issue.
     QCoro::Task<> issue();
     // Saves an issued invoice's changes, dirty or not, and answers its id.
     QCoro::Task<qint64> saveRevision();
@@ -159,6 +161,8 @@ private:
     // The create sent with the form's key whose outcome is unknown; the server may hold an
     // invoice made from it.
     std::shared_ptr<const CreateRequest> m_unknownCreate;
+    // The last issue request may have been carried out although no answer said so.
+    bool m_unknownIssue = false;
     double m_vatRate = 9.0;
     bool m_showTaxDefault = true;
     bool m_vatEnabled = true;

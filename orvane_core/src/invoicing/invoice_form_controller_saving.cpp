@@ -50,9 +50,9 @@ struct InvoiceFormController::CreateRequest
 
 namespace {
 
-// Whether a create that failed this way may still have made the invoice: no answer came, an
+// Whether a write that failed this way may still have been carried out: no answer came, an
 // answer could not be read, or the server failed or asked to be asked again instead of refusing.
-bool invoiceCreateMayHaveHappened(const std::exception_ptr& failure)
+bool invoiceWriteMayHaveHappened(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
@@ -252,7 +252,7 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
             try {
                 id = co_await guarded(sendCreate(repository, unknown, key));
             } catch (...) {
-                if (invoiceCreateMayHaveHappened(std::current_exception()))
+                if (invoiceWriteMayHaveHappened(std::current_exception()))
                     throw;
                 // Refused: it made nothing, so the form's state is created instead.
                 refused = true;
@@ -271,7 +271,7 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
                 // The form's own key: a repeat after a failure is recognised by the server.
                 savedId = co_await guarded(sendCreate(repository, request, key));
             } catch (...) {
-                if (invoiceCreateMayHaveHappened(std::current_exception()))
+                if (invoiceWriteMayHaveHappened(std::current_exception()))
                     m_unknownCreate = request;
                 throw;
             }
@@ -296,6 +296,33 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
 
 QCoro::Task<qint64> InvoiceFormController::runIssue()
 {
+    const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
+    if (m_unknownIssue && m_invoiceId) {
+        // The last issue may have gone through unheard. A repeat carries a fresh key, so the
+        // server would refuse it as issued already, and a save first would edit an issued
+        // invoice: the invoice is read first, and when it is issued the press is done.
+        setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
+        Invoice stored;
+        try {
+            stored = co_await guarded(repository->getInvoice(*m_invoiceId));
+        } catch (const InvoicingException& failure) {
+            setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
+            throw;
+        } catch (...) {
+            setState(state().copyWith({.submitting = false}));
+            throw;
+        }
+        m_unknownIssue = false;
+        if (stored.status == InvoiceStatus::issued ||
+            stored.status == InvoiceStatus::partiallyPaid || stored.status == InvoiceStatus::paid) {
+            invalidateInvoiceLists();
+            refreshAfterMoneyMovement();
+            setState(state().copyWith({.submitting = false}));
+            co_return stored.id;
+        }
+        setState(state().copyWith({.submitting = false}));
+    }
+
     // Closed while saving, the form is never resumed: the draft stays, nothing is issued.
     if (m_dirty || !m_invoiceId)
         co_await guarded(runSaveDraft());
@@ -303,16 +330,18 @@ QCoro::Task<qint64> InvoiceFormController::runIssue()
     setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
     const qint64 id = *m_invoiceId;
     IssueTerms terms = invoiceFormIssueTerms(state());
-    const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
     try {
         co_await guarded(repository->issueInvoice(id, std::move(terms)));
     } catch (const InvoicingException& failure) {
+        m_unknownIssue = invoiceWriteMayHaveHappened(std::current_exception());
         setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
         throw;
     } catch (...) {
+        m_unknownIssue = invoiceWriteMayHaveHappened(std::current_exception());
         setState(state().copyWith({.submitting = false}));
         throw;
     }
+    m_unknownIssue = false;
 
     invalidateInvoiceLists();
     refreshAfterMoneyMovement();

@@ -16,6 +16,7 @@ namespace orvane {
 namespace {
 
 using testing::formFreight;
+using testing::formInvoiceAnswer;
 using testing::formParty;
 using testing::formStart;
 using testing::formSugar;
@@ -441,6 +442,68 @@ TEST_F(InvoiceFormSavingTest, AFailedIssueKeepsTheDraftSoTheRepeatOnlyIssues)
               (std::vector<std::string>{"POST /api/invoices", "POST /api/invoices/501/issue",
                                         "POST /api/invoices/501/issue"}));
     EXPECT_EQ(form.state().errorMessage, std::nullopt);
+}
+
+// An issue that got no usable answer may have been carried out, and its repeat carries a key of
+// its own, which the server would refuse for an issued invoice. So the next press reads the
+// invoice first: issued, the press ends as a successful issue; a draft, it is issued; unread,
+// the press fails and the one after it reads again. A refused issue is simply repeated.
+TEST_F(InvoiceFormSavingTest, AfterAnIssueOfUnknownOutcomeTheNextPressReadsTheInvoiceFirst)
+{
+    const std::string issue = "POST /api/invoices/501/issue";
+    const TestResponse lost(500, R"({"message":"خطای سرور"})");
+    const TestResponse issued(200, formInvoiceAnswer(501, "issued"));
+    const TestResponse draft(200, formInvoiceAnswer(501, "draft"));
+    const TestResponse cancelled(200, formInvoiceAnswer(501, "cancelled"));
+    const struct
+    {
+        const char* name;
+        TestResponse firstIssue;
+        std::vector<TestResponse> reads; // in order, one per press after the first
+        std::vector<bool> pressesFail;   // each press after the first
+        int issueRequests;               // in all
+    } cases[] = {
+        {"lost, then found issued", lost, {issued}, {false}, 1},
+        {"lost, then found a draft", lost, {draft}, {false}, 2},
+        {"lost, then found cancelled", lost, {cancelled}, {false}, 2},
+        {"lost, the read lost too, then found issued", lost, {lost, issued}, {true, false}, 1},
+        {"refused", TestResponse(422, R"({"message":"موجودی کافی نیست."})"), {}, {false}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_subscriptions.clear();
+        testing::processEvents();
+        const std::size_t before = server.requests().size();
+        InvoiceFormController& form = readySale();
+        script(issue, c.firstIssue);
+        for (const TestResponse& read : c.reads)
+            script("GET /api/invoices/501", read);
+        EXPECT_THROW(syncAwait(form.issue()), InvoicingException);
+
+        for (const bool fails : c.pressesFail) {
+            if (fails) {
+                EXPECT_THROW(syncAwait(form.issue()), InvoicingException);
+                EXPECT_FALSE(form.state().submitting);
+                continue;
+            }
+            EXPECT_NO_THROW(syncAwait(form.issue()));
+            EXPECT_EQ(form.state().errorMessage, std::nullopt);
+            EXPECT_FALSE(form.state().submitting);
+        }
+        std::vector<std::string> keys;
+        int reads = 0;
+        const std::vector<TestRequest> all = server.requests();
+        for (std::size_t i = before; i < all.size(); ++i) {
+            const std::string route = all[i].method + " " + all[i].path;
+            if (route == issue)
+                keys.push_back(keyOf(all[i]));
+            reads += route == "GET /api/invoices/501";
+        }
+        EXPECT_EQ(static_cast<int>(keys.size()), c.issueRequests);
+        EXPECT_EQ(reads, static_cast<int>(c.reads.size())) << "every read answers a lost issue";
+        if (keys.size() == 2)
+            EXPECT_NE(keys[0], keys[1]) << "a press of its own, a key of its own";
+    }
 }
 
 TEST_F(InvoiceFormSavingTest, AFailedSaveEndsTheIssueBeforeItsRequest)
