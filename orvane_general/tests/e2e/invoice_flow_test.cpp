@@ -17,6 +17,20 @@
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
+#include "features/invoicing/invoice_save_bar.h"
+#include "features/invoicing/invoice_settlement_panel.h"
+#include "features/invoicing/invoice_settlement_terms.h"
+#include "features/invoicing/invoice_totals_footer.h"
+#include "features/invoicing/purchase_pickers.h"
+#include "formatting/jalali_format.h"
+#include "parties/party_repository.h"
+#include "platform/time/clock.h"
+#include "providers/core_providers.h"
+#include "providers/parties_providers.h"
+#include "providers/treasury_providers.h"
+#include "treasury/cheque_repository.h"
+#include "treasury/treasury_account_repository.h"
+#include "widgets/party_picker_sheet.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "invoicing/invoice_form_controller.h"
 #include "formatting/latin_digits.h"
@@ -40,6 +54,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "router/router_provider.h"
+#include "tools/stand_in_server/request_hold.h"
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
@@ -49,16 +64,21 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace orvane {
@@ -72,6 +92,9 @@ const QString kSupermarket = QStringLiteral("سوپرمارکت برادران �
 class InvoiceFlowTest : public testing::ProgramFixture
 {
 protected:
+    InvoiceFlowTest() = default;
+    explicit InvoiceFlowTest(std::vector<Override> extra) : ProgramFixture(std::move(extra)) {}
+
     InvoiceRepository& repository() { return *program().read(invoiceRepositoryProvider); }
     InvoiceListView* view()
     {
@@ -556,6 +579,501 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey)->isVisibleTo(page))
         << "a return tied to its original adds no products";
     EXPECT_FALSE(page->productSearchField()->isVisibleTo(page));
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// The road of an invoice from the list to its issue, with the program's clock in the test's
+// hand: the client's repeats and the search pauses wait on it, so the runs move it on.
+
+struct InvoiceRoadClock
+{
+    FakeClock clock{QDateTime::currentDateTime()};
+};
+
+class InvoiceRoadTest : protected InvoiceRoadClock, public InvoiceFlowTest
+{
+protected:
+    InvoiceRoadTest()
+        : InvoiceFlowTest({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))})
+    {
+    }
+
+    // Until `done` holds, moving the program's clock on between looks.
+    bool settle(const std::function<bool()>& done, int timeoutMs = 15000)
+    {
+        return driveUntil([&] {
+            if (done())
+                return true;
+            clock.advance(std::chrono::milliseconds(100));
+            return false;
+        }, timeoutMs);
+    }
+
+    PartyRepository& parties() { return *program().read(partyRepositoryProvider); }
+    MoneyFormatter money() { return program().read(moneyFormatterProvider); }
+
+    Party newParty(const QString& name, PartyType type, std::optional<qint64> creditLimit = {})
+    {
+        PartyDraft draft;
+        draft.type = type;
+        draft.name = name;
+        draft.creditLimit = creditLimit;
+        return testing::syncAwait(parties().saveParty(draft)).party;
+    }
+
+    // Active goods of the catalog's first page with at least `need` in stock, by id.
+    std::map<qint64, Product> goodsInStock(double need)
+    {
+        ProductListQuery query;
+        query.isActive = true;
+        query.type = ProductType::goods;
+        std::map<qint64, Product> found;
+        for (const Product& product :
+             testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query)).data)
+            if (product.stockQuantity.value_or(0) >= need)
+                found.emplace(product.id, product);
+        return found;
+    }
+
+    std::vector<Invoice> invoicesOf(const Party& party, InvoiceType type)
+    {
+        InvoiceListQuery query;
+        query.type = type;
+        query.partyId = party.id;
+        return testing::syncAwait(repository().listInvoices(query)).data;
+    }
+
+    // The form the router shows now, once it stands ready with the business's settings.
+    InvoiceFormPage* awaitForm()
+    {
+        InvoiceFormPage* page = nullptr;
+        EXPECT_TRUE(settle([&] {
+            page = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return page && !page->isHydrating() &&
+                   page->controller().state().settings == InvoiceSettingsLoad::loaded;
+        })) << "no ready form at " << router().location().toStdString();
+        processEvents(3);
+        return page;
+    }
+
+    // Through the party picker: the name searched, its row clicked.
+    void chooseParty(InvoiceFormPage* page, const Party& party)
+    {
+        click(InvoiceFormPage::kPartyFieldKey);
+        auto* search = inModal<QLineEdit>(PartyPickerSheet::kSearchKey);
+        ASSERT_NE(search, nullptr);
+        search->setFocus();
+        testing::typeText(search, party.name);
+        auto* list = inModal<PagedListView>(PartyPickerSheet::kListKey);
+        ASSERT_NE(list, nullptr);
+        QModelIndex row;
+        ASSERT_TRUE(settle([&] {
+            row = list->indexOfKey(PartyPickerSheet::itemKey(party.id));
+            return row.isValid();
+        })) << "the picker never offered " << party.name.toStdString();
+        list->scrollTo(row);
+        processEvents();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ASSERT_TRUE(settle([&] {
+            return !modalOpen() && page->draft().party && page->draft().party->id == party.id;
+        }));
+    }
+
+    // As a scanner types a code: the digits, then Enter.
+    void scan(InvoiceFormPage* page, const Product& product)
+    {
+        QLineEdit* field = page->barcodeField()->field();
+        field->setFocus();
+        QTest::keyClicks(field, product.barcodes.front());
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(settle([&] {
+            return !page->barcodeField()->isBusy() && page->barcodeField()->feedback() &&
+                   page->barcodeField()->feedback()->message.startsWith(product.name);
+        }));
+    }
+
+    void searchAndAdd(InvoiceFormPage* page, const Product& product)
+    {
+        QLineEdit* search = page->productSearchField();
+        search->setFocus();
+        testing::typeText(search, product.name);
+        ASSERT_TRUE(settle([&] {
+            return std::any_of(page->searchResults().begin(), page->searchResults().end(),
+                               [&](const Product& p) { return p.id == product.id; });
+        }));
+        processEvents(3);
+        click(InvoiceFormPage::searchResultKey(product.id));
+    }
+
+    // The picker's plus on the first product it shows that `fits`; then "done".
+    qint64 pickWithThePicker(const std::function<bool(qint64)>& fits)
+    {
+        click(InvoiceFormPage::kAddProductKey);
+        auto* picker = inModal<ProductPickerSheet>(QStringLiteral("product-picker"));
+        if (!picker) {
+            ADD_FAILURE() << "no product picker";
+            return 0;
+        }
+        EXPECT_TRUE(settle([&] {
+            return !picker->controller().state().loading &&
+                   !picker->controller().state().loadingMore;
+        }));
+        qint64 chosen = 0;
+        for (const qint64 id : picker->shownIds())
+            if (fits(id)) {
+                chosen = id;
+                break;
+            }
+        if (chosen) {
+            PagedListView* rows = picker->list();
+            const QModelIndex row = rows->indexOfKey(ProductPickerSheet::itemKey(chosen));
+            rows->scrollTo(row);
+            processEvents();
+            QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                              rows->buttonRect(row, ProductPickerSheet::kPlusButton).center());
+            processEvents();
+        } else {
+            ADD_FAILURE() << "the picker shows nothing that fits";
+        }
+        clickInModal(ProductPickerSheet::kDoneKey);
+        EXPECT_TRUE(settle([] { return !modalOpen(); }));
+        return chosen;
+    }
+
+    static void retype(QLineEdit* field, const QString& text)
+    {
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        testing::typeText(field, text);
+        processEvents();
+    }
+
+    // A click on `day` in the open date picker.
+    static void pickDay(QDate day)
+    {
+        auto* calendar = inModal<QCalendarWidget>(QStringLiteral("orvane-date-picker"));
+        ASSERT_NE(calendar, nullptr);
+        calendar->setCurrentPage(day.year(jalaliCalendar()), day.month(jalaliCalendar()));
+        calendar->setSelectedDate(day);
+        processEvents();
+        auto* cells = calendar->findChild<QTableView*>();
+        const QRect cell = cells->visualRect(cells->currentIndex());
+        QTest::mouseClick(cells->viewport(), Qt::LeftButton, {}, cell.center());
+        processEvents();
+    }
+
+    QString snackText()
+    {
+        SnackBarHost* host = SnackBarHost::of(m_root.get());
+        QWidget* bar = host ? host->current() : nullptr;
+        if (!bar)
+            return {};
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(u' ');
+    }
+
+    // What the sale's form held when issue was pressed.
+    struct SaleOnTheForm
+    {
+        InvoiceFormPage* page = nullptr;
+        std::int64_t total = 0;
+        std::int64_t cash = 0;
+        std::int64_t cheque = 0;
+    };
+
+    // From "/invoices" up to the issue press: a new sale for `customer`, whose credit limit it
+    // passes, of a product scanned, one searched and one picked, settled by a cash row and a
+    // cheque whose number and Sayad id are typed in Persian digits, the rest on account.
+    SaleOnTheForm fillSale(const Party& customer, const QString& chequeNumber,
+                           const QString& sayadId)
+    {
+        SaleOnTheForm sale;
+        const std::map<qint64, Product> stocked = goodsInStock(5);
+        std::optional<Product> scanned, searched;
+        for (const auto& [id, product] : stocked) {
+            if (!scanned && !product.barcodes.empty())
+                scanned = product;
+            else if (!searched && product.name.size() > 4)
+                searched = product;
+        }
+        if (!scanned || !searched) {
+            ADD_FAILURE() << "the catalog has no goods to sell";
+            return sale;
+        }
+
+        router().go(QStringLiteral("/invoices"));
+        awaitLocation(QStringLiteral("/invoices"));
+        click(InvoiceListPage::kAddKey);
+        awaitLocation(newInvoiceRoute(InvoiceType::sales));
+        InvoiceFormPage* page = sale.page = awaitForm();
+        if (!page)
+            return sale;
+        chooseParty(page, customer);
+
+        scan(page, *scanned);
+        searchAndAdd(page, *searched);
+        const qint64 picked = pickWithThePicker([&](qint64 id) {
+            return stocked.count(id) && id != scanned->id && id != searched->id;
+        });
+        InvoiceFormController& form = page->controller();
+        std::vector<qint64> onForm;
+        for (const InvoiceFormLine& line : form.state().lines)
+            onForm.push_back(line.product.id);
+        EXPECT_EQ(onForm, (std::vector<qint64>{scanned->id, searched->id, picked}));
+        sale.total = form.totals().total;
+
+        // Past the limit: the form says so while it is filled.
+        const std::int64_t overrun = sale.total - customer.creditLimit.value_or(0);
+        EXPECT_GT(overrun, 0);
+        EXPECT_EQ(page->creditOverrun(), overrun);
+        EXPECT_NE(visible(InvoiceFormPage::kCreditWarningKey), nullptr);
+
+        // A cash row of about two fifths, a cheque of about a third, the rest on account.
+        click(InvoiceSettlementTerms::kMixedChipKey);
+        EXPECT_TRUE(form.state().mixedSettlement);
+        const MoneyFormatter shown = money();
+        sale.cash = shown.parseInput(shown.inputText(sale.total * 2 / 5)).value_or(0);
+        sale.cheque = shown.parseInput(shown.inputText(sale.total / 3)).value_or(0);
+        click(InvoiceSettlementPanel::kAddTreasuryKey);
+        retype(visible<QLineEdit>(InvoiceSettlementRow::amountKey(0)),
+               toPersianDigits(shown.inputText(sale.cash)));
+        click(InvoiceSettlementPanel::kAddChequeKey);
+        retype(visible<QLineEdit>(InvoiceSettlementRow::amountKey(1)),
+               shown.inputText(sale.cheque));
+        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(1)),
+               toPersianDigits(chequeNumber));
+        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeBankKey(1)),
+               QStringLiteral("بانک ملت"));
+        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeSayadKey(1)),
+               toPersianDigits(sayadId));
+        click(InvoiceSettlementRow::chequeDueKey(1));
+        const QDate due = clock.now().date().addDays(30);
+        pickDay(due);
+        EXPECT_TRUE(settle([] { return !modalOpen(); }));
+
+        const std::vector<SettlementPayment>& rows = form.state().payments;
+        EXPECT_EQ(rows.size(), 2u);
+        if (rows.size() == 2) {
+            EXPECT_EQ(rows[0].amount, sale.cash);
+            EXPECT_EQ(rows[1].amount, sale.cheque);
+            EXPECT_EQ(rows[1].chequeNumber, chequeNumber);
+            EXPECT_EQ(rows[1].sayadId, sayadId);
+            EXPECT_EQ(rows[1].dueDate, due);
+        }
+        EXPECT_EQ(form.validate(), std::nullopt);
+        return sale;
+    }
+
+    // Presses issue and answers the credit question with yes once its text is checked.
+    void pressIssue(const Party& customer, std::int64_t overrun)
+    {
+        click(InvoiceSaveBar::kIssueKey);
+        EXPECT_EQ(textOfModal(InvoiceFormPage::kCreditDialogKey + QStringLiteral("-message")),
+                  QStringLiteral("با این فاکتور، بدهی «") + customer.name + QStringLiteral("» ") +
+                      money().formatWithUnit(overrun) + QStringLiteral(" از سقف اعتبارش (") +
+                      money().formatWithUnit(*customer.creditLimit) +
+                      QStringLiteral(") بیشتر می‌شود. فاکتور صادر شود؟"));
+        clickInModal(InvoiceFormPage::kCreditConfirmKey);
+    }
+
+    // Back on the list once the form closed: the invoice issued, with the stand-in's figures and
+    // its settlement, and the customer owing the rest.
+    void expectIssuedOnTheList(const Party& customer, const SaleOnTheForm& sale,
+                               const QString& chequeNumber, const QString& sayadId,
+                               std::int64_t totalBefore)
+    {
+        awaitLocation(QStringLiteral("/invoices"));
+        const std::vector<Invoice> made = invoicesOf(customer, InvoiceType::sales);
+        ASSERT_EQ(made.size(), 1u) << "one invoice for the form";
+        const Invoice stored = testing::syncAwait(repository().getInvoice(made[0].id));
+        EXPECT_EQ(stored.total, sale.total);
+        EXPECT_EQ(stored.status, InvoiceStatus::partiallyPaid);
+        EXPECT_EQ(stored.paidTotal, sale.cash + sale.cheque);
+        ASSERT_TRUE(driveUntil([&] {
+            const auto rows = shown();
+            return std::any_of(rows.begin(), rows.end(), [&](const Invoice& i) {
+                return i.id == stored.id && i.status == stored.status && i.total == stored.total;
+            });
+        }, 10000)) << "the list never showed the issued invoice";
+        PagedListView* rows = view()->listView();
+        const QModelIndex row = rows->indexOfKey(QStringLiteral("invoice-row-%1").arg(stored.id));
+        ASSERT_TRUE(row.isValid());
+        EXPECT_TRUE(row.data(InvoiceRowDelegate::kBadgeTextsRole).toStringList().contains(
+            invoiceStatusLabel(stored.status)));
+
+        std::vector<InvoicePaymentKind> kinds;
+        for (const InvoicePaymentEntry& entry : stored.payments)
+            kinds.push_back(entry.kind);
+        std::sort(kinds.begin(), kinds.end());
+        EXPECT_EQ(kinds, (std::vector<InvoicePaymentKind>{InvoicePaymentKind::payment,
+                                                          InvoicePaymentKind::cheque}));
+        ChequeListRequest byNumber;
+        byNumber.q = chequeNumber;
+        const std::vector<Cheque> cheques =
+            testing::syncAwait(program().read(chequeRepositoryProvider)->listCheques(byNumber))
+                .data;
+        ASSERT_EQ(cheques.size(), 1u);
+        EXPECT_EQ(cheques[0].amount, sale.cheque);
+        EXPECT_EQ(cheques[0].sayadId, sayadId);
+        EXPECT_EQ(testing::syncAwait(
+                      program().read(treasuryAccountRepositoryProvider)->getBalanceSummary())
+                      .total,
+                  totalBefore + sale.cash);
+        EXPECT_EQ(testing::syncAwait(parties().getParty(customer.id)).outstandingBalance,
+                  sale.total - sale.cash - sale.cheque);
+    }
+
+    std::int64_t treasuryTotal()
+    {
+        return testing::syncAwait(
+                   program().read(treasuryAccountRepositoryProvider)->getBalanceSummary())
+            .total;
+    }
+};
+
+// The whole road of a sale, as it goes and with the first create's answer lost on its way back:
+// the client's repeat carries the same key, so the stand-in keeps one invoice.
+TEST_F(InvoiceRoadTest, ASaleFromTheListPastTheCreditLimitSettledInCashAndByCheque)
+{
+    signInToTheMarket();
+    const struct
+    {
+        const char* name;
+        bool loseFirstCreate;
+    } cases[] = {{"as it goes", false}, {"the first create's answer lost", true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const Party customer = newParty(QStringLiteral("بازرگانی راه ابریشم %1").arg(round),
+                                        PartyType::customer, 100'000);
+        const QString chequeNumber = QStringLiteral("7720%1").arg(round);
+        const QString sayadId = QStringLiteral("12345678901234%1").arg(round, 2, 10, QChar(u'0'));
+        const std::int64_t treasuryBefore = treasuryTotal();
+        const SaleOnTheForm sale = fillSale(customer, chequeNumber, sayadId);
+        ASSERT_NE(sale.page, nullptr);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (c.loseFirstCreate)
+            m_standIn.server().dropAnswerOnce("POST", "/api/invoices");
+        pressIssue(customer, sale.total - *customer.creditLimit);
+        ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
+            << "the form stayed: " << snackText().toStdString();
+        expectIssuedOnTheList(customer, sale, chequeNumber, sayadId, treasuryBefore);
+    }
+}
+
+// An issue whose answer is lost on every try leaves its outcome unknown; the next press must not
+// issue again nor end in "already issued": it finds the invoice issued and closes the form.
+TEST_F(InvoiceRoadTest, AnIssueHeardOfNeverIsFoundIssuedByTheNextPress)
+{
+    signInToTheMarket();
+    const Party customer =
+        newParty(QStringLiteral("پخش مروارید"), PartyType::customer, 100'000);
+    const QString chequeNumber = QStringLiteral("881001");
+    const QString sayadId = QStringLiteral("6543210987654321");
+    const std::int64_t treasuryBefore = treasuryTotal();
+    const SaleOnTheForm sale = fillSale(customer, chequeNumber, sayadId);
+    ASSERT_NE(sale.page, nullptr);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+    // The create goes through; while its answer waits, the issue to come is made to lose its
+    // answer on the first try and on both of the client's repeats. The network layer sends a
+    // request again, at most twice, when its connection closes before any answer: each of the
+    // three tries may reach the stand-in three times.
+    standin::StandInServer& server = m_standIn.server();
+    server.answers().hold("/api/invoices");
+    pressIssue(customer, sale.total - *customer.creditLimit);
+    ASSERT_TRUE(settle([&] { return server.answers().waiting("/api/invoices") >= 1; }));
+    server.answers().stopHolding("/api/invoices");
+    const std::vector<Invoice> made = invoicesOf(customer, InvoiceType::sales);
+    ASSERT_EQ(made.size(), 1u);
+    const std::string issuePath = "/api/invoices/" + std::to_string(made[0].id) + "/issue";
+    for (int i = 0; i < 9; ++i)
+        server.dropAnswerOnce("POST", issuePath);
+    while (server.answers().releaseOldest("/api/invoices")) {
+    }
+    ASSERT_TRUE(settle([&] { return !snackText().isEmpty(); })) << "the lost issue said nothing";
+    EXPECT_EQ(router().location(), newInvoiceRoute(InvoiceType::sales)) << "the form stays";
+    EXPECT_EQ(testing::syncAwait(repository().getInvoice(made[0].id)).status,
+              InvoiceStatus::partiallyPaid)
+        << "the stand-in did issue it";
+
+    pressIssue(customer, sale.total - *customer.creditLimit);
+    ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
+        << "the second press ended in: " << snackText().toStdString();
+    expectIssuedOnTheList(customer, sale, chequeNumber, sayadId, treasuryBefore);
+}
+
+// A purchase with freight as a side cost: the freight service made in the side-cost picker, its
+// amount typed on its line, the landed unit cost shown under the form as the stand-in books it.
+TEST_F(InvoiceRoadTest, APurchaseCarriesFreightMadeInTheSideCostPicker)
+{
+    signInToTheMarket();
+    const Party supplier = newParty(QStringLiteral("پخش سپیدار"), PartyType::supplier);
+    std::optional<Product> goods;
+    for (const auto& [id, product] : goodsInStock(0))
+        if (!product.barcodes.empty() && product.purchasePrice.value_or(0) > 0) {
+            goods = product;
+            break;
+        }
+    ASSERT_TRUE(goods);
+
+    router().go(newInvoiceRoute(InvoiceType::purchase));
+    awaitLocation(newInvoiceRoute(InvoiceType::purchase));
+    InvoiceFormPage* page = awaitForm();
+    ASSERT_NE(page, nullptr);
+    InvoiceFormController& form = page->controller();
+    chooseParty(page, supplier);
+    scan(page, *goods);
+    retype(page->lineRows()->row(0)->quantityField(), QStringLiteral("۲"));
+    ASSERT_EQ(form.state().lines.size(), 1u);
+    EXPECT_EQ(form.state().lines[0].quantity, 2);
+
+    click(InvoiceFormPage::kAddSideCostKey);
+    auto* create = inModal<QAbstractButton>(SideCostPicker::kCreateFreightKey);
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(settle([&] { return create->isEnabled(); }));
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return !modalOpen() && form.state().lines.size() == 2; }));
+    const InvoiceFormLine freight = form.state().lines[1];
+    EXPECT_EQ(freight.product.name, QStringLiteral("کرایه حمل"));
+    EXPECT_EQ(freight.product.type, ProductType::service);
+    EXPECT_TRUE(freight.isSideCost);
+    EXPECT_EQ(freight.unitPrice, 0);
+
+    // The freight's amount typed on its line: the preview spreads it over the goods.
+    const MoneyFormatter shown = money();
+    const std::int64_t carriage = shown.parseInput(QStringLiteral("30000")).value_or(0);
+    processEvents();
+    retype(page->lineRows()->row(1)->unitPriceField(), QStringLiteral("۳۰۰۰۰"));
+    ASSERT_EQ(form.state().lines[1].unitPrice, carriage);
+    auto* landed = visible<QLabel>(InvoiceTotalsFooter::costPreviewLineKey(0));
+    ASSERT_NE(landed, nullptr) << "no landed unit cost under the form";
+    const std::int64_t unitPrice = form.state().lines[0].unitPrice;
+    const std::int64_t perUnit = (unitPrice * 2 + carriage) / 2;
+    EXPECT_EQ(landed->text(), goods->name + QStringLiteral(": ") + shown.formatWithUnit(perUnit) +
+                                  QStringLiteral(" برای هر واحد"));
+
+    const std::int64_t total = form.totals().total;
+    click(InvoiceSaveBar::kIssueKey);
+    ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
+        << "the purchase stayed: " << snackText().toStdString();
+    const std::vector<Invoice> made = invoicesOf(supplier, InvoiceType::purchase);
+    ASSERT_EQ(made.size(), 1u);
+    const Invoice stored = testing::syncAwait(repository().getInvoice(made[0].id));
+    EXPECT_EQ(stored.status, InvoiceStatus::issued);
+    EXPECT_EQ(stored.total, total);
+    ASSERT_EQ(stored.lines.size(), 2u);
+    EXPECT_FALSE(stored.lines[0].isSideCost);
+    EXPECT_EQ(stored.lines[0].landedUnitCost, perUnit) << "the stand-in books what was shown";
+    EXPECT_TRUE(stored.lines[1].isSideCost);
+    EXPECT_EQ(stored.lines[1].productId, freight.product.id);
+    EXPECT_EQ(stored.lines[1].unitPrice, carriage);
 }
 
 } // namespace
