@@ -98,6 +98,12 @@ QWidget* lineFieldBox(const QString& caption, QLineEdit* field, const QString& s
     return box;
 }
 
+QString newSalePriceHelperText(const Product& product, const MoneyFormatter& money)
+{
+    return QStringLiteral("با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
+           money.formatWithUnit(product.salePrice) + u')';
+}
+
 void setLineText(QLabel* label, const QString& text)
 {
     if (label->text() != text)
@@ -193,7 +199,7 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_unitPrice = lineNumberField({}, kUnitPriceLabel, nullptr);
     installInputFilters(m_unitPrice, {thousandsSeparatorInputFormatter});
     m_unitPriceBox = lineFieldBox(kUnitPriceLabel, m_unitPrice, currencyUnitLabel(m_money.unit()),
-                                  kUnitPriceWidth, nullptr, nullptr, fields);
+                                  kUnitPriceWidth, &m_unitPriceUnit, nullptr, fields);
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::int64_t price = m_money.parseInput(text).value_or(0);
         m_line.unitPrice = price;
@@ -414,7 +420,7 @@ void InvoiceLineRow::ensureNewSalePriceField()
     QVBoxLayout* below = nullptr;
     m_newSalePriceBox =
         lineFieldBox(kNewSalePriceLabel, m_newSalePrice, currencyUnitLabel(m_money.unit()),
-                     kNewSalePriceWidth, nullptr, &below, this);
+                     kNewSalePriceWidth, &m_newSalePriceUnit, &below, this);
     m_newSalePriceHelper = lineSmallLabel(m_newSalePriceBox, 2);
     m_newSalePriceHelper->setProperty("orvaneTone", QStringLiteral("variant"));
     below->addWidget(m_newSalePriceHelper);
@@ -427,10 +433,27 @@ void InvoiceLineRow::ensureNewSalePriceField()
     });
     m_column->insertWidget(m_column->indexOf(m_total) + (m_landedCost ? 2 : 1), m_newSalePriceBox);
     QWidget::setTabOrder(m_discount->segment(DiscountType::percent), m_newSalePrice);
-    m_newSalePriceHelper->setText(
-        QStringLiteral(
-            "با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
-        m_money.formatWithUnit(m_line.product.salePrice) + u')');
+    m_newSalePriceHelper->setText(newSalePriceHelperText(m_line.product, m_money));
+}
+
+void InvoiceLineRow::setMoney(MoneyFormatter money)
+{
+    if (money == m_money)
+        return;
+    m_money = money;
+    const QString unit = currencyUnitLabel(money.unit());
+    m_unitPriceUnit->setText(unit);
+    // What the fields hold was read in the old unit: they show the line's amounts again.
+    m_unitPrice->setText(money.inputText(m_line.unitPrice));
+    if (m_newSalePrice) {
+        m_newSalePriceUnit->setText(unit);
+        m_newSalePrice->setText(m_line.newSalePrice ? money.inputText(*m_line.newSalePrice)
+                                                    : QString());
+        m_newSalePriceHelper->setText(newSalePriceHelperText(m_line.product, money));
+    }
+    DiscountFieldConfig discount = m_discount->config();
+    discount.money = money;
+    m_discount->setConfig(std::move(discount));
 }
 
 void InvoiceLineRow::ensureNoteField()
@@ -533,6 +556,13 @@ InvoiceLineRows::InvoiceLineRows(InvoiceFormController& form, InvoiceType type,
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(12);
+}
+
+void InvoiceLineRows::setMoney(MoneyFormatter money)
+{
+    m_money = money;
+    for (InvoiceLineRow* row : m_rows)
+        row->setMoney(money);
 }
 
 InvoiceLineRow* InvoiceLineRows::row(int index) const

@@ -75,6 +75,9 @@ public:
     // Shows the line at `index`. A fresh line (another line took this place) resets the note
     // and new-sale-price toggles to shown exactly when the line has a value for them.
     void show(int index, const InvoiceFormLine& line, const InvoiceLineView& view, bool fresh);
+    // The business's unit changed: the amount fields are written again in it. The figures
+    // follow at the next show().
+    void setMoney(MoneyFormatter money);
 
     int index() const { return m_index; }
     QLineEdit* quantityField() const { return m_quantity; }
@@ -128,11 +131,13 @@ private:
     QLabel* m_quantityHelper = nullptr;
     QWidget* m_unitPriceBox = nullptr;
     QLineEdit* m_unitPrice = nullptr;
+    QLabel* m_unitPriceUnit = nullptr;
     DiscountField* m_discount = nullptr;
     QLabel* m_total = nullptr;
     QLabel* m_landedCost = nullptr;
     QWidget* m_newSalePriceBox = nullptr;
     QLineEdit* m_newSalePrice = nullptr;
+    QLabel* m_newSalePriceUnit = nullptr;
     QLabel* m_newSalePriceHelper = nullptr;
     QWidget* m_noteBox = nullptr;
     QPlainTextEdit* m_note = nullptr;
@@ -155,6 +160,8 @@ public:
 
     int count() const { return static_cast<int>(m_rows.size()); }
     InvoiceLineRow* row(int index) const;
+    // Every row, and the rows made later, in the business's new unit.
+    void setMoney(MoneyFormatter money);
 
 private:
     InvoiceFormController& m_form;

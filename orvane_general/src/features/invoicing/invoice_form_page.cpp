@@ -216,15 +216,20 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
         setSection(Section::original,
                    new InvoiceOriginalSection(m_container, controller(), !m_id,
                                               [this](const QString& message) { showError(message); }));
-    // The figures under and after the lines follow the business's unit once it comes (or changes).
+    // Amounts follow the business's unit when it comes after the form opened, or changes.
     m_unit = m_container.listen(moneyFormatterProvider,
                                 [this](const auto&, const MoneyFormatter& next) {
+                                    m_money = next;
+                                    m_rows->setMoney(next);
                                     if (auto* footer = findChild<InvoiceTotalsFooter*>())
                                         footer->setMoney(next);
                                     if (auto* extras = findChild<InvoiceFormExtrasSection*>())
                                         extras->setMoney(next);
                                     if (auto* banner = findChild<InvoiceRevisionBanner*>())
                                         banner->setMoney(next);
+                                    // The party's balance line is written again.
+                                    m_shownPartyLock = -1;
+                                    render();
                                 });
     if (m_id) {
         m_hydrating = true;
@@ -866,8 +871,9 @@ QCoro::Task<> InvoiceFormPage::hydrate(qint64 id)
             this, loadInvoiceForEditing(m_container.read(invoiceRepositoryProvider),
                                         m_container.read(partyRepositoryProvider),
                                         m_container.read(productRepositoryProvider), id, m_type));
-        applyInvoiceToForm(controller(), load);
+        // Known before the writes: the parts that follow the form (terms, save bar) read it.
         m_loadedInvoice = load.invoice;
+        applyInvoiceToForm(controller(), load);
         if (revising())
             setSection(Section::revisionBanner,
                        new InvoiceRevisionBanner(m_loadedInvoice->paidTotal.value_or(0), m_money));

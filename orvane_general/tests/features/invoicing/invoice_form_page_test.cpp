@@ -6,6 +6,7 @@
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_original_section.h"
 #include "features/invoicing/invoice_revision_banner.h"
+#include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "features/invoicing/product_picker_sheet.h"
@@ -643,6 +644,10 @@ TEST_F(InvoiceFormPageTest, ReturnsShowTheirOriginalAndIssuedInvoicesTheirRevisi
         }
         auto* banner = find(InvoiceRevisionBanner::kKey);
         EXPECT_EQ(banner && banner->isVisible(), c.banner) << c.name;
+        // Saved as a revision, not as a draft, from the first look.
+        auto* saveRevision = find(InvoiceSaveBar::kSaveRevisionKey);
+        EXPECT_EQ(saveRevision && saveRevision->isVisible(), c.banner) << c.name;
+        EXPECT_EQ(find(InvoiceSaveBar::kSaveDraftKey)->isVisible(), !c.banner) << c.name;
         auto* note = find<QLabel>(InvoiceRevisionBanner::kPaidNoteKey);
         EXPECT_EQ(note && note->isVisible(), c.paidNote.has_value()) << c.name;
         if (c.paidNote && note)
@@ -699,7 +704,7 @@ TEST_F(InvoiceFormPageTest, AnOriginalWithNothingLeftToReturnLeavesTheReturnAsIt
     EXPECT_TRUE(find(InvoiceFormPage::kAddProductKey)->isVisible()) << "still typed by hand";
 }
 
-TEST_F(InvoiceFormPageTest, TheFiguresAroundTheLinesFollowTheBusinesssUnit)
+TEST_F(InvoiceFormPageTest, AmountsOnTheFormFollowTheBusinesssUnit)
 {
     const Subscription unitHeld = program->listen(currencyUnitProvider, [](auto&&...) {});
     ASSERT_TRUE(driveUntil([&] { return program->read(currencyUnitProvider).hasValue(); }));
@@ -739,7 +744,13 @@ TEST_F(InvoiceFormPageTest, TheFiguresAroundTheLinesFollowTheBusinesssUnit)
         ASSERT_TRUE(driveUntil([&] { return total->text() == wanted; }))
             << currencyUnitLabel(unit).toStdString() << ": " << total->text().toStdString();
         EXPECT_EQ(money.parseInput(discount->text()), 50'000) << discount->text().toStdString();
+        EXPECT_EQ(money.parseInput(row(0)->unitPriceField()->text()), 500'000)
+            << row(0)->unitPriceField()->text().toStdString();
+        EXPECT_EQ(find<QLabel>(InvoiceLineRow::partKey(0, "total"))->text(),
+                  QStringLiteral("جمع ردیف: ") + money.formatWithUnit(500'000));
+        EXPECT_EQ(page->money(), money);
         EXPECT_EQ(form().state().invoiceDiscountAmount, 50'000) << "the form keeps its rials";
+        EXPECT_EQ(form().state().lines[0].unitPrice, 500'000);
     }
 }
 
