@@ -3,7 +3,9 @@
 // product read one after the other, the form written and its first frame laid out and painted),
 // then a digit typed into one quantity field and repainted. Prints, in milliseconds as
 // median/95th percentile/worst: "lines=500 open_ms=… keystroke_ms=…" (targets: open under 300,
-// a keystroke within one 16 ms frame). Usage: [runs (default 5)].
+// a keystroke within one 16 ms frame), and the parts of an opening apart: "reads_ms" (the
+// requests alone), "build_ms" (from the answers to the rows made) and "frame_ms" (the first
+// layout and paint). Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
@@ -11,11 +13,13 @@
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
+#include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_repository.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
+#include "providers/parties_providers.h"
 #include "support/local_scope.h"
 
 #include <QApplication>
@@ -142,8 +146,24 @@ int main(int argc, char** argv)
     }
 
     std::vector<double> opens;
+    std::vector<double> reads;
+    std::vector<double> builds;
+    std::vector<double> frames;
     std::vector<double> keystrokes;
+    std::vector<double> handlers;
     for (int run = 0; run < runs; ++run) {
+        {
+            QElapsedTimer timer;
+            timer.start();
+            const std::optional<InvoiceEditLoad> load = awaitTask(loadInvoiceForEditing(
+                container.read(invoiceRepositoryProvider), container.read(partyRepositoryProvider),
+                container.read(productRepositoryProvider), draft->id, InvoiceType::sales));
+            reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+            if (!load) {
+                std::fprintf(stderr, "the draft could not be read\n");
+                return 1;
+            }
+        }
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -157,7 +177,10 @@ int main(int argc, char** argv)
                                          &window);
         layout->addWidget(page);
         settle([&] { return !page->isHydrating(); });
+        const double hydrated = double(timer.nsecsElapsed()) / 1e6;
         opens.push_back(frameAfter(timer, page));
+        frames.push_back(opens.back() - hydrated);
+        builds.push_back(std::max(0.0, hydrated - reads.back()));
         if (page->loadError() || page->lineRows()->count() != kLines) {
             std::fprintf(stderr, "the form showed %d rows: %s\n", page->lineRows()->count(),
                          qPrintable(page->loadError().value_or(QString())));
@@ -173,6 +196,7 @@ int main(int argc, char** argv)
             QElapsedTimer key;
             key.start();
             QApplication::sendEvent(quantity, &press);
+            handlers.push_back(double(key.nsecsElapsed()) / 1e6);
             keystrokes.push_back(frameAfter(key, page));
         }
         delete page;
@@ -180,6 +204,11 @@ int main(int argc, char** argv)
     }
     std::printf("lines=%d runs=%d open_ms=%s keystroke_ms=%s\n", kLines, runs,
                 qPrintable(spread(opens)), qPrintable(spread(keystrokes)));
+    std::printf("open parts: reads_ms=%s build_ms=%s frame_ms=%s\n", qPrintable(spread(reads)),
+                qPrintable(spread(builds)), qPrintable(spread(frames)));
+    std::printf("keystroke parts: handler_ms=%s (the edit and the rows brought in step; the rest "
+                "is the frame)\n",
+                qPrintable(spread(handlers)));
     standIn.server().stop();
     return 0;
 }

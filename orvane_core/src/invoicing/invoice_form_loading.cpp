@@ -5,6 +5,10 @@
 #include "invoicing/invoicing_exception.h"
 #include "parties/party_repository.h"
 
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace orvane {
@@ -14,6 +18,66 @@ namespace {
 bool isReturnType(InvoiceType type)
 {
     return type == InvoiceType::salesReturn || type == InvoiceType::purchaseReturn;
+}
+
+// The product reads of one load, shared by its readers: the frame of a reader may outlive the
+// load's own frame only through this.
+struct FormProductReads
+{
+    std::vector<qint64> ids;
+    std::vector<std::optional<Product>> found;
+    std::size_t next = 0;
+    std::exception_ptr failure;
+};
+
+QCoro::Task<> formProductReader(std::shared_ptr<ProductRepository> products,
+                                std::shared_ptr<FormProductReads> reads)
+{
+    // After a failure nothing new is asked: the load fails anyway.
+    while (!reads->failure && reads->next < reads->ids.size()) {
+        const std::size_t at = reads->next++;
+        try {
+            reads->found[at] = co_await products->getProduct(reads->ids[at]);
+        } catch (...) {
+            if (!reads->failure)
+                reads->failure = std::current_exception();
+        }
+    }
+}
+
+// The product of each id, in the order given. Each distinct product is read once, and
+// kProductReadsInFlight reads go out side by side: a long invoice waits for about n / k answers
+// instead of n. The first failure is thrown once every read has ended.
+QCoro::Task<std::vector<Product>> readFormProducts(std::shared_ptr<ProductRepository> products,
+                                                   std::vector<qint64> ids)
+{
+    auto reads = std::make_shared<FormProductReads>();
+    std::unordered_map<qint64, std::size_t> slotOf;
+    std::vector<std::size_t> places;
+    places.reserve(ids.size());
+    for (const qint64 id : ids) {
+        const auto [slot, added] = slotOf.emplace(id, reads->ids.size());
+        if (added)
+            reads->ids.push_back(id);
+        places.push_back(slot->second);
+    }
+    reads->found.resize(reads->ids.size());
+
+    std::vector<QCoro::Task<>> readers;
+    const std::size_t count = std::min(kProductReadsInFlight, reads->ids.size());
+    readers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        readers.push_back(formProductReader(products, reads));
+    for (QCoro::Task<>& reader : readers)
+        co_await std::move(reader);
+    if (reads->failure)
+        std::rethrow_exception(reads->failure);
+
+    std::vector<Product> result;
+    result.reserve(places.size());
+    for (const std::size_t place : places)
+        result.push_back(*reads->found[place]);
+    co_return result;
 }
 
 } // namespace
@@ -61,9 +125,11 @@ QCoro::Task<InvoiceEditLoad> loadInvoiceForEditing(std::shared_ptr<InvoiceReposi
         throw InvoiceEditRefused(kInvoiceOtherTypeText);
 
     load.party = co_await parties->getParty(invoice.partyId);
-    load.products.reserve(invoice.lines.size());
+    std::vector<qint64> productIds;
+    productIds.reserve(invoice.lines.size());
     for (const InvoiceLine& line : invoice.lines)
-        load.products.push_back(co_await products->getProduct(*line.productId));
+        productIds.push_back(*line.productId);
+    load.products = co_await readFormProducts(products, std::move(productIds));
 
     if (isReturnType(expected) && invoice.original) {
         const std::vector<ReturnableLine> returnable =
@@ -129,9 +195,11 @@ QCoro::Task<ReturnFill> loadReturnFill(std::shared_ptr<InvoiceRepository> invoic
     if (fill.lines.empty())
         throw InvoicingException(kAllReturnedText);
     fill.party = co_await parties->getParty(original.partyId);
-    fill.products.reserve(fill.lines.size());
+    std::vector<qint64> productIds;
+    productIds.reserve(fill.lines.size());
     for (const ReturnableLine& line : fill.lines)
-        fill.products.push_back(co_await products->getProduct(line.productId));
+        productIds.push_back(line.productId);
+    fill.products = co_await readFormProducts(products, std::move(productIds));
     fill.original = InvoiceOriginalRef{
         .id = original.id, .number = original.number, .type = original.type, .date = original.date};
     fill.applyVat = original.taxTotal > 0;

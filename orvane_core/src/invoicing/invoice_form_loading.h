@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -52,6 +53,9 @@ inline const QString kAllReturnedText = QStringLiteral(
 std::map<qint64, double> returnCaps(const std::vector<ReturnableLine>& returnable,
                                     const std::vector<InvoiceLine>& returnLines);
 
+// How many product reads of one load are out at a time.
+inline constexpr std::size_t kProductReadsInFlight = 6;
+
 // Everything a form needs of an invoice it edits.
 struct InvoiceEditLoad
 {
@@ -63,8 +67,8 @@ struct InvoiceEditLoad
     std::map<qint64, double> caps;
 };
 
-// Reads the invoice, its party and its products one after the other (then the returnable lines
-// of a return's original). Throws InvoiceEditRefused when the invoice may not be edited here,
+// Reads the invoice, then its party, then its products (each distinct product once, several at a
+// time, the answers in any order), then the returnable lines of a return's original. Throws InvoiceEditRefused when the invoice may not be edited here,
 // InvoicingException for a failed read or an incomplete answer, CatalogException for a failed
 // product read.
 QCoro::Task<InvoiceEditLoad> loadInvoiceForEditing(std::shared_ptr<InvoiceRepository> invoices,
@@ -81,7 +85,8 @@ struct ReturnFill
     Party party;
     InvoiceOriginalRef original;
     bool applyVat = false;
-    // The original's lines that still have something returnable, with their products.
+    // The original's lines that still have something returnable, with their products (read as
+    // an edited invoice's are).
     std::vector<ReturnableLine> lines;
     std::vector<Product> products;
 };

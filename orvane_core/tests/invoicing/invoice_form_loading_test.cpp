@@ -4,9 +4,11 @@
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/testing/sync_await.h"
+#include "support/answer_gate.h"
 #include "providers/catalog_providers.h"
 #include "providers/parties_providers.h"
 
+#include <algorithm>
 #include <string>
 
 namespace orvane {
@@ -106,7 +108,7 @@ TEST(InvoiceReturnCaps, AddWhatTheReturnAlreadyTakesToWhatRemains)
         EXPECT_EQ(returnCaps(c.returnable, c.lines), c.caps) << c.name;
 }
 
-TEST_F(InvoiceFormLoadingTest, AnIssuedReturnIsReadInOrderAndWrittenPristineWithItsCaps)
+TEST_F(InvoiceFormLoadingTest, AnIssuedReturnReadsEachProductOnceAndIsWrittenPristineWithItsCaps)
 {
     script("GET /api/invoices/5",
            TestResponse(200, loadingInvoice(
@@ -121,16 +123,18 @@ TEST_F(InvoiceFormLoadingTest, AnIssuedReturnIsReadInOrderAndWrittenPristineWith
     script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
     script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
     script("GET /api/products/12", TestResponse(200, loadingProductAnswer(12, "قند")));
-    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
     script("GET /api/invoices/3/returnable",
            TestResponse(200, R"({"data":[{"product_id":11,"name":"چای","quantity":10,)"
                              R"("returned":8,"remaining":2,"unit_price":900}]})"));
 
     const InvoiceEditLoad loaded = load(InvoiceType::salesReturn);
-    EXPECT_EQ(reads(), (std::vector<std::string>{"/api/invoices/5", "/api/parties/7",
-                                                 "/api/products/11", "/api/products/12",
-                                                 "/api/products/11",
-                                                 "/api/invoices/3/returnable"}));
+    std::vector<std::string> paths = reads();
+    ASSERT_EQ(paths.size(), 5u) << "a product on two lines is read once";
+    // The products are read side by side: their order is the server's.
+    std::sort(paths.begin() + 2, paths.begin() + 4);
+    EXPECT_EQ(paths, (std::vector<std::string>{"/api/invoices/5", "/api/parties/7",
+                                               "/api/products/11", "/api/products/12",
+                                               "/api/invoices/3/returnable"}));
     EXPECT_EQ(loaded.caps, (std::map<qint64, double>{{11, 6}}));
 
     InvoiceFormController& form = open(salesReturnFormControllerProvider, 5);
@@ -153,6 +157,72 @@ TEST_F(InvoiceFormLoadingTest, AnIssuedReturnIsReadInOrderAndWrittenPristineWith
     EXPECT_EQ(state.lines[2].maxQuantity, 6);
     EXPECT_EQ(state.lines[2].note, QStringLiteral("شکسته"));
     EXPECT_EQ(state.lines[2].discount, 50);
+}
+
+TEST_F(InvoiceFormLoadingTest, ManyLinesGetTheirOwnProductsWhateverOrderTheAnswersComeIn)
+{
+    // Twelve lines over nine products (21 to 29), the first three coming back further down.
+    std::vector<qint64> lineProducts;
+    std::string lines;
+    for (int i = 0; i < 12; ++i) {
+        const qint64 product = 21 + i % 9;
+        lineProducts.push_back(product);
+        lines += (i ? "," : "") + loadingLine(i + 1, std::to_string(product), 1);
+    }
+    const auto nameOf = [](qint64 id) { return "کالای " + std::to_string(id); };
+    auto gate = std::make_shared<testing::AnswerGate>();
+    gate->holds = [](const HttpRequest& request) {
+        return request.path.startsWith(QStringLiteral("/api/products/"));
+    };
+    general().addInterceptor(gate);
+
+    const struct
+    {
+        const char* name;
+        std::optional<qint64> missing; // answered 404
+    } cases[] = {{"every product found", std::nullopt}, {"one product gone", 27}};
+    for (const auto& c : cases) {
+        const std::size_t readBefore = reads().size();
+        script("GET /api/invoices/5",
+               TestResponse(200, loadingInvoice(R"("type":"sales","status":"draft")", lines)));
+        script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+        for (qint64 id = 21; id <= 29; ++id)
+            script("GET /api/products/" + std::to_string(id),
+                   id == c.missing
+                       ? TestResponse(404, R"({"message":"کالا پیدا نشد."})")
+                       : TestResponse(200, loadingProductAnswer(id, nameOf(id).c_str())));
+
+        const auto outcome = testing::formStart(loadInvoiceForEditing(
+            container->read(invoiceRepositoryProvider), container->read(partyRepositoryProvider),
+            container->read(productRepositoryProvider), 5, InvoiceType::sales));
+        ASSERT_TRUE(testing::driveUntil([&] { return gate->count() == int(kProductReadsInFlight); }))
+            << c.name;
+        // The newest answer first: every answer lets the next read out, never more at a time.
+        while (!outcome->done) {
+            ASSERT_LE(gate->count(), int(kProductReadsInFlight)) << c.name;
+            if (gate->count() > 0)
+                gate->openAt(std::size_t(gate->count() - 1));
+            testing::processEvents();
+        }
+        const std::vector<std::string> paths = reads();
+        const long productReads =
+            std::count_if(paths.begin() + std::ptrdiff_t(readBefore), paths.end(),
+                          [](const std::string& path) { return path.starts_with("/api/products/"); });
+        if (c.missing) {
+            EXPECT_TRUE(outcome->error) << c.name;
+            EXPECT_THROW(std::rethrow_exception(outcome->error), CatalogException) << c.name;
+            continue;
+        }
+        EXPECT_EQ(productReads, 9) << "each product once";
+        ASSERT_TRUE(outcome->value) << c.name;
+        ASSERT_EQ(outcome->value->products.size(), lineProducts.size());
+        for (std::size_t i = 0; i < lineProducts.size(); ++i) {
+            EXPECT_EQ(outcome->value->products[i].id, lineProducts[i]) << "line " << i;
+            EXPECT_EQ(outcome->value->products[i].name,
+                      QString::fromStdString(nameOf(lineProducts[i])))
+                << "line " << i;
+        }
+    }
 }
 
 TEST_F(InvoiceFormLoadingTest, RefusedOrIncompleteInvoicesStopBeforeTheirPartyIsRead)
