@@ -16,9 +16,11 @@
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_cached.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -29,7 +31,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -81,10 +82,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const Fonts& f = fonts();
-        int texts = f.titleHeight;
-        if (!partyPhone(m_rows.item(index.row())).isEmpty())
-            texts += 2 + f.subtitleHeight;
+        const int texts =
+            fonts().texts.textsHeight(!partyPhone(m_rows.item(index.row())).isEmpty());
         return QSize(0, std::max(kPartyRowMinHeight,
                                  std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
     }
@@ -96,20 +95,11 @@ public:
         const OrvaneColorScheme& s = theme.scheme;
         const Fonts& f = fonts();
         const Party& party = m_rows.item(index.row());
-        const auto* view = qobject_cast<const PagedListView*>(option.widget);
         const bool rtl = option.direction == Qt::RightToLeft;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setLayoutDirection(option.direction);
-
-        const QRectF shape = QRectF(option.rect).adjusted(4, 1, -4, -1);
-        if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) {
-            QPainterPath hover;
-            hover.addRoundedRect(shape, 12, 12);
-            QColor layer = s.onSurface;
-            layer.setAlphaF(0.08f);
-            painter->fillPath(hover, layer);
-        }
+        paintPickerRowHover(painter, option, 0.08);
 
         const QRect inner = option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX,
                                                  -kPartyRowPadY);
@@ -137,60 +127,29 @@ public:
         }
         const int textStart = kPartyAvatarSize + kPartyRowGap;
         const int textWidth = std::max(0, inner.width() - textStart - end);
-        const QString phone = partyPhone(party);
-        const int textsHeight = f.titleHeight + (phone.isEmpty() ? 0 : 2 + f.subtitleHeight);
-        int y = inner.center().y() - textsHeight / 2 + 1;
-        const Qt::Alignment leading =
-            QStyle::visualAlignment(option.direction, Qt::AlignLeading) | Qt::AlignVCenter;
-        painter->setFont(f.title);
-        painter->setPen(s.onSurface);
-        painter->drawText(QRect(fromStart(textStart, textWidth), y, textWidth, f.titleHeight),
-                          leading | Qt::TextSingleLine,
-                          QFontMetrics(f.title).elidedText(party.name, Qt::ElideRight,
-                                                           textWidth));
-        if (!phone.isEmpty()) {
-            y += f.titleHeight + 2;
-            painter->setFont(f.subtitle);
-            painter->setPen(s.onSurfaceVariant);
-            painter->drawText(
-                QRect(fromStart(textStart, textWidth), y, textWidth, f.subtitleHeight),
-                leading | Qt::TextSingleLine,
-                QFontMetrics(f.subtitle).elidedText(phone, Qt::ElideRight, textWidth));
-        }
-
-        if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
-            painter->setPen(QPen(s.primary, 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(shape.adjusted(1, 1, -1, -1), 11, 11);
-        }
+        paintPickerRowTexts(painter, option.direction,
+                            QRect(fromStart(textStart, textWidth), inner.top(), textWidth,
+                                  inner.height()),
+                            f.texts, party.name, partyPhone(party));
+        paintPickerRowFocus(painter, option);
         painter->restore();
     }
 
 private:
     struct Fonts
     {
-        qreal size = 0;
-        QString family;
-        QFont title, subtitle, balance;
-        int titleHeight = 0, subtitleHeight = 0;
+        PickerRowFonts texts;
+        QFont balance;
     };
 
     static const Fonts& fonts()
     {
-        static Fonts cached;
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        const qreal size = theme.textStyle(TextRole::bodyLarge).pixelSize;
-        if (cached.family == theme.fontFamily && cached.size == size)
-            return cached;
-        cached.family = theme.fontFamily;
-        cached.size = size;
-        cached.title = theme.font(TextRole::bodyLarge);
-        cached.subtitle = theme.font(TextRole::bodyMedium);
-        cached.balance = theme.font(TextRole::bodyMedium);
-        cached.balance.setWeight(QFont::DemiBold);
-        cached.titleHeight = QFontMetrics(cached.title).height();
-        cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-        return cached;
+        return themeCached<Fonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+            Fonts made{pickerRowFonts(theme, TextRole::bodyMedium),
+                       theme.font(TextRole::bodyMedium)};
+            made.balance.setWeight(QFont::DemiBold);
+            return made;
+        });
     }
 
     QPixmap avatarPixmap(const QColor& fill, const QColor& ink, qreal ratio) const
@@ -271,20 +230,10 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     header->addWidget(quickAdd);
     column->addLayout(header);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(kSearchKey);
-    m_search->setPlaceholderText(kSearchLabel);
-    m_search->setAccessibleName(kSearchLabel);
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-                        QLineEdit::LeadingPosition);
+    m_search = addPickerSearchField(column, kSearchKey, kSearchLabel, this);
     connect(m_search, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_controller->setSearchText(text); });
-    auto* searchRow = new QVBoxLayout;
-    searchRow->setContentsMargins(16, 0, 16, 8);
-    searchRow->addWidget(m_search);
     m_search->installEventFilter(this);
-    column->addLayout(searchRow);
 
     auto* scopes = new QWidget(this);
     scopes->setObjectName(kScopesKey);
@@ -348,13 +297,8 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     m_list->setModel(m_rows);
     m_list->setItemDelegate(
         new PartyRowDelegate(*m_rows, container.read(moneyFormatterProvider), m_list));
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(8);
-    m_footer = new PagedListFooter([this] { m_controller->loadMore(true); });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] { m_controller->loadMore(); });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    m_footer = pagePickerList(*m_list, kFooterKey, kLoadMoreDistance,
+                              [this](bool retry) { m_controller->loadMore(retry); });
     connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
         m_closer.close(m_rows->item(index.row()));
     });
@@ -370,19 +314,8 @@ bool PartyPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_search || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
-        return false;
-    if (!m_states->showsList() || m_rows->rowCount() == 0)
-        return true;
-    const QModelIndex first = m_rows->index(0);
-    if (key == Qt::Key_Down) {
-        m_list->setCurrentIndex(first);
-        m_list->setFocus(Qt::TabFocusReason);
-    } else {
-        m_closer.close(m_rows->item(0));
-    }
-    return true;
+    return pickerSearchKey(static_cast<QKeyEvent*>(event)->key(), *m_states, *m_list,
+                           [this] { m_closer.close(m_rows->item(0)); });
 }
 
 void PartyPickerSheet::render()
@@ -444,28 +377,14 @@ void PartyPickerSheet::renderEmpty()
 
 std::vector<qint64> PartyPickerSheet::shownIds() const
 {
-    std::vector<qint64> ids;
-    ids.reserve(m_rows->items().size());
-    for (const Party& party : m_rows->items())
-        ids.push_back(party.id);
-    return ids;
+    return shownRowIds(*m_rows);
 }
 
 void PartyPickerSheet::renderList()
 {
     const PartyPickerState& state = m_controller->state();
-    // A further page keeps the rows on screen and adds its own; anything else starts over.
-    if (m_rows->setItems(state.items))
-        m_list->scrollToTop();
-    m_footer->setState(state.hasMore, state.loadMoreFailed);
-    m_states->showList();
-}
-
-void PartyPickerSheet::maybeLoadMore()
-{
-    const QScrollBar* bar = m_list->verticalScrollBar();
-    if (bar->maximum() - bar->value() < kLoadMoreDistance)
-        m_controller->loadMore();
+    showPickerRows(*m_states, *m_list, *m_rows, *m_footer, state.items, state.hasMore,
+                   state.loadMoreFailed);
 }
 
 QCoro::Task<> PartyPickerSheet::quickAdd()

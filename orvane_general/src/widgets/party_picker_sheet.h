@@ -75,7 +75,6 @@ private:
     void render();
     void renderList();
     void renderEmpty();
-    void maybeLoadMore();
     QCoro::Task<> quickAdd();
 
     ProviderContainer& m_container;

@@ -19,8 +19,10 @@
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_cached.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -31,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -102,7 +103,7 @@ public:
     {
         const Fonts& f = fonts();
         return QSize(0, std::max(kPickerRowMinHeight,
-                                 f.titleHeight + 2 + f.subtitleHeight + 2 * kPickerRowPadY));
+                                 f.texts.textsHeight(true) + 2 * kPickerRowPadY));
     }
 
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
@@ -121,8 +122,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        const OrvaneColorScheme& s = theme.scheme;
+        const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
         const Fonts& f = fonts();
         const auto* view = qobject_cast<const PagedListView*>(option.widget);
         const QString quantity = index.data(ProductPickerSheet::kQuantityRole).toString();
@@ -132,40 +132,17 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setLayoutDirection(option.direction);
 
-        const QRectF shape = QRectF(option.rect).adjusted(4, 1, -4, -1);
-        QPainterPath rounded;
-        rounded.addRoundedRect(shape, 12, 12);
         const qreal tint = index.data(ProductPickerSheet::kHighlightedRole).toReal();
         if (tint > 0) {
-            QColor layer = s.primaryContainer;
-            layer.setAlphaF(float(std::clamp(tint, 0.0, 1.0)));
-            painter->fillPath(rounded, layer);
+            QPainterPath rounded;
+            rounded.addRoundedRect(pickerRowShape(option.rect), 12, 12);
+            painter->fillPath(rounded,
+                              PagedRowDelegate::faded(s.primaryContainer, std::clamp(tint, 0.0, 1.0)));
         }
-        if (option.state & (QStyle::State_MouseOver | QStyle::State_Sunken)) {
-            QColor layer = s.onSurface;
-            layer.setAlphaF(0.06f);
-            painter->fillPath(rounded, layer);
-        }
-
-        const Qt::Alignment leading =
-            QStyle::visualAlignment(option.direction, Qt::AlignLeading) | Qt::AlignVCenter;
-        const QString title = index.data(ProductPickerSheet::kTitleRole).toString();
-        const QString subtitle = index.data(ProductPickerSheet::kSubtitleRole).toString();
-        const int textsHeight = f.titleHeight + 2 + f.subtitleHeight;
-        int y = layout.texts.center().y() - textsHeight / 2 + 1;
-        painter->setFont(f.title);
-        painter->setPen(s.onSurface);
-        painter->drawText(
-            QRect(layout.texts.left(), y, layout.texts.width(), f.titleHeight),
-            leading | Qt::TextSingleLine,
-            QFontMetrics(f.title).elidedText(title, Qt::ElideRight, layout.texts.width()));
-        y += f.titleHeight + 2;
-        painter->setFont(f.subtitle);
-        painter->setPen(s.onSurfaceVariant);
-        painter->drawText(
-            QRect(layout.texts.left(), y, layout.texts.width(), f.subtitleHeight),
-            leading | Qt::TextSingleLine,
-            QFontMetrics(f.subtitle).elidedText(subtitle, Qt::ElideRight, layout.texts.width()));
+        paintPickerRowHover(painter, option, 0.06);
+        paintPickerRowTexts(painter, option.direction, layout.texts, f.texts,
+                            index.data(ProductPickerSheet::kTitleRole).toString(),
+                            index.data(ProductPickerSheet::kSubtitleRole).toString());
 
         const bool hoveredRow = view && view->hoveredButtonRow() == index;
         const auto drawButton = [&](const QRect& rect, const QString& name, const QString& icon,
@@ -203,38 +180,23 @@ public:
         }
         drawButton(layout.plus, ProductPickerSheet::kPlusButton, QStringLiteral("add"), true);
 
-        if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
-            painter->setPen(QPen(s.primary, 2));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(shape.adjusted(1, 1, -1, -1), 11, 11);
-        }
+        paintPickerRowFocus(painter, option);
         painter->restore();
     }
 
 private:
     struct Fonts
     {
-        qreal size = 0;
-        QString family;
-        QFont title, subtitle, quantity;
-        int titleHeight = 0, subtitleHeight = 0;
+        PickerRowFonts texts;
+        QFont quantity;
     };
 
     static const Fonts& fonts()
     {
-        static Fonts cached;
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        const qreal size = theme.textStyle(TextRole::bodyLarge).pixelSize;
-        if (cached.family == theme.fontFamily && cached.size == size)
-            return cached;
-        cached.family = theme.fontFamily;
-        cached.size = size;
-        cached.title = theme.font(TextRole::bodyLarge);
-        cached.subtitle = theme.font(TextRole::bodySmall);
-        cached.quantity = theme.font(TextRole::titleSmall);
-        cached.titleHeight = QFontMetrics(cached.title).height();
-        cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-        return cached;
+        return themeCached<Fonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+            return Fonts{pickerRowFonts(theme, TextRole::bodySmall),
+                         theme.font(TextRole::titleSmall)};
+        });
     }
 };
 
@@ -297,23 +259,13 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     auto* mainColumn = new QVBoxLayout(main);
     mainColumn->setContentsMargins(0, 0, 0, 0);
     mainColumn->setSpacing(0);
-    m_search = new QLineEdit(main);
-    m_search->setObjectName(kSearchKey);
-    m_search->setPlaceholderText(kSearchLabel);
-    m_search->setAccessibleName(kSearchLabel);
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-                        QLineEdit::LeadingPosition);
+    m_search = addPickerSearchField(mainColumn, kSearchKey, kSearchLabel, main);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
         m_controller->setSearchText(text);
         // The quick-create row follows the text as it is typed.
         render();
     });
-    auto* searchRow = new QVBoxLayout;
-    searchRow->setContentsMargins(16, 0, 16, 8);
-    searchRow->addWidget(m_search);
-    mainColumn->addLayout(searchRow);
     buildBrowsers(mainColumn);
 
     m_states = new ListStates(kLoadingKey, main, kErrorKey, kEmptyKey);
@@ -359,14 +311,9 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     m_list->setModel(m_rows);
     m_delegate = new ProductPickerRowDelegate(m_list);
     m_list->setItemDelegate(m_delegate);
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(8);
     m_list->installEventFilter(this);
-    m_footer = new PagedListFooter([this] { m_controller->loadMore(true); });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] { m_controller->loadMore(); });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    m_footer = pagePickerList(*m_list, kFooterKey, kLoadMoreDistance,
+                              [this](bool retry) { m_controller->loadMore(retry); });
     connect(m_list, &PagedListView::rowChosen, this,
             [this](const QModelIndex& index) { add(m_rows->item(index.row())); });
     connect(m_list, &PagedListView::buttonPressed, this,
@@ -565,11 +512,8 @@ void ProductPickerSheet::renderBody()
         return;
     }
     m_emptyFor.clear();
-    // A further page keeps the rows on screen and adds its own; anything else starts over.
-    if (m_rows->setItems(state.items))
-        m_list->scrollToTop();
-    m_footer->setState(state.hasMore, state.loadMoreFailed);
-    m_states->showList();
+    showPickerRows(*m_states, *m_list, *m_rows, *m_footer, state.items, state.hasMore,
+                   state.loadMoreFailed);
 }
 
 void ProductPickerSheet::renderEmpty()
@@ -614,11 +558,7 @@ void ProductPickerSheet::refreshRows()
 
 std::vector<qint64> ProductPickerSheet::shownIds() const
 {
-    std::vector<qint64> ids;
-    ids.reserve(m_rows->items().size());
-    for (const Product& product : m_rows->items())
-        ids.push_back(product.id);
-    return ids;
+    return shownRowIds(*m_rows);
 }
 
 void ProductPickerSheet::add(const Product& product)
@@ -669,34 +609,18 @@ void ProductPickerSheet::fadeTint(qreal to)
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void ProductPickerSheet::maybeLoadMore()
-{
-    const QScrollBar* bar = m_list->verticalScrollBar();
-    if (bar->maximum() - bar->value() < kLoadMoreDistance)
-        m_controller->loadMore();
-}
-
 bool ProductPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const auto* press = static_cast<QKeyEvent*>(event);
     const int key = press->key();
-    if (watched == m_search) {
-        if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        if (!m_states->showsList() || m_rows->rowCount() == 0)
-            return true;
-        const QModelIndex first = m_rows->index(0);
-        if (key == Qt::Key_Down) {
-            m_list->setCurrentIndex(first);
-            m_list->setFocus(Qt::TabFocusReason);
-        } else if (m_search->text().trimmed() == m_controller->state().query) {
+    if (watched == m_search)
+        return pickerSearchKey(key, *m_states, *m_list, [this] {
             // Only a list that answers the text typed: a search still pausing has not loaded.
-            add(m_rows->item(0));
-        }
-        return true;
-    }
+            if (m_search->text().trimmed() == m_controller->state().query)
+                add(m_rows->item(0));
+        });
     if (watched == m_list) {
         const QModelIndex current = m_list->currentIndex();
         if (!current.isValid())

@@ -137,7 +137,6 @@ private:
     void renderEmpty();
     void renderFooter();
     void refreshRows();
-    void maybeLoadMore();
     void highlight(qint64 productId);
     // Tints the highlighted row towards `to` (0 clears the highlight), at once when the user
     // asked for less motion.

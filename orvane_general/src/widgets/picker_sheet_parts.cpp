@@ -1,0 +1,125 @@
+#include "widgets/picker_sheet_parts.h"
+
+#include "app/theme_application.h"
+#include "widgets/material_icons.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QLineEdit* addPickerSearchField(QVBoxLayout* column, const QString& key, const QString& label,
+                                QWidget* parent)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* search = new QLineEdit(parent);
+    search->setObjectName(key);
+    search->setPlaceholderText(label);
+    search->setAccessibleName(label);
+    search->setClearButtonEnabled(true);
+    search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
+                      QLineEdit::LeadingPosition);
+    auto* row = new QVBoxLayout;
+    row->setContentsMargins(16, 0, 16, 8);
+    row->addWidget(search);
+    column->addLayout(row);
+    return search;
+}
+
+bool pickerSearchKey(int key, const ListStates& states, PagedListView& list,
+                     const std::function<void()>& takeFirst)
+{
+    if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (!states.showsList() || !list.model() || list.model()->rowCount() == 0)
+        return true;
+    if (key == Qt::Key_Down) {
+        list.setCurrentIndex(list.model()->index(0, 0));
+        list.setFocus(Qt::TabFocusReason);
+    } else {
+        takeFirst();
+    }
+    return true;
+}
+
+PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey,
+                                int loadMoreDistance, std::function<void(bool retry)> loadMore)
+{
+    list.setLoadMoreDistance(loadMoreDistance);
+    list.setBottomPadding(8);
+    auto* footer = new PagedListFooter([loadMore] { loadMore(true); });
+    footer->setObjectName(footerKey);
+    footer->setOnReachedEnd([loadMore] { loadMore(false); });
+    list.setFooter(footer);
+    // The view says so only when the scroll ends that near.
+    QObject::connect(&list, &PagedListView::nearEnd, footer, [loadMore] { loadMore(false); });
+    return footer;
+}
+
+int PickerRowFonts::textsHeight(bool withSubtitle) const
+{
+    return titleHeight + (withSubtitle ? 2 + subtitleHeight : 0);
+}
+
+PickerRowFonts pickerRowFonts(const OrvaneTheme& theme, TextRole subtitle)
+{
+    PickerRowFonts fonts;
+    fonts.title = theme.font(TextRole::bodyLarge);
+    fonts.subtitle = theme.font(subtitle);
+    fonts.titleHeight = QFontMetrics(fonts.title).height();
+    fonts.subtitleHeight = QFontMetrics(fonts.subtitle).height();
+    return fonts;
+}
+
+QRectF pickerRowShape(const QRect& row)
+{
+    return QRectF(row).adjusted(4, 1, -4, -1);
+}
+
+void paintPickerRowHover(QPainter* painter, const QStyleOptionViewItem& option, qreal alpha)
+{
+    if (!(option.state & (QStyle::State_MouseOver | QStyle::State_Sunken)))
+        return;
+    QPainterPath hover;
+    hover.addRoundedRect(pickerRowShape(option.rect), 12, 12);
+    painter->fillPath(hover, PagedRowDelegate::faded(currentOrvaneTheme().scheme.onSurface, alpha));
+}
+
+void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const QRect& area,
+                         const PickerRowFonts& fonts, const QString& title,
+                         const QString& subtitle)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    const Qt::Alignment leading =
+        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+    int y = area.center().y() - fonts.textsHeight(!subtitle.isEmpty()) / 2 + 1;
+    painter->setFont(fonts.title);
+    painter->setPen(s.onSurface);
+    painter->drawText(QRect(area.left(), y, area.width(), fonts.titleHeight),
+                      leading | Qt::TextSingleLine,
+                      QFontMetrics(fonts.title).elidedText(title, Qt::ElideRight, area.width()));
+    if (subtitle.isEmpty())
+        return;
+    y += fonts.titleHeight + 2;
+    painter->setFont(fonts.subtitle);
+    painter->setPen(s.onSurfaceVariant);
+    painter->drawText(
+        QRect(area.left(), y, area.width(), fonts.subtitleHeight), leading | Qt::TextSingleLine,
+        QFontMetrics(fonts.subtitle).elidedText(subtitle, Qt::ElideRight, area.width()));
+}
+
+void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+    if (!view || !view->showsFocusRing() || !(option.state & QStyle::State_HasFocus))
+        return;
+    painter->setPen(QPen(currentOrvaneTheme().scheme.primary, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(pickerRowShape(option.rect).adjusted(1, 1, -1, -1), 11, 11);
+}
+
+} // namespace orvane
