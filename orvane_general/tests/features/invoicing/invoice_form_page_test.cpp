@@ -548,6 +548,29 @@ TEST_F(InvoiceFormPageTest, TheCreditWarningFollowsTheSaleAndItsCustomer)
     EXPECT_EQ(page->creditOverrun(), std::nullopt) << "a purchase never warns";
 }
 
+TEST_F(InvoiceFormPageTest, ANewFormOpenedAsTheLastOneGoesStartsEmpty)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    Party customer;
+    customer.id = 9001;
+    customer.name = QStringLiteral("فروشگاه نمونه");
+    Product goods;
+    goods.id = 901;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral("چای");
+    form().setParty(customer);
+    form().addLine(goods, {.quantity = 2, .unitPrice = 5000});
+    // Dropped as the router drops a page, and the next new form opened in the same turn.
+    delete page;
+    page = new InvoiceFormPage(*program, std::nullopt, InvoiceType::sales, std::nullopt,
+                               window.get());
+    window->layout()->addWidget(page);
+    EXPECT_EQ(page->draft().party, std::nullopt);
+    EXPECT_TRUE(page->draft().lines.empty());
+    EXPECT_FALSE(form().isDirty());
+    EXPECT_EQ(form().invoiceId(), std::nullopt);
+}
+
 TEST_F(InvoiceFormPageTest, FailedSettingsAreShownWithARetry)
 {
     // The business's settings are read once for the money's unit before the form reads them.
