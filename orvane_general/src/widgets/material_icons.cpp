@@ -170,6 +170,12 @@ std::optional<MaterialGlyph> materialGlyph(const QString& name)
     return std::nullopt;
 }
 
+QString readingChevronName(Qt::LayoutDirection direction)
+{
+    return direction == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                        : QStringLiteral("chevron_right");
+}
+
 QIcon materialIcon(const QString& name, const QColor& color, int size)
 {
     QIcon icon;

@@ -28,4 +28,8 @@ std::optional<MaterialGlyph> materialGlyph(const QString& name);
 // unknown name gives an empty icon.
 QIcon materialIcon(const QString& name, const QColor& color, int size = 24);
 
+// The chevron that points along the reading direction, towards the end edge: "chevron_left" right
+// to left. Icons are drawn as named, never turned with the layout, so a page asks for this one.
+QString readingChevronName(Qt::LayoutDirection direction);
+
 } // namespace orvane

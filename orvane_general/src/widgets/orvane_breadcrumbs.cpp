@@ -184,9 +184,7 @@ void OrvaneBreadcrumbs::rebuild()
 
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor variant = theme.scheme.onSurfaceVariant;
-    // The chevron points along the reading direction.
-    const QString chevron = layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                                 : QStringLiteral("chevron_right");
+    const QString chevron = readingChevronName(layoutDirection());
     QLabel* current = nullptr;
     for (std::size_t i = 0; i < m_trail.size(); ++i) {
         const BreadcrumbItem& item = m_trail[i];

@@ -73,7 +73,7 @@ void CategoryBreadcrumb::rebuild()
     });
     for (size_t i = 0; i < path.size(); ++i) {
         auto* chevron = new QLabel(this);
-        chevron->setPixmap(materialIcon(QStringLiteral("chevron_right"),
+        chevron->setPixmap(materialIcon(readingChevronName(layoutDirection()),
                                         theme.scheme.onSurfaceVariant, kCrumbChevronSize)
                                .pixmap(kCrumbChevronSize));
         m_row->addWidget(chevron);
@@ -95,7 +95,7 @@ void CategoryBreadcrumb::rebuild()
 void CategoryBreadcrumb::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
         rebuild();
 }
 

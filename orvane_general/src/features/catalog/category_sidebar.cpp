@@ -118,7 +118,7 @@ void CategorySidebarItem::refreshStyle()
         m_icon->setPixmap(materialIcon(m_look.iconName, ink, kSidebarIconSize).pixmap(kSidebarIconSize));
     if (m_toggle)
         m_toggle->setIcon(materialIcon(*m_look.open ? QStringLiteral("expand_more")
-                                                    : QStringLiteral("chevron_right"),
+                                                    : readingChevronName(layoutDirection()),
                                        s.onSurfaceVariant, kSidebarIconSize));
     if (m_count) {
         QFont small = theme.font(TextRole::labelSmall);
@@ -169,7 +169,7 @@ void CategorySidebarItem::paintEvent(QPaintEvent*)
 void CategorySidebarItem::changeEvent(QEvent* event)
 {
     QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::LayoutDirectionChange)
         refreshStyle();
 }
 

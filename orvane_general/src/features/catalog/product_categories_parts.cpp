@@ -118,12 +118,8 @@ protected:
 
 QIcon readingChevron(const QColor& color, int size)
 {
-    const QPixmap right = materialIcon(QStringLiteral("chevron_right"), color, size).pixmap(size, size);
-    if (QGuiApplication::layoutDirection() != Qt::RightToLeft)
-        return QIcon(right);
-    QPixmap left = QPixmap::fromImage(right.toImage().mirrored(true, false));
-    left.setDevicePixelRatio(right.devicePixelRatio());
-    return QIcon(left);
+    return QIcon(materialIcon(readingChevronName(QGuiApplication::layoutDirection()), color, size)
+                     .pixmap(size, size));
 }
 
 QString debugName(RowAction action)

@@ -133,7 +133,7 @@ void ProductInsightsStrip::render()
     row->addWidget(more, 0, Qt::AlignTop);
     auto* chevron = new QLabel(body);
     chevron->setPixmap(
-        materialIcon(QStringLiteral("chevron_right"), theme.scheme.primary, 18).pixmap(18));
+        materialIcon(readingChevronName(layoutDirection()), theme.scheme.primary, 18).pixmap(18));
     row->addWidget(chevron, 0, Qt::AlignTop);
 
     m_card = new SoftCard(body, this);

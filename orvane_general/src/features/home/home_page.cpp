@@ -71,13 +71,6 @@ QHBoxLayout* homeRow(QWidget* owner, int spacing = 8)
     return row;
 }
 
-QString homeEndChevron(const QWidget* widget)
-{
-    // Towards the end of the reading direction.
-    return widget->layoutDirection() == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                        : QStringLiteral("chevron_right");
-}
-
 void homePush(ProviderContainer& container, const QString& location)
 {
     runDetached(container.read(routerProvider)->push(location));
@@ -91,7 +84,7 @@ SoftCard* homeShortcutTile(const QString& icon, const QString& title, std::funct
     QHBoxLayout* row = homeRow(body, 12);
     row->addWidget(homeIcon(icon, theme.scheme.primary, 24, body));
     row->addWidget(homeText(title, TextRole::titleSmall, theme.scheme.onSurface, true, body), 1);
-    row->addWidget(homeIcon(homeEndChevron(body), mutedColor(), 20, body));
+    row->addWidget(homeIcon(readingChevronName(body->layoutDirection()), mutedColor(), 20, body));
     auto* tile = new SoftCard(body);
     tile->setPadding(QMargins(16, 14, 16, 14));
     tile->setAccessibleName(title);
@@ -143,7 +136,7 @@ QWidget* TreasuryBalanceSummaryCard::build()
     headerRow->addWidget(homeText(QStringLiteral("خلاصه موجودی"), TextRole::titleMedium, light,
                                   true, header),
                          1);
-    headerRow->addWidget(homeIcon(homeEndChevron(body), grey, 20, header));
+    headerRow->addWidget(homeIcon(readingChevronName(body->layoutDirection()), grey, 20, header));
     column->addWidget(header);
 
     auto* total = new MoneyText(loaded->summary.total, body);
