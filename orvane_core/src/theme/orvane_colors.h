@@ -9,6 +9,13 @@ namespace orvane {
 
 inline constexpr QRgb kOrvaneSeedColor = 0xFF1E3A5F;
 
+// `color` at `alpha` opacity, whatever its own: the layers painted over surfaces.
+inline QColor faded(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
 struct OrvaneColorScheme
 {
     bool dark = false;

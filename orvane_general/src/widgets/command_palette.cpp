@@ -7,6 +7,7 @@
 #include "platform/ui/modal.h"
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
+#include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 
 #include <QAbstractButton>
@@ -38,12 +39,6 @@ constexpr int kIconSize = 24;
 constexpr int kHighlightRadius = 12;
 constexpr qreal kHighlightOpacity = 0.12;
 constexpr qreal kHoverOpacity = 0.08;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
 
 PaletteContext contextFrom(const UserPreferencesState& state)
 {
@@ -101,8 +96,8 @@ protected:
         if (m_highlighted || underMouse()) {
             QPainterPath shape;
             shape.addRoundedRect(QRectF(rect()), kHighlightRadius, kHighlightRadius);
-            painter.fillPath(shape, m_highlighted ? withAlpha(scheme.primary, kHighlightOpacity)
-                                                  : withAlpha(scheme.onSurface, kHoverOpacity));
+            painter.fillPath(shape, m_highlighted ? faded(scheme.primary, kHighlightOpacity)
+                                                  : faded(scheme.onSurface, kHoverOpacity));
         }
         const Qt::LayoutDirection direction = layoutDirection();
         const auto visual = [this, direction](const QRect& logical) {

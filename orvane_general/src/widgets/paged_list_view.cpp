@@ -1,5 +1,6 @@
 #include "widgets/paged_list_view.h"
 
+#include "theme/orvane_colors.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QEvent>
@@ -10,6 +11,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -361,8 +363,7 @@ QRect PagedRowDelegate::boxFromEnd(const QRect& area, Qt::LayoutDirection direct
 
 QColor PagedRowDelegate::faded(QColor color, qreal alpha)
 {
-    color.setAlphaF(float(alpha));
-    return color;
+    return orvane::faded(std::move(color), alpha);
 }
 
 } // namespace orvane

@@ -54,7 +54,7 @@ public:
                               int width, int top, int height);
     static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
                             int width, int top, int height);
-    // `color` at `alpha` opacity.
+    // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
 };
 

@@ -1,6 +1,7 @@
 #include "widgets/soft_card.h"
 
 #include "app/theme_application.h"
+#include "theme/orvane_colors.h"
 
 #include <QEvent>
 #include <QGraphicsEffect>
@@ -24,12 +25,6 @@ namespace {
 constexpr int kRippleMs = 200;
 constexpr qreal kHoverOpacity = 0.08;
 constexpr qreal kPressOpacity = 0.12;
-
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 // Blurs the alpha of a premultiplied image in place: three box passes each way, close to a
 // Gaussian of the given radius.
@@ -249,7 +244,7 @@ void SoftCard::paintEvent(QPaintEvent*)
     const QColor layer = theme.scheme.onSurface;
     painter.setClipPath(shape);
     if (m_hovered || hasFocus())
-        painter.fillPath(shape, withAlpha(layer, kHoverOpacity));
+        painter.fillPath(shape, faded(layer, kHoverOpacity));
     if (m_rippleProgress > 0 || m_pressed) {
         // The ripple grows from the press point until it covers the farthest corner.
         const QRectF r = rect();
@@ -260,7 +255,7 @@ void SoftCard::paintEvent(QPaintEvent*)
         const qreal progress = m_rippleProgress > 0 ? m_rippleProgress : 1;
         const qreal fade = m_pressed ? 1.0 : 1.0 - progress;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(layer, kPressOpacity * fade));
+        painter.setBrush(faded(layer, kPressOpacity * fade));
         painter.drawEllipse(m_rippleCenter, reach * progress, reach * progress);
     }
 }

@@ -1,6 +1,7 @@
 #include "features/catalog/catalog_chip.h"
 
 #include "app/theme_application.h"
+#include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 
 #include <QEvent>
@@ -14,12 +15,6 @@ namespace {
 constexpr int kChipIconSize = 18;
 constexpr int kChipPadding = 12;
 constexpr int kChipIconGap = 6;
-
-QColor chipFaded(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 } // namespace
 
@@ -64,14 +59,14 @@ void CatalogChip::paintEvent(QPaintEvent*)
     QColor fill = m_selected ? s.secondaryContainer : QColor(Qt::transparent);
     if (m_hovered || isDown())
         fill = m_selected ? overlayColor(fill, s.onSecondaryContainer, 0.08)
-                          : chipFaded(s.onSurfaceVariant, 0.08);
+                          : faded(s.onSurfaceVariant, 0.08);
     painter.fillPath(pill, fill);
     if (!m_selected) {
         painter.setPen(QPen(s.outlineVariant, 1));
         painter.drawPath(pill);
     }
 
-    const QColor ink = !isEnabled()  ? chipFaded(s.onSurface, 0.38)
+    const QColor ink = !isEnabled()  ? faded(s.onSurface, 0.38)
                        : m_selected ? s.onSecondaryContainer
                                     : s.onSurfaceVariant;
     // Icon at the start edge, then the text, laid out in the widget's direction.

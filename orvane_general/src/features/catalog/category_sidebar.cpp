@@ -1,6 +1,7 @@
 #include "features/catalog/category_sidebar.h"
 
 #include "app/theme_application.h"
+#include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 
 #include <QAction>
@@ -21,12 +22,6 @@ namespace {
 
 constexpr int kSidebarAccentWidth = 3;
 constexpr int kSidebarIconSize = 20;
-
-QColor sidebarFaded(QColor color, qreal alpha)
-{
-    color.setAlphaF(alpha);
-    return color;
-}
 
 bool isStrongEntry(const CategorySidebarItem::Look& look)
 {
@@ -147,9 +142,9 @@ void CategorySidebarItem::paintEvent(QPaintEvent*)
     if (m_look.selected)
         painter.fillPath(shape, s.secondaryContainer);
     else if (m_look.onPath)
-        painter.fillPath(shape, sidebarFaded(s.primary, 0.06));
+        painter.fillPath(shape, faded(s.primary, 0.06));
     if (m_hovered || isDown())
-        painter.fillPath(shape, sidebarFaded(s.onSurface, 0.06));
+        painter.fillPath(shape, faded(s.onSurface, 0.06));
     if (m_look.selected) {
         // The short accent bar at the start edge.
         const qreal barHeight = box.height() * 0.5;
