@@ -3,15 +3,14 @@
 // The home card of remote card payments whose outcome the server did not settle: each with its
 // invoice and the two ways of putting it to rest. Shows nothing while there are none.
 
+#include "features/treasury/unresolved_payment_frame.h"
 #include "platform/providers/providers.h"
 
 #include <QWidget>
 
-class QVBoxLayout;
-
 namespace orvane {
 
-class PosRemoteUnresolvedCard : public QWidget
+class PosRemoteUnresolvedCard : public UnresolvedPaymentFrame
 {
     Q_OBJECT
 
@@ -26,16 +25,11 @@ public:
 
     explicit PosRemoteUnresolvedCard(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void render();
+    void render() override;
 
     ProviderContainer& m_container;
     Subscription m_subscription;
-    QVBoxLayout* m_layout;
-    QWidget* m_card = nullptr;
 };
 
 // Puts a request to rest without asking; whatever the answer, the list is read again.

@@ -1,7 +1,6 @@
 #include "features/treasury/pos_unresolved_card.h"
 
 #include "app/theme_application.h"
-#include "features/home/home_card_parts.h"
 #include "formatting/jalali_format.h"
 #include "formatting/money_format.h"
 #include "platform/router/router.h"
@@ -12,7 +11,6 @@
 #include "providers/pos_terminal_providers.h"
 #include "router/router_provider.h"
 #include "widgets/money_formatter_scope.h"
-#include "widgets/soft_card.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -111,9 +109,8 @@ QString PosUnresolvedCard::lineOf(const PendingPosPayment& payment, const MoneyF
 }
 
 PosUnresolvedCard::PosUnresolvedCard(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+    : UnresolvedPaymentFrame(kKey, parent), m_container(container)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
     m_subscription = m_container.listen(
         unresolvedPosPaymentsProvider,
         [this](const auto&, const std::vector<PendingPosPayment>&) { render(); });
@@ -122,51 +119,24 @@ PosUnresolvedCard::PosUnresolvedCard(ProviderContainer& container, QWidget* pare
 
 void PosUnresolvedCard::render()
 {
-    if (m_card) {
-        m_card->hide();
-        // Later: the change may come from a press inside the old card.
-        m_card->deleteLater();
-        m_card = nullptr;
-    }
+    dropCard();
     const std::vector<PendingPosPayment> payments = m_container.read(unresolvedPosPaymentsProvider);
     if (payments.empty()) {
         hide();
         return;
     }
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const QColor ink = theme.scheme.onErrorContainer;
     const MoneyFormatter money = MoneyFormatterScope::of(this);
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(homeIcon(QStringLiteral("error_outline"), theme.scheme.error, 24, body), 0,
-                   Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
-    auto* title =
-        homeText(QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست"),
-                 TextRole::titleSmall, ink, true, body);
-    title->setWordWrap(true);
-    column->addWidget(title);
-    auto* text = homeText(QStringLiteral("برنامه وسط پرداخت بسته شد. اگر از کارت کم شده، رسید "
+    Card card = beginCard(QStringLiteral("برنامه وسط پرداخت بسته شد. اگر از کارت کم شده، رسید "
                                          "چاپ‌شده‌ی سپ و پیامک بانک را دارید؛ در این صورت "
                                          "دریافت "
-                                         "را روی فاکتور دستی ثبت کنید."),
-                          TextRole::bodySmall, ink, false, body);
-    text->setWordWrap(true);
-    column->addWidget(text);
+                                         "را روی فاکتور دستی ثبت کنید."));
     ProviderContainer* container = &m_container;
     for (const PendingPosPayment& payment : payments) {
-        column->addWidget(homeText(lineOf(payment, money), TextRole::bodyMedium, ink, true, body));
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(4);
+        QHBoxLayout* actions = addPayment(card, lineOf(payment, money));
         actions->addStretch(1);
         const QString resNum = payment.resNum;
         const auto forgetButton = [&](const QString& label, const QString& key, bool notCharged) {
-            auto* button = new QPushButton(label, body);
-            button->setObjectName(key);
-            button->setProperty("orvaneVariant", QStringLiteral("text"));
+            QPushButton* button = textButton(label, key, card);
             connect(button, &QPushButton::clicked, button, [this, container, resNum, notCharged] {
                 runDetached(forgetPosPayment(this, *container, resNum, notCharged));
             });
@@ -174,32 +144,15 @@ void PosUnresolvedCard::render()
         };
         forgetButton(QStringLiteral("از کارت کم نشد"), discardKey(resNum), true);
         forgetButton(QStringLiteral("دریافت را ثبت کردم"), recordedKey(resNum), false);
-        auto* open = new QPushButton(QStringLiteral("باز کردن فاکتور"), body);
+        auto* open = new QPushButton(QStringLiteral("باز کردن فاکتور"), card.body);
         open->setObjectName(openKey(resNum));
         const QString invoice = QStringLiteral("/invoices/%1").arg(payment.invoiceId);
         connect(open, &QPushButton::clicked, open, [container, invoice] {
             runDetached(container->read(routerProvider)->push(invoice));
         });
         actions->addWidget(open);
-        column->addLayout(actions);
     }
-    row->addLayout(column, 1);
-    auto* card = new SoftCard(body, this);
-    card->setObjectName(kKey);
-    card->setColor(theme.scheme.errorContainer);
-    card->setPadding(QMargins(16, 12, 16, 12));
-    m_card = card;
-    m_layout->addWidget(card);
-    // A child made while this box is already on screen stays hidden until it is shown itself.
-    card->show();
-    show();
-}
-
-void PosUnresolvedCard::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_card)
-        render();
-    QWidget::changeEvent(event);
+    showCard(card);
 }
 
 } // namespace orvane

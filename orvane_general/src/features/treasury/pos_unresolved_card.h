@@ -4,19 +4,18 @@
 // its amount and time, its invoice, and the two ways of forgetting it. Shows nothing while
 // there are none (always, outside terminal mode).
 
+#include "features/treasury/unresolved_payment_frame.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
-
-class QVBoxLayout;
 
 namespace orvane {
 
 struct PendingPosPayment;
 class MoneyFormatter;
 
-class PosUnresolvedCard : public QWidget
+class PosUnresolvedCard : public UnresolvedPaymentFrame
 {
     Q_OBJECT
 
@@ -42,16 +41,11 @@ public:
 
     explicit PosUnresolvedCard(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void render();
+    void render() override;
 
     ProviderContainer& m_container;
     Subscription m_subscription;
-    QVBoxLayout* m_layout;
-    QWidget* m_card = nullptr;
 };
 
 // Asks whether to forget the payment (`notCharged`: the card was not charged; otherwise the
