@@ -2,6 +2,7 @@
 
 #include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/row_painting.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -114,12 +115,7 @@ void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const
 
 void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option)
 {
-    const auto* view = qobject_cast<const PagedListView*>(option.widget);
-    if (!view || !view->showsFocusRing() || !(option.state & QStyle::State_HasFocus))
-        return;
-    painter->setPen(QPen(currentOrvaneTheme().scheme.primary, 2));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRoundedRect(pickerRowShape(option.rect).adjusted(1, 1, -1, -1), 11, 11);
+    paintRowFocusRing(painter, option, pickerRowShape(option.rect), 12);
 }
 
 } // namespace orvane

@@ -3,8 +3,8 @@
 #include "app/theme_application.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_badge.h"
-#include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_painting.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -144,15 +144,6 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
     return cached;
 }
 
-QPixmap ProductRowDelegate::icon(const QString& name, const QColor& color) const
-{
-    const QString key = name + u'|' + color.name(QColor::HexArgb);
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.cend())
-        found = m_icons.insert(key, materialIcon(name, color, kRowIconSize).pixmap(kRowIconSize));
-    return *found;
-}
-
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
@@ -229,7 +220,6 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Product& product = m_rows.item(index.row());
     const ProductRowLayout layout = productRowLayout(option, index);
     const Qt::LayoutDirection direction = option.direction;
-    const auto* view = qobject_cast<const PagedListView*>(option.widget);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -243,17 +233,9 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QColor ink = theme.scheme.onSurfaceVariant;
     for (const auto& [name, rect, iconName] :
          {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
-          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}}) {
-        if (view && QModelIndex(view->hoveredButtonRow()) == index && view->hoveredButton() == name) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(PagedRowDelegate::faded(theme.scheme.onSurface, 0.08));
-            painter->drawEllipse(QRectF(rect).adjusted(2, 2, -2, -2));
-        }
-        const QPixmap glyph = icon(iconName, ink);
-        const QRect at(rect.center().x() - kRowIconSize / 2 + 1,
-                       rect.center().y() - kRowIconSize / 2 + 1, kRowIconSize, kRowIconSize);
-        painter->drawPixmap(at, glyph);
-    }
+          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
+        paintRowButton(painter, option, index, name, rect,
+                       m_icons.get(iconName, ink, kRowIconSize), kRowIconSize);
 
     // The price and the stock badge, at the end edge beside the buttons.
     const int figuresEnd = 2 * kRowButtonSize + 4 + 8;
@@ -289,12 +271,8 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         y += m.priceHeight + kRowFigureGap;
         const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd, badgeWidth, y,
                                    m.badgeHeight);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, PagedRowDelegate::faded(badge->color, 0.12));
-        painter->setPen(badge->color);
-        painter->setFont(m.badge);
-        painter->drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, badge->text);
+        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
+                  m.badge, badge->text);
     }
 
     // The name and the subtitle from the start edge, cut short before the figures.
@@ -323,22 +301,12 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QFontMetrics pillMetrics(m.pill);
         const int width = pillMetrics.horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
         const QRect pill = PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, theme.scheme.surfaceContainerHighest);
-        painter->setPen(ink);
-        painter->setFont(m.pill);
-        painter->drawText(pill, Qt::AlignCenter | Qt::TextSingleLine, inactivePillText());
+        paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
+                  inactivePillText());
     }
 
     // The keyboard's place in the list.
-    if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
-        QPen ring(theme.scheme.primary, 2);
-        painter->setPen(ring);
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(layout.card).adjusted(1, 1, -1, -1), radius - 1,
-                                 radius - 1);
-    }
+    paintRowFocusRing(painter, option, QRectF(layout.card), radius);
     painter->restore();
 }
 

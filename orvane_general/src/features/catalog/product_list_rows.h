@@ -6,9 +6,8 @@
 
 #include "catalog/models/product.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
 
-#include <QHash>
-#include <QPixmap>
 
 namespace orvane {
 
@@ -47,10 +46,9 @@ public:
 private:
     struct Metrics;
     const Metrics& metrics() const;
-    QPixmap icon(const QString& name, const QColor& color) const;
 
     const ProductRowsModel& m_rows;
-    mutable QHash<QString, QPixmap> m_icons;
+    RowIcons m_icons;
 };
 
 } // namespace orvane

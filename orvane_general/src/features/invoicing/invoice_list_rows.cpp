@@ -6,8 +6,8 @@
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
-#include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_painting.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
@@ -180,15 +180,6 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     return cached;
 }
 
-QPixmap InvoiceRowDelegate::icon(const QString& name, const QColor& color, int size) const
-{
-    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size);
-    auto found = m_icons.constFind(key);
-    if (found == m_icons.cend())
-        found = m_icons.insert(key, materialIcon(name, color, size).pixmap(size));
-    return *found;
-}
-
 namespace {
 
 struct InvoiceRowGeometry
@@ -303,7 +294,6 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     const InvoiceRowGeometry g =
         invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
-    const auto* view = qobject_cast<const PagedListView*>(option.widget);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -317,16 +307,9 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     const QColor ink = theme.scheme.onSurfaceVariant;
     if (!g.menu.isEmpty()) {
-        if (view && QModelIndex(view->hoveredButtonRow()) == index &&
-            view->hoveredButton() == kMenuButton) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(PagedRowDelegate::faded(theme.scheme.onSurface, 0.08));
-            painter->drawEllipse(QRectF(g.menu).adjusted(2, 2, -2, -2));
-        }
         constexpr int glyph = 22;
-        painter->drawPixmap(QRect(g.menu.center().x() - glyph / 2 + 1,
-                                  g.menu.center().y() - glyph / 2 + 1, glyph, glyph),
-                            icon(QStringLiteral("more_vert"), ink, glyph));
+        paintRowButton(painter, option, index, kMenuButton, g.menu,
+                       m_icons.get(QStringLiteral("more_vert"), ink, glyph), glyph);
     }
 
     // The total at the end edge: the amount, then its unit, smaller and fainter.
@@ -377,9 +360,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         const QRect box = flow.boxes[i];
         const QRect pill =
             PagedRowDelegate::boxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(pill), pill.height() / 2.0, pill.height() / 2.0);
-        painter->fillPath(shape, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
+        paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
         QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
         const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
                                             2 * kInvoiceBadgePadX +
@@ -387,7 +368,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (!badge.icon.isEmpty()) {
             const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
                                           pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
-            painter->drawPixmap(glyph, icon(badge.icon, badge.color, kInvoiceBadgeIcon));
+            painter->drawPixmap(glyph, m_icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
             text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
                            text.top(), text.height());
         }
@@ -397,11 +378,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
     }
 
-    if (view && view->showsFocusRing() && (option.state & QStyle::State_HasFocus)) {
-        painter->setPen(QPen(theme.scheme.primary, 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(g.card).adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
+    paintRowFocusRing(painter, option, QRectF(g.card), radius);
     painter->restore();
 }
 

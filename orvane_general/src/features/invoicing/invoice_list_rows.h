@@ -9,10 +9,10 @@
 #include "invoicing/models/invoice.h"
 #include "theme/orvane_theme.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
 
 #include <QColor>
 #include <QHash>
-#include <QPixmap>
 
 namespace orvane {
 
@@ -74,7 +74,6 @@ public:
 private:
     struct Metrics;
     const Metrics& metrics() const;
-    QPixmap icon(const QString& name, const QColor& color, int size) const;
 
     // A row's height as last measured, with what it was measured for.
     struct MeasuredHeight
@@ -94,7 +93,7 @@ private:
     };
 
     const InvoiceRowsModel& m_rows;
-    mutable QHash<QString, QPixmap> m_icons;
+    RowIcons m_icons;
     mutable QHash<qint64, MeasuredHeight> m_heights;
 };
 

@@ -1,0 +1,65 @@
+#include "widgets/row_painting.h"
+
+#include "app/theme_application.h"
+#include "theme/orvane_colors.h"
+#include "widgets/material_icons.h"
+#include "widgets/paged_list_view.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyle>
+
+namespace orvane {
+
+QPixmap RowIcons::get(const QString& name, const QColor& color, int size) const
+{
+    const QString key = name + u'|' + color.name(QColor::HexArgb) + u'|' + QString::number(size);
+    auto found = m_made.constFind(key);
+    if (found == m_made.cend())
+        found = m_made.insert(key, materialIcon(name, color, size).pixmap(size));
+    return *found;
+}
+
+void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index, const QString& name, const QRect& rect,
+                    const QPixmap& icon, int iconSize)
+{
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+    if (view && QModelIndex(view->hoveredButtonRow()) == index && view->hoveredButton() == name) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(faded(currentOrvaneTheme().scheme.onSurface, 0.08));
+        painter->drawEllipse(QRectF(rect).adjusted(2, 2, -2, -2));
+    }
+    painter->drawPixmap(QRect(rect.center().x() - iconSize / 2 + 1,
+                              rect.center().y() - iconSize / 2 + 1, iconSize, iconSize),
+                        icon);
+}
+
+void paintPillShape(QPainter* painter, const QRect& rect, const QColor& fill)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
+    painter->fillPath(shape, fill);
+}
+
+void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const QColor& ink,
+               const QFont& font, const QString& text)
+{
+    paintPillShape(painter, rect, fill);
+    painter->setPen(ink);
+    painter->setFont(font);
+    painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+void paintRowFocusRing(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& card,
+                       qreal radius)
+{
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+    if (!view || !view->showsFocusRing() || !(option.state & QStyle::State_HasFocus))
+        return;
+    painter->setPen(QPen(currentOrvaneTheme().scheme.primary, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+}
+
+} // namespace orvane

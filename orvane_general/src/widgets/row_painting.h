@@ -1,0 +1,45 @@
+#pragma once
+
+// What the painted list rows share: their round buttons with the hover layer, their pills, the
+// ring on the keyboard's row, and their icons made once.
+
+#include <QColor>
+#include <QHash>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QStyleOptionViewItem>
+
+class QFont;
+class QPainter;
+
+namespace orvane {
+
+// Material icons as pixmaps, made once per name, colour and size: rows paint them every frame.
+class RowIcons
+{
+public:
+    QPixmap get(const QString& name, const QColor& color, int size) const;
+
+private:
+    mutable QHash<QString, QPixmap> m_made;
+};
+
+// A round button of the row at `rect`: the hover layer while the pointer is on the button called
+// `name` of this row, and `icon` (`iconSize` square) in the middle.
+void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index, const QString& name, const QRect& rect,
+                    const QPixmap& icon, int iconSize);
+
+// A pill: `rect` rounded at half its height and filled.
+void paintPillShape(QPainter* painter, const QRect& rect, const QColor& fill);
+// A pill with `text` in the middle.
+void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const QColor& ink,
+               const QFont& font, const QString& text);
+
+// The ring on the keyboard's row, one pixel inside the row's `card` with corners of `radius`;
+// only while the focus came by the keyboard.
+void paintRowFocusRing(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& card,
+                       qreal radius);
+
+} // namespace orvane
