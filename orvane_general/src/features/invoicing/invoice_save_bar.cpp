@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_save_bar.h"
 
 #include "features/catalog/catalog_question.h"
+#include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_controller.h"
@@ -28,22 +29,6 @@
 
 namespace orvane {
 namespace {
-
-Subscription listenToSaveBarForm(ProviderContainer& container, InvoiceType type,
-                                 std::optional<qint64> key, std::function<void()> changed)
-{
-    const auto callback = [changed = std::move(changed)](const auto&, const auto&) { changed(); };
-    switch (type) {
-    case InvoiceType::purchase:
-        return container.listen(purchaseFormControllerProvider(key), callback);
-    case InvoiceType::purchaseReturn:
-        return container.listen(purchaseReturnFormControllerProvider(key), callback);
-    case InvoiceType::salesReturn:
-        return container.listen(salesReturnFormControllerProvider(key), callback);
-    default:
-        return container.listen(invoiceFormControllerProvider(key), callback);
-    }
-}
 
 QPushButton* saveBarButton(const QString& text, const QString& key, const QString& variant,
                            QWidget* parent)
@@ -144,7 +129,7 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
         m_guard->setStateSource([this] { return controller().isDirty(); },
                                 [this] { return controller().state().submitting || m_busy; });
     }
-    m_form = listenToSaveBarForm(m_container, m_type, m_formKey, [this] { render(); });
+    m_form = listenToInvoiceFormOfType(m_container, m_type, m_formKey, [this] { render(); });
     render();
 }
 
@@ -152,16 +137,7 @@ InvoiceSaveBar::~InvoiceSaveBar() = default;
 
 InvoiceFormController& InvoiceSaveBar::controller() const
 {
-    switch (m_type) {
-    case InvoiceType::purchase:
-        return m_container.read(purchaseFormControllerProvider(m_formKey).notifier());
-    case InvoiceType::purchaseReturn:
-        return m_container.read(purchaseReturnFormControllerProvider(m_formKey).notifier());
-    case InvoiceType::salesReturn:
-        return m_container.read(salesReturnFormControllerProvider(m_formKey).notifier());
-    default:
-        return m_container.read(invoiceFormControllerProvider(m_formKey).notifier());
-    }
+    return invoiceFormOfType(m_container, m_type, m_formKey);
 }
 
 void InvoiceSaveBar::render()

@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/catalog/catalog_chip.h"
+#include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
@@ -110,22 +111,6 @@ QLabel* termsHintLabel(QWidget* parent)
     return hint;
 }
 
-Subscription listenToTermsForm(ProviderContainer& container, InvoiceType type,
-                               std::optional<qint64> key, std::function<void()> changed)
-{
-    const auto callback = [changed = std::move(changed)](const auto&, const auto&) { changed(); };
-    switch (type) {
-    case InvoiceType::purchase:
-        return container.listen(purchaseFormControllerProvider(key), callback);
-    case InvoiceType::purchaseReturn:
-        return container.listen(purchaseReturnFormControllerProvider(key), callback);
-    case InvoiceType::salesReturn:
-        return container.listen(salesReturnFormControllerProvider(key), callback);
-    default:
-        return container.listen(invoiceFormControllerProvider(key), callback);
-    }
-}
-
 } // namespace
 
 QString InvoiceSettlementTerms::dueChipKey(int days)
@@ -145,7 +130,7 @@ InvoiceSettlementTerms::InvoiceSettlementTerms(ProviderContainer& container, Inv
 {
     setObjectName(kSectionKey);
     build();
-    m_form = listenToTermsForm(m_container, m_type, m_formKey, [this] { render(); });
+    m_form = listenToInvoiceFormOfType(m_container, m_type, m_formKey, [this] { render(); });
     m_accountList = m_container.listen(
         treasuryAccountListControllerProvider,
         [this](const auto&, const TreasuryAccountList& list) {
@@ -160,16 +145,7 @@ InvoiceSettlementTerms::~InvoiceSettlementTerms() = default;
 
 InvoiceFormController& InvoiceSettlementTerms::controller() const
 {
-    switch (m_type) {
-    case InvoiceType::purchase:
-        return m_container.read(purchaseFormControllerProvider(m_formKey).notifier());
-    case InvoiceType::purchaseReturn:
-        return m_container.read(purchaseReturnFormControllerProvider(m_formKey).notifier());
-    case InvoiceType::salesReturn:
-        return m_container.read(salesReturnFormControllerProvider(m_formKey).notifier());
-    default:
-        return m_container.read(invoiceFormControllerProvider(m_formKey).notifier());
-    }
+    return invoiceFormOfType(m_container, m_type, m_formKey);
 }
 
 void InvoiceSettlementTerms::setTermsOpen(std::function<bool()> open)
