@@ -1,5 +1,6 @@
 #include "parties/party_picker_controller.h"
 #include "providers/party_picker_providers.h"
+#include "pickers/picker_paging_cases.h"
 #include "support/scripted_general_api.h"
 
 #include <QUrlQuery>
@@ -107,7 +108,21 @@ protected:
                    {3, "both", "Cyrus", true, 0},       {4, "customer", "Dara", true, 900},
                    {5, "supplier", "Elham", true, -20}};
     }
+
+    // For the paging cases all pickers share.
+    static constexpr const char* kListRequest = "GET /api/parties";
+    void servePages() { serveFive(); }
+    void openPicker() { open(); }
+    void startHeld()
+    {
+        picker = std::make_unique<PartyPickerController>(container->read(partyPageSourceProvider),
+                                                         clock, 400ms, false);
+        picker->open();
+    }
+    void dropPicker() { picker.reset(); }
 };
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Parties, PickerPaging, PartyPickerControllerTest);
 
 TEST_F(PartyPickerControllerTest, WithoutRecentPartiesOpensOnAllWithoutTheRecentChip)
 {
@@ -205,30 +220,6 @@ TEST_F(PartyPickerControllerTest, OnlyActivePartiesOfTheWantedKindAreListed)
     }
 }
 
-TEST_F(PartyPickerControllerTest, AFailedFurtherPageKeepsTheRowsAndWaitsForARetry)
-{
-    serveFive();
-    open();
-    fail("GET /api/parties page=2", TestResponse(500, R"({"message":"سرور در دسترس نیست."})"));
-    picker->loadMore();
-    settle();
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2}));
-    EXPECT_TRUE(picker->state().hasMore);
-    EXPECT_TRUE(picker->state().loadMoreFailed);
-    EXPECT_FALSE(picker->state().error);
-
-    // Scrolling on does not ask again; the retry does.
-    picker->loadMore();
-    settle();
-    EXPECT_EQ(seen("GET /api/parties page=2"), 1);
-    succeed("GET /api/parties page=2");
-    picker->loadMore(true);
-    settle();
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4}));
-    EXPECT_FALSE(picker->state().loadMoreFailed);
-    EXPECT_TRUE(picker->state().hasMore);
-}
-
 TEST_F(PartyPickerControllerTest, ASearchDuringAFurtherPageShowsOnlyTheSearch)
 {
     serveFive();
@@ -254,38 +245,6 @@ TEST_F(PartyPickerControllerTest, ASearchDuringAFurtherPageShowsOnlyTheSearch)
     settle();
     EXPECT_EQ(ids(), (std::vector<qint64>{2, 4, 5}));
     EXPECT_FALSE(picker->state().hasMore);
-}
-
-TEST_F(PartyPickerControllerTest, AFailedFirstPageShowsItsMessageUntilARetry)
-{
-    serveFive();
-    fail("GET /api/parties page=1", TestResponse(500, R"({"message":"سرویس موقتاً در دسترس نیست."})"));
-    open();
-    ASSERT_TRUE(picker->state().error);
-    EXPECT_EQ(*picker->state().error, QStringLiteral("سرویس موقتاً در دسترس نیست."));
-    EXPECT_TRUE(picker->state().items.empty());
-    succeed("GET /api/parties page=1");
-    picker->reload();
-    settle();
-    EXPECT_FALSE(picker->state().error);
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2}));
-}
-
-TEST_F(PartyPickerControllerTest, AnswersAfterTheControllerIsGoneAreDropped)
-{
-    serveFive();
-    gate->holds = [](const HttpRequest&) { return true; };
-    picker = std::make_unique<PartyPickerController>(container->read(partyPageSourceProvider),
-                                                     clock, 400ms, false);
-    picker->open();
-    awaitHeld(1);
-    picker.reset();
-    gate->openAll();
-    gate->holds = [](const HttpRequest&) { return false; };
-    // Nothing resumes into the freed controller (a sanitizer run would catch it), and no
-    // first page is asked for on its behalf.
-    EXPECT_FALSE(testing::driveUntil([] { return false; }, 50));
-    EXPECT_EQ(listQueries().size(), 1u);
 }
 
 } // namespace

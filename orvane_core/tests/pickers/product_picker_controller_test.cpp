@@ -1,4 +1,5 @@
 #include "invoicing/product_picker_controller.h"
+#include "pickers/picker_paging_cases.h"
 #include "providers/product_picker_providers.h"
 #include "support/scripted_general_api.h"
 
@@ -134,7 +135,24 @@ protected:
                     {4, "Milk", 2, withFrequent},
                     {5, "Almond", 3}};
     }
+
+    // For the paging cases all pickers share.
+    static constexpr const char* kListRequest = "GET /api/products";
+    void servePages() { serveFive(false); }
+    void openPicker() { open(); }
+    void startHeld()
+    {
+        make();
+        picker->open(std::nullopt);
+    }
+    void dropPicker()
+    {
+        picker.reset();
+        reported.reset();
+    }
 };
+
+INSTANTIATE_TYPED_TEST_SUITE_P(Products, PickerPaging, ProductPickerControllerTest);
 
 const std::string kAllPage1 = "is_active=true&page=1";
 
@@ -362,73 +380,6 @@ TEST_F(ProductPickerControllerTest, APageOfAViewLeftWhileItLoadedIsNeverShown)
     EXPECT_EQ(picker->state().categoryId, std::nullopt);
 }
 
-TEST_F(ProductPickerControllerTest, PagingStopsAtTheLastPageAndAFailedPageWaitsForARetry)
-{
-    serveFive(false);
-    open();
-    EXPECT_TRUE(picker->state().hasMore);
-    fail("GET /api/products page=2", TestResponse(500, R"({"message":"سرور در دسترس نیست."})"));
-    picker->loadMore();
-    settle();
-    // The failure is not the end of the catalog: the rows stay and more is still to load.
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2}));
-    EXPECT_TRUE(picker->state().hasMore);
-    EXPECT_TRUE(picker->state().loadMoreFailed);
-    EXPECT_FALSE(picker->state().error);
-
-    // Scrolling on does not ask again; the retry does.
-    picker->loadMore();
-    settle();
-    EXPECT_EQ(seen("GET /api/products page=2"), 1);
-    succeed("GET /api/products page=2");
-    picker->loadMore(true);
-    settle();
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4}));
-    EXPECT_FALSE(picker->state().loadMoreFailed);
-
-    picker->loadMore();
-    settle();
-    EXPECT_EQ(ids(), (std::vector<qint64>{1, 2, 3, 4, 5}));
-    EXPECT_FALSE(picker->state().hasMore);
-    const size_t asked = listQueries().size();
-    picker->loadMore();
-    picker->loadMore(true);
-    settle();
-    EXPECT_EQ(listQueries().size(), asked);
-    EXPECT_EQ(picker->state().page, 3);
-}
-
-TEST_F(ProductPickerControllerTest, AFailedFirstPageShowsItsMessageUntilARetry)
-{
-    serveFive(false);
-    open();
-    struct Case
-    {
-        const char* name;
-        TestResponse answer;
-        QString message;
-    };
-    const Case cases[] = {
-        {"catalog error", TestResponse(500, R"({"message":"سرویس موقتاً در دسترس نیست."})"),
-         QStringLiteral("سرویس موقتاً در دسترس نیست.")},
-        {"malformed answer", TestResponse(200, R"({"data":"none"})"),
-         ProductPickerController::kUnexpectedText},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fail("GET /api/products page=1", c.answer);
-        picker->reload();
-        settle();
-        ASSERT_TRUE(picker->state().error);
-        EXPECT_EQ(*picker->state().error, c.message);
-        succeed("GET /api/products page=1");
-        picker->reload();
-        settle();
-        EXPECT_FALSE(picker->state().error);
-        EXPECT_EQ(ids(), (std::vector<qint64>{1, 2}));
-    }
-}
-
 TEST_F(ProductPickerControllerTest, AProductMadeFromThePickerComesFirstOnce)
 {
     serveFive(false);
@@ -441,23 +392,6 @@ TEST_F(ProductPickerControllerTest, AProductMadeFromThePickerComesFirstOnce)
     made.id = 8;
     picker->putFirst(made);
     EXPECT_EQ(ids(), (std::vector<qint64>{8, 2, 1}));
-}
-
-TEST_F(ProductPickerControllerTest, AnswersAfterTheControllerIsGoneAreDropped)
-{
-    serveFive();
-    gate->holds = [](const HttpRequest&) { return true; };
-    make();
-    picker->open(std::nullopt);
-    awaitHeld(1);
-    picker.reset();
-    reported.reset();
-    gate->openAll();
-    gate->holds = [](const HttpRequest&) { return false; };
-    // Nothing resumes into the freed controller (a sanitizer run would catch it), and no
-    // first page is asked for on its behalf.
-    EXPECT_FALSE(testing::driveUntil([] { return false; }, 50));
-    EXPECT_EQ(listQueries().size(), 1u);
 }
 
 // ---- Texts ----
