@@ -21,6 +21,7 @@
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "features/invoicing/invoice_totals_footer.h"
+#include "features/invoicing/invoice_original_section.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "formatting/jalali_format.h"
 #include "parties/party_repository.h"
@@ -1074,6 +1075,109 @@ TEST_F(InvoiceRoadTest, APurchaseCarriesFreightMadeInTheSideCostPicker)
     EXPECT_TRUE(stored.lines[1].isSideCost);
     EXPECT_EQ(stored.lines[1].productId, freight.product.id);
     EXPECT_EQ(stored.lines[1].unitPrice, carriage);
+}
+
+// A sales return from the list: the original asked for before the customer, then picked from the
+// customer's issued sales, then changed for another; each time the lines are what the original
+// still has to return, and no line may carry more.
+TEST_F(InvoiceRoadTest, AReturnPicksItsOriginalChangesItAndKeepsToItsCaps)
+{
+    signInToTheMarket();
+    const Party customer = newParty(QStringLiteral("کافه بازگشت"), PartyType::customer);
+    const std::map<qint64, Product> stocked = goodsInStock(10);
+    ASSERT_GE(stocked.size(), 3u);
+    auto goods = stocked.begin();
+    const Product first = (goods++)->second;
+    const Product second = (goods++)->second;
+    const Product third = goods->second;
+    const auto issueSale = [&](std::vector<std::pair<Product, double>> lines,
+                               InvoiceType type = InvoiceType::sales,
+                               std::optional<qint64> original = std::nullopt) {
+        std::vector<InvoiceLineInput> inputs;
+        for (const auto& [product, quantity] : lines)
+            inputs.push_back(InvoiceLineInput{
+                .productId = product.id, .quantity = quantity, .unitPrice = product.salePrice});
+        InvoiceCreateOptions options;
+        options.type = type;
+        options.originalInvoiceId = original;
+        const Invoice made = testing::syncAwait(repository().createInvoice(
+            customer.id, QDate::currentDate(), std::nullopt, inputs, {}, std::nullopt, options));
+        return testing::syncAwait(repository().issueInvoice(made.id));
+    };
+    // Three of the first product and two of the second, one of the first already returned.
+    const Invoice older = issueSale({{first, 3}, {second, 2}});
+    issueSale({{first, 1}}, InvoiceType::salesReturn, older.id);
+    const Invoice newer = issueSale({{third, 4}});
+
+    router().go(QStringLiteral("/invoices"));
+    click(InvoiceListPage::kReturnsTabKey);
+    click(InvoiceListPage::kAddKey);
+    InvoiceFormPage* page = awaitForm();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->type(), InvoiceType::salesReturn);
+    InvoiceFormController& form = page->controller();
+
+    // No customer yet: the form only asks for one.
+    click(InvoiceOriginalSection::kPickKey);
+    ASSERT_TRUE(settle([&] { return !snackText().isEmpty(); }));
+    EXPECT_EQ(snackText(), QStringLiteral("ابتدا مشتری را انتخاب کنید."));
+    EXPECT_FALSE(modalOpen());
+
+    chooseParty(page, customer);
+    const auto pickOriginal = [&](const Invoice& original) {
+        click(InvoiceOriginalSection::kPickKey);
+        clickInModal(OriginalInvoicePicker::rowKey(original.id));
+        ASSERT_TRUE(settle([&] {
+            return !modalOpen() && form.state().original &&
+                   form.state().original->id == original.id;
+        })) << "the return never took " << original.id;
+        processEvents(3);
+    };
+    // What the rows show of each line: product, quantity and the cap under it.
+    const auto shownLines = [&] {
+        std::vector<std::tuple<qint64, QString, QString>> shown;
+        for (int i = 0; i < page->lineRows()->count(); ++i) {
+            InvoiceLineRow* row = page->lineRows()->row(i);
+            QString cap;
+            for (QLabel* label : row->findChildren<QLabel*>())
+                if (label->isVisible() && label->text().startsWith(QStringLiteral("حداکثر: ")))
+                    cap = label->text();
+            shown.emplace_back(form.state().lines[std::size_t(i)].product.id,
+                               row->quantityField()->text(), cap);
+        }
+        return shown;
+    };
+    using Shown = std::vector<std::tuple<qint64, QString, QString>>;
+
+    pickOriginal(older);
+    EXPECT_EQ(shownLines(), (Shown{{first.id, "2", QStringLiteral("حداکثر: 2")},
+                                   {second.id, "2", QStringLiteral("حداکثر: 2")}}));
+    EXPECT_EQ(visible<QLabel>(InvoiceOriginalSection::kTitleKey)->text(),
+              InvoiceOriginalSection::titleOf(InvoiceType::salesReturn, form.state().original));
+    EXPECT_TRUE(visible<QLabel>(InvoiceOriginalSection::kTitleKey)
+                    ->text()
+                    .startsWith(QStringLiteral("فاکتور فروش شماره ") + older.number.value_or("-")));
+    EXPECT_EQ(visible<QAbstractButton>(InvoiceOriginalSection::kPickKey)->text(),
+              QStringLiteral("تغییر"));
+    EXPECT_NE(visible(InvoiceFormPage::kPartyLockedKey), nullptr) << "tied to its original";
+    EXPECT_FALSE(page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey)->isVisible());
+    // One more than is left is refused on the row.
+    retype(page->lineRows()->row(0)->quantityField(), QStringLiteral("۳"));
+    const QList<QLabel*> labels = page->lineRows()->row(0)->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+        return label->isVisible() && label->text() == InvoiceLineRow::kOverReturnableText;
+    }));
+    EXPECT_EQ(form.state().lines[0].quantity, 3);
+    EXPECT_TRUE(form.validate().has_value()) << "a quantity past its cap is not saved";
+
+    // Another original: every line is its, capped at what it has left.
+    pickOriginal(newer);
+    EXPECT_EQ(shownLines(), (Shown{{third.id, "4", QStringLiteral("حداکثر: 4")}}));
+    EXPECT_EQ(form.state().lines[0].maxQuantity, 4);
+    EXPECT_EQ(form.validate(), std::nullopt);
+    EXPECT_TRUE(visible<QLabel>(InvoiceOriginalSection::kTitleKey)
+                    ->text()
+                    .startsWith(QStringLiteral("فاکتور فروش شماره ") + newer.number.value_or("-")));
 }
 
 } // namespace
