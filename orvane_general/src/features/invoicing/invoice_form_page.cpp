@@ -178,10 +178,11 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
     setLayoutDirection(Qt::RightToLeft);
     // Keeps the form's controller alive from the start, also while only the loading view shows.
     const auto keep = [this](const auto& family) {
-        // A new form starts empty. The entry of the last new form outlives its page for a turn
-        // or two, and a page opened meanwhile would go on with that form's party, lines and
-        // saved invoice: its next save would change that invoice.
-        if (!m_id && m_container.exists(family(m_id)))
+        // A page starts on a controller of its own. The entry of the last page of the same key
+        // outlives its page for a turn or two, and a page opened meanwhile would go on with that
+        // form's party, lines and saved invoice: a new form's next save would change that
+        // invoice, and a reloaded one would get its lines twice.
+        if (m_container.exists(family(m_id)))
             m_container.invalidate(family(m_id));
         m_keepAlive = m_container.listen(family(m_id), [this](const auto&, const auto&) {
             if (!m_hydrating)

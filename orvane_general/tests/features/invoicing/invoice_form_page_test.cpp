@@ -595,6 +595,21 @@ TEST_F(InvoiceFormPageTest, FailedSettingsAreShownWithARetry)
     EXPECT_FALSE(notice->isVisible());
 }
 
+TEST_F(InvoiceFormPageTest, AnInvoiceOpenedAgainAsItsLastPageGoesIsLoadedOnce)
+{
+    const std::optional<Invoice> draft = firstWhere(InvoiceType::sales, [](const Invoice& i) {
+        return i.status == InvoiceStatus::draft && !i.lines.empty();
+    });
+    ASSERT_TRUE(draft);
+    openForm(draft->id, InvoiceType::sales);
+    form().addLine(productWithBarcode(true), {.quantity = 5, .unitPrice = 1'000});
+    // Dropped as the router drops a page, and opened again in the same turn.
+    delete page;
+    openForm(draft->id, InvoiceType::sales);
+    EXPECT_EQ(form().state().lines.size(), draft->lines.size()) << "its lines once, nothing else";
+    EXPECT_FALSE(form().isDirty());
+}
+
 TEST_F(InvoiceFormPageTest, ReturnsShowTheirOriginalAndIssuedInvoicesTheirRevisionBanner)
 {
     // A return of one unit of an issued sale, issued.
