@@ -3,9 +3,9 @@
 // product read one after the other, the form written and its first frame laid out and painted),
 // then a digit typed into one quantity field and repainted. Prints, in milliseconds as
 // median/95th percentile/worst: "lines=500 open_ms=… keystroke_ms=…" (targets: open under 300,
-// a keystroke within one 16 ms frame), and the parts of an opening apart: "reads_ms" (the
-// requests alone), "build_ms" (from the answers to the rows made) and "frame_ms" (the first
-// layout and paint). Usage: [runs (default 5)].
+// a keystroke within one 16 ms frame), and the parts of an opening apart: "reads_ms" (until the
+// load's first write into the form), "build_ms" (the form written and its rows made) and
+// "frame_ms" (the first layout and paint). Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
@@ -13,13 +13,12 @@
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
-#include "invoicing/invoice_form_loading.h"
+#include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_repository.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 #include "support/local_scope.h"
 
 #include <QApplication>
@@ -152,18 +151,6 @@ int main(int argc, char** argv)
     std::vector<double> keystrokes;
     std::vector<double> handlers;
     for (int run = 0; run < runs; ++run) {
-        {
-            QElapsedTimer timer;
-            timer.start();
-            const std::optional<InvoiceEditLoad> load = awaitTask(loadInvoiceForEditing(
-                container.read(invoiceRepositoryProvider), container.read(partyRepositoryProvider),
-                container.read(productRepositoryProvider), draft->id, InvoiceType::sales));
-            reads.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (!load) {
-                std::fprintf(stderr, "the draft could not be read\n");
-                return 1;
-            }
-        }
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +160,14 @@ int main(int argc, char** argv)
 
         QElapsedTimer timer;
         timer.start();
+        // The first write of the load (its party) ends the reads and starts the build.
+        std::optional<double> firstWrite;
+        Subscription watch = container.listen(
+            invoiceFormControllerProvider(std::optional<qint64>(draft->id)),
+            [&](const auto&, const InvoiceFormState& next) {
+                if (!firstWrite && next.party)
+                    firstWrite = double(timer.nsecsElapsed()) / 1e6;
+            });
         auto* page = new InvoiceFormPage(container, draft->id, InvoiceType::sales, std::nullopt,
                                          &window);
         layout->addWidget(page);
@@ -180,7 +175,8 @@ int main(int argc, char** argv)
         const double hydrated = double(timer.nsecsElapsed()) / 1e6;
         opens.push_back(frameAfter(timer, page));
         frames.push_back(opens.back() - hydrated);
-        builds.push_back(std::max(0.0, hydrated - reads.back()));
+        reads.push_back(firstWrite.value_or(hydrated));
+        builds.push_back(hydrated - reads.back());
         if (page->loadError() || page->lineRows()->count() != kLines) {
             std::fprintf(stderr, "the form showed %d rows: %s\n", page->lineRows()->count(),
                          qPrintable(page->loadError().value_or(QString())));
@@ -199,6 +195,7 @@ int main(int argc, char** argv)
             handlers.push_back(double(key.nsecsElapsed()) / 1e6);
             keystrokes.push_back(frameAfter(key, page));
         }
+        watch = {};
         delete page;
         QCoreApplication::processEvents();
     }

@@ -14,6 +14,8 @@
 #include "widgets/stock_warning_color.h"
 #include "widgets/text_input_filter.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,10 +24,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvane {
@@ -553,51 +558,232 @@ InvoiceLineRows::InvoiceLineRows(InvoiceFormController& form, InvoiceType type,
                                  MoneyFormatter money, QWidget* parent)
     : QWidget(parent), m_form(form), m_type(type), m_money(money)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(12);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // A Tab out of the last made row would leave the lines: its neighbour is made first.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
 void InvoiceLineRows::setMoney(MoneyFormatter money)
 {
     m_money = money;
-    for (InvoiceLineRow* row : m_rows)
-        row->setMoney(money);
+    // The figures are written in the new unit too, though no line changed.
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i]) {
+            m_rows[i]->setMoney(money);
+            m_rows[i]->show(static_cast<int>(i), m_lines[i], m_views[i], false);
+        }
+    }
 }
 
-InvoiceLineRow* InvoiceLineRows::row(int index) const
+bool InvoiceLineRows::isMade(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < m_rows.size() &&
+           m_rows[static_cast<std::size_t>(index)];
+}
+
+InvoiceLineRow* InvoiceLineRows::row(int index)
 {
     if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size())
         return nullptr;
-    return m_rows[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    if (!m_rows[at]) {
+        make(at);
+        place();
+    }
+    return m_rows[at];
+}
+
+InvoiceLineRow* InvoiceLineRows::make(std::size_t index)
+{
+    auto* row = new InvoiceLineRow(m_form, m_type, m_money, this);
+    m_rows[index] = row;
+    m_shown[index] = {m_lines[index].product.id, m_lines[index].isSideCost};
+    row->show(static_cast<int>(index), m_lines[index], m_views[index], true);
+    row->setVisible(true);
+    if (width() > 0)
+        row->resize(width(), row->height());
+    linkTabOrder(index);
+    return row;
+}
+
+void InvoiceLineRows::linkTabOrder(std::size_t index)
+{
+    QWidget* previous = m_focusAnchor;
+    for (std::size_t i = index; i-- > 0;) {
+        if (m_rows[i]) {
+            previous = m_rows[i]->focusChain().back();
+            break;
+        }
+    }
+    for (QWidget* field : m_rows[index]->focusChain()) {
+        if (previous)
+            QWidget::setTabOrder(previous, field);
+        previous = field;
+    }
 }
 
 void InvoiceLineRows::sync(const std::vector<InvoiceFormLine>& lines,
                            const std::vector<InvoiceLineView>& views)
 {
-    const bool countChanged = lines.size() != m_rows.size();
+    const bool countChanged = lines.size() != m_lines.size();
     while (m_rows.size() > lines.size()) {
         // Deleted later: the row may be the one whose remove button is being pressed.
-        InvoiceLineRow* gone = m_rows.back();
+        if (InvoiceLineRow* gone = m_rows.back()) {
+            gone->hide();
+            gone->deleteLater();
+        }
         m_rows.pop_back();
         m_shown.pop_back();
-        gone->hide();
-        m_column->removeWidget(gone);
-        gone->deleteLater();
+        m_heights.pop_back();
     }
-    while (m_rows.size() < lines.size()) {
-        auto* row = new InvoiceLineRow(m_form, m_type, m_money, this);
-        m_column->addWidget(row);
-        m_rows.push_back(row);
-        m_shown.emplace_back(-1, false);
-    }
+    m_rows.resize(lines.size(), nullptr);
+    m_shown.resize(lines.size(), {-1, false});
+    m_heights.resize(lines.size(), -1);
+    std::vector<InvoiceLineView> given(lines.size());
+    std::copy_n(views.begin(), std::min(views.size(), given.size()), given.begin());
+
     for (std::size_t i = 0; i < lines.size(); ++i) {
+        InvoiceLineRow* row = m_rows[i];
+        if (!row)
+            continue;
         const std::pair<qint64, bool> identity{lines[i].product.id, lines[i].isSideCost};
         const bool fresh = countChanged || m_shown[i] != identity;
         m_shown[i] = identity;
-        m_rows[i]->show(static_cast<int>(i), lines[i],
-                        i < views.size() ? views[i] : InvoiceLineView{}, fresh);
+        if (fresh || i >= m_lines.size() || lines[i] != m_lines[i] || given[i] != m_views[i])
+            row->show(static_cast<int>(i), lines[i], given[i], fresh);
+        else
+            row->followTexts(lines[i]);
     }
+    m_lines = lines;
+    m_views = std::move(given);
+    place();
+}
+
+int InvoiceLineRows::heightOf(std::size_t index) const
+{
+    if (m_heights[index] >= 0)
+        return m_heights[index];
+    return m_estimate > 0 ? m_estimate : 1;
+}
+
+QRect InvoiceLineRows::wanted()
+{
+    if (!m_viewport) {
+        for (QWidget* above = parentWidget(); above; above = above->parentWidget()) {
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(above)) {
+                m_viewport = area->viewport();
+                m_viewport->installEventFilter(this);
+                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                        &InvoiceLineRows::schedulePlace);
+                break;
+            }
+        }
+    }
+    if (!m_viewport)
+        return rect();
+    const QRect view(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size());
+    // Half a view more on each side, so a scroll of a few lines finds its rows made.
+    const int margin = std::max(view.height() / 2, 1);
+    return view.adjusted(0, -margin, 0, margin);
+}
+
+void InvoiceLineRows::place()
+{
+    m_placeQueued = false;
+    const int width = this->width();
+    const QRect want = wanted();
+    int minWidth = 0;
+    const auto measure = [&](std::size_t i) {
+        const int hfw = m_rows[i]->hasHeightForWidth() && width > 0
+                            ? m_rows[i]->heightForWidth(width)
+                            : m_rows[i]->sizeHint().height();
+        const QSize least = m_rows[i]->minimumSizeHint();
+        m_heights[i] = std::max(hfw, least.height());
+        minWidth = std::max(minWidth, least.width());
+        if (m_estimate < 0 || m_heights[i] < m_estimate)
+            m_estimate = m_heights[i];
+    };
+    int top = 0;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const bool near = top <= want.bottom() && top + heightOf(i) >= want.top();
+        if (!m_rows[i] && near)
+            make(i);
+        if (m_rows[i]) {
+            measure(i);
+            m_rows[i]->setGeometry(0, top, width, m_heights[i]);
+        }
+        top += heightOf(i) + (i + 1 < m_rows.size() ? kSpacing : 0);
+    }
+    if (top != m_total || minWidth != m_minWidth) {
+        m_total = top;
+        m_minWidth = minWidth;
+        updateGeometry();
+    }
+}
+
+void InvoiceLineRows::schedulePlace()
+{
+    if (m_placeQueued)
+        return;
+    m_placeQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_placeQueued)
+            place();
+    }, Qt::QueuedConnection);
+}
+
+QSize InvoiceLineRows::sizeHint() const
+{
+    return QSize(m_minWidth, m_total);
+}
+
+bool InvoiceLineRows::event(QEvent* event)
+{
+    // A row's own layout changed (a text, a helper, a field shown): measure again.
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
+bool InvoiceLineRows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_viewport && event->type() == QEvent::Resize)
+        schedulePlace();
+    return QWidget::eventFilter(watched, event);
+}
+
+void InvoiceLineRows::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (event->oldSize().width() != width()) {
+        // The rows wrap their fields by width: every height is measured again.
+        std::fill(m_heights.begin(), m_heights.end(), -1);
+        m_estimate = -1;
+    }
+    place();
+}
+
+void InvoiceLineRows::focusMoved(QWidget* now)
+{
+    QWidget* inside = now;
+    while (inside && inside->parentWidget() != this)
+        inside = inside->parentWidget();
+    if (!inside)
+        return;
+    const auto found = std::find(m_rows.begin(), m_rows.end(), inside);
+    if (found == m_rows.end())
+        return;
+    const auto index = static_cast<std::size_t>(found - m_rows.begin());
+    bool made = false;
+    for (const std::size_t next : {index + 1, index - 1}) {
+        if (next < m_rows.size() && !m_rows[next]) {
+            make(next);
+            made = true;
+        }
+    }
+    if (made)
+        place();
 }
 
 } // namespace orvane

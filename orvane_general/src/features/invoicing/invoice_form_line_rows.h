@@ -44,6 +44,8 @@ struct InvoiceLineView
     // The product's lines together pass the returnable maximum.
     bool overReturnable = false;
     std::optional<std::int64_t> landedUnitCost = std::nullopt;
+
+    friend bool operator==(const InvoiceLineView&, const InvoiceLineView&) = default;
 };
 
 class InvoiceLineRow : public QFrame
@@ -75,6 +77,8 @@ public:
     // Shows the line at `index`. A fresh line (another line took this place) resets the note
     // and new-sale-price toggles to shown exactly when the line has a value for them.
     void show(int index, const InvoiceFormLine& line, const InvoiceLineView& view, bool fresh);
+    // Only the texts follow the line: for a line that did not change since it was shown.
+    void followTexts(const InvoiceFormLine& line) { refreshTexts(line, false); }
     // The business's unit changed: the amount fields are written again in it. The figures
     // follow at the next show().
     void setMoney(MoneyFormatter money);
@@ -144,33 +148,73 @@ private:
     QVBoxLayout* m_column = nullptr;
 };
 
-// The rows of all lines, in order.
+// The rows of all lines, in order. A row is made when it comes near the scrolled view (or is
+// asked for, or its neighbour has the focus): a long invoice opens with the rows of its first
+// screen only. Rows are placed by hand, so a change in one row moves only the rows below it, and
+// a keystroke brings only the rows whose lines changed in step.
 class InvoiceLineRows : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int kSpacing = 12;
+
     InvoiceLineRows(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
                     QWidget* parent = nullptr);
 
     // Brings the rows in step with the lines: rows are added or dropped at the end, and every
-    // row shows its line. When the number of lines changed, or a line's product or kind changed
-    // at a place, the rows affected count as fresh.
+    // made row whose line or figures changed shows them. When the number of lines changed, or a
+    // line's product or kind changed at a place, the rows affected count as fresh.
     void sync(const std::vector<InvoiceFormLine>& lines, const std::vector<InvoiceLineView>& views);
 
-    int count() const { return static_cast<int>(m_rows.size()); }
-    InvoiceLineRow* row(int index) const;
+    int count() const { return static_cast<int>(m_lines.size()); }
+    // The row of the line at `index`, made now when it was not yet; null past the lines.
+    InvoiceLineRow* row(int index);
+    // Whether the row of the line at `index` is made yet.
+    bool isMade(int index) const;
     // Every row, and the rows made later, in the business's new unit.
     void setMoney(MoneyFormatter money);
+    // The field the first row's fields follow in the Tab order.
+    void setFocusAnchor(QWidget* anchor) { m_focusAnchor = anchor; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    InvoiceLineRow* make(std::size_t index);
+    // Links a new row's fields after the nearest made row above it (else after the anchor).
+    void linkTabOrder(std::size_t index);
+    // Makes the rows near the view, measures the made rows and places them.
+    void place();
+    void schedulePlace();
+    int heightOf(std::size_t index) const;
+    QRect wanted();
+    void focusMoved(QWidget* now);
+
     InvoiceFormController& m_form;
     InvoiceType m_type;
     MoneyFormatter m_money;
+    std::vector<InvoiceFormLine> m_lines;
+    std::vector<InvoiceLineView> m_views;
+    // Null until made.
     std::vector<InvoiceLineRow*> m_rows;
-    // What each row was last given: its product and kind.
+    // What each made row was last given: its product and kind.
     std::vector<std::pair<qint64, bool>> m_shown;
-    QVBoxLayout* m_column = nullptr;
+    // The measured height of each made row at the current width; -1 for the others.
+    std::vector<int> m_heights;
+    // What a row not yet made is taken to need: the smallest made row.
+    int m_estimate = -1;
+    int m_total = 0;
+    // The widest a made row must be.
+    int m_minWidth = 0;
+    bool m_placeQueued = false;
+    QPointer<QWidget> m_viewport;
+    QPointer<QWidget> m_focusAnchor;
 };
 
 } // namespace orvane

@@ -484,6 +484,8 @@ QWidget* InvoiceFormPage::buildForm()
     buildProductTools();
 
     m_rows = new InvoiceLineRows(controller(), m_type, m_money, body);
+    // The rows' fields come right after the search field in the Tab order.
+    m_rows->setFocusAnchor(m_search);
     m_card->addWidget(m_rows);
 
     m_extrasSlot = formSlot(body);
@@ -682,10 +684,7 @@ void InvoiceFormPage::render()
                 views[i].landedUnitCost = cost->second;
         }
     }
-    const int before = m_rows->count();
     m_rows->sync(state.lines, views);
-    if (m_rows->count() > before)
-        relinkTabOrder(before);
     // The parts placed in the slots show the form as it now is.
     for (QWidget* slot : {m_originalSlot, m_vendorSlot, m_extrasSlot, m_footerSlot})
         for (QWidget* part : slot->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
@@ -847,23 +846,6 @@ void InvoiceFormPage::renderSearchResults()
         layout->addWidget(row);
     }
     m_results->setVisible(!m_searchResults.empty());
-}
-
-void InvoiceFormPage::relinkTabOrder(int from)
-{
-    // Rows made after the rest of the form would come last in the Tab order: each row's fields
-    // go right after the row before it, the first row's after the search field.
-    QWidget* previous = m_search;
-    if (from > 0) {
-        const std::vector<QWidget*> before = m_rows->row(from - 1)->focusChain();
-        previous = before.back();
-    }
-    for (int i = std::max(from, 0); i < m_rows->count(); ++i) {
-        for (QWidget* field : m_rows->row(i)->focusChain()) {
-            QWidget::setTabOrder(previous, field);
-            previous = field;
-        }
-    }
 }
 
 // Loading ---------------------------------------------------------------------------------------

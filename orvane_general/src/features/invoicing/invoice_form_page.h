@@ -169,8 +169,6 @@ private:
     void renderSettings(const InvoiceFormState& form);
     void renderSearchResults();
     QWidget* slotOf(Section section) const;
-    // Links the Tab order of the rows from `from` on.
-    void relinkTabOrder(int from);
     QCoro::Task<> hydrate(qint64 id);
     QCoro::Task<> startReturnFrom(qint64 originalId);
     QCoro::Task<> search(QString text);

@@ -353,8 +353,15 @@ void InvoiceSettlementTerms::renderAccounts()
     const bool cash = open && state.paidInCash;
     m_noCashAccount->setVisible(cash && active.empty() && !failed);
     m_cashAccount->setVisible(cash && (settlementAccountPickerShown(active) || failed));
-    m_cashAccount->setAccounts(TreasuryAccountList{active, m_accounts.loadError});
-    m_cashAccount->setValue(shownSettlementAccount(active, state.treasuryAccountId));
+    // The picker draws itself again on each call, and the form changes on every keystroke and
+    // every line a load adds: only a change of what it shows reaches it.
+    CashAccountShown shown{TreasuryAccountList{active, m_accounts.loadError},
+                           shownSettlementAccount(active, state.treasuryAccountId)};
+    if (shown != m_cashAccountShown) {
+        m_cashAccount->setAccounts(shown.accounts);
+        m_cashAccount->setValue(shown.value);
+        m_cashAccountShown = std::move(shown);
+    }
     m_panel->setAccounts(m_accounts, [this] {
         m_container.read(treasuryAccountListControllerProvider.notifier()).reload();
     });

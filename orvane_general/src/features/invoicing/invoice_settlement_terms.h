@@ -91,6 +91,14 @@ private:
     std::function<bool()> m_open;
     MoneyFormatter m_money;
     TreasuryAccountList m_accounts;
+    // What the cash account picker was last given.
+    struct CashAccountShown
+    {
+        TreasuryAccountList accounts;
+        std::optional<TreasuryAccount> value;
+        friend bool operator==(const CashAccountShown&, const CashAccountShown&) = default;
+    };
+    std::optional<CashAccountShown> m_cashAccountShown;
     Subscription m_form;
     Subscription m_accountList;
     bool m_adoptQueued = false;

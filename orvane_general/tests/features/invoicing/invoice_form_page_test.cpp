@@ -24,10 +24,13 @@
 
 #include "features/invoicing/invoicing_fixture.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 
 namespace orvane::testing {
@@ -390,6 +393,77 @@ TEST_F(InvoiceFormPageTest, LineDiscountsGoToTheControllerAndTheRowShowsWhatAppl
     last->setFocus();
     QTest::keyClick(last, Qt::Key_Tab);
     EXPECT_TRUE(row(1)->quantityField()->hasFocus());
+}
+
+TEST_F(InvoiceFormPageTest, ALongInvoiceMakesTheRowsInViewAndTheOthersWhenReached)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    const Product product = productWithBarcode(true);
+    constexpr int kLines = 40;
+    // A price of its own keeps each line apart.
+    for (int i = 0; i < kLines; ++i)
+        form().addLine(product, {.quantity = 1, .unitPrice = 10'000 + i * 1'000});
+    processEvents();
+    InvoiceLineRows* rows = page->lineRows();
+    ASSERT_EQ(rows->count(), kLines);
+    int made = 0;
+    while (made < kLines && rows->isMade(made))
+        ++made;
+    ASSERT_GT(made, 1) << "the rows in view are made";
+    ASSERT_LT(made, kLines - 1) << "the rows far below are not";
+    for (int i = made; i < kLines; ++i)
+        EXPECT_FALSE(rows->isMade(i)) << i;
+
+    // Tab from the last made row and back: its neighbour is made on the way.
+    const auto lastOf = [&](int index) { return row(index)->focusChain().back(); };
+    lastOf(made - 1)->setFocus();
+    QTest::keyClick(lastOf(made - 1), Qt::Key_Tab);
+    ASSERT_TRUE(rows->isMade(made));
+    EXPECT_EQ(QApplication::focusWidget(), row(made)->quantityField());
+    QTest::keyClick(row(made)->quantityField(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), lastOf(made - 1));
+
+    // A row asked for far below (a scan focusing its line) is linked between its neighbours.
+    const int far = kLines - 5;
+    row(far)->quantityField()->setFocus();
+    processEvents();
+    QTest::keyClick(row(far)->quantityField(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), lastOf(far - 1));
+    lastOf(far)->setFocus();
+    QTest::keyClick(lastOf(far), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(far + 1)->quantityField());
+
+    // One row's edit leaves the others' texts, a text that reads as its line's value included;
+    // a change made elsewhere reaches a made row, and a row made later shows it too.
+    row(0)->quantityField()->setText(QStringLiteral("01"));
+    form().updateLine(kLines - 1, {.quantity = 9});
+    typeInto(row(1)->quantityField(), QStringLiteral("5"));
+    form().updateLine(2, {.quantity = 7});
+    processEvents();
+    EXPECT_EQ(form().state().lines[1].quantity, 5);
+    EXPECT_EQ(row(0)->quantityField()->text(), QStringLiteral("01"));
+    EXPECT_EQ(row(2)->quantityField()->text(), QStringLiteral("7"));
+    const auto total = [&](int index) {
+        return find<QLabel>(InvoiceLineRow::partKey(index, "total"))->text();
+    };
+    EXPECT_EQ(total(1), QStringLiteral("جمع ردیف: ") + page->money().formatWithUnit(55'000));
+    EXPECT_EQ(total(2), QStringLiteral("جمع ردیف: ") + page->money().formatWithUnit(84'000));
+    EXPECT_EQ(total(3), QStringLiteral("جمع ردیف: ") + page->money().formatWithUnit(13'000));
+    EXPECT_EQ(row(kLines - 1)->quantityField()->text(), QStringLiteral("9"));
+
+    // Scrolling to the end makes the last rows, each placed below the one before.
+    QWidget* above = rows->parentWidget();
+    while (above && !qobject_cast<QAbstractScrollArea*>(above))
+        above = above->parentWidget();
+    auto* area = qobject_cast<QAbstractScrollArea*>(above);
+    ASSERT_TRUE(area);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    ASSERT_TRUE(driveUntil([&] { return rows->isMade(kLines - 2); }));
+    for (int i = 1; i < kLines; ++i)
+        if (rows->isMade(i) && rows->isMade(i - 1))
+            EXPECT_EQ(row(i)->geometry().top(),
+                      row(i - 1)->geometry().bottom() + 1 + InvoiceLineRows::kSpacing)
+                << i;
 }
 
 TEST_F(InvoiceFormPageTest, BarcodesAddWhatIsActiveAndSayWhatIsNot)
