@@ -38,6 +38,7 @@
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
+#include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -808,6 +809,11 @@ std::vector<Scene> scenes()
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
+                       }});
+    for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
+        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           prepare(page);
                        }});
     for (const screenshots::InvoiceSettlementSceneEntry& scene :
          screenshots::invoiceSettlementScenes())
