@@ -68,6 +68,9 @@ function(_orvane_add_test_executable)
     add_executable(${name})
     target_link_libraries(${name} PRIVATE ${groups} orvane_testing GTest::gtest GTest::gmock)
     _orvane_common_settings(${name})
+    # The printers must be the same in every file of an executable, whatever each file includes.
+    target_compile_options(${name} PRIVATE
+        "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/testing/test_printers.h")
     if(ORVANE_TEST_PCH)
         # Every test file includes GoogleTest, Qt Test and the widgets: parsed once per
         # executable instead of once per batch.

@@ -93,5 +93,23 @@ TEST(JsonParseNesting, DeeperThanTheLimitIsDiscarded)
               std::string(kJsonNestingLimit, '[') + std::string(kJsonNestingLimit, ']'));
 }
 
+// A failed comparison of two values shows each as its compact text, keys in their order; a text
+// that is not UTF-8 is shown replaced instead of the report itself failing.
+TEST(JsonPrinting, ShowsTheCompactText)
+{
+    struct Case
+    {
+        Json value;
+        std::string shown;
+    };
+    const Case cases[]{
+        {Json::parse(R"({"z":1,"a":[true,null,"سلام"]})"), R"({"z":1,"a":[true,null,"سلام"]})"},
+        {Json(2.5), "2.5"},
+        {Json(std::string("a\xff")), "\"a\xef\xbf\xbd\""},
+        {Json::object(), "{}"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(::testing::PrintToString(c.value), c.shown) << c.shown;
+}
+
 } // namespace
 } // namespace orvane
