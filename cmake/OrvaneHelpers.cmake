@@ -71,9 +71,18 @@ function(_orvane_add_test_executable)
     # The printers must be the same in every file of an executable, whatever each file includes.
     target_compile_options(${name} PRIVATE
         "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/testing/test_printers.h")
-    if(ORVANE_TEST_PCH)
-        # Every test file includes GoogleTest, Qt Test and the widgets: parsed once per
-        # executable instead of once per batch.
+    # Every test file includes GoogleTest, Qt Test and the widgets: precompiled, they are parsed
+    # once per executable instead of once per batch. Precompiling costs more than parsing them
+    # in two batches, so an executable of one or two batches goes without.
+    set(sources)
+    foreach(group IN LISTS groups)
+        get_target_property(group_sources ${group} INTERFACE_SOURCES)
+        list(APPEND sources ${group_sources})
+    endforeach()
+    list(FILTER sources INCLUDE REGEX "\\.cpp$")
+    list(LENGTH sources source_count)
+    math(EXPR pch_threshold "2 * ${ORVANE_UNITY_BATCH_SIZE}")
+    if(ORVANE_TEST_PCH AND source_count GREATER pch_threshold)
         target_precompile_headers(${name} PRIVATE
             <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QtWidgets>
             <QCoro/QCoroTask> <nlohmann/json.hpp>
