@@ -10,6 +10,7 @@
 #include "catalog/category_controller.h"
 #include "features/catalog/product_categories_page.h"
 #include "providers/catalog_providers.h"
+#include "bench_timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -58,22 +59,9 @@ public:
     }
 };
 
-QString spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
-    return QStringLiteral("%1/%2/%3")
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(values.back(), 0, 'f', 2);
-}
+using bench::spread;
 
-double frameAfter(QElapsedTimer& timer, QWidget* page)
-{
-    QCoreApplication::processEvents();
-    page->grab(QRect(0, 0, 1, 1)); // the frame: layout of what changed, then paint
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::frameAfter;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
 #include "providers/catalog_providers.h"
+#include "bench_timing.h"
 
 #include <QAbstractScrollArea>
 #include <QCoroTimer>
@@ -74,15 +75,7 @@ long residentKiB()
     return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
 }
 
-QString spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
-    return QStringLiteral("%1/%2/%3")
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(values.back(), 0, 'f', 2);
-}
+using bench::spread;
 
 } // namespace
 

@@ -20,6 +20,7 @@
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
 #include "support/local_scope.h"
+#include "bench_timing.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -40,14 +41,7 @@ using namespace orvane;
 
 constexpr int kLines = 500;
 
-bool settle(const std::function<bool()>& done, int limitMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
-}
+using bench::settle;
 
 template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
 {
@@ -66,22 +60,9 @@ template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
     return *result;
 }
 
-QString spread(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
-    return QStringLiteral("%1/%2/%3")
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(values.back(), 0, 'f', 2);
-}
+using bench::spread;
 
-double frameAfter(QElapsedTimer& timer, QWidget* page)
-{
-    QCoreApplication::processEvents();
-    page->grab(QRect(0, 0, 1, 1)); // the frame: layout of what changed, then paint
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench::frameAfter;
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/product_picker_providers.h"
+#include "bench_timing.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -38,17 +39,7 @@ int kProducts = 10'000;
 constexpr int kInvoicePageSize = 15;
 constexpr int kProductPageSize = 20;
 
-QString spread(std::vector<double> values)
-{
-    if (values.empty())
-        return QStringLiteral("-");
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
-    return QStringLiteral("%1/%2/%3")
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(values.back(), 0, 'f', 2);
-}
+using bench::spread;
 
 void pump()
 {

@@ -15,6 +15,7 @@
 #include "providers/parties_providers.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/party_picker_sheet.h"
+#include "bench_timing.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -40,17 +41,7 @@ int kParties = 10'000;
 int kAccounts = 2'000;
 constexpr int kPageSize = 50;
 
-QString spread(std::vector<double> values)
-{
-    if (values.empty())
-        return QStringLiteral("-");
-    std::sort(values.begin(), values.end());
-    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
-    return QStringLiteral("%1/%2/%3")
-        .arg(at(0.5), 0, 'f', 2)
-        .arg(at(0.95), 0, 'f', 2)
-        .arg(values.back(), 0, 'f', 2);
-}
+using bench::spread;
 
 Party benchParty(qint64 id)
 {

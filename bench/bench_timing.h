@@ -1,0 +1,51 @@
+#pragma once
+
+// The timing harness the benchmarks share: how a series of times is printed, how one frame is
+// timed, and how a benchmark waits for the program to get somewhere.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace orvane::bench {
+
+// "<median>/<95th percentile>/<worst>" in milliseconds, two decimals; "-" for no times.
+inline QString spread(std::vector<double> values)
+{
+    if (values.empty())
+        return QStringLiteral("-");
+    std::sort(values.begin(), values.end());
+    const auto at = [&](double q) { return values[size_t(q * double(values.size() - 1))]; };
+    return QStringLiteral("%1/%2/%3")
+        .arg(at(0.5), 0, 'f', 2)
+        .arg(at(0.95), 0, 'f', 2)
+        .arg(values.back(), 0, 'f', 2);
+}
+
+// The milliseconds since `timer` started once the next frame of `page` is done: the events
+// waiting are handled, then what changed is laid out and painted.
+inline double frameAfter(QElapsedTimer& timer, QWidget* page)
+{
+    QCoreApplication::processEvents();
+    page->grab(QRect(0, 0, 1, 1));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Runs the event loop until `done` or `limitMs` have passed; whether it is done.
+inline bool settle(const std::function<bool()>& done, int limitMs = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+} // namespace orvane::bench
