@@ -2,7 +2,7 @@
 
 #include "app/theme_application.h"
 #include "platform/ui/modal.h"
-#include "widgets/material_icons.h"
+#include "widgets/search_field.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -46,13 +46,8 @@ LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions op
     title->setContentsMargins(24, 0, 24, 0);
     column->addWidget(title);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(m_options.searchFieldKey.value_or(kDefaultSearchObjectName));
-    m_search->setPlaceholderText(kSearchLabel);
-    m_search->setAccessibleName(kSearchLabel);
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-                        QLineEdit::LeadingPosition);
+    m_search = makeSearchField(m_options.searchFieldKey.value_or(kDefaultSearchObjectName),
+                               kSearchLabel, this);
     auto* searchRow = new QVBoxLayout;
     searchRow->setContentsMargins(16, 0, 16, 0);
     searchRow->addWidget(m_search);

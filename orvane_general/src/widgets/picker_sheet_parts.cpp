@@ -1,8 +1,8 @@
 #include "widgets/picker_sheet_parts.h"
 
 #include "app/theme_application.h"
-#include "widgets/material_icons.h"
 #include "widgets/row_painting.h"
+#include "widgets/search_field.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -16,14 +16,7 @@ namespace orvane {
 QLineEdit* addPickerSearchField(QVBoxLayout* column, const QString& key, const QString& label,
                                 QWidget* parent)
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* search = new QLineEdit(parent);
-    search->setObjectName(key);
-    search->setPlaceholderText(label);
-    search->setAccessibleName(label);
-    search->setClearButtonEnabled(true);
-    search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-                      QLineEdit::LeadingPosition);
+    QLineEdit* search = makeSearchField(key, label, parent);
     auto* row = new QVBoxLayout;
     row->setContentsMargins(16, 0, 16, 8);
     row->addWidget(search);

@@ -10,6 +10,7 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "widgets/material_icons.h"
+#include "widgets/search_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,13 +81,8 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 0, 8, 0);
     searchRow->setSpacing(4);
-    m_searchField = new QLineEdit(this);
-    m_searchField->setObjectName(kSearchKey);
-    m_searchField->setPlaceholderText(QStringLiteral("جستجوی دسته‌بندی"));
-    m_searchField->setAccessibleName(m_searchField->placeholderText());
-    m_searchField->addAction(
-        materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-        QLineEdit::LeadingPosition);
+    m_searchField = makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
+    m_searchField->setClearButtonEnabled(false);
     searchRow->addWidget(m_searchField, 1);
     m_clear = pickerIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
                                QStringLiteral("category-picker-search-clear"), this);

@@ -4,6 +4,7 @@
 #include "features/catalog/catalog_chip.h"
 #include "widgets/material_icons.h"
 #include "widgets/flow_layout.h"
+#include "widgets/search_field.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -188,17 +189,12 @@ CategoryToolbar::CategoryToolbar(std::function<void(const QString&)> onSearch,
                                  std::function<void()> onToggleAll, QWidget* parent)
     : QWidget(parent), m_onSearch(std::move(onSearch)), m_onEmptyOnly(std::move(onEmptyOnly))
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 8);
     column->setSpacing(8);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(kSearchKey);
-    m_search->setPlaceholderText(QStringLiteral("جستجوی دسته‌بندی"));
-    m_search->setAccessibleName(m_search->placeholderText());
-    m_search->addAction(materialIcon(QStringLiteral("search"), theme.scheme.onSurfaceVariant, 20),
-                        QLineEdit::LeadingPosition);
+    m_search = makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
+    // The page's own clear button stands beside the field.
     m_search->setClearButtonEnabled(false);
     m_clear = categoryIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
                          QStringLiteral("product-categories-search-clear"), this, 18);

@@ -37,6 +37,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/search_field.h"
 #include "widgets/soft_card.h"
 
 #include <QAction>
@@ -170,14 +171,7 @@ ProductListPage::ProductListPage(ProviderContainer& container,
     m_strip = new ProductInsightsStrip(m_container, [this] { openInsights(); }, main);
     mainColumn->addWidget(m_strip);
 
-    m_search = new QLineEdit(main);
-    m_search->setObjectName(kSearchKey);
-    m_search->setPlaceholderText(QStringLiteral("جستجوی محصول"));
-    m_search->setAccessibleName(m_search->placeholderText());
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(
-        materialIcon(QStringLiteral("search"), currentOrvaneTheme().scheme.onSurfaceVariant, 20),
-        QLineEdit::LeadingPosition);
+    m_search = makeSearchField(kSearchKey, QStringLiteral("جستجوی محصول"), main);
     connect(m_search, &QLineEdit::textChanged, this, [this] { searchChanged(); });
     mainColumn->addWidget(m_search);
 
