@@ -752,6 +752,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
             materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 24)
                 .pixmap(24, 24));
         row->addWidget(chevron);
+        // After the style sheet's own minimum height, which polishing would put back.
+        tile->ensurePolished();
         tile->setMinimumHeight(row->sizeHint().height());
         connect(tile, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
         layout->addWidget(tile);
