@@ -39,6 +39,9 @@ public:
     // The key of the family at first; the created invoice's id after the first save.
     std::optional<qint64> invoiceId() const { return m_invoiceId; }
     bool isDirty() const { return m_dirty; }
+    // A read after an issue whose answer was lost found the invoice issued: the form's work is
+    // done as after a successful issue, and a draft save has nothing left to send.
+    bool foundIssued() const { return m_foundIssued; }
 
     void setParty(Party party);
     void setDate(QDate date);
@@ -115,6 +118,8 @@ public:
     // travel with a draft. After a create whose outcome is unknown (no answer, or the server
     // failed), a save of a changed form first repeats that create as it was sent, with its key,
     // then updates the invoice it made. The form stays dirty when it changed during the save.
+    // After an issue whose outcome is unknown, the save reads the invoice first and, when it is
+    // issued, sends nothing and answers its id with foundIssued() set.
     QCoro::Task<qint64> saveDraft();
     // Saves first when dirty or never saved, then issues with the form's payment terms. After
     // an issue whose outcome is unknown, the next one reads the invoice first and, when it is
@@ -144,7 +149,12 @@ private:
     // whatever changed), in which case the caller gets that one's outcome; anything else runs
     // after it.
     QCoro::Task<qint64> submit(Submission kind);
+    QCoro::Task<qint64> runDraftPress();
     QCoro::Task<qint64> runSaveDraft();
+    // After an issue whose outcome is unknown: reads the invoice and answers whether it is
+    // issued, then refreshing as a successful issue does. A failed read throws and leaves the
+    // outcome unknown, so the next press reads again.
+    QCoro::Task<bool> readBackUnknownIssue();
     QCoro::Task<qint64> runIssue();
     QCoro::Task<qint64> runSaveRevision();
     void invalidateInvoiceLists();
@@ -163,6 +173,7 @@ private:
     std::shared_ptr<const CreateRequest> m_unknownCreate;
     // The last issue request may have been carried out although no answer said so.
     bool m_unknownIssue = false;
+    bool m_foundIssued = false;
     double m_vatRate = 9.0;
     bool m_showTaxDefault = true;
     bool m_vatEnabled = true;

@@ -196,7 +196,7 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
     try {
         switch (kind) {
         case Submission::draft:
-            flight->id = co_await guarded(runSaveDraft());
+            flight->id = co_await guarded(runDraftPress());
             break;
         case Submission::issue:
             flight->id = co_await guarded(runIssue());
@@ -217,6 +217,18 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
     if (flight->error)
         std::rethrow_exception(flight->error);
     co_return flight->id;
+}
+
+QCoro::Task<qint64> InvoiceFormController::runDraftPress()
+{
+    // A PATCH of an issued invoice is taken as a revision: after an issue that may have gone
+    // through unheard, the invoice is read first, and when it is issued the press is done.
+    if (!m_foundIssued && m_unknownIssue && m_invoiceId &&
+        co_await guarded(readBackUnknownIssue()))
+        m_foundIssued = true;
+    if (m_foundIssued)
+        co_return *m_invoiceId;
+    co_return co_await guarded(runSaveDraft());
 }
 
 QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
@@ -297,30 +309,11 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
 QCoro::Task<qint64> InvoiceFormController::runIssue()
 {
     const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
-    if (m_unknownIssue && m_invoiceId) {
-        // The last issue may have gone through unheard. A repeat carries a fresh key, so the
-        // server would refuse it as issued already, and a save first would edit an issued
-        // invoice: the invoice is read first, and when it is issued the press is done.
-        setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
-        Invoice stored;
-        try {
-            stored = co_await guarded(repository->getInvoice(*m_invoiceId));
-        } catch (const InvoicingException& failure) {
-            setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
-            throw;
-        } catch (...) {
-            setState(state().copyWith({.submitting = false}));
-            throw;
-        }
-        m_unknownIssue = false;
-        if (stored.status == InvoiceStatus::issued ||
-            stored.status == InvoiceStatus::partiallyPaid || stored.status == InvoiceStatus::paid) {
-            invalidateInvoiceLists();
-            refreshAfterMoneyMovement();
-            setState(state().copyWith({.submitting = false}));
-            co_return stored.id;
-        }
-        setState(state().copyWith({.submitting = false}));
+    // The last issue may have gone through unheard. A repeat carries a fresh key, so the server
+    // would refuse it as issued already, and a save first would edit an issued invoice.
+    if (m_unknownIssue && m_invoiceId && co_await guarded(readBackUnknownIssue())) {
+        m_foundIssued = true;
+        co_return *m_invoiceId;
     }
 
     // Closed while saving, the form is never resumed: the draft stays, nothing is issued.
@@ -347,6 +340,32 @@ QCoro::Task<qint64> InvoiceFormController::runIssue()
     refreshAfterMoneyMovement();
     setState(state().copyWith({.submitting = false}));
     co_return id;
+}
+
+QCoro::Task<bool> InvoiceFormController::readBackUnknownIssue()
+{
+    const std::shared_ptr<InvoiceRepository> repository = ref().read(invoiceRepositoryProvider);
+    setState(state().copyWith({.submitting = true, .clearErrorMessage = true}));
+    Invoice stored;
+    try {
+        stored = co_await guarded(repository->getInvoice(*m_invoiceId));
+    } catch (const InvoicingException& failure) {
+        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
+        throw;
+    } catch (...) {
+        setState(state().copyWith({.submitting = false}));
+        throw;
+    }
+    m_unknownIssue = false;
+    const bool issued = stored.status == InvoiceStatus::issued ||
+                        stored.status == InvoiceStatus::partiallyPaid ||
+                        stored.status == InvoiceStatus::paid;
+    if (issued) {
+        invalidateInvoiceLists();
+        refreshAfterMoneyMovement();
+    }
+    setState(state().copyWith({.submitting = false}));
+    co_return issued;
 }
 
 QCoro::Task<qint64> InvoiceFormController::runSaveRevision()

@@ -445,29 +445,48 @@ TEST_F(InvoiceFormSavingTest, AFailedIssueKeepsTheDraftSoTheRepeatOnlyIssues)
 }
 
 // An issue that got no usable answer may have been carried out, and its repeat carries a key of
-// its own, which the server would refuse for an issued invoice. So the next press reads the
-// invoice first: issued, the press ends as a successful issue; a draft, it is issued; unread,
-// the press fails and the one after it reads again. A refused issue is simply repeated.
+// its own, which the server would refuse for an issued invoice, while a draft save's PATCH would
+// revise it unasked. So the next press, an issue or a save, reads the invoice first: issued, the
+// press ends as a successful issue and sends nothing more; a draft, it goes on as usual; unread,
+// the press fails and the one after it reads again. After a refused issue nothing is read.
 TEST_F(InvoiceFormSavingTest, AfterAnIssueOfUnknownOutcomeTheNextPressReadsTheInvoiceFirst)
 {
     const std::string issue = "POST /api/invoices/501/issue";
+    const std::string patch = "PATCH /api/invoices/501";
+    const std::string read = "GET /api/invoices/501";
     const TestResponse lost(500, R"({"message":"خطای سرور"})");
     const TestResponse issued(200, formInvoiceAnswer(501, "issued"));
+    const TestResponse partlyPaid(200, formInvoiceAnswer(501, "partially_paid"));
     const TestResponse draft(200, formInvoiceAnswer(501, "draft"));
     const TestResponse cancelled(200, formInvoiceAnswer(501, "cancelled"));
+    const TestResponse refused(422, R"({"message":"موجودی کافی نیست."})");
+    enum class Press { issue, save, saveFails, issueFails };
     const struct
     {
         const char* name;
         TestResponse firstIssue;
-        std::vector<TestResponse> reads; // in order, one per press after the first
-        std::vector<bool> pressesFail;   // each press after the first
+        std::vector<TestResponse> reads; // in the order the presses ask for them
+        std::vector<Press> presses;      // after the first issue
         int issueRequests;               // in all
+        int patches;
+        bool foundIssued;
     } cases[] = {
-        {"lost, then found issued", lost, {issued}, {false}, 1},
-        {"lost, then found a draft", lost, {draft}, {false}, 2},
-        {"lost, then found cancelled", lost, {cancelled}, {false}, 2},
-        {"lost, the read lost too, then found issued", lost, {lost, issued}, {true, false}, 1},
-        {"refused", TestResponse(422, R"({"message":"موجودی کافی نیست."})"), {}, {false}, 2},
+        {"issue: lost, then found issued", lost, {issued}, {Press::issue}, 1, 0, true},
+        {"issue: lost, then found a draft", lost, {draft}, {Press::issue}, 2, 0, false},
+        {"issue: lost, then found cancelled", lost, {cancelled}, {Press::issue}, 2, 0, false},
+        {"issue: lost, the read lost too, then found issued", lost, {lost, issued},
+         {Press::issueFails, Press::issue}, 1, 0, true},
+        {"issue: refused", refused, {}, {Press::issue}, 2, 0, false},
+        {"save: lost, then found issued, and saved again", lost, {issued},
+         {Press::save, Press::save}, 1, 0, true},
+        {"save: lost, then found paid in part", lost, {partlyPaid}, {Press::save}, 1, 0, true},
+        {"save: lost, then found a draft, then issued", lost, {draft},
+         {Press::save, Press::issue}, 2, 1, false},
+        {"save: lost, the read lost too, then found issued", lost, {lost, issued},
+         {Press::saveFails, Press::save}, 1, 0, true},
+        {"save: lost, the read lost, then the issue finds it issued", lost, {lost, issued},
+         {Press::saveFails, Press::issue, Press::save}, 1, 0, true},
+        {"save: refused", refused, {}, {Press::save}, 1, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,31 +495,46 @@ TEST_F(InvoiceFormSavingTest, AfterAnIssueOfUnknownOutcomeTheNextPressReadsTheIn
         const std::size_t before = server.requests().size();
         InvoiceFormController& form = readySale();
         script(issue, c.firstIssue);
-        for (const TestResponse& read : c.reads)
-            script("GET /api/invoices/501", read);
+        for (const TestResponse& answer : c.reads)
+            script(read, answer);
         EXPECT_THROW(syncAwait(form.issue()), InvoicingException);
 
-        for (const bool fails : c.pressesFail) {
-            if (fails) {
+        for (const Press press : c.presses) {
+            switch (press) {
+            case Press::issueFails:
                 EXPECT_THROW(syncAwait(form.issue()), InvoicingException);
-                EXPECT_FALSE(form.state().submitting);
-                continue;
+                EXPECT_NE(form.state().errorMessage, std::nullopt);
+                break;
+            case Press::saveFails:
+                EXPECT_THROW(syncAwait(form.saveDraft()), InvoicingException);
+                EXPECT_NE(form.state().errorMessage, std::nullopt);
+                break;
+            case Press::issue:
+                EXPECT_NO_THROW(syncAwait(form.issue()));
+                EXPECT_EQ(form.state().errorMessage, std::nullopt);
+                break;
+            case Press::save:
+                EXPECT_EQ(syncAwait(form.saveDraft()), 501);
+                EXPECT_EQ(form.state().errorMessage, std::nullopt);
+                break;
             }
-            EXPECT_NO_THROW(syncAwait(form.issue()));
-            EXPECT_EQ(form.state().errorMessage, std::nullopt);
             EXPECT_FALSE(form.state().submitting);
         }
         std::vector<std::string> keys;
         int reads = 0;
+        int patches = 0;
         const std::vector<TestRequest> all = server.requests();
         for (std::size_t i = before; i < all.size(); ++i) {
             const std::string route = all[i].method + " " + all[i].path;
             if (route == issue)
                 keys.push_back(keyOf(all[i]));
-            reads += route == "GET /api/invoices/501";
+            reads += route == read;
+            patches += route == patch;
         }
         EXPECT_EQ(static_cast<int>(keys.size()), c.issueRequests);
+        EXPECT_EQ(patches, c.patches);
         EXPECT_EQ(reads, static_cast<int>(c.reads.size())) << "every read answers a lost issue";
+        EXPECT_EQ(form.foundIssued(), c.foundIssued);
         if (keys.size() == 2)
             EXPECT_NE(keys[0], keys[1]) << "a press of its own, a key of its own";
     }

@@ -968,46 +968,66 @@ TEST_F(InvoiceRoadTest, ASaleFromTheListPastTheCreditLimitSettledInCashAndByCheq
     }
 }
 
-// An issue whose answer is lost on every try leaves its outcome unknown; the next press must not
-// issue again nor end in "already issued": it finds the invoice issued and closes the form.
+// An issue whose answer is lost on every try leaves its outcome unknown; the next press must
+// neither issue again (refused as already issued) nor save the issued invoice as a draft (taken
+// as a revision): it finds the invoice issued and closes the form.
 TEST_F(InvoiceRoadTest, AnIssueHeardOfNeverIsFoundIssuedByTheNextPress)
 {
     signInToTheMarket();
-    const Party customer =
-        newParty(QStringLiteral("پخش مروارید"), PartyType::customer, 100'000);
-    const QString chequeNumber = QStringLiteral("881001");
-    const QString sayadId = QStringLiteral("6543210987654321");
-    const std::int64_t treasuryBefore = treasuryTotal();
-    const SaleOnTheForm sale = fillSale(customer, chequeNumber, sayadId);
-    ASSERT_NE(sale.page, nullptr);
-    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const struct
+    {
+        const char* name;
+        bool saveNext;
+    } cases[] = {{"issue pressed again", false}, {"draft save pressed", true}};
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const Party customer = newParty(QStringLiteral("پخش مروارید %1").arg(round),
+                                        PartyType::customer, 100'000);
+        const QString chequeNumber = QStringLiteral("88100%1").arg(round);
+        const QString sayadId = QStringLiteral("65432109876543%1").arg(round, 2, 10, QChar(u'0'));
+        const std::int64_t treasuryBefore = treasuryTotal();
+        const SaleOnTheForm sale = fillSale(customer, chequeNumber, sayadId);
+        ASSERT_NE(sale.page, nullptr);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
 
-    // The create goes through; while its answer waits, the issue to come is made to lose its
-    // answer on the first try and on both of the client's repeats. The network layer sends a
-    // request again, at most twice, when its connection closes before any answer: each of the
-    // three tries may reach the stand-in three times.
-    standin::StandInServer& server = m_standIn.server();
-    server.answers().hold("/api/invoices");
-    pressIssue(customer, sale.total - *customer.creditLimit);
-    ASSERT_TRUE(settle([&] { return server.answers().waiting("/api/invoices") >= 1; }));
-    server.answers().stopHolding("/api/invoices");
-    const std::vector<Invoice> made = invoicesOf(customer, InvoiceType::sales);
-    ASSERT_EQ(made.size(), 1u);
-    const std::string issuePath = "/api/invoices/" + std::to_string(made[0].id) + "/issue";
-    for (int i = 0; i < 9; ++i)
-        server.dropAnswerOnce("POST", issuePath);
-    while (server.answers().releaseOldest("/api/invoices")) {
+        // The create goes through; while its answer waits, the issue to come is made to lose
+        // its answer on the first try and on both of the client's repeats. The network layer
+        // sends a request again, at most twice, when its connection closes before any answer:
+        // each of the three tries may reach the stand-in three times.
+        standin::StandInServer& server = m_standIn.server();
+        server.answers().hold("/api/invoices");
+        pressIssue(customer, sale.total - *customer.creditLimit);
+        ASSERT_TRUE(settle([&] { return server.answers().waiting("/api/invoices") >= 1; }));
+        server.answers().stopHolding("/api/invoices");
+        const std::vector<Invoice> made = invoicesOf(customer, InvoiceType::sales);
+        ASSERT_EQ(made.size(), 1u);
+        const std::string issuePath = "/api/invoices/" + std::to_string(made[0].id) + "/issue";
+        for (int i = 0; i < 9; ++i)
+            server.dropAnswerOnce("POST", issuePath);
+        while (server.answers().releaseOldest("/api/invoices")) {
+        }
+        // The bar takes presses again once the issue has ended.
+        auto* issueButton = visible<QAbstractButton>(InvoiceSaveBar::kIssueKey);
+        ASSERT_NE(issueButton, nullptr);
+        ASSERT_TRUE(settle([&] { return issueButton->isEnabled() && !snackText().isEmpty(); }))
+            << "the lost issue said nothing";
+        EXPECT_EQ(router().location(), newInvoiceRoute(InvoiceType::sales)) << "the form stays";
+        EXPECT_EQ(testing::syncAwait(repository().getInvoice(made[0].id)).status,
+                  InvoiceStatus::partiallyPaid)
+            << "the stand-in did issue it";
+
+        if (c.saveNext)
+            click(InvoiceSaveBar::kSaveDraftKey);
+        else
+            pressIssue(customer, sale.total - *customer.creditLimit);
+        ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
+            << "the second press ended in: " << snackText().toStdString();
+        expectIssuedOnTheList(customer, sale, chequeNumber, sayadId, treasuryBefore);
+        EXPECT_TRUE(testing::syncAwait(repository().listRevisions(made[0].id)).empty())
+            << "the issued invoice was revised";
     }
-    ASSERT_TRUE(settle([&] { return !snackText().isEmpty(); })) << "the lost issue said nothing";
-    EXPECT_EQ(router().location(), newInvoiceRoute(InvoiceType::sales)) << "the form stays";
-    EXPECT_EQ(testing::syncAwait(repository().getInvoice(made[0].id)).status,
-              InvoiceStatus::partiallyPaid)
-        << "the stand-in did issue it";
-
-    pressIssue(customer, sale.total - *customer.creditLimit);
-    ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
-        << "the second press ended in: " << snackText().toStdString();
-    expectIssuedOnTheList(customer, sale, chequeNumber, sayadId, treasuryBefore);
 }
 
 // A purchase with freight as a side cost: the freight service made in the side-cost picker, its

@@ -212,6 +212,13 @@ QCoro::Task<> InvoiceSaveBar::saveDraft()
         reportFailure(failure);
         co_return;
     }
+    // An earlier issue whose answer was lost had gone through: nothing was saved, the page
+    // closes as after that issue.
+    if (controller().foundIssued()) {
+        if (m_host.leave)
+            m_host.leave();
+        co_return;
+    }
     showSnack(kDraftSaved);
     goToDetail(*saved);
 }
