@@ -1,5 +1,6 @@
 #include "features/invoicing/invoice_form_page.h"
 
+#include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "invoicing/settlement_terms.h"
@@ -256,18 +257,7 @@ InvoiceFormPage::~InvoiceFormPage()
 
 InvoiceFormController& InvoiceFormPage::controller() const
 {
-    switch (m_type) {
-    case InvoiceType::purchase:
-        return m_container.read(purchaseFormControllerProvider(m_id).notifier());
-    case InvoiceType::purchaseReturn:
-        return m_container.read(purchaseReturnFormControllerProvider(m_id).notifier());
-    case InvoiceType::salesReturn:
-        return m_container.read(salesReturnFormControllerProvider(m_id).notifier());
-    case InvoiceType::sales:
-    case InvoiceType::unknown:
-        break;
-    }
-    return m_container.read(invoiceFormControllerProvider(m_id).notifier());
+    return invoiceFormOfType(m_container, m_type, m_id);
 }
 
 const InvoiceFormState& InvoiceFormPage::draft() const
