@@ -54,6 +54,8 @@ struct Listener
     NodeBase* dependent = nullptr; // set for dependencies
     bool objectOnly = false;       // watch(entry.notifier()): only a new controller object counts
     bool active = true;
+    // `previous` points at the node's std::optional<V>, `next` at its V: both live only for the
+    // call, and nothing is copied for a listener that does not keep them.
     std::function<void(const void* previous, const void* next)> onChange;
 };
 
@@ -271,10 +273,10 @@ public:
     }
 
     // A change outside a build notifies at once; a build is compared as a whole when it ends.
-    void changed(const V* previous, const V& next)
+    void changed(const std::optional<V>& previous, const V& next)
     {
         if (!building)
-            notifyListeners(previous, &next);
+            notifyListeners(&previous, &next);
     }
 
 protected:
@@ -282,8 +284,11 @@ protected:
     {
         m_failedBefore = error != nullptr;
         m_before.reset();
-        if (const V* value = current())
-            m_before.emplace(*value);
+        // Only an observer needs the value before the build: nothing can start observing this
+        // node while it builds (that would be a cycle).
+        if (observed())
+            if (const V* value = current())
+                m_before.emplace(*value);
     }
 
     void endBuild() override
@@ -294,7 +299,7 @@ protected:
             return;
         if (before && !m_failedBefore && sameValue(*before, *now))
             return;
-        notifyListeners(before ? &*before : nullptr, now);
+        notifyListeners(&before, now);
     }
 
 private:
@@ -361,7 +366,7 @@ private:
     }
     template<typename V>
     Subscription subscribe(detail::TypedNode<V>& node,
-                           std::function<void(const V*, const V&)> onChange);
+                           std::function<void(const std::optional<V>&, const V&)> onChange);
 
     detail::NodeBase& fresh(const detail::EntryBase& entry); // created and up to date
     void freshen(detail::NodeBase& node);
@@ -445,13 +450,14 @@ typename Selection<V, Fn>::Value ProviderContainer::get(const Selection<V, Fn>& 
 }
 
 template<typename V>
-Subscription ProviderContainer::subscribe(detail::TypedNode<V>& node,
-                                          std::function<void(const V*, const V&)> onChange)
+Subscription
+ProviderContainer::subscribe(detail::TypedNode<V>& node,
+                             std::function<void(const std::optional<V>&, const V&)> onChange)
 {
     auto listener = std::make_shared<detail::Listener>();
     listener->source = &node;
     listener->onChange = [onChange = std::move(onChange)](const void* previous, const void* next) {
-        onChange(static_cast<const V*>(previous), *static_cast<const V*>(next));
+        onChange(*static_cast<const std::optional<V>*>(previous), *static_cast<const V*>(next));
     };
     node.listeners.push_back(listener);
     return Subscription(listener);
@@ -462,9 +468,8 @@ Subscription ProviderContainer::listen(const detail::ValueEntry<V>& entry, Callb
                                        FireImmediately fire)
 {
     auto& node = typedNode(entry);
-    Subscription subscription = subscribe<V>(node, [callback](const V* previous, const V& next) {
-        callback(previous ? std::optional<V>(*previous) : std::nullopt, next);
-    });
+    // The previous value is the node's own: a long list is not copied for every listener.
+    Subscription subscription = subscribe<V>(node, callback);
     if (fire == FireImmediately::yes && !node.error)
         if (const V* value = node.current())
             callback(std::optional<V>(), *value);
@@ -481,8 +486,8 @@ Subscription ProviderContainer::listen(const Selection<V, Fn>& selection, Callba
     if (!node.error)
         if (const V* value = node.current())
             last->emplace(selection.fn(*value));
-    Subscription subscription =
-        subscribe<V>(node, [fn = selection.fn, last, callback](const V*, const V& next) {
+    Subscription subscription = subscribe<V>(
+        node, [fn = selection.fn, last, callback](const std::optional<V>&, const V& next) {
             R selected = fn(next);
             if (*last && detail::sameValue(**last, selected))
                 return;

@@ -57,7 +57,7 @@ public:
         std::optional<State> previous = std::move(m_state);
         m_state.emplace(std::move(next));
         if (m_node)
-            m_node->changed(previous ? &*previous : nullptr, *m_state);
+            m_node->changed(previous, *m_state);
     }
 
 protected:
@@ -240,7 +240,7 @@ private:
         if (m_value && sameValue(*m_value, next))
             return;
         std::optional<AsyncValue<T>> previous = std::exchange(m_value, std::move(next));
-        this->changed(previous ? &*previous : nullptr, *m_value);
+        this->changed(previous, *m_value);
     }
 
     Create m_create;
@@ -267,7 +267,7 @@ public:
             return;
         event = event.withPrevious(m_value ? *m_value : AsyncValue<T>());
         std::optional<AsyncValue<T>> previous = std::exchange(m_value, std::move(event));
-        this->changed(previous ? &*previous : nullptr, *m_value);
+        this->changed(previous, *m_value);
     }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane::providers_test {
@@ -303,6 +305,103 @@ TEST_F(ContainerTest, ListenGetsPreviousAndNextAndFiresImmediatelyOnlyWhenAsked)
         counter.increment();
         EXPECT_EQ(heard, c.expected);
     }
+}
+
+// A state that counts its copies, as each copy of a long list costs a frame's worth.
+struct Copied
+{
+    int value = 0;
+
+    explicit Copied(int value = 0) : value(value) {}
+    Copied(const Copied& other) : value(other.value) { ++copies(); }
+    Copied(Copied&&) = default;
+    Copied& operator=(const Copied& other)
+    {
+        value = other.value;
+        ++copies();
+        return *this;
+    }
+    Copied& operator=(Copied&&) = default;
+    bool operator==(const Copied& other) const { return value == other.value; }
+
+    static int& copies()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
+class CopiedController : public Notifier<Copied>
+{
+public:
+    Copied build(Ref& ref) override { return Copied(ref.watch(counterProvider)); }
+    void set(int value) { setState(Copied(value)); }
+};
+
+inline const NotifierProvider<CopiedController> copiedProvider;
+
+TEST_F(ContainerTest, ListenersShareTheValueBeforeAChangeInsteadOfEachCopyingIt)
+{
+    using Heard = std::vector<std::pair<int, int>>; // previous (-1 for none), next
+    Heard heard;
+    const auto record = [&](const std::optional<Copied>& previous, const Copied& next) {
+        heard.emplace_back(previous ? previous->value : -1, next.value);
+    };
+    CopiedController& copied = container.read(copiedProvider.notifier());
+    Copied::copies() = 0;
+    std::vector<Subscription> subscriptions;
+    subscriptions.push_back(container.listen(copiedProvider, record, FireImmediately::yes));
+    subscriptions.push_back(container.listen(copiedProvider, record));
+    subscriptions.push_back(container.listen(copiedProvider, [](const auto&, const Copied&) {}));
+    subscriptions.push_back(
+        container.listen(copiedProvider.select([](const Copied& state) { return state.value % 2; }),
+                         [](const auto&, int) {}));
+    EXPECT_EQ(heard, (Heard{{-1, 0}}));
+    EXPECT_EQ(Copied::copies(), 0);
+
+    // Only a build keeps the value it replaces, once for every listener, to compare with it.
+    struct Step
+    {
+        const char* what;
+        void (*change)(ProviderContainer&);
+        Heard heard;
+        int copies;
+    };
+    const Step steps[] = {
+        {"a new state",
+         [](ProviderContainer& c) { c.read(copiedProvider.notifier()).set(1); },
+         {{0, 1}, {0, 1}},
+         0},
+        {"an equal state",
+         [](ProviderContainer& c) { c.read(copiedProvider.notifier()).set(1); },
+         {},
+         0},
+        {"a rebuild after its dependency changed",
+         [](ProviderContainer& c) { c.read(counterProvider.notifier()).set(5); },
+         {{1, 5}, {1, 5}},
+         1},
+        {"a rebuild to an equal value",
+         [](ProviderContainer& c) { c.invalidate(copiedProvider); },
+         {},
+         1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        heard.clear();
+        Copied::copies() = 0;
+        step.change(container);
+        turn();
+        EXPECT_EQ(heard, step.heard);
+        EXPECT_EQ(Copied::copies(), step.copies);
+    }
+
+    // Nobody observes the entry: its rebuild keeps nothing.
+    subscriptions.clear();
+    Copied::copies() = 0;
+    counter().set(7);
+    EXPECT_EQ(container.read(copiedProvider.notifier()).state().value, 7);
+    EXPECT_EQ(&container.read(copiedProvider.notifier()), &copied);
+    EXPECT_EQ(Copied::copies(), 0);
 }
 
 // ---- auto-dispose ----
