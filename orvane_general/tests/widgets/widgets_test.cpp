@@ -1,5 +1,6 @@
 #include "app/theme_application.h"
 #include "build_info/build_info.h"
+#include "formatting/currency_unit.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "providers/build_info_providers.h"
@@ -9,6 +10,7 @@
 #include "widgets/build_info_label.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
+#include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_scroll_behavior.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/soft_card.h"
@@ -26,6 +28,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -336,6 +340,51 @@ TEST(MaterialIconTest, theSuffixChoosesTheFont)
         return materialIcon(QString::fromLatin1(name), Qt::black, 24).pixmap(24).toImage();
     };
     EXPECT_NE(image("push_pin"), image("push_pin_outlined"));
+}
+
+// A widget takes the formatter of the nearest scope above it, or of the scope covering its
+// window, and toman once no scope holds for it.
+TEST(MoneyFormatterScopeTest, aWidgetTakesTheNearestScopeWhileTheScopeLives)
+{
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* card = new QWidget(page);
+    auto* inCard = new QLabel(card);
+    auto* besideCard = new QLabel(page);
+    QWidget root; // holds the program's scope and covers the window, as the root does
+    QWidget elsewhere;
+    auto* rootScope = new MoneyFormatterScope(&root);
+    rootScope->setFormatter(MoneyFormatter(CurrencyUnit::rial));
+    rootScope->cover(&window);
+    auto* cardScope = new MoneyFormatterScope(card);
+
+    struct Case
+    {
+        const char* what;
+        const QWidget* widget;
+        const MoneyFormatterScope* scope;
+        CurrencyUnit unit;
+    };
+    const auto check = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(MoneyFormatterScope::nearest(c.widget), c.scope);
+            EXPECT_EQ(MoneyFormatterScope::of(c.widget).unit(), c.unit);
+        }
+    };
+    check({{"inside the card", inCard, cardScope, CurrencyUnit::toman},
+           {"the card itself", card, cardScope, CurrencyUnit::toman},
+           {"beside the card", besideCard, rootScope, CurrencyUnit::rial},
+           {"the covered window", &window, rootScope, CurrencyUnit::rial},
+           {"the root", &root, rootScope, CurrencyUnit::rial},
+           {"outside every scope", &elsewhere, nullptr, CurrencyUnit::toman}});
+
+    delete cardScope;
+    check({{"inside the card without its scope", inCard, rootScope, CurrencyUnit::rial}});
+
+    delete rootScope;
+    check({{"inside the card without any scope", inCard, nullptr, CurrencyUnit::toman},
+           {"the window without any scope", &window, nullptr, CurrencyUnit::toman}});
 }
 
 } // namespace
