@@ -48,12 +48,18 @@ Loaded firstPageOf(Items Loaded::*items, Page page)
 template<typename Items> void appendUnseen(Items& into, Items more)
 {
     using Id = std::decay_t<decltype(into.front().id)>;
-    std::unordered_set<Id> shown;
-    shown.reserve(into.size() + more.size());
+    // A set of the page's few ids, not of every record shown: the list is only scanned.
+    std::unordered_set<Id> arriving;
+    arriving.reserve(more.size());
+    for (const auto& item : more)
+        arriving.insert(item.id);
+    std::unordered_set<Id> taken;
+    taken.reserve(more.size());
     for (const auto& item : into)
-        shown.insert(item.id);
+        if (arriving.contains(item.id))
+            taken.insert(item.id);
     for (auto& item : more) {
-        if (shown.insert(item.id).second)
+        if (taken.insert(item.id).second)
             into.push_back(std::move(item));
     }
 }

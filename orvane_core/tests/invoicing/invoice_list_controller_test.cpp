@@ -1,4 +1,5 @@
 #include "api/json_read.h"
+#include "api/paged_list_controller.h"
 #include "providers/invoicing_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_list_state.h"
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -368,6 +370,42 @@ TEST_F(InvoiceListControllerTest, AnInvoiceThatComesAgainOnTheNextPageIsShownOnc
     awaitHeld(1);
     held->release(0);
     EXPECT_EQ(shownIds(), (std::vector<qint64>{101, 102, 201, 202, 301, 302}));
+}
+
+// Every paged list appends its further pages this way: a record already shown, or repeated
+// within the page, is kept once, where it was first.
+TEST(AppendUnseenTest, KeepsEachRecordOnceWhereItFirstCame)
+{
+    struct Row
+    {
+        qint64 id;
+        char from;
+        bool operator==(const Row&) const = default;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Row> shown;
+        std::vector<Row> page;
+        std::vector<Row> expected;
+    };
+    const Case cases[] = {
+        {"a new page", {{1, 'a'}, {2, 'a'}}, {{3, 'b'}, {4, 'b'}},
+         {{1, 'a'}, {2, 'a'}, {3, 'b'}, {4, 'b'}}},
+        {"a record pushed on from the last page", {{1, 'a'}, {2, 'a'}}, {{2, 'b'}, {3, 'b'}},
+         {{1, 'a'}, {2, 'a'}, {3, 'b'}}},
+        {"a record twice in the page", {{1, 'a'}}, {{2, 'b'}, {3, 'b'}, {2, 'c'}},
+         {{1, 'a'}, {2, 'b'}, {3, 'b'}}},
+        {"nothing new", {{1, 'a'}, {2, 'a'}}, {{2, 'b'}, {1, 'b'}}, {{1, 'a'}, {2, 'a'}}},
+        {"nothing shown yet", {}, {{5, 'b'}, {5, 'c'}}, {{5, 'b'}}},
+        {"an empty page", {{1, 'a'}}, {}, {{1, 'a'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Row> list = c.shown;
+        appendUnseen(list, c.page);
+        EXPECT_EQ(list, c.expected);
+    }
 }
 
 TEST_F(InvoiceListControllerTest, AFailedNextPageKeepsTheListAndWaitsForARetry)
