@@ -1,7 +1,18 @@
 # One helper per target kind, so each folder's CMake file stays a few lines.
 
+# moc reads every header it can reach through the target's include folders (all of Qt Widgets and
+# the JSON library for a widget's header) only to learn macros, and that cost more than compiling
+# the target's tests. Without the folders it writes the same code for our headers, bar includes
+# of Qt types it no longer finds, which the files that compile its output include themselves.
+get_target_property(_orvane_moc Qt6::moc IMPORTED_LOCATION)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/moc-without-includes.in
+    ${PROJECT_BINARY_DIR}/moc-without-includes @ONLY
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                     WORLD_EXECUTE)
+
 function(_orvane_common_settings target)
-    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+    set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF
+        AUTOMOC_EXECUTABLE ${PROJECT_BINARY_DIR}/moc-without-includes)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
     if(ORVANE_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
