@@ -103,7 +103,7 @@ void respond(httplib::Response& response, const Reply& reply)
     if (reply.bytes)
         response.set_content(*reply.bytes, reply.contentType);
     else
-        response.set_content(reply.body.dump(), "application/json");
+        response.set_content(reply.body.dump(), jsonContentType);
 }
 
 } // namespace

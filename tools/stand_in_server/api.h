@@ -13,6 +13,10 @@
 
 namespace orvane::standin {
 
+// With the charset the server library leaves JSON answers uncompressed: it would brotli them at
+// its slowest level on every answer, which cost the tests and benchmarks more than the program.
+inline constexpr const char* jsonContentType = "application/json; charset=utf-8";
+
 struct Reply
 {
     int status = 200;

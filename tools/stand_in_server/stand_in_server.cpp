@@ -53,12 +53,12 @@ void StandInServer::start(int port)
     server->set_error_handler([](const httplib::Request&, httplib::Response& response) {
         if (response.body.empty())
             response.set_content(Json{{"message", statusText(response.status)}}.dump(),
-                                 "application/json");
+                                 jsonContentType);
     });
     server->set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
             response.status = 500;
-            response.set_content(Json{{"message", statusText(500)}}.dump(), "application/json");
+            response.set_content(Json{{"message", statusText(500)}}.dump(), jsonContentType);
         });
 
     // A general API that went away: the status line goes out, then the connection drops before
@@ -69,7 +69,7 @@ void StandInServer::start(int port)
                 return httplib::Server::HandlerResponse::Unhandled;
             response.set_header("Connection", "close");
             response.set_content_provider(
-                1, "application/json",
+                1, jsonContentType,
                 [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
             return httplib::Server::HandlerResponse::Handled;
         });

@@ -2,6 +2,8 @@
 // import, against the demo catalogs.
 #include "tools/stand_in_server/tests/stand_in_test_support.h"
 
+#include "tools/stand_in_server/api.h"
+
 #include <httplib.h>
 
 #include <functional>
@@ -1030,7 +1032,7 @@ TEST_F(Catalog, AnExportWithAWrongFilterAnswersAJsonError)
 {
     const FileAnswer file = download(m_market, "/api/products/export?stock=none");
     EXPECT_EQ(file.status, 422);
-    EXPECT_EQ(file.contentType, "application/json");
+    EXPECT_EQ(file.contentType, jsonContentType);
     const Json body = Json::parse(file.body);
     EXPECT_TRUE(body["message"].is_string());
     EXPECT_TRUE(body["errors"]["stock"][0].is_string());

@@ -1,5 +1,7 @@
 #include "tools/stand_in_server/tests/stand_in_test_support.h"
 
+#include "tools/stand_in_server/api.h"
+
 #include <httplib.h>
 
 #include <regex>
@@ -51,7 +53,7 @@ Answer StandInFixture::send(const std::string& method, const std::string& path,
     answer.status = result->status;
     answer.body = Json::parse(result->body, nullptr, false);
     EXPECT_FALSE(answer.body.is_discarded()) << method << ' ' << path << ": " << result->body;
-    EXPECT_EQ(result->get_header_value("Content-Type"), "application/json") << path;
+    EXPECT_EQ(result->get_header_value("Content-Type"), jsonContentType) << path;
     return answer;
 }
 
