@@ -12,7 +12,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/invoicing_providers.h"
-#include "support/local_scope.h"
+#include "stand_in_scene.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 
@@ -27,30 +27,13 @@
 
 namespace orvane::screenshots {
 
-class InvoiceSettlementScene final : public QWidget
+class InvoiceSettlementScene final : public StandInScene
 {
 public:
-    explicit InvoiceSettlementScene(InvoiceType type) : m_type(type)
+    explicit InvoiceSettlementScene(InvoiceType type)
+        : StandInScene("09120000000", "orvane-demo", QStringLiteral("سوپرمارکت برادران رضایی")),
+          m_type(type)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        qint64 market = 0;
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == QStringLiteral("سوپرمارکت برادران رضایی"))
-                    market = tenant.id;
-        runDetached(session.switchTenant(market));
-        wait([this, market] {
-            return activeTenantIdOf(m_container->read(authControllerProvider)) == market;
-        });
-
         InvoiceFormController& form = controller();
         wait([] { return false; }, 400);
         form.addLine(sceneProduct(9101, QStringLiteral("برنج ایرانی طارم ۱۰ کیلویی"), 12'000'000),
@@ -58,21 +41,20 @@ public:
         form.addLine(sceneProduct(9102, QStringLiteral("روغن آفتابگردان ۱.۵ لیتری"), 1'850'000),
                      {.quantity = 10});
 
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->setSpacing(0);
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_terms = new InvoiceSettlementTerms(*m_container, m_type, std::nullopt);
+        m_terms = new InvoiceSettlementTerms(container(), m_type, std::nullopt);
         auto* card = new SoftCard(m_terms);
         card->setPadding(QMargins(16, 16, 16, 16));
         auto* body = new ResponsiveCenter(card, 900);
         body->setContentsMargins(16, 16, 16, 16);
         scroll->setWidget(body);
         layout->addWidget(scroll, 1);
-        auto* bar = new InvoiceSaveBar(*m_container, m_type, std::nullopt, this, {});
+        auto* bar = new InvoiceSaveBar(container(), m_type, std::nullopt, this, {});
         bar->setContentsMargins(16, 8, 16, 16);
         layout->addWidget(bar);
         new SnackBarHost(this);
@@ -92,19 +74,9 @@ public:
 
     ~InvoiceSettlementScene() override
     {
+        // The page reads the form through the scope: both go before the scope does.
         qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         m_form = {};
-        m_container.reset();
-        m_standIn.server().stop();
-    }
-
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
     }
 
 private:
@@ -112,11 +84,11 @@ private:
     {
         if (m_type == InvoiceType::purchase) {
             m_form =
-                m_container->listen(purchaseFormControllerProvider(std::nullopt), [](auto&&...) {});
-            return m_container->read(purchaseFormControllerProvider(std::nullopt).notifier());
+                container().listen(purchaseFormControllerProvider(std::nullopt), [](auto&&...) {});
+            return container().read(purchaseFormControllerProvider(std::nullopt).notifier());
         }
-        m_form = m_container->listen(invoiceFormControllerProvider(std::nullopt), [](auto&&...) {});
-        return m_container->read(invoiceFormControllerProvider(std::nullopt).notifier());
+        m_form = container().listen(invoiceFormControllerProvider(std::nullopt), [](auto&&...) {});
+        return container().read(invoiceFormControllerProvider(std::nullopt).notifier());
     }
 
     static Product sceneProduct(qint64 id, const QString& name, qint64 price)
@@ -132,8 +104,6 @@ private:
     }
 
     InvoiceType m_type;
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     Subscription m_form;
     InvoiceSettlementTerms* m_terms = nullptr;
 };
