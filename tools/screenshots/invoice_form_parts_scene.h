@@ -16,7 +16,7 @@
 #include "providers/auth_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
-#include "support/local_scope.h"
+#include "stand_in_scene.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 
@@ -32,40 +32,21 @@
 
 namespace orvane::screenshots {
 
-class InvoiceFormPartsScene final : public QWidget
+class InvoiceFormPartsScene final : public StandInScene
 {
 public:
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
-    explicit InvoiceFormPartsScene(InvoiceType type) : m_type(type)
+    explicit InvoiceFormPartsScene(InvoiceType type)
+        : StandInScene("09120000000", "orvane-demo", kMarket), m_type(type)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        qint64 market = 0;
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    market = tenant.id;
-        runDetached(session.switchTenant(market));
-        wait([this, market] {
-            return activeTenantIdOf(m_container->read(authControllerProvider)) == market;
-        });
-
         InvoiceFormController& form = controller();
         // The settings load right after the form is made; give them their moment.
         wait([] { return false; }, 400);
         fill(form);
 
-        const MoneyFormatter money = m_container->read(moneyFormatterProvider);
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        const MoneyFormatter money = container().read(moneyFormatterProvider);
+        auto* layout = static_cast<QVBoxLayout*>(this->layout());
         layout->setSpacing(0);
         auto* scroll = new QScrollArea(this);
         scroll->setWidgetResizable(true);
@@ -112,8 +93,6 @@ public:
         m_watch = {};
         qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         m_form = {};
-        m_container.reset();
-        m_standIn.server().stop();
     }
 
     static InvoiceFormPartsScene& of(QWidget* page)
@@ -121,7 +100,7 @@ public:
         return *static_cast<InvoiceFormPartsScene*>(page);
     }
 
-    void openSideCostPicker() { runDetached(ignoreAnswer(showSideCostPicker(this, *m_container))); }
+    void openSideCostPicker() { runDetached(ignoreAnswer(showSideCostPicker(this, container()))); }
     // The sales of the first customer of the demo's issued sales invoices.
     void openOriginalPicker()
     {
@@ -131,14 +110,14 @@ public:
         query.status = InvoiceStatus::issued;
         try {
             const InvoicePage page = testing::syncAwait(
-                m_container->read(invoiceRepositoryProvider)->listInvoices(query));
+                container().read(invoiceRepositoryProvider)->listInvoices(query));
             for (const Invoice& invoice : page.data)
                 if (invoice.party && !partyId)
                     partyId = invoice.party->id;
         } catch (...) {
         }
         runDetached(ignoreAnswer(
-            showOriginalInvoicePicker(this, *m_container, InvoiceType::sales, partyId)));
+            showOriginalInvoicePicker(this, container(), InvoiceType::sales, partyId)));
     }
 
     // The open modal is a window of its own: its picture goes over the page for the grab.
@@ -156,15 +135,6 @@ public:
         }
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
     template<typename T> static QCoro::Task<> ignoreAnswer(QCoro::Task<T> task)
     {
@@ -176,16 +146,16 @@ private:
         switch (m_type) {
         case InvoiceType::purchase:
             m_form =
-                m_container->listen(purchaseFormControllerProvider(std::nullopt), [](auto&&...) {});
-            return m_container->read(purchaseFormControllerProvider(std::nullopt).notifier());
+                container().listen(purchaseFormControllerProvider(std::nullopt), [](auto&&...) {});
+            return container().read(purchaseFormControllerProvider(std::nullopt).notifier());
         case InvoiceType::salesReturn:
-            m_form = m_container->listen(salesReturnFormControllerProvider(std::nullopt),
+            m_form = container().listen(salesReturnFormControllerProvider(std::nullopt),
                                          [](auto&&...) {});
-            return m_container->read(salesReturnFormControllerProvider(std::nullopt).notifier());
+            return container().read(salesReturnFormControllerProvider(std::nullopt).notifier());
         default:
             m_form =
-                m_container->listen(invoiceFormControllerProvider(std::nullopt), [](auto&&...) {});
-            return m_container->read(invoiceFormControllerProvider(std::nullopt).notifier());
+                container().listen(invoiceFormControllerProvider(std::nullopt), [](auto&&...) {});
+            return container().read(invoiceFormControllerProvider(std::nullopt).notifier());
         }
     }
 
@@ -194,11 +164,11 @@ private:
         auto call = [changed](auto&&...) { changed(); };
         switch (m_type) {
         case InvoiceType::purchase:
-            return m_container->listen(purchaseFormControllerProvider(std::nullopt), call);
+            return container().listen(purchaseFormControllerProvider(std::nullopt), call);
         case InvoiceType::salesReturn:
-            return m_container->listen(salesReturnFormControllerProvider(std::nullopt), call);
+            return container().listen(salesReturnFormControllerProvider(std::nullopt), call);
         default:
-            return m_container->listen(invoiceFormControllerProvider(std::nullopt), call);
+            return container().listen(invoiceFormControllerProvider(std::nullopt), call);
         }
     }
 
@@ -232,8 +202,6 @@ private:
     }
 
     InvoiceType m_type;
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     Subscription m_form;
     Subscription m_watch;
     VendorNumberSection* m_vendor = nullptr;
