@@ -11,7 +11,7 @@
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
-#include "support/local_scope.h"
+#include "stand_in_scene.h"
 #include "support/typing.h"
 
 #include <QAbstractButton>
@@ -28,51 +28,28 @@
 
 namespace orvane::screenshots {
 
-class ProductPickerScene final : public QWidget
+class ProductPickerScene final : public StandInScene
 {
 public:
     static inline const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
     // A purchase form may define products from the picker; a sales form may not.
-    explicit ProductPickerScene(bool purchase) : m_purchase(purchase)
+    explicit ProductPickerScene(bool purchase)
+        : StandInScene("09120000000", "orvane-demo", kMarket), m_purchase(purchase)
     {
-        m_container =
-            std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
-        AuthController& session = m_container->read(authControllerProvider.notifier());
-        runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-        wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(
-                m_container->read(authControllerProvider));
-        });
-        const AuthState state = m_container->read(authControllerProvider);
-        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.name == kMarket)
-                    runDetached(session.switchTenant(tenant.id));
-        wait([this] {
-            const AuthState now = m_container->read(authControllerProvider);
-            const auto* signedIn = std::get_if<AuthAuthenticated>(&now);
-            return signedIn && signedIn->activeTenantId &&
-                   std::any_of(signedIn->tenants.begin(), signedIn->tenants.end(),
-                               [&](const Tenant& t) {
-                                   return t.id == *signedIn->activeTenantId && t.name == kMarket;
-                               });
-        });
         if (m_purchase)
-            m_form = m_container->listen(purchaseFormControllerProvider(std::nullopt),
+            m_form = container().listen(purchaseFormControllerProvider(std::nullopt),
                                          [](const auto&, const auto&) {});
         else
-            m_form = m_container->listen(invoiceFormControllerProvider(std::nullopt),
+            m_form = container().listen(invoiceFormControllerProvider(std::nullopt),
                                          [](const auto&, const auto&) {});
-        wait([this] { return !m_container->read(productCategoryControllerProvider).empty(); });
+        wait([this] { return !container().read(productCategoryControllerProvider).empty(); });
     }
 
     ~ProductPickerScene() override
     {
         qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         m_form = {};
-        m_container.reset();
-        m_standIn.server().stop();
     }
 
     static ProductPickerScene& of(QWidget* page) { return *static_cast<ProductPickerScene*>(page); }
@@ -85,10 +62,10 @@ public:
         options.initialSelection = initial;
         if (m_purchase)
             runDetached(showProductPickerSheet(
-                this, *m_container, purchaseFormControllerProvider(std::nullopt), options));
+                this, container(), purchaseFormControllerProvider(std::nullopt), options));
         else
             runDetached(showProductPickerSheet(
-                this, *m_container, invoiceFormControllerProvider(std::nullopt), options));
+                this, container(), invoiceFormControllerProvider(std::nullopt), options));
         settled();
     }
 
@@ -125,7 +102,7 @@ public:
         ProductPickerSheet* sheet = picker();
         if (!sheet)
             return;
-        const ProductCategoryTree tree(m_container->read(productCategoryControllerProvider));
+        const ProductCategoryTree tree(container().read(productCategoryControllerProvider));
         for (const ProductCategory& root : tree.roots())
             if (tree.totalProductsCount(root.id) > 0) {
                 sheet->controller().tapCategory(root.id);
@@ -161,18 +138,7 @@ public:
         }
     }
 
-    static bool wait(const std::function<bool()>& done, int limitMs = 4000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done() && timer.elapsed() < limitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
-
 private:
-    testing::RecordingStandIn m_standIn;
-    std::unique_ptr<ProviderContainer> m_container;
     bool m_purchase;
     Subscription m_form;
 };
