@@ -103,6 +103,16 @@ void ListSearchBar::setRange(std::optional<QDate> from, std::optional<QDate> to)
     refreshDateRow();
 }
 
+void ListSearchBar::setQuery(const QString& query)
+{
+    m_debounce.cancel();
+    if (m_field->text() == query)
+        return;
+    m_settingQuery = true;
+    m_field->setText(query);
+    m_settingQuery = false;
+}
+
 QString ListSearchBar::text() const
 {
     return m_field->text();
@@ -122,6 +132,8 @@ void ListSearchBar::changeEvent(QEvent* event)
 
 void ListSearchBar::textChanged()
 {
+    if (m_settingQuery)
+        return;
     // Assigning a new handle cancels the pending one.
     m_debounce = m_clock.singleShot(kDebounce, [this] { fire(); });
 }

@@ -45,6 +45,10 @@ public:
     // The range the screen holds now (after a reset, say); shown without calling back.
     void setRange(std::optional<QDate> from, std::optional<QDate> to);
 
+    // The query the screen holds now (after its list was reset, say); shown without calling
+    // back, and a query still waiting is dropped.
+    void setQuery(const QString& query);
+
     QString text() const;
     bool isDateRowShown() const;
     DateRangeFilter* dateFilter() const { return m_filter; }
@@ -65,6 +69,7 @@ private:
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     bool m_userOpened = false;
+    bool m_settingQuery = false;
     TimerHandle m_debounce;
     QLineEdit* m_field = nullptr;
     QToolButton* m_toggle = nullptr;

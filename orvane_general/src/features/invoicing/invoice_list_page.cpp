@@ -161,7 +161,8 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     m_status = list.status();
     m_from = list.from();
     m_to = list.to();
-    m_hasQuery = list.query().has_value();
+    m_query = list.query();
+    m_hasQuery = m_query.has_value();
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -305,8 +306,38 @@ bool InvoiceListView::isFiltered() const
     return m_status || m_hasQuery || m_from || m_to || m_overdueOnly;
 }
 
+void InvoiceListView::followList()
+{
+    // The list can be started afresh behind the view (a saved invoice resets every list and its
+    // filters): the box, the dates and the chips show what the list now holds, never an older
+    // choice. While the view waits to hand its overdue flag on, that flag is the view's own.
+    const InvoiceListController& list = controller();
+    if (list.query() != m_query) {
+        m_query = list.query();
+        m_hasQuery = m_query.has_value();
+        m_search->setQuery(m_query.value_or(QString()));
+    }
+    if (list.from() != m_from || list.to() != m_to) {
+        m_from = list.from();
+        m_to = list.to();
+        m_search->setRange(m_from, m_to);
+    }
+    bool chipsChanged = false;
+    if (list.status() != m_status) {
+        m_status = list.status();
+        chipsChanged = true;
+    }
+    if (m_opened && list.overdueOnly() != m_overdueOnly) {
+        m_overdueOnly = list.overdueOnly();
+        chipsChanged = true;
+    }
+    if (chipsChanged)
+        refreshChips();
+}
+
 void InvoiceListView::showState(const InvoiceListState& state)
 {
+    followList();
     if (std::holds_alternative<InvoiceListLoading>(state)) {
         m_states->showLoading();
         return;
@@ -370,6 +401,7 @@ void InvoiceListView::chooseOverdue()
 void InvoiceListView::searchFor(const QString& text)
 {
     m_hasQuery = !text.isEmpty();
+    m_query = m_hasQuery ? std::optional<QString>(text) : std::nullopt;
     runDetached(controller().search(text));
 }
 

@@ -90,6 +90,7 @@ private:
     QCoro::Task<> open();
     void buildChips(QVBoxLayout* column);
     void refreshChips();
+    void followList();
     void showState(const InvoiceListState& state);
     void showEmpty();
     bool isFiltered() const;
@@ -113,6 +114,8 @@ private:
     std::optional<QDate> m_from;
     std::optional<QDate> m_to;
     bool m_hasQuery = false;
+    // The search text last passed on to the list, trimmed; none for a blank one.
+    std::optional<QString> m_query;
     bool m_refreshing = false;
     bool m_opened = false;
     bool m_hasMore = false;
