@@ -54,19 +54,6 @@ UnsavedChangesGuard::Question invoiceDiscardQuestion()
     return question;
 }
 
-// Ends the bar's busy time however the action ends.
-class SaveBarBusy
-{
-public:
-    explicit SaveBarBusy(bool& busy) : m_busy(busy) { m_busy = true; }
-    ~SaveBarBusy() { m_busy = false; }
-    SaveBarBusy(const SaveBarBusy&) = delete;
-    SaveBarBusy& operator=(const SaveBarBusy&) = delete;
-
-private:
-    bool& m_busy;
-};
-
 } // namespace
 
 InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
@@ -192,26 +179,84 @@ void InvoiceSaveBar::goToDetail(qint64 id)
         m_host.replaceWith(invoiceDetailRouteOf(id, m_type));
 }
 
-QCoro::Task<> InvoiceSaveBar::saveDraft()
+QCoro::Task<std::optional<qint64>> InvoiceSaveBar::runAction(Steps steps)
 {
     if (m_busy || controller().state().submitting)
-        co_return;
-    std::optional<qint64> saved;
+        co_return std::nullopt;
+    m_busy = true;
+    render();
+    std::optional<qint64> outcome;
     std::exception_ptr failure;
-    {
-        SaveBarBusy busy(m_busy);
-        render();
-        try {
-            saved = co_await guarded(this, controller().saveDraft());
-        } catch (...) {
-            failure = std::current_exception();
-        }
+    try {
+        outcome = co_await guarded(this, (this->*steps)());
+    } catch (...) {
+        failure = std::current_exception();
     }
+    // Cleared before the buttons are drawn again, however the steps ended: a question answered
+    // "no" leaves them ready for the next press.
+    m_busy = false;
     render();
     if (failure) {
         reportFailure(failure);
-        co_return;
+        co_return std::nullopt;
     }
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<qint64>> InvoiceSaveBar::draftSteps()
+{
+    co_return co_await guarded(this, controller().saveDraft());
+}
+
+QCoro::Task<std::optional<qint64>> InvoiceSaveBar::revisionSteps()
+{
+    InvoiceFormController& form = controller();
+    const std::int64_t paid = m_host.paidTotal ? m_host.paidTotal() : 0;
+    const std::int64_t total = form.totals().total;
+    if (const std::optional<QString> message = form.validate()) {
+        if (m_host.showError)
+            m_host.showError(*message);
+        co_return std::nullopt;
+    }
+    if (total < paid) {
+        const MoneyFormatter money = m_container.read(moneyFormatterProvider);
+        if (m_host.showError)
+            m_host.showError(QStringLiteral("جمع فاکتور نمی‌تواند کمتر از مبلغ پرداخت‌شده (") +
+                             money.formatWithUnit(paid) + QStringLiteral(") باشد."));
+        co_return std::nullopt;
+    }
+    CatalogQuestion question;
+    question.objectName = kReviseDialogKey;
+    question.title = QStringLiteral("ذخیره تغییرات فاکتور صادرشده");
+    question.message = QStringLiteral(
+        "سند حسابداری این فاکتور باطل و با مقادیر جدید دوباره ثبت می‌شود و موجودی کالا "
+        "بازمحاسبه می‌شود. شماره فاکتور تغییری نمی‌کند و این ویرایش در تاریخچه فاکتور ثبت "
+        "می‌شود.");
+    question.noText = QStringLiteral("انصراف");
+    question.noKey = kReviseCancelKey;
+    question.yesText = QStringLiteral("ذخیره تغییرات");
+    question.yesKey = kReviseConfirmKey;
+    question.yesFilled = true;
+    const std::optional<bool> answer =
+        co_await guarded(this, askCatalogQuestion(this, std::move(question)));
+    if (answer != true)
+        co_return std::nullopt;
+    co_return co_await guarded(this, controller().saveRevision());
+}
+
+QCoro::Task<std::optional<qint64>> InvoiceSaveBar::issueSteps()
+{
+    if (m_host.confirmIssue && !co_await guarded(this, m_host.confirmIssue()))
+        co_return std::nullopt;
+    co_await guarded(this, controller().issue());
+    co_return controller().invoiceId();
+}
+
+QCoro::Task<> InvoiceSaveBar::saveDraft()
+{
+    const std::optional<qint64> saved = co_await guarded(this, runAction(&InvoiceSaveBar::draftSteps));
+    if (!saved)
+        co_return;
     // An earlier issue whose answer was lost had gone through: nothing was saved, the page
     // closes as after that issue.
     if (controller().foundIssued()) {
@@ -225,83 +270,18 @@ QCoro::Task<> InvoiceSaveBar::saveDraft()
 
 QCoro::Task<> InvoiceSaveBar::saveRevision()
 {
-    if (m_busy || controller().state().submitting)
+    const std::optional<qint64> saved =
+        co_await guarded(this, runAction(&InvoiceSaveBar::revisionSteps));
+    if (!saved)
         co_return;
-    std::optional<qint64> saved;
-    std::exception_ptr failure;
-    {
-        SaveBarBusy busy(m_busy);
-        render();
-        InvoiceFormController& form = controller();
-        const std::int64_t paid = m_host.paidTotal ? m_host.paidTotal() : 0;
-        const std::int64_t total = form.totals().total;
-        if (const std::optional<QString> message = form.validate()) {
-            if (m_host.showError)
-                m_host.showError(*message);
-            co_return;
-        }
-        if (total < paid) {
-            const MoneyFormatter money = m_container.read(moneyFormatterProvider);
-            if (m_host.showError)
-                m_host.showError(
-                    QStringLiteral("جمع فاکتور نمی‌تواند کمتر از مبلغ پرداخت‌شده (") +
-                    money.formatWithUnit(paid) + QStringLiteral(") باشد."));
-            co_return;
-        }
-        CatalogQuestion question;
-        question.objectName = kReviseDialogKey;
-        question.title = QStringLiteral("ذخیره تغییرات فاکتور صادرشده");
-        question.message = QStringLiteral(
-            "سند حسابداری این فاکتور باطل و با مقادیر جدید دوباره ثبت می‌شود و موجودی کالا "
-            "بازمحاسبه می‌شود. شماره فاکتور تغییری نمی‌کند و این ویرایش در تاریخچه فاکتور ثبت "
-            "می‌شود.");
-        question.noText = QStringLiteral("انصراف");
-        question.noKey = kReviseCancelKey;
-        question.yesText = QStringLiteral("ذخیره تغییرات");
-        question.yesKey = kReviseConfirmKey;
-        question.yesFilled = true;
-        const std::optional<bool> answer =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (answer != true)
-            co_return;
-        try {
-            saved = co_await guarded(this, controller().saveRevision());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    render();
-    if (failure) {
-        reportFailure(failure);
-        co_return;
-    }
     showSnack(kRevised);
     goToDetail(*saved);
 }
 
 QCoro::Task<> InvoiceSaveBar::issue()
 {
-    if (m_busy || controller().state().submitting)
+    if (!co_await guarded(this, runAction(&InvoiceSaveBar::issueSteps)))
         co_return;
-    std::exception_ptr failure;
-    {
-        SaveBarBusy busy(m_busy);
-        render();
-        if (m_host.confirmIssue && !co_await guarded(this, m_host.confirmIssue())) {
-            render();
-            co_return;
-        }
-        try {
-            co_await guarded(this, controller().issue());
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }
-    render();
-    if (failure) {
-        reportFailure(failure);
-        co_return;
-    }
     // The controller has refreshed the lists and the dashboard already: the page just closes.
     if (m_host.leave)
         m_host.leave();

@@ -81,6 +81,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What one action does between its press and its end: the saved invoice's id, or none when
+    // it stopped on the way (a rule broken, a question answered "no").
+    using Steps = QCoro::Task<std::optional<qint64>> (InvoiceSaveBar::*)();
+
+    // Runs the steps of one action: nothing while another action or a save runs; the buttons off
+    // from the press until the steps end, however they end; a failure reported.
+    QCoro::Task<std::optional<qint64>> runAction(Steps steps);
+    QCoro::Task<std::optional<qint64>> draftSteps();
+    QCoro::Task<std::optional<qint64>> revisionSteps();
+    QCoro::Task<std::optional<qint64>> issueSteps();
     InvoiceFormController& controller() const;
     void render();
     void showSnack(const QString& text);

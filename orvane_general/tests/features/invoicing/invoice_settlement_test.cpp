@@ -335,6 +335,56 @@ TEST_F(InvoiceSettlementTest, OnePressOneRequestAndTheKeysACashierExpects)
     EXPECT_EQ(invoicesOf(InvoiceType::sales).size(), before + 1);
 }
 
+// An action stopped by its question (answered no) sends nothing and leaves its button ready for
+// the next press at once, with nothing else touched on the form.
+TEST_F(InvoiceSettlementTest, AQuestionAnsweredNoLeavesTheButtonReadyAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        bool revising;
+        QString button;
+    } cases[] = {
+        {"the revision question", true, InvoiceSaveBar::kSaveRevisionKey},
+        {"the question before issuing", false, InvoiceSaveBar::kIssueKey},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        forms.clear();
+        processEvents();
+        filledForm(InvoiceType::sales);
+        int asked = 0;
+        std::vector<QString> errors;
+        InvoiceSaveBar::Host host;
+        host.revising = [revising = c.revising] { return revising; };
+        host.showError = [&](const QString& message) { errors.push_back(message); };
+        host.confirmIssue = [&asked]() -> QCoro::Task<bool> {
+            ++asked;
+            co_return false;
+        };
+        auto* bar = new InvoiceSaveBar(*program, InvoiceType::sales, std::nullopt, window.get(),
+                                       host, window.get());
+        window->layout()->addWidget(bar);
+        window->show();
+        processEvents();
+        const std::size_t before = invoicesOf(InvoiceType::sales).size();
+        auto* button = child<QPushButton>(c.button);
+        ASSERT_TRUE(button->isVisible() && button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (c.revising) {
+            ASSERT_TRUE(awaitModal(InvoiceSaveBar::kReviseDialogKey));
+            clickInModal(InvoiceSaveBar::kReviseCancelKey);
+        }
+        ASSERT_TRUE(driveUntil([&] { return !bar->isBusy() && modal() == nullptr; }));
+        processEvents(3);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(asked, c.revising ? 0 : 1);
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(invoicesOf(InvoiceType::sales).size(), before);
+        delete bar;
+    }
+}
+
 TEST_F(InvoiceSettlementTest, LeavingAChangedFormAsksFirst)
 {
     InvoiceFormController& form = filledForm(InvoiceType::sales);
