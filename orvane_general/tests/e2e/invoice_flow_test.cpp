@@ -9,6 +9,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
+#include "features/catalog/catalog_chip.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/invoicing/discount_field.h"
@@ -1198,6 +1199,70 @@ TEST_F(InvoiceRoadTest, AReturnPicksItsOriginalChangesItAndKeepsToItsCaps)
     EXPECT_TRUE(visible<QLabel>(InvoiceOriginalSection::kTitleKey)
                     ->text()
                     .startsWith(QStringLiteral("فاکتور فروش شماره ") + newer.number.value_or("-")));
+}
+
+
+// A new sale started from a searched, narrowed list: its credit question answered "no" leaves the
+// issue button ready at once; back on the list after the issue, which starts every list afresh,
+// the search box, the chips and the dates show the filters of what the list shows.
+TEST_F(InvoiceRoadTest, BackFromANewSaleTheListsFiltersShowWhatItLists)
+{
+    signInToTheMarket();
+    const Party customer =
+        newParty(QStringLiteral("بازرگانی کریمی"), PartyType::customer, 100'000);
+    router().go(QStringLiteral("/invoices"));
+    awaitLocation(QStringLiteral("/invoices"));
+    awaitLoaded();
+    auto* search = visible<QLineEdit>(ListSearchBar::kFieldObjectName);
+    ASSERT_NE(search, nullptr);
+    search->setFocus();
+    testing::typeText(search, QStringLiteral("کریمی"));
+    ASSERT_TRUE(settle([&] { return list().query() == QStringLiteral("کریمی"); }));
+    awaitLoaded();
+    click(InvoiceListView::statusChipKey(InvoiceStatus::issued));
+    ASSERT_TRUE(settle([&] { return list().status() == InvoiceStatus::issued; }));
+    awaitLoaded();
+    const QDate today = clock.now().date();
+    emit view()->searchBar()->dateFilter()->rangeChanged(today.addDays(-30), today);
+    ASSERT_TRUE(settle([&] { return list().to() == today; }));
+    awaitLoaded();
+
+    const SaleOnTheForm sale =
+        fillSale(customer, QStringLiteral("77301"), QStringLiteral("1234567890123499"));
+    ASSERT_NE(sale.page, nullptr);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto* issue = visible<QAbstractButton>(InvoiceSaveBar::kIssueKey);
+    ASSERT_NE(issue, nullptr);
+    QTest::mouseClick(issue, Qt::LeftButton);
+    ASSERT_TRUE(settle([&] { return inModal<QWidget>(InvoiceFormPage::kCreditDialogKey); }));
+    clickInModal(InvoiceFormPage::kCreditCancelKey);
+    EXPECT_TRUE(settle([&] { return !modalOpen() && issue->isEnabled(); }, 3000))
+        << "the issue button stayed off after the question was answered no";
+    EXPECT_EQ(router().location(), newInvoiceRoute(InvoiceType::sales));
+
+    pressIssue(customer, sale.total - *customer.creditLimit);
+    ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
+        << "the form stayed: " << snackText().toStdString();
+    awaitLoaded();
+    ASSERT_TRUE(settle([&] { return !shown().empty(); }));
+
+    // What the list holds now, as its widgets show it.
+    InvoiceListView* now = view();
+    EXPECT_EQ(now->searchBar()->text(), list().query().value_or(QString()));
+    auto* all = visible<CatalogChip>(InvoiceListView::kAllChipKey);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->isSelected(), !list().status().has_value());
+    for (const InvoiceStatus status : {InvoiceStatus::draft, InvoiceStatus::issued}) {
+        auto* chip = visible<CatalogChip>(InvoiceListView::statusChipKey(status));
+        ASSERT_NE(chip, nullptr);
+        EXPECT_EQ(chip->isSelected(), list().status() == status) << int(status);
+    }
+    EXPECT_EQ(now->searchBar()->dateFilter()->from(), list().from());
+    EXPECT_EQ(now->searchBar()->dateFilter()->to(), list().to());
+    const std::vector<Invoice> rows = shown();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Invoice& invoice) {
+        return invoice.party && invoice.party->id == customer.id;
+    })) << "the new sale is on the list";
 }
 
 } // namespace
