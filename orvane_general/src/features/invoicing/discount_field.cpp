@@ -72,6 +72,14 @@ DiscountField::DiscountField(DiscountFieldConfig config, Change onChanged, QWidg
     m_field = leftToRightField(m_config.fieldKey, this);
     m_field->setPlaceholderText(QStringLiteral("0"));
     m_field->setText(textFor(m_config.type, m_config.amount, m_config.percent, m_config.money));
+    m_textBeforeEdit = m_field->text();
+    // Before the filter: from here until typed() the text the edit started from is kept, while
+    // the filter may show its own text.
+    connect(m_field, &QLineEdit::textEdited, this, [this] { m_editing = true; });
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_editing)
+            m_textBeforeEdit = text;
+    });
     // The filter follows the type in effect when the key is pressed.
     installInputFilters(m_field, {[this](const TextEditValue& before, const TextEditValue& after) {
                             return m_config.type == DiscountType::percent
@@ -145,7 +153,12 @@ void DiscountField::setConfig(DiscountFieldConfig config)
 
 void DiscountField::typed()
 {
+    m_editing = false;
     const QString text = m_field->text();
+    // A key the filter refused leaves the text as it stood: nothing changed, nothing to report.
+    if (text == m_textBeforeEdit)
+        return;
+    m_textBeforeEdit = text;
     if (m_config.type == DiscountType::percent)
         m_onChanged(DiscountType::percent, m_config.amount, parsePercent(text));
     else

@@ -92,6 +92,9 @@ private:
     QPushButton* m_percentSegment = nullptr;
     QLabel* m_error = nullptr;
     QLabel* m_helper = nullptr;
+    // The text as it stood before the edit being handled.
+    QString m_textBeforeEdit;
+    bool m_editing = false;
 };
 
 } // namespace orvane

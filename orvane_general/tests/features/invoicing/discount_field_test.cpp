@@ -192,7 +192,7 @@ TEST(DiscountFieldTest, TypingReportsEachKeystrokeAndLeavesTheTextAsTyped)
          "7.5",
          {DiscountType::percent, 0, 7.5},
          3},
-        // The last key would pass 100 and is refused; the report repeats what stands.
+        // The last key would pass 100 and is refused: the text stands and nothing is reported.
         {"beyond a hundred",
          DiscountType::percent,
          0,
@@ -200,7 +200,7 @@ TEST(DiscountFieldTest, TypingReportsEachKeystrokeAndLeavesTheTextAsTyped)
          "150",
          "15",
          {DiscountType::percent, 0, 15},
-         3},
+         2},
         {"a third decimal",
          DiscountType::percent,
          0,
@@ -208,7 +208,7 @@ TEST(DiscountFieldTest, TypingReportsEachKeystrokeAndLeavesTheTextAsTyped)
          "1.255",
          "1.25",
          {DiscountType::percent, 0, 1.25},
-         5},
+         4},
         {"an amount in toman",
          DiscountType::amount,
          0,
@@ -232,7 +232,7 @@ TEST(DiscountFieldTest, TypingReportsEachKeystrokeAndLeavesTheTextAsTyped)
          "5a0",
          "50",
          {DiscountType::amount, 500, 0},
-         3},
+         2},
     };
     for (const auto& c : cases) {
         DiscountOwner owner(lineDiscount(c.type, c.amount, c.percent));
