@@ -39,6 +39,13 @@ QString invoiceTitle(const Invoice& invoice)
     return word + u' ' + *invoice.number;
 }
 
+QString newInvoiceTitle(InvoiceType type)
+{
+    if (type == InvoiceType::sales || type == InvoiceType::unknown)
+        return QStringLiteral("فاکتور جدید");
+    return invoiceTypeWord(type) + QStringLiteral(" جدید");
+}
+
 QString invoiceStatusLabel(InvoiceStatus status)
 {
     switch (status) {

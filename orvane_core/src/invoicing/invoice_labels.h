@@ -16,6 +16,10 @@ QString invoiceTitle(const Invoice& invoice);
 
 QString invoiceStatusLabel(InvoiceStatus status);
 
+// The title of a new document of the type: "فاکتور جدید" for sales and unknown, else the type's
+// word and " جدید" ("برگشت از فروش جدید").
+QString newInvoiceTitle(InvoiceType type);
+
 // "/invoices/new" for sales; the other types add "?type=" and their wire value.
 QString newInvoiceRoute(InvoiceType type);
 // "/invoices/<id>/edit" for a sales invoice; the other types add "?type=" and their wire value.

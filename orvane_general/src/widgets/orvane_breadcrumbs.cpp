@@ -1,6 +1,7 @@
 #include "widgets/orvane_breadcrumbs.h"
 
 #include "app/theme_application.h"
+#include "invoicing/invoice_labels.h"
 #include "nav/routes.h"
 #include "platform/router/location.h"
 #include "widgets/app_shell.h"
@@ -87,7 +88,13 @@ std::vector<BreadcrumbItem> breadcrumbTrailFor(const QString& location,
             trail.push_back({QStringLiteral("خرید"), routes::kPurchases});
             continue;
         }
-        const auto it = titles().find(routes::patternOf(soFar));
+        const QString pattern = routes::patternOf(soFar);
+        // A new return or purchase is named as its form names it, not as a new sale.
+        if (pattern == routes::kInvoiceNew && invoiceType) {
+            trail.push_back({newInvoiceTitle(invoiceTypeFromValue(*invoiceType)), soFar});
+            continue;
+        }
+        const auto it = titles().find(pattern);
         if (it != titles().end())
             trail.push_back({it->second, soFar});
     }
