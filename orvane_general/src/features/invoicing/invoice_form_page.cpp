@@ -23,6 +23,7 @@
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_form_validation.h"
 #include "invoicing/invoicing_exception.h"
@@ -48,6 +49,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/flow_layout.h"
 #include "widgets/party_picker_sheet.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -288,11 +290,8 @@ bool InvoiceFormPage::canCreateProducts() const
 QString InvoiceFormPage::title() const
 {
     const QString label = formTypeLabel(m_type);
-    if (!m_id) {
-        if (m_type == InvoiceType::sales || m_type == InvoiceType::unknown)
-            return QStringLiteral("فاکتور جدید");
-        return label + QStringLiteral(" جدید");
-    }
+    if (!m_id)
+        return newInvoiceTitle(m_type);
     if (revising() && m_loadedInvoice->number)
         return QStringLiteral("ویرایش %1 شماره %2").arg(label, *m_loadedInvoice->number);
     return QStringLiteral("ویرایش ") + label;
@@ -769,14 +768,26 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
     texts->addWidget(name);
     if (const std::optional<PartyBalanceLabel> label =
             PartyBalanceLabel::from(form.party->outstandingBalance)) {
-        auto* line = new QLabel(label->textFor(m_money), block);
-        QPalette palette = line->palette();
+        // The caption, then the balance in its status colour; wraps on a narrow window.
+        auto* line = new QWidget(block);
+        auto* flow = new FlowLayout(line, 0, 2, FlowLayout::Hint::widestItem);
+        flow->setContentsMargins(0, 0, 0, 0);
+        auto* caption = new QLabel(kPartyBalanceCaption, line);
+        caption->setProperty("orvaneTone", QStringLiteral("variant"));
+        flow->addWidget(caption);
+        auto* amount = new QLabel(label->textFor(m_money), line);
+        amount->setObjectName(PartyPickerSheet::balanceKey(form.party->id));
+        QFont font = theme.font(TextRole::bodyMedium);
+        font.setWeight(QFont::DemiBold);
+        amount->setFont(font);
+        QPalette palette = amount->palette();
         palette.setColor(QPalette::WindowText, label->status == PartyBalanceStatus::debtor
                                                    ? theme.scheme.error
                                                : label->status == PartyBalanceStatus::creditor
                                                    ? theme.scheme.primary
                                                    : theme.scheme.onSurfaceVariant);
-        line->setPalette(palette);
+        amount->setPalette(palette);
+        flow->addWidget(amount);
         texts->addWidget(line);
     }
     row->addLayout(texts, 1);
@@ -1131,13 +1142,14 @@ QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::createProductForBar
         co_await guarded(this, showQuickProductForm(this, m_container, {}, std::nullopt, code));
     if (!made)
         co_return std::nullopt;
+    // A product picked instead of defined goes on the invoice as asked; only the code stays off it.
+    if (made->addToInvoice)
+        controller().addLine(made->product);
     if (!made->created)
         co_return formFeedback(QStringLiteral("بارکد ") + code + QStringLiteral(" به «") +
                                    made->product.name +
                                    QStringLiteral("» اضافه نشد؛ آن را از فرم کالا اضافه کنید."),
                                false);
-    if (made->addToInvoice)
-        controller().addLine(made->product);
     co_return formFeedback(made->product.name + (made->addToInvoice
                                                      ? QStringLiteral(" تعریف و به فاکتور اضافه شد")
                                                      : QStringLiteral(" تعریف شد")),

@@ -56,6 +56,7 @@ public:
     static inline const QString kSelectedPartyKey = QStringLiteral("invoice-form-selected-party");
     static inline const QString kPartyLockedKey = QStringLiteral("invoice-form-party-locked");
     static inline const QString kChangePartyKey = QStringLiteral("invoice-form-change-party");
+    static inline const QString kPartyBalanceCaption = QStringLiteral("مانده حساب: ");
     static inline const QString kCreditWarningKey = QStringLiteral("invoice-form-credit-warning");
     static inline const QString kCreditDialogKey = QStringLiteral("invoice-form-credit-dialog");
     static inline const QString kCreditCancelKey = QStringLiteral("invoice-form-credit-cancel");

@@ -1,4 +1,5 @@
 #include "features/barcode/barcode_fields.h"
+#include "features/catalog/quick_product_form.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
 #include "features/invoicing/invoice_form_line_rows.h"
@@ -11,6 +12,7 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/party_picker_sheet.h"
 #include "catalog/product_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "formatting/currency_unit.h"
@@ -23,6 +25,7 @@
 #include "providers/catalog_providers.h"
 
 #include "features/invoicing/invoicing_fixture.h"
+#include "platform/ui/detached.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -502,6 +505,75 @@ TEST_F(InvoiceFormPageTest, BarcodesAddWhatIsActiveAndSayWhatIsNot)
         << "the market's owner may manage the catalog";
 }
 
+// Runs a feedback's action to its end; nobody else awaits it.
+QCoro::Task<> runFeedbackAction(BarcodeFeedback feedback,
+                                std::shared_ptr<std::optional<BarcodeFeedback>> into, bool* done)
+{
+    *into = co_await feedback.action();
+    *done = true;
+}
+
+// An unknown code on a purchase opens the quick product form with the code; what comes back goes
+// on the invoice when the form asks for it, whether it was defined there or picked among the
+// similar products the shop has.
+TEST_F(InvoiceFormPageTest, AProductForAnUnknownCodeGoesOnTheInvoiceWhenAskedDefinedOrPicked)
+{
+    const QString code = QStringLiteral("1234567890128");
+    const QString similar = QStringLiteral("شیر کم‌چرب");
+    const std::vector<Product> existing = [&] {
+        ProductListQuery query;
+        query.q = QStringLiteral("شیر کم‌چرب 1 لیتری");
+        return syncAwait(program->read(productRepositoryProvider)->listProducts(query)).data;
+    }();
+    ASSERT_EQ(existing.size(), 1u);
+    using Form = QuickProductForm;
+    const struct
+    {
+        const char* name;
+        QString save;
+        QString end; // the similar view's choice, if it is shown
+        bool added;
+        bool success;
+    } cases[] = {
+        {"picked and added", Form::kSaveAddKey, Form::similarPickKey(existing[0].id), true, false},
+        {"picked only", Form::kSaveOnlyKey, Form::similarPickKey(existing[0].id), false, false},
+        {"defined and added", Form::kSaveAddKey, Form::kCreateAnywayKey, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm(std::nullopt, InvoiceType::purchase);
+        const std::optional<BarcodeFeedback> missing = scanAndWait(code);
+        ASSERT_TRUE(missing && missing->action);
+        auto answer = std::make_shared<std::optional<BarcodeFeedback>>();
+        bool done = false;
+        runDetached(runFeedbackAction(*missing, answer, &done));
+        ASSERT_TRUE(awaitModal(Form::kNameKey));
+        inModal<QLineEdit>(Form::kNameKey)->setText(similar);
+        inModal<QLineEdit>(Form::kPriceKey)->setText(QStringLiteral("30000"));
+        clickInModal(c.save);
+        ASSERT_TRUE(awaitModal(c.end));
+        clickInModal(c.end);
+        ASSERT_TRUE(driveUntil([&] { return done; }));
+        ASSERT_TRUE(answer->has_value());
+        EXPECT_EQ((*answer)->success, c.success);
+        const std::vector<InvoiceFormLine>& lines = form().state().lines;
+        ASSERT_EQ(lines.size(), c.added ? 1u : 0u);
+        if (!c.success) {
+            EXPECT_EQ((*answer)->message, QStringLiteral("بارکد ") + code +
+                                              QStringLiteral(" به «") + existing[0].name +
+                                              QStringLiteral("» اضافه نشد؛ آن را از فرم کالا "
+                                                             "اضافه کنید."));
+            if (c.added)
+                EXPECT_EQ(lines[0].product.id, existing[0].id);
+        } else {
+            EXPECT_EQ(lines[0].product.name, similar);
+            EXPECT_EQ((*answer)->message, similar + QStringLiteral(" تعریف و به فاکتور اضافه شد"));
+        }
+        delete page;
+        processEvents();
+    }
+}
+
 TEST_F(InvoiceFormPageTest, SearchResultsComeAfterThePauseAndAddWithTheKeyboard)
 {
     const Product active = productWithBarcode(true);
@@ -574,6 +646,51 @@ TEST_F(InvoiceFormPageTest, ThePickerAddsToTheFormAndHandsTheKeyboardToTheLastLi
     // The window's focus: the sheet was a window of its own, so the form's may not be active.
     ASSERT_TRUE(driveUntil([&] { return window->focusWidget() == row(1)->quantityField(); }))
         << "the second product's quantity takes the keyboard";
+}
+
+// The chosen party's balance reads as "مانده حساب: " and the balance in its status word, under
+// the balance's own key; a party whose balance is unknown shows no such line.
+TEST_F(InvoiceFormPageTest, TheChosenPartyShowsItsBalanceUnderItsCaption)
+{
+    openForm(std::nullopt, InvoiceType::sales);
+    const struct
+    {
+        const char* name;
+        std::optional<qint64> balance;
+        QString status; // empty: no line
+    } cases[] = {
+        {"owes", 700'000, QStringLiteral("بدهکار")},
+        {"is owed", -300'000, QStringLiteral("بستانکار")},
+        {"settled", 0, QStringLiteral("تسویه")},
+        {"unknown", std::nullopt, QString()},
+    };
+    qint64 id = 9100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Party customer;
+        customer.id = ++id;
+        customer.name = QStringLiteral("فروشگاه نمونه");
+        customer.outstandingBalance = c.balance;
+        form().setParty(customer);
+        processEvents();
+        QWidget* block = nullptr;
+        for (QWidget* shown : page->findChildren<QWidget*>(InvoiceFormPage::kSelectedPartyKey))
+            if (shown->isVisible())
+                block = shown;
+        ASSERT_NE(block, nullptr);
+        auto* amount = block->findChild<QLabel*>(PartyPickerSheet::balanceKey(id));
+        if (c.status.isEmpty()) {
+            EXPECT_EQ(amount, nullptr);
+            continue;
+        }
+        ASSERT_NE(amount, nullptr);
+        EXPECT_TRUE(amount->text().startsWith(c.status)) << amount->text().toStdString();
+        const QList<QLabel*> labels = amount->parentWidget()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+            return label->text() == QStringLiteral("مانده حساب: ") && label->isVisible();
+        }));
+        EXPECT_TRUE(amount->isVisible());
+    }
 }
 
 TEST_F(InvoiceFormPageTest, TheCreditWarningFollowsTheSaleAndItsCustomer)
