@@ -105,7 +105,19 @@ PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
     m_check->setFixedSize(kRowCheckSize, kRowCheckSize);
     m_check->hide();
     m_row->addWidget(m_check, 0, Qt::AlignVCenter);
+    alignTexts();
     refreshColors();
+}
+
+void PickerOptionRow::alignTexts()
+{
+    // A text of digits alone (a date, a phone number) would take a direction of its own and stand
+    // at the far side of the row: both texts start where the row starts.
+    const Qt::Alignment start =
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    m_title->setAlignment(start);
+    m_subtitle->setAlignment(start);
 }
 
 QString PickerOptionRow::title() const
@@ -196,6 +208,8 @@ void PickerOptionRow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         refreshColors();
+    if (event->type() == QEvent::LayoutDirectionChange)
+        alignTexts();
     QAbstractButton::changeEvent(event);
 }
 

@@ -41,6 +41,7 @@ protected:
 
 private:
     void refreshColors();
+    void alignTexts();
 
     QString m_iconName;
     bool m_selected = false;

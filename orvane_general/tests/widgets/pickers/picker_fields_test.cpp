@@ -2,6 +2,7 @@
 // shows, when it opens, validation, the sheets' rows, search, selection and keys.
 
 #include "widgets/account_picker_field.h"
+#include "widgets/picker_option_row.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -12,11 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace orvane {
@@ -430,6 +434,48 @@ TEST_F(PickerFieldsTest, TheLedgerFieldShowsAnAccountOutsideItsOfferAndClearsWit
     processEvents();
     EXPECT_EQ(shownText(field, AccountPickerFieldBase::kPlaceholderObjectName),
               QStringLiteral("بدون حساب"));
+}
+
+
+// A row's texts start where the row starts in either direction, also a date or a number, which
+// would otherwise take a direction of its own and stand at the row's far side.
+TEST(PickerOptionRowTest, ItsTextsStartAtTheRowsStartWhateverTheirScript)
+{
+    const auto inkExtent = [](QLabel* label) {
+        const QImage image = label->grab().toImage();
+        const QColor ground = image.pixelColor(0, 0);
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.lightness() - ground.lightness()) > 40 ||
+                    std::abs(c.alpha() - ground.alpha()) > 40) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair{first, last};
+    };
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        for (const QString& subtitle : {QStringLiteral("1405/09/24"), QStringLiteral("مانده")}) {
+            SCOPED_TRACE(subtitle.toStdString() +
+                         (direction == Qt::RightToLeft ? " right to left" : " left to right"));
+            PickerOptionRow row(QStringLiteral("receipt_long"), QStringLiteral("12345"), subtitle);
+            row.setLayoutDirection(direction);
+            row.resize(600, row.sizeHint().height());
+            row.layout()->activate();
+            for (QLabel* label : row.findChildren<QLabel*>()) {
+                if (label->text() != subtitle && label->text() != QStringLiteral("12345"))
+                    continue;
+                const auto [first, last] = inkExtent(label);
+                ASSERT_LE(first, last) << "nothing drawn";
+                if (direction == Qt::RightToLeft)
+                    EXPECT_GT(first, label->width() / 2) << label->text().toStdString();
+                else
+                    EXPECT_LT(last, label->width() / 2) << label->text().toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
