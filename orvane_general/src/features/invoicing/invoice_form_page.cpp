@@ -61,6 +61,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -74,6 +75,25 @@ namespace {
 
 const QString kDefaultAccountsText = QStringLiteral("لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
                                                     "تنظیمات مشخص کنید.");
+
+// A button drawn by the children of its own layout (an icon and two lines of text): it asks for
+// the room they need. The style sheet gives buttons a one-line minimum height each time it
+// polishes them, which a minimum set by hand would not survive.
+class LaidOutButton final : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override
+    {
+        return layout() ? QPushButton::sizeHint().expandedTo(layout()->totalSizeHint())
+                        : QPushButton::sizeHint();
+    }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->totalMinimumSize() : QPushButton::minimumSizeHint();
+    }
+};
 
 bool formTypeIsSupplierSide(InvoiceType type)
 {
@@ -711,7 +731,7 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const bool supplier = formTypeIsSupplierSide(m_type);
     if (!form.party) {
-        auto* tile = new QPushButton(m_partySlot);
+        auto* tile = new LaidOutButton(m_partySlot);
         tile->setObjectName(kPartyFieldKey);
         tile->setProperty("orvaneVariant", QStringLiteral("outlined"));
         const QString caption = supplier ? QStringLiteral("انتخاب تأمین‌کننده")
@@ -741,9 +761,6 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
             materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 24)
                 .pixmap(24, 24));
         row->addWidget(chevron);
-        // After the style sheet's own minimum height, which polishing would put back.
-        tile->ensurePolished();
-        tile->setMinimumHeight(row->sizeHint().height());
         connect(tile, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
         layout->addWidget(tile);
         return;
@@ -841,14 +858,41 @@ void InvoiceFormPage::renderSearchResults()
         delete item;
     }
     for (const Product& product : m_searchResults) {
-        auto* row = new QPushButton(product.name, m_results);
+        // The name as a label of its own: it starts where the form's text starts, at the right.
+        auto* row = new LaidOutButton(m_results);
         row->setObjectName(searchResultKey(product.id));
         row->setProperty("orvaneVariant", QStringLiteral("text"));
-        row->setStyleSheet(QStringLiteral("text-align: right;"));
+        row->setAccessibleName(product.name);
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(12, 10, 12, 10);
+        auto* name = new QLabel(product.name, row);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->addWidget(name, 1);
         connect(row, &QPushButton::clicked, this, [this, product] { addSearchResult(product); });
         layout->addWidget(row);
     }
     m_results->setVisible(!m_searchResults.empty());
+    if (!m_searchResults.empty())
+        QTimer::singleShot(0, this, [this] { revealSearchResults(); });
+}
+
+void InvoiceFormPage::revealSearchResults()
+{
+    // The results open under the search field, which may sit just above the totals: scroll as
+    // many into view as fit, never pushing the field itself out at the top.
+    QWidget* content = m_scroll->widget();
+    if (!m_results->isVisible() || !content)
+        return;
+    if (QLayout* layout = content->layout())
+        layout->activate();
+    constexpr int kMargin = 8;
+    const int fieldTop = m_search->mapTo(content, QPoint(0, 0)).y();
+    const int resultsBottom = m_results->mapTo(content, QPoint(0, m_results->height())).y();
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    const int wanted = std::min(resultsBottom + kMargin - m_scroll->viewport()->height(),
+                                fieldTop - kMargin);
+    if (wanted > bar->value())
+        bar->setValue(wanted);
 }
 
 // Loading ---------------------------------------------------------------------------------------

@@ -169,6 +169,7 @@ private:
     void renderCredit(const InvoiceFormState& form, std::int64_t total);
     void renderSettings(const InvoiceFormState& form);
     void renderSearchResults();
+    void revealSearchResults();
     QWidget* slotOf(Section section) const;
     QCoro::Task<> hydrate(qint64 id);
     QCoro::Task<> startReturnFrom(qint64 originalId);

@@ -1,3 +1,4 @@
+#include "app/theme_application.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/discount_field.h"
@@ -33,8 +34,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyle>
 
 namespace orvane::testing {
 namespace {
@@ -612,6 +615,53 @@ TEST_F(InvoiceFormPageTest, SearchResultsComeAfterThePauseAndAddWithTheKeyboard)
     EXPECT_TRUE(row(0)->discountField()->textField()->hasFocus());
 }
 
+// With the search field scrolled down to the totals, the results that open under it are brought
+// into view with the field, their names starting at the right as the form's text does.
+TEST_F(InvoiceFormPageTest, SearchResultsOpenInViewUnderTheField)
+{
+    const Product active = productWithBarcode(true);
+    window->resize(900, 600);
+    openForm(std::nullopt, InvoiceType::sales);
+    ProductListQuery query;
+    query.isActive = true;
+    const std::vector<Product> products =
+        syncAwait(program->read(productRepositoryProvider)->listProducts(query)).data;
+    ASSERT_GE(products.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i)
+        form().addLine(products[i]);
+    processEvents(3);
+    auto* scroll = find<QAbstractScrollArea>(InvoiceFormPage::kListKey);
+    ASSERT_NE(scroll, nullptr);
+    QLineEdit* search = page->productSearchField();
+    // The field's bottom at the viewport's bottom, as after scrolling the lines into view.
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const int fieldBottom = search->mapTo(scroll->viewport(), QPoint(0, search->height())).y();
+    bar->setValue(bar->value() + fieldBottom - scroll->viewport()->height());
+    processEvents();
+    ASSERT_GT(bar->maximum(), bar->value()) << "the form must scroll on past the field";
+
+    search->setFocus();
+    typeText(search, active.name);
+    clock.advance(InvoiceFormPage::kSearchPause);
+    ASSERT_TRUE(driveUntil([&] { return !page->searchResults().empty(); }));
+    processEvents(5);
+    auto* first = find<QPushButton>(InvoiceFormPage::searchResultKey(page->searchResults().front().id));
+    ASSERT_NE(first, nullptr);
+    const QRect viewport = scroll->viewport()->rect();
+    const QRect row(first->mapTo(scroll->viewport(), QPoint(0, 0)), first->size());
+    const QRect field(search->mapTo(scroll->viewport(), QPoint(0, 0)), search->size());
+    EXPECT_TRUE(viewport.contains(row)) << "the first result at " << row.y() << " in "
+                                        << viewport.height();
+    EXPECT_TRUE(viewport.contains(field)) << "the field at " << field.y();
+
+    auto* name = first->findChild<QLabel*>();
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), page->searchResults().front().name);
+    EXPECT_TRUE(QStyle::visualAlignment(first->layoutDirection(), name->alignment()) &
+                Qt::AlignRight);
+    EXPECT_GE(name->width(), first->width() / 2) << "the name takes the row";
+}
+
 TEST_F(InvoiceFormPageTest, ThePickerAddsToTheFormAndHandsTheKeyboardToTheLastLine)
 {
     openForm(std::nullopt, InvoiceType::sales);
@@ -646,6 +696,41 @@ TEST_F(InvoiceFormPageTest, ThePickerAddsToTheFormAndHandsTheKeyboardToTheLastLi
     // The window's focus: the sheet was a window of its own, so the form's may not be active.
     ASSERT_TRUE(driveUntil([&] { return window->focusWidget() == row(1)->quantityField(); }))
         << "the second product's quantity takes the keyboard";
+}
+
+// The party tile shows both its lines at any width, also after the theme's style sheet polished
+// it again (which gives every button a one-line minimum height).
+TEST_F(InvoiceFormPageTest, ThePartyTileKeepsRoomForBothItsLines)
+{
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    for (const int width : {900, 500, 360}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        openForm(std::nullopt, InvoiceType::sales);
+        auto* tile = find<QPushButton>(InvoiceFormPage::kPartyFieldKey);
+        ASSERT_NE(tile, nullptr);
+        tile->style()->unpolish(tile);
+        tile->style()->polish(tile);
+        processEvents(3);
+        const QList<QLabel*> labels = tile->findChildren<QLabel*>();
+        ASSERT_GE(labels.size(), 3);
+        for (QLabel* label : labels) {
+            const QRect inside = label->geometry();
+            EXPECT_TRUE(tile->rect().contains(inside))
+                << label->text().toStdString() << " at " << inside.y() << "+" << inside.height()
+                << " in " << tile->height();
+            EXPECT_GE(inside.height(), label->heightForWidth(inside.width()) > 0
+                                           ? label->heightForWidth(inside.width())
+                                           : label->sizeHint().height())
+                << label->text().toStdString();
+        }
+        delete page;
+        processEvents();
+    }
 }
 
 // The chosen party's balance reads as "مانده حساب: " and the balance in its status word, under
