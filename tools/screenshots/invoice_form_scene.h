@@ -16,7 +16,10 @@
 #include "providers/parties_providers.h"
 #include "tools/screenshots/setup_scene.h"
 
+#include <QAbstractScrollArea>
 #include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QScrollBar>
 
 #include <optional>
 
@@ -82,6 +85,24 @@ public:
                 form.updateLine(0, {.note = QStringLiteral("بسته‌بندی جدا")});
         }
         settleUntil([] { return false; }, 400);
+    }
+
+    // The search field scrolled down to the totals, and the first line's name typed into it:
+    // the results open under the field.
+    void searchFromTheBottom()
+    {
+        const std::vector<InvoiceFormLine>& lines = m_page->controller().state().lines;
+        QLineEdit* field = m_page->productSearchField();
+        auto* scroll = m_page->findChild<QAbstractScrollArea*>(InvoiceFormPage::kListKey);
+        if (lines.empty() || !field || !scroll)
+            return;
+        QScrollBar* bar = scroll->verticalScrollBar();
+        const int fieldBottom = field->mapTo(scroll->viewport(), QPoint(0, field->height())).y();
+        bar->setValue(bar->value() + fieldBottom - scroll->viewport()->height());
+        field->setFocus();
+        field->setText(lines.front().product.name.left(3));
+        settleUntil([this] { return !m_page->searchResults().empty(); }, 4000);
+        settleUntil([] { return false; }, 300);
     }
 
 private:

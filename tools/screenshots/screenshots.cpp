@@ -497,6 +497,16 @@ std::vector<Scene> scenes()
         homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
         homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
         invoiceFormScene(QStringLiteral("invoice-form-sales"), InvoiceType::sales),
+        {QStringLiteral("invoice-form-sales-search"),
+         [](ProviderContainer&) -> QWidget* {
+             return new screenshots::InvoiceFormScene(InvoiceType::sales);
+         },
+         [](QWidget* page, ProviderContainer&) {
+             screenshots::InvoiceFormScene& scene = screenshots::InvoiceFormScene::of(page);
+             scene.fill();
+             scene.searchFromTheBottom();
+         },
+         {}},
         invoiceFormScene(QStringLiteral("invoice-form-purchase"), InvoiceType::purchase),
         invoiceFormScene(QStringLiteral("invoice-form-sales-return"), InvoiceType::salesReturn),
         invoiceFormScene(QStringLiteral("invoice-form-purchase-return"),
