@@ -1222,8 +1222,11 @@ TEST_F(InvoiceRoadTest, BackFromANewSaleTheListsFiltersShowWhatItLists)
     click(InvoiceListView::statusChipKey(InvoiceStatus::issued));
     ASSERT_TRUE(settle([&] { return list().status() == InvoiceStatus::issued; }));
     awaitLoaded();
+    // As a pick leaves it: the filter shows the range, then says so.
     const QDate today = clock.now().date();
-    emit view()->searchBar()->dateFilter()->rangeChanged(today.addDays(-30), today);
+    DateRangeFilter* dates = view()->searchBar()->dateFilter();
+    dates->setRange(today.addDays(-30), today);
+    emit dates->rangeChanged(today.addDays(-30), today);
     ASSERT_TRUE(settle([&] { return list().to() == today; }));
     awaitLoaded();
 
@@ -1259,6 +1262,7 @@ TEST_F(InvoiceRoadTest, BackFromANewSaleTheListsFiltersShowWhatItLists)
     }
     EXPECT_EQ(now->searchBar()->dateFilter()->from(), list().from());
     EXPECT_EQ(now->searchBar()->dateFilter()->to(), list().to());
+    EXPECT_EQ(now->searchBar()->isDateRowShown(), list().from() || list().to());
     const std::vector<Invoice> rows = shown();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Invoice& invoice) {
         return invoice.party && invoice.party->id == customer.id;
