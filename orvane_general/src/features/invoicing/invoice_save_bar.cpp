@@ -254,7 +254,8 @@ QCoro::Task<std::optional<qint64>> InvoiceSaveBar::issueSteps()
 
 QCoro::Task<> InvoiceSaveBar::saveDraft()
 {
-    const std::optional<qint64> saved = co_await guarded(this, runAction(&InvoiceSaveBar::draftSteps));
+    const std::optional<qint64> saved =
+        co_await guarded(this, runAction(&InvoiceSaveBar::draftSteps));
     if (!saved)
         co_return;
     // An earlier issue whose answer was lost had gone through: nothing was saved, the page

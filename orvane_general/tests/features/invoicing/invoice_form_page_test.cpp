@@ -645,7 +645,8 @@ TEST_F(InvoiceFormPageTest, SearchResultsOpenInViewUnderTheField)
     clock.advance(InvoiceFormPage::kSearchPause);
     ASSERT_TRUE(driveUntil([&] { return !page->searchResults().empty(); }));
     processEvents(5);
-    auto* first = find<QPushButton>(InvoiceFormPage::searchResultKey(page->searchResults().front().id));
+    auto* first =
+        find<QPushButton>(InvoiceFormPage::searchResultKey(page->searchResults().front().id));
     ASSERT_NE(first, nullptr);
     const QRect viewport = scroll->viewport()->rect();
     const QRect row(first->mapTo(scroll->viewport(), QPoint(0, 0)), first->size());
