@@ -363,11 +363,11 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
-    m_appBar->addAction(new AnnouncementBellButton(container, m_appBar));
-    m_appBar->addAction(new ThemeModeMenuButton(container, m_appBar));
-    m_appBar->addAction(new AccountMenuButton(container, m_appBar));
-    page->addWidget(m_appBar);
+    auto* appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
+    appBar->addAction(new AnnouncementBellButton(container, appBar));
+    appBar->addAction(new ThemeModeMenuButton(container, appBar));
+    appBar->addAction(new AccountMenuButton(container, appBar));
+    page->addWidget(appBar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -442,9 +442,8 @@ QString HomePage::businessName() const
 
 void HomePage::showSession(const AuthState& session)
 {
-    const QString name = activeBusinessName(session);
-    m_appBar->setTitle(name);
-    m_name->setText(name);
+    // Named once, in the heading beside its switch; the bar above only carries the actions.
+    m_name->setText(activeBusinessName(session));
 }
 
 void HomePage::showPermissions()

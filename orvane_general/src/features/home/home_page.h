@@ -17,8 +17,6 @@ class QPushButton;
 
 namespace orvane {
 
-class OrvaneSubPageAppBar;
-
 // The name of the session's active business; empty when signed out or when no business of the
 // session has the active id.
 QString activeBusinessName(const AuthState& session);
@@ -134,7 +132,6 @@ private:
 
     ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
-    OrvaneSubPageAppBar* m_appBar = nullptr;
     QLabel* m_name = nullptr;
     QPushButton* m_partiesButton = nullptr;
     QWidget* m_partiesTile = nullptr;

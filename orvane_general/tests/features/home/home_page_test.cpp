@@ -184,6 +184,10 @@ TEST_F(HomePageTest, businessNameIsTheActiveTenants)
     container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 4});
     open(800);
     EXPECT_EQ(page->businessName(), shop.name);
+    int shown = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        shown += label->isVisibleTo(page.get()) && label->text().contains(shop.name);
+    EXPECT_EQ(shown, 1) << "named once, in the heading";
     container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 9});
     settle();
     EXPECT_EQ(page->businessName(), QString()) << "no business has the active id";
