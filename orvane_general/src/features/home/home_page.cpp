@@ -381,7 +381,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* heading = new QWidget;
     QHBoxLayout* headingRow = homeRow(heading, 12);
-    headingRow->addWidget(homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading));
+    m_storefront = homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading);
+    headingRow->addWidget(m_storefront);
     m_name = homeText(QString(), TextRole::titleLarge, theme.scheme.onSurface, true, heading);
     m_name->setObjectName(kBusinessNameKey);
     m_name->setWordWrap(true);
@@ -444,6 +445,24 @@ void HomePage::showSession(const AuthState& session)
 {
     // Named once, in the heading beside its switch; the bar above only carries the actions.
     m_name->setText(activeBusinessName(session));
+}
+
+void HomePage::paintHeading()
+{
+    // Made in the colours of the theme of the moment: a switch of theme repaints them.
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_storefront->setPixmap(
+        materialIcon(QStringLiteral("storefront"), theme.scheme.primary, 28).pixmap(28));
+    m_name->setStyleSheet(
+        QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name(QColor::HexArgb)));
+    m_partiesButton->setIcon(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18));
+}
+
+void HomePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_name)
+        paintHeading();
+    QWidget::changeEvent(event);
 }
 
 void HomePage::showPermissions()

@@ -123,15 +123,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showSession(const AuthState& session);
+    void paintHeading();
     void showPermissions();
     void arrange();
     void push(const QString& location);
 
     ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
+    QLabel* m_storefront = nullptr;
     QLabel* m_name = nullptr;
     QPushButton* m_partiesButton = nullptr;
     QWidget* m_partiesTile = nullptr;

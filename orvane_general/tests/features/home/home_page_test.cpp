@@ -342,5 +342,28 @@ TEST_F(HomePageTest, chipsFitTheirColumnAndTheBalanceCardStandsOutInBothThemes)
     applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
 }
 
+// The theme is switched from the home page's own bar, so the page is open when it changes.
+TEST_F(HomePageTest, theBusinessNameStaysReadableWhenTheThemeChanges)
+{
+    Tenant shop;
+    shop.id = 4;
+    shop.name = QStringLiteral("فروشگاه آرین");
+    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{shop}, 4});
+    applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
+    open(800);
+    auto* name = page->findChild<QLabel*>(HomePage::kBusinessNameKey);
+    ASSERT_NE(name, nullptr);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        applyOrvaneTheme(*qApp, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
+                                                      : orvaneLightColorScheme()));
+        settle();
+        name->ensurePolished();
+        const QColor text = name->palette().color(name->foregroundRole());
+        EXPECT_GE(contrast(text, currentOrvaneTheme().cardColor), 4.5) << text.name().toStdString();
+    }
+    applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
+}
+
 } // namespace
 } // namespace orvane::home_test
