@@ -5,6 +5,7 @@
 #include "auth/models/auth_session.h"
 #include "auth/token_storage.h"
 #include "handoff/models/handoff_models.h"
+#include "platform/storage/secure_storage.h"
 #include "platform/time/timeout.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
@@ -21,6 +22,13 @@ namespace {
 QString restoreFailedText()
 {
     return QStringLiteral("خطا در برقراری ارتباط با سرور. لطفاً دوباره تلاش کنید.");
+}
+
+// The keyring refused (its password prompt cancelled, or locked): the server is not to blame.
+QString secureStorageFailedText()
+{
+    return QStringLiteral("دسترسی به حافظه‌ی امن سیستم (دسته‌کلید) ممکن نشد. اگر سیستم رمز "
+                          "دسته‌کلید را خواست، آن را وارد کنید و دوباره تلاش کنید.");
 }
 
 // Business resolution. Touches no controller, so it may outlive one (a restore that ran past
@@ -66,6 +74,8 @@ void AuthController::setFailure(std::exception_ptr error)
         setState(AuthError{failure.message()});
     } catch (const TenantException& failure) {
         setState(AuthError{failure.message()});
+    } catch (const SecureStorageError&) {
+        setState(AuthError{secureStorageFailedText()});
     } catch (...) {
         setState(AuthError{restoreFailedText()});
     }

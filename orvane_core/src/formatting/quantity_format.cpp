@@ -14,6 +14,10 @@ QString roundedText(double x, double scale)
 {
     if (!std::isfinite(x))
         return QStringLiteral("0");
+    // From 2^52 up every double is whole, so there is nothing to round; scaling such a value
+    // could overflow to infinity.
+    if (std::abs(x) >= 0x1p52)
+        return QString::number(x, 'f', QLocale::FloatingPointShortest);
     // std::round rounds halves away from zero; adding 0.0 turns -0 into 0.
     const double y = std::round(x * scale) / scale + 0.0;
     return QString::number(y, 'f', QLocale::FloatingPointShortest);

@@ -12,6 +12,10 @@ namespace {
 
 const QString kSettingsPath = QStringLiteral("/api/settings/mudian");
 constexpr const char* kAnswer = "tax-system answer";
+// The tax-system screens give the short connection text, without the general one's note on
+// typed data.
+const QString kNoAnswerText =
+    QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.");
 
 InvoicingException mudianFailure(const HttpFailure& failure)
 {
@@ -21,7 +25,7 @@ InvoicingException mudianFailure(const HttpFailure& failure)
                                 : nullptr)
         return InvoicingException(errorTextOf(*first), answerStatusOf(failure));
     if (!failure.response())
-        return InvoicingException(connectionFallbackText());
+        return InvoicingException(kNoAnswerText);
     return InvoicingException(body.message.value_or(genericFallbackText()),
                               answerStatusOf(failure));
 }

@@ -321,6 +321,35 @@ INSTANTIATE_TEST_SUITE_P(
                           TestResponse(200, R"({"ok":true})"), kRestoreFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A keyring that refuses a write (its password prompt cancelled) is named as such, not as the
+// server; nothing of the session is kept anywhere else instead. A refused read of the stored
+// session wipes it instead (above).
+TEST_F(AuthControllerTest, AKeyringThatRefusesIsNamedAndNothingIsKept)
+{
+    const QString keyringText = QStringLiteral(
+        "دسترسی به حافظه‌ی امن سیستم (دسته‌کلید) ممکن نشد. اگر سیستم رمز دسته‌کلید را خواست، "
+        "آن را وارد کنید و دوباره تلاش کنید.");
+    for (const bool restore : {false, true}) {
+        const char* label = restore ? "storing the one business at restore"
+                                    : "saving the signed-in session";
+        secure = std::make_shared<MemorySecureStorage>();
+        replaceContainer(makeContainer(server.baseUrl()));
+        hub->setTenants(Json::array({tenantJson(3)}));
+        if (restore)
+            restorableSession();
+        secure->failNext(MemorySecureStorage::Operation::Write);
+        if (restore)
+            syncAwait(controller().bootstrap());
+        else
+            syncAwait(controller().login(QStringLiteral("0912"), QStringLiteral("pw")));
+        EXPECT_EQ(state(), AuthState(AuthError{keyringText})) << label;
+        if (!restore)
+            EXPECT_EQ(secure->size(), 0) << label;
+        else
+            EXPECT_FALSE(secure->peek(kActiveTenantIdKey)) << label;
+    }
+}
+
 TEST_F(AuthControllerTest, CodeSignInSignsInWithTheTicket)
 {
     hub->setTenants(Json::array({tenantJson(3)}));

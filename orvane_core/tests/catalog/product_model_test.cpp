@@ -502,6 +502,16 @@ TEST(StockTexts, QuantityThenUnit)
             << c.text;
 }
 
+// A stock near the top of the double range, as an answer may hold it, is written out, not "inf".
+TEST(StockTexts, AHugeStockFromTheAnswerKeepsItsDigits)
+{
+    const Product product =
+        Product::fromJson(changedProductJson({"huge stock", "stock_quantity", "1e305"}));
+    ASSERT_TRUE(product.stockQuantity);
+    EXPECT_EQ(stockText(QStringLiteral("عدد"), *product.stockQuantity),
+              QStringLiteral("1") + QString(305, u'0') + QStringLiteral(" عدد"));
+}
+
 TEST(StockTexts, EveryMovementTypeHasItsOwnLabel)
 {
     std::set<QString> labels;

@@ -86,6 +86,27 @@ TEST(Quantities, NonFiniteValuesDoNotLeakIntoText)
     EXPECT_EQ(formatPercent(std::numeric_limits<double>::infinity()), QStringLiteral("0"));
 }
 
+// Scaling for the rounding overflowed from about 1e304 up and the text read "inf".
+TEST(Quantities, HugeValuesKeepTheirDigits)
+{
+    const QString e305 = QStringLiteral("1") + QString(305, u'0');
+    const struct
+    {
+        double x;
+        QString text;
+    } cases[] = {
+        {1e305, e305},
+        {-1e305, u'-' + e305},
+        {1e20, QStringLiteral("100000000000000000000")},
+        {std::numeric_limits<double>::max(),
+         QStringLiteral("17976931348623157") + QString(292, u'0')},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatQuantity(c.x), c.text) << c.x;
+        EXPECT_EQ(formatPercent(c.x), c.text) << c.x;
+    }
+}
+
 TEST(Quantities, ParseTypedQuantities)
 {
     const struct

@@ -203,7 +203,7 @@ TEST_F(MudianClientTest, NoAnswerGivesTheConnectionTextAlsoForAGet)
     EXPECT_EQ(messageWhenNobodyAnswers<InvoicingException>([this] {
                   return container->read(mudianRepositoryProvider)->getSettings();
               }),
-              connectionFallbackText());
+              QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید."));
 }
 
 TEST_F(MudianClientTest, TheWatchedReadsFollowTheActiveBusinessAndEndWithTheirLastWatcher)

@@ -53,6 +53,14 @@ QString waitingAt(const QString& screen, const QString& from)
     return screen + QStringLiteral("?from=") + formEncode(from);
 }
 
+// Locations of the user rather than of a business: open while no business is active.
+bool needsNoBusiness(const QString& path)
+{
+    return path == routes::kTenants || path == routes::kAccount || path == routes::kWhatsNew ||
+           path == routes::kSettingsAppVersions || path == routes::kForceUpdate ||
+           path == routes::kMyAccounts || path.startsWith(routes::kMyAccounts + u'/');
+}
+
 } // namespace
 
 QString intendedLocation(const QString& location)
@@ -103,8 +111,9 @@ std::optional<QString> authRedirect(const AuthState& session, const VersionCheck
     if (const auto* signedIn = std::get_if<AuthAuthenticated>(&session)) {
         if (path == routes::kLogin)
             return fromOf(location).value_or(routes::kHome);
-        // Nothing would ever move a user who has businesses but none active on from here.
-        if (path == routes::kStarting && !signedIn->activeTenantId && !signedIn->tenants.empty())
+        // With businesses but none active, nothing of a business can be shown, and nothing else
+        // would move the user on from "/starting": the picker first.
+        if (!signedIn->activeTenantId && !signedIn->tenants.empty() && !needsNoBusiness(path))
             return routes::kTenants;
         return std::nullopt;
     }

@@ -35,7 +35,8 @@ std::optional<QString> versionCheckRedirect(const AuthState& session,
 // A signed-in user without businesses only has the customer portal ("/my-accounts...").
 std::optional<QString> portalOnlyRedirect(const AuthState& session, const QString& location);
 // Sign-in and restore. While an update is required "/force-update" is left alone: a signed-out
-// or restoring user would otherwise bounce between it and sign-in until the redirect limit.
+// or restoring user would otherwise bounce between it and sign-in until the redirect limit. A
+// user with businesses but none active goes to the picker from every location of a business.
 std::optional<QString> authRedirect(const AuthState& session, const VersionCheckState& versionCheck,
                                     const QString& location);
 // With an active business: "/starting" while the preferences load, "/setup" until the welcome

@@ -111,7 +111,6 @@ protected:
     }
     void chooseShop()
     {
-        router().go(QStringLiteral("/tenants"));
         awaitLocation(QStringLiteral("/tenants"));
         click(awaitShown<SoftCard>(TenantPickerPage::cardKey(tenantId(kShop))));
         ASSERT_TRUE(driveUntil([&] {
@@ -128,7 +127,8 @@ protected:
 TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
 {
     signIn();
-    awaitLocation(QStringLiteral("/home"));
+    // Two businesses and none chosen: the picker first.
+    awaitLocation(QStringLiteral("/tenants"));
     ASSERT_FALSE(onErrorScreen());
     chooseShop();
     router().go(QStringLiteral("/home"));
@@ -187,7 +187,6 @@ TEST_F(HomeFlowTest, theRedirectChainOfANewUserEndsOnRealScreens)
             errors << location();
     });
     signIn();
-    awaitLocation(QStringLiteral("/home"));
     chooseShop();
     // With a business chosen, home waits on the starting page for the preferences first.
     router().go(QStringLiteral("/home"));

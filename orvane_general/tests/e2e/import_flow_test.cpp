@@ -15,6 +15,7 @@
 #include "features/catalog/product_import_parts.h"
 #include "features/catalog/product_insight_cards.h"
 #include "features/catalog/product_insights_page.h"
+#include "features/tenant/tenant_picker_page.h"
 #include "providers/accessibility_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
@@ -156,17 +157,18 @@ protected:
             QTest::keyClicks(field, text);
         }
         click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
-        AuthController& session = program().read(authControllerProvider.notifier());
+        // Two businesses and none chosen: the market is chosen on the picker, which closes.
+        awaitLocation(QStringLiteral("/tenants"));
         const AuthState state = program().read(authControllerProvider);
         qint64 market = 0;
         for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
             if (tenant.name == kImportMarket)
                 market = tenant.id;
-        runDetached(session.switchTenant(market));
-        ASSERT_TRUE(driveUntil(
-            [&] { return activeTenantIdOf(program().read(authControllerProvider)) == market; },
-            10000));
+        auto* card = visible(TenantPickerPage::cardKey(market));
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        awaitLocation(QStringLiteral("/home"));
+        ASSERT_EQ(activeTenantIdOf(program().read(authControllerProvider)), market);
     }
 
     // Opens the start screen and picks `file` there.

@@ -58,14 +58,15 @@ protected:
         m_root->show();
     }
 
-    // From the sign-in page that a fresh start lands on, with the password, to "/home".
+    // From the sign-in page that a fresh start lands on, with the password, to the business
+    // picker: the demo user has two businesses and has chosen none.
     void signInAsTheDemoUser()
     {
         awaitLocation(QStringLiteral("/login?from=%2Fhome"));
         type(LoginPage::kMobileKey, kDemoMobile);
         type(LoginPage::kPasswordKey, kDemoPassword);
         click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
+        awaitLocation(QStringLiteral("/tenants"));
     }
 
     ~SignInFlowTest() override
@@ -121,10 +122,8 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
     type(LoginPage::kMobileKey, kDemoMobile);
     type(LoginPage::kPasswordKey, kDemoPassword);
     click(LoginPage::kSubmitKey);
-    // The demo user belongs to two businesses and has chosen none: no preferences to wait for.
-    awaitLocation(QStringLiteral("/home"));
-
-    router().go(QStringLiteral("/tenants"));
+    // The demo user belongs to two businesses and has chosen none: the picker, no preferences to
+    // wait for.
     awaitLocation(QStringLiteral("/tenants"));
     EXPECT_NE(m_root->findChild<AppShellView*>(), nullptr) << "the picker is framed by the shell";
     SoftCard* staffCard = nullptr;
@@ -137,10 +136,8 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
         const AuthState state = m_root->container().read(authControllerProvider);
         return activeTenantIdOf(state).has_value();
     }, 10000));
-    EXPECT_EQ(location(), QStringLiteral("/tenants")) << "the picker stays open";
 
-    // With a business chosen, going home waits on the starting page for its preferences.
-    router().go(QStringLiteral("/home"));
+    // Chosen, the picker closes onto home, which waits on the starting page for the preferences.
     awaitLocation(QStringLiteral("/home"));
     EXPECT_TRUE(std::holds_alternative<UserPreferencesLoaded>(
         m_root->container().read(userPreferencesControllerProvider)));
@@ -179,9 +176,8 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
     program.read(generalApiClientProvider)->addInterceptor(requests);
     signInAsTheDemoUser();
 
-    router().go(QStringLiteral("/tenants"));
-    awaitLocation(QStringLiteral("/tenants"));
-    auto* amount = new MoneyText(12'345'675, page());
+    // Beside the pages, under the root's formatter: the picker closes after each choice.
+    auto* amount = new MoneyText(12'345'675, m_root.get());
     amount->show();
     // No business yet: toman, and nothing asked.
     EXPECT_EQ(amount->plainText(), QStringLiteral("1,234,568 تومان"));
@@ -194,6 +190,9 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
         return qint64(0);
     };
     const auto choose = [&](const QString& name) {
+        if (location() != QStringLiteral("/tenants"))
+            router().go(QStringLiteral("/tenants"));
+        awaitLocation(QStringLiteral("/tenants"));
         const QString key = TenantPickerPage::cardKey(tenantIdOf(name));
         SoftCard* card = nullptr;
         ASSERT_TRUE(driveUntil([&] {
@@ -269,7 +268,7 @@ TEST_F(SignInFlowTest, signingInWithACodeFromTheServersOutput)
     ASSERT_TRUE(driveUntil([&] { return !lastCode().isEmpty(); }, 10000));
     type(OtpLoginForm::kCodeKey, lastCode());
     click(OtpLoginForm::kSubmitKey);
-    awaitLocation(QStringLiteral("/home"));
+    awaitLocation(QStringLiteral("/tenants"));
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "features/auth/login_page.h"
+#include "features/tenant/tenant_picker_page.h"
 #include "platform/providers/providers.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
+#include "providers/core_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
@@ -32,12 +34,22 @@ class ProgramFixture : public ::testing::Test
 {
 protected:
     explicit ProgramFixture(std::vector<Override> extra = {}, QSize size = QSize(1280, 800))
+        : m_size(size)
     {
-        auto container = std::make_unique<ProviderContainer>(
-            localScopeOverrides(m_standIn.baseUrl(), std::move(extra)));
-        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
-        m_root->resize(size);
-        m_root->show();
+        start(localScopeOverrides(m_standIn.baseUrl(), std::move(extra)));
+    }
+
+    // The program ends and starts again on the same device: its keyring and preferences carry
+    // over (the constructor's extra overrides do not), the server keeps what it has.
+    void restart()
+    {
+        const auto secure = program().read(secureStorageProvider);
+        const auto preferences = program().read(sharedPreferencesProvider);
+        m_root.reset();
+        std::vector<Override> overrides = localScopeOverrides(m_standIn.baseUrl());
+        overrides.push_back(secureStorageProvider.overrideWithValue(secure));
+        overrides.push_back(sharedPreferencesProvider.overrideWithValue(preferences));
+        start(std::move(overrides));
     }
 
     ~ProgramFixture() override
@@ -114,20 +126,54 @@ protected:
         return found;
     }
 
-    // Signs in on the login screen the program opens on, then makes `business` the active one.
-    void signInTo(const QString& business, const QString& mobile, const QString& password)
+    // Signs in on the login screen the program opens on and chooses no business: ends on
+    // "/tenants" for a user with several businesses and none active, else on "/home".
+    void signIn(const QString& mobile, const QString& password)
     {
         awaitLocation(QStringLiteral("/login?from=%2Fhome"));
         type(LoginPage::kMobileKey, mobile);
         type(LoginPage::kPasswordKey, password);
         click(LoginPage::kSubmitKey);
-        awaitLocation(QStringLiteral("/home"));
+        ASSERT_TRUE(driveUntil([&] {
+            return router().location() == QStringLiteral("/home") ||
+                   router().location() == QStringLiteral("/tenants");
+        }, 10000)) << "at " << router().location().toStdString();
+    }
+
+    // The id of one of the signed-in user's businesses, 0 when there is none of that name.
+    qint64 tenantIdOf(const QString& business)
+    {
         const AuthState state = program().read(authControllerProvider);
-        ASSERT_TRUE(std::holds_alternative<AuthAuthenticated>(state));
-        qint64 chosen = 0;
-        for (const Tenant& tenant : std::get<AuthAuthenticated>(state).tenants)
-            if (tenant.name == business)
-                chosen = tenant.id;
+        if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state))
+            for (const Tenant& tenant : signedIn->tenants)
+                if (tenant.name == business)
+                    return tenant.id;
+        return 0;
+    }
+
+    // Taps `business` on the open picker, which closes onto "/home" once it is active.
+    void chooseOnThePicker(const QString& business)
+    {
+        awaitLocation(QStringLiteral("/tenants"));
+        const qint64 id = tenantIdOf(business);
+        ASSERT_NE(id, 0) << business.toStdString() << " is not among the user's businesses";
+        auto* card = visible<QWidget>(TenantPickerPage::cardKey(id));
+        ASSERT_NE(card, nullptr);
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        awaitLocation(QStringLiteral("/home"));
+        ASSERT_EQ(activeTenantIdOf(program().read(authControllerProvider)), id);
+    }
+
+    // Signs in as above, then makes `business` the active one: on the picker when the chain
+    // sends the user there, otherwise as a switch of the session.
+    void signInTo(const QString& business, const QString& mobile, const QString& password)
+    {
+        signIn(mobile, password);
+        if (router().location() == QStringLiteral("/tenants")) {
+            chooseOnThePicker(business);
+            return;
+        }
+        const qint64 chosen = tenantIdOf(business);
         ASSERT_NE(chosen, 0) << business.toStdString() << " is not among the user's businesses";
         runDetached(program().read(authControllerProvider.notifier()).switchTenant(chosen));
         ASSERT_TRUE(driveUntil([&] {
@@ -137,6 +183,17 @@ protected:
 
     RecordingStandIn m_standIn;
     std::unique_ptr<AppRoot> m_root;
+
+private:
+    void start(std::vector<Override> overrides)
+    {
+        auto container = std::make_unique<ProviderContainer>(std::move(overrides));
+        m_root = std::make_unique<AppRoot>(std::move(container), *qApp);
+        m_root->resize(m_size);
+        m_root->show();
+    }
+
+    QSize m_size;
 };
 
 } // namespace orvane::testing

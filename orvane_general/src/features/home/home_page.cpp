@@ -363,11 +363,11 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     auto* page = new QVBoxLayout(this);
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
-    m_appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
-    m_appBar->addAction(new AnnouncementBellButton(container, m_appBar));
-    m_appBar->addAction(new ThemeModeMenuButton(container, m_appBar));
-    m_appBar->addAction(new AccountMenuButton(container, m_appBar));
-    page->addWidget(m_appBar);
+    auto* appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
+    appBar->addAction(new AnnouncementBellButton(container, appBar));
+    appBar->addAction(new ThemeModeMenuButton(container, appBar));
+    appBar->addAction(new AccountMenuButton(container, appBar));
+    page->addWidget(appBar);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -381,7 +381,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* heading = new QWidget;
     QHBoxLayout* headingRow = homeRow(heading, 12);
-    headingRow->addWidget(homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading));
+    m_storefront = homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading);
+    headingRow->addWidget(m_storefront);
     m_name = homeText(QString(), TextRole::titleLarge, theme.scheme.onSurface, true, heading);
     m_name->setObjectName(kBusinessNameKey);
     m_name->setWordWrap(true);
@@ -442,9 +443,26 @@ QString HomePage::businessName() const
 
 void HomePage::showSession(const AuthState& session)
 {
-    const QString name = activeBusinessName(session);
-    m_appBar->setTitle(name);
-    m_name->setText(name);
+    // Named once, in the heading beside its switch; the bar above only carries the actions.
+    m_name->setText(activeBusinessName(session));
+}
+
+void HomePage::paintHeading()
+{
+    // Made in the colours of the theme of the moment: a switch of theme repaints them.
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_storefront->setPixmap(
+        materialIcon(QStringLiteral("storefront"), theme.scheme.primary, 28).pixmap(28));
+    m_name->setStyleSheet(
+        QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name(QColor::HexArgb)));
+    m_partiesButton->setIcon(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18));
+}
+
+void HomePage::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_name)
+        paintHeading();
+    QWidget::changeEvent(event);
 }
 
 void HomePage::showPermissions()

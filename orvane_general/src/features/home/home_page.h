@@ -17,8 +17,6 @@ class QPushButton;
 
 namespace orvane {
 
-class OrvaneSubPageAppBar;
-
 // The name of the session's active business; empty when signed out or when no business of the
 // session has the active id.
 QString activeBusinessName(const AuthState& session);
@@ -125,16 +123,18 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showSession(const AuthState& session);
+    void paintHeading();
     void showPermissions();
     void arrange();
     void push(const QString& location);
 
     ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
-    OrvaneSubPageAppBar* m_appBar = nullptr;
+    QLabel* m_storefront = nullptr;
     QLabel* m_name = nullptr;
     QPushButton* m_partiesButton = nullptr;
     QWidget* m_partiesTile = nullptr;

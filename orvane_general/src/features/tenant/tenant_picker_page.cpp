@@ -10,6 +10,8 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "auth/auth_controller.h"
+#include "nav/routes.h"
+#include "platform/router/router.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -124,15 +126,20 @@ QCoro::Task<> TenantPickerPage::switchTo(qint64 tenantId)
     m_switching = true;
     for (SoftCard* card : m_list->findChildren<SoftCard*>())
         card->setEnabled(false);
+    bool switched = false;
     try {
         co_await guarded(this,
                          m_container.read(authControllerProvider.notifier()).switchTenant(tenantId));
+        switched = activeTenantIdOf(m_container.read(authControllerProvider)) == tenantId;
     } catch (...) {
         // A failed switch leaves the session as it was; the picker says nothing.
     }
     m_switching = false;
     for (SoftCard* card : m_list->findChildren<SoftCard*>())
         card->setEnabled(true);
+    // Chosen: the picker has done its work, and the pages under it were of the other business.
+    if (switched)
+        m_container.read(routerProvider)->go(routes::kHome);
 }
 
 void TenantPickerPage::changeEvent(QEvent* event)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The business picker: the signed-in user's businesses as cards, the active one marked. A tap
-// switches the active business through the session; the screen stays where it is. While a switch
-// runs the cards take no taps.
+// switches the active business through the session and, once it is switched, closes onto
+// "/home"; a failed switch stays here. While a switch runs the cards take no taps.
 
 #include "auth/auth_state.h"
 #include "platform/providers/providers.h"

@@ -184,6 +184,10 @@ TEST_F(HomePageTest, businessNameIsTheActiveTenants)
     container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 4});
     open(800);
     EXPECT_EQ(page->businessName(), shop.name);
+    int shown = 0;
+    for (const QLabel* label : page->findChildren<QLabel*>())
+        shown += label->isVisibleTo(page.get()) && label->text().contains(shop.name);
+    EXPECT_EQ(shown, 1) << "named once, in the heading";
     container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 9});
     settle();
     EXPECT_EQ(page->businessName(), QString()) << "no business has the active id";
@@ -334,6 +338,29 @@ TEST_F(HomePageTest, chipsFitTheirColumnAndTheBalanceCardStandsOutInBothThemes)
         EXPECT_GE(contrast(navy, theme.scheme.surface), 1.5) << "the card against the page";
         EXPECT_GE(contrast(navy, theme.cardColor), 1.5) << "the card against the other cards";
         page.reset();
+    }
+    applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
+}
+
+// The theme is switched from the home page's own bar, so the page is open when it changes.
+TEST_F(HomePageTest, theBusinessNameStaysReadableWhenTheThemeChanges)
+{
+    Tenant shop;
+    shop.id = 4;
+    shop.name = QStringLiteral("فروشگاه آرین");
+    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{shop}, 4});
+    applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
+    open(800);
+    auto* name = page->findChild<QLabel*>(HomePage::kBusinessNameKey);
+    ASSERT_NE(name, nullptr);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        applyOrvaneTheme(*qApp, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
+                                                      : orvaneLightColorScheme()));
+        settle();
+        name->ensurePolished();
+        const QColor text = name->palette().color(name->foregroundRole());
+        EXPECT_GE(contrast(text, currentOrvaneTheme().cardColor), 4.5) << text.name().toStdString();
     }
     applyOrvaneTheme(*qApp, buildOrvaneTheme(orvaneLightColorScheme()));
 }

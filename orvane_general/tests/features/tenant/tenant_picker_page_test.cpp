@@ -1,5 +1,7 @@
 #include "features/tenant/tenant_picker_page.h"
 
+#include "platform/router/router.h"
+#include "router/router_provider.h"
 #include "support/session_fixture.h"
 #include "widgets/soft_card.h"
 #include "auth/auth_controller.h"
@@ -116,16 +118,23 @@ TEST_F(TenantPickerPageTest, theCardsAreCentredAtAListsWidthOnWideWindows)
     }
 }
 
-TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndTheScreenStays)
+TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndClosesOntoHome)
 {
-    server.setHandler([](const testing::TestRequest&) { return json(200, Json{{"data", Json::object()}}); });
+    // Every answer also serves as preferences with the welcome done, so "/home" is where it ends.
+    server.setHandler([](const testing::TestRequest&) {
+        return json(200, Json{{"data", Json{{"welcome_completed", true}}}});
+    });
     signIn(1);
     open();
+    Router& router = *container->read(routerProvider);
+    router.go(QStringLiteral("/tenants"));
+    ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/tenants"); }));
     QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
     ASSERT_TRUE(driveUntil([&] { return marked() == std::vector<qint64>{2}; }));
     EXPECT_EQ(activations(), 1);
     EXPECT_EQ(activeTenantIdOf(state()), 2);
-    EXPECT_TRUE(page->isVisible());
+    EXPECT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/home"); }))
+        << "at " << router.location().toStdString();
 }
 
 TEST_F(TenantPickerPageTest, theCardsTakeNoTapWhileASwitchRuns)
@@ -162,12 +171,17 @@ TEST_F(TenantPickerPageTest, aFailedSwitchLeavesTheSessionAsItWas)
     });
     signIn(1);
     open();
+    Router& router = *container->read(routerProvider);
+    router.go(QStringLiteral("/tenants"));
+    ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/tenants"); }));
     QTest::mouseClick(card(2), Qt::LeftButton, {}, card(2)->rect().center());
     ASSERT_TRUE(driveUntil([&] { return activations() == 1; }));
     ASSERT_TRUE(driveUntil([&] { return !page->isSwitching(); }));
     EXPECT_EQ(marked(), std::vector<qint64>{1});
     EXPECT_EQ(activeTenantIdOf(state()), 1);
     EXPECT_TRUE(cardsEnabled()) << "the cards take taps again";
+    testing::processEvents();
+    EXPECT_EQ(router.location(), QStringLiteral("/tenants")) << "the picker stays open";
 }
 
 } // namespace
