@@ -209,6 +209,8 @@ QString OrvaneTheme::styleSheet() const
     rule(QStringLiteral("QPushButton[orvaneVariant=\"text\"]:disabled, "
                         "QPushButton[orvaneVariant=\"outlined\"]:disabled"),
          QStringLiteral("background: transparent; color: %1;").arg(disabledText));
+    // Keyboard focus shows as the focus ring alone, not the style's own focus frame as well.
+    rule(QStringLiteral("QAbstractButton:focus"), QStringLiteral("outline: none;"));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("background: transparent; border: none; border-radius: 20px; "
                         "padding: %1; color: %2;")
