@@ -1126,6 +1126,8 @@ TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
         << "Ctrl+S in a line saved nothing";
     const Invoice draft = invoicesOf(customer, InvoiceType::sales).front();
     EXPECT_EQ(draft.status, InvoiceStatus::draft);
+    // The saved draft shows once the form has its answer.
+    awaitLocation(QStringLiteral("/invoices/%1").arg(draft.id));
 
     // Ctrl+Enter from a line's field of the draft, opened again, issues it.
     const QString edit = QStringLiteral("/invoices/%1/edit").arg(draft.id);
