@@ -11,6 +11,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_scroll_behavior.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/soft_card.h"
@@ -171,7 +172,16 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
 }
 
 // Keyboard focus shows as a ring in the primary colour around each kind of control.
-enum class Control { filledButton, textButton, outlinedButton, toolButton, tappableCard, navItem };
+enum class Control {
+    filledButton,
+    textButton,
+    outlinedButton,
+    toolButton,
+    tappableCard,
+    navItem,
+    bottomNavItem,
+    featuredNavButton
+};
 
 struct FocusRingCase
 {
@@ -237,6 +247,17 @@ protected:
         case Control::navItem:
             return new SidebarNavItem({QStringLiteral("home_outlined"), QStringLiteral("home"),
                                        QStringLiteral("خانه")});
+        case Control::bottomNavItem: {
+            auto* item = new NavTapTarget({QStringLiteral("home_outlined"), QStringLiteral("home"),
+                                           QStringLiteral("خانه")});
+            item->setFixedSize(80, 64);
+            return item;
+        }
+        case Control::featuredNavButton: {
+            auto* button = new FeaturedNavButton(
+                {QStringLiteral("add"), QStringLiteral("add"), QStringLiteral("فاکتور جدید")});
+            return button;
+        }
         }
         return nullptr;
     }
@@ -300,7 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusRingCase{"outlinedButton", Control::outlinedButton, false},
                       FocusRingCase{"toolButton", Control::toolButton, false},
                       FocusRingCase{"tappableCard", Control::tappableCard, false},
-                      FocusRingCase{"navItem", Control::navItem, true}),
+                      FocusRingCase{"navItem", Control::navItem, true},
+                      FocusRingCase{"bottomNavItem", Control::bottomNavItem, true},
+                      FocusRingCase{"featuredNavButton", Control::featuredNavButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Chips and a dialog's buttons sit in rows just their own size: the ring is drawn whole, in
