@@ -10,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,6 +69,7 @@ namespace orvane::detail {
 namespace {
 
 const QColor kBarrierColor(0, 0, 0, 138);
+constexpr int kBackdropRefreshMs = 150;
 constexpr int kDialogInsetX = 40;
 constexpr int kDialogInsetY = 24;
 constexpr int kDialogMinWidth = 280;
@@ -151,7 +154,8 @@ private:
 } // namespace
 
 // A frameless window over the whole main window: the dimmed barrier, with the dialog or the
-// sheet on it.
+// sheet on it. The barrier is opaque: it paints a picture of the window under it, dimmed, so
+// nothing depends on a compositor blending translucent windows (without one they show black).
 class ModalOverlay final : public QDialog
 {
 public:
@@ -177,6 +181,9 @@ private:
     void layoutPanel();
     void watchAnchor(QWidget* anchor);
     void anchorLeft();
+    // The window right under this one: the main window, or the modal this one opened over.
+    QWidget* below() const;
+    void refreshBackdrop();
 
     QPointer<QWidget> m_root;
     QPointer<QWidget> m_anchor;
@@ -187,6 +194,9 @@ private:
     std::shared_ptr<ModalState> m_state;
     QFrame* m_panel;
     QVBoxLayout* m_panelLayout;
+    QPixmap m_backdrop;
+    // Repaints under the barrier are gathered into one new picture at most this often.
+    QTimer m_backdropTimer;
     int m_drag = 0;
 };
 
@@ -228,8 +238,11 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, Moda
       m_state(std::move(state)), m_panel(new QFrame(this)), m_panelLayout(new QVBoxLayout(m_panel))
 {
     setObjectName(QStringLiteral("modal-barrier"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setLayoutDirection(root->layoutDirection());
+    m_backdropTimer.setSingleShot(true);
+    m_backdropTimer.setInterval(kBackdropRefreshMs);
+    connect(&m_backdropTimer, &QTimer::timeout, this, &ModalOverlay::refreshBackdrop);
 
     const bool sheet = m_spec.kind == ModalKind::sheet;
     m_panel->setObjectName(sheet ? QStringLiteral("modal-sheet") : QStringLiteral("modal-dialog"));
@@ -261,6 +274,8 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, Moda
     }
     m_panel->installEventFilter(this);
     m_root->installEventFilter(this);
+    if (QWidget* under = below(); under && under != m_root)
+        under->installEventFilter(this);
     watchAnchor(anchor);
 
     connect(this, &QDialog::finished, this, [this](int result) {
@@ -319,12 +334,27 @@ bool ModalOverlay::sheetAsDialog() const
     return m_spec.kind == ModalKind::sheet && from && width() >= *from;
 }
 
+QWidget* ModalOverlay::below() const
+{
+    QWidget* parent = parentWidget();
+    return parent ? parent->window() : m_root.data();
+}
+
+void ModalOverlay::refreshBackdrop()
+{
+    m_backdropTimer.stop();
+    QWidget* under = below();
+    m_backdrop = under ? under->grab() : QPixmap();
+    update();
+}
+
 void ModalOverlay::follow()
 {
     if (!m_root)
         return;
     setGeometry(QRect(m_root->mapToGlobal(QPoint(0, 0)), m_root->size()));
     layoutPanel();
+    refreshBackdrop();
 }
 
 void ModalOverlay::layoutPanel()
@@ -368,6 +398,9 @@ void ModalOverlay::layoutPanel()
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool under = watched->isWidgetType() && watched == below();
+    if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive())
+        m_backdropTimer.start();
     if (watched == m_root.data()) {
         const auto type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
@@ -385,7 +418,12 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 
 void ModalOverlay::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), kBarrierColor);
+    QPainter painter(this);
+    if (m_backdrop.isNull())
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+    else
+        painter.drawPixmap(QPoint(0, 0), m_backdrop);
+    painter.fillRect(rect(), kBarrierColor);
 }
 
 void ModalOverlay::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,8 @@
 #include "platform/ui/popup_placement.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -45,6 +47,57 @@ void popupBelow(QMenu* menu, QWidget* anchor)
     const QRect placed = placePopup(QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()),
                                     menu->sizeHint(), bounds, anchor->layoutDirection());
     menu->popup(placed.topLeft());
+}
+
+namespace {
+
+// The window a pop-up belongs to: the one its owner sits in, past any pop-ups (a submenu's
+// owner is its menu), else the active window.
+QWidget* windowOfPopup(QWidget* popup)
+{
+    QWidget* owner = popup->parentWidget();
+    while (owner && owner->window()->windowType() == Qt::Popup)
+        owner = owner->window()->parentWidget();
+    return owner ? owner->window() : QApplication::activeWindow();
+}
+
+// Moves each pop-up inside its window as it is shown, before it reaches the screen, by as little
+// as it takes: where it was opened is the caller's, only the window's edges are this one's.
+class PopupKeeper final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* popup = static_cast<QWidget*>(watched);
+        if (popup->windowType() != Qt::Popup)
+            return false;
+        QWidget* window = windowOfPopup(popup);
+        if (!window || window == popup)
+            return false;
+        const QRect bounds(window->mapToGlobal(QPoint(0, 0)), window->size());
+        const QRect shown = popup->geometry();
+        if (bounds.contains(shown))
+            return false;
+        popup->move(clampInto(shown.x(), shown.width(), bounds.left(), bounds.right() + 1),
+                    clampInto(shown.y(), shown.height(), bounds.top(), bounds.bottom() + 1));
+        return false;
+    }
+};
+
+} // namespace
+
+void keepPopupsInsideWindows(QApplication& app)
+{
+    static QPointer<QApplication> installedOn;
+    if (installedOn == &app)
+        return;
+    installedOn = &app;
+    app.installEventFilter(new PopupKeeper(&app));
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 #include <QRect>
 
+class QApplication;
 class QMenu;
 class QWidget;
 
@@ -17,5 +18,10 @@ QRect placePopup(const QRect& anchor, const QSize& size, const QRect& bounds,
 
 // Opens `menu` below `anchor` with placePopup(), inside the anchor's window.
 void popupBelow(QMenu* menu, QWidget* anchor);
+
+// From now on every pop-up of `app` (menus and their submenus, lists of choices) opens inside
+// the window it belongs to: one that would cross an edge of the window is shifted in, as little
+// as it takes. Later calls do nothing.
+void keepPopupsInsideWindows(QApplication& app);
 
 } // namespace orvane

@@ -209,6 +209,8 @@ QString OrvaneTheme::styleSheet() const
     rule(QStringLiteral("QPushButton[orvaneVariant=\"text\"]:disabled, "
                         "QPushButton[orvaneVariant=\"outlined\"]:disabled"),
          QStringLiteral("background: transparent; color: %1;").arg(disabledText));
+    // Keyboard focus shows as the focus ring alone, not the style's own focus frame as well.
+    rule(QStringLiteral("QAbstractButton:focus"), QStringLiteral("outline: none;"));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("background: transparent; border: none; border-radius: 20px; "
                         "padding: %1; color: %2;")
@@ -228,12 +230,11 @@ QString OrvaneTheme::styleSheet() const
              .arg(css(s.surfaceContainerHighest), radiusMd));
 
     // Menus and tool tips.
-    // Menus float like dialogs: the card's corners, the raised surface and a hairline edge.
+    // Menus float like dialogs: the raised surface and a hairline edge. Square: a menu is a
+    // window of its own, and rounded corners would need a compositor to show what is behind.
     rule(QStringLiteral("QMenu"),
-         QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: %4; "
-                        "padding: %5 0;")
-             .arg(css(dialogColor), css(s.onSurface), css(s.outlineVariant), px.arg(t.radiusLg),
-                  px.arg(t.spaceSm)));
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; padding: %4 0;")
+             .arg(css(dialogColor), css(s.onSurface), css(s.outlineVariant), px.arg(t.spaceSm)));
     rule(QStringLiteral("QMenu::item"), QStringLiteral("padding: %1 %2; min-height: 24px;")
                                             .arg(px.arg(t.spaceMd), px.arg(t.spaceMd)));
     rule(QStringLiteral("QMenu::item:selected"),

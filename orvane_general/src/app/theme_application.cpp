@@ -1,36 +1,20 @@
 #include "app/theme_application.h"
 
+#include "platform/ui/enter_presses_buttons.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/popup_placement.h"
 #include "providers/theme_providers.h"
 #include "widgets/focus_ring.h"
 #include "widgets/responsive_layout.h"
 
 #include <QApplication>
-#include <QMenu>
 #include <QPointer>
 
 namespace orvane {
 namespace {
 
-// Menus get rounded corners: their window must let the corners through.
-class MenuSurfaces final : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Polish) {
-            if (auto* menu = qobject_cast<QMenu*>(watched))
-                menu->setAttribute(Qt::WA_TranslucentBackground);
-        }
-        return false;
-    }
-};
-
-// What every window of the program shares besides colours: focus rings, menu surfaces, and
-// sheets as dialogs on wide windows.
+// What every window of the program shares besides colours: focus rings, Enter on buttons,
+// pop-ups kept inside their window, and sheets as dialogs on wide windows.
 void installDesktopConventions(QApplication& app)
 {
     static QPointer<QApplication> installedOn;
@@ -38,7 +22,8 @@ void installDesktopConventions(QApplication& app)
         return;
     installedOn = &app;
     FocusRing::install(app);
-    app.installEventFilter(new MenuSurfaces(&app));
+    pressFocusedButtonsOnEnter(app);
+    keepPopupsInsideWindows(app);
     setSheetDialogMinWindowWidth(kMediumWindowWidth);
 }
 

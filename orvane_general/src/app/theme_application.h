@@ -12,8 +12,9 @@ class QApplication;
 namespace orvane {
 
 // Palette, style sheet and font of the application; widgets repaint with it at once. The first
-// call also sets up the desktop conventions every window shares: keyboard focus rings, rounded
-// menus, and sheets shown as dialogs on medium and expanded windows.
+// call also sets up the desktop conventions every window shares: keyboard focus rings, Enter on
+// buttons, pop-ups inside their window, and sheets shown as dialogs on medium and expanded
+// windows.
 void applyOrvaneTheme(QApplication& app, const OrvaneTheme& theme);
 
 // The theme last applied, the light one before any: what custom painting reads its colours

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -176,12 +177,34 @@ void FocusRing::follow()
         release();
         return;
     }
-    if (parentWidget() != target->parentWidget()) {
-        setParent(target->parentWidget());
+    const int outset = inside(target) ? 0 : kOutset;
+    // Drawn in the nearest container with room for the whole ring: a chip or a dialog's button
+    // often sits in a row just its own size. Never past a scrolled view's visible part, though.
+    QWidget* host = target->parentWidget();
+    QRect around = target->geometry().adjusted(-outset, -outset, outset, outset);
+    std::vector<QPointer<QWidget>> between;
+    const auto isViewport = [](QWidget* widget) {
+        const auto* area = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+        return area && area->viewport() == widget;
+    };
+    while (!host->rect().contains(around) && !host->isWindow() && host->parentWidget() &&
+           !isViewport(host)) {
+        around.translate(host->pos());
+        between.emplace_back(host);
+        host = host->parentWidget();
+    }
+    // The containers in between move the target without moving the ring's host.
+    for (const QPointer<QWidget>& old : m_between)
+        if (old)
+            old->removeEventFilter(this);
+    m_between = std::move(between);
+    for (const QPointer<QWidget>& widget : m_between)
+        widget->installEventFilter(this);
+    if (parentWidget() != host) {
+        setParent(host);
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    const int outset = inside(target) ? 0 : kOutset;
-    setGeometry(target->geometry().adjusted(-outset, -outset, outset, outset));
+    setGeometry(around);
     raise();
     show();
     update();
@@ -191,6 +214,10 @@ void FocusRing::release()
 {
     if (m_target)
         m_target->removeEventFilter(this);
+    for (const QPointer<QWidget>& old : m_between)
+        if (old)
+            old->removeEventFilter(this);
+    m_between.clear();
     m_target = nullptr;
     hide();
     // Off any page, so it never goes down with one.
@@ -200,7 +227,10 @@ void FocusRing::release()
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_target.data()) {
+    if (watched != m_target.data() && m_target &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        follow();
+    } else if (watched == m_target.data()) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

@@ -4,11 +4,14 @@
 // shown when the focus came from the keyboard (Tab, a shortcut, or any move after a key press)
 // and hidden after a pointer press, as browsers show :focus-visible. Text fields are left out
 // (their own border shows focus), and so are scroll areas. One ring for the application follows
-// the focus. A control may set "orvaneFocusRadius" (its corner radius) and
-// "orvaneFocusRingInside" (it fills its container, so the ring goes inside its edge).
+// the focus, drawn whole in the nearest container with room for it. A control may set
+// "orvaneFocusRadius" (its corner radius) and "orvaneFocusRingInside" (it fills its container,
+// so the ring goes inside its edge).
 
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class QApplication;
 
@@ -44,6 +47,8 @@ private:
     void release();
 
     QPointer<QWidget> m_target;
+    // The target's containers below the one the ring is drawn in.
+    std::vector<QPointer<QWidget>> m_between;
 };
 
 } // namespace orvane

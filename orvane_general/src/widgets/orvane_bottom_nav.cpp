@@ -114,7 +114,7 @@ void NavTapTarget::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     QColor layer = foreground;
-    layer.setAlphaF(isDown() ? 0.10 : underMouse() || hasFocus() ? 0.08 : 0.0);
+    layer.setAlphaF(isDown() ? 0.10 : underMouse() ? 0.08 : 0.0);
     if (layer.alphaF() > 0) {
         const QRectF stadium = QRectF(rect()).adjusted(4, 6, -4, -6);
         painter.setBrush(layer);
@@ -182,7 +182,7 @@ void FeaturedNavButton::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(rect()));
     QColor layer = foreground;
-    layer.setAlphaF(isDown() ? 0.10 : underMouse() || hasFocus() ? 0.08 : 0.0);
+    layer.setAlphaF(isDown() ? 0.10 : underMouse() ? 0.08 : 0.0);
     if (layer.alphaF() > 0) {
         painter.setBrush(layer);
         painter.drawEllipse(QRectF(rect()));

@@ -3,6 +3,7 @@
 #include "app/theme_application.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
+#include "widgets/tab_order_as_read.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,7 +24,8 @@ constexpr int kItemRadius = 12;
 constexpr int kLogoRadius = 8;
 constexpr int kToggleSize = 40;
 
-// The hover and press layers of Material's state layers.
+// The hover and press layers of Material's state layers; keyboard focus shows as the focus ring
+// alone.
 QColor stateLayer(const QAbstractButton& button, const QColor& base)
 {
     QColor layer = base;
@@ -31,8 +33,6 @@ QColor stateLayer(const QAbstractButton& button, const QColor& base)
         layer.setAlphaF(0.10);
     else if (button.underMouse())
         layer.setAlphaF(0.08);
-    else if (button.hasFocus())
-        layer.setAlphaF(0.10);
     else
         layer.setAlphaF(0);
     return layer;
@@ -263,6 +263,8 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setMinimumSize(0, 0);
+    // Only holds the column: Tab goes to the entries themselves.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_column = new QWidget;
     m_column->setAutoFillBackground(false);
     m_entries = new QVBoxLayout(m_column);
@@ -478,6 +480,8 @@ void OrvaneSidebar::rebuildItems()
         m_items.push_back(item);
     }
     m_entries->addStretch(1);
+    // The entries are made after the pin below them: Tab reaches them first all the same.
+    orderTabsAsRead(this);
 }
 
 void OrvaneSidebar::rebuildLogo()

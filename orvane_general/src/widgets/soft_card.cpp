@@ -243,7 +243,8 @@ void SoftCard::paintEvent(QPaintEvent*)
 
     const QColor layer = theme.scheme.onSurface;
     painter.setClipPath(shape);
-    if (m_hovered || hasFocus())
+    // Keyboard focus shows as the focus ring alone.
+    if (m_hovered)
         painter.fillPath(shape, faded(layer, kHoverOpacity));
     if (m_rippleProgress > 0 || m_pressed) {
         // The ripple grows from the press point until it covers the farthest corner.

@@ -61,6 +61,7 @@
 #include "support/program_fixture.h"
 #include "support/typing.h"
 #include "widgets/date_range_filter.h"
+#include "widgets/focus_ring.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/paged_list_view.h"
 
@@ -72,15 +73,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace orvane {
@@ -1033,6 +1038,115 @@ TEST_F(InvoiceRoadTest, AnIssueHeardOfNeverIsFoundIssuedByTheNextPress)
 
 // A purchase with freight as a side cost: the freight service made in the side-cost picker, its
 // amount typed on its line, the landed unit cost shown under the form as the stand-in books it.
+// The keyboard alone on a new sale: Tab runs the page as it is read, whatever was remade on the
+// way (the chosen customer, the line), and the form's keys work from a line's field.
+TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
+{
+    signInToTheMarket();
+    const Party customer = newParty(QStringLiteral("مشتری صفحه‌کلید"), PartyType::customer);
+    std::optional<Product> goods;
+    for (const auto& [id, product] : goodsInStock(2))
+        if (product.name.size() > 4) {
+            goods = product;
+            break;
+        }
+    ASSERT_TRUE(goods);
+    router().go(newInvoiceRoute(InvoiceType::sales));
+    awaitLocation(newInvoiceRoute(InvoiceType::sales));
+    InvoiceFormPage* page = awaitForm();
+    ASSERT_NE(page, nullptr);
+    chooseParty(page, customer);
+    searchAndAdd(page, *goods);
+    ASSERT_TRUE(settle([&] { return page->controller().state().lines.size() == 1; }));
+    processEvents(5);
+
+    // Each part of the page, top to bottom as it stands; a stop belongs to the part it is in.
+    const std::vector<std::pair<const char*, QPointer<QWidget>>> parts = {
+        {"customer", page->findChild<QWidget*>(InvoiceFormPage::kSelectedPartyKey)},
+        {"date", page->findChild<QWidget*>(InvoiceFormPage::kDateKey)},
+        {"due date", page->findChild<QWidget*>(InvoiceFormPage::kDueDateKey)},
+        {"terms", page->findChild<QWidget*>(InvoiceSettlementTerms::kSectionKey)},
+        {"add product", page->findChild<QWidget*>(InvoiceFormPage::kAddProductKey)},
+        {"barcode", page->barcodeField()},
+        {"search", page->productSearchField()},
+        {"lines", page->lineRows()},
+        {"save bar", page->findChild<QWidget*>(InvoiceSaveBar::kBarKey)}};
+    std::vector<int> tops;
+    for (const auto& [name, part] : parts) {
+        ASSERT_NE(part, nullptr) << name;
+        ASSERT_TRUE(part->isVisible()) << name;
+        tops.push_back(part->mapTo(page, QPoint(0, 0)).y());
+    }
+    EXPECT_TRUE(std::is_sorted(tops.begin(), tops.end())) << "the parts are listed as shown";
+    const auto partOf = [&](QWidget* widget) {
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (const QWidget* part = parts[i].second;
+                part && (widget == part || part->isAncestorOf(widget)))
+                return int(i);
+        return -1;
+    };
+
+    // From the customer's change button to the save bar: every part reached in turn, none
+    // visited again once left.
+    auto* change = page->findChild<QWidget*>(InvoiceFormPage::kChangePartyKey);
+    ASSERT_NE(change, nullptr);
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+    change->setFocus(Qt::TabFocusReason);
+    std::vector<int> visited{partOf(change)};
+    std::vector<std::string> trail;
+    for (int step = 0; step < 80 && visited.back() != int(parts.size()) - 1; ++step) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        QTest::keyClick(now, Qt::Key_Tab);
+        processEvents();
+        QWidget* next = QApplication::focusWidget();
+        trail.push_back(next ? next->objectName().toStdString() + "/" +
+                                   next->metaObject()->className()
+                             : "none");
+        const int part = next ? partOf(next) : -1;
+        if (part >= 0 && part != visited.back())
+            visited.push_back(part);
+        // Every stop shows the focus: the ring, or a field's own border. A scroller shows none.
+        if (next && page->isAncestorOf(next)) {
+            EXPECT_FALSE(qobject_cast<QScrollArea*>(next)) << trail.back();
+            if (FocusRing::wantsRing(next))
+                EXPECT_TRUE(FocusRing::shown() && FocusRing::shown()->target() == next)
+                    << "no ring on " << trail.back();
+        }
+    }
+    std::vector<int> expected(parts.size());
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(visited, expected) << ::testing::PrintToString(trail);
+
+    // Ctrl+S from a line's field saves the draft.
+    QLineEdit* quantity = page->lineRows()->row(0)->quantityField();
+    quantity->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quantity, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] { return invoicesOf(customer, InvoiceType::sales).size() == 1; }))
+        << "Ctrl+S in a line saved nothing";
+    const Invoice draft = invoicesOf(customer, InvoiceType::sales).front();
+    EXPECT_EQ(draft.status, InvoiceStatus::draft);
+    // The saved draft shows once the form has its answer.
+    awaitLocation(QStringLiteral("/invoices/%1").arg(draft.id));
+
+    // Ctrl+Enter from a line's field of the draft, opened again, issues it.
+    const QString edit = QStringLiteral("/invoices/%1/edit").arg(draft.id);
+    router().go(edit);
+    awaitLocation(edit);
+    page = awaitForm();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(settle([&] { return page->controller().state().lines.size() == 1; }));
+    processEvents(3);
+    quantity = page->lineRows()->row(0)->quantityField();
+    quantity->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(quantity, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(settle([&] {
+        const std::vector<Invoice> made = invoicesOf(customer, InvoiceType::sales);
+        return made.size() == 1 && made.front().status != InvoiceStatus::draft;
+    })) << "Ctrl+Enter in a line issued nothing";
+}
+
 TEST_F(InvoiceRoadTest, APurchaseCarriesFreightMadeInTheSideCostPicker)
 {
     signInToTheMarket();

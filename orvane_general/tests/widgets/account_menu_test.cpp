@@ -373,9 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
         DispatchCase{"settings", kSettings, "/settings/invoicing", {"/settings/invoicing"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The menu stays inside the right-to-left window whichever edge the button sits at, and has the
-// card's rounded corners.
-TEST_F(AccountMenuTest, TheMenuOpensInsideTheWindowWithRoundedCorners)
+// The menu stays inside the right-to-left window whichever edge the button sits at, and is
+// opaque to its very corners: without a compositor a see-through corner shows black.
+TEST_F(AccountMenuTest, TheMenuOpensInsideTheWindowOpaqueToItsCorners)
 {
     const QFont font = QApplication::font();
     const QPalette palette = QApplication::palette();
@@ -395,8 +395,12 @@ TEST_F(AccountMenuTest, TheMenuOpensInsideTheWindowWithRoundedCorners)
             << menu->geometry().left() << "-" << menu->geometry().right();
         EXPECT_EQ(menu->geometry().top(), opener.bottom() + 1);
 
+        EXPECT_FALSE(menu->testAttribute(Qt::WA_TranslucentBackground));
         const QImage picture = menu->grab().toImage();
-        EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0) << "a rounded corner";
+        for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0),
+                                    QPoint(0, picture.height() - 1),
+                                    QPoint(picture.width() - 1, picture.height() - 1)})
+            EXPECT_EQ(qAlpha(picture.pixel(corner)), 255) << "a see-through corner";
         EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
         menu->close();
         processEvents();

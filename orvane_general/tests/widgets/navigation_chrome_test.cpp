@@ -157,6 +157,34 @@ TEST_F(SidebarTest, keyboardFocusOpensItWithLabelsAndLeavingClosesIt)
     expectLabels(false);
 }
 
+// Tab through the collapsed sidebar from its logo to its pin: every stop shows the ring.
+TEST_F(SidebarTest, everyTabStopShowsTheFocusRing)
+{
+    FocusRing::install(*qApp);
+    sidebar.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar));
+    hover(false);
+    QWidget* toggle = sidebar.findChild<QWidget*>(OrvaneSidebar::kToggleKey);
+    QWidget* logo = sidebar.findChild<QWidget*>(OrvaneSidebar::kLogoKey);
+    ASSERT_NE(logo, nullptr);
+    // The window's activation may have given it the focus already, unseen.
+    logo->clearFocus();
+    logo->setFocus(Qt::TabFocusReason);
+    QStringList stops;
+    for (int step = 0; step < 12 && QApplication::focusWidget() != toggle; ++step) {
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, nullptr);
+        stops << QString::fromLatin1(now->metaObject()->className()) + u' ' + now->objectName();
+        EXPECT_TRUE(FocusRing::shown() && FocusRing::shown()->target() == now)
+            << "no ring on " << stops.last().toStdString();
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    EXPECT_EQ(QApplication::focusWidget(), toggle) << stops.join(u", ").toStdString();
+    EXPECT_TRUE(FocusRing::shown() && FocusRing::shown()->target() == toggle);
+    // The logo, the search entry and the four places.
+    EXPECT_EQ(stops.size(), 6) << stops.join(u", ").toStdString();
+}
+
 TEST_F(SidebarTest, entriesReportTheirTapsAndTheOwnerDecidesTheSelection)
 {
     ASSERT_NE(item(3), nullptr);

@@ -11,6 +11,7 @@
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_scroll_behavior.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/soft_card.h"
@@ -171,7 +172,16 @@ TEST(ScrollBehaviorTest, aMouseDragScrollsAList)
 }
 
 // Keyboard focus shows as a ring in the primary colour around each kind of control.
-enum class Control { filledButton, textButton, outlinedButton, toolButton, tappableCard, navItem };
+enum class Control {
+    filledButton,
+    textButton,
+    outlinedButton,
+    toolButton,
+    tappableCard,
+    navItem,
+    bottomNavItem,
+    featuredNavButton
+};
 
 struct FocusRingCase
 {
@@ -237,6 +247,17 @@ protected:
         case Control::navItem:
             return new SidebarNavItem({QStringLiteral("home_outlined"), QStringLiteral("home"),
                                        QStringLiteral("خانه")});
+        case Control::bottomNavItem: {
+            auto* item = new NavTapTarget({QStringLiteral("home_outlined"), QStringLiteral("home"),
+                                           QStringLiteral("خانه")});
+            item->setFixedSize(80, 64);
+            return item;
+        }
+        case Control::featuredNavButton: {
+            auto* button = new FeaturedNavButton(
+                {QStringLiteral("add"), QStringLiteral("add"), QStringLiteral("فاکتور جدید")});
+            return button;
+        }
         }
         return nullptr;
     }
@@ -279,6 +300,20 @@ TEST_P(FocusRingTest, showsOnKeyboardFocusOnly)
     EXPECT_EQ(FocusRing::shown(), nullptr);
 }
 
+// One sign of focus per stop: the control draws itself the same focused or not (no focus
+// frame of the style, no focus tint), and the ring alone shows it.
+TEST_P(FocusRingTest, theRingIsTheOnlySignOfFocus)
+{
+    field->setFocus(Qt::OtherFocusReason);
+    processEvents();
+    const QImage unfocused = control->grab().toImage();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_TRUE(control->hasFocus());
+    ASSERT_NE(FocusRing::shown(), nullptr);
+    processEvents();
+    EXPECT_TRUE(control->grab().toImage() == unfocused);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Controls, FocusRingTest,
     ::testing::Values(FocusRingCase{"filledButton", Control::filledButton, false},
@@ -286,8 +321,69 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusRingCase{"outlinedButton", Control::outlinedButton, false},
                       FocusRingCase{"toolButton", Control::toolButton, false},
                       FocusRingCase{"tappableCard", Control::tappableCard, false},
-                      FocusRingCase{"navItem", Control::navItem, true}),
+                      FocusRingCase{"navItem", Control::navItem, true},
+                      FocusRingCase{"bottomNavItem", Control::bottomNavItem, true},
+                      FocusRingCase{"featuredNavButton", Control::featuredNavButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Chips and a dialog's buttons sit in rows just their own size: the ring is drawn whole, in
+// the nearest container with room for it, and follows its control when the row moves.
+TEST(FocusRingPlacementTest, isDrawnWholeAroundAControlInATightRow)
+{
+    const QFont font = QApplication::font();
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(400, 200);
+    auto* field = new QLineEdit(&window);
+    field->setGeometry(200, 20, 160, 40);
+    auto* outer = new QWidget(&window);
+    outer->setGeometry(40, 80, 300, 60);
+    auto* row = new QWidget(outer);
+    auto* chips = new QHBoxLayout(row);
+    chips->setContentsMargins(0, 0, 0, 0);
+    chips->setSpacing(8);
+    auto* cash = new QPushButton(QStringLiteral("نقدی"), row);
+    cash->setCheckable(true);
+    auto* credit = new QPushButton(QStringLiteral("نسیه"), row);
+    credit->setCheckable(true);
+    chips->addWidget(cash);
+    chips->addWidget(credit);
+    row->setGeometry(QRect(QPoint(10, 10), row->sizeHint()));
+    QWidget::setTabOrder(field, cash);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto expectWhole = [&](QWidget* target) {
+        FocusRing* ring = FocusRing::shown();
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(ring->target(), target);
+        const int outset = FocusRing::kGap + FocusRing::kStroke;
+        EXPECT_EQ(QRect(ring->mapTo(&window, QPoint(0, 0)), ring->size()),
+                  QRect(target->mapTo(&window, QPoint(0, 0)), target->size())
+                      .adjusted(-outset, -outset, outset, outset));
+        for (QWidget* holder = ring->parentWidget(); holder; holder = holder->parentWidget()) {
+            EXPECT_TRUE(holder->rect().contains(
+                QRect(ring->mapTo(holder, QPoint(0, 0)), ring->size())))
+                << "cut by " << holder->metaObject()->className();
+            if (holder == &window)
+                break;
+        }
+    };
+    field->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(field, Qt::Key_Tab);
+    expectWhole(cash);
+    row->move(30, 12);
+    processEvents();
+    expectWhole(cash);
+    QTest::keyClick(cash, Qt::Key_Tab);
+    expectWhole(credit);
+
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(font);
+}
 
 // The icon font is linked into the library: named icons draw something, unknown names nothing.
 TEST(MaterialIconTest, namedIconsComeFromTheBundledFont)

@@ -2,6 +2,7 @@
 
 #include "platform/testing/sync_await.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -423,6 +424,47 @@ TEST_F(ModalTest, TheBarrierFollowsTheWindow)
     EXPECT_EQ(panel()->geometry().center(), top()->rect().center());
     top()->reject();
     syncAwait(std::move(task));
+}
+
+// Without a compositor a translucent window shows black wherever it lets the window under it
+// through: each barrier paints what is under it itself, dimmed, and keeps up with its changes.
+TEST_F(ModalTest, TheBarrierIsAnOpaqueWindowShowingTheWindowUnderItDimmed)
+{
+    const auto fill = [this](const QColor& color) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, color);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+    };
+    fill(Qt::white);
+    auto sheetTask = showSheet<int>(window.get(), content);
+    auto dialogTask = showDialog<int>(inTop<QWidget>(QStringLiteral("field")), content);
+    processEvents();
+    ASSERT_EQ(overlays().size(), 2);
+    for (QWidget* shown : QApplication::topLevelWidgets()) {
+        if (shown->isVisible())
+            EXPECT_FALSE(shown->testAttribute(Qt::WA_TranslucentBackground))
+                << shown->objectName().toStdString();
+    }
+    // Away from the panels: what the two barriers show of the window.
+    const auto corner = [this] { return top()->grab().toImage().pixelColor(3, 3); };
+    // 255 dimmed twice by a barrier of alpha 138: 255 * (117 / 255)^2.
+    constexpr int kTwiceDimmed = 54;
+    QColor seen = corner();
+    EXPECT_EQ(seen.alpha(), 255);
+    EXPECT_NEAR(seen.red(), kTwiceDimmed, 3);
+    EXPECT_NEAR(seen.blue(), kTwiceDimmed, 3);
+
+    fill(Qt::blue);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return corner().red() < 10; }, 3000));
+    seen = corner();
+    EXPECT_EQ(seen.alpha(), 255);
+    EXPECT_NEAR(seen.blue(), kTwiceDimmed, 3);
+
+    top()->reject();
+    syncAwait(std::move(dialogTask));
+    top()->reject();
+    syncAwait(std::move(sheetTask));
 }
 
 TEST_F(ModalTest, AModalFromAModalGoesOverItAndEscapeClosesOnlyTheTop)

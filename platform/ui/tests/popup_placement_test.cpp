@@ -1,6 +1,8 @@
 #include "platform/ui/popup_placement.h"
 
+#include <QApplication>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWidget>
 
@@ -76,6 +78,69 @@ TEST(PopupBelowTest, AMenuOpenedAtTheLeftEdgeOfARightToLeftWindowStaysInside)
     EXPECT_EQ(menu->geometry().left(), button->mapToGlobal(QPoint(0, 0)).x());
     menu->close();
 }
+
+struct PointCase
+{
+    const char* name;
+    Qt::LayoutDirection direction;
+    QPoint at;       // where the menu is opened, in the window
+    QPoint expected; // where its top left corner ends up, in the window; -1: at the window's edge
+};
+
+constexpr int kMenuWidth = 200;
+const QSize kWindowSize(300, 400);
+
+class PopupInsideWindowTest : public ::testing::TestWithParam<PointCase>
+{
+};
+
+// A row's menu opens at a corner its caller works out, a context menu at the pointer; near an
+// edge of the window either would spill past it, though the screen around has room.
+TEST_P(PopupInsideWindowTest, AMenuOpenedNearAnEdgeStaysInsideTheWindow)
+{
+    const PointCase& c = GetParam();
+    keepPopupsInsideWindows(*qApp);
+    // Menus are windows of their own: they take the application's direction, as the program's do.
+    const Qt::LayoutDirection before = QGuiApplication::layoutDirection();
+    QGuiApplication::setLayoutDirection(c.direction);
+    const auto restore = qScopeGuard([before] { QGuiApplication::setLayoutDirection(before); });
+    QWidget window;
+    window.setGeometry(QRect(QPoint(250, 100), kWindowSize));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    auto* menu = new QMenu(&window);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const char* text : {"ویرایش", "کپی", "حذف"})
+        menu->addAction(QString::fromUtf8(text));
+    menu->setFixedWidth(kMenuWidth);
+    menu->popup(window.mapToGlobal(c.at));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+
+    const QRect placed(window.mapFromGlobal(menu->geometry().topLeft()), menu->size());
+    EXPECT_TRUE(window.rect().contains(placed))
+        << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+    EXPECT_EQ(placed.left(), c.expected.x() >= 0 ? c.expected.x()
+                                                 : kWindowSize.width() - placed.width());
+    EXPECT_EQ(placed.top(), c.expected.y() >= 0 ? c.expected.y()
+                                                : kWindowSize.height() - placed.height());
+    menu->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PopupInsideWindowTest,
+    ::testing::Values(
+        // A right-to-left row's menu lined up with the end of a button at the left edge.
+        PointCase{"rtlPastTheLeftEdge", Qt::RightToLeft, QPoint(20 - kMenuWidth, 40),
+                  QPoint(0, 40)},
+        PointCase{"ltrPastTheLeftEdge", Qt::LeftToRight, QPoint(-30, 40), QPoint(0, 40)},
+        PointCase{"rtlPastTheRightEdge", Qt::RightToLeft, QPoint(280, 40), QPoint(-1, 40)},
+        PointCase{"ltrPastTheRightEdge", Qt::LeftToRight, QPoint(280, 40), QPoint(-1, 40)},
+        PointCase{"rtlPastTheBottom", Qt::RightToLeft, QPoint(60, 360), QPoint(60, -1)},
+        PointCase{"ltrPastTheBottomRight", Qt::LeftToRight, QPoint(280, 360), QPoint(-1, -1)},
+        PointCase{"rtlInside", Qt::RightToLeft, QPoint(40, 40), QPoint(40, 40)},
+        PointCase{"ltrInside", Qt::LeftToRight, QPoint(40, 40), QPoint(40, 40)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace orvane

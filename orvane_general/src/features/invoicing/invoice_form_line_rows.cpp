@@ -559,6 +559,8 @@ InvoiceLineRows::InvoiceLineRows(InvoiceFormController& form, InvoiceType type,
     : QWidget(parent), m_form(form), m_type(type), m_money(money)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Tab runs through the lines field by field, as linkTabOrder sets it; the page keeps that.
+    setProperty("orvaneOwnTabOrder", true);
     // A Tab out of the last made row would leave the lines: its neighbour is made first.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget*, QWidget* now) { focusMoved(now); });

@@ -54,6 +54,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
+#include "widgets/tab_order_as_read.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -702,6 +703,20 @@ void InvoiceFormPage::render()
     m_extrasSlot->setVisible(!state.lines.empty() && hasContent(m_extrasSlot));
     m_footerSlot->setVisible(hasContent(m_footerSlot));
     m_actionSlot->setVisible(hasContent(m_actionSlot));
+    queueTabOrder();
+}
+
+void InvoiceFormPage::queueTabOrder()
+{
+    // Sections are remade as the form changes (the customer, the terms): Tab is put back in
+    // reading order once they have settled.
+    if (m_tabOrderQueued)
+        return;
+    m_tabOrderQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_tabOrderQueued = false;
+        orderTabsAsRead(m_formView);
+    });
 }
 
 void InvoiceFormPage::renderParty(const InvoiceFormState& form)

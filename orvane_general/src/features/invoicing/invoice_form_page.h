@@ -170,6 +170,8 @@ private:
     void renderSettings(const InvoiceFormState& form);
     void renderSearchResults();
     void revealSearchResults();
+    // Puts Tab back in reading order on the next turn of the event loop.
+    void queueTabOrder();
     QWidget* slotOf(Section section) const;
     QCoro::Task<> hydrate(qint64 id);
     QCoro::Task<> startReturnFrom(qint64 originalId);
@@ -189,6 +191,7 @@ private:
     bool m_hydrating = false;
     std::optional<QString> m_loadError;
     bool m_canRetryLoad = true;
+    bool m_tabOrderQueued = false;
     std::optional<Invoice> m_loadedInvoice;
     std::vector<Product> m_searchResults;
     // Where the product picker was left, to open it there again.
