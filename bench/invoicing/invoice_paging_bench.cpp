@@ -2,9 +2,12 @@
 // time, and the product picker paging through 10,000 products 20 at a time, as scrolling to the
 // end brings them. For each page, the time from the page's arrival to the rows on screen (the
 // list scrolled to its new end, laid out and painted), in milliseconds: median/95th
-// percentile/worst; the frame budget is 16 ms. Usage: [invoices (default 10,000)]
-// [products (default 10,000)]. Prints "invoices=<n> invoice_page_ms=… products=<n>
-// picker_page_ms=…".
+// percentile/worst; the frame budget is 16 ms. For the sales list also the pages over that
+// budget and the heap it holds per 1,000 invoices, on screen and after leaving it. Usage:
+// [invoices (default 10,000)] [products (default 10,000)]. Prints "invoices=<n>
+// invoice_page_ms=… invoice_pages_over_16ms=… invoice_kib_per_1000=…
+// invoice_kib_per_1000_after_leaving=… products=<n> picker_page_ms=…"; ORVANE_BENCH_TRACE set
+// prints every 50th invoice page as it goes.
 
 #include "app/app_fonts.h"
 #include "app/theme_application.h"
@@ -12,6 +15,7 @@
 #include "features/invoicing/product_picker_sheet.h"
 #include "invoicing/invoice_list_controller.h"
 #include "platform/time/clock.h"
+#include "platform/ui/detached.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/product_picker_providers.h"
@@ -19,14 +23,17 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <vector>
 
@@ -46,21 +53,6 @@ void pump()
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
 }
-
-// The sales list as the view sees it, fed by the benchmark instead of the server: a page the
-// view asks for never comes.
-class FedInvoiceList final : public InvoiceListController
-{
-public:
-    InvoiceListState build(Ref&) override { return InvoiceListLoaded{}; }
-
-private:
-    QCoro::Task<InvoicePage> fetch(int) override
-    {
-        co_await QCoro::sleepFor(std::chrono::hours(24));
-        co_return InvoicePage{};
-    }
-};
 
 Invoice benchInvoice(int i)
 {
@@ -82,7 +74,124 @@ Invoice benchInvoice(int i)
     party.name = QStringLiteral("مشتری شماره %1").arg(party.id);
     invoice.party = party;
     invoice.partyId = party.id;
+    // The server lists invoices with their lines.
+    for (int l = 0; l < 3 + i % 4; ++l) {
+        InvoiceLine line;
+        line.id = qint64(i) * 10 + l;
+        line.productId = (i * 7 + l) % 5'000 + 1;
+        line.description = QStringLiteral("کالای شماره %1").arg(*line.productId);
+        line.itemCode = QStringLiteral("P-%1").arg(*line.productId);
+        line.unit = QStringLiteral("عدد");
+        line.itemType = ProductType::goods;
+        line.quantity = 1 + l;
+        line.unitPrice = 250'000 + l * 1'000;
+        line.lineTotal = qint64(line.quantity) * line.unitPrice;
+        invoice.lines.push_back(std::move(line));
+    }
     return invoice;
+}
+
+// The sales list with the server's pages held back: page n is answered, as from the network,
+// only when the benchmark lets the next answer through, so the clock starts at its arrival.
+class FedInvoiceList final : public InvoiceListController
+{
+public:
+    FedInvoiceList(std::shared_ptr<const std::vector<Invoice>> all, QTimer& arrival)
+        : m_all(std::move(all)), m_arrival(arrival)
+    {
+    }
+    InvoiceListState build(Ref&) override { return InvoiceListShape::firstPage(pageOf(1)); }
+
+private:
+    InvoicePage pageOf(int page) const
+    {
+        InvoicePage answer;
+        const size_t from = size_t(page - 1) * kInvoicePageSize;
+        for (size_t i = from; i < m_all->size() && i < from + kInvoicePageSize; ++i)
+            answer.data.push_back((*m_all)[i]);
+        answer.hasMore = from + kInvoicePageSize < m_all->size();
+        return answer;
+    }
+    QCoro::Task<InvoicePage> fetch(int page) override
+    {
+        co_await qCoro(&m_arrival, &QTimer::timeout);
+        co_return pageOf(page);
+    }
+
+    std::shared_ptr<const std::vector<Invoice>> m_all;
+    QTimer& m_arrival;
+};
+
+// Bytes the heap holds.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks) + double(info.hblkhd);
+}
+
+struct InvoicePaging
+{
+    std::vector<double> frames;
+    double kibPer1000 = 0;
+    double kibPer1000AfterLeaving = 0;
+};
+
+// For each further page: from its arrival through the controller, the list's rows, layout and
+// paint to the list on screen at its new end. Then the heap the list adds per 1,000 invoices,
+// on screen and after the page has left (the controller keeps its list).
+InvoicePaging pageInvoices()
+{
+    auto all = std::make_shared<std::vector<Invoice>>();
+    for (int i = 1; i <= kInvoices; ++i)
+        all->push_back(benchInvoice(i));
+    QTimer arrival;
+    arrival.setSingleShot(true);
+    arrival.setInterval(0);
+    ProviderContainer container({invoiceListControllerProvider.overrideWith(
+        [all, &arrival] { return std::make_shared<FedInvoiceList>(all, arrival); })});
+    InvoicePaging result;
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new InvoiceListView(container, InvoiceType::sales, false, window.get());
+    layout->addWidget(view);
+    window->resize(1280, 800);
+    window->show();
+    pump();
+
+    InvoiceListController& list = container.read(invoiceListControllerProvider.notifier());
+    const auto shown = [&] {
+        const auto* loaded = std::get_if<InvoiceListLoaded>(&list.state());
+        return loaded ? loaded->invoices.size() : size_t(0);
+    };
+    const auto hasMore = [&] {
+        const auto* loaded = std::get_if<InvoiceListLoaded>(&list.state());
+        return loaded && loaded->hasMore;
+    };
+    QAbstractScrollArea* area = view->listView();
+    const double before = heapBytes();
+    while (hasMore()) {
+        // The next page asked for (scrolling to the end may have asked already) and on its way.
+        runDetached(list.loadMore());
+        pump();
+        const size_t count = shown();
+        QElapsedTimer timer;
+        timer.start();
+        arrival.start();
+        while (shown() == count)
+            QCoreApplication::processEvents();
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        area->grab();
+        result.frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (std::getenv("ORVANE_BENCH_TRACE") && result.frames.size() % 50 == 0)
+            std::fprintf(stderr, "invoices=%zu page_ms=%.2f\n", shown(), result.frames.back());
+    }
+    const double thousands = double(shown() - kInvoicePageSize) / 1000.0;
+    result.kibPer1000 = (heapBytes() - before) / 1024.0 / thousands;
+    window.reset();
+    pump();
+    result.kibPer1000AfterLeaving = (heapBytes() - before) / 1024.0 / thousands;
+    return result;
 }
 
 Product benchProduct(int i)
@@ -97,43 +206,6 @@ Product benchProduct(int i)
     product.trackStock = i % 7 != 0;
     product.stockQuantity = i % 90;
     return product;
-}
-
-std::vector<double> pageInvoices()
-{
-    ProviderContainer container({invoiceListControllerProvider.overrideWith(
-        [] { return std::make_shared<FedInvoiceList>(); })});
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new InvoiceListView(container, InvoiceType::sales, false, &window);
-    layout->addWidget(view);
-    window.resize(1280, 800);
-    window.show();
-    pump();
-
-    InvoiceListController& list = container.read(invoiceListControllerProvider.notifier());
-    QAbstractScrollArea* area = view->listView();
-    std::vector<Invoice> items;
-    items.reserve(size_t(kInvoices));
-    std::vector<double> frames;
-    for (int first = 1; first <= kInvoices; first += kInvoicePageSize) {
-        for (int i = first; i < first + kInvoicePageSize && i <= kInvoices; ++i)
-            items.push_back(benchInvoice(i));
-        // The controller's new state is made before the clock starts: copying the records is
-        // the controller's cost, not the screen's.
-        InvoiceListLoaded next;
-        next.invoices = items;
-        next.hasMore = int(items.size()) < kInvoices;
-        QElapsedTimer timer;
-        timer.start();
-        list.setState(std::move(next));
-        QCoreApplication::processEvents();
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
-        area->grab();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return frames;
 }
 
 // The catalog in memory, answered at once.
@@ -211,9 +283,15 @@ int main(int argc, char** argv)
     registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
     applyOrvaneTheme(app, buildOrvaneTheme());
 
-    const std::vector<double> invoices = pageInvoices();
+    const InvoicePaging invoices = pageInvoices();
     const std::vector<double> products = pagePicker();
-    std::printf("invoices=%d invoice_page_ms=%s products=%d picker_page_ms=%s\n", kInvoices,
-                qPrintable(spread(invoices)), kProducts, qPrintable(spread(products)));
+    const auto overFrame = std::count_if(invoices.frames.begin(), invoices.frames.end(),
+                                         [](double ms) { return ms > 16.0; });
+    std::printf("invoices=%d invoice_page_ms=%s invoice_pages_over_16ms=%d "
+                "invoice_kib_per_1000=%.0f invoice_kib_per_1000_after_leaving=%.0f products=%d "
+                "picker_page_ms=%s\n",
+                kInvoices, qPrintable(spread(invoices.frames)), int(overFrame),
+                invoices.kibPer1000, invoices.kibPer1000AfterLeaving, kProducts,
+                qPrintable(spread(products)));
     return 0;
 }

@@ -90,7 +90,7 @@ public:
         ProductPickerSheet* sheet = picker();
         if (!sheet)
             return;
-        const std::vector<Product>& items = sheet->controller().state().items;
+        const PagedItems<Product>& items = sheet->controller().state().items;
         for (const auto& [row, times] : rowsAndTimes)
             for (int i = 0; row < int(items.size()) && i < times; ++i)
                 sheet->add(items[size_t(row)]);

@@ -579,11 +579,12 @@ Reply listInvoices(Call& call)
     std::sort(matches.begin(), matches.end(), [](const auto* a, const auto* b) {
         return a->date != b->date ? a->date > b->date : a->id > b->id;
     });
-    std::vector<Json> items;
-    for (const InvoiceRecord* invoice : matches)
-        items.push_back(invoiceJson(*call.business, *invoice, call.store.now(),
-                                    hasPermission(call, "invoices.cancel")));
-    return pageReply(items, *page, kInvoicePageSize);
+    // Only the page's invoices are written out: each carries its lines, payments and cheques.
+    const bool mayCancel = hasPermission(call, "invoices.cancel");
+    return pageReply(
+        static_cast<std::int64_t>(matches.size()), *page, kInvoicePageSize, [&](std::size_t i) {
+            return invoiceJson(*call.business, *matches[i], call.store.now(), mayCancel);
+        });
 }
 
 Reply showInvoice(Call& call)

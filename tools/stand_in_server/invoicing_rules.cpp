@@ -822,11 +822,17 @@ Reply notFound(const std::string& text)
 
 Reply pageReply(const std::vector<Json>& items, std::int64_t page, std::int64_t perPage)
 {
-    const auto total = static_cast<std::int64_t>(items.size());
+    return pageReply(static_cast<std::int64_t>(items.size()), page, perPage,
+                     [&](std::size_t i) { return items[i]; });
+}
+
+Reply pageReply(std::int64_t total, std::int64_t page, std::int64_t perPage,
+                const std::function<Json(std::size_t)>& item)
+{
     const std::int64_t lastPage = std::max<std::int64_t>(1, (total + perPage - 1) / perPage);
     Json data = Json::array();
     for (std::int64_t i = (page - 1) * perPage; i < std::min(total, page * perPage); ++i)
-        data.push_back(items[static_cast<std::size_t>(i)]);
+        data.push_back(item(static_cast<std::size_t>(i)));
     return {200, Json{{"data", data},
                       {"meta", Json{{"current_page", page},
                                     {"last_page", lastPage},

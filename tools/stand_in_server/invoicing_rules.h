@@ -6,6 +6,7 @@
 #include "tools/stand_in_server/api.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +111,9 @@ Reply forbidden();
 Reply notFound(const std::string& text);
 // A page of items and the `meta` the client reads.
 Reply pageReply(const std::vector<Json>& items, std::int64_t page, std::int64_t perPage);
+// The same for `total` items of which only the page's are made, by `item(index)`.
+Reply pageReply(std::int64_t total, std::int64_t page, std::int64_t perPage,
+                const std::function<Json(std::size_t)>& item);
 // The page asked for in `page`: 1 when absent; nothing when it is not a positive integer.
 std::optional<std::int64_t> pageParam(const httplib::Request& request);
 // A whole number in a JSON body: an integer, or a decimal without fraction.

@@ -22,6 +22,7 @@
 // loadMoreFailed } over a Page { data, hasMore }; records need an `id`.
 
 #include "api/connection_status.h"
+#include "api/paged_items.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
@@ -31,6 +32,7 @@
 #include <unordered_set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace orvane {
 
@@ -43,11 +45,12 @@ Loaded firstPageOf(Items Loaded::*items, Page page)
     return list;
 }
 
-// Appends the records of a further page that are not shown yet. A record created between two
+// The records of a further page that are not shown yet, each once. A record created between two
 // pages pushes one already shown onto the next page; it must not be shown twice.
-template<typename Items> void appendUnseen(Items& into, Items more)
+template<typename Shown, typename T>
+std::vector<T> unseenOf(const Shown& shown, std::vector<T> more)
 {
-    using Id = std::decay_t<decltype(into.front().id)>;
+    using Id = std::decay_t<decltype(more.front().id)>;
     // A set of the page's few ids, not of every record shown: the list is only scanned.
     std::unordered_set<Id> arriving;
     arriving.reserve(more.size());
@@ -55,13 +58,24 @@ template<typename Items> void appendUnseen(Items& into, Items more)
         arriving.insert(item.id);
     std::unordered_set<Id> taken;
     taken.reserve(more.size());
-    for (const auto& item : into)
+    for (const auto& item : shown)
         if (arriving.contains(item.id))
             taken.insert(item.id);
-    for (auto& item : more) {
-        if (taken.insert(item.id).second)
-            into.push_back(std::move(item));
-    }
+    std::erase_if(more, [&](const T& item) { return !taken.insert(item.id).second; });
+    return more;
+}
+
+// Appends the records of a further page that are not shown yet.
+template<typename T> void appendUnseen(std::vector<T>& into, std::vector<T> more)
+{
+    for (T& item : unseenOf(into, std::move(more)))
+        into.push_back(std::move(item));
+}
+
+// The same as a new last page: the pages shown are shared, not copied.
+template<typename T> void appendUnseen(PagedItems<T>& into, std::vector<T> more)
+{
+    into = into.appended(unseenOf(into, std::move(more)));
 }
 
 template<typename Loaded, typename Items, typename Page>
@@ -161,7 +175,6 @@ protected:
             co_return;
 
         m_loadingMore = true;
-        Loaded taken = *current;
         const quint64 generation = m_generation;
         const int next = m_page + 1;
         Page more;
@@ -170,8 +183,11 @@ protected:
         } catch (const typename Shape::Failure&) {
             m_loadingMore = false;
             if (generation == m_generation) {
-                taken.loadMoreFailed = true;
-                this->setState(std::move(taken));
+                if (const auto* now = std::get_if<Loaded>(&this->state())) {
+                    Loaded marked = *now;
+                    marked.loadMoreFailed = true;
+                    this->setState(std::move(marked));
+                }
             }
             co_return;
         } catch (...) {
@@ -181,10 +197,16 @@ protected:
         m_loadingMore = false;
         if (generation != m_generation)
             co_return;
+        // The list as it is now, not as it was when the page was asked for: a record changed or
+        // removed meanwhile stays so. Copying it shares its pages.
+        const auto* now = std::get_if<Loaded>(&this->state());
+        if (!now)
+            co_return;
+        Loaded grown = *now;
         m_page = next;
-        Shape::appendPage(taken, std::move(more));
-        taken.loadMoreFailed = false;
-        this->setState(std::move(taken));
+        Shape::appendPage(grown, std::move(more));
+        grown.loadMoreFailed = false;
+        this->setState(std::move(grown));
     }
 
 private:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/paged_items.h"
 #include "catalog/models/product.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ struct ProductListLoading
 // Pages appended in the server's order.
 struct ProductListLoaded
 {
-    std::vector<Product> items;
+    PagedItems<Product> items;
     bool hasMore = false;
     bool loadMoreFailed = false;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/paged_items.h"
 #include "invoicing/models/invoice.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ struct InvoiceListLoading
 // Every page loaded so far, in the server's order.
 struct InvoiceListLoaded
 {
-    std::vector<Invoice> invoices;
+    PagedItems<Invoice> invoices;
     bool hasMore = false;
     // The last attempt at the next page failed; only an explicit retry tries again.
     bool loadMoreFailed = false;

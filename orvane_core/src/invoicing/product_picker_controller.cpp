@@ -100,8 +100,8 @@ void ProductPickerController::loadMore(bool retry)
 
 void ProductPickerController::putFirst(Product product)
 {
-    std::erase_if(m_state.items, [&](const Product& shown) { return shown.id == product.id; });
-    m_state.items.insert(m_state.items.begin(), std::move(product));
+    const qint64 id = product.id;
+    m_state.items = m_state.items.removed(id).prepended({std::move(product)});
     emit changed();
 }
 

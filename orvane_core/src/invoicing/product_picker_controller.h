@@ -4,6 +4,7 @@
 // category views, and the product pages behind them; with the texts the picker shows for a view
 // and for the form it adds to.
 
+#include "api/paged_items.h"
 #include "catalog/category_tree.h"
 #include "catalog/models/product.h"
 #include "formatting/money_format.h"
@@ -42,7 +43,7 @@ struct ProductPickerState
     // The business has frequent products: only then is that view offered.
     bool hasFrequent = false;
     // In the server's order.
-    std::vector<Product> items;
+    PagedItems<Product> items;
     int page = 1;
     bool hasMore = false;
     // The first page of the view is on its way.

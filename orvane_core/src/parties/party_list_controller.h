@@ -21,7 +21,7 @@ struct PartyListLoading
 // The parties in the server's order, later pages appended.
 struct PartyListLoaded
 {
-    std::vector<Party> items;
+    PagedItems<Party> items;
     bool hasMore = false;
     // The last attempt at a further page failed; only an explicit retry tries again.
     bool loadMoreFailed = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/paged_items.h"
 #include "parties/models/party.h"
 #include "parties/party_repository.h"
 #include "providers/party_picker_providers.h"
@@ -39,7 +40,7 @@ struct PartyPickerState
     PartyScope scope = PartyScope::all;
     // The recent list was not empty at opening: only then is its chip offered.
     bool hasRecent = false;
-    std::vector<Party> items;
+    PagedItems<Party> items;
     int page = 1;
     bool hasMore = false;
     bool loading = true;

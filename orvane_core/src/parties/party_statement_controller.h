@@ -38,7 +38,7 @@ struct PartyStatementLoaded
 {
     qint64 openingBalance = 0;
     qint64 closingBalance = 0;
-    std::vector<PartyStatementRow> rows;
+    PagedItems<PartyStatementRow> rows;
     bool hasMore = false;
     bool loadMoreFailed = false;
 
@@ -70,8 +70,7 @@ struct PartyStatementShape
     }
     static void appendPage(Loaded& list, Page page)
     {
-        list.rows.insert(list.rows.end(), std::make_move_iterator(page.rows.begin()),
-                         std::make_move_iterator(page.rows.end()));
+        list.rows = list.rows.appended(std::move(page.rows));
         list.hasMore = page.hasMore;
     }
 };

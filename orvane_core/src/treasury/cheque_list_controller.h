@@ -43,7 +43,7 @@ struct ChequeListLoading
 // Every page loaded so far, in the server's order.
 struct ChequeListLoaded
 {
-    std::vector<Cheque> cheques;
+    PagedItems<Cheque> cheques;
     bool hasMore = false;
     // The last attempt at the next page failed; only an explicit retry tries again.
     bool loadMoreFailed = false;

@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 using testing::driveUntil;
 using testing::syncAwait;
 
-QString catalogProductNames(const std::vector<Product>& items)
+template<typename Items> QString catalogProductNames(const Items& items)
 {
     QStringList names;
     for (const Product& product : items)
@@ -41,7 +41,7 @@ QString catalogProductNames(const std::vector<Product>& items)
     return names.join(QStringLiteral(" | "));
 }
 
-bool catalogListHas(const std::vector<Product>& items, qint64 id)
+template<typename Items> bool catalogListHas(const Items& items, qint64 id)
 {
     return std::any_of(items.begin(), items.end(),
                        [id](const Product& product) { return product.id == id; });

@@ -31,7 +31,7 @@ std::vector<qint64> listedInvoiceIds(const std::vector<Invoice>& listed)
     return ids;
 }
 
-bool listedInvoiceHas(const std::vector<Invoice>& listed, qint64 id)
+template<typename Items> bool listedInvoiceHas(const Items& listed, qint64 id)
 {
     return std::any_of(listed.begin(), listed.end(),
                        [id](const Invoice& invoice) { return invoice.id == id; });
@@ -123,7 +123,7 @@ protected:
                 break;
             }
         }
-        return loaded.invoices;
+        return loaded.invoices.toVector();
     }
 
     Party plusParty;

@@ -7,6 +7,7 @@
 
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <coroutine>
 #include <functional>
 #include <map>
@@ -437,6 +438,76 @@ TEST_F(InvoiceListControllerTest, AFailedNextPageKeepsTheListAndWaitsForARetry)
     EXPECT_EQ(shownIds(), (std::vector<qint64>{101, 102, 201, 202}));
     EXPECT_FALSE(std::get<InvoiceListLoaded>(salesState()).loadMoreFailed);
     EXPECT_EQ(sales().page(), 2);
+}
+
+// An action that changes or removes a record while a further page is on its way: the page lands
+// on the list as it is then, not as it was when the page was asked for.
+TEST_F(InvoiceListControllerTest, AChangeMadeWhileAFurtherPageLoadsSurvivesIt)
+{
+    const auto withNote = [](qint64 id, const char* note) {
+        return [id, note](const InvoiceListLoaded& list) {
+            Invoice invoice = *std::find_if(list.invoices.begin(), list.invoices.end(),
+                                            [&](const Invoice& i) { return i.id == id; });
+            invoice.note = QString::fromUtf8(note);
+            return InvoiceListLoaded{list.invoices.updated(invoice), list.hasMore,
+                                     list.loadMoreFailed};
+        };
+    };
+    struct Step
+    {
+        const char* what;
+        bool retry;
+        bool pageFails;
+        std::function<InvoiceListLoaded(const InvoiceListLoaded&)> change;
+        std::vector<qint64> ids;
+        bool loadMoreFailed;
+        std::map<qint64, QString> notes;
+    };
+    const Step steps[] = {
+        {"a record removed while page 2 loads",
+         false,
+         false,
+         [](const InvoiceListLoaded& list) {
+             return InvoiceListLoaded{list.invoices.removed(qint64(101)), list.hasMore,
+                                      list.loadMoreFailed};
+         },
+         {102, 201, 202},
+         false,
+         {}},
+        {"a record changed while page 3 loads and fails",
+         false,
+         true,
+         withNote(102, "changed"),
+         {102, 201, 202},
+         true,
+         {{102, QStringLiteral("changed")}}},
+        {"a record changed while page 3 is tried again",
+         true,
+         false,
+         withNote(201, "again"),
+         {102, 201, 202, 301, 302},
+         false,
+         {{102, QStringLiteral("changed")}, {201, QStringLiteral("again")}}},
+    };
+    setLastPage(3);
+    openSalesList();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        failPage(3, step.pageFails);
+        sales().loadMore(step.retry);
+        awaitHeld(1);
+        sales().setState(step.change(std::get<InvoiceListLoaded>(salesState())));
+        held->release(0);
+        EXPECT_EQ(shownIds(), step.ids);
+        const auto list = std::get<InvoiceListLoaded>(salesState());
+        EXPECT_EQ(list.loadMoreFailed, step.loadMoreFailed);
+        for (const auto& [id, note] : step.notes) {
+            const auto shown = std::find_if(list.invoices.begin(), list.invoices.end(),
+                                            [&](const Invoice& i) { return i.id == id; });
+            ASSERT_NE(shown, list.invoices.end());
+            EXPECT_EQ(shown->note.value_or(QString()), note) << id;
+        }
+    }
 }
 
 TEST_F(InvoiceListControllerTest, ARefreshStaysOnScreenAndStartsAgainFromPageOne)

@@ -6,6 +6,8 @@
 // is chosen (a click, Enter or Space) or one of the buttons a delegate draws on a row is pressed
 // (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
 
+#include "api/paged_items.h"
+
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
@@ -140,7 +142,8 @@ private:
 
 // The rows of a paged list, one per record, following the list as it changes: the records of a
 // further page are inserted after the rows shown, a record that changed in place changes its row,
-// and anything else starts the rows over. Records need an `id`.
+// and anything else starts the rows over. Records need an `id`. The rows share the list's pages,
+// and pages they already show are taken as they are, without a look at their records.
 template<typename Item> class PagedRowsModel : public QAbstractListModel
 {
 public:
@@ -152,43 +155,45 @@ public:
     }
 
     // True when the rows started over.
-    bool setItems(const std::vector<Item>& items)
+    bool setItems(const PagedItems<Item>& items)
     {
-        const size_t shown = m_items.size();
-        bool extends = !m_items.empty() && items.size() >= shown;
-        for (size_t i = 0; extends && i < shown; ++i)
-            extends = items[i].id == m_items[i].id;
+        const size_t shown = m_count;
+        bool extends = shown > 0 && items.size() >= shown;
+        std::vector<size_t> changed;
+        if (extends)
+            changed = m_items.differingRows(items, shown);
+        for (size_t i = 0; extends && i < changed.size(); ++i)
+            extends = items[changed[i]].id == m_items[changed[i]].id;
         if (!extends) {
             beginResetModel();
             m_items = items;
+            m_count = items.size();
             endResetModel();
             return true;
         }
-        for (size_t i = 0; i < shown; ++i) {
-            if (items[i] == m_items[i])
-                continue;
-            m_items[i] = items[i];
-            const QModelIndex changed = index(int(i));
-            emit dataChanged(changed, changed);
+        m_items = items;
+        for (const size_t row : changed) {
+            const QModelIndex index = this->index(int(row));
+            emit dataChanged(index, index);
         }
-        if (items.size() > shown) {
-            beginInsertRows({}, int(shown), int(items.size()) - 1);
-            m_items.insert(m_items.end(), items.begin() + qsizetype(shown), items.end());
+        if (m_items.size() > shown) {
+            beginInsertRows({}, int(shown), int(m_items.size()) - 1);
+            m_count = m_items.size();
             endInsertRows();
         }
         return false;
     }
 
-    const std::vector<Item>& items() const { return m_items; }
+    const PagedItems<Item>& items() const { return m_items; }
     const Item& item(int row) const { return m_items[size_t(row)]; }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() ? 0 : int(m_items.size());
+        return parent.isValid() ? 0 : int(m_count);
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= int(m_items.size()))
+        if (!index.isValid() || index.row() >= int(m_count))
             return {};
         const Item& item = m_items[size_t(index.row())];
         if (role == PagedListView::kKeyRole)
@@ -199,7 +204,10 @@ public:
 private:
     std::function<QString(const Item&)> m_key;
     Data m_data;
-    std::vector<Item> m_items;
+    PagedItems<Item> m_items;
+    // The rows the views know of: the records of a further page are in m_items a moment before
+    // their rows are announced.
+    size_t m_count = 0;
 };
 
 } // namespace orvane

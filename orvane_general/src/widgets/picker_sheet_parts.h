@@ -41,7 +41,7 @@ PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey,
 // else starts over at the top.
 template<typename Item>
 void showPickerRows(ListStates& states, PagedListView& list, PagedRowsModel<Item>& rows,
-                    PagedListFooter& footer, const std::vector<Item>& items, bool hasMore,
+                    PagedListFooter& footer, const PagedItems<Item>& items, bool hasMore,
                     bool loadMoreFailed)
 {
     if (rows.setItems(items))

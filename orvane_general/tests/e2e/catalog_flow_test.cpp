@@ -72,7 +72,7 @@ protected:
     {
         const ProductListState state = listState();
         const auto* loaded = std::get_if<ProductListLoaded>(&state);
-        return loaded ? loaded->items : std::vector<Product>{};
+        return loaded ? loaded->items.toVector() : std::vector<Product>{};
     }
     void awaitLoaded()
     {

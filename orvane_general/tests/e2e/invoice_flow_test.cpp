@@ -114,7 +114,7 @@ protected:
     {
         const InvoiceListState now = state();
         const auto* loaded = std::get_if<InvoiceListLoaded>(&now);
-        return loaded ? loaded->invoices : std::vector<Invoice>{};
+        return loaded ? loaded->invoices.toVector() : std::vector<Invoice>{};
     }
     // Until the list has its answer and the view's background refresh is over.
     void awaitLoaded()

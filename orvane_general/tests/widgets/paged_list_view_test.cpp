@@ -5,6 +5,7 @@
 #include "platform/testing/sync_await.h"
 #include "widgets/paged_list_view.h"
 
+#include <QAbstractItemModelTester>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -150,6 +151,96 @@ TEST_F(PagedListViewTest, RowsFollowTheListPageByPage)
         }
         EXPECT_EQ(rows.items(), step.list);
     }
+}
+
+// A record that counts how often rows compare it.
+struct CountedRecord
+{
+    qint64 id = 0;
+    QString text;
+    static inline int compared = 0;
+    friend bool operator==(const CountedRecord& a, const CountedRecord& b)
+    {
+        ++compared;
+        return a.id == b.id && a.text == b.text;
+    }
+};
+
+std::vector<CountedRecord> counted(qint64 from, qint64 to)
+{
+    std::vector<CountedRecord> list;
+    for (qint64 id = from; id <= to; ++id)
+        list.push_back({id, QStringLiteral("ردیف")});
+    return list;
+}
+
+// The list's states share their pages: the rows take the pages they already show as they are,
+// so a further page only inserts its rows and an edit looks only at the page it changed.
+TEST(PagedRowsModelTest, RowsLookOnlyAtThePagesTheyDoNotShowYet)
+{
+    PagedRowsModel<CountedRecord> rows(
+        [](const CountedRecord& record) { return QStringLiteral("row-%1").arg(record.id); },
+        [](const CountedRecord& record, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(record.text) : QVariant();
+        });
+    QStringList complaints;
+    static QStringList* heard = nullptr;
+    heard = &complaints;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            heard->append(message);
+        });
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    const PagedItems<CountedRecord> first(counted(1, 500));
+    const PagedItems<CountedRecord> second = first.appended(counted(501, 520));
+    CountedRecord renamed = second[510];
+    renamed.text = QStringLiteral("عوض شد");
+    const PagedItems<CountedRecord> third = second.updated(renamed);
+    const PagedItems<CountedRecord> fourth =
+        third.updated(CountedRecord{3, QStringLiteral("عوض شد")});
+    struct Step
+    {
+        const char* what;
+        PagedItems<CountedRecord> list;
+        bool startsOver;
+        int inserted;
+        int changedRow;   // or -1
+        int mostCompared; // records compared at most
+    };
+    const Step steps[] = {
+        {"the first page", first, true, 0, -1, 0},
+        {"a further page", second, false, 20, -1, 0},
+        {"the same list again", second, false, 0, -1, 0},
+        {"a record of the last page changed", third, false, 0, 510, 20},
+        {"a record of the first page changed", fourth, false, 0, 2, 500},
+        {"page 1 again", PagedItems<CountedRecord>(counted(1, 500)), true, 0, -1, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        QSignalSpy reset(&rows, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy dataChanged(&rows, &QAbstractItemModel::dataChanged);
+        CountedRecord::compared = 0;
+        EXPECT_EQ(rows.setItems(step.list), step.startsOver);
+        const int compared = CountedRecord::compared;
+        EXPECT_LE(compared, step.mostCompared);
+        EXPECT_EQ(reset.size(), step.startsOver ? 1 : 0);
+        EXPECT_EQ(inserted.size(), step.inserted > 0 ? 1 : 0);
+        if (step.inserted > 0) {
+            EXPECT_EQ(inserted[0][1].toInt(), int(step.list.size()) - step.inserted);
+            EXPECT_EQ(inserted[0][2].toInt(), int(step.list.size()) - 1);
+        }
+        ASSERT_EQ(dataChanged.size(), step.changedRow >= 0 ? 1 : 0);
+        if (step.changedRow >= 0)
+            EXPECT_EQ(dataChanged[0][0].toModelIndex().row(), step.changedRow);
+        EXPECT_EQ(rows.rowCount(), int(step.list.size()));
+        for (const int row : {0, int(step.list.size()) - 1})
+            EXPECT_EQ(rows.data(rows.index(row), Qt::DisplayRole).toString(),
+                      step.list[size_t(row)].text);
+    }
+    qInstallMessageHandler(before);
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(PagedListViewTest, TheFooterRidesAfterTheLastRowAndTheRangeMakesRoomForIt)

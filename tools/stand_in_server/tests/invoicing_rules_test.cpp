@@ -1,5 +1,5 @@
 // The server's arithmetic and calendar without HTTP: totals, proportional shares, side costs,
-// Jalali dates and search folding.
+// Jalali dates, search folding and list pages.
 #include "tools/stand_in_server/invoicing_rules.h"
 #include "tools/stand_in_server/store.h"
 
@@ -404,6 +404,41 @@ TEST(ServerSearch, FoldsDigitsLetterFormsJoinersAndCase)
     for (const auto& [text, folded] : cases) {
         SCOPED_TRACE(folded);
         EXPECT_EQ(foldForSearch(text), folded);
+    }
+}
+
+// A list of thousands of invoices writes out only the page asked for: each one written carries
+// its lines, and writing them all took seconds a page.
+TEST(ServerPages, WriteOutOnlyTheItemsOfThePageAskedFor)
+{
+    struct Case
+    {
+        const char* what;
+        std::int64_t total, page;
+        std::vector<std::size_t> written;
+        std::int64_t lastPage;
+    };
+    const Case cases[] = {
+        {"the first page", 10'000, 1, {0, 1, 2, 3}, 2'500},
+        {"a page in the middle", 10'000, 2'000, {7'996, 7'997, 7'998, 7'999}, 2'500},
+        {"a last page not full", 6, 2, {4, 5}, 2},
+        {"past the last page", 6, 3, {}, 2},
+        {"nothing at all", 0, 1, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::size_t> written;
+        const Reply reply = pageReply(c.total, c.page, 4, [&](std::size_t i) {
+            written.push_back(i);
+            return Json{{"id", i}};
+        });
+        EXPECT_EQ(written, c.written);
+        ASSERT_EQ(reply.body["data"].size(), c.written.size());
+        for (std::size_t i = 0; i < c.written.size(); ++i)
+            EXPECT_EQ(reply.body["data"][i]["id"], c.written[i]);
+        EXPECT_EQ(reply.body["meta"]["total"], c.total);
+        EXPECT_EQ(reply.body["meta"]["last_page"], c.lastPage);
+        EXPECT_EQ(reply.body["meta"]["current_page"], c.page);
     }
 }
 

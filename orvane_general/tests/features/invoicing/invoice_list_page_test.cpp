@@ -216,7 +216,7 @@ protected:
     {
         const InvoiceListState now = state();
         const auto* loaded = std::get_if<InvoiceListLoaded>(&now);
-        return loaded ? loaded->invoices : std::vector<Invoice>{};
+        return loaded ? loaded->invoices.toVector() : std::vector<Invoice>{};
     }
     template<typename W = QWidget> W* find(const QString& key)
     {
