@@ -6,6 +6,7 @@
 #include "formatting/jalali_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "invoicing/settlement_terms.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
 #include "widgets/material_icons.h"
@@ -350,14 +351,13 @@ void InvoiceSettlementRow::pickDueDate()
     const int year = toJalali(today).year;
     const QDate first = fromJalali(year - 1, 1, 1);
     const QDate last = fromJalali(year + 5, 1, 1);
-    QPointer<InvoiceSettlementRow> self(this);
-    runDetached([](QPointer<InvoiceSettlementRow> row, QDate first, QDate initial,
+    runDetached([](InvoiceSettlementRow* row, QDate first, QDate initial,
                    QDate last) -> QCoro::Task<> {
         const std::optional<QDate> picked =
-            co_await showOrvaneDatePicker(row.data(), first, initial, last);
-        if (row && picked)
+            co_await guarded(row, showOrvaneDatePicker(row, first, initial, last));
+        if (picked)
             row->edited({.dueDate = *picked});
-    }(self, first, m_payment.dueDate.value_or(today), last));
+    }(this, first, m_payment.dueDate.value_or(today), last));
 }
 
 InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::function<QDate()> today,
