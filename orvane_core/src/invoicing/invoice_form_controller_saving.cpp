@@ -151,7 +151,8 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
             break;
         co_await guarded(m_flight.ended());
     }
-    co_return co_await guarded(m_flight.run(
+    const Flight about{.kind = kind, .revision = m_revision};
+    QCoro::Task<qint64> shared = m_flight.run(
         [this, kind]() -> QCoro::Task<qint64> {
             switch (kind) {
             case Submission::issue:
@@ -163,7 +164,8 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
             }
             return runDraftPress();
         },
-        Flight{.kind = kind, .revision = m_revision}));
+        about);
+    co_return co_await guarded(std::move(shared));
 }
 
 QCoro::Task<qint64> InvoiceFormController::runDraftPress()
