@@ -1,5 +1,6 @@
 #include "account/account_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
@@ -44,7 +45,7 @@ QCoro::Task<UserAccount> accountExchange(std::shared_ptr<HubApiClient> client, c
 {
     const HttpResponse response =
         co_await send(std::move(client), method, std::move(path), std::move(body));
-    co_return UserAccount::fromJson(json_read::required(response.data, "account answer", "data"));
+    co_return UserAccount::fromJson(json_read::answerData(response.data, "account answer"));
 }
 
 QCoro::Task<OtpSent> codeExchange(std::shared_ptr<HubApiClient> client, QString path, Json body)

@@ -1,5 +1,6 @@
 #include "accounting/accounting_tools_repository.h"
 
+#include "api/answer_data.h"
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
@@ -26,7 +27,7 @@ const Json& bodyOf(const HttpResponse& response)
 
 const Json& dataOf(const HttpResponse& response)
 {
-    return json_read::required(bodyOf(response), kAnswer, "data");
+    return json_read::answerData(response.data, kAnswer);
 }
 
 // GET "/api/reports/{kind}" and its `data` object.
@@ -39,7 +40,8 @@ QCoro::Task<Json> report(std::shared_ptr<HubApiClient> client, QString kind,
     const HttpResponse response = co_await sendTools(
         std::move(client),
         apiRequest("GET", QStringLiteral("/api/reports/") + kind, std::move(query)));
-    co_return json_read::requiredObject(bodyOf(response), kAnswer, "data");
+    co_return json_read::answerData(response.data, kAnswer,
+                                    {.shape = json_read::AnswerDataRules::Shape::object});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "accounting/chart_of_accounts_repository.h"
 
+#include "api/answer_data.h"
 #include "accounting/chart_of_accounts_exception.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
@@ -19,8 +20,7 @@ QString accountPath(qint64 id)
 
 const Json& accountData(const HttpResponse& response)
 {
-    json_read::requireObject(response.data, kAnswer);
-    return json_read::required(response.data, kAnswer, "data");
+    return json_read::answerData(response.data, kAnswer);
 }
 
 std::vector<Account> accountsOf(const Json& data)

@@ -1,5 +1,6 @@
 #include "accounting/fiscal_year_repository.h"
 
+#include "api/answer_data.h"
 #include "accounting/fiscal_year_exception.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
@@ -17,9 +18,7 @@ QString yearPath(qint64 id)
 
 const Json& yearData(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    json_read::requireObject(body, "fiscal years answer");
-    return json_read::required(body, "fiscal years answer", "data");
+    return json_read::answerData(response.data, "fiscal years answer");
 }
 
 QCoro::Task<FiscalYear> sendForYear(std::shared_ptr<HubApiClient> client, HttpRequest request)
@@ -56,9 +55,8 @@ QCoro::Task<std::vector<FiscalYear>> FiscalYearRepository::fetchAll()
 {
     const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kFiscalYearsPath),
                                                    &FiscalYearException::fromFailure);
-    const Json& data = yearData(response);
-    if (!data.is_array())
-        json_read::fail("fiscal years answer", "data", "is not a list");
+    const Json& data = json_read::answerData(response.data, "fiscal years answer",
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     std::vector<FiscalYear> years;
     years.reserve(data.size());
     for (const Json& item : data)

@@ -1,5 +1,6 @@
 #include "announcements/announcement_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 
 #include <QUrl>
@@ -17,13 +18,11 @@ QCoro::Task<std::vector<Announcement>> AnnouncementRepository::fetch()
         m_hub,
         apiRequest("GET", QStringLiteral("/api/apps/%1/announcements")
                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_appSlug)))));
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end() || !data->is_array())
-        throw MalformedAnswer("announcements: the answer has no data list");
+    const Json& data = json_read::answerData(response.data, "announcements answer",
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     std::vector<Announcement> announcements;
-    announcements.reserve(data->size());
-    for (const Json& item : *data)
+    announcements.reserve(data.size());
+    for (const Json& item : data)
         announcements.push_back(Announcement::fromJson(item));
     co_return announcements;
 }

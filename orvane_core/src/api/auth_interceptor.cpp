@@ -2,7 +2,6 @@
 
 #include "platform/http/json.h"
 
-#include <QCoro/QCoroSignal>
 
 namespace orvane {
 
@@ -51,56 +50,23 @@ QCoro::Task<ErrorOutcome> AuthInterceptor::onError(HttpFailure failure)
     }
 }
 
-struct SharedTokenRefresh::Flight
-{
-    detail::FlightSignal signal;
-    bool done = false;
-    bool renewed = false;
-    int callers = 0;
-    std::shared_ptr<Flight>* owner = nullptr; // the slot to clear when it ends
-};
-
 SharedTokenRefresh::SharedTokenRefresh(TokenRefresher refresh) : m_refresh(std::move(refresh)) {}
-
-SharedTokenRefresh::~SharedTokenRefresh()
-{
-    if (m_flight)
-        m_flight->owner = nullptr;
-}
 
 QCoro::Task<bool> SharedTokenRefresh::operator()()
 {
-    auto flight = m_flight;
-    if (!flight) {
-        flight = std::make_shared<Flight>();
-        flight->owner = &m_flight;
-        m_flight = flight;
-        run(m_refresh, flight);
-    }
-    ++flight->callers;
-    if (!flight->done)
-        co_await qCoro(&flight->signal, &detail::FlightSignal::finished);
-    co_return flight->renewed;
+    // A refresh that throws counts as one that did not renew.
+    return m_flight.run([refresh = m_refresh]() -> QCoro::Task<bool> {
+        try {
+            co_return co_await refresh();
+        } catch (...) {
+            co_return false;
+        }
+    });
 }
 
 int SharedTokenRefresh::callersOfRunningRefresh() const
 {
-    return m_flight ? m_flight->callers : 0;
-}
-
-QCoro::Task<> SharedTokenRefresh::run(TokenRefresher refresh, std::shared_ptr<Flight> flight)
-{
-    bool renewed = false;
-    try {
-        renewed = co_await refresh();
-    } catch (...) {
-        renewed = false;
-    }
-    flight->done = true;
-    flight->renewed = renewed;
-    if (flight->owner && *flight->owner == flight)
-        flight->owner->reset();
-    Q_EMIT flight->signal.finished();
+    return m_flight.callers();
 }
 
 } // namespace orvane

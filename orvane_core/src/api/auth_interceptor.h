@@ -1,10 +1,10 @@
 #pragma once
 
 #include "api/api_hooks.h"
+#include "platform/async/single_flight.h"
 #include "platform/http/http_client.h"
 #include "platform/http/interceptor.h"
 
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -38,7 +38,6 @@ class SharedTokenRefresh final
 {
 public:
     explicit SharedTokenRefresh(TokenRefresher refresh);
-    ~SharedTokenRefresh();
     SharedTokenRefresh(const SharedTokenRefresh&) = delete;
     SharedTokenRefresh& operator=(const SharedTokenRefresh&) = delete;
 
@@ -47,20 +46,8 @@ public:
     int callersOfRunningRefresh() const;
 
 private:
-    struct Flight;
-    static QCoro::Task<> run(TokenRefresher refresh, std::shared_ptr<Flight> flight);
-
     TokenRefresher m_refresh;
-    std::shared_ptr<Flight> m_flight; // the refresh running now, if any
+    SingleFlight<bool> m_flight;
 };
-
-namespace detail {
-class FlightSignal final : public QObject
-{
-    Q_OBJECT
-Q_SIGNALS:
-    void finished();
-};
-} // namespace detail
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "catalog/category_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 
@@ -18,11 +19,7 @@ QString categoryPathOf(qint64 id)
 
 const Json& categoryAnswerData(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end())
-        throw MalformedAnswer("categories: the answer has no data");
-    return *data;
+    return json_read::answerData(response.data, "categories answer", {.nullIsMissing = false});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "catalog/import_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 
@@ -19,11 +20,7 @@ QString importPathOf(qint64 importId)
 
 const Json& importAnswerData(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end())
-        throw MalformedAnswer("import: the answer has no data");
-    return *data;
+    return json_read::answerData(response.data, "import answer", {.nullIsMissing = false});
 }
 
 // Sends one request and reads its `data`.

@@ -1,5 +1,6 @@
 #include "catalog/product_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "catalog/models/product_fields.h"
 
@@ -24,11 +25,7 @@ QString productSubPath(qint64 id, const char* tail)
 
 Product productFromEnvelope(const Json& body)
 {
-    product_fields::requireObject(body, "product answer");
-    const Json* data = product_fields::present(body, "data");
-    if (!data)
-        product_fields::fail("product answer", "data", "is missing");
-    return Product::fromJson(*data);
+    return Product::fromJson(json_read::answerData(body, "product answer"));
 }
 
 Json barcodeListJson(const QStringList& barcodes)

@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/json_read.h"
@@ -24,8 +25,8 @@ QCoro::Task<T> readDashboard(std::shared_ptr<HubApiClient> client, QString path,
                          &DashboardException::fromFailure);
     try {
         constexpr const char* record = "dashboard answer";
-        json_read::requireObject(response.data, record);
-        co_return T::fromJson(json_read::requiredObject(response.data, record, "data"));
+        co_return T::fromJson(json_read::answerData(
+            response.data, record, {.shape = json_read::AnswerDataRules::Shape::object}));
     } catch (const MalformedAnswer& malformed) {
         // A missing key or a wrong type is the server's fault the user can only retry; a date
         // text that does not read is passed on as it is.

@@ -1,5 +1,7 @@
 #include "freshness/tenant_realtime.h"
 
+#include "platform/async/guarded.h"
+
 #include <utility>
 
 namespace orvane {
@@ -13,10 +15,10 @@ TenantRealtime::TenantRealtime(std::shared_ptr<TenantRealtimeRepository> reposit
 QCoro::Task<> TenantRealtime::start()
 {
     try {
-        const std::weak_ptr<bool> alive = m_alive;
         const std::shared_ptr<TenantRealtimeRepository> repository = m_repository;
-        const TenantRealtimeInfo info = co_await repository->info();
-        if (alive.expired() || m_stopped || !info.config)
+        const TenantRealtimeInfo info =
+            co_await guarded(std::weak_ptr<const void>(m_alive), repository->info());
+        if (m_stopped || !info.config)
             co_return;
         PusherSocketOptions options;
         options.events = {QString::fromLatin1(kDataChangedEvent)};

@@ -1,5 +1,6 @@
 #include "invoicing/accounting_settings_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 
@@ -18,11 +19,8 @@ Json idOrNull(const std::optional<qint64>& id)
 
 AccountingSettings settingsOf(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end())
-        throw MalformedAnswer("settings: the answer has no data");
-    return AccountingSettings::fromJson(*data);
+    return AccountingSettings::fromJson(
+        json_read::answerData(response.data, "settings answer", {.nullIsMissing = false}));
 }
 
 QCoro::Task<AccountingSettings> settingsExchange(std::shared_ptr<HubApiClient> client,

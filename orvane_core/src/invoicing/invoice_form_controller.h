@@ -7,6 +7,7 @@
 #include "invoicing/models/settlement_payment.h"
 #include "invoicing/purchase_costing.h"
 #include "parties/models/party.h"
+#include "platform/async/single_flight.h"
 #include "platform/providers/providers.h"
 
 #include <QDate>
@@ -133,7 +134,12 @@ protected:
 
 private:
     enum class Submission { draft, issue, revision };
-    struct Flight;
+    // What the running save, issue or revision is, and the form's revision when it started.
+    struct Flight
+    {
+        Submission kind = Submission::draft;
+        quint64 revision = 0;
+    };
     struct CreateRequest;
 
     static QCoro::Task<qint64> sendCreate(std::shared_ptr<InvoiceRepository> repository,
@@ -181,7 +187,7 @@ private:
     std::optional<QString> m_settingsError;
     // Drops the answer of a settings read that a newer one replaced.
     quint64 m_settingsGeneration = 0;
-    std::shared_ptr<Flight> m_flight;
+    SingleFlight<qint64, Flight> m_flight;
 };
 
 class SalesReturnFormController : public InvoiceFormController

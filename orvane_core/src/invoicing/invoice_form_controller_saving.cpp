@@ -11,24 +11,11 @@
 
 #include <QCoro/QCoroTask>
 
-#include <coroutine>
 #include <exception>
 #include <utility>
 #include <vector>
 
 namespace orvane {
-
-// One running save, issue or revision, shared with the callers that joined it.
-struct InvoiceFormController::Flight
-{
-    Submission kind = Submission::draft;
-    // The form's revision when it started.
-    quint64 revision = 0;
-    bool done = false;
-    qint64 id = 0;
-    std::exception_ptr error;
-    std::vector<std::coroutine_handle<>> waiters;
-};
 
 // What a create sends besides the form's key.
 struct InvoiceFormController::CreateRequest
@@ -62,27 +49,6 @@ bool invoiceWriteMayHaveHappened(const std::exception_ptr& failure)
     } catch (...) {
         return true;
     }
-}
-
-// Not an aggregate on purpose: g++ 12 destroys a brace-initialised temporary in a co_await twice.
-template<typename FlightT> class InvoiceFormFlightEnd
-{
-public:
-    explicit InvoiceFormFlightEnd(std::shared_ptr<FlightT> flight) : m_flight(std::move(flight)) {}
-    bool await_ready() const noexcept { return m_flight->done; }
-    void await_suspend(std::coroutine_handle<> handle) const
-    {
-        m_flight->waiters.push_back(handle);
-    }
-    void await_resume() const noexcept {}
-
-private:
-    std::shared_ptr<FlightT> m_flight;
-};
-
-template<typename FlightT> QCoro::Task<> invoiceFormFlightEnded(std::shared_ptr<FlightT> flight)
-{
-    co_await InvoiceFormFlightEnd<FlightT>(std::move(flight));
 }
 
 std::vector<InvoiceLineInput> invoiceFormLineInputs(const std::vector<InvoiceFormLine>& lines)
@@ -177,46 +143,29 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
     // the first one's outcome. A save joins only while the form is as that save sent it: an
     // edit since then is saved by a save of its own after it. Another operation waits for the
     // running one to end.
-    while (m_flight) {
-        const std::shared_ptr<Flight> running = m_flight;
-        const bool join = running->kind == kind &&
-                          (kind == Submission::issue || running->revision == m_revision);
-        co_await guarded(invoiceFormFlightEnded(running));
-        if (join) {
-            if (running->error)
-                std::rethrow_exception(running->error);
-            co_return running->id;
-        }
+    for (;;) {
+        const Flight* running = m_flight.running();
+        if (!running ||
+            (running->kind == kind &&
+             (kind == Submission::issue || running->revision == m_revision)))
+            break;
+        co_await guarded(m_flight.ended());
     }
-
-    const auto flight = std::make_shared<Flight>();
-    flight->kind = kind;
-    flight->revision = m_revision;
-    m_flight = flight;
-    try {
-        switch (kind) {
-        case Submission::draft:
-            flight->id = co_await guarded(runDraftPress());
-            break;
-        case Submission::issue:
-            flight->id = co_await guarded(runIssue());
-            break;
-        case Submission::revision:
-            flight->id = co_await guarded(runSaveRevision());
-            break;
-        }
-    } catch (...) {
-        flight->error = std::current_exception();
-    }
-    flight->done = true;
-    if (m_flight == flight)
-        m_flight.reset();
-    // A woken caller may close the form: nothing below touches this controller.
-    for (std::coroutine_handle<> waiter : std::exchange(flight->waiters, {}))
-        waiter.resume();
-    if (flight->error)
-        std::rethrow_exception(flight->error);
-    co_return flight->id;
+    const Flight about{.kind = kind, .revision = m_revision};
+    QCoro::Task<qint64> shared = m_flight.run(
+        [this, kind]() -> QCoro::Task<qint64> {
+            switch (kind) {
+            case Submission::issue:
+                return runIssue();
+            case Submission::revision:
+                return runSaveRevision();
+            case Submission::draft:
+                break;
+            }
+            return runDraftPress();
+        },
+        about);
+    co_return co_await guarded(std::move(shared));
 }
 
 QCoro::Task<qint64> InvoiceFormController::runDraftPress()

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_profile_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/json_read.h"
@@ -16,10 +17,8 @@ const QString kInvoiceLogoPath = QStringLiteral("/api/settings/invoice-profile/l
 
 InvoiceProfile invoiceProfileOf(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    if (!body.is_object() || !body.contains("data"))
-        throw MalformedAnswer("invoice profile: the answer has no data");
-    return InvoiceProfile::fromJson(body.at("data"));
+    return InvoiceProfile::fromJson(
+        json_read::answerData(response.data, "invoice profile answer", {.nullIsMissing = false}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "invoicing/invoice_repository.h"
 
+#include "api/answer_data.h"
 #include "api/json_read.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
@@ -36,7 +37,7 @@ const Json& invoiceAnswerMember(const Json& object, const char* key)
 
 const Json& invoiceAnswerData(const HttpResponse& response)
 {
-    return invoiceAnswerMember(response.data, "data");
+    return json_read::answerData(response.data, "invoices answer", {.nullIsMissing = false});
 }
 
 // Quantities are JSON numbers only: a text is refused, unlike the invoice's own decimals.

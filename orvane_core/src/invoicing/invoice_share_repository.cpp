@@ -1,5 +1,6 @@
 #include "invoicing/invoice_share_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 #include "invoicing/invoice_error_text.h"
@@ -26,10 +27,7 @@ QString invoiceSharePath(qint64 invoiceId, const QString& shareId)
 
 const Json& invoiceShareData(const HttpResponse& response)
 {
-    const Json& body = response.data;
-    if (!body.is_object() || !body.contains("data"))
-        throw MalformedAnswer("invoice shares: the answer has no data");
-    return body.at("data");
+    return json_read::answerData(response.data, "invoice shares answer", {.nullIsMissing = false});
 }
 
 } // namespace

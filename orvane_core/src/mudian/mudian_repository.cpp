@@ -1,5 +1,6 @@
 #include "mudian/mudian_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
@@ -37,8 +38,8 @@ QCoro::Task<HttpResponse> sendMudian(std::shared_ptr<HubApiClient> client, HttpR
 
 const Json& dataOf(const HttpResponse& response)
 {
-    json_read::requireObject(response.data, kAnswer);
-    return json_read::requiredObject(response.data, kAnswer, "data");
+    return json_read::answerData(response.data, kAnswer,
+                                 {.shape = json_read::AnswerDataRules::Shape::object});
 }
 
 QCoro::Task<MudianSettings> settingsRequest(std::shared_ptr<HubApiClient> client,

@@ -1,5 +1,6 @@
 #include "onboarding/onboarding_errors.h"
 
+#include "api/answer_data.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
 #include "platform/http/json.h"
@@ -25,10 +26,9 @@ OnboardingException invalidResponse()
 
 const Json& dataObjectOf(const Json& body)
 {
-    if (!body.is_object())
-        throw invalidResponse();
-    const auto data = body.find("data");
-    if (data == body.end() || !data->is_object())
+    const Json* data =
+        json_read::answerData(body, {.shape = json_read::AnswerDataRules::Shape::object});
+    if (!data)
         throw invalidResponse();
     return *data;
 }

@@ -1,5 +1,6 @@
 #include "parties/party_repository.h"
 
+#include "api/answer_data.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
@@ -48,7 +49,7 @@ std::exception_ptr partyFailure(const HttpFailure& failure)
 
 const Json& partyData(const HttpResponse& response)
 {
-    const Json* data = party_json::present(response.data, "data");
+    const Json* data = json_read::answerData(response.data);
     if (!data)
         party_json::typeFailure("the answer has no data", response.data);
     return *data;

@@ -1,5 +1,6 @@
 #include "portal/portal_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 
 namespace orvane {
@@ -13,13 +14,11 @@ QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() 
 {
     const HttpResponse response = co_await sendApi(
         m_client, apiRequest("GET", QStringLiteral("/api/portal/accounts")), &portalFailure);
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end() || !data->is_array())
-        throw MalformedAnswer("the answer has no data list");
+    const Json& data = json_read::answerData(response.data, "portal accounts answer",
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     std::vector<PortalAccountSummary> accounts;
-    accounts.reserve(data->size());
-    for (const Json& item : *data)
+    accounts.reserve(data.size());
+    for (const Json& item : data)
         accounts.push_back(PortalAccountSummary::fromJson(item));
     co_return accounts;
 }

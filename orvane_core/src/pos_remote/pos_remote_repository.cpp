@@ -1,5 +1,6 @@
 #include "pos_remote/pos_remote_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
@@ -40,7 +41,7 @@ const Json& posAnswerObject(const HttpResponse& response)
 
 const Json& posAnswerData(const HttpResponse& response)
 {
-    return json_read::required(posAnswerObject(response), kPosAnswer, "data");
+    return json_read::answerData(response.data, kPosAnswer);
 }
 
 std::optional<PosRealtimeConfig> realtimeOf(const Json& answer)
@@ -71,9 +72,8 @@ QCoro::Task<PosTerminalList> PosRemoteRepository::listTerminals()
 {
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", kTerminalsPath), &posFailure);
-    const Json& data = posAnswerData(response);
-    if (!data.is_array())
-        json_read::fail(kPosAnswer, "data", "is not a list of terminals");
+    const Json& data = json_read::answerData(response.data, kPosAnswer,
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     PosTerminalList list;
     for (const Json& terminal : data)
         list.terminals.push_back(PosTerminal::fromJson(terminal));

@@ -1,5 +1,6 @@
 #include "pos_remote/pusher_socket.h"
 
+#include "platform/async/guarded.h"
 #include "platform/http/json_parse.h"
 #include "platform/time/timeout.h"
 
@@ -154,11 +155,9 @@ QCoro::Task<> PusherSocket::subscribe(QString channel)
     try {
         if (!m_socketId)
             co_return;
-        const std::weak_ptr<bool> alive = m_alive;
         const Authorize authorize = m_authorize;
-        const QString signature = co_await authorize(*m_socketId, channel);
-        if (alive.expired())
-            co_return;
+        const QString signature = co_await guarded(std::weak_ptr<const void>(m_alive),
+                                                   authorize(*m_socketId, channel));
         // Whatever connection is open now: a newer connection message subscribes again anyway.
         Json data = Json::object();
         data["channel"] = channel.toStdString();

@@ -1,5 +1,6 @@
 #include "tenant/tenant_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 
@@ -13,13 +14,11 @@ QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
 {
     const HttpResponse response = co_await sendApi(
         m_hub, apiRequest("GET", QStringLiteral("/api/tenants")), &TenantException::fromFailure);
-    const Json& body = response.data;
-    const auto data = body.is_object() ? body.find("data") : body.end();
-    if (!body.is_object() || data == body.end() || !data->is_array())
-        throw MalformedAnswer("the business list has no data list");
+    const Json& data = json_read::answerData(response.data, "business list",
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     std::vector<Tenant> tenants;
-    tenants.reserve(data->size());
-    for (const Json& item : *data)
+    tenants.reserve(data.size());
+    for (const Json& item : data)
         tenants.push_back(Tenant::fromJson(item));
     co_return tenants;
 }

@@ -1,5 +1,6 @@
 #include "treasury/cheque_repository.h"
 
+#include "api/answer_data.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
@@ -32,10 +33,8 @@ QString localDate(const QDateTime& moment)
 
 ChequePage ChequePage::fromAnswer(const Json& answer)
 {
-    json_read::requireObject(answer, kChequeAnswer);
-    const Json& data = json_read::required(answer, kChequeAnswer, "data");
-    if (!data.is_array())
-        json_read::fail(kChequeAnswer, "data", "is not a list of cheques");
+    const Json& data = json_read::answerData(answer, kChequeAnswer,
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     ChequePage page;
     page.data.reserve(data.size());
     for (const Json& cheque : data)

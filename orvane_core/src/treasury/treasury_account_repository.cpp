@@ -1,5 +1,6 @@
 #include "treasury/treasury_account_repository.h"
 
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
@@ -57,9 +58,8 @@ QCoro::Task<std::vector<TreasuryAccount>> TreasuryAccountRepository::listTreasur
 {
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", kAccountsPath), &accountFailure);
-    const Json& data = treasury_requests::answerData(response, kAccountAnswer);
-    if (!data.is_array())
-        json_read::fail(kAccountAnswer, "data", "is not a list of accounts");
+    const Json& data = json_read::answerData(response.data, kAccountAnswer,
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
     std::vector<TreasuryAccount> accounts;
     accounts.reserve(data.size());
     for (const Json& account : data)

@@ -1,5 +1,6 @@
 #include "treasury/treasury_requests.h"
 
+#include "api/answer_data.h"
 #include "api/json_read.h"
 
 #include <QUrl>
@@ -18,9 +19,7 @@ QString idPath(const QString& prefix, qint64 id, const QString& rest)
 
 const Json& answerData(const HttpResponse& response, const char* record)
 {
-    const Json& body = response.data;
-    json_read::requireObject(body, record);
-    return json_read::required(body, record, "data");
+    return json_read::answerData(response.data, record);
 }
 
 bool answerHasMore(const HttpResponse& response, const char* record)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace orvane {
@@ -242,10 +243,9 @@ TEST_F(InvoiceFormControllerTest, FailedSettingsAreToldAndReadAgainOnRequest)
 
 TEST_F(InvoiceFormControllerTest, AnAnswerOfAReplacedSettingsReadIsDropped)
 {
-    // The first read fails, but its answer comes after the second read's.
-    script("GET /api/settings/invoicing",
-           TestResponse(500, R"({"message":"خطا"})", "application/json", {},
-                        std::chrono::milliseconds(150)));
+    // The first read fails, but its answer is held until the second read's has come.
+    const auto firstAnswer = std::make_shared<testing::HeldAnswer>();
+    script("GET /api/settings/invoicing", TestResponse(500, R"({"message":"خطا"})"), firstAnswer);
     setSettings(R"({"vat_rate_percent": 7})");
     InvoiceFormController& form = openSales();
     const auto settingsReads = [&] {
@@ -256,6 +256,9 @@ TEST_F(InvoiceFormControllerTest, AnAnswerOfAReplacedSettingsReadIsDropped)
     };
     ASSERT_TRUE(testing::driveUntil([&] { return settingsReads() == 1; }));
     form.reloadSettings();
+    awaitSettingsAnswers(1);
+    ASSERT_EQ(form.state().settings, InvoiceSettingsLoad::loaded);
+    firstAnswer->release();
     awaitSettingsAnswers(2);
     EXPECT_EQ(form.state().settings, InvoiceSettingsLoad::loaded);
     EXPECT_EQ(form.chargedVatRate(), 7);

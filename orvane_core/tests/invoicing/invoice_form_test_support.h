@@ -13,6 +13,7 @@
 #include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
+#include <condition_variable>
 #include <deque>
 #include <exception>
 #include <map>
@@ -101,6 +102,33 @@ inline std::string formInvoiceAnswer(qint64 id, const char* status = "draft")
            R"(","currency":"IRR","subtotal":1000,"discount_total":0,"tax_total":90,"total":1090}})";
 }
 
+// An answer the server holds back until the test lets it go, so a test orders answers by what
+// it does rather than by how long each takes.
+class HeldAnswer
+{
+public:
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+    // On the server's thread.
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+};
+
 // The result of a task that the test does not await at once.
 template<typename T> struct FormOutcome
 {
@@ -167,13 +195,17 @@ protected:
 
         clock.setNow(QDateTime(QDate(2025, 3, 21), QTime(23, 30)));
         setSettings(R"({"vat_rate_percent": 10})");
-        server.setHandler([this](const TestRequest& request) { return answer(request); });
+        // Claimed as the server records each request, so the first request counted is the one
+        // that gets the first scripted answer.
+        server.setClaimingHandler([this](const TestRequest& request) { return claim(request); });
         general().addInterceptor(answers);
     }
 
     ~InvoiceFormFixture() override
     {
         // The server thread answers from this fixture's members.
+        for (const auto& held : m_held)
+            held->release();
         server.stop();
         m_subscriptions.clear();
     }
@@ -190,23 +222,37 @@ protected:
         m_settings = std::move(response);
     }
 
-    // The next answer to "METHOD path"; without one the route answers as a server would.
-    void script(const std::string& route, TestResponse response)
+    // The next answer to "METHOD path"; without one the route answers as a server would. A
+    // held answer is sent once the test releases it.
+    void script(const std::string& route, TestResponse response,
+                std::shared_ptr<HeldAnswer> held = nullptr)
     {
         std::lock_guard lock(m_mutex);
-        m_scripted[route].push_back(std::move(response));
+        if (held)
+            m_held.push_back(held);
+        m_scripted[route].push_back({std::move(response), std::move(held)});
     }
 
-    TestResponse answer(const TestRequest& request)
+    std::function<TestResponse()> claim(const TestRequest& request)
     {
         std::lock_guard lock(m_mutex);
         const std::string route = request.method + " " + request.path;
         if (auto scripted = m_scripted.find(route);
             scripted != m_scripted.end() && !scripted->second.empty()) {
-            TestResponse response = scripted->second.front();
+            Scripted next = std::move(scripted->second.front());
             scripted->second.pop_front();
-            return response;
+            return [next] {
+                if (next.held)
+                    next.held->wait();
+                return next.response;
+            };
         }
+        return [response = answer(request)] { return response; };
+    }
+
+    // Called with m_mutex held.
+    TestResponse answer(const TestRequest& request)
+    {
         if (request.method == "GET" && request.path == kFormSettingsPath.toStdString())
             return m_settings;
         if (request.method == "GET" && request.path == "/api/invoices")
@@ -286,9 +332,16 @@ protected:
     std::vector<Subscription> m_subscriptions;
 
 private:
+    struct Scripted
+    {
+        TestResponse response;
+        std::shared_ptr<HeldAnswer> held;
+    };
+
     std::mutex m_mutex;
     TestResponse m_settings;
-    std::map<std::string, std::deque<TestResponse>> m_scripted;
+    std::map<std::string, std::deque<Scripted>> m_scripted;
+    std::vector<std::shared_ptr<HeldAnswer>> m_held;
 };
 
 } // namespace orvane::testing

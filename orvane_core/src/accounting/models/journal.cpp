@@ -1,5 +1,6 @@
 #include "accounting/models/journal.h"
 
+#include "api/answer_data.h"
 #include "api/json_read.h"
 
 namespace orvane {
@@ -41,9 +42,11 @@ JournalEntryPage JournalEntryPage::fromJson(const Json& body)
 {
     using namespace json_read;
     constexpr const char* record = "journal page";
-    requireObject(body, record);
+    const Json& entries = answerData(body, record, {.shape = AnswerDataRules::Shape::list});
     JournalEntryPage page;
-    page.entries = json_read::requiredListOf<JournalEntry>(body, record, "data");
+    page.entries.reserve(entries.size());
+    for (const Json& entry : entries)
+        page.entries.push_back(JournalEntry::fromJson(entry));
     const Json& meta = requiredObject(body, record, "meta");
     page.currentPage = requiredInteger(meta, record, "current_page");
     page.lastPage = requiredInteger(meta, record, "last_page");

@@ -1,5 +1,6 @@
 #include "catalog/models/product_fields.h"
 
+#include "api/answer_data.h"
 namespace orvane::product_fields {
 
 qint64 requiredInteger(const Json& json, const char* record, const char* key)
@@ -36,10 +37,8 @@ double requiredDecimal(const Json& json, const char* record, const char* key)
 
 PageEnvelope pageEnvelope(const Json& body, const char* record)
 {
-    requireObject(body, record);
-    const Json* items = present(body, "data");
-    if (!items || !items->is_array())
-        fail(record, "data", "is not a list");
+    const Json* items =
+        &json_read::answerData(body, record, {.shape = json_read::AnswerDataRules::Shape::list});
     const Json* meta = present(body, "meta");
     if (!meta || !meta->is_object())
         fail(record, "meta", "is not an object");

@@ -1,5 +1,6 @@
 #include "invoicing/models/invoice_revision.h"
 
+#include "api/answer_data.h"
 #include "api/json_read.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_json_fields.h"
@@ -75,8 +76,7 @@ bool InvoiceRevision::partyChanged() const
 
 std::vector<InvoiceRevision> invoiceRevisionsFromBody(const Json& body)
 {
-    if (!body.is_object() || !ij::valueAt(body, "data").is_array())
-        throw MalformedAnswer("revisions: the answer has no data list");
+    json_read::answerData(body, "revisions", {.shape = json_read::AnswerDataRules::Shape::list});
     return ij::listOf<InvoiceRevision>(body, "revisions", "data", &InvoiceRevision::fromJson);
 }
 

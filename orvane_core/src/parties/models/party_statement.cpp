@@ -1,5 +1,6 @@
 #include "parties/models/party_statement.h"
 
+#include "api/answer_data.h"
 #include "parties/models/party_json.h"
 
 namespace orvane {
@@ -34,7 +35,7 @@ PartyStatementRow PartyStatementRow::fromJson(const Json& json)
 PartyStatementPage PartyStatementPage::fromAnswer(const Json& answer)
 {
     using namespace party_json;
-    const Json* data = present(answer, "data");
+    const Json* data = json_read::answerData(answer);
     if (!data)
         typeFailure("the answer has no data", answer);
     PartyStatementPage page;

@@ -6,6 +6,7 @@
 #include "formatting/jalali_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "invoicing/settlement_terms.h"
+#include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
 #include "widgets/material_icons.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -181,9 +183,9 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     amountLayout->setContentsMargins(0, 0, 0, 0);
     amountLayout->setSpacing(8);
     amountLayout->addWidget(m_amount, 1);
-    auto* unit = new QLabel(currencyUnitLabel(m_money.unit()), amountRow);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    amountLayout->addWidget(unit);
+    m_amountUnit = new QLabel(currencyUnitLabel(m_money.unit()), amountRow);
+    m_amountUnit->setProperty("orvaneTone", QStringLiteral("variant"));
+    amountLayout->addWidget(m_amountUnit);
     column->addWidget(settlementCaptioned(QStringLiteral("مبلغ"), amountRow, this));
 
     if (!cheque) {
@@ -304,6 +306,17 @@ void InvoiceSettlementRow::setAccounts(const TreasuryAccountList& accounts,
     renderAccount();
 }
 
+void InvoiceSettlementRow::setMoney(MoneyFormatter money)
+{
+    if (money == m_money)
+        return;
+    m_money = money;
+    m_amountUnit->setText(currencyUnitLabel(money.unit()));
+    // Not an edit: read back, a rounded toman text would change the stored rials.
+    const QSignalBlocker quiet(m_amount);
+    m_amount->setText(m_payment.amount >= 1 ? money.inputText(m_payment.amount) : QString());
+}
+
 void InvoiceSettlementRow::renderAccount()
 {
     // With one account no picker is shown and the row names none; with none there is nothing
@@ -338,14 +351,13 @@ void InvoiceSettlementRow::pickDueDate()
     const int year = toJalali(today).year;
     const QDate first = fromJalali(year - 1, 1, 1);
     const QDate last = fromJalali(year + 5, 1, 1);
-    QPointer<InvoiceSettlementRow> self(this);
-    runDetached([](QPointer<InvoiceSettlementRow> row, QDate first, QDate initial,
+    runDetached([](InvoiceSettlementRow* row, QDate first, QDate initial,
                    QDate last) -> QCoro::Task<> {
         const std::optional<QDate> picked =
-            co_await showOrvaneDatePicker(row.data(), first, initial, last);
-        if (row && picked)
+            co_await guarded(row, showOrvaneDatePicker(row, first, initial, last));
+        if (picked)
             row->edited({.dueDate = *picked});
-    }(self, first, m_payment.dueDate.value_or(today), last));
+    }(this, first, m_payment.dueDate.value_or(today), last));
 }
 
 InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::function<QDate()> today,
@@ -414,14 +426,14 @@ void InvoiceSettlementPanel::setRows(const std::vector<SettlementPayment>& rows,
     if (purchase != m_purchase && !m_rows.empty()) {
         // The wording of every row changes: make them again.
         for (const QPointer<InvoiceSettlementRow>& row : m_rows)
-            delete row.data();
+            dropRow(row.data());
         m_rows.clear();
     }
     m_payments = rows;
     m_total = total;
     m_purchase = purchase;
     while (m_rows.size() > rows.size()) {
-        delete m_rows.back().data();
+        dropRow(m_rows.back().data());
         m_rows.pop_back();
     }
     while (m_rows.size() < rows.size()) {
@@ -462,11 +474,10 @@ void InvoiceSettlementPanel::setMoney(MoneyFormatter money)
     if (money == m_money)
         return;
     m_money = money;
-    // Typed amounts read in the old unit: the rows start again from the form.
+    // In place: the unit can arrive while one of the rows' fields is being typed in.
     for (const QPointer<InvoiceSettlementRow>& row : m_rows)
-        delete row.data();
-    m_rows.clear();
-    setRows(std::vector<SettlementPayment>(m_payments), m_total, m_purchase);
+        row->setMoney(money);
+    renderStatus();
 }
 
 void InvoiceSettlementPanel::add(SettlementPaymentType type)
@@ -483,14 +494,20 @@ void InvoiceSettlementPanel::removeRow(InvoiceSettlementRow* row)
     const int index = static_cast<int>(found - m_rows.begin());
     // Its place goes first, so the rows after it keep their own typed text.
     m_rows.erase(found);
-    // Out of the panel at once; deleted once its own click has been handled.
-    row->hide();
-    row->setParent(nullptr);
-    row->deleteLater();
+    dropRow(row);
     if (index < static_cast<int>(m_payments.size()))
         m_payments.erase(m_payments.begin() + index);
     if (m_callbacks.remove)
         m_callbacks.remove(index);
+}
+
+void InvoiceSettlementPanel::dropRow(InvoiceSettlementRow* row)
+{
+    if (!row)
+        return;
+    row->hide();
+    row->setParent(nullptr);
+    row->deleteLater();
 }
 
 void InvoiceSettlementPanel::renderStatus()

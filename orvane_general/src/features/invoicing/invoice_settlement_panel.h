@@ -58,6 +58,8 @@ public:
     // Sayad id's complaint. The text fields keep what was typed.
     void setPayment(const SettlementPayment& payment);
     void setAccounts(const TreasuryAccountList& accounts, std::function<void()> retry);
+    // The amount was typed in the old unit: it shows the row's amount again in the new one.
+    void setMoney(MoneyFormatter money);
 
     // Opens the date picker for the cheque's due date.
     void pickDueDate();
@@ -79,6 +81,7 @@ private:
 
     QPushButton* m_remove = nullptr;
     QLineEdit* m_amount = nullptr;
+    QLabel* m_amountUnit = nullptr;
     QLabel* m_noAccount = nullptr;
     TreasuryAccountPickerField* m_account = nullptr;
     QLineEdit* m_number = nullptr;
@@ -121,6 +124,9 @@ public:
 private:
     void add(SettlementPaymentType type);
     void removeRow(InvoiceSettlementRow* row);
+    // Out of the panel at once, deleted on a later turn: the row may be the one whose own
+    // field or button is still handling the event that led here.
+    static void dropRow(InvoiceSettlementRow* row);
     void renderStatus();
 
     MoneyFormatter m_money;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <variant>
 
 namespace orvane::home_test {
 namespace {
@@ -215,6 +216,11 @@ TEST_F(HomePageTest, sectionsFollowTheirControllers)
     set(receivablesPayablesControllerProvider, ReceivablesPayablesError{QStringLiteral("x")});
     set(treasuryBalanceSummaryControllerProvider, TreasuryBalanceSummaryError{QStringLiteral("x")});
     // The sales invoice list really asks the server, which fails it too.
+    ASSERT_TRUE(driveUntil([&] {
+        return std::holds_alternative<InvoiceListError>(
+            container->read(invoiceListControllerProvider));
+    }));
+    settle();
     EXPECT_EQ(errorTitles(), (QStringList{QStringLiteral("آخرین فاکتورها در دسترس نیست"),
                                           QStringLiteral("خلاصه موجودی در دسترس نیست"),
                                           QStringLiteral("روند فروش در دسترس نیست"),

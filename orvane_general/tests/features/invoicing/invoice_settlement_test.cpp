@@ -201,6 +201,47 @@ TEST_F(InvoiceSettlementTest, ChequeFieldsKeepLatinDigitsAndTheirOwnTextWhenARow
         << "the third row's text moved up with it";
 }
 
+// The business's unit is read when the terms are made; its answer may come while a cheque's
+// field is being typed in, and the keystroke after it must land in that same field.
+TEST_F(InvoiceSettlementTest, AChequeBeingTypedKeepsItsFieldsWhenTheBusinesssUnitArrives)
+{
+    const std::string settingsPath = "/api/settings/invoicing";
+    server->answers().hold(settingsPath);
+    InvoiceFormController& form = filledForm(InvoiceType::sales);
+    termsFor(InvoiceType::sales);
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(settingsPath) >= 1; }));
+    ASSERT_EQ(program->read(moneyFormatterProvider).unit(), CurrencyUnit::toman);
+    form.setMixedSettlement(true);
+    processEvents();
+    QTest::mouseClick(child<QAbstractButton>(InvoiceSettlementPanel::kAddChequeKey),
+                      Qt::LeftButton);
+    processEvents();
+    ASSERT_EQ(form.state().payments.size(), 1u);
+    const qint64 amount = form.state().payments[0].amount;
+    ASSERT_GT(amount, 0);
+    QPointer<QLineEdit> number = child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(0));
+    typeInto(number, QStringLiteral("۱۰"));
+
+    server->answers().stopHolding(settingsPath);
+    while (server->answers().releaseOldest(settingsPath)) {
+    }
+    ASSERT_TRUE(driveUntil([&] {
+        return program->read(moneyFormatterProvider).unit() == CurrencyUnit::rial;
+    }));
+    ASSERT_TRUE(number);
+    typeText(number, QStringLiteral("۵"));
+    processEvents();
+
+    ASSERT_TRUE(number) << "the field typed in is still there";
+    EXPECT_EQ(number, child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(0)));
+    EXPECT_EQ(number->text(), QStringLiteral("105"));
+    EXPECT_EQ(form.state().payments[0].chequeNumber, QStringLiteral("105"));
+    EXPECT_EQ(form.state().payments[0].amount, amount) << "the amount is not read back";
+    EXPECT_EQ(child<QLineEdit>(InvoiceSettlementRow::amountKey(0))->text(),
+              MoneyFormatter(CurrencyUnit::rial).inputText(amount))
+        << "the amount is shown in the business's unit";
+}
+
 TEST_F(InvoiceSettlementTest, AChequesFieldsShareRowsOnlyWhereThereIsRoom)
 {
     InvoiceFormController& form = filledForm(InvoiceType::sales);
