@@ -3,9 +3,11 @@
 // cards those entries lead to. A screen still to come shows the error screen inside the shell,
 // which Esc, Alt+Left, the mouse's back button and its own button leave for the page before it;
 // a page opened from a row goes back to its list on Esc, and a dialog opened from a row closes on
-// Esc. After every navigation the focus is in the new page and the sidebar stays collapsed.
+// Esc. After every navigation, and after a choice that rebuilds part of a page, the focus is in
+// the page and the sidebar stays collapsed.
 
 #include "features/home/home_card_parts.h"
+#include "features/tenant/tenant_picker_page.h"
 #include "platform/router/error_screen.h"
 #include "support/program_fixture.h"
 #include "widgets/app_shell.h"
@@ -329,6 +331,47 @@ TEST_F(WayBackFlowTest, EveryRowActionLeadsToAPlaceThatCanBeLeft)
     }
     // The invoices and the products at least: a chosen row, its buttons and its menu's actions.
     EXPECT_GE(m_tried, 6);
+}
+
+// A choice that disables or rebuilds what had the focus (the business cards while the business
+// switches, the category rows) keeps the focus in the page.
+TEST_F(WayBackFlowTest, AChoiceOnAPageKeepsTheFocusInIt)
+{
+    signIn();
+    // With the keyboard: the target of a Tab, then Enter.
+    const auto choose = [](QWidget* target) {
+        ASSERT_NE(target, nullptr);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_Return);
+    };
+
+    router().go(QStringLiteral("/products"));
+    expectArrived(QStringLiteral("/products"));
+    QAbstractButton* category = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (auto* row : page()->findChildren<QAbstractButton*>())
+            if (row->isVisible() && row->objectName().contains(QRegularExpression(
+                                        QStringLiteral("^product-list-category-\\d+$"))))
+                return (category = row) != nullptr;
+        return false;
+    }, 10000));
+    choose(category);
+    processEvents(10);
+    expectArrived(location());
+
+    router().go(QStringLiteral("/tenants"));
+    expectArrived(QStringLiteral("/tenants"));
+    const AuthState session = program().read(authControllerProvider);
+    qint64 shop = 0;
+    for (const Tenant& tenant : std::get<AuthAuthenticated>(session).tenants)
+        if (tenant.name == QString::fromUtf8(standin::kDemoShop))
+            shop = tenant.id;
+    ASSERT_NE(shop, 0);
+    choose(visible<SoftCard>(TenantPickerPage::cardKey(shop)));
+    ASSERT_TRUE(driveUntil(
+        [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
+    processEvents(10);
+    expectArrived(location());
 }
 
 } // namespace
