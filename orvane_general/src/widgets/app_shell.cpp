@@ -258,9 +258,8 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
         this);
 
     // Before the sidebar's own watch of the focus, so a focus turned back never opens it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        keepFocusInPage(old, now);
-    });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { keepFocusInPage(old, now); });
 
     m_sidebar = new OrvaneSidebar(this);
     m_sidebar->setOnSelected([this](int index) {

@@ -47,7 +47,8 @@ std::string describe(const QWidget* widget)
 {
     if (!widget)
         return "nothing";
-    return std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString();
+    return std::string(widget->metaObject()->className()) + " " +
+           widget->objectName().toStdString();
 }
 
 class WayBackFlowTest : public testing::ProgramFixture
@@ -173,8 +174,8 @@ protected:
     // Rows of cards, once the cards have loaded: each kind once.
     void walkCardRows(const QString& list)
     {
-        EXPECT_TRUE(driveUntil([&] { return page()->findChildren<HomeCardSkeleton*>().isEmpty(); },
-                               10000));
+        EXPECT_TRUE(
+            driveUntil([&] { return page()->findChildren<HomeCardSkeleton*>().isEmpty(); }, 10000));
         std::set<QString> kinds;
         QStringList keys;
         for (SoftCard* card : page()->findChildren<SoftCard*>())
@@ -348,13 +349,15 @@ TEST_F(WayBackFlowTest, AChoiceOnAPageKeepsTheFocusInIt)
     router().go(QStringLiteral("/products"));
     expectArrived(QStringLiteral("/products"));
     QAbstractButton* category = nullptr;
-    ASSERT_TRUE(driveUntil([&] {
-        for (auto* row : page()->findChildren<QAbstractButton*>())
-            if (row->isVisible() && row->objectName().contains(QRegularExpression(
-                                        QStringLiteral("^product-list-category-\\d+$"))))
-                return (category = row) != nullptr;
-        return false;
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            for (auto* row : page()->findChildren<QAbstractButton*>())
+                if (row->isVisible() && row->objectName().contains(QRegularExpression(
+                                            QStringLiteral("^product-list-category-\\d+$"))))
+                    return (category = row) != nullptr;
+            return false;
+        },
+        10000));
     choose(category);
     processEvents(10);
     expectArrived(location());

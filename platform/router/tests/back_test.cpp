@@ -282,7 +282,8 @@ TEST_F(ErrorBackTest, TheWayBackGoesBelowThenBeforeThenToTheFallback)
              r.go("/form", QVariant(7));
              r.replace("/purchases");
          },
-         {"/form"}, QVariant(7)},
+         {"/form"},
+         QVariant(7)},
     };
     for (const ErrorBackCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -129,8 +129,7 @@ TEST_F(FocusTest, ANavigationPutsTheFocusInTheNewPageNeverOnTheFrame)
         {"go to a form", [this] { router.go("/form"); }, "field"},
         {"go to a page without a field", [this] { router.go("/list"); }, "page"},
         {"push a form", [this] { auto pushed = router.push("/form"); }, "field"},
-        {"replace it by a page without a field",
-         [this] { router.replace("/list/2"); }, "page"},
+        {"replace it by a page without a field", [this] { router.replace("/list/2"); }, "page"},
         {"pop back", [this] { router.pop(); }, "page"},
         {"push over a page whose button has the focus",
          [this] {
@@ -139,8 +138,7 @@ TEST_F(FocusTest, ANavigationPutsTheFocusInTheNewPageNeverOnTheFrame)
          },
          "page"},
         {"pop back to that button", [this] { router.pop(); }, "page-button"},
-        {"a page that chooses its own field", [this] { router.go("/search"); },
-         "own"},
+        {"a page that chooses its own field", [this] { router.go("/search"); }, "own"},
         {"leave the frame", [this] { router.go("/login"); }, "page"},
         {"come back into it", [this] { router.go("/form"); }, "field"},
     };

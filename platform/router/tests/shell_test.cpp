@@ -172,8 +172,8 @@ TEST_F(ShellTest, AShellThatFramesErrorsKeepsItsNavigationAroundTheErrorScreen)
     router.go("/invoices");
 
     EXPECT_EQ(framesBuilt, 1);
-    EXPECT_EQ(shell->told, (QStringList{"/home", "/purchases", "/invoices/1/nowhere",
-                                        "/purchases", "/invoices"}));
+    EXPECT_EQ(shell->told, (QStringList{"/home", "/purchases", "/invoices/1/nowhere", "/purchases",
+                                        "/invoices"}));
     EXPECT_EQ(errorsAsked, (QStringList{"/purchases", "/invoices/1/nowhere"}));
 }
 
