@@ -130,7 +130,7 @@ protected:
         return count;
     }
 
-    // From the home page, the sidebar's entry taken with the keyboard, as Tab and Enter would.
+    // From the home page, the sidebar's entry taken with the keyboard, as Tab and Space would.
     QString openEntry(int index)
     {
         if (location() != kHome) {
