@@ -1,11 +1,13 @@
 #include "platform/router/error_screen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvane {
 
-ErrorScreen::ErrorScreen(const RouteState& state, QWidget* parent) : QWidget(parent)
+ErrorScreen::ErrorScreen(const RouteState& state, std::function<void()> onBack, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("router-error-screen"));
     auto* layout = new QVBoxLayout(this);
@@ -26,6 +28,17 @@ ErrorScreen::ErrorScreen(const RouteState& state, QWidget* parent) : QWidget(par
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(location);
+    auto* back = new QPushButton(kBackText, this);
+    back->setObjectName(kBackKey);
+    back->setAutoDefault(true);
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QPushButton::clicked, this, [onBack = std::move(onBack)] {
+        if (onBack)
+            onBack();
+    });
+    layout->addSpacing(16);
+    layout->addWidget(back, 0, Qt::AlignCenter);
+    setFocusProxy(back);
     layout->addStretch();
 }
 

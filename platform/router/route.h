@@ -76,6 +76,9 @@ struct ShellRoute
     // Called with every later location shown inside the kept frame.
     std::function<void(QWidget* frame, const RouteState&)> update;
     std::vector<Route> routes;
+    // Whether the error screen of this state stands inside this frame (so its navigation stays
+    // at hand); without an answer of yes it stands outside every shell.
+    std::function<bool(const RouteState&)> framesErrors;
 };
 
 using RouteEntry = std::variant<Route, ShellRoute>;
@@ -91,6 +94,9 @@ struct RouterConfig
     Redirect redirect;
     // Redirects allowed in a row; one more shows the error screen.
     int redirectLimit = 5;
+    // Where a back action leaves the error screen for when nothing was shown before it, or when
+    // what was shown before ends on the error screen too.
+    QString fallbackLocation;
 };
 
 } // namespace orvane

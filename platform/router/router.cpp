@@ -2,6 +2,7 @@
 
 #include "platform/async/resume_later.h"
 #include "platform/router/error_screen.h"
+#include "platform/ui/modal.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -54,6 +55,9 @@ struct Router::Page
     QPointer<QWidget> widget;
     std::shared_ptr<Shell> shell;
     std::shared_ptr<Completion> completion;
+    // The error screen only: where its back action goes when there is no page below it.
+    QString backLocation;
+    QVariant backExtra;
 };
 
 struct Router::Target
@@ -80,6 +84,23 @@ quint64 nextPageId()
 {
     static quint64 last = 0;
     return ++last;
+}
+
+// Where the focus goes on a page that has just come on top: where it was when the page was last
+// shown, else its first field, else the page itself (keys then reach its content and the
+// window's shortcuts). A page that took the focus while being shown keeps it.
+void focusInto(QWidget* page)
+{
+    if (!page->isVisible())
+        return; // the window is not shown yet; the page gets it when the window does
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == page || page->isAncestorOf(focus)))
+        return;
+    QWidget* target = page->focusWidget();
+    if (!target || target == page || !target->isVisible() || !target->isEnabled() ||
+        !page->isAncestorOf(target))
+        target = firstInputField(page);
+    (target ? target : page)->setFocus(Qt::OtherFocusReason);
 }
 
 void discard(QWidget* widget)
@@ -255,8 +276,36 @@ void Router::systemBack()
 {
     if (QApplication::activeModalWidget())
         return;
+    if (!m_stack.empty() && m_stack.back().route < 0) {
+        leaveErrorScreen();
+        return;
+    }
     // Nobody awaits it; maybePop never throws.
     [[maybe_unused]] auto task = maybePop();
+}
+
+void Router::leaveErrorScreen()
+{
+    run([this] {
+        if (m_stack.empty() || m_stack.back().route >= 0)
+            return; // left already
+        if (m_stack.size() > 1) {
+            doPop(std::nullopt);
+            return;
+        }
+        const Page& top = m_stack.back();
+        std::optional<Target> target;
+        if (!top.backLocation.isEmpty()) {
+            target = resolve(top.backLocation, top.backExtra);
+            // Back onto an error screen would leave the user where they are.
+            if (target->state.error != RouteError::none)
+                target.reset();
+        }
+        if (!target && !m_config.fallbackLocation.isEmpty())
+            target = resolve(m_config.fallbackLocation, {});
+        if (target)
+            doGo(*target);
+    });
 }
 
 // ---- resolving a location ----
@@ -396,24 +445,52 @@ Router::Page Router::makePage(const Target& target, std::shared_ptr<Shell> shell
         if (page.state.error == RouteError::none)
             page.state.error = RouteError::unknownLocation;
         page.route = -1;
-        // The error screen stands outside every shell; a frame made just for it goes.
-        if (page.shell && std::none_of(m_stack.begin(), m_stack.end(), [&](const Page& other) {
-                return other.shell == page.shell;
-            }))
-            discard(page.shell->frame);
-        page.shell = nullptr;
-        widget = new ErrorScreen(page.state);
+        // Outside every shell unless this one frames errors (an unmatched location was given
+        // its shell by that answer already); a frame made just for it goes.
+        if (page.shell && target.route >= 0 && !framesError(page.shell->route, page.state)) {
+            if (std::none_of(m_stack.begin(), m_stack.end(),
+                             [&](const Page& other) { return other.shell == page.shell; }))
+                discard(page.shell->frame);
+            page.shell = nullptr;
+        }
+        // The location it replaces or covers; over another error screen, that one's.
+        if (!m_stack.empty()) {
+            const Page& before = m_stack.back();
+            page.backLocation = before.route >= 0 ? before.state.location : before.backLocation;
+            page.backExtra = before.route >= 0 ? before.state.extra : before.backExtra;
+        }
+        const QPointer<Router> self(this);
+        widget = new ErrorScreen(page.state, [self] {
+            if (self)
+                self->leaveErrorScreen();
+        });
     }
     page.widget = widget;
     return page;
 }
 
+int Router::shellIndexOf(const Target& target) const
+{
+    if (target.route >= 0)
+        return m_routes[target.route].shell;
+    for (std::size_t i = 0; i < m_shellRoutes.size(); ++i)
+        if (framesError(int(i), target.state))
+            return int(i);
+    return -1;
+}
+
+bool Router::framesError(int shell, const RouteState& state) const
+{
+    const auto& frames = m_shellRoutes[shell]->framesErrors;
+    return frames && frames(state);
+}
+
 std::shared_ptr<Router::Shell> Router::shellFor(const Target& target,
                                                 const std::vector<Page*>& candidates)
 {
-    if (target.route < 0 || m_routes[target.route].shell < 0)
+    const int route = shellIndexOf(target);
+    if (route < 0)
         return nullptr;
-    const int route = m_routes[target.route].shell;
     for (const Page* candidate : candidates)
         if (candidate && candidate->shell && candidate->shell->route == route &&
             candidate->shell->frame)
@@ -518,6 +595,14 @@ void Router::doPop(std::optional<QVariant> result)
 
 void Router::commit(std::vector<Page> next)
 {
+    QWidget* const topBefore = m_stack.empty() ? nullptr : m_stack.back().widget.data();
+    QWidget* const topAfter = next.empty() ? nullptr : next.back().widget.data();
+    // Before any page goes: a page hidden with the focus in it hands the focus on to the next
+    // widget in the chain, often the frame's navigation.
+    if (topAfter != topBefore && m_view)
+        if (QWidget* focus = QApplication::focusWidget(); focus && m_view->isAncestorOf(focus))
+            m_view->setFocus(Qt::OtherFocusReason);
+
     std::set<quint64> keptPages;
     std::set<const Shell*> keptShells;
     for (const Page& page : next) {
@@ -554,6 +639,8 @@ void Router::commit(std::vector<Page> next)
 
     m_stack = std::move(next);
     m_changed = true;
+    if (topAfter && topAfter != topBefore)
+        focusInto(topAfter);
 
     // Each kept frame learns the location of its top page.
     std::set<const Shell*> told;

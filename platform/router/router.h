@@ -35,7 +35,9 @@ public:
     ~Router() override;
 
     // The widget that shows the top page; place it in the window. Also where the desktop's back
-    // actions (Esc without a modal open, Alt+Left, the mouse Back button) are taken.
+    // actions (Esc without a modal open, Alt+Left, the mouse Back button) are taken. After every
+    // change of the top page the focus goes into the new top page (see commit), never to a
+    // frame around it.
     QWidget* view() const;
 
     // Goes to the initial location unless something was navigated to already.
@@ -85,6 +87,8 @@ private:
     std::optional<Target> match(const QString& location, const QVariant& extra) const;
     Page makePage(const Target& target, std::shared_ptr<Shell> shell);
     std::shared_ptr<Shell> shellFor(const Target& target, const std::vector<Page*>& candidates);
+    int shellIndexOf(const Target& target) const;
+    bool framesError(int shell, const RouteState& state) const;
 
     void run(std::function<void()> operation);
     void doGo(const Target& target);
@@ -93,6 +97,9 @@ private:
     void doPop(std::optional<QVariant> result);
     void commit(std::vector<Page> next);
     void systemBack();
+    // The error screen's way back: the page below it, else the location shown before it, else
+    // the fallback location.
+    void leaveErrorScreen();
 
     RouterConfig m_config;
     std::vector<CompiledRoute> m_routes;

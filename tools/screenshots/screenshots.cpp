@@ -21,6 +21,7 @@
 #include "nav/routes.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "platform/router/error_screen.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/ui/detached.h"
@@ -722,6 +723,17 @@ std::vector<Scene> scenes()
          },
          {},
          {800, 1280}},
+        {QStringLiteral("shell-error"),
+         [](ProviderContainer& c) -> QWidget* {
+             // A screen still to come, as a row of the invoice list opens it.
+             signInAs(c, 2);
+             RouteState state;
+             state.location = state.path = routes::withId(routes::kInvoice, 7);
+             state.error = RouteError::unknownLocation;
+             return new AppShell(c, state.path, new ErrorScreen(state, [] {}), std::nullopt);
+         },
+         {},
+         {400, 800, 1280}},
         {QStringLiteral("account"), accountScene,
          [](QWidget* page, ProviderContainer&) { AccountScene::of(page).loaded(); }},
         {QStringLiteral("account-name-error"), accountScene,

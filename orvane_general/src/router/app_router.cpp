@@ -162,6 +162,23 @@ std::optional<QString> appRedirect(const AuthState& session, const VersionCheckS
     return onboardingRedirect(session, preferences, location);
 }
 
+namespace {
+
+// The shell route, which also frames the error screen of a user signed in with businesses: the
+// navigation and the shortcuts stay at hand. A portal-only user has no business to navigate.
+ShellRoute framedShell(ProviderContainer& container, std::vector<Route> routes)
+{
+    ShellRoute shell = appShellRoute(container, std::move(routes));
+    shell.framesErrors = [c = &container](const RouteState&) {
+        const AuthState session = c->read(authControllerProvider);
+        const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
+        return signedIn && !signedIn->tenants.empty();
+    };
+    return shell;
+}
+
+} // namespace
+
 std::vector<RouteEntry> appRoutes(ProviderContainer& container)
 {
     // Added with their screens, one line each. Outside the shell, in this order: "/login",
@@ -240,7 +257,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
         Route::page(routes::kSetup, [c](const RouteState&) { return new SetupWizardPage(*c); }),
-        appShellRoute(container, std::move(shell)),
+        framedShell(container, std::move(shell)),
     };
 }
 
@@ -250,6 +267,7 @@ RouterConfig appRouterConfig(ProviderContainer& container)
     config.routes = appRoutes(container);
     config.initialLocation = kAppStartLocation;
     config.redirectLimit = 5;
+    config.fallbackLocation = routes::kHome;
     // Reads, never watches: the router is told of changes separately and runs this again.
     config.redirect = [&container](const QString& location) {
         return appRedirect(container.read(authControllerProvider),

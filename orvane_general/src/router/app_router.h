@@ -54,7 +54,8 @@ std::optional<QString> appRedirect(const AuthState& session, const VersionCheckS
 std::vector<RouteEntry> appRoutes(ProviderContainer& container);
 
 // The table, the start location and the redirect chain, which reads the session, version-check
-// and preferences states from the container each time it runs.
+// and preferences states from the container each time it runs; the error screen's way back ends
+// on "/home" when nothing was shown before it.
 RouterConfig appRouterConfig(ProviderContainer& container);
 
 } // namespace orvane

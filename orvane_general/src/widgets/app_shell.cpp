@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QShortcut>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -226,6 +227,7 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
 
     // The page with, from the outside in, the update prompts, the connection banner, the
     // update banner and the breadcrumbs above it.
+    m_page = page;
     auto* column = new QWidget;
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
@@ -254,6 +256,10 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
                 m_container.read(railExpandedOnSubpageProvider.notifier()).setExpanded(true);
         },
         this);
+
+    // Before the sidebar's own watch of the focus, so a focus turned back never opens it.
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget* old, QWidget* now) { keepFocusInPage(old, now); });
 
     m_sidebar = new OrvaneSidebar(this);
     m_sidebar->setOnSelected([this](int index) {
@@ -301,6 +307,7 @@ AppShellView::~AppShellView()
     // placing would reach a page already deleted.
     if (m_sidebar)
         disconnect(m_sidebar, nullptr, this, nullptr);
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void AppShellView::setLocation(const QString& location, const std::optional<QString>& invoiceType)
@@ -351,6 +358,22 @@ void AppShellView::changeEvent(QEvent* event)
         refresh();
     else if (event->type() == QEvent::PaletteChange)
         update();
+}
+
+void AppShellView::keepFocusInPage(QWidget* old, QWidget* now)
+{
+    // Qt hands the focus of a widget that is hidden or disabled (a list rebuilt, a button that
+    // waits for its answer) to the next one in the chain, often the sidebar: a move nobody asked
+    // for. A Tab press leaves the page from a widget still shown and enabled.
+    if (!old || !now || !m_body->isAncestorOf(old) || !isAncestorOf(now) ||
+        m_body->isAncestorOf(now) || (old->isVisible() && old->isEnabled()))
+        return;
+    QWidget* page = m_page;
+    if (auto* navigator = qobject_cast<QStackedWidget*>(m_page);
+        navigator && navigator->currentWidget())
+        page = navigator->currentWidget();
+    QWidget* field = firstInputField(page);
+    (field ? field : page)->setFocus(Qt::OtherFocusReason);
 }
 
 bool AppShellView::primaryLocation() const

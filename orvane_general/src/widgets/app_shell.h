@@ -165,6 +165,7 @@ private:
     QCoro::Task<> runPalette();
     QWidget* makeLogo(bool labelsShown);
     bool primaryLocation() const;
+    void keepFocusInPage(QWidget* old, QWidget* now);
 
     ProviderContainer& m_container;
     QString m_location;
@@ -182,6 +183,7 @@ private:
     bool m_paletteOpen = false;
 
     QWidget* m_body = nullptr;
+    QWidget* m_page = nullptr; // the routed pages' navigator
     OrvaneBreadcrumbs* m_breadcrumbs = nullptr;
     OrvaneSidebar* m_sidebar = nullptr;
     OrvaneBottomNav* m_bottomNav = nullptr;

@@ -2,6 +2,7 @@
 #include "features/auth/login_page.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "platform/router/error_screen.h"
 #include "platform/router/router.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
@@ -9,8 +10,11 @@
 #include "router/redirect_states.h"
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
+#include "widgets/app_shell.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -179,6 +183,33 @@ TEST_F(RouterProviderTest, ARefreshDropsThePagesOfTheSessionThatEnded)
 
     setSession(signedOut());
     EXPECT_EQ(router().stack(), QStringList{"/login?from=%2Finvoices%2F5"});
+}
+
+// Signed in with a business, the error screen stands in the shell and leads back; a portal-only
+// user has no shell to stand in.
+TEST_F(RouterProviderTest, TheErrorScreenStaysInTheShellOfAUserWithBusinesses)
+{
+    const auto inShell = [this] {
+        for (QWidget* w = router().currentPage(); w; w = w->parentWidget())
+            if (qobject_cast<AppShell*>(w))
+                return true;
+        return false;
+    };
+    setSession(signedIn());
+    setPreferences(preferencesLoaded(true));
+    ASSERT_EQ(router().location(), "/home");
+    router().go("/purchases");
+    ASSERT_EQ(router().state().error, RouteError::unknownLocation);
+    EXPECT_TRUE(inShell());
+    auto* back = router().currentPage()->findChild<QPushButton*>(ErrorScreen::kBackKey);
+    ASSERT_NE(back, nullptr);
+    back->click();
+    EXPECT_EQ(router().stack(), QStringList{"/home"});
+
+    setSession(portalOnly());
+    router().go("/my-accounts/5/nowhere");
+    ASSERT_EQ(router().state().error, RouteError::unknownLocation);
+    EXPECT_FALSE(inShell());
 }
 
 } // namespace

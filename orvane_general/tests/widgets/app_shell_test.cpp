@@ -23,9 +23,13 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QVariantAnimation>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 namespace orvane {
 namespace {
@@ -52,6 +56,21 @@ Route stubPage(const QString& pattern)
     return Route::page(pattern, [pattern](const RouteState&) {
         auto* page = new QLabel(pattern);
         page->setObjectName(QStringLiteral("page:") + pattern);
+        return page;
+    });
+}
+
+// A page of two buttons, "first" and "last".
+Route buttonsPage(const QString& pattern)
+{
+    return Route::page(pattern, [](const RouteState&) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        for (const char* name : {"first", "last"}) {
+            auto* button = new QPushButton(QString::fromLatin1(name), page);
+            button->setObjectName(QString::fromLatin1(name));
+            layout->addWidget(button);
+        }
         return page;
     });
 }
@@ -98,7 +117,8 @@ protected:
                                    stubPage("/products"), stubPage("/products/:id/edit"),
                                    stubPage("/parties"), stubPage("/accounts"),
                                    stubPage("/cheques"), stubPage("/price-radar"),
-                                   stubPage("/settings/invoicing"), stubPage("/team")})};
+                                   stubPage("/settings/invoicing"), stubPage("/team"),
+                                   buttonsPage("/buttons")})};
                 config.initialLocation = QStringLiteral("/login");
                 return std::make_shared<Router>(std::move(config));
             }),
@@ -441,6 +461,33 @@ TEST_F(ShellTest, TabGoesRoundTheControlsButNeverStopsOnTheShell)
         visited.insert(QApplication::focusWidget());
     }
     EXPECT_GT(visited.size(), 3);
+}
+
+// Qt moves the focus of a hidden or disabled widget to the next one in the chain, which may be
+// the sidebar; the shell turns it back into the page. Tab still leaves the page.
+TEST_F(ShellTest, FocusThatFallsOutOfThePageGoesBackIntoIt)
+{
+    open("/buttons", 1280);
+    const std::vector<std::tuple<const char*, std::function<void(QWidget*)>, bool>> cases = {
+        {"hidden", [](QWidget* button) { button->hide(); }, true},
+        {"disabled", [](QWidget* button) { button->setEnabled(false); }, true},
+        {"left by Tab", [](QWidget* button) { QTest::keyClick(button, Qt::Key_Tab); }, false},
+    };
+    for (const auto& [name, act, staysInPage] : cases) {
+        SCOPED_TRACE(name);
+        go("/home");
+        go("/buttons");
+        QWidget* last = find(QStringLiteral("last"));
+        ASSERT_NE(last, nullptr);
+        last->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), last);
+        act(last);
+        settle();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_EQ(focus == currentPage() || currentPage()->isAncestorOf(focus), staysInPage)
+            << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    }
 }
 
 // Hosts that record how the shell uses them.

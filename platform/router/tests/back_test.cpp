@@ -1,9 +1,11 @@
+#include "platform/router/error_screen.h"
 #include "platform/router/tests/router_test_support.h"
 #include "platform/testing/sync_await.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -178,6 +180,121 @@ TEST_F(SystemBackTest, OtherKeysDoNotGoBack)
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::mousePress(field, Qt::LeftButton);
     EXPECT_EQ(router.stack().size(), 2);
+}
+
+// The error screen's way back, in a shown and active window.
+class ErrorBackTest : public ::testing::Test
+{
+protected:
+    ErrorBackTest() : router(config())
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(router.view());
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    RouterConfig config()
+    {
+        RouterConfig config;
+        config.routes = {builds.page("/home"), builds.page("/list"), builds.page("/form")};
+        config.fallbackLocation = QStringLiteral("/home");
+        config.redirect = [this](const QString& location) -> std::optional<QString> {
+            if (location == "/list" && listGone)
+                return QStringLiteral("/list-gone");
+            return std::nullopt;
+        };
+        return config;
+    }
+
+    QPushButton* backButton() const
+    {
+        QWidget* page = router.currentPage();
+        return page ? page->findChild<QPushButton*>(ErrorScreen::kBackKey) : nullptr;
+    }
+
+    Builds builds;
+    bool listGone = false;
+    QWidget window;
+    Router router;
+};
+
+TEST_F(ErrorBackTest, EveryBackActionLeavesTheErrorScreenForTheLocationBeforeIt)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"the button", [this] { QTest::mouseClick(backButton(), Qt::LeftButton); }},
+        {"Enter", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [this] { QTest::mousePress(router.currentPage(), Qt::BackButton); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        router.go("/list");
+        router.go("/purchases");
+        ASSERT_NE(backButton(), nullptr);
+        EXPECT_EQ(backButton()->text(), ErrorScreen::kBackText);
+        // Enter and Esc reach the page: its focus is on the way back.
+        EXPECT_EQ(QApplication::focusWidget(), backButton());
+        act();
+        EXPECT_EQ(router.stack(), QStringList{"/list"});
+    }
+}
+
+struct ErrorBackCase
+{
+    const char* name;
+    std::function<void(Router&, bool& listGone)> reach;
+    QStringList stackAfterBack;
+    QVariant extraAfterBack = {};
+};
+
+TEST_F(ErrorBackTest, TheWayBackGoesBelowThenBeforeThenToTheFallback)
+{
+    const std::vector<ErrorBackCase> cases = {
+        {"pushed over a page",
+         [](Router& r, bool&) {
+             r.go("/list");
+             r.go("/form");
+             auto pushed = r.push("/form/nowhere");
+         },
+         {"/form"}},
+        {"the first location", [](Router& r, bool&) { r.go("/nowhere"); }, {"/home"}},
+        {"over another error screen",
+         [](Router& r, bool&) {
+             r.go("/list");
+             r.go("/purchases");
+             r.go("/parties");
+         },
+         {"/list"}},
+        {"the location before now ends on an error screen",
+         [](Router& r, bool& gone) {
+             r.go("/list");
+             r.go("/purchases");
+             gone = true;
+         },
+         {"/home"}},
+        {"with what was handed over to the location before",
+         [](Router& r, bool&) {
+             r.go("/form", QVariant(7));
+             r.replace("/purchases");
+         },
+         {"/form"},
+         QVariant(7)},
+    };
+    for (const ErrorBackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        listGone = false;
+        router.go("/home");
+        c.reach(router, listGone);
+        ASSERT_NE(backButton(), nullptr);
+        QTest::mouseClick(backButton(), Qt::LeftButton);
+        EXPECT_EQ(router.stack(), c.stackAfterBack);
+        EXPECT_EQ(router.state().extra, c.extraAfterBack);
+    }
 }
 
 } // namespace

@@ -45,6 +45,10 @@ protected:
         };
         shell.routes = {builds.page("/home"), builds.page("/invoices"),
                         builds.page("/invoices/:id")};
+        shell.framesErrors = [this](const RouteState& state) {
+            errorsAsked << state.location;
+            return framesErrors;
+        };
         RouterConfig config;
         config.routes = {builds.page("/login"), shell, builds.page("/my-accounts")};
         return config;
@@ -55,6 +59,8 @@ protected:
 
     Builds builds;
     int framesBuilt = 0;
+    bool framesErrors = false;
+    QStringList errorsAsked;
     Router router;
 };
 
@@ -146,6 +152,43 @@ TEST_F(ShellTest, AnUnknownLocationShowsTheErrorScreenOutsideTheShell)
     EXPECT_EQ(shown(), router.currentPage());
     router.pop();
     EXPECT_EQ(shown(), shell.data());
+}
+
+TEST_F(ShellTest, AShellThatFramesErrorsKeepsItsNavigationAroundTheErrorScreen)
+{
+    framesErrors = true;
+    router.go("/home");
+    QPointer<Frame> shell = frame();
+    ASSERT_TRUE(shell);
+
+    router.go("/purchases");
+    EXPECT_EQ(router.currentPage()->objectName(), "router-error-screen");
+    EXPECT_EQ(shown(), shell.data());
+    EXPECT_TRUE(shell->navigator->isAncestorOf(router.currentPage()));
+    EXPECT_TRUE(router.currentPage()->isVisible());
+    auto pushed = router.push("/invoices/1/nowhere");
+    EXPECT_TRUE(shell->navigator->isAncestorOf(router.currentPage()));
+    router.pop();
+    router.go("/invoices");
+
+    EXPECT_EQ(framesBuilt, 1);
+    EXPECT_EQ(shell->told, (QStringList{"/home", "/purchases", "/invoices/1/nowhere", "/purchases",
+                                        "/invoices"}));
+    EXPECT_EQ(errorsAsked, (QStringList{"/purchases", "/invoices/1/nowhere"}));
+}
+
+TEST_F(ShellTest, TheErrorScreenGetsAFrameOfItsOwnOnlyWhenTheShellTakesIt)
+{
+    for (const bool frames : {false, true}) {
+        SCOPED_TRACE(frames);
+        framesErrors = frames;
+        router.go("/login");
+        router.go("/nowhere");
+        EXPECT_EQ(router.currentPage()->objectName(), "router-error-screen");
+        EXPECT_EQ(frame() != nullptr && frame()->isVisible(), frames);
+        EXPECT_EQ(shown() == router.currentPage(), !frames);
+    }
+    EXPECT_EQ(framesBuilt, 1);
 }
 
 } // namespace
