@@ -681,9 +681,14 @@ QCoro::Task<> ProductFormPage::submit(ProductFormTexts texts, ProductFormChoices
 
 void ProductFormPage::close()
 {
-    // Saving is still on, so the guard lets the page go.
+    // Saving is still on, so the guard lets the page go. A form reached straight by its location
+    // has no page below it to return to: it ends on the product list.
     m_done = true;
-    m_container.read(routerProvider)->pop();
+    const std::shared_ptr<Router> router = m_container.read(routerProvider);
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(routes::kProducts);
 }
 
 QCoro::Task<> ProductFormPage::pickCategory()
