@@ -33,6 +33,7 @@
 #include "providers/preferences_providers.h"
 #include "router/router_provider.h"
 #include "widgets/material_icons.h"
+#include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -218,7 +219,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_name);
     column->addWidget(labelled(QStringLiteral("نام"), m_name, kNameKey, host));
 
-    m_type = new QComboBox;
+    m_type = new OrvaneDropDown;
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(QStringLiteral("نوع"));
     m_type->addItem(QStringLiteral("کالا"), int(ProductType::goods));
