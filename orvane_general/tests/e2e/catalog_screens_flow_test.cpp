@@ -294,6 +294,14 @@ TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategory
     EXPECT_NE(visible<QWidget>(QStringLiteral("product-list-category-%1").arg(made->id)), nullptr)
         << "the list's categories show the new one";
 
+    // The insights open over the list as well, with their way back to it.
+    click(ProductListPage::kInsightsActionKey);
+    awaitLocation(QStringLiteral("/products/insights"));
+    EXPECT_EQ(router().stack(),
+              (QStringList{QStringLiteral("/products"), QStringLiteral("/products/insights")}));
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    awaitLocation(QStringLiteral("/products"));
+
     // Reached straight by its location, with nothing below it, the form ends on the list.
     router().go(QStringLiteral("/products/new"));
     awaitLocation(QStringLiteral("/products/new"));
