@@ -11,6 +11,7 @@
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_category_dialog.h"
 #include "features/catalog/product_form_page.h"
+#include "features/catalog/quick_product_form.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
@@ -20,12 +21,16 @@
 #include "support/local_scope.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -126,6 +131,20 @@ public:
         }
     }
 
+    // Opens the drop-down's list, a window of its own, and lays its picture over the page.
+    void coverWithPopup(QComboBox* box)
+    {
+        box->showPopup();
+        wait([] { return false; }, 300);
+        QWidget* popup = box->view()->window();
+        auto* shot = new QLabel(this);
+        shot->setPixmap(popup->grab());
+        shot->setGeometry(QRect(mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->size()));
+        shot->show();
+        shot->raise();
+        box->hidePopup();
+    }
+
 private:
     QWidget* m_page = nullptr;
 };
@@ -181,7 +200,28 @@ inline std::vector<CatalogFormsSceneEntry> catalogFormsScenes()
              scene.click(ProductFormPage::kMoreKey);
              scene.click(ProductFormPage::kSubmitKey); // the required fields' messages
          }},
+        {QStringLiteral("product-type-list"), newProduct,
+         [](QWidget* page) {
+             CatalogFormsScene& scene = CatalogFormsScene::of(page);
+             for (QComboBox* kind : scene.findChildren<QComboBox*>(ProductFormPage::kTypeKey))
+                 scene.coverWithPopup(kind);
+         }},
         {QStringLiteral("product-edit"), editProduct, {}},
+        {QStringLiteral("quick-product"), newProduct,
+         [](QWidget* page) {
+             CatalogFormsScene& scene = CatalogFormsScene::of(page);
+             runDetached(showQuickProductForm(scene.page(), scene.container(),
+                                              QStringLiteral("چای سبز"), std::nullopt,
+                                              QStringLiteral("6260001999991")));
+             scene.wait([] { return false; }, 300);
+             scene.click(QuickProductForm::kMoreKey);
+             // Down to the fields of "مشخصات بیشتر".
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                     for (QScrollArea* area : top->findChildren<QScrollArea*>())
+                         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+             scene.coverWithModal();
+         }},
         {QStringLiteral("product-purchase-history"), editProduct,
          [](QWidget* page) {
              CatalogFormsScene& scene = CatalogFormsScene::of(page);

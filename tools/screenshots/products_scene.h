@@ -10,6 +10,8 @@
 #include "catalog/product_list_state.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/product_list_rows.h"
+#include "features/catalog/stock_adjust_dialog.h"
+#include "features/catalog/stock_movements_sheet.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
@@ -57,14 +59,31 @@ public:
     }
 
     // The first listed product that tracks stock and holds some.
-    qint64 firstTrackedId()
+    std::optional<Product> firstTracked()
     {
         const ProductListState state = container().read(productListControllerProvider);
         if (const auto* loaded = std::get_if<ProductListLoaded>(&state))
             for (const Product& product : loaded->items)
                 if (product.trackStock && product.stockQuantity.value_or(0) > 0)
-                    return product.id;
-        return 0;
+                    return product;
+        return std::nullopt;
+    }
+    qint64 firstTrackedId()
+    {
+        const std::optional<Product> product = firstTracked();
+        return product ? product->id : 0;
+    }
+
+    // The stock dialogs of the product's form, over the list.
+    void adjustFirstTracked()
+    {
+        if (const std::optional<Product> product = firstTracked())
+            runDetached(showStockAdjustDialog(m_page, container(), *product));
+    }
+    void showMovementsOfFirstTracked()
+    {
+        if (const std::optional<Product> product = firstTracked())
+            runDetached(showStockMovementsSheet(m_page, container(), *product));
     }
 
     // Opens the product's row menu by its drawn button, as a click does.

@@ -564,14 +564,12 @@ std::vector<Scene> scenes()
                       }),
         productsScene(QStringLiteral("products-adjust-stock"),
                       [](screenshots::ProductsScene& scene) {
-                          const qint64 id = scene.firstTrackedId();
-                          scene.chooseRowEntry(id, ProductListPage::adjustStockKey(id));
+                          scene.adjustFirstTracked();
                           pause(200);
                       }),
         productsScene(QStringLiteral("products-movements"),
                       [](screenshots::ProductsScene& scene) {
-                          const qint64 id = scene.firstTrackedId();
-                          scene.chooseRowEntry(id, ProductListPage::stockHistoryKey(id));
+                          scene.showMovementsOfFirstTracked();
                           pause(600);
                       }),
         productsScene(QStringLiteral("products-row-menu"),

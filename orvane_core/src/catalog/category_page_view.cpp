@@ -201,10 +201,10 @@ QString categoryOverviewLine(const ProductCategoryTree& tree, const QHash<qint64
     return line;
 }
 
-QString categoryCountLine(bool filtering, int total, int shown)
+QString categoryCountLine(const ProductCategoryTree& tree, bool filtering, int shown)
 {
     return filtering ? QString::number(shown) + QStringLiteral(" نتیجه")
-                     : QString::number(total) + QStringLiteral(" دسته‌بندی");
+                     : QString::number(tree.flatten().size()) + QStringLiteral(" دسته‌بندی");
 }
 
 int categoryRevealOffset(int index, int rowHeight, int viewHeight, int maxOffset)

@@ -94,8 +94,9 @@ QString categoryDeleteQuestion(const ProductCategory& category);
 // "N دسته‌بندی، R دسته اصلی" and, when some have no products, "، E دسته خالی".
 QString categoryOverviewLine(const ProductCategoryTree& tree, const QHash<qint64, qint64>& totals);
 
-// The toolbar's count: rows shown with " نتیجه" while filtering, else categories with " دسته‌بندی".
-QString categoryCountLine(bool filtering, int total, int shown);
+// The toolbar's count: rows shown with " نتیجه" while filtering, else the categories of the tree's
+// pre-order list (a parent loop hangs under no root and is not counted) with " دسته‌بندی".
+QString categoryCountLine(const ProductCategoryTree& tree, bool filtering, int shown);
 
 // Where the list scrolls to show row `index`: about a third of the view below its top, clamped.
 int categoryRevealOffset(int index, int rowHeight, int viewHeight, int maxOffset);

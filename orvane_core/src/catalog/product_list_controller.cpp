@@ -2,6 +2,7 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_state.h"
+#include "catalog/category_controller.h"
 #include "dashboard/dashboard_refresher.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
@@ -178,6 +179,15 @@ QCoro::Task<> ProductListController::reloadAfterChange()
         co_await guarded(load());
     } catch (...) {
         // The change itself succeeded; the reload's outcome is the state.
+    }
+    // A product write moves the categories' product counts, and the browsers hide a category
+    // until it holds products: the category list is read again where it is kept.
+    if (!ref().exists(productCategoryControllerProvider))
+        co_return;
+    try {
+        co_await guarded(ref().read(productCategoryControllerProvider.notifier()).reload());
+    } catch (...) {
+        // The category list keeps what it had.
     }
 }
 

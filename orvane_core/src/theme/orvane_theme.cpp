@@ -182,6 +182,25 @@ QString OrvaneTheme::styleSheet() const
          QStringLiteral("background: %1; border: none; selection-background-color: %2; "
                         "selection-color: %3;")
              .arg(css(s.surfaceContainer), css(s.secondaryContainer), css(s.onSecondaryContainer)));
+    // Drop-downs that draw their own flat arrow: no bevelled button, and a list of menu rows.
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"]"),
+         QStringLiteral("padding-left: 40px; padding-right: 15px; combobox-popup: 0;"));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"]:focus"),
+         QStringLiteral("padding-left: 39px; padding-right: 14px;"));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"]::drop-down"),
+         QStringLiteral("border: none; width: 0px;"));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"]::down-arrow"),
+         QStringLiteral("image: none; width: 0px; height: 0px;"));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"] QAbstractItemView"),
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3; outline: none;")
+             .arg(css(dialogColor), css(s.onSurface), css(s.outlineVariant)));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"] QAbstractItemView::item"),
+         QStringLiteral("padding: 0 %1; border: none;").arg(px.arg(t.spaceMd)));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"] QAbstractItemView::item:hover"),
+         QStringLiteral("background: %1;").arg(css(withAlpha(s.onSurface, 0.08))));
+    rule(QStringLiteral("QComboBox[orvaneDropDown=\"true\"] QAbstractItemView::item:selected"),
+         QStringLiteral("background: %1; color: %2;")
+             .arg(css(s.secondaryContainer), css(s.onSecondaryContainer)));
 
     // Buttons: filled by default, with Material's hover and press layers.
     rule(QStringLiteral("QPushButton"),

@@ -189,8 +189,13 @@ TEST(CategoryTextsTest, QuestionOverviewAndCounts)
     const ProductCategoryTree full({category(1, "الف", std::nullopt, 1), category(2, "ب", 1, 2)});
     EXPECT_EQ(categoryOverviewLine(full, full.totalProductCounts()),
               QStringLiteral("2 دسته‌بندی، 1 دسته اصلی"));
-    EXPECT_EQ(categoryCountLine(true, 40, 3), QStringLiteral("3 نتیجه"));
-    EXPECT_EQ(categoryCountLine(false, 40, 3), QStringLiteral("40 دسته‌بندی"));
+    EXPECT_EQ(categoryCountLine(tree, true, 3), QStringLiteral("3 نتیجه"));
+    EXPECT_EQ(categoryCountLine(tree, false, 3), QStringLiteral("6 دسته‌بندی"));
+    // Two categories parented to each other hang under no root: the count leaves them out, as
+    // the list does.
+    const ProductCategoryTree looped({category(1, "الف", std::nullopt), category(2, "ب", 3),
+                                      category(3, "پ", 2)});
+    EXPECT_EQ(categoryCountLine(looped, false, 1), QStringLiteral("1 دسته‌بندی"));
     // Row 30 of 52 in a 600 high view: a third of the view above it; clamped at both ends.
     EXPECT_EQ(categoryRevealOffset(30, 52, 600, 5000), 30 * 52 - 200);
     EXPECT_EQ(categoryRevealOffset(1, 52, 600, 5000), 0);

@@ -1,17 +1,19 @@
 // The product list from the program's root against the stand-in server: signed in, the
 // supermarket chosen, "/products" searched, narrowed to a category and to low stock, paged to its
-// end, a product's stock adjusted and read back in its movements, and the catalog exported to a
-// file the user chose in the save dialog.
+// end, a product's stock adjusted in its form and read back in its movements, and the catalog
+// exported to a file the user chose in the save dialog.
 
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "features/auth/login_page.h"
+#include "features/catalog/product_form_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/product_list_rows.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_movements_sheet.h"
+#include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
@@ -22,6 +24,7 @@
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
+#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
@@ -87,7 +90,7 @@ protected:
         auto* action = m_root->findChild<QAction*>(key);
         static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
         if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
-            openRowMenu(match.captured(1).toLongLong());
+            openRowButton(match.captured(1).toLongLong(), ProductRowDelegate::kActionsButton);
             action = m_root->findChild<QAction*>(key);
         }
         ASSERT_NE(action, nullptr) << key.toStdString();
@@ -97,8 +100,8 @@ protected:
             menu->close();
         processEvents();
     }
-    // The product's row is scrolled into view and its more button clicked where it is drawn.
-    void openRowMenu(qint64 id)
+    // The product's row is scrolled into view and its button clicked where it is drawn.
+    void openRowButton(qint64 id, const QString& which)
     {
         auto* list = visible<PagedListView>(ProductListPage::kListKey);
         ASSERT_NE(list, nullptr);
@@ -106,7 +109,7 @@ protected:
         ASSERT_TRUE(row.isValid()) << "no row for product " << id;
         list->scrollTo(row);
         processEvents();
-        const QRect button = list->buttonRect(row, ProductRowDelegate::kActionsButton);
+        const QRect button = list->buttonRect(row, which);
         ASSERT_TRUE(list->viewport()->rect().contains(button));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.center());
         processEvents();
@@ -205,7 +208,10 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
         if (product.trackStock && product.stockQuantity.value_or(0) > 0 && !tracked.id)
             tracked = product;
     ASSERT_NE(tracked.id, 0);
-    choose(ProductListPage::adjustStockKey(tracked.id));
+    // From its form, opened by the row's edit button over the list.
+    openRowButton(tracked.id, ProductRowDelegate::kEditButton);
+    awaitLocation(routes::withId(routes::kProductEdit, tracked.id));
+    click(ProductFormPage::kAdjustKey);
     ASSERT_TRUE(driveUntil([] { return modal() != nullptr; }));
     auto* quantity = modal()->findChild<QLineEdit*>(StockAdjustDialog::kQuantityKey);
     quantity->selectAll();
@@ -218,7 +224,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }, 10000));
     awaitLoaded();
 
-    choose(ProductListPage::stockHistoryKey(tracked.id));
+    click(ProductFormPage::kHistoryKey);
     StockMovementsSheet* sheet = nullptr;
     ASSERT_TRUE(driveUntil([&] {
         sheet = modal() ? modal()->findChild<StockMovementsSheet*>() : nullptr;
@@ -230,6 +236,8 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     EXPECT_EQ(sheet->movements().front().note, QStringLiteral("شمارش پایان ماه"));
     QTest::keyClick(modal(), Qt::Key_Escape);
     ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }));
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    awaitLocation(QStringLiteral("/products"));
 
     // Export, saved where the user chose.
     QTemporaryDir folder;

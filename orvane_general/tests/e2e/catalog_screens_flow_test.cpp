@@ -1,7 +1,8 @@
 // The catalog's screens from the program's root against the stand-in server: categories made,
 // nested, moved to the top and deleted on "/products/categories"; a product created on
 // "/products/new" with barcodes and opening stock, then edited to no category and no purchase
-// price, which the server stores as nulls; its purchase history read over two pages.
+// price, which the server stores as nulls; its purchase history read over two pages. A new user's
+// road from the list's add action back to the list.
 
 #include "api/api_request.h"
 #include "app/app_root.h"
@@ -15,6 +16,7 @@
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_category_dialog.h"
 #include "features/catalog/product_form_page.h"
+#include "features/catalog/product_list_page.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
@@ -28,6 +30,7 @@
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
+#include "widgets/orvane_sub_page_app_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -237,6 +240,80 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
         for (QWidget* more : top->findChildren<QWidget*>(ProductPurchaseHistorySheet::kMoreKey))
             moreShown = moreShown || more->isVisible();
     EXPECT_FALSE(moreShown) << "no third page";
+}
+
+// The road of a new user: the list's add action, a service in a category made on the spot in the
+// picker, saved with Enter twice in a row. The form ends once, back on the list below it, the
+// product is sent once, and the list's category browser shows the new category with its product.
+TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategoryShowsThere)
+{
+    signInToTheMarket();
+    router().go(QStringLiteral("/products"));
+    awaitLocation(QStringLiteral("/products"));
+    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }, 10000));
+    click(ProductListPage::kAddActionKey);
+    awaitLocation(QStringLiteral("/products/new"));
+    EXPECT_EQ(router().stack(), (QStringList{QStringLiteral("/products"), QStringLiteral("/products/new")}));
+    EXPECT_NE(visible<QAbstractButton>(OrvaneSubPageAppBar::kBackObjectName), nullptr)
+        << "the new-product page leads back to the list";
+
+    const QString name = QStringLiteral("دمنوش بابونه آزمایشی");
+    type(ProductFormPage::kNameKey, name);
+    auto* kind = visible<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    type(ProductFormPage::kSalePriceKey, QStringLiteral("85000"));
+    openMore();
+    click(ProductFormPage::kCategoryKey);
+    click(CategoryTreePicker::kCreateKey);
+    type(ProductCategoryDialog::kNameKey, QStringLiteral("دمنوش‌ها"));
+    click(ProductCategoryDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+    const std::optional<ProductCategory> made = categoryNamed(QStringLiteral("دمنوش‌ها"));
+    ASSERT_TRUE(made);
+    ASSERT_TRUE(driveUntil([&] {
+        auto* field = visible<QAbstractButton>(ProductFormPage::kCategoryKey);
+        return field && field->text() == QStringLiteral("دمنوش‌ها");
+    })) << "the new category is the chosen one";
+
+    auto* price = visible<QLineEdit>(ProductFormPage::kSalePriceKey);
+    ASSERT_NE(price, nullptr);
+    price->setFocus();
+    QTest::keyClick(price, Qt::Key_Return);
+    QTest::keyClick(price, Qt::Key_Return);
+    awaitLocation(QStringLiteral("/products"));
+    EXPECT_EQ(router().stack(), QStringList{QStringLiteral("/products")});
+
+    ProductListQuery query;
+    query.q = name;
+    const ProductPage sent = testing::syncAwait(products()->listProducts(query));
+    ASSERT_EQ(sent.data.size(), 1u) << "one product for two presses";
+    EXPECT_EQ(sent.data.front().type, ProductType::service);
+    EXPECT_EQ(sent.data.front().categoryId, made->id);
+    EXPECT_NE(visible<QWidget>(QStringLiteral("product-list-category-%1").arg(made->id)), nullptr)
+        << "the list's categories show the new one";
+
+    // The insights open over the list as well, with their way back to it.
+    click(ProductListPage::kInsightsActionKey);
+    awaitLocation(QStringLiteral("/products/insights"));
+    EXPECT_EQ(router().stack(),
+              (QStringList{QStringLiteral("/products"), QStringLiteral("/products/insights")}));
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    awaitLocation(QStringLiteral("/products"));
+
+    // Reached straight by its location, with nothing below it, the form ends on the list.
+    router().go(QStringLiteral("/products/new"));
+    awaitLocation(QStringLiteral("/products/new"));
+    type(ProductFormPage::kNameKey, QStringLiteral("دمنوش نعناع آزمایشی"));
+    kind = visible<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    kind->setCurrentIndex(1);
+    emit kind->activated(1);
+    type(ProductFormPage::kSalePriceKey, QStringLiteral("60000"));
+    click(ProductFormPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/products"));
+    EXPECT_EQ(router().stack(), QStringList{QStringLiteral("/products")});
 }
 
 } // namespace

@@ -217,7 +217,9 @@ void InsightBar::paintEvent(QPaintEvent*)
 CountUpLabel::CountUpLabel(qint64 target, Builder builder, bool reducedMotion, QWidget* parent)
     : QLabel(parent), m_builder(std::move(builder)), m_reducedMotion(reducedMotion)
 {
-    showValue(0);
+    // Without motion the target is the first and only thing shown.
+    if (!m_reducedMotion)
+        showValue(0);
     setTarget(target);
 }
 

@@ -237,7 +237,7 @@ void ProductCategoriesPage::refresh()
     const bool filtering = categoryFilterActive(m_search, m_emptyOnly);
     m_rows = categoryListRows(m_tree, m_totals, m_expanded, m_search, m_emptyOnly);
     // Open-all / close-all is hidden while filtering: its label is worked out only without one.
-    m_toolbar->show(m_emptyOnly, filtering, m_tree.size(), int(m_rows.size()),
+    m_toolbar->show(m_tree, m_emptyOnly, filtering, int(m_rows.size()),
                     !filtering && allCategoriesExpanded(m_tree, m_expanded));
     m_listStates->setCurrentWidget(m_rows.empty() ? m_noMatch : static_cast<QWidget*>(m_list));
     m_list->setRows(int(m_rows.size()), [this](int index, QWidget* parent) -> QWidget* {

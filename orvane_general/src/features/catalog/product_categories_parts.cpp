@@ -232,7 +232,8 @@ CategoryToolbar::CategoryToolbar(std::function<void(const QString&)> onSearch,
     column->addLayout(line);
 }
 
-void CategoryToolbar::show(bool emptyOnly, bool filtering, int total, int shown, bool allExpanded)
+void CategoryToolbar::show(const ProductCategoryTree& tree, bool emptyOnly, bool filtering,
+                           int shown, bool allExpanded)
 {
     m_emptyOnly->setSelected(emptyOnly);
     m_toggleAll->setVisible(!filtering);
@@ -243,7 +244,7 @@ void CategoryToolbar::show(bool emptyOnly, bool filtering, int total, int shown,
                                                       : QStringLiteral("unfold_more"),
                                           currentOrvaneTheme().scheme.primary, 18));
     }
-    m_count->setText(categoryCountLine(filtering, total, shown));
+    m_count->setText(categoryCountLine(tree, filtering, shown));
 }
 
 void CategoryToolbar::clearSearch()
@@ -281,7 +282,7 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
         auto* toggle = categoryIconButton(QStringLiteral("expand_more"),
                                   row.expanded ? QStringLiteral("بستن زیردسته‌ها")
                                                : QStringLiteral("نمایش زیردسته‌ها"),
-                                  kToggleKey, slot);
+                                  toggleKey(m_id), slot);
         if (!row.expanded)
             toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
         connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
@@ -309,11 +310,21 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     }
     layout->addWidget(new CountBadge(row.productsTotal, this));
     if (showMenu) {
-        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"), kMenuKey,
+        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"), menuKey(m_id),
                                 this);
         connect(menu, &QToolButton::clicked, this, [onTap] { onTap(); });
         layout->addWidget(menu);
     }
+}
+
+QString CategoryRow::toggleKey(qint64 id)
+{
+    return QStringLiteral("product-category-toggle-%1").arg(id);
+}
+
+QString CategoryRow::menuKey(qint64 id)
+{
+    return QStringLiteral("product-category-menu-%1").arg(id);
 }
 
 QSize CategoryRow::sizeHint() const
@@ -369,11 +380,15 @@ CategorySummary::CategorySummary(const ProductCategory& category, const ProductC
     const int children = int(tree.childrenOf(category.id).size());
     auto* chipsBox = new QWidget(this);
     auto* chips = new FlowLayout(chipsBox, 8, 6, FlowLayout::Hint::widestItem);
-    chips->addWidget(
-        categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this));
+    QLabel* own =
+        categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this);
+    own->setObjectName(kOwnCountKey);
+    chips->addWidget(own);
     if (children > 0) {
-        chips->addWidget(
-            categoryInfoChip(QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"), this));
+        QLabel* withChildren =
+            categoryInfoChip(QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"), this);
+        withChildren->setObjectName(kTotalCountKey);
+        chips->addWidget(withChildren);
         chips->addWidget(categoryInfoChip(QString::number(children) + QStringLiteral(" زیردسته"), this));
     }
     column->addWidget(chipsBox);

@@ -62,7 +62,7 @@ class CategoryToolbar : public QWidget
 
 public:
     static inline const QString kSearchKey = QStringLiteral("product-categories-search");
-    static inline const QString kEmptyOnlyKey = QStringLiteral("product-categories-empty-only");
+    static inline const QString kEmptyOnlyKey = QStringLiteral("product-categories-empty-filter");
     static inline const QString kToggleAllKey = QStringLiteral("product-categories-toggle-all");
     static inline const QString kCountKey = QStringLiteral("product-categories-count");
 
@@ -71,7 +71,8 @@ public:
                     QWidget* parent = nullptr);
 
     // The field keeps its own text; the rest follows the page's state.
-    void show(bool emptyOnly, bool filtering, int total, int shown, bool allExpanded);
+    void show(const ProductCategoryTree& tree, bool emptyOnly, bool filtering, int shown,
+              bool allExpanded);
     QLineEdit* searchField() const { return m_search; }
     // Empties the field without reporting it.
     void clearSearch();
@@ -96,8 +97,9 @@ public:
     static constexpr int kHeight = 52;
     static constexpr int kIndentStep = 16;
     static constexpr int kToggleSlot = 44;
-    static inline const QString kToggleKey = QStringLiteral("product-category-toggle");
-    static inline const QString kMenuKey = QStringLiteral("product-category-menu");
+    // "product-category-toggle-<id>" and "product-category-menu-<id>".
+    static QString toggleKey(qint64 id);
+    static QString menuKey(qint64 id);
     static inline const QString kNameKey = QStringLiteral("product-category-name");
 
     CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,
@@ -127,6 +129,8 @@ class CategorySummary : public QWidget
 public:
     static inline const QString kTitleKey = QStringLiteral("product-category-summary-title");
     static inline const QString kPathKey = QStringLiteral("product-category-summary-path");
+    static inline const QString kOwnCountKey = QStringLiteral("product-category-own-count");
+    static inline const QString kTotalCountKey = QStringLiteral("product-category-total-count");
 
     CategorySummary(const ProductCategory& category, const ProductCategoryTree& tree,
                     const QHash<qint64, qint64>& totals, int spacing, QWidget* parent = nullptr);

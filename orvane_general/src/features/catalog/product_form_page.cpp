@@ -9,6 +9,7 @@
 #include "features/auth/sign_in_parts.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
+#include "features/catalog/product_fields.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_badge.h"
 #include "features/catalog/stock_movements_sheet.h"
@@ -32,6 +33,7 @@
 #include "providers/preferences_providers.h"
 #include "router/router_provider.h"
 #include "widgets/material_icons.h"
+#include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -66,19 +68,6 @@ QLineEdit* productNumberField(const QString& key, QWidget* parent)
     field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     return field;
-}
-
-QWidget* withSuffix(QLineEdit* field, const QString& suffix, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(field, 1);
-    auto* unit = new QLabel(suffix, row);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    layout->addWidget(unit);
-    return row;
 }
 
 QLabel* productHint(const QString& text, QWidget* parent, int lines = 2)
@@ -230,7 +219,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_name);
     column->addWidget(labelled(QStringLiteral("نام"), m_name, kNameKey, host));
 
-    m_type = new QComboBox;
+    m_type = new OrvaneDropDown;
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(QStringLiteral("نوع"));
     m_type->addItem(QStringLiteral("کالا"), int(ProductType::goods));
@@ -252,7 +241,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     auto* firstRow = new ResponsiveFieldRow({}, 500, host);
     firstRow->addWidget(labelled(QStringLiteral("نوع"), m_type, kTypeKey, firstRow));
     firstRow->addWidget(labelled(QStringLiteral("قیمت فروش"),
-                                 withSuffix(m_salePrice, unitLabel, nullptr), kSalePriceKey,
+                                 fieldWithSuffix(m_salePrice, unitLabel, nullptr), kSalePriceKey,
                                  firstRow));
     column->addWidget(firstRow);
 
@@ -282,7 +271,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_openingQuantity);
     connect(m_openingQuantity, &QLineEdit::textChanged, this, [this] { render(); });
     m_openingRow = labelled(QStringLiteral("موجودی اول دوره"),
-                            withSuffix(m_openingQuantity, stockUnit, nullptr), kOpeningQuantityKey,
+                            fieldWithSuffix(m_openingQuantity, stockUnit, nullptr), kOpeningQuantityKey,
                             m_stockSection);
     stock->addWidget(m_openingRow);
     column->addWidget(m_stockSection);
@@ -362,7 +351,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     categoryRow->addWidget(labelled(QStringLiteral("دسته‌بندی"), m_category, kCategoryKey,
                                     categoryRow));
     categoryRow->addWidget(labelled(QStringLiteral("قیمت خرید (اختیاری)"),
-                                    withSuffix(m_purchasePrice, unitLabel, nullptr),
+                                    fieldWithSuffix(m_purchasePrice, unitLabel, nullptr),
                                     kPurchasePriceKey, categoryRow));
     more->addWidget(categoryRow);
 
@@ -377,7 +366,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     installInputFilters(m_minStock, {quantityInputFormatter});
     watchText(m_minStock);
     extras->addWidget(labelled(QStringLiteral("حداقل موجودی برای هشدار (اختیاری)"),
-                               withSuffix(m_minStock, stockUnit, nullptr), kMinStockKey,
+                               fieldWithSuffix(m_minStock, stockUnit, nullptr), kMinStockKey,
                                m_stockExtras));
     m_openingCost = productNumberField(kOpeningCostKey, nullptr);
     m_openingCost->setAccessibleName(QStringLiteral("بهای هر واحد موجودی اول دوره (اختیاری)"));
@@ -388,7 +377,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     costColumn->setContentsMargins(0, 0, 0, 0);
     costColumn->setSpacing(2);
     costColumn->addWidget(labelled(QStringLiteral("بهای هر واحد موجودی اول دوره (اختیاری)"),
-                                   withSuffix(m_openingCost, unitLabel, nullptr), kOpeningCostKey,
+                                   fieldWithSuffix(m_openingCost, unitLabel, nullptr), kOpeningCostKey,
                                    m_openingCostRow));
     m_openingCostNote = productHint(QString(), m_openingCostRow);
     m_openingCostNote->setObjectName(QStringLiteral("product-form-opening-cost-note"));
@@ -438,24 +427,13 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
                                     QStringLiteral("؛ بدون آن فاکتور به مؤدیان نمی‌رود."),
                                 m_more));
 
-    m_description = new QPlainTextEdit;
-    m_description->setObjectName(kDescriptionKey);
-    m_description->setAccessibleName(QStringLiteral("توضیحات (اختیاری)"));
+    m_description = new ProductDescriptionField(kDescriptionKey, false);
     m_description->setPlainText(initial.description);
-    m_description->setTabChangesFocus(true);
-    m_description->setFixedHeight(QFontMetrics(m_description->font()).lineSpacing() * 4 + 16);
     connect(m_description, &QPlainTextEdit::textChanged, this, [this] {
-        // At most 2000 characters: the rest of a paste is cut.
-        const QString text = m_description->toPlainText();
-        if (text.size() > kDescriptionMaxLength) {
-            const QSignalBlocker quiet(m_description);
-            m_description->setPlainText(text.left(kDescriptionMaxLength));
-            m_description->moveCursor(QTextCursor::End);
-        }
         if (m_description->hasFocus())
             markChanged();
     });
-    more->addWidget(labelled(QStringLiteral("توضیحات (اختیاری)"), m_description, kDescriptionKey,
+    more->addWidget(labelled(ProductDescriptionField::kLabel, m_description, kDescriptionKey,
                              m_more));
     column->addWidget(m_more);
 
@@ -681,9 +659,14 @@ QCoro::Task<> ProductFormPage::submit(ProductFormTexts texts, ProductFormChoices
 
 void ProductFormPage::close()
 {
-    // Saving is still on, so the guard lets the page go.
+    // Saving is still on, so the guard lets the page go. A form reached straight by its location
+    // has no page below it to return to: it ends on the product list.
     m_done = true;
-    m_container.read(routerProvider)->pop();
+    const std::shared_ptr<Router> router = m_container.read(routerProvider);
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(routes::kProducts);
 }
 
 QCoro::Task<> ProductFormPage::pickCategory()

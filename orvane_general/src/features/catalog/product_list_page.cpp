@@ -14,9 +14,7 @@
 #include "features/catalog/category_sidebar.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_rows.h"
-#include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_badge.h"
-#include "features/catalog/stock_movements_sheet.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/location.h"
@@ -115,14 +113,6 @@ QString ProductListPage::actionsKey(qint64 id)
 QString ProductListPage::deleteKey(qint64 id)
 {
     return QStringLiteral("product-delete-%1").arg(id);
-}
-QString ProductListPage::adjustStockKey(qint64 id)
-{
-    return QStringLiteral("product-adjust-stock-%1").arg(id);
-}
-QString ProductListPage::stockHistoryKey(qint64 id)
-{
-    return QStringLiteral("product-stock-history-%1").arg(id);
 }
 
 std::optional<qint64> ProductListPage::categoryFromLocation(const QString& location)
@@ -360,15 +350,6 @@ void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
 {
     auto* menu = new QMenu(m_list);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (product.trackStock) {
-        connect(menuEntry(menu, QStringLiteral("تعدیل موجودی"), QStringLiteral("tune"),
-                          adjustStockKey(product.id)),
-                &QAction::triggered, this, [this, product] { runDetached(adjustStock(product)); });
-        connect(menuEntry(menu, QStringLiteral("گردش موجودی"), QStringLiteral("history"),
-                          stockHistoryKey(product.id)),
-                &QAction::triggered, this,
-                [this, product] { runDetached(showMovements(product)); });
-    }
     connect(menuEntry(menu, QStringLiteral("حذف"), QStringLiteral("delete"), deleteKey(product.id)),
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
     // Below the button, its start edges aligned; the menu keeps itself inside the window.
@@ -486,14 +467,15 @@ void ProductListPage::chooseStock(std::optional<ProductStockFilter> chosen)
         m_container.read(productListControllerProvider.notifier()).filterByStock(m_stockFilter));
 }
 
+// The pages this list opens stack over it, so that their back and their closing return here.
 void ProductListPage::openInsights()
 {
-    m_container.read(routerProvider)->go(routes::kProductInsights);
+    runDetached(m_container.read(routerProvider)->push(routes::kProductInsights));
 }
 
 void ProductListPage::openNew()
 {
-    m_container.read(routerProvider)->go(routes::kProductNew);
+    runDetached(m_container.read(routerProvider)->push(routes::kProductNew));
 }
 
 void ProductListPage::openEdit(const Product& product)
@@ -505,12 +487,13 @@ void ProductListPage::openEdit(const Product& product)
 
 void ProductListPage::openStockSettings()
 {
-    m_container.read(routerProvider)->go(routes::kSettingsInvoicing + QStringLiteral("?tab=stock"));
+    runDetached(m_container.read(routerProvider)
+                    ->push(routes::kSettingsInvoicing + QStringLiteral("?tab=stock")));
 }
 
 void ProductListPage::openImport()
 {
-    m_container.read(routerProvider)->go(routes::kProductImport);
+    runDetached(m_container.read(routerProvider)->push(routes::kProductImport));
 }
 
 QCoro::Task<> ProductListPage::manageCategories()
@@ -603,17 +586,6 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
         if (host)
             host->show(SnackBar{QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.")});
     }
-}
-
-QCoro::Task<> ProductListPage::adjustStock(Product product)
-{
-    // The adjustment reloads the list itself; the answer needs no more here.
-    co_await guarded(this, showStockAdjustDialog(this, m_container, std::move(product)));
-}
-
-QCoro::Task<> ProductListPage::showMovements(Product product)
-{
-    co_await guarded(this, showStockMovementsSheet(this, m_container, std::move(product)));
 }
 
 void ProductListPage::resizeEvent(QResizeEvent* event)

@@ -2,10 +2,10 @@
 
 // The catalog's main screen at "/products": the products of the active business page by page,
 // searched, browsed by category (a sidebar on wide windows, chips on narrow ones) and filtered by
-// stock state; each row opens the edit form, adjusts stock, shows the movements or deletes (or
-// deactivates when the server refuses); the overflow menu manages categories, stock settings,
-// the import and the export. The list, its filters and its pages live in the product list
-// controller: this page drives it and draws its state.
+// stock state; each row opens the edit form or deletes (or deactivates when the server refuses);
+// the overflow menu manages categories, stock settings, the import and the export. The list, its
+// filters and its pages live in the product list controller: this page drives it and draws its
+// state.
 
 #include "widgets/list_states.h"
 #include "catalog/category_tree.h"
@@ -85,14 +85,12 @@ public:
 
     // Per product: the row's key "product-row-<id>"; the keys of its parts "product-inactive-<id>",
     // "product-edit-<id>", "product-actions-<id>" (PagedListView::kPartKeysRole); and its menu's
-    // entries "product-delete-<id>", "product-adjust-stock-<id>", "product-stock-history-<id>".
+    // one entry "product-delete-<id>". Stock is adjusted and its movements read in the form.
     static QString rowKey(qint64 id);
     static QString inactiveKey(qint64 id);
     static QString editKey(qint64 id);
     static QString actionsKey(qint64 id);
     static QString deleteKey(qint64 id);
-    static QString adjustStockKey(qint64 id);
-    static QString stockHistoryKey(qint64 id);
 
     // The category query of the route ("?category=<id>"), when it is a number.
     static std::optional<qint64> categoryFromLocation(const QString& location);
@@ -138,8 +136,6 @@ private:
     QCoro::Task<> manageCategories();
     QCoro::Task<> exportProducts();
     QCoro::Task<> deleteProduct(Product product);
-    QCoro::Task<> adjustStock(Product product);
-    QCoro::Task<> showMovements(Product product);
 
     ProviderContainer& m_container;
     Clock& m_clock;

@@ -5,7 +5,9 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "features/auth/sign_in_parts.h"
+#include "features/barcode/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
+#include "features/catalog/product_fields.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -75,11 +77,6 @@ QString QuickProductForm::similarPickKey(qint64 id)
     return QStringLiteral("quick-product-similar-pick-%1").arg(id);
 }
 
-QString QuickProductForm::barcodeRemoveKey(int index)
-{
-    return QStringLiteral("quick-product-barcode-remove-%1").arg(index);
-}
-
 QuickProductForm::QuickProductForm(ProviderContainer& container, QString initialName,
                                    std::optional<qint64> initialCategoryId,
                                    std::optional<QString> initialBarcode,
@@ -116,7 +113,6 @@ QuickProductForm::QuickProductForm(ProviderContainer& container, QString initial
         productCategoryControllerProvider,
         [this](const auto&, const std::vector<ProductCategory>&) { refreshCategory(); });
     refreshCategory();
-    refreshBarcodes();
     refreshType();
     render();
 }
@@ -147,13 +143,13 @@ QWidget* QuickProductForm::buildForm()
     m_unit->setText(kQuickProductDefaultUnit);
     m_price = leftToRightField(kPriceKey, form);
     installInputFilters(m_price, {thousandsSeparatorInputFormatter});
-    m_price->setPlaceholderText(currencyUnitLabel(m_money.unit()));
     m_priceError = fieldError(errorKey(kPriceKey), form);
     auto* row = new ResponsiveFieldRow({}, 500, form);
     row->addWidget(labelled(QStringLiteral("واحد"), m_unit, nullptr, row));
-    row->addWidget(labelled(QStringLiteral("قیمت فروش") + QStringLiteral(" (") +
-                                currencyUnitLabel(m_money.unit()) + u')',
-                            m_price, m_priceError, row));
+    row->addWidget(labelled(QStringLiteral("قیمت فروش"),
+                            fieldWithSuffix(m_price, currencyUnitLabel(m_money.unit())),
+                            m_priceError, row));
+    m_price->setAccessibleName(QStringLiteral("قیمت فروش"));
     column->addWidget(row);
 
     m_more = new QToolButton(form);
@@ -175,35 +171,10 @@ QWidget* QuickProductForm::buildForm()
     m_code = leftToRightField(kCodeKey, m_moreBody);
     more->addWidget(labelled(QStringLiteral("کد کالا"), m_code, nullptr, m_moreBody));
 
-    m_barcodes = new QWidget(m_moreBody);
+    m_barcodes = new BarcodeListField(m_choices.barcodes, [this](const QStringList& barcodes) {
+        m_choices.barcodes = barcodes;
+    }, m_moreBody);
     m_barcodes->setObjectName(kBarcodesKey);
-    auto* barcodes = new QVBoxLayout(m_barcodes);
-    barcodes->setContentsMargins(0, 0, 0, 0);
-    barcodes->setSpacing(4);
-    barcodes->addWidget(fieldCaption(QStringLiteral("بارکد"), m_barcodes));
-    m_barcodeRows = new QVBoxLayout;
-    m_barcodeRows->setSpacing(4);
-    barcodes->addLayout(m_barcodeRows);
-    auto* addRow = new QHBoxLayout;
-    m_barcodeInput = leftToRightField(kBarcodeInputKey, m_barcodes);
-    m_barcodeInput->setAccessibleName(QStringLiteral("بارکد"));
-    auto* add = new QToolButton(m_barcodes);
-    add->setObjectName(kBarcodeAddKey);
-    add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.primary, 20));
-    add->setToolTip(QStringLiteral("افزودن بارکد"));
-    addRow->addWidget(m_barcodeInput, 1);
-    addRow->addWidget(add);
-    barcodes->addLayout(addRow);
-    auto addBarcode = [this] {
-        const QString code = m_barcodeInput->text().trimmed();
-        if (code.isEmpty() || m_choices.barcodes.contains(code))
-            return;
-        m_choices.barcodes << code;
-        m_barcodeInput->clear();
-        refreshBarcodes();
-    };
-    connect(add, &QToolButton::clicked, this, addBarcode);
-    connect(m_barcodeInput, &QLineEdit::returnPressed, this, addBarcode);
     more->addWidget(m_barcodes);
 
     auto* types = new QHBoxLayout;
@@ -242,8 +213,8 @@ QWidget* QuickProductForm::buildForm()
     more->addWidget(m_taxExempt);
     connect(m_taxExempt, &QCheckBox::toggled, this, [this](bool on) { m_choices.taxExempt = on; });
 
-    m_description = textField(kDescriptionKey, m_moreBody);
-    more->addWidget(labelled(QStringLiteral("توضیحات"), m_description, nullptr, m_moreBody));
+    m_description = new ProductDescriptionField(kDescriptionKey, true, m_moreBody);
+    more->addWidget(labelled(ProductDescriptionField::kLabel, m_description, nullptr, m_moreBody));
     m_moreBody->hide();
     column->addWidget(m_moreBody);
     connect(m_more, &QToolButton::toggled, this, [this](bool open) {
@@ -284,7 +255,7 @@ QWidget* QuickProductForm::buildForm()
 QuickProductTexts QuickProductForm::texts() const
 {
     return {m_name->text(),     m_unit->text(), m_price->text(),       m_purchase->text(),
-            m_code->text(),     m_minStock->text(), m_description->text()};
+            m_code->text(),     m_minStock->text(), m_description->toPlainText()};
 }
 
 void QuickProductForm::showErrors(const QuickProductErrors& errors)
@@ -305,35 +276,6 @@ void QuickProductForm::refreshCategory()
     const std::optional<ProductCategory> chosen =
         m_choices.categoryId ? tree.byId(*m_choices.categoryId) : std::nullopt;
     m_category->setText(chosen && tree.contains(chosen->id) ? chosen->name : kNoCategory);
-}
-
-void QuickProductForm::refreshBarcodes()
-{
-    while (QLayoutItem* item = m_barcodeRows->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    for (int index = 0; index < m_choices.barcodes.size(); ++index) {
-        auto* line = new QWidget(m_barcodes);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
-        auto* code = new QLabel(m_choices.barcodes.at(index), line);
-        code->setLayoutDirection(Qt::LeftToRight);
-        row->addWidget(code, 1);
-        auto* remove = new QToolButton(line);
-        remove->setObjectName(barcodeRemoveKey(index));
-        remove->setIcon(materialIcon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, 18));
-        remove->setToolTip(QStringLiteral("حذف بارکد"));
-        row->addWidget(remove);
-        connect(remove, &QToolButton::clicked, this, [this, index] {
-            if (index < m_choices.barcodes.size())
-                m_choices.barcodes.removeAt(index);
-            refreshBarcodes();
-        });
-        m_barcodeRows->addWidget(line);
-    }
 }
 
 void QuickProductForm::refreshType()

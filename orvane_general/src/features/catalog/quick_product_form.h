@@ -24,6 +24,8 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class BarcodeListField;
+class ProductDescriptionField;
 class ProgressSpinner;
 
 class QuickProductForm : public QWidget
@@ -45,8 +47,6 @@ public:
     static inline const QString kPurchaseKey = QStringLiteral("quick-product-purchase-price");
     static inline const QString kCodeKey = QStringLiteral("quick-product-code");
     static inline const QString kBarcodesKey = QStringLiteral("quick-product-barcodes");
-    static inline const QString kBarcodeInputKey = QStringLiteral("quick-product-barcode-input");
-    static inline const QString kBarcodeAddKey = QStringLiteral("quick-product-barcode-add");
     static inline const QString kGoodsKey = QStringLiteral("quick-product-type-goods");
     static inline const QString kServiceKey = QStringLiteral("quick-product-type-service");
     static inline const QString kTrackStockKey = QStringLiteral("quick-product-track-stock");
@@ -65,8 +65,6 @@ public:
     // "quick-product-similar-<id>" and its pick button.
     static QString similarKey(qint64 id);
     static QString similarPickKey(qint64 id);
-    // The remove button of the barcode at `index`.
-    static QString barcodeRemoveKey(int index);
 
     QuickProductForm(ProviderContainer& container, QString initialName,
                      std::optional<qint64> initialCategoryId, std::optional<QString> initialBarcode,
@@ -80,7 +78,6 @@ private:
     QuickProductTexts texts() const;
     void showErrors(const QuickProductErrors& errors);
     void refreshCategory();
-    void refreshBarcodes();
     void refreshType();
     void render();
     void showSimilar(std::vector<Product> similar);
@@ -107,16 +104,14 @@ private:
     QWidget* m_moreBody = nullptr;
     QLineEdit* m_purchase = nullptr;
     QLineEdit* m_code = nullptr;
-    QWidget* m_barcodes = nullptr;
-    QVBoxLayout* m_barcodeRows = nullptr;
-    QLineEdit* m_barcodeInput = nullptr;
+    BarcodeListField* m_barcodes = nullptr;
     QRadioButton* m_goods = nullptr;
     QRadioButton* m_service = nullptr;
     QCheckBox* m_trackStock = nullptr;
     QWidget* m_minStockBox = nullptr;
     QLineEdit* m_minStock = nullptr;
     QCheckBox* m_taxExempt = nullptr;
-    QLineEdit* m_description = nullptr;
+    ProductDescriptionField* m_description = nullptr;
     QLabel* m_nameError = nullptr;
     QLabel* m_priceError = nullptr;
     QLabel* m_purchaseError = nullptr;

@@ -6,6 +6,7 @@
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
 #include "features/auth/sign_in_parts.h"
+#include "features/catalog/product_fields.h"
 #include "formatting/percent_input_formatter.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "platform/async/guarded.h"
@@ -24,20 +25,6 @@
 
 namespace orvane {
 namespace {
-
-// A left-to-right field with its unit after it (at its left, the end of the number).
-QWidget* fieldWithSuffix(QLineEdit* field, const QString& suffix, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(field, 1);
-    auto* unit = new QLabel(suffix, row);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    layout->addWidget(unit);
-    return row;
-}
 
 QLineEdit* numberField(const QString& key, QWidget* parent)
 {

@@ -55,12 +55,12 @@ TEST_F(CategoriesPageTest, ListsRootsFiltersAndCountsAtBothWidths)
         ASSERT_TRUE(shown(rowKey(dairy)));
         // A row of the narrow page carries its menu button; a wide one does not.
         auto* row = find<CategoryRow>(rowKey(dairy));
-        EXPECT_EQ(row->findChild<QWidget*>(CategoryRow::kMenuKey) != nullptr, !page->isWide());
+        EXPECT_EQ(row->findChild<QWidget*>(CategoryRow::menuKey(dairy)) != nullptr, !page->isWide());
         EXPECT_EQ(row->height(), CategoryRow::kHeight);
 
         // The toggle opens the row; a search shows matches with their ancestors and no toggles.
-        click(CategoryRow::kToggleKey);
-        EXPECT_EQ(page->expandedIds().size(), 1);
+        click(CategoryRow::toggleKey(dairy));
+        EXPECT_EQ(page->expandedIds(), QSet<qint64>{dairy});
         type(CategoryToolbar::kSearchKey, QStringLiteral("برنج"));
         const qint64 rice = categoryNamed(QStringLiteral("برنج"));
         const qint64 grains = categoryNamed(QStringLiteral("برنج و حبوبات"));
@@ -68,7 +68,8 @@ TEST_F(CategoriesPageTest, ListsRootsFiltersAndCountsAtBothWidths)
         EXPECT_EQ(rowIds(), (std::vector<qint64>{grocery, grains, rice}));
         EXPECT_EQ(labelText(CategoryToolbar::kCountKey), QStringLiteral("3 نتیجه"));
         EXPECT_FALSE(shown(CategoryToolbar::kToggleAllKey));
-        EXPECT_FALSE(shown(CategoryRow::kToggleKey));
+        EXPECT_FALSE(shown(CategoryRow::toggleKey(grocery)));
+        EXPECT_FALSE(shown(CategoryRow::toggleKey(grains)));
         type(CategoryToolbar::kSearchKey, QStringLiteral("ززز"));
         EXPECT_TRUE(shown(ProductCategoriesPage::kNoMatchKey));
         find<QLineEdit>(CategoryToolbar::kSearchKey)->clear();
@@ -108,6 +109,12 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     EXPECT_TRUE(find<CategoryRow>(rowKey(grocery))->isSelectedRow());
     EXPECT_EQ(labelText(CategorySummary::kTitleKey), QStringLiteral("خواربار"));
     EXPECT_FALSE(shown(CategorySummary::kPathKey)) << "a root has no path line";
+    const ProductCategoryTree tree = categories().tree();
+    const auto totals = tree.totalProductCounts();
+    EXPECT_EQ(labelText(CategorySummary::kOwnCountKey),
+              QStringLiteral("%1 محصول مستقیم").arg(tree.byId(grocery)->productsCount));
+    EXPECT_EQ(labelText(CategorySummary::kTotalCountKey),
+              QStringLiteral("%1 محصول با زیردسته‌ها").arg(totals.value(grocery)));
     EXPECT_TRUE(shown(rowActionKey(RowAction::addChild)));
     window.reset();
     processEvents(3);
@@ -121,6 +128,8 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     EXPECT_EQ(labelText(CategorySummary::kPathKey),
               QStringLiteral("خواربار › برنج و حبوبات › برنج"));
     EXPECT_FALSE(shown(rowActionKey(RowAction::addChild)));
+    EXPECT_TRUE(shown(CategorySummary::kOwnCountKey));
+    EXPECT_FALSE(shown(CategorySummary::kTotalCountKey)) << "no subcategories, no total";
     for (const RowAction action : {RowAction::rename, RowAction::move, RowAction::viewProducts,
                                    RowAction::delete_})
         EXPECT_TRUE(shown(rowActionKey(action))) << debugName(action).toStdString();

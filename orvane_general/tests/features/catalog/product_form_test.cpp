@@ -11,6 +11,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/unsaved_changes_guard.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
 
@@ -184,6 +185,31 @@ TEST_F(ProductFormTest, LeavingAsksOnlyAfterAChangeThatCounts)
         window.reset();
         processEvents(3);
     }
+}
+
+// The type drop-down pops up its two types as menu rows, not as the combo box's bare lines.
+TEST_F(ProductFormTest, TheTypeDropDownPopsUpItsTwoTypesAsMenuRows)
+{
+    page = new ProductFormPage(*program, ProductFormMode::create, std::nullopt);
+    show(page, 900);
+    auto* kind = find<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    ASSERT_EQ(kind->count(), 2);
+    EXPECT_EQ(kind->itemText(0), QStringLiteral("کالا"));
+    EXPECT_EQ(kind->itemText(1), QStringLiteral("خدمت"));
+    kind->showPopup();
+    processEvents(3);
+    QAbstractItemView* list = kind->view();
+    ASSERT_TRUE(list->isVisible());
+    for (int row = 0; row < 2; ++row) {
+        const QRect at = list->visualRect(list->model()->index(row, 0));
+        EXPECT_GE(at.height(), 40) << row;
+        EXPECT_TRUE(list->viewport()->rect().contains(at))
+            << "row " << row << " is cut: " << at.y() << "+" << at.height() << " in "
+            << list->viewport()->height();
+    }
+    kind->hidePopup();
+    processEvents();
 }
 
 // Types like a keyboard-wedge scanner: one key every 5 ms on the injected clock, then Enter.

@@ -161,7 +161,10 @@ TEST(InsightMotionTest, ACountUpRunsToItsTargetOrJumpsThereWithReducedMotion)
     {
         SCOPED_TRACE("reduced motion");
         SteppedAnimationClock clock;
-        CountUpLabel label(1000, text, true);
+        std::vector<qint64> built;
+        CountUpLabel label(1000, [&](qint64 value) { return built.push_back(value), text(value); },
+                           true);
+        EXPECT_EQ(built, std::vector<qint64>{1000}) << "the target at once, never 0 first";
         EXPECT_EQ(label.text(), text(1000));
         label.setTarget(-40);
         EXPECT_EQ(label.text(), text(-40));

@@ -1,8 +1,10 @@
 // The product list against the stand-in server's supermarket: searching after a pause, the
-// category browsers at each width, the stock chips, paging to the end, adjusting stock and
-// reading the movements, deleting and deactivating, and exporting to where the user chooses.
+// category browsers at each width, the stock chips, paging to the end, stock adjusted in the form
+// showing in the row and in the movements, deleting and deactivating, and exporting to where the
+// user chooses.
 
 #include "features/catalog/category_sidebar.h"
+#include "features/catalog/product_form_page.h"
 #include "features/catalog/product_list_fixture.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_badge.h"
@@ -274,7 +276,7 @@ TEST_F(ProductListPageTest, ScrollingPagesToTheEndOfTheList)
     EXPECT_EQ(size_t(ids.size()), items().size());
 }
 
-TEST_F(ProductListPageTest, AdjustingStockShowsInTheRowAndInTheMovements)
+TEST_F(ProductListPageTest, AdjustingStockInTheFormShowsInTheRowAndInTheMovements)
 {
     open(1280);
     const auto tracked = [&] {
@@ -285,7 +287,26 @@ TEST_F(ProductListPageTest, AdjustingStockShowsInTheRowAndInTheMovements)
     }();
     ASSERT_NE(tracked.id, 0);
     const double before = *tracked.stockQuantity;
-    choose(ProductListPage::adjustStockKey(tracked.id));
+
+    // The row's menu only deletes: stock is adjusted and read in the product's form.
+    pressRowButton(tracked.id, ProductRowDelegate::kActionsButton);
+    QMenu* rowMenu = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+            rowMenu = menu;
+    ASSERT_NE(rowMenu, nullptr);
+    QStringList entries;
+    for (const QAction* action : rowMenu->actions())
+        if (!action->isSeparator())
+            entries << action->objectName();
+    EXPECT_EQ(entries, QStringList{ProductListPage::deleteKey(tracked.id)});
+    rowMenu->close();
+    processEvents();
+
+    auto* form = new ProductFormPage(*program, ProductFormMode::edit, tracked, window.get());
+    window->layout()->addWidget(form);
+    processEvents(3);
+    click(ProductFormPage::kAdjustKey);
     ASSERT_TRUE(driveUntil([&] { return inModal(StockAdjustDialog::kQuantityKey) != nullptr; }));
     auto* quantity = inModal<QLineEdit>(StockAdjustDialog::kQuantityKey);
     auto* cost = inModal<QLineEdit>(StockAdjustDialog::kCostKey);
@@ -313,7 +334,7 @@ TEST_F(ProductListPageTest, AdjustingStockShowsInTheRowAndInTheMovements)
         return badgeText(tracked.id).contains(QStringLiteral("100 "));
     })) << "the row did not show the new stock";
 
-    choose(ProductListPage::stockHistoryKey(tracked.id));
+    click(ProductFormPage::kHistoryKey);
     ASSERT_TRUE(driveUntil([&] {
         auto* sheet = modal() ? modal()->findChild<StockMovementsSheet*>() : nullptr;
         return sheet && !sheet->isLoading();

@@ -2,11 +2,16 @@
 // creating, and what it sends, against the stand-in server.
 
 #include "catalog/product_repository.h"
+#include "features/barcode/barcode_fields.h"
 #include "features/catalog/quick_product_form.h"
+#include "formatting/currency_unit.h"
+#include "formatting/money_format.h"
+#include "providers/formatting_providers.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "platform/ui/detached.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 
 namespace orvane::testing {
@@ -83,8 +88,32 @@ TEST_F(QuickProductFormTest, OpensPrefilledAndSendsWhatItShows)
     EXPECT_EQ(find<Form>(QStringLiteral("quick-product-form"))->choices().barcodes,
               QStringList{QStringLiteral("6260001999991")});
 
+    // The sale price carries the display unit after it.
+    auto* price = find<QLineEdit>(Form::kPriceKey);
+    QStringList besidePrice;
+    for (const QLabel* label : price->parentWidget()->findChildren<QLabel*>())
+        besidePrice << label->text();
+    EXPECT_TRUE(besidePrice.contains(currencyUnitLabel(program->read(moneyFormatterProvider).unit())))
+        << besidePrice.join(u'|').toStdString();
+
+    // The shared description and barcode fields: several lines under their optional label, and a
+    // chip per code whose typed codes are normalised as the product form's are.
     openMore();
-    click(Form::barcodeRemoveKey(0));
+    auto* description = find<QPlainTextEdit>(Form::kDescriptionKey);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(description->accessibleName(), QStringLiteral("توضیحات (اختیاری)"));
+    auto* chip = find<QWidget>(BarcodeListField::chipKey(QStringLiteral("6260001999991")));
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip->findChild<QAbstractButton*>(QStringLiteral("product-form-barcode-remove")),
+                      Qt::LeftButton);
+    processEvents(3);
+    EXPECT_TRUE(find<Form>(QStringLiteral("quick-product-form"))->choices().barcodes.isEmpty());
+    type(BarcodeListField::kFieldKey, QStringLiteral(" ۹۹۸۸۷۷ "));
+    QTest::keyClick(find<QLineEdit>(BarcodeListField::kFieldKey), Qt::Key_Return);
+    processEvents(3);
+    EXPECT_EQ(find<Form>(QStringLiteral("quick-product-form"))->choices().barcodes,
+              QStringList{QStringLiteral("998877")});
+    find<BarcodeListField>(Form::kBarcodesKey)->remove(QStringLiteral("998877"));
     EXPECT_TRUE(find<Form>(QStringLiteral("quick-product-form"))->choices().barcodes.isEmpty());
     type(Form::kPriceKey, QStringLiteral("125000"));
     EXPECT_EQ(find<QLineEdit>(Form::kPriceKey)->text(), QStringLiteral("125,000"));
