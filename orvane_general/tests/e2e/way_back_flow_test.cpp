@@ -59,6 +59,9 @@ protected:
         signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
                  QString::fromUtf8(standin::kDemoPassword));
         awaitLocation(kHome);
+        // The sidebar's entries follow the business's rights, which arrive with its first reads.
+        driveUntil([&] { return page()->findChildren<HomeCardSkeleton*>().isEmpty(); }, 10000);
+        processEvents(10);
     }
 
     QString location() { return router().location(); }
@@ -373,8 +376,12 @@ TEST_F(WayBackFlowTest, AChoiceOnAPageKeepsTheFocusInIt)
     choose(visible<SoftCard>(TenantPickerPage::cardKey(shop)));
     ASSERT_TRUE(driveUntil(
         [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
+    // The choice leaves the picker: for this new business, onto its setup, outside the shell.
+    ASSERT_TRUE(driveUntil([&] { return location() != QStringLiteral("/tenants"); }, 10000));
     processEvents(10);
-    expectArrived(location());
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && (focus == page() || page()->isAncestorOf(focus)))
+        << "the focus is on " << describe(focus) << " at " << location().toStdString();
 }
 
 } // namespace
