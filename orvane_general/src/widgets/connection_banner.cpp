@@ -121,7 +121,17 @@ void ConnectionBanner::refreshStyle()
     m_message->setFont(theme.font(TextRole::bodySmall));
     m_message->setStyleSheet(QStringLiteral("color: %1;").arg(on.name()));
     m_retry->setFont(theme.font(TextRole::labelLarge));
-    m_retry->setStyleSheet(textButtonStyle(on, true));
+    // The application's style sheet gives every button its own minimum size when it polishes
+    // it, which would override one set by hand; the touch target is kept in the button's sheet.
+    constexpr int padV = 10;
+    constexpr int padH = 12;
+    m_retry->setStyleSheet(textButtonStyle(on, true) +
+                           QStringLiteral("QPushButton { padding: %1px %2px; min-height: %3px; "
+                                          "min-width: %4px; }")
+                               .arg(padV)
+                               .arg(padH)
+                               .arg(kRetryMinSize - 2 * padV)
+                               .arg(kRetryMinSize - 2 * padH));
 }
 
 // ---- ConnectionBannerHost ----

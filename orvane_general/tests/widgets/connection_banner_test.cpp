@@ -2,6 +2,7 @@
 // closes its area with or without the animation.
 
 #include "api/connection_status.h"
+#include "app/theme_application.h"
 #include "support/banner_fixture.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/connection_banner.h"
@@ -73,6 +74,24 @@ protected:
     QLabel* content = nullptr;
     ConnectionBannerHost* hostWidget = nullptr;
 };
+
+// The program's style sheet gives buttons a minimum of its own each time it polishes them; the
+// retry button keeps its touch size under it.
+TEST_F(ConnectionBannerTest, TheRetryButtonKeepsItsTouchSizeUnderTheProgramsStyleSheet)
+{
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    build();
+    status().reportUnreachable();
+    processEvents();
+    QPushButton* retry = retryButton();
+    ASSERT_NE(retry, nullptr);
+    retry->ensurePolished();
+    processEvents();
+    EXPECT_GE(retry->width(), ConnectionBanner::kRetryMinSize);
+    EXPECT_GE(retry->height(), ConnectionBanner::kRetryMinSize);
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+}
 
 TEST_F(ConnectionBannerTest, FollowsTheConnectionStatus)
 {
