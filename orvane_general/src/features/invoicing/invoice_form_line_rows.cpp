@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace orvane {
@@ -119,7 +120,10 @@ void setLineText(QLabel* label, const QString& text)
 
 QString invoiceQuantityText(double quantity)
 {
-    if (quantity == static_cast<double>(static_cast<qint64>(quantity)))
+    // Only a value inside the 64-bit range may be cast; larger ones are whole already.
+    constexpr double kWholeFrom = 9007199254740992.0; // 2^53
+    if (std::abs(quantity) < kWholeFrom &&
+        quantity == static_cast<double>(static_cast<qint64>(quantity)))
         return QString::number(static_cast<qint64>(quantity));
     return QString::number(quantity, 'f', QLocale::FloatingPointShortest);
 }

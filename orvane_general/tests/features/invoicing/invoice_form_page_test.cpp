@@ -48,7 +48,8 @@ TEST(InvoiceFormTextsTest, QuantitiesAndRoutes)
     {
         double quantity;
         const char* text;
-    } quantities[] = {{2, "2"}, {1.5, "1.5"}, {0.125, "0.125"}, {0, "0"}, {1200, "1200"}};
+    } quantities[] = {{2, "2"}, {1.5, "1.5"}, {0.125, "0.125"}, {0, "0"}, {1200, "1200"},
+                    {-3, "-3"}, {1e20, "100000000000000000000"}};
     for (const auto& q : quantities) {
         EXPECT_EQ(invoiceQuantityText(q.quantity), QString::fromLatin1(q.text));
         EXPECT_EQ(invoiceQuantityOf(invoiceQuantityText(q.quantity)), q.quantity);
