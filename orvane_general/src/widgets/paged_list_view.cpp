@@ -135,6 +135,7 @@ void PagedListView::updateGeometries()
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
     QListView::updateGeometries();
+    placeHeader();
     placeFooter();
 }
 
@@ -274,7 +275,7 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
     if (button != pressedButton)
         return;
     if (button.isEmpty()) {
-        if (m_choosesOnClick)
+        if (m_choosesOnClick || m_table)
             emit rowChosen(index);
     }
     else
@@ -284,8 +285,9 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
 void PagedListView::contextMenuEvent(QContextMenuEvent* event)
 {
     PagedRowDelegate* delegate = rowDelegate();
+    // The event comes through the viewport or the view itself: its global place fits both.
     const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                  ? indexAt(viewport()->mapFrom(this, event->pos()))
+                                  ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
                                   : currentIndex();
     if (!delegate || !index.isValid() || delegate->menuButton().isEmpty()) {
         QListView::contextMenuEvent(event);
@@ -324,7 +326,44 @@ void PagedListView::setHovered(const QModelIndex& index, const QString& button)
 void PagedListView::showEvent(QShowEvent* event)
 {
     followMoneyScope();
+    refreshTable();
     QListView::showEvent(event);
+}
+
+void PagedListView::resizeEvent(QResizeEvent* event)
+{
+    refreshTable();
+    QListView::resizeEvent(event);
+    placeHeader();
+}
+
+void PagedListView::refreshTable()
+{
+    PagedRowDelegate* delegate = rowDelegate();
+    std::vector<RowColumn> columns = delegate ? delegate->columns() : std::vector<RowColumn>();
+    const bool table = !columns.empty() && showsTableRows(this);
+    if (table && !m_header) {
+        m_header = new RowColumnsHeader(std::move(columns), this);
+        m_header->setObjectName(objectName() + QStringLiteral("-header"));
+    }
+    if (table == m_table)
+        return;
+    m_table = table;
+    setViewportMargins(0, table ? kRowHeaderHeight : 0, 0, 0);
+    if (m_header)
+        m_header->setVisible(table);
+    // Table rows are lower than cards: every row is measured again.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void PagedListView::placeHeader()
+{
+    if (!m_header || !m_table)
+        return;
+    const QRect port = viewport()->geometry();
+    m_header->setGeometry(port.x(), port.y() - kRowHeaderHeight, port.width(), kRowHeaderHeight);
+    m_header->raise();
 }
 
 void PagedListView::changeEvent(QEvent* event)
@@ -359,6 +398,12 @@ QRect PagedRowDelegate::boxFromEnd(const QRect& area, Qt::LayoutDirection direct
                                   int width, int top, int height)
 {
     return boxFromStart(area, direction, area.width() - offset - width, width, top, height);
+}
+
+bool PagedRowDelegate::isTableRow(const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const PagedListView*>(option.widget);
+    return view && view->showsTable();
 }
 
 QColor PagedRowDelegate::faded(QColor color, qreal alpha)

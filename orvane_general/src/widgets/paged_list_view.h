@@ -5,6 +5,10 @@
 // after the last row. It asks for the next page when scrolled near the end, and tells when a row
 // is chosen (a click, Enter or Space) or one of the buttons a delegate draws on a row is pressed
 // (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
+// A delegate that gives columns has its rows shown as table rows from the expanded width up, under
+// a header of the columns' titles; a click on a table row always chooses it.
+
+#include "widgets/row_columns.h"
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -40,6 +44,8 @@ public:
                                            const QModelIndex& index) const;
     // The button offered by the menu key on a focused row; empty for none.
     virtual QString menuButton() const { return {}; }
+    // The columns of the table rows; none for a list that keeps its cards at every width.
+    virtual std::vector<RowColumn> columns() const { return {}; }
 
     // Shows a button's tooltip, or the row's own.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -54,6 +60,8 @@ public:
                               int width, int top, int height);
     static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
                             int width, int top, int height);
+    // Whether the row at `option` is shown as a table row.
+    static bool isTableRow(const QStyleOptionViewItem& option);
     // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
 };
@@ -91,6 +99,10 @@ public:
     const QString& hoveredButton() const { return m_hoveredButton; }
     // Whether the current row shows the focus ring: the focus came by the keyboard.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // Whether the rows are shown as table rows under the header, for the delegate's painting.
+    bool showsTable() const { return m_table; }
+    // The header over the table rows; null until the view first shows a table.
+    RowColumnsHeader* header() const { return m_header; }
     // The option a delegate paints the row with, for tests and for placing pop-ups.
     QStyleOptionViewItem rowOption(const QModelIndex& index) const;
 
@@ -116,8 +128,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshTable();
+    void placeHeader();
     void placeFooter();
     int footerHeight() const;
     void followMoneyScope();
@@ -130,6 +145,8 @@ private:
     bool m_keyboardFocus = false;
     bool m_choosesOnClick = true;
     bool m_placing = false;
+    bool m_table = false;
+    QPointer<RowColumnsHeader> m_header;
     QPersistentModelIndex m_pressedRow;
     QString m_pressedButton;
     QPersistentModelIndex m_hoveredRow;
