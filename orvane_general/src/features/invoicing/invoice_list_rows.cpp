@@ -7,6 +7,7 @@
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
 
 #include <QAbstractItemView>
@@ -29,6 +30,11 @@ constexpr int kInvoiceBadgePadY = 4;
 constexpr int kInvoiceBadgeIcon = 14;
 constexpr int kInvoiceBadgeIconGap = 4;
 constexpr int kInvoiceFigureGap = 12;
+constexpr int kInvoiceTablePadY = 8;
+
+// The table's columns, in order.
+enum InvoiceColumn { kPartyColumn, kNumberColumn, kDateColumn, kBadgesColumn, kTotalColumn,
+                     kMenuColumn };
 
 QString invoicePartKey(const char* prefix, qint64 id)
 {
@@ -52,6 +58,16 @@ struct InvoiceBadgeFlow
 QString invoiceRowTitle(const Invoice& invoice)
 {
     return invoice.party ? invoice.party->name : invoiceTitle(invoice);
+}
+
+QString invoiceNumberText(const Invoice& invoice)
+{
+    if (!invoice.number)
+        return {};
+    QString text = *invoice.number;
+    if (invoice.vendorInvoiceNumber && !invoice.vendorInvoiceNumber->isEmpty())
+        text += QStringLiteral(" · فاکتور فروشنده ") + *invoice.vendorInvoiceNumber;
+    return text;
 }
 
 QString invoiceSubtitle(const Invoice& invoice)
@@ -242,7 +258,61 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
     return flow;
 }
 
+// The menu button in the middle of its cell; empty without a menu.
+QRect invoiceTableMenu(const std::vector<QRect>& cells, const Invoice& invoice)
+{
+    if (!invoiceHasMenu(invoice))
+        return {};
+    const QRect cell = cells[kMenuColumn];
+    return QRect(cell.center().x() - kInvoiceButtonSize / 2 + 1,
+                 cell.center().y() - kInvoiceButtonSize / 2 + 1, kInvoiceButtonSize,
+                 kInvoiceButtonSize);
+}
+
+// The badges placed by `flow` from the start edge of `area`, their first line at `top`.
+template<typename M>
+void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badges,
+                        const InvoiceBadgeFlow& flow, const QRect& area, int top,
+                        Qt::LayoutDirection direction, const M& m, const RowIcons& icons)
+{
+    painter->setFont(m.badge);
+    const QFontMetrics badgeMetrics(m.badge);
+    for (size_t i = 0; i < badges.size(); ++i) {
+        const InvoiceBadge& badge = badges[i];
+        const QRect box = flow.boxes[i];
+        const QRect pill = PagedRowDelegate::boxFromStart(area, direction, box.x(), box.width(),
+                                                          top + box.y(), box.height());
+        paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
+        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
+        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
+                                            2 * kInvoiceBadgePadX +
+                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
+        if (!badge.icon.isEmpty()) {
+            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
+                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
+            painter->drawPixmap(glyph, icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
+            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
+                           text.top(), text.height());
+        }
+        painter->setPen(badge.color);
+        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                          fits ? badge.text
+                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+    }
+}
+
 } // namespace
+
+std::vector<RowColumn> InvoiceRowDelegate::columns() const
+{
+    // The titles the invoice's own screens give these fields.
+    return {{QStringLiteral("طرف‌حساب"), 0, 3, Qt::AlignLeading},
+            {QStringLiteral("شماره"), 0, 2, Qt::AlignLeading},
+            {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
+            {QString(), 0, 4, Qt::AlignLeading},
+            {QStringLiteral("مبلغ کل"), 180, 0, Qt::AlignTrailing},
+            {QString(), kInvoiceButtonSize, 0, Qt::AlignTrailing}};
+}
 
 QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
@@ -255,10 +325,22 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     // Every layout asks every row; shaping the badges of thousands of rows each time would
     // cost a page append far more than a frame.
-    const MeasuredHeight asked{width, index.row() == 0, m.family, m.size, formatter.unit(), 0};
+    const bool table = isTableRow(option);
+    const MeasuredHeight asked{width, index.row() == 0, table, m.family, m.size, formatter.unit(), 0};
     if (const auto found = m_heights.constFind(invoice.id);
         found != m_heights.cend() && found->sameLayout(asked))
         return QSize(0, found->height);
+    if (table) {
+        const std::vector<QRect> cells =
+            rowColumnCells(columns(), QRect(0, 0, width, 100), option.direction);
+        const InvoiceBadgeFlow flow = flowInvoiceBadges(
+            invoiceBadges(invoice, currentOrvaneTheme(), formatter), cells[kBadgesColumn].width(), m);
+        MeasuredHeight measured = asked;
+        measured.height = std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
+                          2 * kInvoiceTablePadY;
+        m_heights.insert(invoice.id, measured);
+        return QSize(0, measured.height);
+    }
     const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
                                       invoice, m, formatter);
     const InvoiceBadgeFlow flow =
@@ -279,6 +361,11 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     const Invoice& invoice = m_rows.item(index.row());
     if (!invoiceHasMenu(invoice))
         return {};
+    if (isTableRow(option))
+        return {RowButton{kMenuButton,
+                          invoiceTableMenu(rowColumnCells(columns(), option.rect, option.direction),
+                                           invoice),
+                          QStringLiteral("گزینه‌ها")}};
     const InvoiceRowGeometry g = invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
                                       metrics(), MoneyFormatterScope::of(option.widget));
     return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
@@ -292,6 +379,10 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    if (isTableRow(option)) {
+        paintTable(painter, option, index);
+        return;
+    }
     const InvoiceRowGeometry g =
         invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
 
@@ -353,32 +444,75 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
-    painter->setFont(m.badge);
-    const QFontMetrics badgeMetrics(m.badge);
-    for (size_t i = 0; i < badges.size(); ++i) {
-        const InvoiceBadge& badge = badges[i];
-        const QRect box = flow.boxes[i];
-        const QRect pill =
-            PagedRowDelegate::boxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
-        paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
-        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
-        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
-                                            2 * kInvoiceBadgePadX +
-                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
-        if (!badge.icon.isEmpty()) {
-            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
-                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
-            painter->drawPixmap(glyph, m_icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
-            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
-                           text.top(), text.height());
-        }
-        painter->setPen(badge.color);
-        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                          fits ? badge.text
-                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
-    }
+    paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
 
     paintRowFocusRing(painter, option, QRectF(g.card), radius);
+    painter->restore();
+}
+
+void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Metrics& m = metrics();
+    const Invoice& invoice = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    const std::vector<QRect> cells = rowColumnCells(columns(), option.rect, direction);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintTableRow(painter, option);
+
+    const int leading =
+        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+        Qt::TextSingleLine;
+    const auto text = [&](InvoiceColumn column, const QFont& font, const QColor& ink,
+                          const QString& value) {
+        const QRect cell = cells[column];
+        painter->setFont(font);
+        painter->setPen(ink);
+        painter->drawText(cell, leading,
+                          QFontMetrics(font).elidedText(value, Qt::ElideRight, cell.width()));
+    };
+    const QColor muted = theme.scheme.onSurfaceVariant;
+    text(kPartyColumn, m.title, theme.scheme.onSurface, invoiceRowTitle(invoice));
+    // Led by a right-to-left mark so a Latin number does not turn the text around.
+    text(kNumberColumn, m.subtitle, muted, QChar(0x200F) + invoiceNumberText(invoice));
+    text(kDateColumn, m.subtitle, muted, invoiceDateText(invoice.date));
+
+    const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
+    const QRect badgeCell = cells[kBadgesColumn];
+    const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, badgeCell.width(), m);
+    paintInvoiceBadges(painter, badges, flow, badgeCell, badgeCell.center().y() - flow.height / 2,
+                       direction, m, m_icons);
+
+    // The total at the end of its cell, the unit after the amount, so totals line up.
+    const QRect totalCell = cells[kTotalColumn];
+    const QString amount = formatter.format(invoice.total);
+    const QString unit = QLatin1Char(' ') + currencyUnitLabel(formatter.unit());
+    const int unitWidth = QFontMetrics(m.unit).horizontalAdvance(unit);
+    const int amountWidth =
+        std::min(QFontMetrics(m.amount).horizontalAdvance(amount), totalCell.width() - unitWidth);
+    const int top = totalCell.center().y() - m.amountHeight / 2;
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.amount);
+    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, unitWidth, amountWidth, top,
+                                                   m.amountHeight),
+                      Qt::AlignCenter | Qt::TextSingleLine, amount);
+    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
+    painter->setFont(m.unit);
+    painter->drawText(
+        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, unitWidth, top, m.amountHeight),
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
+        currencyUnitLabel(formatter.unit()));
+
+    if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
+        constexpr int glyph = 22;
+        paintRowButton(painter, option, index, kMenuButton, menu,
+                       m_icons.get(QStringLiteral("more_vert"), muted, glyph), glyph);
+    }
     painter->restore();
 }
 
