@@ -131,6 +131,73 @@ double invoiceQuantityOf(const QString& text)
     return ok ? value : 0;
 }
 
+std::vector<RowColumn> InvoiceLineRow::gridColumns()
+{
+    return {{QString(), 0, 1, Qt::AlignLeading},
+            {kQuantityLabel, kQuantityWidth, 0, Qt::AlignLeading},
+            {kUnitPriceLabel, kUnitPriceWidth, 0, Qt::AlignLeading},
+            {kDiscountLabel, kDiscountMinWidth, 0, Qt::AlignLeading},
+            {kLineTotalPrefix.chopped(2), kGridTotalWidth, 0, Qt::AlignTrailing},
+            {QString(), kGridActionsWidth, 0, Qt::AlignTrailing}};
+}
+
+int InvoiceLineRow::figuresEnd() const
+{
+    // Below the total, or below the (hidden) fields where the total sits in the grid's line.
+    const int total = m_column->indexOf(m_total);
+    return (total >= 0 ? total : m_column->indexOf(m_fields)) + 1;
+}
+
+void InvoiceLineRow::setGrid(bool grid)
+{
+    if (grid == m_grid)
+        return;
+    m_grid = grid;
+    QLayout* flow = m_fields->layout();
+    QWidget* const cells[] = {m_chipSlot, m_quantityBox, m_unitPriceBox, m_discount, m_total,
+                              m_actions};
+    const int fieldHeight = m_quantity->sizeHint().height();
+    if (grid) {
+        m_cardHeader->removeWidget(m_chipSlot);
+        m_cardHeader->removeWidget(m_actions);
+        for (QWidget* field : {m_quantityBox, m_unitPriceBox, static_cast<QWidget*>(m_discount)})
+            flow->removeWidget(field);
+        m_column->removeWidget(m_total);
+        for (QWidget* cell : cells)
+            m_gridLine->addWidget(cell, cell == m_chipSlot ? 1 : 0, Qt::AlignTop);
+        m_discount->setFixedWidth(kDiscountMinWidth);
+        m_total->setFixedWidth(kGridTotalWidth);
+        m_actions->setFixedWidth(kGridActionsWidth);
+        // The texts beside the fields sit level with the fields' first line.
+        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions})
+            text->setMinimumHeight(fieldHeight);
+        m_fields->hide();
+        m_column->setContentsMargins(kRowCellPadding, 8, kRowCellPadding, 8);
+    } else {
+        for (QWidget* cell : cells)
+            m_gridLine->removeWidget(cell);
+        m_cardHeader->addWidget(m_chipSlot, 1);
+        m_cardHeader->addWidget(m_actions, 0, Qt::AlignTop);
+        for (QWidget* field : {m_quantityBox, m_unitPriceBox, static_cast<QWidget*>(m_discount)})
+            flow->addWidget(field);
+        m_column->insertWidget(m_column->indexOf(m_fields) + 1, m_total);
+        m_discount->setMinimumWidth(kDiscountMinWidth);
+        m_discount->setMaximumWidth(kDiscountMaxWidth);
+        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions}) {
+            text->setMinimumSize(0, 0);
+            text->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        m_fields->show();
+        m_column->setContentsMargins(12, 10, 12, 12);
+    }
+    m_quantityCaption->setVisible(!grid);
+    m_unitPriceCaption->setVisible(!grid);
+    m_discount->setCaptionVisible(!grid);
+    m_total->setAlignment((grid ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    if (!m_totalAmount.isEmpty())
+        setLineText(m_total, grid ? m_totalAmount : kLineTotalPrefix + m_totalAmount);
+}
+
 QString InvoiceLineRow::key(int index)
 {
     return QStringLiteral("invoice-form-line-%1").arg(index);
@@ -150,7 +217,13 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_column->setContentsMargins(12, 10, 12, 12);
     m_column->setSpacing(8);
 
+    // Empty until the row is a line of the grid.
+    m_gridLine = new QHBoxLayout;
+    m_gridLine->setSpacing(kRowCellSpacing);
+    m_column->addLayout(m_gridLine);
+
     auto* header = new QHBoxLayout;
+    m_cardHeader = header;
     header->setSpacing(4);
     m_chipSlot = new QWidget(this);
     auto* chips = new FlowLayout(m_chipSlot, 6);
@@ -159,28 +232,35 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_name->setFont(theme.font(TextRole::titleSmall));
     chips->addWidget(m_name);
     header->addWidget(m_chipSlot, 1);
+    m_actions = new QWidget(this);
+    auto* actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(4);
+    // The buttons keep to the end of a grid cell wider than they need.
+    actions->addStretch(1);
     if (m_type == InvoiceType::purchase) {
-        m_newSalePriceToggle = lineIconButton({}, kNewSalePriceLabel, this);
+        m_newSalePriceToggle = lineIconButton({}, kNewSalePriceLabel, m_actions);
         connect(m_newSalePriceToggle, &QToolButton::clicked, this, [this] {
             m_newSalePriceOpen = !m_newSalePriceOpen;
             refreshToggles(m_line);
             if (m_newSalePriceOpen && m_newSalePrice)
                 m_newSalePrice->setFocus(Qt::TabFocusReason);
         });
-        header->addWidget(m_newSalePriceToggle, 0, Qt::AlignTop);
+        actions->addWidget(m_newSalePriceToggle, 0, Qt::AlignTop);
     }
-    m_noteToggle = lineIconButton({}, QStringLiteral("توضیحات ردیف"), this);
+    m_noteToggle = lineIconButton({}, QStringLiteral("توضیحات ردیف"), m_actions);
     connect(m_noteToggle, &QToolButton::clicked, this, [this] {
         m_noteOpen = !m_noteOpen;
         refreshToggles(m_line);
         if (m_noteOpen && m_note)
             m_note->setFocus(Qt::TabFocusReason);
     });
-    header->addWidget(m_noteToggle, 0, Qt::AlignTop);
-    m_remove = lineIconButton({}, QStringLiteral("حذف"), this);
+    actions->addWidget(m_noteToggle, 0, Qt::AlignTop);
+    m_remove = lineIconButton({}, QStringLiteral("حذف"), m_actions);
     m_remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 20));
     connect(m_remove, &QToolButton::clicked, this, [this] { m_form.removeLine(m_index); });
-    header->addWidget(m_remove, 0, Qt::AlignTop);
+    actions->addWidget(m_remove, 0, Qt::AlignTop);
+    header->addWidget(m_actions, 0, Qt::AlignTop);
     m_column->addLayout(header);
 
     auto* fields = new QWidget(this);
@@ -192,6 +272,7 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     QVBoxLayout* quantityColumn = nullptr;
     m_quantityBox = lineFieldBox(kQuantityLabel, m_quantity, {}, kQuantityWidth, &m_quantityUnit,
                                  &quantityColumn, fields);
+    m_quantityCaption = qobject_cast<QLabel*>(quantityColumn->itemAt(0)->widget());
     m_quantityError = errorLine(m_quantityBox, Qt::AlignLeading);
     quantityColumn->addWidget(m_quantityError);
     m_quantityHelper = lineSmallLabel(m_quantityBox, 2);
@@ -203,8 +284,10 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
 
     m_unitPrice = lineNumberField({}, kUnitPriceLabel, nullptr);
     installInputFilters(m_unitPrice, {thousandsSeparatorInputFormatter});
+    QVBoxLayout* unitPriceColumn = nullptr;
     m_unitPriceBox = lineFieldBox(kUnitPriceLabel, m_unitPrice, currencyUnitLabel(m_money.unit()),
-                                  kUnitPriceWidth, &m_unitPriceUnit, nullptr, fields);
+                                  kUnitPriceWidth, &m_unitPriceUnit, &unitPriceColumn, fields);
+    m_unitPriceCaption = qobject_cast<QLabel*>(unitPriceColumn->itemAt(0)->widget());
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::int64_t price = m_money.parseInput(text).value_or(0);
         m_line.unitPrice = price;
@@ -362,8 +445,9 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         discount.errorText != shown.errorText || discount.helperText != shown.helperText)
         m_discount->setConfig(std::move(discount));
 
-    setLineText(m_total, kLineTotalPrefix +
-                             m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount));
+    m_totalAmount = m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount);
+    // In the grid the header names the column.
+    setLineText(m_total, m_grid ? m_totalAmount : kLineTotalPrefix + m_totalAmount);
 
     if (view.landedUnitCost && !m_landedCost) {
         m_landedCost = new QLabel(this);
@@ -371,7 +455,7 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         QPalette palette = m_landedCost->palette();
         palette.setColor(QPalette::WindowText, currentOrvaneTheme().scheme.primary);
         m_landedCost->setPalette(palette);
-        m_column->insertWidget(m_column->indexOf(m_total) + 1, m_landedCost);
+        m_column->insertWidget(figuresEnd(), m_landedCost);
     }
     if (m_landedCost) {
         if (view.landedUnitCost)
@@ -436,7 +520,7 @@ void InvoiceLineRow::ensureNewSalePriceField()
         m_line.newSalePrice = price;
         m_form.setLineNewSalePrice(m_index, price);
     });
-    m_column->insertWidget(m_column->indexOf(m_total) + (m_landedCost ? 2 : 1), m_newSalePriceBox);
+    m_column->insertWidget(figuresEnd() + (m_landedCost ? 1 : 0), m_newSalePriceBox);
     QWidget::setTabOrder(m_discount->segment(DiscountType::percent), m_newSalePrice);
     m_newSalePriceHelper->setText(newSalePriceHelperText(m_line.product, m_money));
 }
@@ -597,6 +681,7 @@ InvoiceLineRow* InvoiceLineRows::row(int index)
 InvoiceLineRow* InvoiceLineRows::make(std::size_t index)
 {
     auto* row = new InvoiceLineRow(m_form, m_type, m_money, this);
+    row->setGrid(m_grid);
     m_rows[index] = row;
     m_shown[index] = {m_lines[index].product.id, m_lines[index].isSideCost};
     row->show(static_cast<int>(index), m_lines[index], m_views[index], true);
@@ -704,7 +789,12 @@ void InvoiceLineRows::place()
         if (m_estimate < 0 || m_heights[i] < m_estimate)
             m_estimate = m_heights[i];
     };
+    const int spacing = m_grid ? kGridSpacing : kSpacing;
     int top = 0;
+    if (m_grid && m_header) {
+        m_header->setGeometry(0, 0, width, kRowHeaderHeight);
+        top = kRowHeaderHeight + spacing;
+    }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const bool near = top <= want.bottom() && top + heightOf(i) >= want.top();
         if (!m_rows[i] && near)
@@ -713,7 +803,7 @@ void InvoiceLineRows::place()
             measure(i);
             m_rows[i]->setGeometry(0, top, width, m_heights[i]);
         }
-        top += heightOf(i) + (i + 1 < m_rows.size() ? kSpacing : 0);
+        top += heightOf(i) + (i + 1 < m_rows.size() ? spacing : 0);
     }
     if (top != m_total || minWidth != m_minWidth) {
         m_total = top;
@@ -756,6 +846,16 @@ bool InvoiceLineRows::eventFilter(QObject* watched, QEvent* event)
 void InvoiceLineRows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (const bool grid = showsTableRows(this); grid != m_grid) {
+        m_grid = grid;
+        if (grid && !m_header)
+            m_header = new RowColumnsHeader(InvoiceLineRow::gridColumns(), this);
+        if (m_header)
+            m_header->setVisible(grid);
+        for (InvoiceLineRow* row : m_rows)
+            if (row)
+                row->setGrid(grid);
+    }
     if (event->oldSize().width() != width()) {
         // The rows wrap their fields by width: every height is measured again.
         std::fill(m_heights.begin(), m_heights.end(), -1);
