@@ -345,10 +345,13 @@ void PagedListView::refreshTable()
     if (table && !m_header) {
         m_header = new RowColumnsHeader(std::move(columns), this);
         m_header->setObjectName(objectName() + QStringLiteral("-header"));
+        m_header->raise();
     }
     if (table == m_table)
         return;
     m_table = table;
+    if (delegate)
+        delegate->setTableRows(table);
     setViewportMargins(0, table ? kRowHeaderHeight : 0, 0, 0);
     if (m_header)
         m_header->setVisible(table);
@@ -362,8 +365,9 @@ void PagedListView::placeHeader()
     if (!m_header || !m_table)
         return;
     const QRect port = viewport()->geometry();
-    m_header->setGeometry(port.x(), port.y() - kRowHeaderHeight, port.width(), kRowHeaderHeight);
-    m_header->raise();
+    const QRect place(port.x(), port.y() - kRowHeaderHeight, port.width(), kRowHeaderHeight);
+    if (m_header->geometry() != place)
+        m_header->setGeometry(place);
 }
 
 void PagedListView::changeEvent(QEvent* event)
@@ -398,12 +402,6 @@ QRect PagedRowDelegate::boxFromEnd(const QRect& area, Qt::LayoutDirection direct
                                   int width, int top, int height)
 {
     return boxFromStart(area, direction, area.width() - offset - width, width, top, height);
-}
-
-bool PagedRowDelegate::isTableRow(const QStyleOptionViewItem& option)
-{
-    const auto* view = qobject_cast<const PagedListView*>(option.widget);
-    return view && view->showsTable();
 }
 
 QColor PagedRowDelegate::faded(QColor color, qreal alpha)

@@ -46,6 +46,10 @@ public:
     virtual QString menuButton() const { return {}; }
     // The columns of the table rows; none for a list that keeps its cards at every width.
     virtual std::vector<RowColumn> columns() const { return {}; }
+    // Whether the rows are shown as table rows; the view sets it. A flag, not a look-up of the
+    // view: every layout asks every row of a long list for its height.
+    bool tableRows() const { return m_tableRows; }
+    void setTableRows(bool table) { m_tableRows = table; }
 
     // Shows a button's tooltip, or the row's own.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -60,10 +64,11 @@ public:
                               int width, int top, int height);
     static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
                             int width, int top, int height);
-    // Whether the row at `option` is shown as a table row.
-    static bool isTableRow(const QStyleOptionViewItem& option);
     // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
+
+private:
+    bool m_tableRows = false;
 };
 
 class PagedListView : public QListView

@@ -336,9 +336,9 @@ class ColumnsDelegate final : public PagedRowDelegate
 public:
     using PagedRowDelegate::PagedRowDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        return {0, isTableRow(option) ? kRowHeight / 2 : kRowHeight};
+        return {0, tableRows() ? kRowHeight / 2 : kRowHeight};
     }
     void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
     QString menuButton() const override { return QStringLiteral("menu"); }

@@ -151,22 +151,33 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
     return cached;
 }
 
-std::vector<RowColumn> ProductRowDelegate::columns() const
+namespace {
+
+// Made once: rows ask for them as they are measured and painted.
+const std::vector<RowColumn>& productColumns()
 {
     // The titles the product form gives these fields.
-    return {{QStringLiteral("نام"), 0, 3, Qt::AlignLeading},
-            {QStringLiteral("کد کالا"), 0, 1, Qt::AlignLeading},
-            {QStringLiteral("نوع"), 64, 0, Qt::AlignLeading},
-            {QStringLiteral("قیمت فروش"), 170, 0, Qt::AlignTrailing},
-            {QStringLiteral("موجودی"), 150, 0, Qt::AlignLeading},
-            {QString(), 2 * kRowButtonSize + 4, 0, Qt::AlignTrailing}};
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("نام"), 0, 3, Qt::AlignLeading},
+        {QStringLiteral("کد کالا"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("نوع"), 64, 0, Qt::AlignLeading},
+        {QStringLiteral("قیمت فروش"), 170, 0, Qt::AlignTrailing},
+        {QStringLiteral("موجودی"), 150, 0, Qt::AlignLeading},
+        {QString(), 2 * kRowButtonSize + 4, 0, Qt::AlignTrailing}};
+    return columns;
 }
 
-QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+} // namespace
+
+std::vector<RowColumn> ProductRowDelegate::columns() const
+{
+    return productColumns();
+}
+
+QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
-    if (isTableRow(option))
+    if (tableRows())
         return QSize(0, std::max({m.nameHeight, m.pillHeight, m.priceHeight, m.badgeHeight,
                                   kTableButtonSize}) +
                             2 * kTablePadY);
@@ -196,10 +207,10 @@ struct ProductRowLayout
 };
 
 ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                  const std::vector<RowColumn>& columns)
+                                  const std::vector<RowColumn>& columns, bool table)
 {
     ProductRowLayout layout;
-    if (PagedRowDelegate::isTableRow(option)) {
+    if (table) {
         const QRect cell = rowColumnCells(columns, option.rect, option.direction)[kButtonsColumn];
         const int top = cell.center().y() - kTableButtonSize / 2 + 1;
         layout.actions = PagedRowDelegate::boxFromEnd(cell, option.direction, 0, kTableButtonSize,
@@ -227,7 +238,7 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
 std::vector<PagedRowDelegate::RowButton>
 ProductRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ProductRowLayout layout = productRowLayout(option, index, columns());
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
             RowButton{kActionsButton, layout.actions, QStringLiteral("گزینه‌های بیشتر")}};
 }
@@ -250,12 +261,12 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    if (isTableRow(option)) {
+    if (tableRows()) {
         paintTable(painter, option, index);
         return;
     }
     const Product& product = m_rows.item(index.row());
-    const ProductRowLayout layout = productRowLayout(option, index, columns());
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     const Qt::LayoutDirection direction = option.direction;
 
     painter->save();
@@ -354,8 +365,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const Metrics& m = metrics();
     const Product& product = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(columns(), option.rect, direction);
-    const ProductRowLayout layout = productRowLayout(option, index, columns());
+    const std::vector<QRect> cells = rowColumnCells(productColumns(), option.rect, direction);
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

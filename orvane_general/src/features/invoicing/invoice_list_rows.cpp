@@ -303,15 +303,27 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
 
 } // namespace
 
-std::vector<RowColumn> InvoiceRowDelegate::columns() const
+namespace {
+
+// Made once: rows ask for them as they are measured and painted.
+const std::vector<RowColumn>& invoiceColumns()
 {
     // The titles the invoice's own screens give these fields.
-    return {{QStringLiteral("طرف‌حساب"), 0, 3, Qt::AlignLeading},
-            {QStringLiteral("شماره"), 0, 2, Qt::AlignLeading},
-            {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
-            {QString(), 0, 4, Qt::AlignLeading},
-            {QStringLiteral("مبلغ کل"), 180, 0, Qt::AlignTrailing},
-            {QString(), kInvoiceButtonSize, 0, Qt::AlignTrailing}};
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("طرف‌حساب"), 0, 3, Qt::AlignLeading},
+        {QStringLiteral("شماره"), 0, 2, Qt::AlignLeading},
+        {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
+        {QString(), 0, 4, Qt::AlignLeading},
+        {QStringLiteral("مبلغ کل"), 180, 0, Qt::AlignTrailing},
+        {QString(), kInvoiceButtonSize, 0, Qt::AlignTrailing}};
+    return columns;
+}
+
+} // namespace
+
+std::vector<RowColumn> InvoiceRowDelegate::columns() const
+{
+    return invoiceColumns();
 }
 
 QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -325,14 +337,14 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     // Every layout asks every row; shaping the badges of thousands of rows each time would
     // cost a page append far more than a frame.
-    const bool table = isTableRow(option);
+    const bool table = tableRows();
     const MeasuredHeight asked{width, index.row() == 0, table, m.family, m.size, formatter.unit(), 0};
     if (const auto found = m_heights.constFind(invoice.id);
         found != m_heights.cend() && found->sameLayout(asked))
         return QSize(0, found->height);
     if (table) {
         const std::vector<QRect> cells =
-            rowColumnCells(columns(), QRect(0, 0, width, 100), option.direction);
+            rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);
         const InvoiceBadgeFlow flow = flowInvoiceBadges(
             invoiceBadges(invoice, currentOrvaneTheme(), formatter), cells[kBadgesColumn].width(), m);
         MeasuredHeight measured = asked;
@@ -361,9 +373,9 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     const Invoice& invoice = m_rows.item(index.row());
     if (!invoiceHasMenu(invoice))
         return {};
-    if (isTableRow(option))
+    if (tableRows())
         return {RowButton{kMenuButton,
-                          invoiceTableMenu(rowColumnCells(columns(), option.rect, option.direction),
+                          invoiceTableMenu(rowColumnCells(invoiceColumns(), option.rect, option.direction),
                                            invoice),
                           QStringLiteral("گزینه‌ها")}};
     const InvoiceRowGeometry g = invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
@@ -379,7 +391,7 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    if (isTableRow(option)) {
+    if (tableRows()) {
         paintTable(painter, option, index);
         return;
     }
@@ -458,7 +470,7 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const std::vector<QRect> cells = rowColumnCells(columns(), option.rect, direction);
+    const std::vector<QRect> cells = rowColumnCells(invoiceColumns(), option.rect, direction);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
