@@ -44,6 +44,8 @@ const QString kNewSalePriceLabel = QStringLiteral("قیمت فروش جدید");
 const QString kNoteLabel =
     QStringLiteral("توضیحات ردیف (روی فاکتور دیده می‌شود)");
 const QString kSideCostChipText = QStringLiteral("هزینه جانبی");
+// Between the fields of a card.
+constexpr int kFieldSpacing = 12;
 
 QToolButton* lineIconButton(const QString& key, const QString& tooltip, QWidget* parent)
 {
@@ -143,9 +145,9 @@ std::vector<RowColumn> InvoiceLineRow::gridColumns()
 
 int InvoiceLineRow::figuresEnd() const
 {
-    // Below the total, or below the (hidden) fields where the total sits in the grid's line.
+    // Below the total, or below the grid's line where the total sits in it.
     const int total = m_column->indexOf(m_total);
-    return (total >= 0 ? total : m_column->indexOf(m_fields)) + 1;
+    return (total >= 0 ? total : m_column->indexOf(m_cardHeader)) + 1;
 }
 
 void InvoiceLineRow::setGrid(bool grid)
@@ -153,41 +155,45 @@ void InvoiceLineRow::setGrid(bool grid)
     if (grid == m_grid)
         return;
     m_grid = grid;
-    QLayout* flow = m_fields->layout();
-    QWidget* const cells[] = {m_chipSlot, m_quantityBox, m_unitPriceBox, m_discount, m_total,
-                              m_actions};
+    // Only the row's own children move: the fields stay in their flow, which keeps them on one
+    // line of the grid's widths and gaps.
+    auto* flow = static_cast<FlowLayout*>(m_fields->layout());
+    QWidget* const cells[] = {m_chipSlot, m_fields, m_total, m_actions};
     const int fieldHeight = m_quantity->sizeHint().height();
     if (grid) {
         m_cardHeader->removeWidget(m_chipSlot);
         m_cardHeader->removeWidget(m_actions);
-        for (QWidget* field : {m_quantityBox, m_unitPriceBox, static_cast<QWidget*>(m_discount)})
-            flow->removeWidget(field);
+        m_column->removeWidget(m_fields);
         m_column->removeWidget(m_total);
         for (QWidget* cell : cells)
             m_gridLine->addWidget(cell, cell == m_chipSlot ? 1 : 0, Qt::AlignTop);
+        flow->setItemSpacing(kRowCellSpacing);
         m_discount->setFixedWidth(kDiscountMinWidth);
+        m_fields->setFixedWidth(kQuantityWidth + kUnitPriceWidth + kDiscountMinWidth +
+                                2 * kRowCellSpacing);
         m_total->setFixedWidth(kGridTotalWidth);
         m_actions->setFixedWidth(kGridActionsWidth);
         // The texts beside the fields sit level with the fields' first line.
         for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions})
             text->setMinimumHeight(fieldHeight);
-        m_fields->hide();
         m_column->setContentsMargins(kRowCellPadding, 8, kRowCellPadding, 8);
     } else {
         for (QWidget* cell : cells)
             m_gridLine->removeWidget(cell);
         m_cardHeader->addWidget(m_chipSlot, 1);
         m_cardHeader->addWidget(m_actions, 0, Qt::AlignTop);
-        for (QWidget* field : {m_quantityBox, m_unitPriceBox, static_cast<QWidget*>(m_discount)})
-            flow->addWidget(field);
-        m_column->insertWidget(m_column->indexOf(m_fields) + 1, m_total);
+        const int below = m_column->indexOf(m_cardHeader) + 1;
+        m_column->insertWidget(below, m_fields);
+        m_column->insertWidget(below + 1, m_total);
+        flow->setItemSpacing(kFieldSpacing);
         m_discount->setMinimumWidth(kDiscountMinWidth);
         m_discount->setMaximumWidth(kDiscountMaxWidth);
-        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions}) {
-            text->setMinimumSize(0, 0);
+        for (QWidget* text : {m_fields, m_chipSlot, static_cast<QWidget*>(m_total), m_actions}) {
+            text->setMinimumWidth(0);
             text->setMaximumWidth(QWIDGETSIZE_MAX);
         }
-        m_fields->show();
+        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions})
+            text->setMinimumHeight(0);
         m_column->setContentsMargins(12, 10, 12, 12);
     }
     m_quantityCaption->setVisible(!grid);
@@ -265,7 +271,7 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
 
     auto* fields = new QWidget(this);
     m_fields = fields;
-    auto* flow = new FlowLayout(fields, 12, 12);
+    auto* flow = new FlowLayout(fields, kFieldSpacing, kFieldSpacing);
     flow->setContentsMargins(0, 0, 0, 0);
     m_quantity = lineNumberField({}, kQuantityLabel, nullptr);
     installInputFilters(m_quantity, {latinDigitsInputFormatter});
