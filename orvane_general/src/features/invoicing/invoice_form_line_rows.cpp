@@ -717,6 +717,8 @@ void InvoiceLineRows::linkTabOrder(std::size_t index)
 void InvoiceLineRows::sync(const std::vector<InvoiceFormLine>& lines,
                            const std::vector<InvoiceLineView>& views)
 {
+    // Known from the window before this widget's first resize: rows are made in their mode.
+    refreshGrid();
     const bool countChanged = lines.size() != m_lines.size();
     while (m_rows.size() > lines.size()) {
         // Deleted later: the row may be the one whose remove button is being pressed.
@@ -774,8 +776,9 @@ QRect InvoiceLineRows::wanted()
     if (!m_viewport)
         return rect();
     const QRect view(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size());
-    // Half a view more on each side, so a scroll of a few lines finds its rows made.
-    const int margin = std::max(view.height() / 2, 1);
+    // Half a view more on each side, so a scroll of a few lines finds its rows made; the grid's
+    // lines are a third as high, so an eighth of a view holds as many of them.
+    const int margin = std::max(view.height() / (m_grid ? 8 : 2), 1);
     return view.adjusted(0, -margin, 0, margin);
 }
 
@@ -849,19 +852,28 @@ bool InvoiceLineRows::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void InvoiceLineRows::refreshGrid()
+{
+    const bool grid = showsTableRows(this);
+    if (grid == m_grid)
+        return;
+    m_grid = grid;
+    if (grid && !m_header)
+        m_header = new RowColumnsHeader(InvoiceLineRow::gridColumns(), this);
+    if (m_header)
+        m_header->setVisible(grid);
+    for (InvoiceLineRow* row : m_rows)
+        if (row)
+            row->setGrid(grid);
+    // Grid lines and cards differ in height.
+    std::fill(m_heights.begin(), m_heights.end(), -1);
+    m_estimate = -1;
+}
+
 void InvoiceLineRows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (const bool grid = showsTableRows(this); grid != m_grid) {
-        m_grid = grid;
-        if (grid && !m_header)
-            m_header = new RowColumnsHeader(InvoiceLineRow::gridColumns(), this);
-        if (m_header)
-            m_header->setVisible(grid);
-        for (InvoiceLineRow* row : m_rows)
-            if (row)
-                row->setGrid(grid);
-    }
+    refreshGrid();
     if (event->oldSize().width() != width()) {
         // The rows wrap their fields by width: every height is measured again.
         std::fill(m_heights.begin(), m_heights.end(), -1);

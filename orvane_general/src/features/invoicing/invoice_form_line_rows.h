@@ -210,6 +210,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Grid lines on expanded windows, cards otherwise.
+    void refreshGrid();
     InvoiceLineRow* make(std::size_t index);
     // Links a new row's fields after the nearest made row above it (else after the anchor).
     void linkTabOrder(std::size_t index);
