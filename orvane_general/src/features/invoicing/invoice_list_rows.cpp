@@ -13,6 +13,7 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 namespace orvane {
 namespace {
@@ -258,6 +259,32 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
     return flow;
 }
 
+// `text` on one line at the start edge of `cell`, cut with an ellipsis when it does not fit. Laid
+// out once: measuring and then drawing would shape it twice, for every row in view.
+void drawCellText(QPainter* painter, const QRect& cell, const QFont& font, const QString& text,
+                  Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font, painter->device());
+    QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(cell.width());
+    layout.endLayout();
+    if (line.naturalTextWidth() > cell.width()) {
+        const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading) |
+                              Qt::AlignVCenter) |
+                          Qt::TextSingleLine;
+        painter->drawText(cell, flags,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
+        return;
+    }
+    const qreal top = cell.top() + (cell.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(cell.left(), top));
+}
+
 // The menu button in the middle of its cell; empty without a menu.
 QRect invoiceTableMenu(const std::vector<QRect>& cells, const Invoice& invoice)
 {
@@ -326,8 +353,8 @@ std::vector<RowColumn> InvoiceRowDelegate::columns() const
     return invoiceColumns();
 }
 
-QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+const InvoiceRowDelegate::MeasuredHeight&
+InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
     const Invoice& invoice = m_rows.item(index.row());
@@ -335,36 +362,42 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    const OrvaneTheme& theme = currentOrvaneTheme();
     // Every layout asks every row; shaping the badges of thousands of rows each time would
     // cost a page append far more than a frame.
     const bool table = tableRows();
-    const MeasuredHeight asked{width, index.row() == 0, table, m.family, m.size, formatter.unit(), 0};
+    MeasuredHeight asked{width,          index.row() == 0, table, m.family, m.size,
+                         formatter.unit(), theme.scheme.onSurface.rgba(), 0, {}, {}, 0};
     if (const auto found = m_heights.constFind(invoice.id);
         found != m_heights.cend() && found->sameLayout(asked))
-        return QSize(0, found->height);
+        return *found;
     if (table) {
         const std::vector<QRect> cells =
             rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);
-        const InvoiceBadgeFlow flow = flowInvoiceBadges(
-            invoiceBadges(invoice, currentOrvaneTheme(), formatter), cells[kBadgesColumn].width(), m);
-        MeasuredHeight measured = asked;
-        measured.height = std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
-                          2 * kInvoiceTablePadY;
-        m_heights.insert(invoice.id, measured);
-        return QSize(0, measured.height);
+        asked.badges = invoiceBadges(invoice, theme, formatter);
+        InvoiceBadgeFlow flow = flowInvoiceBadges(asked.badges, cells[kBadgesColumn].width(), m);
+        asked.badgeBoxes = std::move(flow.boxes);
+        asked.badgesHeight = flow.height;
+        asked.height = std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
+                       2 * kInvoiceTablePadY;
+        return *m_heights.insert(invoice.id, std::move(asked));
     }
     const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
                                       invoice, m, formatter);
     const InvoiceBadgeFlow flow =
-        flowInvoiceBadges(invoiceBadges(invoice, currentOrvaneTheme(), formatter), g.textsWidth, m);
+        flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
     const int texts = m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    MeasuredHeight measured = asked;
-    measured.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
-    m_heights.insert(invoice.id, measured);
-    return QSize(0, measured.height);
+    asked.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
+    return *m_heights.insert(invoice.id, std::move(asked));
+}
+
+QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    return QSize(0, measure(option, index).height);
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -480,45 +513,50 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
         Qt::TextSingleLine;
-    const auto text = [&](InvoiceColumn column, const QFont& font, const QColor& ink,
-                          const QString& value) {
-        const QRect cell = cells[column];
-        painter->setFont(font);
-        painter->setPen(ink);
-        painter->drawText(cell, leading,
-                          QFontMetrics(font).elidedText(value, Qt::ElideRight, cell.width()));
-    };
     const QColor muted = theme.scheme.onSurfaceVariant;
-    text(kPartyColumn, m.title, theme.scheme.onSurface, invoiceRowTitle(invoice));
+    // The party's name and the number may run long; a date never does.
+    painter->setPen(theme.scheme.onSurface);
+    drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice), direction);
+    painter->setPen(muted);
     // Led by a right-to-left mark so a Latin number does not turn the text around.
-    text(kNumberColumn, m.subtitle, muted, QChar(0x200F) + invoiceNumberText(invoice));
-    text(kDateColumn, m.subtitle, muted, invoiceDateText(invoice.date));
+    drawCellText(painter, cells[kNumberColumn], m.subtitle,
+                 QChar(0x200F) + invoiceNumberText(invoice), direction);
+    painter->setFont(m.subtitle);
+    painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
 
-    const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
+    // The badges as measured with the row.
+    const MeasuredHeight& measured = measure(option, index);
     const QRect badgeCell = cells[kBadgesColumn];
-    const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, badgeCell.width(), m);
-    paintInvoiceBadges(painter, badges, flow, badgeCell, badgeCell.center().y() - flow.height / 2,
-                       direction, m, m_icons);
+    paintInvoiceBadges(painter, measured.badges, InvoiceBadgeFlow{measured.badgeBoxes,
+                                                                  measured.badgesHeight},
+                       badgeCell, badgeCell.center().y() - measured.badgesHeight / 2, direction, m,
+                       m_icons);
 
     // The total at the end of its cell, the unit after the amount, so totals line up.
     const QRect totalCell = cells[kTotalColumn];
-    const QString amount = formatter.format(invoice.total);
-    const QString unit = QLatin1Char(' ') + currencyUnitLabel(formatter.unit());
-    const int unitWidth = QFontMetrics(m.unit).horizontalAdvance(unit);
-    const int amountWidth =
-        std::min(QFontMetrics(m.amount).horizontalAdvance(amount), totalCell.width() - unitWidth);
+    const QString unit = currencyUnitLabel(formatter.unit());
+    // The unit's width, measured once per unit and font.
+    static QHash<QString, int> unitWidths;
+    const QString unitKey = unit + u'|' + m.family + u'|' + QString::number(m.size);
+    auto unitWidth = unitWidths.constFind(unitKey);
+    if (unitWidth == unitWidths.cend())
+        unitWidth = unitWidths.insert(
+            unitKey, QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') + unit));
     const int top = totalCell.center().y() - m.amountHeight / 2;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
-    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, unitWidth, amountWidth, top,
+    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, *unitWidth,
+                                                   totalCell.width() - *unitWidth, top,
                                                    m.amountHeight),
-                      Qt::AlignCenter | Qt::TextSingleLine, amount);
+                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      formatter.format(invoice.total));
     painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(m.unit);
     painter->drawText(
-        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, unitWidth, top, m.amountHeight),
+        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, *unitWidth, top, m.amountHeight),
         QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
-        currencyUnitLabel(formatter.unit()));
+        unit);
 
     if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
         constexpr int glyph = 22;

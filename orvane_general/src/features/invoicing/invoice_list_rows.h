@@ -90,15 +90,24 @@ private:
         QString family;
         qreal size = 0;
         CurrencyUnit unit = CurrencyUnit::toman;
+        // The theme's ink: badges are kept with their colours.
+        QRgb ink = 0;
         int height = 0;
+        // Table rows keep their badges and where they go, for painting.
+        std::vector<InvoiceBadge> badges;
+        std::vector<QRect> badgeBoxes;
+        int badgesHeight = 0;
 
         bool sameLayout(const MeasuredHeight& other) const
         {
             return width == other.width && first == other.first && table == other.table &&
-                   family == other.family &&
-                   size == other.size && unit == other.unit;
+                   family == other.family && size == other.size && unit == other.unit &&
+                   ink == other.ink;
         }
     };
+    // The row's measure, made again only when the layout changed.
+    const MeasuredHeight& measure(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const;
 
     const InvoiceRowsModel& m_rows;
     RowIcons m_icons;
