@@ -117,6 +117,8 @@ struct InvoiceRowDelegate::Metrics
 {
     QString family;
     qreal size = 0;
+    // The theme's ink, which tells the light theme from the dark one.
+    QRgb ink = 0;
     QFont title, subtitle, badge, amount, unit;
     int titleHeight = 0, subtitleHeight = 0, badgeHeight = 0, amountHeight = 0;
 };
@@ -173,6 +175,7 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     static Metrics cached;
     const OrvaneTheme& theme = currentOrvaneTheme();
     const qreal size = theme.textStyle(TextRole::titleSmall).pixelSize;
+    cached.ink = theme.scheme.onSurface.rgba();
     if (cached.family == theme.fontFamily && cached.size == size)
         return cached;
     cached.family = theme.fontFamily;
@@ -362,15 +365,17 @@ InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelInde
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
     const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const OrvaneTheme& theme = currentOrvaneTheme();
     // Every layout asks every row; shaping the badges of thousands of rows each time would
-    // cost a page append far more than a frame.
+    // cost a page append far more than a frame. Nothing is made before the look-up.
     const bool table = tableRows();
-    MeasuredHeight asked{width,          index.row() == 0, table, m.family, m.size,
-                         formatter.unit(), theme.scheme.onSurface.rgba(), 0, {}, {}, 0};
+    const bool first = index.row() == 0;
     if (const auto found = m_heights.constFind(invoice.id);
-        found != m_heights.cend() && found->sameLayout(asked))
+        found != m_heights.cend() && found->width == width && found->first == first &&
+        found->table == table && found->unit == formatter.unit() && found->ink == m.ink &&
+        found->size == m.size && found->family == m.family)
         return *found;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    MeasuredHeight asked{width, first, table, m.family, m.size, formatter.unit(), m.ink, 0, {}, {}, 0};
     if (table) {
         const std::vector<QRect> cells =
             rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);

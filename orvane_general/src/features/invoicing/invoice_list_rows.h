@@ -98,12 +98,6 @@ private:
         std::vector<QRect> badgeBoxes;
         int badgesHeight = 0;
 
-        bool sameLayout(const MeasuredHeight& other) const
-        {
-            return width == other.width && first == other.first && table == other.table &&
-                   family == other.family && size == other.size && unit == other.unit &&
-                   ink == other.ink;
-        }
     };
     // The row's measure, made again only when the layout changed.
     const MeasuredHeight& measure(const QStyleOptionViewItem& option,
