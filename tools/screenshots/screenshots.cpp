@@ -1,6 +1,6 @@
 // Writes a PNG of every screen state listed below, in the light and dark themes at a compact and
-// an expanded width (and a medium one for scenes that ask): <scene>-<theme>-<width>.png in the
-// folder given as the first argument.
+// an expanded width (and a medium one for scenes that ask), and every one at 1920x1080 as a
+// maximised window shows it: <scene>-<theme>-<width>.png in the folder given as the first argument.
 // The screens talk to a stand-in server inside this process, as the program talks to its own.
 
 #include "api/connection_status.h"
@@ -125,17 +125,24 @@ void type(QWidget* root, const QString& key, const QString& text)
 
 const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
 
+// A maximised window of a full-HD screen.
+constexpr int kMaximisedWidth = 1920;
+constexpr int kMaximisedHeight = 1080;
+
 struct Scene
 {
     QString name;
     std::function<QWidget*(ProviderContainer&)> build;
     // Brings the shown screen into the state to grab.
     std::function<void(QWidget*, ProviderContainer&)> prepare;
-    // The widths to grab it at; none: the compact and the expanded one.
+    // The widths to grab it at; none: the compact and the expanded one. Every scene is grabbed
+    // maximised too.
     std::vector<int> widths{};
 
     bool grabbedAt(int width) const
     {
+        if (width == kMaximisedWidth)
+            return true;
         return widths.empty() ? width == 400 || width == 1280
                               : std::find(widths.begin(), widths.end(), width) != widths.end();
     }
@@ -870,13 +877,13 @@ int main(int argc, char** argv)
     for (const bool dark : {false, true}) {
         applyOrvaneTheme(app, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
                                                     : orvaneLightColorScheme()));
-        for (const int width : {400, 800, 1280}) {
+        for (const int width : {400, 800, 1280, kMaximisedWidth}) {
             for (const Scene& scene : scenes()) {
                 if ((!onlyScene.isEmpty() && scene.name != onlyScene) || !scene.grabbedAt(width))
                     continue;
                 ProviderContainer container(testing::localScopeOverrides(base));
                 std::unique_ptr<QWidget> page(scene.build(container));
-                page->resize(width, 800);
+                page->resize(width, width == kMaximisedWidth ? kMaximisedHeight : 800);
                 page->show();
                 pause(50);
                 if (scene.prepare)

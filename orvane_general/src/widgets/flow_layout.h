@@ -22,6 +22,12 @@ public:
     FlowLayout(QWidget* parent, int spacing) : FlowLayout(parent, spacing, spacing) {}
     ~FlowLayout() override;
 
+    // The gap between items on a line.
+    void setItemSpacing(int spacing)
+    {
+        m_spacing = spacing;
+        invalidate();
+    }
     // Items lower than their line sit in its middle instead of at its top.
     void setCentresLines(bool centres) { m_centresLines = centres; }
 

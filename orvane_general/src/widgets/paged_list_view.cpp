@@ -135,6 +135,7 @@ void PagedListView::updateGeometries()
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
     QListView::updateGeometries();
+    placeHeader();
     placeFooter();
 }
 
@@ -274,7 +275,7 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
     if (button != pressedButton)
         return;
     if (button.isEmpty()) {
-        if (m_choosesOnClick)
+        if (m_choosesOnClick || m_table)
             emit rowChosen(index);
     }
     else
@@ -284,8 +285,9 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
 void PagedListView::contextMenuEvent(QContextMenuEvent* event)
 {
     PagedRowDelegate* delegate = rowDelegate();
+    // The event comes through the viewport or the view itself: its global place fits both.
     const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                  ? indexAt(viewport()->mapFrom(this, event->pos()))
+                                  ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
                                   : currentIndex();
     if (!delegate || !index.isValid() || delegate->menuButton().isEmpty()) {
         QListView::contextMenuEvent(event);
@@ -324,7 +326,48 @@ void PagedListView::setHovered(const QModelIndex& index, const QString& button)
 void PagedListView::showEvent(QShowEvent* event)
 {
     followMoneyScope();
+    refreshTable();
     QListView::showEvent(event);
+}
+
+void PagedListView::resizeEvent(QResizeEvent* event)
+{
+    refreshTable();
+    QListView::resizeEvent(event);
+    placeHeader();
+}
+
+void PagedListView::refreshTable()
+{
+    PagedRowDelegate* delegate = rowDelegate();
+    std::vector<RowColumn> columns = delegate ? delegate->columns() : std::vector<RowColumn>();
+    const bool table = !columns.empty() && showsTableRows(this);
+    if (table && !m_header) {
+        m_header = new RowColumnsHeader(std::move(columns), this);
+        m_header->setObjectName(objectName() + QStringLiteral("-header"));
+        m_header->raise();
+    }
+    if (table == m_table)
+        return;
+    m_table = table;
+    if (delegate)
+        delegate->setTableRows(table);
+    setViewportMargins(0, table ? kRowHeaderHeight : 0, 0, 0);
+    if (m_header)
+        m_header->setVisible(table);
+    // Table rows are lower than cards: every row is measured again.
+    scheduleDelayedItemsLayout();
+    viewport()->update();
+}
+
+void PagedListView::placeHeader()
+{
+    if (!m_header || !m_table)
+        return;
+    const QRect port = viewport()->geometry();
+    const QRect place(port.x(), port.y() - kRowHeaderHeight, port.width(), kRowHeaderHeight);
+    if (m_header->geometry() != place)
+        m_header->setGeometry(place);
 }
 
 void PagedListView::changeEvent(QEvent* event)

@@ -5,6 +5,10 @@
 // after the last row. It asks for the next page when scrolled near the end, and tells when a row
 // is chosen (a click, Enter or Space) or one of the buttons a delegate draws on a row is pressed
 // (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
+// A delegate that gives columns has its rows shown as table rows from the expanded width up, under
+// a header of the columns' titles; a click on a table row always chooses it.
+
+#include "widgets/row_columns.h"
 
 #include "api/paged_items.h"
 
@@ -42,6 +46,12 @@ public:
                                            const QModelIndex& index) const;
     // The button offered by the menu key on a focused row; empty for none.
     virtual QString menuButton() const { return {}; }
+    // The columns of the table rows; none for a list that keeps its cards at every width.
+    virtual std::vector<RowColumn> columns() const { return {}; }
+    // Whether the rows are shown as table rows; the view sets it. A flag, not a look-up of the
+    // view: every layout asks every row of a long list for its height.
+    bool tableRows() const { return m_tableRows; }
+    void setTableRows(bool table) { m_tableRows = table; }
 
     // Shows a button's tooltip, or the row's own.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -58,6 +68,9 @@ public:
                             int width, int top, int height);
     // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
+
+private:
+    bool m_tableRows = false;
 };
 
 class PagedListView : public QListView
@@ -93,6 +106,10 @@ public:
     const QString& hoveredButton() const { return m_hoveredButton; }
     // Whether the current row shows the focus ring: the focus came by the keyboard.
     bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
+    // Whether the rows are shown as table rows under the header, for the delegate's painting.
+    bool showsTable() const { return m_table; }
+    // The header over the table rows; null until the view first shows a table.
+    RowColumnsHeader* header() const { return m_header; }
     // The option a delegate paints the row with, for tests and for placing pop-ups.
     QStyleOptionViewItem rowOption(const QModelIndex& index) const;
 
@@ -118,8 +135,11 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshTable();
+    void placeHeader();
     void placeFooter();
     int footerHeight() const;
     void followMoneyScope();
@@ -132,6 +152,8 @@ private:
     bool m_keyboardFocus = false;
     bool m_choosesOnClick = true;
     bool m_placing = false;
+    bool m_table = false;
+    QPointer<RowColumnsHeader> m_header;
     QPersistentModelIndex m_pressedRow;
     QString m_pressedButton;
     QPersistentModelIndex m_hoveredRow;

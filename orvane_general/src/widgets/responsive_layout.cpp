@@ -252,7 +252,8 @@ void FieldRowLayout::setGeometry(const QRect& rect)
 // ---- Widgets ----------------------------------------------------------------------------------
 
 ResponsiveCenter::ResponsiveCenter(QWidget* child, int maxWidth, QWidget* parent)
-    : QWidget(parent), m_child(child), m_layout(new CenterLayout(maxWidth, this))
+    : QWidget(parent), m_child(child), m_layout(new CenterLayout(maxWidth, this)),
+      m_maxWidth(maxWidth)
 {
     if (child)
         m_layout->addWidget(child);
@@ -260,7 +261,29 @@ ResponsiveCenter::ResponsiveCenter(QWidget* child, int maxWidth, QWidget* parent
 
 void ResponsiveCenter::setMaxWidth(int maxWidth)
 {
-    m_layout->setMaxWidth(maxWidth);
+    m_maxWidth = maxWidth;
+    refreshMaxWidth();
+}
+
+void ResponsiveCenter::setExpandedMaxWidth(int maxWidth)
+{
+    m_expandedMaxWidth = maxWidth;
+    refreshMaxWidth();
+}
+
+void ResponsiveCenter::resizeEvent(QResizeEvent* event)
+{
+    refreshMaxWidth();
+    QWidget::resizeEvent(event);
+}
+
+void ResponsiveCenter::refreshMaxWidth()
+{
+    const bool wider =
+        m_expandedMaxWidth > 0 && windowSizeClassOf(this) == WindowSizeClass::expanded;
+    const int maxWidth = wider ? m_expandedMaxWidth : m_maxWidth;
+    if (maxWidth != m_layout->maxWidth())
+        m_layout->setMaxWidth(maxWidth);
 }
 
 ResponsiveFieldRow::ResponsiveFieldRow(std::vector<QWidget*> children, int breakpoint,

@@ -22,6 +22,8 @@ inline constexpr int kMediumWindowWidth = 600;
 inline constexpr int kExpandedWindowWidth = 1024;
 // The content width of grouped scrolling sections.
 inline constexpr int kSliverGroupWidth = 960;
+// The content width of lists from the expanded width up, where they show table rows.
+inline constexpr int kTableListWidth = 1440;
 
 // 1024 or more is expanded, 600 or more medium, anything less compact.
 WindowSizeClass windowSizeClassOf(int windowWidth);
@@ -102,10 +104,20 @@ public:
 
     QWidget* child() const { return m_child; }
     void setMaxWidth(int maxWidth);
+    // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
+    void setExpandedMaxWidth(int maxWidth);
+    int currentMaxWidth() const { return m_layout->maxWidth(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void refreshMaxWidth();
+
     QPointer<QWidget> m_child;
     CenterLayout* m_layout;
+    int m_maxWidth;
+    int m_expandedMaxWidth = 0;
 };
 
 // Form fields in one row when there is room (at least `breakpoint` wide), else stacked. Forms

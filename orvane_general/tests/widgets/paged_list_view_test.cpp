@@ -4,8 +4,11 @@
 
 #include "platform/testing/sync_await.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -392,6 +395,91 @@ TEST_F(PagedListViewTest, ClicksAndKeysChooseRowsOrPressTheirButtons)
     EXPECT_FALSE(view.showsFocusRing()) << "a pointer press hides the ring";
     QTest::keyClick(&view, Qt::Key_Enter);
     EXPECT_EQ(chosenRows(), std::vector<int>{4});
+}
+
+TEST(RowColumnsTest, FixedColumnsKeepTheirWidthAndTheOthersShareTheRest)
+{
+    const std::vector<RowColumn> columns{{QStringLiteral("کد"), 100, 0},
+                                         {QStringLiteral("نام"), 0, 1},
+                                         {QString(), 0, 3}};
+    const struct
+    {
+        int width;
+        Qt::LayoutDirection direction;
+        std::vector<QRect> cells;
+    } cases[] = {
+        // 400 less the padding (2 x 16) and two gaps (2 x 16) leaves 236 to share 1:3.
+        {400, Qt::LeftToRight, {QRect(16, 5, 100, 30), QRect(132, 5, 59, 30), QRect(207, 5, 177, 30)}},
+        {400, Qt::RightToLeft, {QRect(284, 5, 100, 30), QRect(209, 5, 59, 30), QRect(16, 5, 177, 30)}},
+        // Too narrow: the shares shrink to nothing, never below.
+        {150, Qt::LeftToRight, {QRect(16, 5, 100, 30), QRect(132, 5, 0, 30), QRect(148, 5, 0, 30)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(rowColumnCells(columns, QRect(0, 5, c.width, 30), c.direction), c.cells);
+    }
+    EXPECT_TRUE(rowColumnCells({}, QRect(0, 0, 400, 30), Qt::LeftToRight).empty());
+}
+
+// The counting rows with two columns: table rows on expanded windows.
+class ColumnsDelegate final : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return {0, tableRows() ? kRowHeight / 2 : kRowHeight};
+    }
+    void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+    QString menuButton() const override { return QStringLiteral("menu"); }
+    std::vector<RowColumn> columns() const override
+    {
+        return {{QStringLiteral("نام"), 0, 1}, {QStringLiteral("مبلغ"), 120, 0}};
+    }
+};
+
+TEST_F(PagedListViewTest, ExpandedWindowsShowTableRowsUnderAHeaderThatOpenOnClick)
+{
+    view.setItemDelegate(new ColumnsDelegate(&view));
+    // Rows that are no buttons as cards still open on a click as table rows.
+    view.setChoosesOnClick(false);
+    show(records(1, 20));
+    QSignalSpy chosen(&view, &PagedListView::rowChosen);
+    QSignalSpy pressed(&view, &PagedListView::buttonPressed);
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{700, false}, {1100, true}, {1023, false}, {1920, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        view.resize(c.width, 400);
+        processEvents(3);
+        EXPECT_EQ(view.showsTable(), c.table);
+        EXPECT_EQ(view.visualRect(rows.index(0)).height(), c.table ? kRowHeight / 2 : kRowHeight);
+        RowColumnsHeader* header = view.header();
+        EXPECT_EQ(header && header->isVisible(), c.table);
+        if (c.table) {
+            // Over the rows, as wide as they are.
+            EXPECT_EQ(header->geometry().bottom() + 1, view.viewport()->geometry().top());
+            EXPECT_EQ(header->width(), view.viewport()->width());
+            EXPECT_EQ(header->accessibleName(), QStringLiteral("نام، مبلغ"));
+        }
+
+        chosen.clear();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centreOf(3));
+        EXPECT_EQ(chosen.size(), c.table ? 1 : 0);
+
+        // A right click opens the row's menu, at either width.
+        pressed.clear();
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, centreOf(2),
+                               view.viewport()->mapToGlobal(centreOf(2)));
+        QApplication::sendEvent(view.viewport(), &menu);
+        ASSERT_EQ(pressed.size(), 1);
+        EXPECT_EQ(pressed[0][0].toModelIndex().row(), 2);
+        EXPECT_EQ(pressed[0][1].toString(), QStringLiteral("menu"));
+    }
 }
 
 } // namespace

@@ -26,6 +26,7 @@
 #include "providers/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "router/router_provider.h"
+#include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"
@@ -213,6 +214,8 @@ ProductListPage::ProductListPage(ProviderContainer& container,
     mainColumn->addWidget(m_states, 1);
 
     m_center = new ResponsiveCenter(main, kNarrowMaxWidth, this);
+    // Table rows take the width that cards would leave empty.
+    m_center->setExpandedMaxWidth(kTableListWidth);
     body->addWidget(m_center, 1);
 
     m_categorySubscription = m_container.listen(
@@ -275,8 +278,7 @@ void ProductListPage::buildStockRow(QVBoxLayout* column)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFixedHeight(kStockRowHeight);
-    area->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
+    keepChipsClearOfScrollBar(area, kStockRowHeight);
     auto* line = new QWidget(area);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_badge.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
 
 #include <QHelpEvent>
@@ -26,6 +27,12 @@ constexpr int kRowFigureGap = 4;
 constexpr int kRowBadgePadX = 8;
 constexpr int kRowBadgePadY = 2;
 constexpr int kRowPillPadX = 8;
+constexpr int kTablePadY = 4;
+constexpr int kTableButtonSize = 32;
+
+// The table's columns, in order.
+enum ProductColumn { kNameColumn, kCodeColumn, kTypeColumn, kPriceColumn, kStockColumn,
+                     kButtonsColumn };
 
 QString inactivePillText()
 {
@@ -144,9 +151,36 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
     return cached;
 }
 
+namespace {
+
+// Made once: rows ask for them as they are measured and painted.
+const std::vector<RowColumn>& productColumns()
+{
+    // The titles the product form gives these fields.
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("نام"), 0, 3, Qt::AlignLeading},
+        {QStringLiteral("کد کالا"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("نوع"), 64, 0, Qt::AlignLeading},
+        {QStringLiteral("قیمت فروش"), 170, 0, Qt::AlignTrailing},
+        {QStringLiteral("موجودی"), 150, 0, Qt::AlignLeading},
+        {QString(), 2 * kRowButtonSize + 4, 0, Qt::AlignTrailing}};
+    return columns;
+}
+
+} // namespace
+
+std::vector<RowColumn> ProductRowDelegate::columns() const
+{
+    return productColumns();
+}
+
 QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
+    if (tableRows())
+        return QSize(0, std::max({m.nameHeight, m.pillHeight, m.priceHeight, m.badgeHeight,
+                                  kTableButtonSize}) +
+                            2 * kTablePadY);
     const OrvaneTokens& tokens = orvaneTokens();
     const Product& product = m_rows.item(index.row());
     int texts = m.nameHeight + kRowTextGap + m.subtitleHeight;
@@ -172,10 +206,20 @@ struct ProductRowLayout
     QRect edit;
 };
 
-ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QModelIndex& index)
+ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                  const std::vector<RowColumn>& columns, bool table)
 {
-    const OrvaneTokens& tokens = orvaneTokens();
     ProductRowLayout layout;
+    if (table) {
+        const QRect cell = rowColumnCells(columns, option.rect, option.direction)[kButtonsColumn];
+        const int top = cell.center().y() - kTableButtonSize / 2 + 1;
+        layout.actions = PagedRowDelegate::boxFromEnd(cell, option.direction, 0, kTableButtonSize,
+                                                      top, kTableButtonSize);
+        layout.edit = PagedRowDelegate::boxFromEnd(cell, option.direction, kTableButtonSize + 4,
+                                                   kTableButtonSize, top, kTableButtonSize);
+        return layout;
+    }
+    const OrvaneTokens& tokens = orvaneTokens();
     layout.card = option.rect.adjusted(0, index.row() == 0 ? int(tokens.spaceXs) : 0, 0,
                                        -int(tokens.spaceSm));
     const bool rtl = option.direction == Qt::RightToLeft;
@@ -194,7 +238,7 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
 std::vector<PagedRowDelegate::RowButton>
 ProductRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const ProductRowLayout layout = productRowLayout(option, index);
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
             RowButton{kActionsButton, layout.actions, QStringLiteral("گزینه‌های بیشتر")}};
 }
@@ -217,8 +261,12 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
+    if (tableRows()) {
+        paintTable(painter, option, index);
+        return;
+    }
     const Product& product = m_rows.item(index.row());
-    const ProductRowLayout layout = productRowLayout(option, index);
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     const Qt::LayoutDirection direction = option.direction;
 
     painter->save();
@@ -307,6 +355,95 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The keyboard's place in the list.
     paintRowFocusRing(painter, option, QRectF(layout.card), radius);
+    painter->restore();
+}
+
+void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Metrics& m = metrics();
+    const Product& product = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const std::vector<QRect> cells = rowColumnCells(productColumns(), option.rect, direction);
+    const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintTableRow(painter, option);
+
+    const int leading =
+        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+        Qt::TextSingleLine;
+    const QColor ink = theme.scheme.onSurfaceVariant;
+
+    // The name, and the inactive pill after it.
+    QRect name = cells[kNameColumn];
+    if (!product.isActive) {
+        const int width =
+            QFontMetrics(m.pill).horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
+        // A few pixels over the measured advance: shaping may round it up.
+        const int nameWidth = std::min(QFontMetrics(m.name).horizontalAdvance(product.name) + 4,
+                                       std::max(0, name.width() - width - 8));
+        const QRect pill =
+            PagedRowDelegate::boxFromStart(name, direction, nameWidth + 4, width,
+                                           name.center().y() - m.pillHeight / 2, m.pillHeight);
+        paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
+                  inactivePillText());
+        name = PagedRowDelegate::boxFromStart(name, direction, 0, nameWidth, name.top(),
+                                              name.height());
+    }
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.name);
+    painter->drawText(name, leading,
+                      QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, name.width()));
+
+    painter->setPen(ink);
+    painter->setFont(m.subtitle);
+    const QString code = product.code ? *product.code : QString();
+    // Led by a right-to-left mark, so a code in Latin letters keeps to the start edge.
+    painter->drawText(cells[kCodeColumn], leading,
+                      QChar(0x200F) + QFontMetrics(m.subtitle).elidedText(
+                                          code, Qt::ElideRight, cells[kCodeColumn].width()));
+    painter->drawText(cells[kTypeColumn], leading, typeLabel(product.type));
+
+    // The price at the end of its cell, the unit after the amount, so prices line up.
+    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    const QRect priceCell = cells[kPriceColumn];
+    const QString amount = formatter.format(product.salePrice);
+    const QString unit = currencyUnitLabel(formatter.unit());
+    const int unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') + unit);
+    const int amountWidth =
+        std::min(QFontMetrics(m.amount).horizontalAdvance(amount), priceCell.width() - unitWidth);
+    const int top = priceCell.center().y() - m.priceHeight / 2;
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.amount);
+    painter->drawText(PagedRowDelegate::boxFromEnd(priceCell, direction, unitWidth, amountWidth,
+                                                   top, m.priceHeight),
+                      Qt::AlignCenter | Qt::TextSingleLine, amount);
+    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
+    painter->setFont(m.unit);
+    painter->drawText(
+        PagedRowDelegate::boxFromEnd(priceCell, direction, 0, unitWidth, top, m.priceHeight),
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
+        unit);
+
+    if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
+        const QRect cell = cells[kStockColumn];
+        const int width = std::min(
+            QFontMetrics(m.badge).horizontalAdvance(badge->text) + 2 * kRowBadgePadX, cell.width());
+        const QRect pill = PagedRowDelegate::boxFromStart(
+            cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
+        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
+                  m.badge, badge->text);
+    }
+
+    for (const auto& [button, rect, icon] :
+         {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
+          std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
+        paintRowButton(painter, option, index, button, rect, m_icons.get(icon, ink, kRowIconSize),
+                       kRowIconSize);
     painter->restore();
 }
 

@@ -2,7 +2,9 @@
 
 // The product list's rows, painted: a flat card per product with its name, the code and type
 // beneath (and the inactive pill), the sale price in the business's unit with the stock badge
-// under it, and the edit and more buttons at the end. Only the rows in view are painted.
+// under it, and the edit and more buttons at the end. Only the rows in view are painted. On
+// expanded windows a row of aligned columns instead: the name (and the inactive pill), the code,
+// the type, the price, the stock badge and the two buttons.
 
 #include "catalog/models/product.h"
 #include "widgets/paged_list_view.h"
@@ -40,12 +42,15 @@ public:
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
     QString menuButton() const override { return kActionsButton; }
+    std::vector<RowColumn> columns() const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
 private:
     struct Metrics;
     const Metrics& metrics() const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
 
     const ProductRowsModel& m_rows;
     RowIcons m_icons;

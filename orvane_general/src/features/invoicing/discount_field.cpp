@@ -128,6 +128,11 @@ DiscountField::DiscountField(DiscountFieldConfig config, Change onChanged, QWidg
     render();
 }
 
+void DiscountField::setCaptionVisible(bool visible)
+{
+    m_caption->setVisible(visible);
+}
+
 QPushButton* DiscountField::segment(DiscountType type) const
 {
     return type == DiscountType::amount ? m_amountSegment : m_percentSegment;

@@ -60,6 +60,8 @@ public:
     const DiscountFieldConfig& config() const { return m_config; }
 
     QLineEdit* textField() const { return m_field; }
+    // Hides the caption where a header above shows it.
+    void setCaptionVisible(bool visible);
     // typeKey + "-amount" and typeKey + "-percent".
     QPushButton* segment(DiscountType type) const;
 

@@ -45,6 +45,8 @@ const QString kNewSalePriceLabel = QStringLiteral("قیمت فروش جدید");
 const QString kNoteLabel =
     QStringLiteral("توضیحات ردیف (روی فاکتور دیده می‌شود)");
 const QString kSideCostChipText = QStringLiteral("هزینه جانبی");
+// Between the fields of a card.
+constexpr int kFieldSpacing = 12;
 
 QToolButton* lineIconButton(const QString& key, const QString& tooltip, QWidget* parent)
 {
@@ -135,6 +137,77 @@ double invoiceQuantityOf(const QString& text)
     return ok ? value : 0;
 }
 
+std::vector<RowColumn> InvoiceLineRow::gridColumns()
+{
+    return {{QString(), 0, 1, Qt::AlignLeading},
+            {kQuantityLabel, kQuantityWidth, 0, Qt::AlignLeading},
+            {kUnitPriceLabel, kUnitPriceWidth, 0, Qt::AlignLeading},
+            {kDiscountLabel, kDiscountMinWidth, 0, Qt::AlignLeading},
+            {kLineTotalPrefix.chopped(2), kGridTotalWidth, 0, Qt::AlignTrailing},
+            {QString(), kGridActionsWidth, 0, Qt::AlignTrailing}};
+}
+
+int InvoiceLineRow::figuresEnd() const
+{
+    // Below the total, or below the grid's line where the total sits in it.
+    const int total = m_column->indexOf(m_total);
+    return (total >= 0 ? total : m_column->indexOf(m_cardHeader)) + 1;
+}
+
+void InvoiceLineRow::setGrid(bool grid)
+{
+    if (grid == m_grid)
+        return;
+    m_grid = grid;
+    // Only the row's own children move: the fields stay in their flow, which keeps them on one
+    // line of the grid's widths and gaps.
+    auto* flow = static_cast<FlowLayout*>(m_fields->layout());
+    QWidget* const cells[] = {m_chipSlot, m_fields, m_total, m_actions};
+    const int fieldHeight = m_quantity->sizeHint().height();
+    if (grid) {
+        m_cardHeader->removeWidget(m_chipSlot);
+        m_cardHeader->removeWidget(m_actions);
+        m_column->removeWidget(m_fields);
+        m_column->removeWidget(m_total);
+        for (QWidget* cell : cells)
+            m_gridLine->addWidget(cell, cell == m_chipSlot ? 1 : 0, Qt::AlignTop);
+        flow->setItemSpacing(kRowCellSpacing);
+        m_discount->setFixedWidth(kDiscountMinWidth);
+        m_fields->setFixedWidth(kQuantityWidth + kUnitPriceWidth + kDiscountMinWidth +
+                                2 * kRowCellSpacing);
+        m_total->setFixedWidth(kGridTotalWidth);
+        m_actions->setFixedWidth(kGridActionsWidth);
+        // The texts beside the fields sit level with the fields' first line.
+        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions})
+            text->setMinimumHeight(fieldHeight);
+        m_column->setContentsMargins(kRowCellPadding, 8, kRowCellPadding, 8);
+    } else {
+        for (QWidget* cell : cells)
+            m_gridLine->removeWidget(cell);
+        m_cardHeader->addWidget(m_chipSlot, 1);
+        m_cardHeader->addWidget(m_actions, 0, Qt::AlignTop);
+        const int below = m_column->indexOf(m_cardHeader) + 1;
+        m_column->insertWidget(below, m_fields);
+        m_column->insertWidget(below + 1, m_total);
+        flow->setItemSpacing(kFieldSpacing);
+        m_discount->setMinimumWidth(kDiscountMinWidth);
+        m_discount->setMaximumWidth(kDiscountMaxWidth);
+        for (QWidget* text : {m_fields, m_chipSlot, static_cast<QWidget*>(m_total), m_actions}) {
+            text->setMinimumWidth(0);
+            text->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        for (QWidget* text : {m_chipSlot, static_cast<QWidget*>(m_total), m_actions})
+            text->setMinimumHeight(0);
+        m_column->setContentsMargins(12, 10, 12, 12);
+    }
+    m_quantityCaption->setVisible(!grid);
+    m_unitPriceCaption->setVisible(!grid);
+    m_discount->setCaptionVisible(!grid);
+    m_total->setAlignment((grid ? Qt::AlignTrailing : Qt::AlignLeading) | Qt::AlignVCenter);
+    if (!m_totalAmount.isEmpty())
+        setLineText(m_total, grid ? m_totalAmount : kLineTotalPrefix + m_totalAmount);
+}
+
 QString InvoiceLineRow::key(int index)
 {
     return QStringLiteral("invoice-form-line-%1").arg(index);
@@ -154,7 +227,13 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_column->setContentsMargins(12, 10, 12, 12);
     m_column->setSpacing(8);
 
+    // Empty until the row is a line of the grid.
+    m_gridLine = new QHBoxLayout;
+    m_gridLine->setSpacing(kRowCellSpacing);
+    m_column->addLayout(m_gridLine);
+
     auto* header = new QHBoxLayout;
+    m_cardHeader = header;
     header->setSpacing(4);
     m_chipSlot = new QWidget(this);
     auto* chips = new FlowLayout(m_chipSlot, 6);
@@ -163,39 +242,47 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     m_name->setFont(theme.font(TextRole::titleSmall));
     chips->addWidget(m_name);
     header->addWidget(m_chipSlot, 1);
+    m_actions = new QWidget(this);
+    auto* actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(4);
+    // The buttons keep to the end of a grid cell wider than they need.
+    actions->addStretch(1);
     if (m_type == InvoiceType::purchase) {
-        m_newSalePriceToggle = lineIconButton({}, kNewSalePriceLabel, this);
+        m_newSalePriceToggle = lineIconButton({}, kNewSalePriceLabel, m_actions);
         connect(m_newSalePriceToggle, &QToolButton::clicked, this, [this] {
             m_newSalePriceOpen = !m_newSalePriceOpen;
             refreshToggles(m_line);
             if (m_newSalePriceOpen && m_newSalePrice)
                 m_newSalePrice->setFocus(Qt::TabFocusReason);
         });
-        header->addWidget(m_newSalePriceToggle, 0, Qt::AlignTop);
+        actions->addWidget(m_newSalePriceToggle, 0, Qt::AlignTop);
     }
-    m_noteToggle = lineIconButton({}, QStringLiteral("توضیحات ردیف"), this);
+    m_noteToggle = lineIconButton({}, QStringLiteral("توضیحات ردیف"), m_actions);
     connect(m_noteToggle, &QToolButton::clicked, this, [this] {
         m_noteOpen = !m_noteOpen;
         refreshToggles(m_line);
         if (m_noteOpen && m_note)
             m_note->setFocus(Qt::TabFocusReason);
     });
-    header->addWidget(m_noteToggle, 0, Qt::AlignTop);
-    m_remove = lineIconButton({}, QStringLiteral("حذف"), this);
+    actions->addWidget(m_noteToggle, 0, Qt::AlignTop);
+    m_remove = lineIconButton({}, QStringLiteral("حذف"), m_actions);
     m_remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 20));
     connect(m_remove, &QToolButton::clicked, this, [this] { m_form.removeLine(m_index); });
-    header->addWidget(m_remove, 0, Qt::AlignTop);
+    actions->addWidget(m_remove, 0, Qt::AlignTop);
+    header->addWidget(m_actions, 0, Qt::AlignTop);
     m_column->addLayout(header);
 
     auto* fields = new QWidget(this);
     m_fields = fields;
-    auto* flow = new FlowLayout(fields, 12, 12);
+    auto* flow = new FlowLayout(fields, kFieldSpacing, kFieldSpacing);
     flow->setContentsMargins(0, 0, 0, 0);
     m_quantity = lineNumberField({}, kQuantityLabel, nullptr);
     installInputFilters(m_quantity, {latinDigitsInputFormatter});
     QVBoxLayout* quantityColumn = nullptr;
     m_quantityBox = lineFieldBox(kQuantityLabel, m_quantity, {}, kQuantityWidth, &m_quantityUnit,
                                  &quantityColumn, fields);
+    m_quantityCaption = qobject_cast<QLabel*>(quantityColumn->itemAt(0)->widget());
     m_quantityError = errorLine(m_quantityBox, Qt::AlignLeading);
     quantityColumn->addWidget(m_quantityError);
     m_quantityHelper = lineSmallLabel(m_quantityBox, 2);
@@ -207,8 +294,10 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
 
     m_unitPrice = lineNumberField({}, kUnitPriceLabel, nullptr);
     installInputFilters(m_unitPrice, {thousandsSeparatorInputFormatter});
+    QVBoxLayout* unitPriceColumn = nullptr;
     m_unitPriceBox = lineFieldBox(kUnitPriceLabel, m_unitPrice, currencyUnitLabel(m_money.unit()),
-                                  kUnitPriceWidth, &m_unitPriceUnit, nullptr, fields);
+                                  kUnitPriceWidth, &m_unitPriceUnit, &unitPriceColumn, fields);
+    m_unitPriceCaption = qobject_cast<QLabel*>(unitPriceColumn->itemAt(0)->widget());
     connect(m_unitPrice, &QLineEdit::textEdited, this, [this](const QString& text) {
         const std::int64_t price = m_money.parseInput(text).value_or(0);
         m_line.unitPrice = price;
@@ -366,8 +455,9 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         discount.errorText != shown.errorText || discount.helperText != shown.helperText)
         m_discount->setConfig(std::move(discount));
 
-    setLineText(m_total, kLineTotalPrefix +
-                             m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount));
+    m_totalAmount = m_money.formatWithUnit(view.totals.gross - view.totals.lineDiscount);
+    // In the grid the header names the column.
+    setLineText(m_total, m_grid ? m_totalAmount : kLineTotalPrefix + m_totalAmount);
 
     if (view.landedUnitCost && !m_landedCost) {
         m_landedCost = new QLabel(this);
@@ -375,7 +465,7 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
         QPalette palette = m_landedCost->palette();
         palette.setColor(QPalette::WindowText, currentOrvaneTheme().scheme.primary);
         m_landedCost->setPalette(palette);
-        m_column->insertWidget(m_column->indexOf(m_total) + 1, m_landedCost);
+        m_column->insertWidget(figuresEnd(), m_landedCost);
     }
     if (m_landedCost) {
         if (view.landedUnitCost)
@@ -440,7 +530,7 @@ void InvoiceLineRow::ensureNewSalePriceField()
         m_line.newSalePrice = price;
         m_form.setLineNewSalePrice(m_index, price);
     });
-    m_column->insertWidget(m_column->indexOf(m_total) + (m_landedCost ? 2 : 1), m_newSalePriceBox);
+    m_column->insertWidget(figuresEnd() + (m_landedCost ? 1 : 0), m_newSalePriceBox);
     QWidget::setTabOrder(m_discount->segment(DiscountType::percent), m_newSalePrice);
     m_newSalePriceHelper->setText(newSalePriceHelperText(m_line.product, m_money));
 }
@@ -603,6 +693,7 @@ InvoiceLineRow* InvoiceLineRows::row(int index)
 InvoiceLineRow* InvoiceLineRows::make(std::size_t index)
 {
     auto* row = new InvoiceLineRow(m_form, m_type, m_money, this);
+    row->setGrid(m_grid);
     m_rows[index] = row;
     m_shown[index] = {m_lines[index].product.id, m_lines[index].isSideCost};
     row->show(static_cast<int>(index), m_lines[index], m_views[index], true);
@@ -632,6 +723,8 @@ void InvoiceLineRows::linkTabOrder(std::size_t index)
 void InvoiceLineRows::sync(const std::vector<InvoiceFormLine>& lines,
                            const std::vector<InvoiceLineView>& views)
 {
+    // Known from the window before this widget's first resize: rows are made in their mode.
+    refreshGrid();
     const bool countChanged = lines.size() != m_lines.size();
     while (m_rows.size() > lines.size()) {
         // Deleted later: the row may be the one whose remove button is being pressed.
@@ -689,8 +782,9 @@ QRect InvoiceLineRows::wanted()
     if (!m_viewport)
         return rect();
     const QRect view(mapFrom(m_viewport, QPoint(0, 0)), m_viewport->size());
-    // Half a view more on each side, so a scroll of a few lines finds its rows made.
-    const int margin = std::max(view.height() / 2, 1);
+    // Half a view more on each side, so a scroll of a few lines finds its rows made; the grid's
+    // lines are a third as high, so an eighth of a view holds as many of them.
+    const int margin = std::max(view.height() / (m_grid ? 8 : 2), 1);
     return view.adjusted(0, -margin, 0, margin);
 }
 
@@ -710,7 +804,12 @@ void InvoiceLineRows::place()
         if (m_estimate < 0 || m_heights[i] < m_estimate)
             m_estimate = m_heights[i];
     };
+    const int spacing = m_grid ? kGridSpacing : kSpacing;
     int top = 0;
+    if (m_grid && m_header) {
+        m_header->setGeometry(0, 0, width, kRowHeaderHeight);
+        top = kRowHeaderHeight + spacing;
+    }
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const bool near = top <= want.bottom() && top + heightOf(i) >= want.top();
         if (!m_rows[i] && near)
@@ -719,7 +818,7 @@ void InvoiceLineRows::place()
             measure(i);
             m_rows[i]->setGeometry(0, top, width, m_heights[i]);
         }
-        top += heightOf(i) + (i + 1 < m_rows.size() ? kSpacing : 0);
+        top += heightOf(i) + (i + 1 < m_rows.size() ? spacing : 0);
     }
     if (top != m_total || minWidth != m_minWidth) {
         m_total = top;
@@ -759,9 +858,28 @@ bool InvoiceLineRows::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void InvoiceLineRows::refreshGrid()
+{
+    const bool grid = showsTableRows(this);
+    if (grid == m_grid)
+        return;
+    m_grid = grid;
+    if (grid && !m_header)
+        m_header = new RowColumnsHeader(InvoiceLineRow::gridColumns(), this);
+    if (m_header)
+        m_header->setVisible(grid);
+    for (InvoiceLineRow* row : m_rows)
+        if (row)
+            row->setGrid(grid);
+    // Grid lines and cards differ in height.
+    std::fill(m_heights.begin(), m_heights.end(), -1);
+    m_estimate = -1;
+}
+
 void InvoiceLineRows::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    refreshGrid();
     if (event->oldSize().width() != width()) {
         // The rows wrap their fields by width: every height is measured again.
         std::fill(m_heights.begin(), m_heights.end(), -1);

@@ -5,12 +5,15 @@
 // controller at once; a row shows what the controller holds. Rows are kept and reused by
 // position: a text follows its line whenever the line holds a value the text does not read as,
 // so a text never shows a value of another line (lines replaced by others of the same number
-// included), while a text being typed that reads as the line's value is left alone.
+// included), while a text being typed that reads as the line's value is left alone. On expanded
+// windows a row is one line of a grid under a header: the product, quantity, unit price, discount,
+// total and the row's buttons in aligned columns, the note and new sale price below them.
 
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_totals.h"
 #include "invoicing/models/invoice_enums.h"
+#include "widgets/row_columns.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -19,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -70,6 +74,11 @@ public:
     static constexpr int kUnitPriceWidth = 160;
     static constexpr int kNewSalePriceWidth = 260;
     static constexpr int kNoteMaxLength = 500;
+    static constexpr int kGridTotalWidth = 170;
+    static constexpr int kGridActionsWidth = 112;
+
+    // The grid's columns, their titles the captions the row's fields carry.
+    static std::vector<RowColumn> gridColumns();
 
     InvoiceLineRow(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
                    QWidget* parent = nullptr);
@@ -82,6 +91,9 @@ public:
     // The business's unit changed: the amount fields are written again in it. The figures
     // follow at the next show().
     void setMoney(MoneyFormatter money);
+    // One line of the grid (the header above shows the captions), or the bordered card.
+    void setGrid(bool grid);
+    bool isGrid() const { return m_grid; }
 
     int index() const { return m_index; }
     QLineEdit* quantityField() const { return m_quantity; }
@@ -98,6 +110,8 @@ public:
 
 private:
     void rename(int index);
+    // Where the rows below the figures start in the row's column.
+    int figuresEnd() const;
     void refreshTexts(const InvoiceFormLine& line, bool fresh);
     void refreshFigures(const InvoiceFormLine& line, const InvoiceLineView& view);
     void refreshToggles(const InvoiceFormLine& line);
@@ -119,7 +133,14 @@ private:
     // Which icon each toggle shows; -1 before the first.
     int m_noteIconFilled = -1;
     int m_newSalePriceIconFilled = -1;
+    bool m_grid = false;
+    QString m_totalAmount;
 
+    QHBoxLayout* m_cardHeader = nullptr;
+    QHBoxLayout* m_gridLine = nullptr;
+    QWidget* m_actions = nullptr;
+    QLabel* m_quantityCaption = nullptr;
+    QLabel* m_unitPriceCaption = nullptr;
     QLabel* m_name = nullptr;
     QWidget* m_chipSlot = nullptr;
     ItemTypeChip* m_typeChip = nullptr;
@@ -158,6 +179,7 @@ class InvoiceLineRows : public QWidget
 
 public:
     static constexpr int kSpacing = 12;
+    static constexpr int kGridSpacing = 6;
 
     InvoiceLineRows(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
                     QWidget* parent = nullptr);
@@ -176,6 +198,8 @@ public:
     void setMoney(MoneyFormatter money);
     // The field the first row's fields follow in the Tab order.
     void setFocusAnchor(QWidget* anchor) { m_focusAnchor = anchor; }
+    // Whether the rows are lines of a grid under its header.
+    bool isGrid() const { return m_grid; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -186,6 +210,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Grid lines on expanded windows, cards otherwise.
+    void refreshGrid();
     InvoiceLineRow* make(std::size_t index);
     // Links a new row's fields after the nearest made row above it (else after the anchor).
     void linkTabOrder(std::size_t index);
@@ -210,6 +236,8 @@ private:
     // What a row not yet made is taken to need: the smallest made row.
     int m_estimate = -1;
     int m_total = 0;
+    bool m_grid = false;
+    RowColumnsHeader* m_header = nullptr;
     // The widest a made row must be.
     int m_minWidth = 0;
     bool m_placeQueued = false;

@@ -413,7 +413,10 @@ QWidget* InvoiceFormPage::buildForm()
     auto* page = new QWidget(m_scroll);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(16, 16, 16, 16);
-    pageColumn->addWidget(new ResponsiveCenter(card, kMaxWidth, page));
+    auto* center = new ResponsiveCenter(card, kMaxWidth, page);
+    // Room for the lines' grid.
+    center->setExpandedMaxWidth(InvoiceTotalsFooter::kExpandedMaxContentWidth);
+    pageColumn->addWidget(center);
     pageColumn->addStretch(1);
     m_scroll->setWidget(page);
     column->addWidget(m_scroll, 1);

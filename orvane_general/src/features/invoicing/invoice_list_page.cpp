@@ -17,6 +17,7 @@
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "router/router_provider.h"
+#include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/list_search_bar.h"
@@ -218,7 +219,10 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     m_states->setList(m_list);
     bodyColumn->addWidget(m_states, 1);
 
-    column->addWidget(new ResponsiveCenter(body, kMaxWidth, this), 1);
+    auto* center = new ResponsiveCenter(body, kMaxWidth, this);
+    // Table rows take the width that cards would leave empty.
+    center->setExpandedMaxWidth(kTableListWidth);
+    column->addWidget(center, 1);
 
     m_subscription = listenToInvoiceList(m_container, m_type,
                                          [this](const InvoiceListState& next) { showState(next); });
@@ -267,8 +271,7 @@ void InvoiceListView::buildChips(QVBoxLayout* column)
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setFixedHeight(kChipRowHeight);
-    area->setStyleSheet(QStringLiteral("QScrollBar:horizontal { height: 4px; }"));
+    keepChipsClearOfScrollBar(area, kChipRowHeight);
     auto* line = new QWidget(area);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
@@ -514,7 +517,8 @@ InvoiceListPage::InvoiceListPage(ProviderContainer& container, bool overdueOnly,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+    auto* appBar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
+    column->addWidget(appBar);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* tabs = new QWidget(this);
@@ -551,17 +555,17 @@ InvoiceListPage::InvoiceListPage(ProviderContainer& container, bool overdueOnly,
     m_viewSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_viewSlot, 1);
 
-    m_add = new QPushButton(this);
+    // In the header at its natural width: over the list it would cover the rows' totals.
+    auto* addSlot = new QWidget(appBar);
+    auto* addRow = new QHBoxLayout(addSlot);
+    addRow->setContentsMargins(8, 0, 8, 0);
+    m_add = new QPushButton(addSlot);
     m_add->setObjectName(kAddKey);
-    m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimaryContainer, 22));
-    m_add->setIconSize(QSize(22, 22));
-    m_add->setMinimumHeight(56);
-    m_add->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; "
-                                        "border-radius: 16px; padding: 0 20px; min-height: 56px; "
-                                        "font-weight: 600; }")
-                             .arg(theme.scheme.primaryContainer.name(),
-                                  theme.scheme.onPrimaryContainer.name()));
+    m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimary, 20));
+    m_add->setIconSize(QSize(20, 20));
     connect(m_add, &QPushButton::clicked, this, [this] { openNew(); });
+    addRow->addWidget(m_add);
+    appBar->addAction(addSlot);
 
     selectTab(std::clamp(initialTab, 0, 1));
 }
@@ -581,30 +585,12 @@ void InvoiceListPage::selectTab(int tab)
     m_view = new InvoiceListView(m_container, type, tab == 1 ? false : m_overdueOnly, this);
     m_viewSlot->addWidget(m_view);
     m_add->setText(tab == 1 ? QStringLiteral("برگشت از فروش جدید") : QStringLiteral("فاکتور جدید"));
-    m_add->adjustSize();
-    placeAddButton();
 }
 
 void InvoiceListPage::openNew()
 {
     const InvoiceType type = m_tab == 1 ? InvoiceType::salesReturn : InvoiceType::sales;
     runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
-}
-
-void InvoiceListPage::placeAddButton()
-{
-    const int margin = 16;
-    const QSize size = m_add->sizeHint().expandedTo(m_add->minimumSize());
-    // At the end corner: bottom left in a right-to-left window.
-    const int x = layoutDirection() == Qt::RightToLeft ? margin : width() - margin - size.width();
-    m_add->setGeometry(x, height() - margin - size.height(), size.width(), size.height());
-    m_add->raise();
-}
-
-void InvoiceListPage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeAddButton();
 }
 
 } // namespace orvane

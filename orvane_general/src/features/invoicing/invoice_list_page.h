@@ -1,7 +1,7 @@
 #pragma once
 
 // The sales screen at "/invoices": sales invoices and sales returns in two tabs, each an
-// InvoiceListView, with a floating button that starts a new one of the tab's kind. The view is
+// InvoiceListView, with a button in the header that starts a new one of the tab's kind. The view is
 // one filterable, endlessly scrolling list of one invoice type; the list, its filters and its
 // pages live in the list controller of that type, which outlives the view.
 
@@ -47,7 +47,7 @@ class InvoiceListView : public QWidget
 public:
     static constexpr int kMaxWidth = 960;
     static constexpr int kChipRowHeight = 48;
-    static constexpr int kBottomPadding = 88;
+    static constexpr int kBottomPadding = 24;
     static constexpr int kLoadMoreDistance = 200;
     static inline const QString kRefreshingKey = QStringLiteral("invoice-list-refreshing");
     static inline const QString kListKey = QStringLiteral("invoice-list");
@@ -154,11 +154,7 @@ public:
     InvoiceListView* currentView() const { return m_view; }
     void selectTab(int tab);
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void placeAddButton();
     void openNew();
 
     ProviderContainer& m_container;

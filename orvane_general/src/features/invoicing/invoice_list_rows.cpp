@@ -7,11 +7,13 @@
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
 
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 namespace orvane {
 namespace {
@@ -29,6 +31,11 @@ constexpr int kInvoiceBadgePadY = 4;
 constexpr int kInvoiceBadgeIcon = 14;
 constexpr int kInvoiceBadgeIconGap = 4;
 constexpr int kInvoiceFigureGap = 12;
+constexpr int kInvoiceTablePadY = 8;
+
+// The table's columns, in order.
+enum InvoiceColumn { kPartyColumn, kNumberColumn, kDateColumn, kBadgesColumn, kTotalColumn,
+                     kMenuColumn };
 
 QString invoicePartKey(const char* prefix, qint64 id)
 {
@@ -52,6 +59,16 @@ struct InvoiceBadgeFlow
 QString invoiceRowTitle(const Invoice& invoice)
 {
     return invoice.party ? invoice.party->name : invoiceTitle(invoice);
+}
+
+QString invoiceNumberText(const Invoice& invoice)
+{
+    if (!invoice.number)
+        return {};
+    QString text = *invoice.number;
+    if (invoice.vendorInvoiceNumber && !invoice.vendorInvoiceNumber->isEmpty())
+        text += QStringLiteral(" · فاکتور فروشنده ") + *invoice.vendorInvoiceNumber;
+    return text;
 }
 
 QString invoiceSubtitle(const Invoice& invoice)
@@ -100,6 +117,8 @@ struct InvoiceRowDelegate::Metrics
 {
     QString family;
     qreal size = 0;
+    // The theme's ink, which tells the light theme from the dark one.
+    QRgb ink = 0;
     QFont title, subtitle, badge, amount, unit;
     int titleHeight = 0, subtitleHeight = 0, badgeHeight = 0, amountHeight = 0;
 };
@@ -156,6 +175,7 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     static Metrics cached;
     const OrvaneTheme& theme = currentOrvaneTheme();
     const qreal size = theme.textStyle(TextRole::titleSmall).pixelSize;
+    cached.ink = theme.scheme.onSurface.rgba();
     if (cached.family == theme.fontFamily && cached.size == size)
         return cached;
     cached.family = theme.fontFamily;
@@ -242,10 +262,102 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
     return flow;
 }
 
+// `text` on one line at the start edge of `cell`, cut with an ellipsis when it does not fit. Laid
+// out once: measuring and then drawing would shape it twice, for every row in view.
+void drawCellText(QPainter* painter, const QRect& cell, const QFont& font, const QString& text,
+                  Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text, font, painter->device());
+    QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignAbsolute);
+    option.setTextDirection(direction);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(cell.width());
+    layout.endLayout();
+    if (line.naturalTextWidth() > cell.width()) {
+        const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading) |
+                              Qt::AlignVCenter) |
+                          Qt::TextSingleLine;
+        painter->drawText(cell, flags,
+                          QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
+        return;
+    }
+    const qreal top = cell.top() + (cell.height() - line.height()) / 2;
+    layout.draw(painter, QPointF(cell.left(), top));
+}
+
+// The menu button in the middle of its cell; empty without a menu.
+QRect invoiceTableMenu(const std::vector<QRect>& cells, const Invoice& invoice)
+{
+    if (!invoiceHasMenu(invoice))
+        return {};
+    const QRect cell = cells[kMenuColumn];
+    return QRect(cell.center().x() - kInvoiceButtonSize / 2 + 1,
+                 cell.center().y() - kInvoiceButtonSize / 2 + 1, kInvoiceButtonSize,
+                 kInvoiceButtonSize);
+}
+
+// The badges placed by `flow` from the start edge of `area`, their first line at `top`.
+template<typename M>
+void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badges,
+                        const InvoiceBadgeFlow& flow, const QRect& area, int top,
+                        Qt::LayoutDirection direction, const M& m, const RowIcons& icons)
+{
+    painter->setFont(m.badge);
+    const QFontMetrics badgeMetrics(m.badge);
+    for (size_t i = 0; i < badges.size(); ++i) {
+        const InvoiceBadge& badge = badges[i];
+        const QRect box = flow.boxes[i];
+        const QRect pill = PagedRowDelegate::boxFromStart(area, direction, box.x(), box.width(),
+                                                          top + box.y(), box.height());
+        paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
+        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
+        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
+                                            2 * kInvoiceBadgePadX +
+                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
+        if (!badge.icon.isEmpty()) {
+            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
+                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
+            painter->drawPixmap(glyph, icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
+            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
+                           text.top(), text.height());
+        }
+        painter->setPen(badge.color);
+        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                          fits ? badge.text
+                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
+    }
+}
+
 } // namespace
 
-QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
+namespace {
+
+// Made once: rows ask for them as they are measured and painted.
+const std::vector<RowColumn>& invoiceColumns()
+{
+    // The titles the invoice's own screens give these fields.
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("طرف‌حساب"), 0, 3, Qt::AlignLeading},
+        {QStringLiteral("شماره"), 0, 2, Qt::AlignLeading},
+        {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
+        {QString(), 0, 4, Qt::AlignLeading},
+        {QStringLiteral("مبلغ کل"), 180, 0, Qt::AlignTrailing},
+        {QString(), kInvoiceButtonSize, 0, Qt::AlignTrailing}};
+    return columns;
+}
+
+} // namespace
+
+std::vector<RowColumn> InvoiceRowDelegate::columns() const
+{
+    return invoiceColumns();
+}
+
+const InvoiceRowDelegate::MeasuredHeight&
+InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
     const Invoice& invoice = m_rows.item(index.row());
@@ -254,23 +366,43 @@ QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     // Every layout asks every row; shaping the badges of thousands of rows each time would
-    // cost a page append far more than a frame.
-    const MeasuredHeight asked{width, index.row() == 0, m.family, m.size, formatter.unit(), 0};
+    // cost a page append far more than a frame. Nothing is made before the look-up.
+    const bool table = tableRows();
+    const bool first = index.row() == 0;
     if (const auto found = m_heights.constFind(invoice.id);
-        found != m_heights.cend() && found->sameLayout(asked))
-        return QSize(0, found->height);
+        found != m_heights.cend() && found->width == width && found->first == first &&
+        found->table == table && found->unit == formatter.unit() && found->ink == m.ink &&
+        found->size == m.size && found->family == m.family)
+        return *found;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    MeasuredHeight asked{width, first, table, m.family, m.size, formatter.unit(), m.ink, 0, {}, {}, 0};
+    if (table) {
+        const std::vector<QRect> cells =
+            rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);
+        asked.badges = invoiceBadges(invoice, theme, formatter);
+        InvoiceBadgeFlow flow = flowInvoiceBadges(asked.badges, cells[kBadgesColumn].width(), m);
+        asked.badgeBoxes = std::move(flow.boxes);
+        asked.badgesHeight = flow.height;
+        asked.height = std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
+                       2 * kInvoiceTablePadY;
+        return *m_heights.insert(invoice.id, std::move(asked));
+    }
     const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
                                       invoice, m, formatter);
     const InvoiceBadgeFlow flow =
-        flowInvoiceBadges(invoiceBadges(invoice, currentOrvaneTheme(), formatter), g.textsWidth, m);
+        flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
     const int texts = m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    MeasuredHeight measured = asked;
-    measured.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
-    m_heights.insert(invoice.id, measured);
-    return QSize(0, measured.height);
+    asked.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
+    return *m_heights.insert(invoice.id, std::move(asked));
+}
+
+QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    return QSize(0, measure(option, index).height);
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -279,6 +411,11 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     const Invoice& invoice = m_rows.item(index.row());
     if (!invoiceHasMenu(invoice))
         return {};
+    if (tableRows())
+        return {RowButton{kMenuButton,
+                          invoiceTableMenu(rowColumnCells(invoiceColumns(), option.rect, option.direction),
+                                           invoice),
+                          QStringLiteral("گزینه‌ها")}};
     const InvoiceRowGeometry g = invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
                                       metrics(), MoneyFormatterScope::of(option.widget));
     return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
@@ -292,6 +429,10 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    if (tableRows()) {
+        paintTable(painter, option, index);
+        return;
+    }
     const InvoiceRowGeometry g =
         invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
 
@@ -353,32 +494,80 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
-    painter->setFont(m.badge);
-    const QFontMetrics badgeMetrics(m.badge);
-    for (size_t i = 0; i < badges.size(); ++i) {
-        const InvoiceBadge& badge = badges[i];
-        const QRect box = flow.boxes[i];
-        const QRect pill =
-            PagedRowDelegate::boxFromStart(g.inner, direction, box.x(), box.width(), y + box.y(), box.height());
-        paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
-        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
-        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
-                                            2 * kInvoiceBadgePadX +
-                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
-        if (!badge.icon.isEmpty()) {
-            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
-                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
-            painter->drawPixmap(glyph, m_icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
-            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
-                           text.top(), text.height());
-        }
-        painter->setPen(badge.color);
-        painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-                          fits ? badge.text
-                               : badgeMetrics.elidedText(badge.text, Qt::ElideRight, text.width()));
-    }
+    paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
 
     paintRowFocusRing(painter, option, QRectF(g.card), radius);
+    painter->restore();
+}
+
+void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Metrics& m = metrics();
+    const Invoice& invoice = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    const std::vector<QRect> cells = rowColumnCells(invoiceColumns(), option.rect, direction);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintTableRow(painter, option);
+
+    const int leading =
+        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+        Qt::TextSingleLine;
+    const QColor muted = theme.scheme.onSurfaceVariant;
+    // The party's name and the number may run long; a date never does.
+    painter->setPen(theme.scheme.onSurface);
+    drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice), direction);
+    painter->setPen(muted);
+    // Led by a right-to-left mark so a Latin number does not turn the text around.
+    drawCellText(painter, cells[kNumberColumn], m.subtitle,
+                 QChar(0x200F) + invoiceNumberText(invoice), direction);
+    painter->setFont(m.subtitle);
+    painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
+
+    // The badges as measured with the row.
+    const MeasuredHeight& measured = measure(option, index);
+    const QRect badgeCell = cells[kBadgesColumn];
+    paintInvoiceBadges(painter, measured.badges, InvoiceBadgeFlow{measured.badgeBoxes,
+                                                                  measured.badgesHeight},
+                       badgeCell, badgeCell.center().y() - measured.badgesHeight / 2, direction, m,
+                       m_icons);
+
+    // The total at the end of its cell, the unit after the amount, so totals line up.
+    const QRect totalCell = cells[kTotalColumn];
+    const QString unit = currencyUnitLabel(formatter.unit());
+    // The unit's width, measured once per unit and font.
+    static QHash<QString, int> unitWidths;
+    const QString unitKey = unit + u'|' + m.family + u'|' + QString::number(m.size);
+    auto unitWidth = unitWidths.constFind(unitKey);
+    if (unitWidth == unitWidths.cend())
+        unitWidth = unitWidths.insert(
+            unitKey, QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') + unit));
+    const int top = totalCell.center().y() - m.amountHeight / 2;
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(m.amount);
+    painter->drawText(PagedRowDelegate::boxFromEnd(totalCell, direction, *unitWidth,
+                                                   totalCell.width() - *unitWidth, top,
+                                                   m.amountHeight),
+                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      formatter.format(invoice.total));
+    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
+    painter->setFont(m.unit);
+    painter->drawText(
+        PagedRowDelegate::boxFromEnd(totalCell, direction, 0, *unitWidth, top, m.amountHeight),
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
+        unit);
+
+    if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {
+        constexpr int glyph = 22;
+        paintRowButton(painter, option, index, kMenuButton, menu,
+                       m_icons.get(QStringLiteral("more_vert"), muted, glyph), glyph);
+    }
     painter->restore();
 }
 

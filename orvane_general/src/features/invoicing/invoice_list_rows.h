@@ -3,7 +3,8 @@
 // The invoice list's rows, painted: a flat card per invoice with the party (or the invoice's
 // title), the number and date beneath, a wrapping row of badges (status, what is owed, cheques,
 // days overdue), the total at the end edge and the menu button when the invoice allows any row
-// action. Only the rows in view are painted.
+// action. Only the rows in view are painted. On expanded windows a row of aligned columns instead:
+// the party, the number, the date, the badges, the total and the menu button.
 
 #include "formatting/currency_unit.h"
 #include "invoicing/models/invoice.h"
@@ -41,6 +42,8 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
 QString invoiceSubtitle(const Invoice& invoice);
 // The party's name, or the invoice's title when it has no party.
 QString invoiceRowTitle(const Invoice& invoice);
+// The number, the supplier's number after it when there is one; empty without a number.
+QString invoiceNumberText(const Invoice& invoice);
 // Whether the row offers a menu: only an invoice that can be edited, cancelled or erased.
 inline bool invoiceHasMenu(const Invoice& invoice)
 {
@@ -70,27 +73,35 @@ public:
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
     QString menuButton() const override { return kMenuButton; }
+    std::vector<RowColumn> columns() const override;
 
 private:
     struct Metrics;
     const Metrics& metrics() const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
 
     // A row's height as last measured, with what it was measured for.
     struct MeasuredHeight
     {
         int width = 0;
         bool first = false;
+        bool table = false;
         QString family;
         qreal size = 0;
         CurrencyUnit unit = CurrencyUnit::toman;
+        // The theme's ink: badges are kept with their colours.
+        QRgb ink = 0;
         int height = 0;
+        // Table rows keep their badges and where they go, for painting.
+        std::vector<InvoiceBadge> badges;
+        std::vector<QRect> badgeBoxes;
+        int badgesHeight = 0;
 
-        bool sameLayout(const MeasuredHeight& other) const
-        {
-            return width == other.width && first == other.first && family == other.family &&
-                   size == other.size && unit == other.unit;
-        }
     };
+    // The row's measure, made again only when the layout changed.
+    const MeasuredHeight& measure(const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const;
 
     const InvoiceRowsModel& m_rows;
     RowIcons m_icons;

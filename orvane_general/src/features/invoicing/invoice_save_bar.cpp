@@ -13,6 +13,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
+#include "widgets/action_row.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -67,10 +68,7 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
     // Off the window's edges, as the totals above are.
     column->setContentsMargins(16, 0, 16, 12);
     // The buttons keep to the form's width, as the totals above them do.
-    auto* buttons = new QWidget(this);
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* buttons = new ActionRow(this);
     m_saveDraft = saveBarButton(QStringLiteral("ذخیره پیش‌نویس"), kSaveDraftKey,
                                 QStringLiteral("outlined"), this);
     m_saveDraft->setToolTip(QStringLiteral("ذخیره پیش‌نویس (Ctrl+S)"));
@@ -81,11 +79,12 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
     m_saveRevision = saveBarButton(QStringLiteral("ذخیره تغییرات"), kSaveRevisionKey, QString(),
                                    this);
     m_saveRevision->setToolTip(QStringLiteral("ذخیره تغییرات (Ctrl+S)"));
-    row->addWidget(m_saveDraft, 1);
-    row->addWidget(m_issue, 1);
-    row->addWidget(m_saveRevision, 1);
-    column->addWidget(
-        new ResponsiveCenter(buttons, InvoiceTotalsFooter::kMaxContentWidth, this));
+    buttons->addButton(m_saveDraft);
+    buttons->addButton(m_issue);
+    buttons->addButton(m_saveRevision);
+    auto* center = new ResponsiveCenter(buttons, InvoiceTotalsFooter::kMaxContentWidth, this);
+    center->setExpandedMaxWidth(InvoiceTotalsFooter::kExpandedMaxContentWidth);
+    column->addWidget(center);
 
     connect(m_saveDraft, &QPushButton::clicked, this, [this] { runDetached(saveDraft()); });
     connect(m_issue, &QPushButton::clicked, this, [this] { runDetached(issue()); });

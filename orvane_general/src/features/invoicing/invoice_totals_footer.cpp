@@ -58,7 +58,9 @@ InvoiceTotalsFooter::InvoiceTotalsFooter(InvoiceFormController& form, MoneyForma
     outer->setContentsMargins(16, 14, 16, 12);
     // Under the form's card, as wide as it at most.
     m_content = new QWidget;
-    outer->addWidget(new ResponsiveCenter(m_content, kMaxContentWidth, this));
+    auto* center = new ResponsiveCenter(m_content, kMaxContentWidth, this);
+    center->setExpandedMaxWidth(kExpandedMaxContentWidth);
+    outer->addWidget(center);
     m_column = new QVBoxLayout(m_content);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(4);

@@ -27,6 +27,8 @@ public:
     static inline const QString kKey = QStringLiteral("invoice-form-totals-footer");
     // The form's card is no wider.
     static constexpr int kMaxContentWidth = 900;
+    // From the expanded width up, where the form's lines are a grid.
+    static constexpr int kExpandedMaxContentWidth = 1200;
     static inline const QString kCostPreviewKey = QStringLiteral("invoice-form-cost-preview");
     // The amounts of the rows, for tests and screen readers: kKey + "-" + the row's name
     // ("subtotal", "line-discounts", "invoice-discount", "tax", "total").

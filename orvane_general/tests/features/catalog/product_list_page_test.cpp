@@ -10,7 +10,11 @@
 #include "features/catalog/stock_badge.h"
 #include "features/catalog/stock_movements_sheet.h"
 #include "formatting/quantity_format.h"
+#include "nav/routes.h"
+#include "platform/router/router.h"
+#include "router/router_provider.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/row_columns.h"
 #include "widgets/stock_warning_color.h"
 #include "app/theme_application.h"
 
@@ -459,5 +463,54 @@ TEST_F(ProductListPageTest, ExportsToWhereTheUserChoosesAndTellsWhenSaved)
     EXPECT_EQ(saveRequests.size(), 2u);
 }
 
+TEST_F(ProductListPageTest, ExpandedWindowsListProductsAsTableRowsThatOpenOnAClick)
+{
+    int cardHeight = 0;
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {900, false}, {1400, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        open(c.width);
+        PagedListView* view = listView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_FALSE(items().empty());
+        const Product first = items().front();
+        EXPECT_EQ(view->showsTable(), c.table);
+        const QRect row = view->visualRect(rowOf(first.id));
+        if (!c.table) {
+            cardHeight = std::max(cardHeight, row.height());
+            continue;
+        }
+        ASSERT_NE(view->header(), nullptr);
+        QStringList titles;
+        for (const RowColumn& column : view->header()->columns())
+            if (!column.title.isEmpty())
+                titles << column.title;
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("نام"), QStringLiteral("کد کالا"),
+                                       QStringLiteral("نوع"), QStringLiteral("قیمت فروش"),
+                                       QStringLiteral("موجودی")}));
+        EXPECT_LE(row.height() * 5, cardHeight * 3);
+        // The content takes the width a column of cards left empty.
+        EXPECT_GT(view->width(), ProductListPage::kWideMaxWidth);
+
+        // The row's own buttons still do their part.
+        pressRowButton(first.id, ProductRowDelegate::kActionsButton);
+        EXPECT_NE(window->findChild<QAction*>(ProductListPage::deleteKey(first.id)), nullptr);
+        if (auto* menu = window->findChild<QMenu*>())
+            menu->close();
+        processEvents();
+
+        // A click elsewhere on the row opens the product.
+        const Router& router = *program->read(routerProvider);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row.center());
+        ASSERT_TRUE(driveUntil([&] {
+            return router.location() == routes::withId(routes::kProductEdit, first.id);
+        })) << router.location().toStdString();
+    }
+}
+
 } // namespace
-} // namespace orvane
+} // namespace orvane::testing

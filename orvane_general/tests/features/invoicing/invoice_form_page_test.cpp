@@ -14,6 +14,7 @@
 #include "features/invoicing/product_picker_sheet.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/party_picker_sheet.h"
+#include "widgets/row_columns.h"
 #include "catalog/product_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "formatting/currency_unit.h"
@@ -1068,6 +1069,90 @@ TEST_F(InvoiceFormPageTest, AmountsOnTheFormFollowTheBusinesssUnit)
         EXPECT_EQ(form().state().invoiceDiscountAmount, 50'000) << "the form keeps its rials";
         EXPECT_EQ(form().state().lines[0].unitPrice, 500'000);
     }
+}
+
+TEST_F(InvoiceFormPageTest, ExpandedWindowsShowTheLinesAsAGridAndTheSaveButtonsAtTheirWidth)
+{
+    // Opened on a wide window: its rows are made as grid lines.
+    window->resize(1920, 800);
+    openForm(std::nullopt, InvoiceType::sales);
+    Product goods;
+    goods.id = 901;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral("چای");
+    form().addLine(goods, {.quantity = 2, .unitPrice = 50'000});
+    processEvents();
+    auto* saveDraft = find<QPushButton>(InvoiceSaveBar::kSaveDraftKey);
+    auto* issue = find<QPushButton>(InvoiceSaveBar::kIssueKey);
+    ASSERT_TRUE(saveDraft && issue);
+    const QString amount = page->money().formatWithUnit(100'000);
+    const struct
+    {
+        int width;
+        bool grid;
+    } cases[] = {{1920, true}, {500, false}, {900, false}, {1400, true}, {900, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        processEvents(5);
+        InvoiceLineRow* line = row(0);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(page->lineRows()->isGrid(), c.grid);
+        EXPECT_EQ(line->isGrid(), c.grid);
+        // A grid line holds the product, its fields and its total side by side.
+        const auto band = [&](QWidget* part) {
+            const int top = part->mapTo(line, QPoint(0, 0)).y();
+            return std::pair{top, top + part->height()};
+        };
+        auto* total = find<QLabel>(InvoiceLineRow::partKey(0, "total"));
+        QLabel* name = nullptr;
+        for (QLabel* label : line->findChildren<QLabel*>())
+            if (label->text() == goods.name)
+                name = label;
+        ASSERT_TRUE(total && name);
+        const auto [fieldTop, fieldBottom] = band(line->quantityField());
+        for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(total)}) {
+            const auto [top, bottom] = band(part);
+            EXPECT_EQ(top < fieldBottom && bottom > fieldTop, c.grid) << part->metaObject()->className();
+        }
+        // The header names the columns the row's captions name on a card.
+        EXPECT_EQ(total->text(), c.grid ? amount : QStringLiteral("جمع ردیف: ") + amount);
+        auto* header = page->lineRows()->findChild<RowColumnsHeader*>();
+        EXPECT_EQ(header && header->isVisible(), c.grid);
+        if (c.grid)
+            EXPECT_EQ(header->accessibleName(),
+                      QStringLiteral("تعداد، قیمت واحد، تخفیف، جمع ردیف"));
+
+        // The save buttons share the bar on a narrow window and keep their width on a wide one.
+        const int bar = find<QWidget>(InvoiceSaveBar::kBarKey)->width();
+        EXPECT_EQ(saveDraft->width() + issue->width() < bar / 2, c.grid);
+    }
+}
+
+TEST_F(InvoiceFormPageTest, WhatAGridLineOpensBelowItStaysBelowIt)
+{
+    window->resize(1920, 800);
+    openForm(std::nullopt, InvoiceType::purchase);
+    Product goods;
+    goods.id = 901;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral("چای");
+    form().addLine(goods, {.quantity = 2, .unitPrice = 50'000});
+    form().setLineNewSalePrice(0, 60'000);
+    processEvents();
+    InvoiceLineRow* line = row(0);
+    ASSERT_TRUE(line->isGrid());
+    ASSERT_NE(line->newSalePriceField(), nullptr);
+    ASSERT_TRUE(line->newSalePriceField()->isVisible());
+    const auto top = [&](QWidget* part) { return part->mapTo(line, QPoint(0, 0)).y(); };
+    EXPECT_LT(top(line->quantityField()), top(line->newSalePriceField()));
+
+    // And back on a card, below the total.
+    window->resize(900, 800);
+    processEvents(5);
+    ASSERT_FALSE(line->isGrid());
+    EXPECT_LT(top(find<QLabel>(InvoiceLineRow::partKey(0, "total"))),
+              top(line->newSalePriceField()));
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 
 #include "features/invoicing/invoicing_fixture.h"
 
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 
 #include <set>
@@ -311,6 +314,66 @@ TEST_F(InvoiceListPageTest, TheRouteChoosesTheTabAndTheOverdueFilter)
             ASSERT_FALSE(shown().empty());
             for (const Invoice& invoice : shown())
                 EXPECT_GT(invoice.daysOverdue.value_or(0), 0) << invoice.id;
+        }
+        delete page;
+        processEvents();
+    }
+}
+
+TEST_F(InvoiceListPageTest, TheAddButtonSitsInTheHeaderAndExpandedWindowsShowTableRows)
+{
+    const std::optional<Invoice> editable =
+        firstWhere(InvoiceType::sales, [](const Invoice& i) { return invoiceHasMenu(i); });
+    ASSERT_TRUE(editable);
+    int cardHeight = 0;
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {900, false}, {1400, true}, {1920, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window->resize(c.width, 800);
+        openPage();
+        PagedListView* list = current()->listView();
+        // In the header, never over the rows' totals.
+        auto* add = page->findChild<QPushButton*>(InvoiceListPage::kAddKey);
+        ASSERT_NE(add, nullptr);
+        EXPECT_TRUE(page->findChild<OrvaneSubPageAppBar*>()->isAncestorOf(add));
+        const QRect addArea(add->mapTo(window.get(), QPoint(0, 0)), add->size());
+        const QRect rowsArea(list->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                             list->viewport()->size());
+        EXPECT_FALSE(addArea.intersects(rowsArea));
+        EXPECT_LT(add->width(), c.width / 3);
+        // Chips that overflow keep their whole row: the strip's scroll bar gets room below it.
+        auto* allChip = page->findChild<QWidget*>(InvoiceListView::kAllChipKey);
+        auto* strip =
+            qobject_cast<QScrollArea*>(allChip->parentWidget()->parentWidget()->parentWidget());
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->horizontalScrollBar()->isVisible(), c.width < 900);
+        EXPECT_GE(strip->viewport()->height(), InvoiceListView::kChipRowHeight);
+        EXPECT_LT(allChip->mapTo(strip, QPoint(0, allChip->height())).y(),
+                  strip->viewport()->height());
+
+        EXPECT_EQ(list->showsTable(), c.table);
+        const int rowHeight = list->visualRect(rowOf(editable->id)).height();
+        if (!c.table) {
+            cardHeight = std::max(cardHeight, rowHeight);
+            EXPECT_FALSE(list->header() && list->header()->isVisible());
+        } else {
+            ASSERT_NE(list->header(), nullptr);
+            EXPECT_TRUE(list->header()->isVisible());
+            QStringList titles;
+            for (const RowColumn& column : list->header()->columns())
+                if (!column.title.isEmpty())
+                    titles << column.title;
+            EXPECT_EQ(titles, (QStringList{QStringLiteral("طرف‌حساب"), QStringLiteral("شماره"),
+                                           QStringLiteral("تاریخ"), QStringLiteral("مبلغ کل")}));
+            // About twice the rows on screen.
+            EXPECT_LE(rowHeight * 5, cardHeight * 3);
+            // The drawn menu button of a table row opens the same menu.
+            EXPECT_FALSE(menuOf(editable->id).isEmpty());
+            EXPECT_NE(menuOf(editable->id).value(0), QStringLiteral("no menu"));
         }
         delete page;
         processEvents();

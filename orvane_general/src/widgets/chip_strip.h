@@ -1,0 +1,14 @@
+#pragma once
+
+// Rows of chips that scroll sideways when they do not fit.
+
+class QScrollArea;
+
+namespace orvane {
+
+// Keeps the slim scroll bar of a chip row below the chips: the row is `rowHeight` high while the
+// chips fit, and grows by the bar and a gap while they overflow, instead of the bar taking the
+// chips' room.
+void keepChipsClearOfScrollBar(QScrollArea* area, int rowHeight);
+
+} // namespace orvane
