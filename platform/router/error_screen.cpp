@@ -21,9 +21,10 @@ ErrorScreen::ErrorScreen(const RouteState& state, std::function<void()> onBack, 
     auto* location = new QLabel(this);
     location->setObjectName(QStringLiteral("router-error-location"));
     location->setTextFormat(Qt::PlainText);
-    // A left-to-right isolate: in a right-to-left window the leading "/" would otherwise jump
-    // to the end of the address.
+    // A left-to-right isolate, and a left-to-right label: in a right-to-left window the leading
+    // "/" would otherwise jump to the end of the address (Qt 6.4 lays isolates out as neutrals).
     location->setText(QChar(0x2066) + state.location + QChar(0x2069));
+    location->setLayoutDirection(Qt::LeftToRight);
     location->setAlignment(Qt::AlignCenter);
     location->setWordWrap(true);
     location->setTextInteractionFlags(Qt::TextSelectableByMouse);

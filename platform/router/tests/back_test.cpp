@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -242,6 +244,28 @@ TEST_F(ErrorBackTest, EveryBackActionLeavesTheErrorScreenForTheLocationBeforeIt)
         act();
         EXPECT_EQ(router.stack(), QStringList{"/list"});
     }
+}
+
+// In a right-to-left window the address still reads from its leading "/".
+TEST_F(ErrorBackTest, TheAddressReadsLeftToRightInARightToLeftWindow)
+{
+    window.setLayoutDirection(Qt::RightToLeft);
+    router.go("/invoices/7");
+    auto* label = router.currentPage()->findChild<QLabel*>(QStringLiteral("router-error-location"));
+    ASSERT_NE(label, nullptr);
+    // The text laid out as the label lays it out: in the label's direction and font.
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setTextDirection(label->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int slash = label->text().indexOf(QLatin1Char('/'));
+    const int letter = label->text().indexOf(QLatin1Char('i'));
+    EXPECT_LT(line.cursorToX(slash), line.cursorToX(letter));
+    window.setLayoutDirection(Qt::LeftToRight);
 }
 
 struct ErrorBackCase
