@@ -660,6 +660,13 @@ InvoiceLineRows::InvoiceLineRows(InvoiceFormController& form, InvoiceType type,
             [this](QWidget*, QWidget* now) { focusMoved(now); });
 }
 
+// The rows' fields give up the focus while QWidget's destructor deletes them; by then this is no
+// longer an InvoiceLineRows to tell.
+InvoiceLineRows::~InvoiceLineRows()
+{
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void InvoiceLineRows::setMoney(MoneyFormatter money)
 {
     m_money = money;

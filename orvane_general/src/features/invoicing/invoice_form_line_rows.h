@@ -183,6 +183,7 @@ public:
 
     InvoiceLineRows(InvoiceFormController& form, InvoiceType type, MoneyFormatter money,
                     QWidget* parent = nullptr);
+    ~InvoiceLineRows() override;
 
     // Brings the rows in step with the lines: rows are added or dropped at the end, and every
     // made row whose line or figures changed shows them. When the number of lines changed, or a
