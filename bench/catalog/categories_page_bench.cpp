@@ -6,7 +6,7 @@
 // keystroke_ms=… open_all_ms=…". Usage: [runs (default 9)].
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/product_categories_page.h"
 #include "providers/catalog_providers.h"

@@ -4,10 +4,10 @@
 // every figure is at its end value. Exits 1 over the budget.
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
 #include "features/catalog/product_insights_page.h"
 #include "providers/accessibility_providers.h"
 #include "providers/dashboard_providers.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -7,7 +7,7 @@
 // "products=10000 append_ms=<median>/<p95>/<max> frame_ms=<median>/<p95>/<max> kib_per_1000_rows=<m>".
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
 #include "providers/catalog_providers.h"

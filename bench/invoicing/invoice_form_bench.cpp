@@ -8,7 +8,7 @@
 // "frame_ms" (the first layout and paint). Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_form_line_rows.h"

@@ -10,7 +10,7 @@
 // prints every 50th invoice page as it goes.
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "invoicing/invoice_list_controller.h"

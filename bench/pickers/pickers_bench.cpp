@@ -8,7 +8,7 @@
 // ledger_keystroke_ms=…".
 
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "parties/party_picker_controller.h"
 #include "platform/time/clock.h"
 #include "providers/core_providers.h"

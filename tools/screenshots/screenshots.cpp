@@ -5,7 +5,7 @@
 
 #include "api/connection_status.h"
 #include "app/app_fonts.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "features/account/account_page.h"
 #include "features/account/account_view.h"

@@ -3,7 +3,7 @@
 // The root of the application: owns the root provider scope for the whole run and fills the
 // main window with whatever the router shows.
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "widgets/account_menu_button.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "nav/routes.h"
 #include "notifications/sign_out.h"
 #include "onboarding/prefs_access.h"

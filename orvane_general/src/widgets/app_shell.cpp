@@ -1,6 +1,6 @@
 #include "widgets/app_shell.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/account/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
 #include "nav/routes.h"

@@ -1,8 +1,8 @@
 #include "widgets/build_info_label.h"
 
-#include "app/theme_application.h"
 #include "build_info/build_info.h"
 #include "providers/build_info_providers.h"
+#include "widgets/theme_application.h"
 
 namespace orvane {
 

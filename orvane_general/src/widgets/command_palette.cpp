@@ -1,6 +1,5 @@
 #include "widgets/command_palette.h"
 
-#include "app/theme_application.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
@@ -9,6 +8,7 @@
 #include "router/router_provider.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

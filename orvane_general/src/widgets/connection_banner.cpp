@@ -1,6 +1,6 @@
 #include "widgets/connection_banner.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/accessibility_providers.h"

@@ -1,7 +1,7 @@
 #include "widgets/date_range_filter.h"
 
 #include "widgets/flow_layout.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "widgets/material_icons.h"

@@ -1,7 +1,7 @@
 #include "widgets/empty_state_view.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "widgets/error_state_view.h"
 
-#include "app/theme_application.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "widgets/focus_ring.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

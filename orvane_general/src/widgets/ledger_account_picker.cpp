@@ -1,8 +1,8 @@
 #include "widgets/ledger_account_picker.h"
 
-#include "app/theme_application.h"
 #include "platform/ui/modal.h"
 #include "widgets/search_field.h"
+#include "widgets/theme_application.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "widgets/list_search_bar.h"
 
-#include "app/theme_application.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QAction>
 #include <QEvent>

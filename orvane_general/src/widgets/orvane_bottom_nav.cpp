@@ -1,6 +1,6 @@
 #include "widgets/orvane_bottom_nav.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>

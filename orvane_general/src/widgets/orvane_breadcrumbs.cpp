@@ -1,12 +1,12 @@
 #include "widgets/orvane_breadcrumbs.h"
 
-#include "app/theme_application.h"
 #include "invoicing/invoice_labels.h"
 #include "nav/routes.h"
 #include "platform/router/location.h"
 #include "widgets/app_shell.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sidebar.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

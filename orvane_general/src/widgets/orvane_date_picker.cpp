@@ -1,10 +1,10 @@
 #include "widgets/orvane_date_picker.h"
 
-#include "app/theme_application.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "platform/ui/modal.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "widgets/orvane_drop_down.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractItemView>
 #include <QListView>

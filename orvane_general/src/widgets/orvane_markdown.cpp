@@ -1,7 +1,7 @@
 #include "widgets/orvane_markdown.h"
 
-#include "app/theme_application.h"
 #include "providers/links_providers.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>

@@ -1,9 +1,9 @@
 #include "widgets/orvane_sidebar.h"
 
-#include "app/theme_application.h"
 #include "widgets/focus_ring.h"
 #include "widgets/material_icons.h"
 #include "widgets/tab_order_as_read.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QEvent>

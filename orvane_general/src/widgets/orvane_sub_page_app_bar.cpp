@@ -1,8 +1,8 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 
-#include "app/theme_application.h"
 #include "platform/router/router.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

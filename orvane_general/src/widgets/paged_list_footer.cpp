@@ -1,9 +1,9 @@
 #include "widgets/paged_list_footer.h"
 
-#include "app/theme_application.h"
 #include "platform/ui/after_next_frame.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

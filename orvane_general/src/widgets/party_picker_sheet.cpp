@@ -1,6 +1,5 @@
 #include "widgets/party_picker_sheet.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/catalog/catalog_chip.h"
 #include "formatting/latin_digits.h"
@@ -20,6 +19,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
 #include <QComboBox>

@@ -1,8 +1,8 @@
 #include "widgets/picker_sheet_parts.h"
 
-#include "app/theme_application.h"
 #include "widgets/row_painting.h"
 #include "widgets/search_field.h"
+#include "widgets/theme_application.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>

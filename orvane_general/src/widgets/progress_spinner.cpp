@@ -1,6 +1,6 @@
 #include "widgets/progress_spinner.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QPainter>
 #include <QTimerEvent>

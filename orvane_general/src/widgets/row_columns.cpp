@@ -1,9 +1,9 @@
 #include "widgets/row_columns.h"
 
-#include "app/theme_application.h"
 #include "theme/orvane_colors.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,9 +1,9 @@
 #include "widgets/row_painting.h"
 
-#include "app/theme_application.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/theme_application.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,7 +1,7 @@
 #include "widgets/soft_card.h"
 
-#include "app/theme_application.h"
 #include "theme/orvane_colors.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QGraphicsEffect>

@@ -1,6 +1,6 @@
 #include "widgets/success_color.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "widgets/switch_row.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

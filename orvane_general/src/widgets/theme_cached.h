@@ -3,7 +3,7 @@
 // Fonts and their measures for painted rows, built once per theme: every row asks for them on
 // each layout, and measuring fonts that often costs more than the painting.
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "widgets/theme_mode_menu_button.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "platform/ui/popup_placement.h"
 #include "widgets/material_icons.h"
 #include "providers/theme_providers.h"

@@ -1,8 +1,8 @@
 #include "widgets/treasury_account_picker.h"
 
-#include "app/theme_application.h"
 #include "platform/ui/modal.h"
 #include "treasury/treasury_account_display.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "widgets/unsaved_changes_guard.h"
 
-#include "app/theme_application.h"
 #include "platform/router/pop_guard.h"
 #include "platform/ui/modal.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

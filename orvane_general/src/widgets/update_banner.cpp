@@ -1,6 +1,5 @@
 #include "widgets/update_banner.h"
 
-#include "app/theme_application.h"
 #include "features/version/apply_update.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
@@ -8,6 +7,7 @@
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"
 #include "widgets/orvane_markdown.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QFontMetrics>

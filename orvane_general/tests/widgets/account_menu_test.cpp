@@ -1,7 +1,7 @@
 // The account menu: its entries by preferences, portal accounts, card terminal and update, what
 // each entry does, and signing out only after a confirmed dialog.
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "onboarding/user_preferences_controller.h"

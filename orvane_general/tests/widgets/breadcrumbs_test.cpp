@@ -1,9 +1,9 @@
 // The breadcrumb trail: the pattern table with its edge cases, and the bar that shows it.
 
-#include "app/theme_application.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_breadcrumbs.h"
+#include "widgets/theme_application.h"
 
 #include <QGuiApplication>
 #include <QLabel>

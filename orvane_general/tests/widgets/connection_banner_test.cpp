@@ -2,11 +2,11 @@
 // closes its area with or without the animation.
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "support/banner_fixture.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/connection_banner.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -1,6 +1,5 @@
 // Cards, empty and error states, the paged-list footer and the sub-page header.
 
-#include "app/theme_application.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/empty_state_view.h"
@@ -9,6 +8,7 @@
 #include "widgets/paged_list_footer.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QLabel>

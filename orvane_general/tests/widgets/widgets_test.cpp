@@ -1,4 +1,3 @@
-#include "app/theme_application.h"
 #include "build_info/build_info.h"
 #include "formatting/currency_unit.h"
 #include "platform/storage/preferences_store.h"
@@ -15,6 +14,7 @@
 #include "widgets/orvane_scroll_behavior.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 #include "widgets/theme_mode_menu_button.h"
 
 #include <QApplication>

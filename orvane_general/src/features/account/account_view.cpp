@@ -1,6 +1,5 @@
 #include "features/account/account_view.h"
 
-#include "app/theme_application.h"
 #include "auth/auth_exception.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QFrame>

@@ -1,6 +1,5 @@
 #include "features/account/code_sending.h"
 
-#include "app/theme_application.h"
 #include "auth/auth_exception.h"
 #include "features/account/asset_bundle.h"
 #include "features/account/otp_channel_notice.h"
@@ -12,6 +11,7 @@
 #include "providers/core_providers.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

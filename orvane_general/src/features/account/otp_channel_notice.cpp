@@ -1,7 +1,7 @@
 #include "features/account/otp_channel_notice.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QAccessible>
 #include <QEvent>

@@ -1,13 +1,13 @@
 #include "features/announcements/announcement_bell_button.h"
 
 #include "announcements/announcements_controller.h"
-#include "app/theme_application.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
 #include "router/router_provider.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,6 @@
 #include "features/announcements/whats_new_page.h"
 
 #include "announcements/announcements_controller.h"
-#include "app/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
@@ -15,6 +14,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

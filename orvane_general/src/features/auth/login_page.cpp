@@ -1,6 +1,6 @@
 #include "features/auth/login_page.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/account/asset_bundle.h"
 #include "features/account/code_sending.h"
 #include "features/auth/otp_login_form.h"

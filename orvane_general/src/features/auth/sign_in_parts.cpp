@@ -1,7 +1,7 @@
 #include "features/auth/sign_in_parts.h"
 
-#include "app/theme_application.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

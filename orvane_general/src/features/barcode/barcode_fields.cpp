@@ -1,6 +1,6 @@
 #include "features/barcode/barcode_fields.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "catalog/barcode.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"

@@ -1,7 +1,7 @@
 #include "features/catalog/catalog_question.h"
 
-#include "app/theme_application.h"
 #include "platform/ui/modal.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

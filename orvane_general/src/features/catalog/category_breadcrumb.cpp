@@ -1,8 +1,8 @@
 #include "features/catalog/category_breadcrumb.h"
 
-#include "app/theme_application.h"
 #include "catalog/category_browser.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "features/catalog/category_sidebar.h"
 
-#include "app/theme_application.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QAction>
 #include <QEvent>

@@ -1,6 +1,5 @@
 #include "features/catalog/category_tree_picker.h"
 
-#include "app/theme_application.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
 #include "features/catalog/picker_row.h"
@@ -11,6 +10,7 @@
 #include "providers/catalog_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "features/catalog/insight_blocks.h"
 
-#include "app/theme_application.h"
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
 #include "features/catalog/product_import_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QButtonGroup>
 #include <QEasingCurve>

@@ -1,6 +1,5 @@
 #include "features/catalog/product_categories_page.h"
 
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/catalog_export_runner.h"
@@ -20,6 +19,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

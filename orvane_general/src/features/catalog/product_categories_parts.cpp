@@ -1,6 +1,6 @@
 #include "features/catalog/product_categories_parts.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "widgets/material_icons.h"
 #include "widgets/flow_layout.h"

@@ -1,7 +1,6 @@
 #include "features/catalog/product_category_dialog.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "features/catalog/product_form_page.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
@@ -39,6 +38,7 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QCheckBox>

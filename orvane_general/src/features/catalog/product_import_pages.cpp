@@ -1,6 +1,5 @@
 #include "features/catalog/product_import_pages.h"
 
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/catalog_export_runner.h"
@@ -18,6 +17,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QCheckBox>
 #include <QComboBox>

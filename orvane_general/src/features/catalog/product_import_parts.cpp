@@ -1,12 +1,12 @@
 #include "features/catalog/product_import_parts.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "features/catalog/product_insight_cards.h"
 
-#include "app/theme_application.h"
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
 #include "features/catalog/insight_blocks.h"
@@ -9,6 +8,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "features/catalog/product_insights_page.h"
 
-#include "app/theme_application.h"
 #include "catalog/product_repository.h"
 #include "dashboard/dashboard_exception.h"
 #include "features/catalog/insight_blocks.h"
@@ -18,6 +17,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

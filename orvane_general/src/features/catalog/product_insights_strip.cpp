@@ -1,7 +1,7 @@
 #include "features/catalog/product_insights_strip.h"
 
 #include "widgets/flow_layout.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "onboarding/user_preferences_controller.h"
 #include "dashboard/models/product_insights.h"
 #include "providers/dashboard_providers.h"

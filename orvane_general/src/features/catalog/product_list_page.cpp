@@ -1,6 +1,6 @@
 #include "features/catalog/product_list_page.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_choices.h"

@@ -1,11 +1,11 @@
 #include "features/catalog/product_list_rows.h"
 
-#include "app/theme_application.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_badge.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
+#include "widgets/theme_application.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -1,6 +1,5 @@
 #include "features/catalog/quick_product_form.h"
 
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
@@ -17,6 +16,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

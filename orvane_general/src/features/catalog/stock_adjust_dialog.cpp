@@ -1,7 +1,6 @@
 #include "features/catalog/stock_adjust_dialog.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
@@ -15,6 +14,7 @@
 #include "providers/formatting_providers.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

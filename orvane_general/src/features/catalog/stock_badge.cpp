@@ -1,8 +1,8 @@
 #include "features/catalog/stock_badge.h"
 
-#include "app/theme_application.h"
 #include "catalog/stock_text.h"
 #include "widgets/stock_warning_color.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "features/catalog/stock_movements_sheet.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "catalog/stock_text.h"
@@ -14,6 +13,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

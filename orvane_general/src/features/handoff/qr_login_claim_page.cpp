@@ -1,7 +1,7 @@
 #include "features/handoff/qr_login_claim_page.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"

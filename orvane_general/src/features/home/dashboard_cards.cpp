@@ -1,6 +1,5 @@
 #include "features/home/dashboard_cards.h"
 
-#include "app/theme_application.h"
 #include "catalog/product_insights_summary.h"
 #include "features/home/home_card_parts.h"
 #include "formatting/latin_digits.h"
@@ -10,6 +9,7 @@
 #include "widgets/charts/orvane_chart_frame.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "features/home/dashboard_sections.h"
 
 #include "widgets/flow_layout.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "onboarding/user_preferences_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"

@@ -1,8 +1,8 @@
 #include "features/home/home_card_parts.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

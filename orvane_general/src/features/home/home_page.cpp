@@ -1,6 +1,6 @@
 #include "features/home/home_page.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "onboarding/user_preferences_controller.h"
 #include "features/announcements/announcement_bell_button.h"

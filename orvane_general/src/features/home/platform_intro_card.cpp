@@ -1,6 +1,5 @@
 #include "features/home/platform_intro_card.h"
 
-#include "app/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "handoff/models/handoff_models.h"
 #include "nav/routes.h"
@@ -12,6 +11,7 @@
 #include "version/platform_intro_controller.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

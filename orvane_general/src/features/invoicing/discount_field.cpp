@@ -1,6 +1,5 @@
 #include "features/invoicing/discount_field.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
@@ -8,6 +7,7 @@
 #include "formatting/quantity_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_actions.h"
 
-#include "app/theme_application.h"
 #include "dashboard/dashboard_refresher.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
@@ -13,6 +12,7 @@
 #include "providers/dashboard_providers.h"
 #include "providers/invoicing_providers.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "features/invoicing/invoice_form_extras.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/material_icons.h"
 #include "widgets/switch_row.h"
+#include "widgets/theme_application.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

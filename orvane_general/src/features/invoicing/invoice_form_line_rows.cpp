@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_form_line_rows.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
@@ -13,6 +12,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_list_page.h"
 
-#include "app/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "features/catalog/catalog_question.h"
 #include "features/invoicing/invoice_actions.h"
@@ -27,6 +26,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_list_rows.h"
 
-#include "app/theme_application.h"
 #include "features/invoicing/invoice_status_badge.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
@@ -9,6 +8,7 @@
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_original_section.h"
 
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "formatting/jalali_format.h"
@@ -13,6 +12,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/parties_providers.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/invoicing/invoice_revision_banner.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

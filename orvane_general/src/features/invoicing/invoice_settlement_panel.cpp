@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_settlement_panel.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
@@ -13,6 +12,7 @@
 #include "widgets/orvane_date_picker.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QDateTime>

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_settlement_terms.h"
 
-#include "app/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/catalog/catalog_chip.h"
 #include "features/invoicing/invoice_form_of_type.h"
@@ -18,6 +17,7 @@
 #include "providers/treasury_providers.h"
 #include "widgets/flow_layout.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QHBoxLayout>

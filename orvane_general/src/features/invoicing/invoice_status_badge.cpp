@@ -1,7 +1,7 @@
 #include "features/invoicing/invoice_status_badge.h"
 
-#include "app/theme_application.h"
 #include "invoicing/invoice_labels.h"
+#include "widgets/theme_application.h"
 
 namespace orvane {
 

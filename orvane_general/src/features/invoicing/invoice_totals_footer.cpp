@@ -1,10 +1,10 @@
 #include "features/invoicing/invoice_totals_footer.h"
 
-#include "app/theme_application.h"
 #include "formatting/currency_unit.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "features/invoicing/item_type_chip.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QFontMetrics>
 #include <QPainter>

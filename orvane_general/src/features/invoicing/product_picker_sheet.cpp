@@ -1,6 +1,5 @@
 #include "features/invoicing/product_picker_sheet.h"
 
-#include "app/theme_application.h"
 #include "catalog/category_browser.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/category_breadcrumb.h"
@@ -22,6 +21,7 @@
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
 #include <QEvent>

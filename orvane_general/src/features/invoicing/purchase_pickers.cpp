@@ -1,7 +1,6 @@
 #include "features/invoicing/purchase_pickers.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "formatting/jalali_format.h"
@@ -18,6 +17,7 @@
 #include "widgets/money_text.h"
 #include "widgets/picker_option_row.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
 
 #include <QFrame>
 #include <QLabel>

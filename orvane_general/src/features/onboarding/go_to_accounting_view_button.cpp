@@ -1,10 +1,10 @@
 #include "features/onboarding/go_to_accounting_view_button.h"
 
-#include "app/theme_application.h"
 #include "onboarding/switch_app_view.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QPointer>

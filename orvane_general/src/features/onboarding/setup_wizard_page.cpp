@@ -1,7 +1,7 @@
 #include "features/onboarding/setup_wizard_page.h"
 
 #include "widgets/flow_layout.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/auth/sign_in_parts.h"
 #include "features/catalog/catalog_chip.h"
 #include "features/onboarding/view_choice_cards.h"

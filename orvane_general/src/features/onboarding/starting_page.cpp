@@ -1,6 +1,6 @@
 #include "features/onboarding/starting_page.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "platform/ui/detached.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/material_icons.h"

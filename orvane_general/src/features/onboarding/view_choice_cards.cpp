@@ -1,7 +1,7 @@
 #include "features/onboarding/view_choice_cards.h"
 
-#include "app/theme_application.h"
 #include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "features/purchases/product_purchase_history_sheet.h"
 
 #include "api/connection_status.h"
-#include "app/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "formatting/jalali_format.h"
@@ -15,6 +14,7 @@
 #include "router/router_provider.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "features/tenant/tenant_picker_page.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"

@@ -1,7 +1,7 @@
 #include "features/treasury/cheque_status_badge.h"
 
-#include "app/theme_application.h"
 #include "treasury/cheque_display.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 

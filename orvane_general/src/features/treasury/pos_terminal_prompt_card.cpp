@@ -1,6 +1,5 @@
 #include "features/treasury/pos_terminal_prompt_card.h"
 
-#include "app/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
@@ -9,6 +8,7 @@
 #include "providers/pos_terminal_providers.h"
 #include "router/router_provider.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,6 +1,5 @@
 #include "features/treasury/pos_unresolved_card.h"
 
-#include "app/theme_application.h"
 #include "formatting/jalali_format.h"
 #include "formatting/money_format.h"
 #include "platform/router/router.h"
@@ -11,6 +10,7 @@
 #include "providers/pos_terminal_providers.h"
 #include "router/router_provider.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "features/treasury/unresolved_payment_frame.h"
 
-#include "app/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "widgets/charts/orvane_area_chart.h"
 
-#include "app/theme_application.h"
 #include "widgets/charts/orvane_chart_frame.h"
 #include "widgets/charts/orvane_chart_view.h"
+#include "widgets/theme_application.h"
 
 #include <QAreaSeries>
 #include <QChart>

@@ -1,6 +1,6 @@
 #include "widgets/charts/orvane_chart_frame.h"
 
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 
 #include "features/announcements/whats_new_page.h"
 #include "features/announcements/announcements_fixture.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "widgets/error_state_view.h"
 #include "widgets/soft_card.h"
 

@@ -1,7 +1,6 @@
 // The sign-in screen's password form, mode switch, QR entry and brand image, against a scripted
 // hub on a local server.
 
-#include "app/theme_application.h"
 #include "auth/auth_controller.h"
 #include "features/account/code_sending.h"
 #include "features/auth/login_page.h"
@@ -9,6 +8,7 @@
 #include "features/handoff/qr_login_claim_page.h"
 #include "support/sign_in_fixture.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/theme_application.h"
 
 #include <QPushButton>
 #include <QStyle>

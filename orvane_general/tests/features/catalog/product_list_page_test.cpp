@@ -16,7 +16,7 @@
 #include "widgets/paged_list_footer.h"
 #include "widgets/row_columns.h"
 #include "widgets/stock_warning_color.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -11,7 +11,7 @@
 #include "features/catalog/stock_movements_sheet.h"
 #include "widgets/success_color.h"
 #include "onboarding/user_preferences_controller.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "platform/testing/sync_await.h"
 #include "support/typing.h"
 #include "platform/ui/detached.h"

@@ -2,11 +2,11 @@
 
 #include "features/home/dashboard_cards.h"
 #include "features/home/home_card_parts.h"
-#include "app/theme_application.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <QLabel>
 #include <QTest>

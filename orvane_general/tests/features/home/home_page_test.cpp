@@ -2,7 +2,7 @@
 // state, the layout by width, and which requests permissions allow.
 
 #include "features/home/home_page.h"
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/home/home_card_parts.h"
 #include "dashboard/dashboard_controllers.h"
 #include "invoicing/invoice_list_controller.h"

@@ -1,8 +1,8 @@
-#include "app/theme_application.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
 #include "support/typing.h"
+#include "widgets/theme_application.h"
 
 #include <gtest/gtest.h>
 

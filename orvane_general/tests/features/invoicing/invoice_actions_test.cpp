@@ -1,9 +1,9 @@
-#include "app/theme_application.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_status_badge.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
 #include "platform/ui/detached.h"
+#include "widgets/theme_application.h"
 
 #include "features/invoicing/invoicing_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/discount_field.h"

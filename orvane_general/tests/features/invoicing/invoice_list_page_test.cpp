@@ -1,4 +1,4 @@
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"

@@ -1,5 +1,5 @@
-#include "app/theme_application.h"
 #include "features/treasury/cheque_status_badge.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 

@@ -4,7 +4,6 @@
 
 #include "widgets/party_picker_sheet.h"
 
-#include "app/theme_application.h"
 #include "features/catalog/catalog_chip.h"
 #include "platform/ui/detached.h"
 #include "support/scripted_general_api.h"
@@ -13,6 +12,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/theme_application.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "app/theme_application.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "providers/core_providers.h"
 #include "providers/theme_providers.h"
 #include "theme/theme_mode_controller.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/theme_application.h"
+#include "widgets/theme_application.h"
 
 #include "platform/ui/enter_presses_buttons.h"
 #include "platform/ui/modal.h"
