@@ -8,7 +8,7 @@
 #include "auth/auth_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "features/announcements/whats_new_page.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "nav/routes.h"
 #include "platform/storage/preferences_store.h"

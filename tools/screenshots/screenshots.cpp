@@ -9,7 +9,7 @@
 #include "auth/auth_controller.h"
 #include "features/account/account_page.h"
 #include "features/account/account_view.h"
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"

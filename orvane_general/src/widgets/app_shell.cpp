@@ -1,7 +1,7 @@
 #include "widgets/app_shell.h"
 
 #include "widgets/theme_application.h"
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"

@@ -1,7 +1,7 @@
 #include "widgets/party_picker_sheet.h"
 
-#include "features/auth/sign_in_parts.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/form_parts.h"
+#include "widgets/catalog_chip.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoicing_exception.h"
 #include "parties/models/party_balance_label.h"

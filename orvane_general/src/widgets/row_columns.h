@@ -1,7 +1,7 @@
 #pragma once
 
-// Rows of a list in aligned columns, for expanded windows: a list's column spec, the cells it
-// gives a row, and the header row that shows the columns' titles over the rows.
+// Rows of a list in aligned columns, for expanded windows: the columns a list lays out, the
+// cells it gives a row, and the header row that shows the columns' titles over the rows.
 
 #include <QString>
 #include <QWidget>

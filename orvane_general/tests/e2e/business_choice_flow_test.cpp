@@ -3,7 +3,7 @@
 // closes it onto a loaded home page, and the next start opens the chosen business.
 
 #include "features/home/dashboard_cards.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "support/program_fixture.h"

@@ -6,7 +6,7 @@
 #include "auth/auth_controller.h"
 #include "features/auth/login_page.h"
 #include "features/home/dashboard_cards.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/router/error_screen.h"

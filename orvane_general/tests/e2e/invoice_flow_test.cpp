@@ -9,7 +9,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/invoicing/discount_field.h"

@@ -5,7 +5,7 @@
 
 #include "app/app_root.h"
 #include "features/auth/login_page.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"

@@ -6,7 +6,7 @@
 // Esc. After every navigation, and after a choice that rebuilds part of a page, the focus is in
 // the page and the sidebar stays collapsed.
 
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/router/error_screen.h"
 #include "support/program_fixture.h"

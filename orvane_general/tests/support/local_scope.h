@@ -4,7 +4,7 @@
 // the stand-in server, whose one-time codes are read from what it "sends". Used by tests and the
 // screenshot tool; the target defines ORVANE_SOURCE_DIR.
 
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "providers/api_providers.h"

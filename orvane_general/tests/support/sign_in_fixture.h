@@ -4,7 +4,7 @@
 // keyring and the source tree's asset bundle, for driving the sign-in screens.
 
 #include "auth/auth_controller.h"
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"

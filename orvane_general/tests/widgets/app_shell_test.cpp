@@ -1,7 +1,7 @@
 // The shell around routed pages: layouts by width, navigation by taps and keys, the rail's
 // settings per kind of location, the breadcrumbs, the palette shortcut and the hosts.
 
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"

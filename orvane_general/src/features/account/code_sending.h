@@ -5,7 +5,7 @@
 
 #include "account/account_repository.h"
 #include "auth/otp_sent.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"

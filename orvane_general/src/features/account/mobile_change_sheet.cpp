@@ -1,6 +1,6 @@
 #include "features/account/mobile_change_sheet.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"

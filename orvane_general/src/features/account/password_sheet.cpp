@@ -1,6 +1,6 @@
 #include "features/account/password_sheet.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 

@@ -1,7 +1,7 @@
 #include "features/announcements/whats_new_page.h"
 
 #include "announcements/announcements_controller.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"

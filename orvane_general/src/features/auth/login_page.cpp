@@ -1,10 +1,10 @@
 #include "features/auth/login_page.h"
 
 #include "widgets/theme_application.h"
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "features/account/code_sending.h"
 #include "features/auth/otp_login_form.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"

@@ -1,8 +1,8 @@
 #include "features/auth/otp_login_form.h"
 
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "features/account/otp_channel_notice.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"

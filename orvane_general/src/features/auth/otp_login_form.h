@@ -4,7 +4,7 @@
 
 #include "auth/auth_state.h"
 #include "auth/otp_sent.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 

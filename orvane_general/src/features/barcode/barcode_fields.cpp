@@ -2,7 +2,7 @@
 
 #include "widgets/theme_application.h"
 #include "catalog/barcode.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"

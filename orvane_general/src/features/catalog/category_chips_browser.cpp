@@ -1,6 +1,6 @@
 #include "features/catalog/category_chips_browser.h"
 
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

@@ -3,7 +3,7 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/catalog_export_runner.h"
-#include "features/catalog/catalog_question.h"
+#include "widgets/catalog_question.h"
 #include "features/catalog/product_category_dialog.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"

@@ -1,7 +1,7 @@
 #include "features/catalog/product_categories_parts.h"
 
 #include "widgets/theme_application.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/material_icons.h"
 #include "widgets/flow_layout.h"
 #include "widgets/search_field.h"

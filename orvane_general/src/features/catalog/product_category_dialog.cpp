@@ -4,7 +4,7 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"

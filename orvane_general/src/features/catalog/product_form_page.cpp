@@ -5,7 +5,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "features/barcode/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"

@@ -4,7 +4,7 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/percent_input_formatter.h"
 #include "formatting/thousands_separator_input_formatter.h"

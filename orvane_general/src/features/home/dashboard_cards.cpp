@@ -1,7 +1,7 @@
 #include "features/home/dashboard_cards.h"
 
 #include "catalog/product_insights_summary.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "formatting/latin_digits.h"
 #include "nav/routes.h"
 #include "widgets/charts/orvane_area_chart.h"

@@ -5,7 +5,7 @@
 #include "onboarding/user_preferences_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
 #include "platform/router/router.h"

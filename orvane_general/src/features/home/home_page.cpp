@@ -4,7 +4,7 @@
 #include "auth/auth_controller.h"
 #include "onboarding/user_preferences_controller.h"
 #include "features/announcements/announcement_bell_button.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/platform_intro_card.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
 #include "features/treasury/pos_terminal_prompt_card.h"

@@ -1,6 +1,6 @@
 #include "features/home/platform_intro_card.h"
 
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "handoff/models/handoff_models.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"

@@ -1,6 +1,6 @@
 #include "features/invoicing/discount_field.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/percent_input_formatter.h"

@@ -1,6 +1,6 @@
 #include "features/invoicing/invoice_form_extras.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/material_icons.h"

@@ -1,6 +1,6 @@
 #include "features/invoicing/invoice_form_line_rows.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>

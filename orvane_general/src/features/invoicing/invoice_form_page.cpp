@@ -16,7 +16,7 @@
 #include "catalog/product_repository.h"
 #include "catalog/quick_product_form.h"
 #include "features/barcode/barcode_fields.h"
-#include "features/catalog/catalog_question.h"
+#include "widgets/catalog_question.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/product_picker_sheet.h"

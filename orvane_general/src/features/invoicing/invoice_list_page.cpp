@@ -1,7 +1,7 @@
 #include "features/invoicing/invoice_list_page.h"
 
-#include "features/catalog/catalog_chip.h"
-#include "features/catalog/catalog_question.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/catalog_question.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_rows.h"
 #include "invoicing/invoice_labels.h"

@@ -1,6 +1,6 @@
 #include "features/invoicing/invoice_save_bar.h"
 
-#include "features/catalog/catalog_question.h"
+#include "widgets/catalog_question.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "formatting/money_format.h"

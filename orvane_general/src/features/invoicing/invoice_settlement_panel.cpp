@@ -1,6 +1,6 @@
 #include "features/invoicing/invoice_settlement_panel.h"
 
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
 #include "formatting/thousands_separator_input_formatter.h"

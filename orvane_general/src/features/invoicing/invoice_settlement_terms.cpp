@@ -1,7 +1,7 @@
 #include "features/invoicing/invoice_settlement_terms.h"
 
-#include "features/auth/sign_in_parts.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/form_parts.h"
+#include "widgets/catalog_chip.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/currency_unit.h"

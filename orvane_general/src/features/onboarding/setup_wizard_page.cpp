@@ -2,8 +2,8 @@
 
 #include "widgets/flow_layout.h"
 #include "widgets/theme_application.h"
-#include "features/auth/sign_in_parts.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/form_parts.h"
+#include "widgets/catalog_chip.h"
 #include "features/onboarding/view_choice_cards.h"
 #include "formatting/rate_format.h"
 #include "formatting/thousands_separator_input_formatter.h"

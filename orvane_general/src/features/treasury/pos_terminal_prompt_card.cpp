@@ -1,6 +1,6 @@
 #include "features/treasury/pos_terminal_prompt_card.h"
 
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"

@@ -1,6 +1,6 @@
 #include "features/treasury/unresolved_payment_frame.h"
 
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 

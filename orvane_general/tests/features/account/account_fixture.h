@@ -4,7 +4,7 @@
 // server that keeps the profile and records what is sent; a fake clock for the countdowns.
 
 #include "features/account/account_view.h"
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"

@@ -6,7 +6,7 @@
 
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/product_list_rows.h"
 #include "platform/testing/sync_await.h"

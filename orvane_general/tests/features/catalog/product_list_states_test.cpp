@@ -4,7 +4,7 @@
 // action, shown only to users who may see reports.
 
 #include "catalog/product_list_controller.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_adjust_dialog.h"

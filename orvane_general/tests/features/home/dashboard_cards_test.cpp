@@ -1,7 +1,7 @@
 // The dashboard cards drawn from given figures: what each shows, hides and where its taps lead.
 
 #include "features/home/dashboard_cards.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"

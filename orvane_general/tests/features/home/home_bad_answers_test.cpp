@@ -6,7 +6,7 @@
 #include "auth/auth_controller.h"
 #include "features/home/dashboard_cards.h"
 #include "features/home/dashboard_sections.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"

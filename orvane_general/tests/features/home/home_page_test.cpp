@@ -3,7 +3,7 @@
 
 #include "features/home/home_page.h"
 #include "widgets/theme_application.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "dashboard/dashboard_controllers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "onboarding/models/user_preferences.h"

@@ -5,7 +5,7 @@
 #include "auth/auth_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "platform/testing/sync_await.h"
 #include "providers/auth_providers.h"

@@ -1,5 +1,5 @@
 #include "widgets/theme_application.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
 #include "formatting/jalali_format.h"

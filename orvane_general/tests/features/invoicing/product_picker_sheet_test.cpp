@@ -5,7 +5,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/product_repository.h"
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/catalog/category_sidebar.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/money_format.h"

@@ -2,7 +2,7 @@
 // opened (and as staff who may not set up): what each step shows, the new-account sheet, and
 // the banner and the data gate.
 
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
 #include "onboarding/user_preferences_controller.h"

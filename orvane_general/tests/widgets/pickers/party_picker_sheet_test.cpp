@@ -4,7 +4,7 @@
 
 #include "widgets/party_picker_sheet.h"
 
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 #include "platform/ui/detached.h"
 #include "support/scripted_general_api.h"
 #include "support/typing.h"

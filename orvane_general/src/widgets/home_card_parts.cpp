@@ -1,4 +1,4 @@
-#include "features/home/home_card_parts.h"
+#include "widgets/home_card_parts.h"
 
 #include "widgets/material_icons.h"
 #include "widgets/success_color.h"

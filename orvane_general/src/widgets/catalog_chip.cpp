@@ -1,4 +1,4 @@
-#include "features/catalog/catalog_chip.h"
+#include "widgets/catalog_chip.h"
 
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"

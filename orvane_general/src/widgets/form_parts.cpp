@@ -1,4 +1,4 @@
-#include "features/auth/sign_in_parts.h"
+#include "widgets/form_parts.h"
 
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"

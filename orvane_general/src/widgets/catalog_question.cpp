@@ -1,4 +1,4 @@
-#include "features/catalog/catalog_question.h"
+#include "widgets/catalog_question.h"
 
 #include "platform/ui/modal.h"
 #include "widgets/theme_application.h"

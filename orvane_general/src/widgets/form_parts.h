@@ -1,6 +1,6 @@
 #pragma once
 
-// Small pieces the sign-in forms share: the mobile format, captioned fields, error lines and the
+// Small pieces the forms share: the mobile format, captioned fields, error lines and the
 // 48-high action row that turns into a spinner.
 
 #include "platform/time/clock.h"

@@ -1,4 +1,4 @@
-#include "features/account/asset_bundle.h"
+#include "widgets/asset_bundle.h"
 
 #include <QCoreApplication>
 
