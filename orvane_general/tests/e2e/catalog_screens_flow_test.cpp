@@ -11,7 +11,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_category_dialog.h"

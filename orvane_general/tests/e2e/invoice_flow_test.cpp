@@ -11,7 +11,7 @@
 #include "features/auth/login_page.h"
 #include "widgets/catalog_chip.h"
 #include "features/catalog/quick_product_form.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_form_line_rows.h"

@@ -6,7 +6,7 @@
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
 #include "widgets/form_parts.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "features/catalog/stock_adjust_dialog.h"

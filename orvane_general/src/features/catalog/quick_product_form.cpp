@@ -4,7 +4,7 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "widgets/form_parts.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/thousands_separator_input_formatter.h"

@@ -15,7 +15,7 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "catalog/quick_product_form.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/catalog_question.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"

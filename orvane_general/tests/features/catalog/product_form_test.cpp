@@ -3,7 +3,7 @@
 // under a keyboard-wedge scanner; the purchase history sheet.
 
 #include "catalog/product_repository.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"

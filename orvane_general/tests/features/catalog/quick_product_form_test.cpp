@@ -2,7 +2,7 @@
 // creating, and what it sends, against the stand-in server.
 
 #include "catalog/product_repository.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/quick_product_form.h"
 #include "formatting/currency_unit.h"
 #include "formatting/money_format.h"

@@ -1,5 +1,5 @@
 #include "widgets/theme_application.h"
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"

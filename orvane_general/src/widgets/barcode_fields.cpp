@@ -1,4 +1,4 @@
-#include "features/barcode/barcode_fields.h"
+#include "widgets/barcode_fields.h"
 
 #include "widgets/theme_application.h"
 #include "catalog/barcode.h"
