@@ -13,7 +13,7 @@
 #include "providers/portal_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/version_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"

@@ -10,7 +10,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/connection_banner.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigation_places.h"

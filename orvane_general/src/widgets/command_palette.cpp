@@ -5,7 +5,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/modal.h"
 #include "providers/onboarding_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"

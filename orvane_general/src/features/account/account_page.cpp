@@ -1,7 +1,7 @@
 #include "features/account/account_page.h"
 
 #include "features/account/account_view.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
 

@@ -5,7 +5,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 

@@ -7,7 +7,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_markdown.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"

@@ -30,7 +30,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/preferences_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"

@@ -13,7 +13,7 @@
 #include "providers/catalog_providers.h"
 #include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"

@@ -25,7 +25,7 @@
 #include "providers/core_providers.h"
 #include "providers/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"

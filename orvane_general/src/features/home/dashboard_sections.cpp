@@ -13,7 +13,7 @@
 #include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -24,7 +24,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/treasury_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "widgets/account_menu_button.h"

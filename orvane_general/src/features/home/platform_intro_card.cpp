@@ -7,7 +7,7 @@
 #include "platform/ui/detached.h"
 #include "providers/handoff_providers.h"
 #include "providers/version_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "version/platform_intro_controller.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"

@@ -45,7 +45,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/parties_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"

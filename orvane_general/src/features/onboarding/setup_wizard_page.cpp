@@ -11,7 +11,7 @@
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "treasury/treasury_account_display.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"

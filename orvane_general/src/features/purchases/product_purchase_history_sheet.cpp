@@ -11,7 +11,7 @@
 #include "platform/ui/modal.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"

@@ -4,7 +4,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"

@@ -5,7 +5,7 @@
 #include "pos_remote/pos_remote_models.h"
 #include "pos_remote/pos_remote_repository.h"
 #include "providers/pos_remote_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QHBoxLayout>

@@ -6,7 +6,7 @@
 #include "platform/ui/detached.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "providers/pos_terminal_providers.h"
-#include "router/router_provider.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
