@@ -6,11 +6,11 @@
 // keystroke_ms=… open_all_ms=…". Usage: [runs (default 9)].
 
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
+#include "bench_timing.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/product_categories_page.h"
 #include "providers/catalog_providers.h"
-#include "bench_timing.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -45,7 +45,8 @@ public:
         qint64 next = 1;
         for (int r = 0; r < kRoots; ++r) {
             const qint64 root = next++;
-            list.push_back({root, QStringLiteral("گروه کالای %1").arg(root), std::nullopt, root % 3});
+            list.push_back(
+                {root, QStringLiteral("گروه کالای %1").arg(root), std::nullopt, root % 3});
             for (int c = 0; c < kChildren; ++c) {
                 const qint64 child = next++;
                 list.push_back({child, QStringLiteral("زیرگروه %1").arg(child), root, child % 4});
@@ -77,14 +78,17 @@ int main(int argc, char** argv)
     ProviderContainer container({productCategoryControllerProvider.overrideWith(
         [] { return std::make_shared<FedCategories>(); })});
     const size_t count = container.read(productCategoryControllerProvider).size();
-    const CatalogExportSaver saver = [](CatalogExportFile) -> QCoro::Task<bool> { co_return false; };
+    const CatalogExportSaver saver = [](CatalogExportFile) -> QCoro::Task<bool> {
+        co_return false;
+    };
 
     if (std::getenv("ORVANE_BENCH_TRACE")) {
         const ProductCategoryTree tree(container.read(productCategoryControllerProvider));
         const auto totals = tree.totalProductCounts();
         QElapsedTimer rowsTimer;
         rowsTimer.start();
-        const auto rows = categoryListRows(tree, totals, {}, QStringLiteral("دسته‌ی 1"), false);
+        const auto rows =
+            categoryListRows(tree, totals, {}, QStringLiteral("دسته‌ی 1"), false);
         std::fprintf(stderr, "rows of a search: %zu in %.2f ms\n", rows.size(),
                      double(rowsTimer.nsecsElapsed()) / 1e6);
     }

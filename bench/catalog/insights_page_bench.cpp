@@ -31,9 +31,15 @@ ProductInsights largeInsights()
     insights.soldProductsCount = 5000;
     insights.withoutCostCount = 40;
     for (int i = 0; i < 10; ++i) {
-        ProductRankItem item{1000 + i, QStringLiteral("کالای شماره‌ی %1 با نامی بلند").arg(i),
-                             QStringLiteral("عدد"), 500.0 - i, 90'000'000 - i * 1000,
-                             10'000'000 - i * 500, 12.5, i % 3 == 0};
+        ProductRankItem item{
+            1000 + i,
+            QStringLiteral("کالای شماره‌ی %1 با نامی بلند").arg(i),
+            QStringLiteral("عدد"),
+            500.0 - i,
+            90'000'000 - i * 1000,
+            10'000'000 - i * 500,
+            12.5,
+            i % 3 == 0};
         insights.bestByAmount.push_back(item);
         insights.bestByQuantity.push_back(item);
         insights.mostProfitable.push_back(item);
@@ -45,8 +51,8 @@ ProductInsights largeInsights()
     insights.idleStock.count = 400;
     insights.idleStock.value = 555'000'000;
     for (int i = 0; i < 10; ++i)
-        insights.idleStock.items.push_back(
-            {2000 + i, QStringLiteral("کالای خوابیده %1").arg(i), QStringLiteral("بسته"), 12, 1'000'000, 90});
+        insights.idleStock.items.push_back({2000 + i, QStringLiteral("کالای خوابیده %1").arg(i),
+                                            QStringLiteral("بسته"), 12, 1'000'000, 90});
     for (int i = 0; i < 20; ++i)
         insights.byCategory.push_back({QStringLiteral("دسته %1").arg(i), 1000 + i * 10, 500 + i});
     return insights;

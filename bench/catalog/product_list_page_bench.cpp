@@ -7,15 +7,15 @@
 // "products=10000 append_ms=<median>/<p95>/<max> frame_ms=<median>/<p95>/<max> kib_per_1000_rows=<m>".
 
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
+#include "bench_timing.h"
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
 #include "providers/catalog_providers.h"
-#include "bench_timing.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>
-#include <QCoroTimer>
 #include <QApplication>
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>

@@ -77,7 +77,8 @@ int main(int argc, char** argv)
     std::vector<double> readOnly;
     for (int run = 0; run < runs; ++run) {
         auto start = std::chrono::steady_clock::now();
-        const orvane::ProductPage page = orvane::ProductPage::fromJson(orvane::parseJsonOrDiscarded(text));
+        const orvane::ProductPage page =
+            orvane::ProductPage::fromJson(orvane::parseJsonOrDiscarded(text));
         whole.push_back(millisecondsSince(start));
         if (page.data.size() != std::size_t(kBenchProductCount) || !page.hasMore)
             return 1;

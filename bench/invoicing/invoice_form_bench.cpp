@@ -8,8 +8,8 @@
 // "frame_ms" (the first layout and paint). Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
+#include "bench_timing.h"
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
@@ -20,7 +20,7 @@
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
 #include "support/local_scope.h"
-#include "bench_timing.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -115,11 +115,10 @@ int main(int argc, char** argv)
         line.unitPrice = 100'000 + i * 1'000;
         lines.push_back(line);
     }
-    const std::optional<Invoice> draft = awaitTask(container.read(invoiceRepositoryProvider)
-                                                       ->createInvoice(existing->data.front().partyId,
-                                                                       QDate::currentDate(),
-                                                                       std::nullopt, lines, {},
-                                                                       std::nullopt));
+    const std::optional<Invoice> draft =
+        awaitTask(container.read(invoiceRepositoryProvider)
+                      ->createInvoice(existing->data.front().partyId, QDate::currentDate(),
+                                      std::nullopt, lines, {}, std::nullopt));
     if (!draft) {
         std::fprintf(stderr, "the draft was not made\n");
         return 1;
@@ -143,14 +142,14 @@ int main(int argc, char** argv)
         timer.start();
         // The first write of the load (its party) ends the reads and starts the build.
         std::optional<double> firstWrite;
-        Subscription watch = container.listen(
-            invoiceFormControllerProvider(std::optional<qint64>(draft->id)),
-            [&](const auto&, const InvoiceFormState& next) {
-                if (!firstWrite && next.party)
-                    firstWrite = double(timer.nsecsElapsed()) / 1e6;
-            });
-        auto* page = new InvoiceFormPage(container, draft->id, InvoiceType::sales, std::nullopt,
-                                         &window);
+        Subscription watch =
+            container.listen(invoiceFormControllerProvider(std::optional<qint64>(draft->id)),
+                             [&](const auto&, const InvoiceFormState& next) {
+                                 if (!firstWrite && next.party)
+                                     firstWrite = double(timer.nsecsElapsed()) / 1e6;
+                             });
+        auto* page =
+            new InvoiceFormPage(container, draft->id, InvoiceType::sales, std::nullopt, &window);
         layout->addWidget(page);
         settle([&] { return !page->isHydrating(); });
         const double hydrated = double(timer.nsecsElapsed()) / 1e6;

@@ -10,7 +10,7 @@
 // prints every 50th invoice page as it goes.
 
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
+#include "bench_timing.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "invoicing/invoice_list_controller.h"
@@ -19,7 +19,7 @@
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/product_picker_providers.h"
-#include "bench_timing.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -290,8 +290,7 @@ int main(int argc, char** argv)
     std::printf("invoices=%d invoice_page_ms=%s invoice_pages_over_16ms=%d "
                 "invoice_kib_per_1000=%.0f invoice_kib_per_1000_after_leaving=%.0f products=%d "
                 "picker_page_ms=%s\n",
-                kInvoices, qPrintable(spread(invoices.frames)), int(overFrame),
-                invoices.kibPer1000, invoices.kibPer1000AfterLeaving, kProducts,
-                qPrintable(spread(products)));
+                kInvoices, qPrintable(spread(invoices.frames)), int(overFrame), invoices.kibPer1000,
+                invoices.kibPer1000AfterLeaving, kProducts, qPrintable(spread(products)));
     return 0;
 }

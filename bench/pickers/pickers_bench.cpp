@@ -8,14 +8,14 @@
 // ledger_keystroke_ms=…".
 
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
+#include "bench_timing.h"
 #include "parties/party_picker_controller.h"
 #include "platform/time/clock.h"
 #include "providers/core_providers.h"
 #include "providers/parties_providers.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/party_picker_sheet.h"
-#include "bench_timing.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -68,8 +68,7 @@ public:
     {
         std::vector<const Party*> matching;
         for (const Party& party : m_parties)
-            if (!request.q || party.name.contains(*request.q) ||
-                party.phone->contains(*request.q))
+            if (!request.q || party.name.contains(*request.q) || party.phone->contains(*request.q))
                 matching.push_back(&party);
         PartyPage page;
         const size_t from = size_t(request.page - 1) * kPageSize;
@@ -121,16 +120,16 @@ int main(int argc, char** argv)
     auto memory = std::make_shared<MemoryParties>();
     ProviderContainer container(
         {clockProvider.overrideWithValue(&clock),
-         partyPageSourceProvider.overrideWithValue(
-             PartyPageSource([memory](PartyListRequest request) {
-                 return memory->page(std::move(request));
-             }))});
+         partyPageSourceProvider.overrideWithValue(PartyPageSource(
+             [memory](PartyListRequest request) { return memory->page(std::move(request)); }))});
 
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* sheet = new PartyPickerSheet(container, false, true, ModalCloser<Party>(
-        std::make_shared<detail::ModalState>(), std::make_shared<std::optional<Party>>()), &window);
+    auto* sheet = new PartyPickerSheet(container, false, true,
+                                       ModalCloser<Party>(std::make_shared<detail::ModalState>(),
+                                                          std::make_shared<std::optional<Party>>()),
+                                       &window);
     layout->addWidget(sheet);
     window.resize(560, 680);
     window.show();
@@ -197,7 +196,8 @@ int main(int argc, char** argv)
     options.title = QStringLiteral("حساب");
     QWidget ledgerWindow;
     auto* ledgerLayout = new QVBoxLayout(&ledgerWindow);
-    auto* ledger = new LedgerAccountPickerSheet(options, [](LedgerAccountChoice) {}, &ledgerWindow);
+    auto* ledger = new LedgerAccountPickerSheet(
+        options, [](LedgerAccountChoice) {}, &ledgerWindow);
     ledgerLayout->addWidget(ledger);
     ledgerWindow.resize(640, 700);
     ledgerWindow.show();
@@ -205,8 +205,8 @@ int main(int argc, char** argv)
     std::vector<double> ledgerKeystrokes;
     auto* ledgerSearch =
         ledger->findChild<QLineEdit*>(LedgerAccountPickerSheet::kDefaultSearchObjectName);
-    for (const QString& word : {QStringLiteral("حساب 12"), QStringLiteral("1015"),
-                                QStringLiteral("دارایی")}) {
+    for (const QString& word :
+         {QStringLiteral("حساب 12"), QStringLiteral("1015"), QStringLiteral("دارایی")}) {
         ledgerSearch->clear();
         pump();
         for (const QChar c : word) {

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     // The keyring entry belongs to the program's name, as in the benchmark.
     QCoreApplication::setApplicationName(QStringLiteral("orvane_general"));
     if (argc != 5) {
-        std::fprintf(stderr, "usage: orvane_bench_session <base url> <mobile> <password> <business>\n");
+        std::fprintf(stderr,
+                     "usage: orvane_bench_session <base url> <mobile> <password> <business>\n");
         return 2;
     }
     const QString base = QString::fromLocal8Bit(argv[1]);
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
             std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
     });
     AuthController& session = container.read(authControllerProvider.notifier());
-    if (!complete(session.login(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) ||
+    if (!complete(
+            session.login(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]))) ||
         !std::holds_alternative<AuthAuthenticated>(container.read(authControllerProvider))) {
         std::fprintf(stderr, "orvane_bench_session: sign-in failed\n");
         return 1;

@@ -145,11 +145,14 @@ private:
 
     static bool ready(QWidget* home)
     {
-        static const char* const kCards[] = {
-            "home-treasury-balance-summary-card", "home-cheques-due-soon-banner",
-            "home-sales-trend-card",              "home-sales-vs-purchases-card",
-            "home-receivables-payables-card",     "home-low-stock-card",
-            "home-at-risk-card",                  "home-recent-invoices-card"};
+        static const char* const kCards[] = {"home-treasury-balance-summary-card",
+                                             "home-cheques-due-soon-banner",
+                                             "home-sales-trend-card",
+                                             "home-sales-vs-purchases-card",
+                                             "home-receivables-payables-card",
+                                             "home-low-stock-card",
+                                             "home-at-risk-card",
+                                             "home-recent-invoices-card"};
         for (const char* key : kCards) {
             bool shown = false;
             for (QWidget* card : home->findChildren<QWidget*>(QString::fromLatin1(key)))

@@ -35,8 +35,9 @@ std::string statementAnswer(int rows)
                     {"erase_blocked_reason", nullptr}};
         list.push_back(std::move(row));
     }
-    return Json{{"data", {{"opening_balance", 125000}, {"closing_balance", 990000}, {"rows", list}}},
-                {"meta", {{"current_page", 1}, {"last_page", 3}}}}
+    return Json{
+        {"data", {{"opening_balance", 125000}, {"closing_balance", 990000}, {"rows", list}}},
+        {"meta", {{"current_page", 1}, {"last_page", 3}}}}
         .dump();
 }
 
@@ -62,7 +63,9 @@ std::string chequeAnswer(int cheques)
                          {"outstanding_balance", 250000}}},
                        {"photo_url", nullptr},
                        {"invoice_applications",
-                        {{{"payment_id", i * 2}, {"invoice_id", 500 + i}, {"invoice_number", "1001"},
+                        {{{"payment_id", i * 2},
+                          {"invoice_id", 500 + i},
+                          {"invoice_number", "1001"},
                           {"amount", 2000000}}}},
                        {"unapplied_amount", 3000000 + i}};
         list.push_back(std::move(cheque));
@@ -98,16 +101,16 @@ int main(int argc, char** argv)
     std::size_t sink = 0;
 
     const auto [statementMedian, statementP90] = measure(
-        rounds,
-        [&] { return PartyStatementPage::fromAnswer(Json::parse(statement)).rows.size(); }, sink);
+        rounds, [&] { return PartyStatementPage::fromAnswer(Json::parse(statement)).rows.size(); },
+        sink);
     const auto [chequeMedian, chequeP90] = measure(
         rounds, [&] { return ChequePage::fromAnswer(Json::parse(cheques)).data.size(); }, sink);
 
     // How much of it is the JSON text itself.
-    const auto [statementParse, statementParseP90] =
-        measure(rounds, [&] { return Json::parse(statement).size(); }, sink);
-    const auto [chequeParse, chequeParseP90] =
-        measure(rounds, [&] { return Json::parse(cheques).size(); }, sink);
+    const auto [statementParse, statementParseP90] = measure(
+        rounds, [&] { return Json::parse(statement).size(); }, sink);
+    const auto [chequeParse, chequeParseP90] = measure(
+        rounds, [&] { return Json::parse(cheques).size(); }, sink);
 
     std::printf("statement_2000_rows median_ms=%.2f p90_ms=%.2f json_only_ms=%.2f bytes=%zu\n",
                 statementMedian, statementP90, statementParse, statement.size());

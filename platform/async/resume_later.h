@@ -22,7 +22,7 @@ namespace detail {
 // awaits stays as long as that one (which is never resumed either). Other promise types are kept.
 template<typename Promise> void abandonFrame(void* address)
 {
-    if constexpr (requires(Promise & promise) {
+    if constexpr (requires(Promise& promise) {
                       promise.setDestroyHandle();
                       promise.hasAwaitingCoroutine();
                   }) {

@@ -142,7 +142,7 @@ HttpFailure cancelledFailure(HttpRequest request)
 } // namespace
 
 QCoro::Task<HttpResponse> HttpClient::State::runIfAlive(std::weak_ptr<State> weak,
-                                                         HttpRequest request)
+                                                        HttpRequest request)
 {
     auto self = weak.lock();
     if (!self || !self->alive)

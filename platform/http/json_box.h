@@ -12,7 +12,7 @@ namespace orvane {
 class JsonBox
 {
 public:
-    JsonBox() noexcept; // null
+    JsonBox() noexcept;  // null
     JsonBox(Json value); // implicit, so a Json goes wherever a JsonBox is asked for
     JsonBox(const JsonBox& other);
     JsonBox(JsonBox&& other) noexcept;

@@ -62,8 +62,8 @@ public:
     std::exception_ptr error() const { return m_error; }
     QString errorMessage() const { return errorMessageOf(m_error); }
 
-    friend bool operator==(const AsyncValue& a,
-                           const AsyncValue& b) requires std::equality_comparable<T>
+    friend bool operator==(const AsyncValue& a, const AsyncValue& b)
+        requires std::equality_comparable<T>
     {
         return a.m_kind == b.m_kind && a.m_value == b.m_value && a.m_error == b.m_error;
     }

@@ -26,7 +26,8 @@ inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
 // Tests only: program code never spins a nested loop. QCoro::waitFor hangs on a throwing task.
 template<typename T> T syncAwait(QCoro::Task<T> task, std::chrono::milliseconds timeout = kPatience)
 {
-    struct State {
+    struct State
+    {
         std::conditional_t<std::is_void_v<T>, bool, std::optional<T>> value{};
         std::exception_ptr error;
         bool done = false;

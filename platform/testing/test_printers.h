@@ -14,8 +14,8 @@
 namespace testing::internal {
 
 // The compact text of the value, as the value's stream operator writes it.
-template<>
-class UniversalPrinter<nlohmann::ordered_json> {
+template<> class UniversalPrinter<nlohmann::ordered_json>
+{
 public:
     static void Print(const nlohmann::ordered_json& value, std::ostream* out);
 };

@@ -103,8 +103,9 @@ QCoro::Task<std::shared_ptr<TimeoutRace<T>>> raceAgainstClock(Clock& clock, QCor
 // detached and its late value or error is dropped. An error of the task that comes first is
 // rethrown. A task that is already done when this is called never times out.
 template<typename T>
-requires(!std::is_void_v<T>) QCoro::Task<std::optional<T>> withTimeout(
-    Clock& clock, QCoro::Task<T> task, std::chrono::milliseconds limit)
+    requires(!std::is_void_v<T>)
+QCoro::Task<std::optional<T>> withTimeout(Clock& clock, QCoro::Task<T> task,
+                                          std::chrono::milliseconds limit)
 {
     auto race = co_await detail::raceAgainstClock<T>(clock, std::move(task), limit);
     if (race->timedOut)

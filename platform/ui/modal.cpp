@@ -86,7 +86,6 @@ const QString kSheetStyle =
 const QString kSheetDialogStyle =
     QStringLiteral("#modal-sheet { background: palette(window); border-radius: 28px; }");
 
-
 int heightFor(QWidget* widget, int width)
 {
     const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
@@ -234,8 +233,8 @@ QWidget* rootOf(QWidget* anchor)
 ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, ModalSpec setup,
                            std::shared_ptr<ModalState> state)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_root(root), m_anchor(anchor),
-      m_spec(setup),
-      m_state(std::move(state)), m_panel(new QFrame(this)), m_panelLayout(new QVBoxLayout(m_panel))
+      m_spec(setup), m_state(std::move(state)), m_panel(new QFrame(this)),
+      m_panelLayout(new QVBoxLayout(m_panel))
 {
     setObjectName(QStringLiteral("modal-barrier"));
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -3,7 +3,6 @@
 // The categories page, the product form and their dialogs and sheets, on a stand-in server of
 // their own, signed in to the demo supermarket.
 
-#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "stand_in_scene.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>
@@ -55,8 +55,7 @@ public:
         switch (screen) {
         case Screen::categories:
             m_page = new ProductCategoriesPage(
-                container(), [](CatalogExportFile) -> QCoro::Task<bool> { co_return false; },
-                this);
+                container(), [](CatalogExportFile) -> QCoro::Task<bool> { co_return false; }, this);
             break;
         case Screen::newProduct:
             m_page = new ProductFormPage(container(), ProductFormMode::create, std::nullopt, this);
@@ -73,8 +72,7 @@ public:
     QWidget* page() const { return m_page; }
     qint64 categoryNamed(const QString& name)
     {
-        for (const ProductCategory& category :
-             container().read(productCategoryControllerProvider))
+        for (const ProductCategory& category : container().read(productCategoryControllerProvider))
             if (category.name == name)
                 return category.id;
         return 0;

@@ -8,7 +8,6 @@
 #include "auth/auth_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "features/announcements/whats_new_page.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "nav/routes.h"
 #include "platform/storage/preferences_store.h"
@@ -17,10 +16,11 @@
 #include "providers/announcements_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/dashboard_providers.h"
+#include "providers/formatting_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
-#include "providers/formatting_providers.h"
 #include "widgets/app_shell.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QCoreApplication>
@@ -67,15 +67,15 @@ public:
         // As the program's root: amounts in the business's own unit.
         auto* money = new MoneyFormatterScope(this);
         money->setFormatter(m_container->read(moneyFormatterProvider));
-        m_money = m_container->listen(moneyFormatterProvider,
-                                      [money](const auto&, const MoneyFormatter& next) {
-                                          money->setFormatter(next);
-                                      });
+        m_money = m_container->listen(
+            moneyFormatterProvider,
+            [money](const auto&, const MoneyFormatter& next) { money->setFormatter(next); });
 
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        QWidget* page = screen == Screen::whatsNew ? static_cast<QWidget*>(new WhatsNewPage(*m_container))
-                                                   : new HomePage(*m_container);
+        QWidget* page = screen == Screen::whatsNew
+                            ? static_cast<QWidget*>(new WhatsNewPage(*m_container))
+                            : new HomePage(*m_container);
         const QString location = screen == Screen::whatsNew ? routes::kWhatsNew : routes::kHome;
         layout->addWidget(new AppShell(*m_container, location, page, std::nullopt), 1);
         new SnackBarHost(this);

@@ -31,8 +31,7 @@ namespace orvane::screenshots {
 class ImportScene final : public QWidget
 {
 public:
-    enum class Screen
-    {
+    enum class Screen {
         start,
         mapping,
         validation,
@@ -56,7 +55,8 @@ public:
         AuthController& session = m_container->read(authControllerProvider.notifier());
         runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
         wait([this] {
-            return std::holds_alternative<AuthAuthenticated>(m_container->read(authControllerProvider));
+            return std::holds_alternative<AuthAuthenticated>(
+                m_container->read(authControllerProvider));
         });
         const AuthState state = m_container->read(authControllerProvider);
         qint64 market = 0;
@@ -67,13 +67,15 @@ public:
         runDetached(session.switchTenant(market));
         wait([&] { return activeTenantIdOf(m_container->read(authControllerProvider)) == market; });
 
-        ProductImportController& import = m_container->read(productImportControllerProvider.notifier());
+        ProductImportController& import =
+            m_container->read(productImportControllerProvider.notifier());
         const auto sheet = [] {
             QString csv = QStringLiteral("کد کالا,نام کالا,واحد,قیمت فروش,توضیح\r\n");
             for (int n = 1; n <= 12; ++n)
-                csv += QStringLiteral("TEA-%1,چای سیاه %1,بسته,%2,\r\n")
-                           .arg(n)
-                           .arg(n == 4 ? QStringLiteral("گران") : QString::number(180000 + n * 5000));
+                csv +=
+                    QStringLiteral("TEA-%1,چای سیاه %1,بسته,%2,\r\n")
+                        .arg(n)
+                        .arg(n == 4 ? QStringLiteral("گران") : QString::number(180000 + n * 5000));
             return csv.toUtf8();
         };
         auto* layout = new QVBoxLayout(this);
@@ -144,7 +146,8 @@ private:
     template<typename State> void waitFor()
     {
         wait([this] {
-            return std::holds_alternative<State>(m_container->read(productImportControllerProvider));
+            return std::holds_alternative<State>(
+                m_container->read(productImportControllerProvider));
         });
     }
     static bool wait(const std::function<bool()>& done, int limitMs = 6000)

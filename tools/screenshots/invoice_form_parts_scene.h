@@ -150,7 +150,7 @@ private:
             return container().read(purchaseFormControllerProvider(std::nullopt).notifier());
         case InvoiceType::salesReturn:
             m_form = container().listen(salesReturnFormControllerProvider(std::nullopt),
-                                         [](auto&&...) {});
+                                        [](auto&&...) {});
             return container().read(salesReturnFormControllerProvider(std::nullopt).notifier());
         default:
             m_form =

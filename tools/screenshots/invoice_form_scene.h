@@ -133,7 +133,8 @@ private:
     {
         const PartyPage page = co_await c.read(partyRepositoryProvider)->listParties({});
         for (const Party& party : page.data) {
-            const bool supplies = party.type == PartyType::supplier || party.type == PartyType::both;
+            const bool supplies =
+                party.type == PartyType::supplier || party.type == PartyType::both;
             if (supplier ? supplies
                          : (party.type != PartyType::supplier && party.creditLimit.has_value()))
                 co_return party;

@@ -34,7 +34,9 @@ public:
 
     void pressPick()
     {
-        wait([this] { return m_page->controller().state().settings == InvoiceSettingsLoad::loaded; });
+        wait([this] {
+            return m_page->controller().state().settings == InvoiceSettingsLoad::loaded;
+        });
         click(InvoiceOriginalSection::kPickKey);
         wait([] { return false; }, 300);
     }

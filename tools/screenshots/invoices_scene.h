@@ -3,13 +3,13 @@
 // The sales screen of the demo supermarket on a stand-in server of its own, signed in as the
 // demo user, for the screenshot scenes of the invoice list, its row menu and its dialogs.
 
-#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "invoicing/invoice_list_controller.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
+#include "stand_in_scene.h"
 #include "support/local_scope.h"
 
 #include <QAction>

@@ -3,10 +3,10 @@
 // The party picker over a plain page, signed in to the demo supermarket on a stand-in server of
 // its own, for the screenshot scenes of the pickers.
 
-#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
+#include "stand_in_scene.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/party_picker_sheet.h"

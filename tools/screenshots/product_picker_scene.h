@@ -39,10 +39,10 @@ public:
     {
         if (m_purchase)
             m_form = container().listen(purchaseFormControllerProvider(std::nullopt),
-                                         [](const auto&, const auto&) {});
+                                        [](const auto&, const auto&) {});
         else
             m_form = container().listen(invoiceFormControllerProvider(std::nullopt),
-                                         [](const auto&, const auto&) {});
+                                        [](const auto&, const auto&) {});
         wait([this] { return !container().read(productCategoryControllerProvider).empty(); });
     }
 

@@ -3,7 +3,6 @@
 // The product list of the demo supermarket on a stand-in server of its own, signed in as the
 // demo user, for the screenshot scenes of the catalog.
 
-#include "stand_in_scene.h"
 #include "auth/auth_controller.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "stand_in_scene.h"
 #include "support/local_scope.h"
 #include "widgets/paged_list_view.h"
 

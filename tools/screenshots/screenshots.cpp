@@ -5,11 +5,9 @@
 
 #include "api/connection_status.h"
 #include "app/app_fonts.h"
-#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "features/account/account_page.h"
 #include "features/account/account_view.h"
-#include "widgets/asset_bundle.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"
@@ -34,19 +32,20 @@
 #include "support/local_scope.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/home_scene.h"
-#include "tools/screenshots/pickers_scene.h"
-#include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/import_scene.h"
-#include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
+#include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
+#include "tools/screenshots/pickers_scene.h"
+#include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/app_shell.h"
+#include "widgets/asset_bundle.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
@@ -58,23 +57,24 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 #include "widgets/update_banner.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
-#include <QEnterEvent>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
+#include <QEnterEvent>
 #include <QHBoxLayout>
-#include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -151,12 +151,11 @@ struct Scene
 void signInAs(ProviderContainer& container, std::optional<qint64> active)
 {
     container.read(authControllerProvider.notifier())
-        .setState(AuthAuthenticated{
-            {Tenant{1, QStringLiteral("فروشگاه دیجیتال آرین"), TenantStatus::active,
-                    TenantRole::owner},
-             Tenant{2, QStringLiteral("سوپرمارکت برادران رضایی"), TenantStatus::active,
-                    TenantRole::staff}},
-            active});
+        .setState(AuthAuthenticated{{Tenant{1, QStringLiteral("فروشگاه دیجیتال آرین"),
+                                            TenantStatus::active, TenantRole::owner},
+                                     Tenant{2, QStringLiteral("سوپرمارکت برادران رضایی"),
+                                            TenantStatus::active, TenantRole::staff}},
+                                    active});
 }
 
 // The shared components side by side, as the list and dashboard screens will place them.
@@ -165,7 +164,8 @@ QWidget* componentGallery(ProviderContainer& c)
     auto* page = new QWidget;
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(new OrvaneSubPageAppBar(QStringLiteral("نمونه‌ی اجزای صفحه"), nullptr, page));
+    outer->addWidget(new OrvaneSubPageAppBar(QStringLiteral("نمونه‌ی اجزای صفحه"),
+                                             nullptr, page));
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -174,8 +174,9 @@ QWidget* componentGallery(ProviderContainer& c)
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(12);
 
-    auto* search = new ListSearchBar(*c.read(clockProvider), QStringLiteral("جستجوی فاکتور"),
-                                     QString(), [](const QString&) {}, body);
+    auto* search = new ListSearchBar(
+        *c.read(clockProvider), QStringLiteral("جستجوی فاکتور"), QString(), [](const QString&) {},
+        body);
     search->setDateRange(QDate(2024, 4, 24), std::nullopt, QStringLiteral("از تاریخ"),
                          QStringLiteral("تا تاریخ"), [](auto, auto) {});
     column->addWidget(search);
@@ -245,8 +246,9 @@ QWidget* componentGallery(ProviderContainer& c)
 VersionCheckUpdateAvailable offeredRelease()
 {
     return VersionCheckUpdateAvailable{
-        QStringLiteral("## تازه‌های نسخه‌ی ۱٫۴\n- چاپ فاکتور سریع‌تر شد\n- جستجوی کالا با "
-                       "بارکد\n- رفع چند اشکال در گزارش‌ها"),
+        QStringLiteral(
+            "## تازه‌های نسخه‌ی ۱٫۴\n- چاپ فاکتور سریع‌تر شد\n- جستجوی کالا با "
+            "بارکد\n- رفع چند اشکال در گزارش‌ها"),
         QStringLiteral("1.4.0"), 140, false, false};
 }
 
@@ -288,8 +290,8 @@ void overlayWindow(QWidget* page, QWidget* window)
 {
     auto* shot = new QLabel(page);
     shot->setPixmap(window->grab());
-    shot->setGeometry(QRect(page->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))),
-                            window->size()));
+    shot->setGeometry(
+        QRect(page->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))), window->size()));
     shot->show();
     shot->raise();
 }
@@ -402,10 +404,10 @@ void reachNewNumber(QWidget* page, const QString& number)
 }
 
 // The product list of the demo supermarket, loaded; `then` brings it into the state to grab.
-Scene productsScene(const QString& name,
-                    std::function<void(screenshots::ProductsScene&)> then = {})
+Scene productsScene(const QString& name, std::function<void(screenshots::ProductsScene&)> then = {})
 {
-    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::ProductsScene; },
+    return {name,
+            [](ProviderContainer&) -> QWidget* { return new screenshots::ProductsScene; },
             [then](QWidget* page, ProviderContainer&) {
                 screenshots::ProductsScene& scene = screenshots::ProductsScene::of(page);
                 scene.loaded();
@@ -427,7 +429,8 @@ Scene productsScene(const QString& name,
 Scene invoicesScene(const QString& name,
                     std::function<QWidget*(screenshots::InvoicesScene&)> then = {})
 {
-    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::InvoicesScene; },
+    return {name,
+            [](ProviderContainer&) -> QWidget* { return new screenshots::InvoicesScene; },
             [then](QWidget* page, ProviderContainer&) {
                 screenshots::InvoicesScene& scene = screenshots::InvoicesScene::of(page);
                 scene.loaded();
@@ -449,7 +452,8 @@ Scene invoicesScene(const QString& name,
 Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 {
     using Screen = screenshots::HomeScene::Screen;
-    return {name, [screen](ProviderContainer&) -> QWidget* { return new screenshots::HomeScene(screen); },
+    return {name,
+            [screen](ProviderContainer&) -> QWidget* { return new screenshots::HomeScene(screen); },
             [screen](QWidget* page, ProviderContainer&) {
                 screenshots::HomeScene& scene = screenshots::HomeScene::of(page);
                 if (screen == Screen::whatsNew) {
@@ -468,7 +472,8 @@ Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 Scene partyPickerScene(const QString& name,
                        std::function<void(screenshots::PartyPickerScene&)> then)
 {
-    return {name, [](ProviderContainer&) -> QWidget* { return new screenshots::PartyPickerScene; },
+    return {name,
+            [](ProviderContainer&) -> QWidget* { return new screenshots::PartyPickerScene; },
             [then](QWidget* page, ProviderContainer&) {
                 screenshots::PartyPickerScene& scene = screenshots::PartyPickerScene::of(page);
                 scene.open();
@@ -488,14 +493,11 @@ Scene partyPickerScene(const QString& name,
 // The invoice form of one type, loaded and filled.
 Scene invoiceFormScene(const QString& name, InvoiceType type)
 {
-    return {name,
-            [type](ProviderContainer&) -> QWidget* {
-                return new screenshots::InvoiceFormScene(type);
-            },
-            [](QWidget* page, ProviderContainer&) {
-                screenshots::InvoiceFormScene::of(page).fill();
-            },
-            {}};
+    return {
+        name,
+        [type](ProviderContainer&) -> QWidget* { return new screenshots::InvoiceFormScene(type); },
+        [](QWidget* page, ProviderContainer&) { screenshots::InvoiceFormScene::of(page).fill(); },
+        {}};
 }
 
 std::vector<Scene> scenes()
@@ -590,10 +592,9 @@ std::vector<Scene> scenes()
         productsScene(QStringLiteral("products-keyboard"),
                       [](screenshots::ProductsScene& scene) { scene.walkTheList(); }),
         partyPickerScene(QStringLiteral("party-picker"), {}),
-        partyPickerScene(QStringLiteral("party-picker-search"),
-                         [](screenshots::PartyPickerScene& scene) {
-                             scene.search(QStringLiteral("ر"));
-                         }),
+        partyPickerScene(
+            QStringLiteral("party-picker-search"),
+            [](screenshots::PartyPickerScene& scene) { scene.search(QStringLiteral("ر")); }),
         partyPickerScene(QStringLiteral("party-picker-keyboard"),
                          [](screenshots::PartyPickerScene& scene) { scene.walkTheList(); }),
         partyPickerScene(QStringLiteral("party-picker-no-match"),
@@ -617,7 +618,8 @@ std::vector<Scene> scenes()
              type(page, LoginPage::kMobileKey, kDemoMobile);
              type(page, LoginPage::kPasswordKey, QStringLiteral("wrong"));
              click(page, LoginPage::kSubmitKey);
-             settle([&] { return std::holds_alternative<AuthError>(c.read(authControllerProvider)); });
+             settle(
+                 [&] { return std::holds_alternative<AuthError>(c.read(authControllerProvider)); });
          }},
         {QStringLiteral("login-code"), login,
          [](QWidget* page, ProviderContainer&) { click(page, LoginPage::kToggleKey); }},
@@ -838,10 +840,9 @@ std::vector<Scene> scenes()
                                prepare(page);
                        }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
-        all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
-                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
-                           prepare(page);
-                       }});
+        all.push_back(
+            {scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceSettlementSceneEntry& scene :
          screenshots::invoiceSettlementScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
@@ -866,7 +867,8 @@ int main(int argc, char** argv)
     const QString assets = QStringLiteral(ORVANE_SOURCE_DIR "/assets");
     registerAppFonts(assets + QStringLiteral("/fonts"));
 
-    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    const QString outDir =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
     QDir().mkpath(outDir);
 
     testing::RecordingStandIn standIn;
@@ -875,8 +877,8 @@ int main(int argc, char** argv)
     const QString onlyScene = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     int written = 0;
     for (const bool dark : {false, true}) {
-        applyOrvaneTheme(app, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
-                                                    : orvaneLightColorScheme()));
+        applyOrvaneTheme(
+            app, buildOrvaneTheme(dark ? orvaneDarkColorScheme() : orvaneLightColorScheme()));
         for (const int width : {400, 800, 1280, kMaximisedWidth}) {
             for (const Scene& scene : scenes()) {
                 if ((!onlyScene.isEmpty() && scene.name != onlyScene) || !scene.grabbedAt(width))
@@ -889,10 +891,11 @@ int main(int argc, char** argv)
                 if (scene.prepare)
                     scene.prepare(page.get(), container);
                 pause(250);
-                const QString file = QStringLiteral("%1/%2-%3-%4.png")
-                                         .arg(outDir, scene.name,
-                                              dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                                         .arg(width);
+                const QString file =
+                    QStringLiteral("%1/%2-%3-%4.png")
+                        .arg(outDir, scene.name,
+                             dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(width);
                 if (!page->grab().save(file)) {
                     std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(file));
                     return 1;

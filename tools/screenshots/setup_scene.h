@@ -44,7 +44,8 @@ public:
     {
         if (defaultsFail)
             server().failOnce("GET", "/api/onboarding/business-setup");
-        m_page = new SetupWizardPage(container(), [] {}, this);
+        m_page = new SetupWizardPage(
+            container(), [] {}, this);
         layout()->addWidget(m_page);
     }
 

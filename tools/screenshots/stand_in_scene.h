@@ -62,7 +62,8 @@ public:
             if (chosen)
                 runDetached(session.switchTenant(*chosen));
             settleUntil([&] {
-                return chosen && activeTenantIdOf(m_container->read(authControllerProvider)) == chosen;
+                return chosen &&
+                       activeTenantIdOf(m_container->read(authControllerProvider)) == chosen;
             });
         }
         settleUntil([this] {

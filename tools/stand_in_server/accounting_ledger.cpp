@@ -50,7 +50,8 @@ const TemplateAccount kTemplate[] = {
     {5, {}, "group", "expense", "هزینه‌ها"},
     {51, 5, "general", "expense", "هزینه‌های عملیاتی"},
     {510, 51, "sub", "expense", "بهای تمام‌شده"},
-    {5101, 510, "detail", "expense", "بهای تمام‌شده‌ی کالای فروش‌رفته"},
+    {5101, 510, "detail", "expense",
+     "بهای تمام‌شده‌ی کالای فروش‌رفته"},
     {5201, 510, "detail", "expense", "هزینه‌های خرید"},
     {5901, 510, "detail", "expense", "تعدیلات موجودی"},
 };
@@ -138,8 +139,8 @@ void seedChart(Business& business)
         accounts[seed.id] = {seed.id, seed.parent, seed.level, seed.type, {}, seed.name, {}, true};
     for (const TreasuryAccount& treasury : business.setup.treasuryAccounts) {
         if (!accounts.count(treasury.ledgerAccountId))
-            accounts[treasury.ledgerAccountId] = {treasury.ledgerAccountId, 110, "detail", "asset",
-                                                  {}, treasury.name, {}, true};
+            accounts[treasury.ledgerAccountId] = {
+                treasury.ledgerAccountId, 110, "detail", "asset", {}, treasury.name, {}, true};
     }
     for (auto& [id, account] : accounts)
         account.code = codeOf(accounts, id);
@@ -238,7 +239,8 @@ std::vector<PostedEntry> journalOf(const Business& business)
     };
     std::vector<PostedEntry> entries;
     for (const auto& [id, invoice] : business.invoicing.invoices) {
-        if (auto entry = invoiceEntry(invoice, business.invoicing.settings); entry && inChart(*entry))
+        if (auto entry = invoiceEntry(invoice, business.invoicing.settings);
+            entry && inChart(*entry))
             entries.push_back(std::move(*entry));
     }
     for (const auto& [id, manual] : business.accounting.manualEntries) {

@@ -556,7 +556,7 @@ void finishImportJob(Call& call, CatalogImport& import)
         import.status = "failed";
         import.createdCount = import.updatedCount = import.skippedCount = 0;
         import.categoriesCreated = import.categoriesMatched = 0;
-        import.issues = {{ 1, "file", "پردازش فایل با خطا متوقف شد.", "error" }};
+        import.issues = {{1, "file", "پردازش فایل با خطا متوقف شد.", "error"}};
         return;
     }
     CatalogData& catalog = call.business->catalog;

@@ -95,14 +95,16 @@ Reply periodInsights(Call& call)
         line.product = &product;
         line.quantity = static_cast<double>(((index * 7) % 11 + 1) * scale);
         // Every ninth sells below its cost.
-        const std::int64_t cost = product.averageCost > 0 ? product.averageCost
-                                                          : product.purchasePrice.value_or(0);
+        const std::int64_t cost =
+            product.averageCost > 0 ? product.averageCost : product.purchasePrice.value_or(0);
         const std::int64_t price = index % 9 == 0 && cost > 0 ? cost * 4 / 5 : product.salePrice;
-        line.revenue = static_cast<std::int64_t>(std::llround(line.quantity * static_cast<double>(price)));
+        line.revenue =
+            static_cast<std::int64_t>(std::llround(line.quantity * static_cast<double>(price)));
         if (cost > 0) {
             line.estimated = product.averageCost <= 0;
-            line.profit = line.revenue -
-                          static_cast<std::int64_t>(std::llround(line.quantity * static_cast<double>(cost)));
+            line.profit =
+                line.revenue -
+                static_cast<std::int64_t>(std::llround(line.quantity * static_cast<double>(cost)));
         } else {
             ++withoutCost;
         }
@@ -132,7 +134,8 @@ Reply periodInsights(Call& call)
     } a, b, c;
     std::int64_t running = 0;
     for (const Sold& line : byRevenue) {
-        const double share = revenue > 0 ? static_cast<double>(running) / static_cast<double>(revenue) : 1;
+        const double share =
+            revenue > 0 ? static_cast<double>(running) / static_cast<double>(revenue) : 1;
         Class& into = share < 0.8 ? a : share < 0.95 ? b : c;
         ++into.count;
         into.revenue += line.revenue;
@@ -140,10 +143,11 @@ Reply periodInsights(Call& call)
     }
     auto classJson = [&](const Class& k) {
         return Json{{"count", k.count},
-                    {"revenue_percent",
-                     revenue > 0 ? std::round(1000.0 * static_cast<double>(k.revenue) /
-                                              static_cast<double>(revenue)) / 10.0
-                                 : 0.0}};
+                    {"revenue_percent", revenue > 0
+                                            ? std::round(1000.0 * static_cast<double>(k.revenue) /
+                                                         static_cast<double>(revenue)) /
+                                                  10.0
+                                            : 0.0}};
     };
 
     Json idleItems = Json::array();
@@ -182,14 +186,16 @@ Reply periodInsights(Call& call)
          rankList(sold, [](const Sold& x, const Sold& y) { return x.revenue > y.revenue; })},
         {"best_by_quantity",
          rankList(sold, [](const Sold& x, const Sold& y) { return x.quantity > y.quantity; })},
-        {"most_profitable", rankList(costed, [](const Sold& x, const Sold& y) {
-             return x.profit.value_or(0) > y.profit.value_or(0);
-         })},
+        {"most_profitable", rankList(costed,
+                                     [](const Sold& x, const Sold& y) {
+                                         return x.profit.value_or(0) > y.profit.value_or(0);
+                                     })},
         {"below_cost",
          {{"count", loss.size()},
-          {"items", rankList(loss, [](const Sold& x, const Sold& y) {
-               return x.profit.value_or(0) < y.profit.value_or(0);
-           })}}},
+          {"items", rankList(loss,
+                             [](const Sold& x, const Sold& y) {
+                                 return x.profit.value_or(0) < y.profit.value_or(0);
+                             })}}},
         {"concentration",
          {{"products_count", sold.size()},
           {"classes", {{"a", classJson(a)}, {"b", classJson(b)}, {"c", classJson(c)}}}}},

@@ -52,7 +52,8 @@ Reply updateYear(Call& call)
     if (start && end && *end <= *start)
         errors.add("end_date", "تاریخ پایان باید بعد از تاریخ شروع باشد.");
     if (year->closed)
-        errors.add("start_date", "سال مالی بسته شده را نمی‌توان تغییر داد.");
+        errors.add("start_date",
+                   "سال مالی بسته شده را نمی‌توان تغییر داد.");
     for (const auto& [id, entry] : call.business->accounting.manualEntries) {
         if (entry.date >= year->start && entry.date <= year->end) {
             errors.add("start_date", "در این سال مالی سند ثبت شده است.");
@@ -79,7 +80,8 @@ Reply closeYear(Call& call)
     const FiscalYearRecord closed = *year;
     const std::int64_t nextId = years.back().id + 1;
     const Day nextStart = closed.end + days(1);
-    const Day nextEnd = Day{std::chrono::year_month_day{nextStart} + std::chrono::years(1)} - days(1);
+    const Day nextEnd =
+        Day{std::chrono::year_month_day{nextStart} + std::chrono::years(1)} - days(1);
     years.push_back({nextId, nextStart, nextEnd, false, std::nullopt});
     return dataReply(fiscalYearJson(closed));
 }
@@ -218,7 +220,9 @@ Reply deleteAccount(Call& call)
             return message(422, "حسابی که زیرحساب دارد حذف نمی‌شود.");
     }
     if (hasPostings(*call.business, found->first))
-        return message(422, "حسابی که گردش دارد حذف نمی‌شود؛ آن را غیرفعال کنید.");
+        return message(
+            422,
+            "حسابی که گردش دارد حذف نمی‌شود؛ آن را غیرفعال کنید.");
     accounts.erase(found);
     return dataReply(nullptr);
 }
@@ -243,7 +247,9 @@ Reply bootstrap(Call& call)
     if (start && !parseDay(*start))
         errors.add("fiscal_year_start_date", "تاریخ شروع سال مالی معتبر نیست.");
     if (!call.business->accounting.accounts.empty())
-        errors.add("business_category", "دفتر حساب‌های این کسب‌وکار قبلاً ساخته شده است.");
+        errors.add(
+            "business_category",
+            "دفتر حساب‌های این کسب‌وکار قبلاً ساخته شده است.");
     if (!errors.empty())
         return errors.reply();
     if (start && call.business->accounting.fiscalYears.empty())
@@ -288,8 +294,11 @@ Reply createEntry(Call& call)
                                        : std::nullopt;
             const auto account = accountId ? business.accounting.accounts.find(*accountId)
                                            : business.accounting.accounts.end();
-            if (account == business.accounting.accounts.end() || account->second.level != "detail") {
-                errors.add("lines", "فقط به حساب‌های تفصیلی می‌توان سند زد.");
+            if (account == business.accounting.accounts.end() ||
+                account->second.level != "detail") {
+                errors.add(
+                    "lines",
+                    "فقط به حساب‌های تفصیلی می‌توان سند زد.");
                 break;
             }
             const auto side = [&](const char* key) -> std::int64_t {
@@ -389,14 +398,14 @@ Reply accountLedger(Call& call)
             if (entry.date > *to)
                 continue;
             running += balanceOf(line.debit, line.credit);
-            rows.push_back(Json{{"entry_id", entry.id},
-                                {"date", dayText(entry.date)},
-                                {"number", entry.number},
-                                {"description", entry.description ? Json(*entry.description)
-                                                                  : Json(nullptr)},
-                                {"debit", line.debit},
-                                {"credit", line.credit},
-                                {"balance", opening + running}});
+            rows.push_back(
+                Json{{"entry_id", entry.id},
+                     {"date", dayText(entry.date)},
+                     {"number", entry.number},
+                     {"description", entry.description ? Json(*entry.description) : Json(nullptr)},
+                     {"debit", line.debit},
+                     {"credit", line.credit},
+                     {"balance", opening + running}});
         }
     }
     return dataReply(Json{{"account", ledgerAccountJson(found->second)},

@@ -623,18 +623,16 @@ Reply productHistory(Call& call, const std::vector<Record>& records, ToJson toJs
 
 Reply listStockMovements(Call& call)
 {
-    return productHistory(call, call.business->catalog.movements,
-                          [](const StockMovementRecord& movement) {
-                              return stockMovementJson(movement);
-                          });
+    return productHistory(
+        call, call.business->catalog.movements,
+        [](const StockMovementRecord& movement) { return stockMovementJson(movement); });
 }
 
 Reply listPurchases(Call& call)
 {
-    return productHistory(call, call.business->catalog.purchases,
-                          [](const ProductPurchaseRecord& purchase) {
-                              return productPurchaseJson(purchase);
-                          });
+    return productHistory(
+        call, call.business->catalog.purchases,
+        [](const ProductPurchaseRecord& purchase) { return productPurchaseJson(purchase); });
 }
 
 bool catalogTemplateAsked(const httplib::Request& request)

@@ -124,7 +124,8 @@ Reply trends(Call& call)
     Day monthStart = jalaliMonthStart(today(call.store));
     std::vector<Range> lastMonths;
     for (int i = 0; i < 6; ++i) {
-        const Range month{monthStart, i == 0 ? today(call.store) : lastMonths.back().from - days(1)};
+        const Range month{monthStart,
+                          i == 0 ? today(call.store) : lastMonths.back().from - days(1)};
         lastMonths.push_back(month);
         monthStart = jalaliMonthStart(monthStart - days(1));
     }
@@ -134,17 +135,17 @@ Reply trends(Call& call)
         month["purchases"] = netOf(business, *it, "purchase", "purchase_return");
         months.push_back(std::move(month));
     }
-    return dataReply(Json{
-        {"period", period},
-        {"from", dayText(range.from)},
-        {"to", dayText(range.to)},
-        {"sales",
-         {{"total", total},
-          {"previous_total", before},
-          {"change_percent", before > 0 ? Json(double(total - before) * 100.0 / double(before))
-                                        : Json(nullptr)},
-          {"series", std::move(series)}}},
-        {"sales_vs_purchases", std::move(months)}});
+    return dataReply(
+        Json{{"period", period},
+             {"from", dayText(range.from)},
+             {"to", dayText(range.to)},
+             {"sales",
+              {{"total", total},
+               {"previous_total", before},
+               {"change_percent",
+                before > 0 ? Json(double(total - before) * 100.0 / double(before)) : Json(nullptr)},
+               {"series", std::move(series)}}},
+             {"sales_vs_purchases", std::move(months)}});
 }
 
 Reply receivablesPayables(Call& call)
@@ -216,8 +217,8 @@ Reply atRiskCustomers(Call& call)
         if (dates.size() < 2)
             continue;
         std::sort(dates.begin(), dates.end());
-        const std::int64_t gap = (dates.back() - dates.front()).count() /
-                                 static_cast<std::int64_t>(dates.size() - 1);
+        const std::int64_t gap =
+            (dates.back() - dates.front()).count() / static_cast<std::int64_t>(dates.size() - 1);
         const std::int64_t since = (now - dates.back()).count();
         if (gap <= 0 || since * 2 <= gap * 3)
             continue;
@@ -288,8 +289,9 @@ Json topFive(std::vector<ProductSales> sold, Less less,
              const std::function<bool(const ProductSales&)>& keep = {})
 {
     if (keep)
-        sold.erase(std::remove_if(sold.begin(), sold.end(), [&](const auto& s) { return !keep(s); }),
-                   sold.end());
+        sold.erase(
+            std::remove_if(sold.begin(), sold.end(), [&](const auto& s) { return !keep(s); }),
+            sold.end());
     std::stable_sort(sold.begin(), sold.end(), less);
     Json items = Json::array();
     for (std::size_t i = 0; i < sold.size() && i < 5; ++i)
@@ -353,9 +355,10 @@ Reply productInsights(Call& call)
         running += sales.revenue;
     }
     const auto classJson = [&](int klass) {
-        return Json{{"count", counts[klass]},
-                    {"revenue_percent",
-                     decimalText(revenue > 0 ? double(shares[klass]) * 100.0 / double(revenue) : 0)}};
+        return Json{
+            {"count", counts[klass]},
+            {"revenue_percent",
+             decimalText(revenue > 0 ? double(shares[klass]) * 100.0 / double(revenue) : 0)}};
     };
     Json idleItems = Json::array();
     std::int64_t idleCount = 0, idleValue = 0;
@@ -404,26 +407,29 @@ Reply productInsights(Call& call)
             belowCost.push_back(rankJson(sales));
         }
     }
-    return dataReply(Json{
-        {"period", period},
-        {"totals",
-         {{"revenue", revenue}, {"profit", profit}, {"sold_products_count", sold.size()}}},
-        {"best_by_amount",
-         topFive(sold, [](const auto& a, const auto& b) { return a.revenue > b.revenue; })},
-        {"best_by_quantity",
-         topFive(sold, [](const auto& a, const auto& b) { return a.quantity > b.quantity; })},
-        {"most_profitable",
-         topFive(
-             sold, [](const auto& a, const auto& b) { return *a.profit > *b.profit; },
-             [](const ProductSales& s) { return s.profit.has_value(); })},
-        {"below_cost", {{"count", belowCount}, {"items", std::move(belowCost)}}},
-        {"concentration",
-         {{"products_count", sold.size()},
-          {"classes", {{"a", classJson(0)}, {"b", classJson(1)}, {"c", classJson(2)}}}}},
-        {"idle_stock",
-         {{"days", 60}, {"count", idleCount}, {"value", idleValue}, {"items", std::move(idleItems)}}},
-        {"by_category", std::move(byCategory)},
-        {"without_cost_count", withoutCost}});
+    return dataReply(
+        Json{{"period", period},
+             {"totals",
+              {{"revenue", revenue}, {"profit", profit}, {"sold_products_count", sold.size()}}},
+             {"best_by_amount",
+              topFive(sold, [](const auto& a, const auto& b) { return a.revenue > b.revenue; })},
+             {"best_by_quantity",
+              topFive(sold, [](const auto& a, const auto& b) { return a.quantity > b.quantity; })},
+             {"most_profitable",
+              topFive(
+                  sold, [](const auto& a, const auto& b) { return *a.profit > *b.profit; },
+                  [](const ProductSales& s) { return s.profit.has_value(); })},
+             {"below_cost", {{"count", belowCount}, {"items", std::move(belowCost)}}},
+             {"concentration",
+              {{"products_count", sold.size()},
+               {"classes", {{"a", classJson(0)}, {"b", classJson(1)}, {"c", classJson(2)}}}}},
+             {"idle_stock",
+              {{"days", 60},
+               {"count", idleCount},
+               {"value", idleValue},
+               {"items", std::move(idleItems)}}},
+             {"by_category", std::move(byCategory)},
+             {"without_cost_count", withoutCost}});
 }
 
 } // namespace dashboard_routes

@@ -30,8 +30,9 @@ const char* const kMissingStockAccounts =
 const char* const kMissingVatAccount =
     "لطفاً ابتدا حساب مالیات بر ارزش افزوده را در تنظیمات مشخص کنید.";
 const char* const kNoTreasuryAccount = "ابتدا یک صندوق یا حساب بانکی بسازید.";
-const char* const kInvoiceBeyondLargestAmount = "مبلغ این فاکتور از بیشترین مبلغی که ثبت می‌شود "
-                                                "بیشتر است.";
+const char* const kInvoiceBeyondLargestAmount =
+    "مبلغ این فاکتور از بیشترین مبلغی که ثبت می‌شود "
+    "بیشتر است.";
 
 const std::vector<std::string> kInvoiceTypes{"sales", "purchase", "sales_return",
                                              "purchase_return"};
@@ -66,7 +67,7 @@ InvoiceRecord* invoiceOfCall(Call& call, std::size_t group = 1)
 Reply invoiceReply(Call& call, const InvoiceRecord& invoice, int status = 200)
 {
     return {status, Json{{"data", invoiceJson(*call.business, invoice, call.store.now(),
-                                    hasPermission(call, "invoices.cancel"))}}};
+                                              hasPermission(call, "invoices.cancel"))}}};
 }
 
 std::string invoiceNumberText(double value)
@@ -828,10 +829,12 @@ Reply deleteInvoice(Call& call)
     if (!hasPermission(call, invoiceWritePermission(invoice->type)))
         return forbidden();
     if (invoice->status != "draft")
-        return message(422, "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا "
-                            "حذف "
-                            "کامل "
-                            "کنید.");
+        return message(
+            422,
+            "فقط پیش‌نویس حذف می‌شود؛ فاکتور صادرشده را باطل یا "
+            "حذف "
+            "کامل "
+            "کنید.");
     forgetInvoiceProducts(*call.business, *invoice);
     call.business->invoicing.invoices.erase(invoice->id);
     return {200, Json{{"message", "پیش‌نویس حذف شد."}}};

@@ -32,18 +32,21 @@ Json settingsJson(const Business& business)
         {"enabled", settings.enabled},
         {"mode", settings.mode},
         {"ready", settingsReady(settings)},
-        {"steps", Json::array({step("fiscal_id", "شناسه‌ی یکتای حافظه", settings.fiscalId.has_value()),
-                               step("economic_code", "کد اقتصادی", settings.economicCode.has_value()),
-                               step("key", "کلید و درخواست گواهی", settings.hasKey),
-                               step("certificate", "گواهی امضا", settings.hasCertificate),
-                               step("check", "آزمون اتصال", settings.lastCheckOk.value_or(false))})},
+        {"steps",
+         Json::array({step("fiscal_id", "شناسه‌ی یکتای حافظه",
+                           settings.fiscalId.has_value()),
+                      step("economic_code", "کد اقتصادی", settings.economicCode.has_value()),
+                      step("key", "کلید و درخواست گواهی", settings.hasKey),
+                      step("certificate", "گواهی امضا", settings.hasCertificate),
+                      step("check", "آزمون اتصال", settings.lastCheckOk.value_or(false))})},
         {"fiscal_id", textOrNull(settings.fiscalId)},
         {"economic_code", textOrNull(settings.economicCode)},
         {"has_key", settings.hasKey},
         {"has_certificate", settings.hasCertificate},
         {"certificate_expired", false},
         {"certificate_expires_soon", false},
-        {"certificate_expires_at", settings.hasCertificate ? Json("2027-03-20T00:00:00Z") : Json(nullptr)},
+        {"certificate_expires_at",
+         settings.hasCertificate ? Json("2027-03-20T00:00:00Z") : Json(nullptr)},
         {"csr", textOrNull(settings.csr)},
         {"last_check", lastCheck},
         {"defaults",
@@ -74,11 +77,14 @@ Reply updateSettings(Call& call)
     if (mode && *mode != "dry_run" && *mode != "live")
         errors.add("mode", "حالت ارسال معتبر نیست.");
     if (fiscalId && trimmed(*fiscalId).size() != 6)
-        errors.add("fiscal_id", "شناسه‌ی یکتای حافظه باید ۶ نویسه باشد.");
+        errors.add("fiscal_id",
+                   "شناسه‌ی یکتای حافظه باید ۶ نویسه باشد.");
     if (economicCode && (trimmed(*economicCode).size() < 11 || trimmed(*economicCode).size() > 14))
         errors.add("economic_code", "کد اقتصادی باید ۱۱ تا ۱۴ رقم باشد.");
     if (enabled && *enabled && !settingsReady(settings) && !(fiscalId && economicCode))
-        errors.add("enabled", "پیش از فعال‌سازی، مراحل راه‌اندازی را کامل کنید.");
+        errors.add(
+            "enabled",
+            "پیش از فعال‌سازی، مراحل راه‌اندازی را کامل کنید.");
     if (!errors.empty())
         return errors.reply();
     if (enabled)
@@ -123,10 +129,13 @@ Reply uploadCertificate(Call& call)
     FieldErrors errors;
     if (!settings.hasKey)
         errors.add("certificate", "ابتدا کلید را بسازید.");
-    else if (!selfSigned && (!certificate || certificate->find("BEGIN CERTIFICATE") == std::string::npos))
+    else if (!selfSigned &&
+             (!certificate || certificate->find("BEGIN CERTIFICATE") == std::string::npos))
         errors.add("certificate", "گواهی معتبر نیست.");
     else if (selfSigned && settings.mode == "live")
-        errors.add("certificate", "گواهی آزمایشی فقط در حالت آزمایشی پذیرفته می‌شود.");
+        errors.add(
+            "certificate",
+            "گواهی آزمایشی فقط در حالت آزمایشی پذیرفته می‌شود.");
     if (!errors.empty())
         return errors.reply();
     settings.hasCertificate = true;
@@ -144,8 +153,8 @@ Reply checkConnection(Call& call)
 }
 
 const std::map<std::string, std::string> kStatusLabels{
-    {"none", "ارسال نشده"}, {"pending", "در صف ارسال"}, {"sent", "ارسال شده"},
-    {"confirmed", "تأیید شده"}, {"rejected", "رد شده"},  {"blocked", "مسدود"}};
+    {"none", "ارسال نشده"},     {"pending", "در صف ارسال"}, {"sent", "ارسال شده"},
+    {"confirmed", "تأیید شده"}, {"rejected", "رد شده"},     {"blocked", "مسدود"}};
 
 std::string statusOf(const Business& business, std::int64_t invoiceId)
 {
@@ -187,8 +196,8 @@ Json invoiceBlock(const Store& store, const Business& business, const InvoiceRec
                 {"warnings", Json::array()},
                 {"can_send", status == "none" || status == "rejected" || status == "pending"},
                 {"history", std::move(history)},
-                {"linked_original_id", invoice.originalInvoiceId ? Json(*invoice.originalInvoiceId)
-                                                                 : Json(nullptr)}};
+                {"linked_original_id",
+                 invoice.originalInvoiceId ? Json(*invoice.originalInvoiceId) : Json(nullptr)}};
 }
 
 Reply sendInvoice(Call& call)
@@ -201,9 +210,13 @@ Reply sendInvoice(Call& call)
     const MudianSettingsRecord& settings = business.accounting.mudian;
     FieldErrors errors;
     if (!settings.enabled || !settingsReady(settings))
-        errors.add("mudian", "ارسال به سامانه‌ی مؤدیان فعال یا کامل نیست.");
+        errors.add(
+            "mudian",
+            "ارسال به سامانه‌ی مؤدیان فعال یا کامل نیست.");
     else if (!takenByTaxSystem(found->second))
-        errors.add("invoice", "فقط فاکتورهای فروش و برگشت از فروش صادرشده ارسال می‌شوند.");
+        errors.add(
+            "invoice",
+            "فقط فاکتورهای فروش و برگشت از فروش صادرشده ارسال می‌شوند.");
     else if (const std::string status = statusOf(business, id);
              status == "confirmed" || status == "sent")
         errors.add("invoice", "این فاکتور قبلاً ارسال شده است.");
@@ -221,7 +234,9 @@ Reply sendAll(Call& call)
     Business& business = *call.business;
     if (!business.accounting.mudian.enabled || !settingsReady(business.accounting.mudian)) {
         FieldErrors errors;
-        errors.add("mudian", "ارسال به سامانه‌ی مؤدیان فعال یا کامل نیست.");
+        errors.add(
+            "mudian",
+            "ارسال به سامانه‌ی مؤدیان فعال یا کامل نیست.");
         return errors.reply();
     }
     int queued = 0;

@@ -17,8 +17,9 @@ bool maySetUp(const Call& call)
 
 Reply notAllowed()
 {
-    return message(403, "دسترسی شما برای راه‌اندازی این کسب‌وکار کافی "
-                        "نیست.");
+    return message(
+        403, "دسترسی شما برای راه‌اندازی این کسب‌وکار کافی "
+             "نیست.");
 }
 
 Reply showSetup(Call& call)

@@ -55,9 +55,11 @@ void readPartyBody(const Call& call, PartyRecord& party, bool creating, FieldErr
     if (creating || body.contains("type")) {
         const Json type = body.value("type", Json());
         if (type != "customer" && type != "supplier" && type != "both")
-            errors.add("type", "نوع طرف‌حساب باید مشتری، تأمین‌کننده یا هر "
-                               "دو "
-                               "باشد.");
+            errors.add(
+                "type",
+                "نوع طرف‌حساب باید مشتری، تأمین‌کننده یا هر "
+                "دو "
+                "باشد.");
         else
             party.type = type.get<std::string>();
     }
@@ -317,13 +319,17 @@ Reply deleteParty(Call& call)
         std::any_of(business.invoicing.invoices.begin(), business.invoicing.invoices.end(),
                     [&](const auto& entry) { return entry.second.partyId == party->id; });
     if (hasInvoices)
-        return message(422, "این طرف‌حساب فاکتور دارد و حذف نمی‌شود؛ می‌توانید آن را "
-                            "غیرفعال "
-                            "کنید.");
+        return message(
+            422,
+            "این طرف‌حساب فاکتور دارد و حذف نمی‌شود؛ می‌توانید آن را "
+            "غیرفعال "
+            "کنید.");
     if (party->openingBalance != 0)
-        return message(422, "این طرف‌حساب مانده‌ی حساب دارد و حذف نمی‌شود؛ می‌توانید آن "
-                            "را "
-                            "غیرفعال کنید.");
+        return message(
+            422,
+            "این طرف‌حساب مانده‌ی حساب دارد و حذف نمی‌شود؛ می‌توانید آن "
+            "را "
+            "غیرفعال کنید.");
     call.business->invoicing.parties.erase(party->id);
     return {200, Json{{"message", "طرف‌حساب حذف شد."}}};
 }

@@ -7,8 +7,7 @@ namespace orvane::standin {
 
 namespace {
 
-const char* const kRequestNotFound =
-    "درخواست پرداخت پیدا نشد.";
+const char* const kRequestNotFound = "درخواست پرداخت پیدا نشد.";
 
 Json terminalJson(const PosTerminalRecord& terminal)
 {
@@ -61,8 +60,8 @@ Reply pairTerminal(Call& call)
     const Json account = call.body.value("treasury_account_id", Json());
     bool known = false;
     for (const TreasuryAccount& candidate : call.business->setup.treasuryAccounts)
-        known = known || (account.is_number_integer() && candidate.id == account.get<std::int64_t>() &&
-                          candidate.active);
+        known = known || (account.is_number_integer() &&
+                          candidate.id == account.get<std::int64_t>() && candidate.active);
     if (!known)
         errors.add("treasury_account_id", "حساب دریافت را انتخاب کنید.");
     if (!errors.empty())
@@ -96,7 +95,9 @@ Reply createRequest(Call& call)
     if (invoice == business.invoicing.invoices.end())
         return notFound("فاکتور پیدا نشد.");
     if (!isReceivableType(invoice->second.type) || outstandingAmount(invoice->second) <= 0)
-        return message(422, "این فاکتور مانده‌ای برای دریافت با کارت ندارد.");
+        return message(
+            422,
+            "این فاکتور مانده‌ای برای دریافت با کارت ندارد.");
     PosRequestRecord request;
     if (const auto terminal = textField(call.body, "terminal_id")) {
         if (!business.treasury.terminals.contains(*terminal))

@@ -13,11 +13,9 @@ namespace orvane::standin {
 namespace {
 
 constexpr std::int64_t kChequePageSize = 20;
-const char* const kAccountNotFound =
-    "صندوق یا حساب بانکی پیدا نشد.";
+const char* const kAccountNotFound = "صندوق یا حساب بانکی پیدا نشد.";
 const char* const kChequeNotFound = "چک پیدا نشد.";
-const char* const kTransactionNotFound =
-    "تراکنش پیدا نشد.";
+const char* const kTransactionNotFound = "تراکنش پیدا نشد.";
 
 TreasuryAccount* accountOf(Business& business, std::int64_t id)
 {
@@ -78,15 +76,15 @@ Reply balanceSummary(Call& call)
     std::int64_t cash = 0, bank = 0;
     for (const TreasuryAccount& account : call.business->setup.treasuryAccounts)
         (account.type == "bank" ? bank : cash) += treasuryBalance(*call.business, account.id);
-    return {200, Json{{"data", {{"total", cash + bank}, {"cash_total", cash}, {"bank_total", bank}}}}};
+    return {200,
+            Json{{"data", {{"total", cash + bank}, {"cash_total", cash}, {"bank_total", bank}}}}};
 }
 
 void readBankFields(const Json& body, TreasuryAccount& account)
 {
-    for (const auto& [key, field] :
-         {std::pair{"bank_name", &TreasuryAccount::bankName},
-          std::pair{"account_number", &TreasuryAccount::accountNumber},
-          std::pair{"iban", &TreasuryAccount::iban}}) {
+    for (const auto& [key, field] : {std::pair{"bank_name", &TreasuryAccount::bankName},
+                                     std::pair{"account_number", &TreasuryAccount::accountNumber},
+                                     std::pair{"iban", &TreasuryAccount::iban}}) {
         if (const auto text = textField(body, key))
             account.*field = trimmed(*text).empty() ? std::nullopt : std::optional(trimmed(*text));
     }
@@ -237,17 +235,16 @@ Reply eraseTransaction(Call& call)
 {
     Business& business = *call.business;
     const auto id = parseId(call.param(1));
-    const auto found = id ? business.treasury.transactions.find(*id)
-                          : business.treasury.transactions.end();
+    const auto found =
+        id ? business.treasury.transactions.find(*id) : business.treasury.transactions.end();
     if (found == business.treasury.transactions.end())
         return notFound(kTransactionNotFound);
     if (const auto invoiceId = found->second.invoiceId) {
         const auto invoice = business.invoicing.invoices.find(*invoiceId);
         if (invoice != business.invoicing.invoices.end()) {
             auto& payments = invoice->second.payments;
-            std::erase_if(payments, [&](const InvoicePaymentRecord& payment) {
-                return payment.id == *id;
-            });
+            std::erase_if(payments,
+                          [&](const InvoicePaymentRecord& payment) { return payment.id == *id; });
             refreshPaymentStatus(invoice->second);
         }
     }
@@ -280,7 +277,8 @@ Json chequeFields(const Call& call)
     for (const auto& [name, part] : call.request.files) {
         if (name == "photo")
             continue;
-        static const std::regex allocation(R"(invoice_allocations\[(\d+)\]\[(invoice_id|amount)\])");
+        static const std::regex allocation(
+            R"(invoice_allocations\[(\d+)\]\[(invoice_id|amount)\])");
         std::smatch match;
         const auto asNumber = [](const std::string& text) -> Json {
             const auto number = parseId(text);
@@ -323,8 +321,8 @@ std::optional<std::string> applyCheque(Business& business, ChequeEntry& cheque,
     payment.kind = "cheque";
     payment.amount = amount;
     payment.date = date;
-    payment.cheque = ChequeRecord{cheque.id, cheque.number, cheque.bankName, cheque.dueDate,
-                                  cheque.status, cheque.sayadId};
+    payment.cheque = ChequeRecord{cheque.id,      cheque.number, cheque.bankName,
+                                  cheque.dueDate, cheque.status, cheque.sayadId};
     invoice.payments.push_back(payment);
     refreshPaymentStatus(invoice);
     cheque.applications.push_back({payment.id, invoiceId, amount});
@@ -336,7 +334,8 @@ Reply listCheques(Call& call)
     const auto& request = call.request;
     FieldErrors errors;
     std::optional<Day> before, after;
-    for (const auto& [key, target] : {std::pair{"due_before", &before}, std::pair{"due_after", &after}}) {
+    for (const auto& [key, target] :
+         {std::pair{"due_before", &before}, std::pair{"due_after", &after}}) {
         if (!request.has_param(key))
             continue;
         *target = parseDay(request.get_param_value(key));
@@ -371,9 +370,9 @@ Reply listCheques(Call& call)
         if (q && !trimmed(*q).empty()) {
             const PartyRecord* owner = findParty(*call.business, cheque.partyId);
             const std::string needle = foldForSearch(latinDigits(trimmed(*q)));
-            const std::string haystack = foldForSearch(
-                cheque.number + " " + cheque.bankName + " " + cheque.sayadId.value_or("") + " " +
-                (owner ? owner->name : ""));
+            const std::string haystack =
+                foldForSearch(cheque.number + " " + cheque.bankName + " " +
+                              cheque.sayadId.value_or("") + " " + (owner ? owner->name : ""));
             if (haystack.find(needle) == std::string::npos)
                 continue;
         }
@@ -489,7 +488,8 @@ Reply updateCheque(Call& call)
     cheque->bankName = bank;
     cheque->dueDate = *due;
     const auto sayad = textField(call.body, "sayad_id");
-    cheque->sayadId = sayad && !trimmed(*sayad).empty() ? std::optional(trimmed(*sayad)) : std::nullopt;
+    cheque->sayadId =
+        sayad && !trimmed(*sayad).empty() ? std::optional(trimmed(*sayad)) : std::nullopt;
     syncChequePayments(*call.business, *cheque);
     return chequeReply(call, *cheque);
 }
@@ -578,13 +578,16 @@ void addGeneralTreasuryRoutes(Routes& routes)
         {.list = listCheques, .create = createCheque, .show = showCheque, .patch = updateCheque});
     routes.get(one + "/photo", Access::business, chequePhoto);
     routes.post(one + "/invoices", Access::business, idempotent(attachCheque));
-    routes.post(one + "/deposit", Access::business, idempotent(chequeAction({"in_hand"}, "deposited")));
+    routes.post(one + "/deposit", Access::business,
+                idempotent(chequeAction({"in_hand"}, "deposited")));
     routes.post(one + "/clear", Access::business,
                 idempotent(chequeAction({"in_hand", "deposited"}, "cleared")));
-    routes.post(one + "/bounce", Access::business, idempotent(chequeAction({"deposited"}, "bounced")));
+    routes.post(one + "/bounce", Access::business,
+                idempotent(chequeAction({"deposited"}, "bounced")));
     routes.post(one + "/transfer", Access::business,
                 idempotent(chequeAction({"in_hand"}, "transferred")));
-    routes.post(one + "/cancel", Access::business, idempotent(chequeAction({"in_hand"}, "cancelled")));
+    routes.post(one + "/cancel", Access::business,
+                idempotent(chequeAction({"in_hand"}, "cancelled")));
 }
 
 } // namespace orvane::standin

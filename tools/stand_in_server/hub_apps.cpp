@@ -24,12 +24,11 @@ std::string utcText(TimePoint moment)
     const year_month_day date{day};
     const hh_mm_ss time{microseconds(micros) - day.time_since_epoch()};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%06dZ",
-                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
-                  static_cast<int>(time.minutes().count()),
-                  static_cast<int>(time.seconds().count()),
-                  static_cast<int>(time.subseconds().count()));
+    std::snprintf(
+        text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%06dZ", static_cast<int>(date.year()),
+        static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+        static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+        static_cast<int>(time.seconds().count()), static_cast<int>(time.subseconds().count()));
     return text;
 }
 
@@ -47,8 +46,12 @@ Json announcementJson(const AppAnnouncement& announcement)
 AppAnnouncement& publish(Store& store, std::string type, std::string title, std::string body,
                          std::optional<std::string> deepLink, TimePoint at)
 {
-    AppAnnouncement announcement{std::to_string(store.nextAnnouncementId++), std::move(type),
-                                 std::move(title), std::move(body), std::move(deepLink), at};
+    AppAnnouncement announcement{std::to_string(store.nextAnnouncementId++),
+                                 std::move(type),
+                                 std::move(title),
+                                 std::move(body),
+                                 std::move(deepLink),
+                                 at};
     // Newest first, as the hub lists them.
     auto place = store.announcements.begin();
     while (place != store.announcements.end() && place->publishedAt > at)
@@ -150,17 +153,20 @@ void seedDemoAnnouncements(Store& store)
 {
     using namespace std::chrono;
     const TimePoint now = store.now();
-    publish(store, "notice", "ساعت کاری پشتیبانی در تعطیلات",
-            "پشتیبانی در روزهای تعطیل از **ساعت ۱۰ تا ۱۶** پاسخ‌گوی شماست.", std::nullopt,
-            now - days(20));
-    publish(store, "fix", "اصلاح جمع فاکتورهای تخفیف‌دار",
-            "جمع فاکتورهایی که تخفیف ردیفی داشتند گاهی یک ریال اختلاف نشان می‌داد؛ این اشکال "
-            "برطرف شد.",
-            std::nullopt, now - days(6));
-    publish(store, "feature", "کالاهای رو به اتمام در صفحه‌ی اصلی",
-            "از این نسخه کالاهایی که موجودی‌شان کم شده در صفحه‌ی اصلی دیده می‌شوند.\n\n"
-            "- با یک ضربه به فهرست کالاها بروید\n- کالاهای ناموجود را جدا ببینید",
-            std::string("/products"), now - days(1));
+    publish(
+        store, "notice", "ساعت کاری پشتیبانی در تعطیلات",
+        "پشتیبانی در روزهای تعطیل از **ساعت ۱۰ تا ۱۶** پاسخ‌گوی شماست.",
+        std::nullopt, now - days(20));
+    publish(
+        store, "fix", "اصلاح جمع فاکتورهای تخفیف‌دار",
+        "جمع فاکتورهایی که تخفیف ردیفی داشتند گاهی یک ریال اختلاف نشان می‌داد؛ این اشکال "
+        "برطرف شد.",
+        std::nullopt, now - days(6));
+    publish(
+        store, "feature", "کالاهای رو به اتمام در صفحه‌ی اصلی",
+        "از این نسخه کالاهایی که موجودی‌شان کم شده در صفحه‌ی اصلی دیده می‌شوند.\n\n"
+        "- با یک ضربه به فهرست کالاها بروید\n- کالاهای ناموجود را جدا ببینید",
+        std::string("/products"), now - days(1));
 }
 
 void addHubAppRoutes(Routes& routes)

@@ -65,9 +65,8 @@ std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::
 
 Reply injectedFailureReply(const InjectedFailure& failure)
 {
-    return message(failure.status, failure.status == 503
-                                       ? "سرور موقتاً در دسترس نیست."
-                                       : "خطای داخلی سرور.");
+    return message(failure.status,
+                   failure.status == 503 ? "سرور موقتاً در دسترس نیست." : "خطای داخلی سرور.");
 }
 
 void addStandInSwitchRoutes(Routes& routes)

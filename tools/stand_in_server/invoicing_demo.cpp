@@ -195,10 +195,12 @@ void seedMarketInvoicing(Store& store, Business& business)
     profile.economicCode = "411122223333";
     profile.postalCode = "1911734567";
     profile.phone = "021-22334455";
-    profile.address = "تهران، خیابان شریعتی، نبش کوچه‌ی گلستان، پلاک "
-                      "۱۲";
-    profile.footerNote = "کالای فروخته‌شده تا هفت روز با ارائه‌ی فاکتور تعویض "
-                         "می‌شود.";
+    profile.address =
+        "تهران، خیابان شریعتی، نبش کوچه‌ی گلستان، پلاک "
+        "۱۲";
+    profile.footerNote =
+        "کالای فروخته‌شده تا هفت روز با ارائه‌ی فاکتور تعویض "
+        "می‌شود.";
     profile.paperSize = "a5";
     profile.accentColor = "green";
 

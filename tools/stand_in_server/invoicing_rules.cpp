@@ -622,8 +622,7 @@ Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant
     // The routes check the permission before the invoice's state; so does the reason given.
     const std::optional<std::string> noPermission =
         mayEnd ? std::nullopt : std::optional<std::string>(kNoPermission);
-    const auto cancelBlocked =
-        noPermission ? noPermission : cancelBlockedReason(business, invoice);
+    const auto cancelBlocked = noPermission ? noPermission : cancelBlockedReason(business, invoice);
     const auto eraseBlocked = noPermission ? noPermission : eraseBlockedReason(business, invoice);
     const auto window = data.settings.invoiceEditWindowDays;
     Json editDeadline = nullptr;
@@ -732,7 +731,8 @@ PartyFigures partyFigures(const Business& business, const PartyRecord& party, Da
         if (transaction.partyId != party.id || transaction.invoiceId ||
             transaction.reason != "party_settlement")
             continue;
-        (transaction.kind == "receipt" ? figures.payable : figures.receivable) += transaction.amount;
+        (transaction.kind == "receipt" ? figures.payable : figures.receivable) +=
+            transaction.amount;
     }
     figures.balance = figures.receivable - figures.payable;
     return figures;

@@ -83,17 +83,18 @@ std::vector<StatementLine> statementLines(const Business& business, const PartyR
             transaction.reason != "party_settlement")
             continue;
         const bool receipt = transaction.kind == "receipt";
-        StatementLine money{transaction.date,
-                            1,
-                            transaction.id,
-                            "T-" + std::to_string(transaction.id),
-                            transaction.description.value_or(receipt ? "دریافت علی‌الحساب"
-                                                                     : "پرداخت علی‌الحساب"),
-                            receipt ? 0 : transaction.amount,
-                            receipt ? transaction.amount : 0,
-                            "treasury_transaction",
-                            transaction.id,
-                            transaction.id};
+        StatementLine money{
+            transaction.date,
+            1,
+            transaction.id,
+            "T-" + std::to_string(transaction.id),
+            transaction.description.value_or(receipt ? "دریافت علی‌الحساب"
+                                                     : "پرداخت علی‌الحساب"),
+            receipt ? 0 : transaction.amount,
+            receipt ? transaction.amount : 0,
+            "treasury_transaction",
+            transaction.id,
+            transaction.id};
         lines.push_back(money);
     }
     std::sort(lines.begin(), lines.end(), [](const StatementLine& a, const StatementLine& b) {
@@ -160,14 +161,14 @@ Reply partyStatement(Call& call)
                  {"treasury_transaction_id",
                   line.treasuryTransactionId ? Json(*line.treasuryTransactionId) : Json(nullptr)},
                  {"can_erase", erasable(line)},
-                 {"erase_blocked_reason",
-                  line.sourceType == "invoice" || line.sourceType == "invoice_cancellation" ||
-                          erasable(line)
-                      ? Json(nullptr)
-                      : Json("این پرداخت به فاکتور وصل است؛ آن را از "
-                             "صفحه‌ی "
-                             "فاکتور "
-                             "حذف کنید.")}});
+                 {"erase_blocked_reason", line.sourceType == "invoice" ||
+                                                  line.sourceType == "invoice_cancellation" ||
+                                                  erasable(line)
+                                              ? Json(nullptr)
+                                              : Json("این پرداخت به فاکتور وصل است؛ آن را از "
+                                                     "صفحه‌ی "
+                                                     "فاکتور "
+                                                     "حذف کنید.")}});
     }
     const std::int64_t closing = rows.empty() ? opening : running;
     Reply reply = pageReply(rows, *page, kStatementPageSize);

@@ -20,9 +20,10 @@ void RequestHold::stopHolding(const std::string& path)
 std::size_t RequestHold::waiting(const std::string& path) const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<std::size_t>(std::count_if(
-        m_waiting.begin(), m_waiting.end(),
-        [&](const Waiting* waiting) { return waiting->path == path && !waiting->released; }));
+    return static_cast<std::size_t>(
+        std::count_if(m_waiting.begin(), m_waiting.end(), [&](const Waiting* waiting) {
+            return waiting->path == path && !waiting->released;
+        }));
 }
 
 bool RequestHold::releaseNewest(const std::string& path)

@@ -1,8 +1,8 @@
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include "tools/stand_in_server/api.h"
-#include "tools/stand_in_server/treasury_rules.h"
 #include "tools/stand_in_server/store.h"
+#include "tools/stand_in_server/treasury_rules.h"
 
 #include <httplib.h>
 
@@ -63,16 +63,15 @@ void StandInServer::start(int port)
 
     // A general API that went away: the status line goes out, then the connection drops before
     // the body, so the client gets no answer.
-    server->set_pre_routing_handler(
-        [store = m_store.get()](const httplib::Request& request, httplib::Response& response) {
-            if (!store->generalApiDown || !isGeneralApiPath(request.path))
-                return httplib::Server::HandlerResponse::Unhandled;
-            response.set_header("Connection", "close");
-            response.set_content_provider(
-                1, jsonContentType,
-                [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
-            return httplib::Server::HandlerResponse::Handled;
-        });
+    server->set_pre_routing_handler([store = m_store.get()](const httplib::Request& request,
+                                                            httplib::Response& response) {
+        if (!store->generalApiDown || !isGeneralApiPath(request.path))
+            return httplib::Server::HandlerResponse::Unhandled;
+        response.set_header("Connection", "close");
+        response.set_content_provider(
+            1, jsonContentType, [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return httplib::Server::HandlerResponse::Handled;
+    });
 
     Routes routes(*server, *m_store);
     addHubAuthRoutes(routes);

@@ -5,8 +5,8 @@
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
 #include "tools/stand_in_server/request_hold.h"
-#include "tools/stand_in_server/treasury_data.h"
 #include "tools/stand_in_server/stand_in_server.h"
+#include "tools/stand_in_server/treasury_data.h"
 
 #include <atomic>
 #include <chrono>
@@ -110,9 +110,9 @@ struct Business
     std::string name;
     std::string status = "active";
     BusinessSetup setup;
-    CatalogData catalog;     // products, categories, imports
-    InvoicingData invoicing; // parties, invoices, idempotent answers
-    TreasuryData treasury;   // treasury transactions, cheques, card terminals
+    CatalogData catalog;       // products, categories, imports
+    InvoicingData invoicing;   // parties, invoices, idempotent answers
+    TreasuryData treasury;     // treasury transactions, cheques, card terminals
     AccountingData accounting; // chart, fiscal years, manual journal, tax-system state
 };
 

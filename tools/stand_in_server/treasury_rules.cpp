@@ -14,7 +14,8 @@ std::int64_t treasuryBalance(const Business& business, std::int64_t accountId)
         if (invoice.status == "draft")
             continue;
         for (const InvoicePaymentRecord& payment : invoice.payments) {
-            if (payment.cheque || payment.kind == "credit" || payment.treasuryAccountId != accountId)
+            if (payment.cheque || payment.kind == "credit" ||
+                payment.treasuryAccountId != accountId)
                 continue;
             balance += isReceivableType(invoice.type) ? payment.amount : -payment.amount;
         }
@@ -52,8 +53,8 @@ Json chequeJson(const Business& business, const ChequeEntry& cheque, Day today)
     for (const ChequeApplicationRecord& application : cheque.applications) {
         const auto invoice = business.invoicing.invoices.find(application.invoiceId);
         const Json number = invoice != business.invoicing.invoices.end() && invoice->second.number
-                                 ? Json(*invoice->second.number)
-                                 : Json(nullptr);
+                                ? Json(*invoice->second.number)
+                                : Json(nullptr);
         applications.push_back(Json{{"payment_id", application.paymentId},
                                     {"invoice_id", application.invoiceId},
                                     {"invoice_number", number},
@@ -70,9 +71,9 @@ Json chequeJson(const Business& business, const ChequeEntry& cheque, Day today)
                 {"amount", cheque.amount},
                 {"party_id", cheque.partyId},
                 {"party", party ? partyJson(business, *party, today) : Json(nullptr)},
-                {"photo_url", cheque.photo ? Json("/api/cheques/" + std::to_string(cheque.id) +
-                                                  "/photo")
-                                           : Json(nullptr)},
+                {"photo_url", cheque.photo
+                                  ? Json("/api/cheques/" + std::to_string(cheque.id) + "/photo")
+                                  : Json(nullptr)},
                 {"invoice_applications", applications},
                 {"unapplied_amount", unappliedCheque(cheque)}};
 }
@@ -116,9 +117,9 @@ void recordIssueSettlement(Business& business, const InvoiceRecord& invoice,
             cheque.status = payment.cheque->status;
             cheque.amount = payment.amount;
             cheque.partyId = invoice.partyId;
-            cheque.ledgerAccountId = (receivable ? settings.salesReceivableAccountId
-                                                 : settings.purchasePayableAccountId)
-                                         .value_or(0);
+            cheque.ledgerAccountId =
+                (receivable ? settings.salesReceivableAccountId : settings.purchasePayableAccountId)
+                    .value_or(0);
             cheque.applications.push_back({payment.id, invoice.id, payment.amount});
             cheque.fromIssue = true;
             business.treasury.cheques[cheque.id] = cheque;

@@ -26,7 +26,8 @@ typedef struct OrvaneMessenger* OrvaneMessengerRef;
 
 // What the engine is started from. Paths are handed over as they stand (relative ones are the
 // engine's to resolve); the strings belong to the caller and need only outlive the call.
-typedef struct {
+typedef struct
+{
     const wchar_t* assets_path;
     const wchar_t* icu_data_path;
     const wchar_t* image_path;
@@ -58,19 +59,21 @@ ORVANE_ENGINE_EXPORT UINT OrvaneEngineMonitorDpi(HMONITOR monitor);
 ORVANE_ENGINE_EXPORT OrvaneViewControllerRef
 OrvaneViewControllerCreate(int width, int height, const OrvaneEngineProject* project);
 ORVANE_ENGINE_EXPORT void OrvaneViewControllerDestroy(OrvaneViewControllerRef controller);
-ORVANE_ENGINE_EXPORT OrvaneEngineRef OrvaneViewControllerGetEngine(OrvaneViewControllerRef controller);
+ORVANE_ENGINE_EXPORT OrvaneEngineRef
+OrvaneViewControllerGetEngine(OrvaneViewControllerRef controller);
 ORVANE_ENGINE_EXPORT OrvaneViewRef OrvaneViewControllerGetView(OrvaneViewControllerRef controller);
 ORVANE_ENGINE_EXPORT void OrvaneViewControllerForceRedraw(OrvaneViewControllerRef controller);
 // Lets the engine see a message of the top-level window first; true when it handled it, with
 // the message's result in *result.
-ORVANE_ENGINE_EXPORT bool OrvaneViewControllerHandleTopLevelMessage(
-    OrvaneViewControllerRef controller, HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-    LRESULT* result);
+ORVANE_ENGINE_EXPORT bool
+OrvaneViewControllerHandleTopLevelMessage(OrvaneViewControllerRef controller, HWND window,
+                                          UINT message, WPARAM wparam, LPARAM lparam,
+                                          LRESULT* result);
 
 ORVANE_ENGINE_EXPORT HWND OrvaneViewGetNativeWindow(OrvaneViewRef view);
 
 ORVANE_ENGINE_EXPORT OrvanePluginRegistrarRef OrvaneEngineGetRegistrar(OrvaneEngineRef engine,
-                                                                      const char* plugin_name);
+                                                                       const char* plugin_name);
 // Runs the callback once, after the next frame has been drawn.
 ORVANE_ENGINE_EXPORT void OrvaneEngineSetNextFrameCallback(OrvaneEngineRef engine,
                                                            OrvaneFrameCallback callback,
@@ -78,8 +81,10 @@ ORVANE_ENGINE_EXPORT void OrvaneEngineSetNextFrameCallback(OrvaneEngineRef engin
 ORVANE_ENGINE_EXPORT void OrvaneEngineReloadSystemFonts(OrvaneEngineRef engine);
 
 // For plug-ins: their messenger, and the handler of their named channel.
-ORVANE_ENGINE_EXPORT OrvaneMessengerRef OrvanePluginRegistrarGetMessenger(OrvanePluginRegistrarRef registrar);
-ORVANE_ENGINE_EXPORT void OrvaneMessengerSetHandler(OrvaneMessengerRef messenger, const char* channel,
+ORVANE_ENGINE_EXPORT OrvaneMessengerRef
+OrvanePluginRegistrarGetMessenger(OrvanePluginRegistrarRef registrar);
+ORVANE_ENGINE_EXPORT void OrvaneMessengerSetHandler(OrvaneMessengerRef messenger,
+                                                    const char* channel,
                                                     OrvaneMessageHandler handler, void* user_data);
 ORVANE_ENGINE_EXPORT bool OrvaneMessengerSend(OrvaneMessengerRef messenger, const char* channel,
                                               const uint8_t* message, size_t size);

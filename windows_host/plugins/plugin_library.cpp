@@ -7,7 +7,8 @@
 
 namespace {
 
-void answerNotImplemented(OrvaneMessengerRef messenger, const char* channel, const uint8_t*, size_t, void*)
+void answerNotImplemented(OrvaneMessengerRef messenger, const char* channel, const uint8_t*, size_t,
+                          void*)
 {
     OrvaneMessengerSend(messenger, channel, nullptr, 0);
 }

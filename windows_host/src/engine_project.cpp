@@ -4,8 +4,7 @@ namespace orvane {
 
 EngineProject::EngineProject(const std::wstring& dataFolder)
     : m_assetsPath(dataFolder + L"\\" + ORVANE_ENGINE_ASSET_FOLDER),
-      m_icuDataPath(dataFolder + L"\\icudtl.dat"),
-      m_imagePath(dataFolder + L"\\app.so")
+      m_icuDataPath(dataFolder + L"\\icudtl.dat"), m_imagePath(dataFolder + L"\\app.so")
 {
 }
 

@@ -21,7 +21,10 @@ public:
     const std::string& entrypoint() const { return m_entrypoint; }
     const std::vector<std::string>& entrypointArguments() const { return m_arguments; }
 
-    void setEntrypointArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
+    void setEntrypointArguments(std::vector<std::string> arguments)
+    {
+        m_arguments = std::move(arguments);
+    }
 
     // A view of this project in the engine's terms, valid while this object is unchanged.
     class EngineView

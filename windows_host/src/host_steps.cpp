@@ -27,8 +27,8 @@ std::string wideToUtf8(const wchar_t* text)
         return {};
     const int count = static_cast<int>(units);
     // Invalid UTF-16 (an unpaired surrogate) is refused as a whole rather than patched up.
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, count, nullptr, 0, nullptr, nullptr);
+    const int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, count, nullptr, 0,
+                                          nullptr, nullptr);
     if (bytes <= 0)
         return {};
     std::string result(static_cast<size_t>(bytes), '\0');
@@ -71,8 +71,8 @@ void openDebugConsole()
 
 ConsoleOperations systemConsoleOperations()
 {
-    return {[] { return AttachConsole(ATTACH_PARENT_PROCESS); },
-            [] { return IsDebuggerPresent(); }, &openDebugConsole};
+    return {[] { return AttachConsole(ATTACH_PARENT_PROCESS); }, [] { return IsDebuggerPresent(); },
+            &openDebugConsole};
 }
 
 void setUpConsole(const ConsoleOperations& operations)
@@ -104,10 +104,9 @@ void applyWindowTheme(HWND window)
 {
     DWORD lightTheme = 0;
     DWORD size = sizeof(lightTheme);
-    if (RegGetValueW(HKEY_CURRENT_USER,
-                     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
-                     L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightTheme, &size)
-        != ERROR_SUCCESS)
+    if (RegGetValueW(
+            HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize",
+            L"AppsUseLightTheme", RRF_RT_REG_DWORD, nullptr, &lightTheme, &size) != ERROR_SUCCESS)
         return;
     const BOOL dark = lightTheme == 0 ? TRUE : FALSE;
     DwmSetWindowAttribute(window, DWMWA_USE_IMMERSIVE_DARK_MODE, &dark, sizeof(dark));

@@ -24,7 +24,8 @@ void openDebugConsole();
 
 // Console set-up at start: the parent's console when there is one, our own only under a
 // debugger, otherwise none. The operations are the system's unless a caller hands others in.
-struct ConsoleOperations {
+struct ConsoleOperations
+{
     BOOL (*attachToParent)();
     BOOL (*debuggerPresent)();
     void (*openConsole)();

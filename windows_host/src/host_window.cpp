@@ -27,8 +27,8 @@ bool HostWindow::afterCreate()
     const RECT frame = clientRect();
     const EngineProject::EngineView project(m_project);
     OrvaneViewControllerRef previous = std::exchange(
-        m_controller,
-        OrvaneViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top, project.get()));
+        m_controller, OrvaneViewControllerCreate(frame.right - frame.left, frame.bottom - frame.top,
+                                                 project.get()));
     if (previous)
         OrvaneViewControllerDestroy(previous);
     if (!m_controller)

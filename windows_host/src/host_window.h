@@ -15,7 +15,8 @@ public:
     ~HostWindow() override;
 
 protected:
-    LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept override;
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam) noexcept override;
     bool afterCreate() override;
     void beforeDestroy() override;
 

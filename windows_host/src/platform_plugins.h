@@ -8,7 +8,8 @@
 
 namespace orvane {
 
-struct PlatformPlugin {
+struct PlatformPlugin
+{
     const char* registrationName;
     void (*registerWith)(OrvanePluginRegistrarRef registrar);
 };

@@ -9,7 +9,8 @@ namespace {
 
 int32_t g_liveWindowCount = 0;
 
-struct WindowClass {
+struct WindowClass
+{
     bool registered = false;
 };
 
@@ -122,7 +123,8 @@ void Win32Window::attachChild(HWND child)
     m_child = child;
     SetParent(child, m_window);
     const RECT frame = clientRect();
-    MoveWindow(child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top, TRUE);
+    MoveWindow(child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+               TRUE);
     SetFocus(child);
 }
 
@@ -133,7 +135,8 @@ RECT Win32Window::clientRect() const
     return frame;
 }
 
-LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept
+LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wparam,
+                                         LPARAM lparam) noexcept
 {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);

@@ -15,11 +15,13 @@ inline constexpr int kWindowIconId = 101;
 class Win32Window
 {
 public:
-    struct Point {
+    struct Point
+    {
         int32_t x;
         int32_t y;
     };
-    struct Size {
+    struct Size
+    {
         int32_t width;
         int32_t height;
     };
@@ -38,7 +40,8 @@ public:
     RECT clientRect() const;
     HWND handle() const { return m_window; }
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
+    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam,
+                                       LPARAM lparam) noexcept;
     // How many Win32Window objects are alive, and whether the class is registered, process-wide.
     static int32_t liveWindowCount();
     static bool classRegistered();

@@ -31,7 +31,8 @@ namespace fs = std::filesystem;
 
 using Environment = std::map<std::string, std::string>;
 
-struct HostRun {
+struct HostRun
+{
     int exitCode = -1;
     std::string output;
     std::vector<std::string> log;
@@ -67,14 +68,15 @@ std::string hex(const std::string& bytes)
 
 // Starts a program with the given arguments and environment (added to ours), its output into a
 // file; waits for it at most the given time, then kills it. -1 when it did not end by itself.
-int runProcess(const std::vector<std::string>& argv, const Environment& extra, const fs::path& output,
-               std::chrono::seconds limit)
+int runProcess(const std::vector<std::string>& argv, const Environment& extra,
+               const fs::path& output, std::chrono::seconds limit)
 {
     std::vector<std::string> environmentText;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         const std::string name = text.substr(0, text.find('='));
-        if (!extra.count(name) && name.rfind("ORVANE_", 0) != 0 && name.rfind("WINE", 0) != 0 && name != "DISPLAY")
+        if (!extra.count(name) && name.rfind("ORVANE_", 0) != 0 && name.rfind("WINE", 0) != 0 &&
+            name != "DISPLAY")
             environmentText.push_back(text);
     }
     for (const auto& [name, value] : extra)
@@ -92,7 +94,8 @@ int runProcess(const std::vector<std::string>& argv, const Environment& extra, c
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -134,7 +137,8 @@ public:
 
     // Runs a Windows program of the test folder (or a Wine built-in) with arguments and extra
     // environment; the stand-in engine's records come back in the log field.
-    HostRun run(const std::string& program, const std::vector<std::string>& arguments, Environment extra = {})
+    HostRun run(const std::string& program, const std::vector<std::string>& arguments,
+                Environment extra = {})
     {
         const fs::path log = m_folder / ("case-" + std::to_string(++m_runs) + ".log");
         const fs::path output = m_folder / ("case-" + std::to_string(m_runs) + ".out");
@@ -143,17 +147,22 @@ public:
         std::vector<std::string> argv{ORVANE_WINE64, program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         HostRun result;
-        result.exitCode = runProcess(argv, wineEnvironment(extra), output, std::chrono::seconds(120));
+        result.exitCode =
+            runProcess(argv, wineEnvironment(extra), output, std::chrono::seconds(120));
         result.output = readFile(output);
         result.log = readLines(log);
         return result;
     }
 
-    static std::string testProgram(const char* name) { return std::string(ORVANE_HOST_TEST_BIN) + "/" + name; }
+    static std::string testProgram(const char* name)
+    {
+        return std::string(ORVANE_HOST_TEST_BIN) + "/" + name;
+    }
 
     void setAppTheme(std::optional<int> lightTheme)
     {
-        const std::string key = R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)";
+        const std::string key =
+            R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)";
         if (lightTheme)
             run("reg", {"add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
                         std::to_string(*lightTheme), "/f"});
@@ -164,8 +173,8 @@ public:
     ~WineSession()
     {
         if (m_display >= 0)
-            runProcess({ORVANE_WINESERVER, "-k"}, wineEnvironment({}), m_folder / "wineserver-stop.out",
-                       std::chrono::seconds(30));
+            runProcess({ORVANE_WINESERVER, "-k"}, wineEnvironment({}),
+                       m_folder / "wineserver-stop.out", std::chrono::seconds(30));
         if (m_xvfb > 0) {
             kill(m_xvfb, SIGTERM);
             waitpid(m_xvfb, nullptr, 0);
@@ -186,7 +195,8 @@ private:
         fs::create_directories(fs::path(ORVANE_WINE_PREFIX).parent_path());
         // The prefix is shared with any other run of the same build folder.
         // Not inherited: a Wine service that outlives its run must not keep the prefix locked.
-        m_lock = open((std::string(ORVANE_WINE_PREFIX) + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        m_lock = open((std::string(ORVANE_WINE_PREFIX) + ".lock").c_str(),
+                      O_CREAT | O_RDWR | O_CLOEXEC, 0644);
         if (m_lock < 0 || flock(m_lock, LOCK_EX) != 0) {
             m_problem = "cannot lock the Wine prefix";
             return;
@@ -215,8 +225,8 @@ private:
         constexpr int kDisplayFd = 9;
         const std::string fd = std::to_string(kDisplayFd);
         // Large enough for the window at 192 dots per inch, so nothing is clamped to the screen.
-        std::vector<std::string> args{ORVANE_XVFB, "-displayfd", fd, "-screen", "0", "3200x2000x24",
-                                      "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args{ORVANE_XVFB,    "-displayfd", fd,    "-screen", "0",
+                                      "3200x2000x24", "-nolisten",  "tcp", "-noreset"};
         std::vector<char*> argp;
         for (std::string& arg : args)
             argp.push_back(arg.data());
@@ -254,15 +264,16 @@ private:
             return true;
         fs::remove_all(ORVANE_WINE_PREFIX);
         const fs::path output = m_folder / "wineboot.out";
-        if (runProcess({ORVANE_WINE64, "wineboot", "-i"}, wineEnvironment({}), output, std::chrono::seconds(300)) != 0) {
+        if (runProcess({ORVANE_WINE64, "wineboot", "-i"}, wineEnvironment({}), output,
+                       std::chrono::seconds(300)) != 0) {
             m_problem = "wineboot failed: " + readFile(output);
             return false;
         }
         // Without a window manager Wine waits two seconds for every managed window that goes
         // away; unmanaged windows end at once.
-        if (run("reg", {"add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Managed", "/t", "REG_SZ", "/d", "N", "/f"})
-                .exitCode
-            != 0) {
+        if (run("reg", {"add", R"(HKCU\Software\Wine\X11 Driver)", "/v", "Managed", "/t", "REG_SZ",
+                        "/d", "N", "/f"})
+                .exitCode != 0) {
             m_problem = "cannot configure the Wine prefix";
             return false;
         }
@@ -300,19 +311,18 @@ private:
 class WindowsHost : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(session().ready()) << session().problem();
-    }
+    void SetUp() override { ASSERT_TRUE(session().ready()) << session().problem(); }
 
     static WineSession& session() { return WineSession::instance(); }
 
     static HostRun runHost(const std::vector<std::string>& arguments, Environment extra = {})
     {
-        return session().run(WineSession::testProgram("orvane_general.exe"), arguments, std::move(extra));
+        return session().run(WineSession::testProgram("orvane_general.exe"), arguments,
+                             std::move(extra));
     }
 
-    static std::vector<std::string> startingWith(const std::vector<std::string>& lines, const std::string& prefix)
+    static std::vector<std::string> startingWith(const std::vector<std::string>& lines,
+                                                 const std::string& prefix)
     {
         std::vector<std::string> found;
         for (const std::string& line : lines)
@@ -322,7 +332,8 @@ protected:
     }
 
     // The value of "key=value" in the first line that starts with the prefix.
-    static std::string field(const std::vector<std::string>& lines, const std::string& prefix, const std::string& key)
+    static std::string field(const std::vector<std::string>& lines, const std::string& prefix,
+                             const std::string& key)
     {
         for (const std::string& line : startingWith(lines, prefix)) {
             std::istringstream words(line);
@@ -344,7 +355,8 @@ protected:
 
     static std::string shown(const HostRun& run)
     {
-        std::string text = "exit code " + std::to_string(run.exitCode) + "\noutput:\n" + run.output + "\nlog:\n";
+        std::string text =
+            "exit code " + std::to_string(run.exitCode) + "\noutput:\n" + run.output + "\nlog:\n";
         for (const std::string& line : run.log)
             text += line.substr(0, 200) + "\n";
         return text;
@@ -374,8 +386,9 @@ TEST_F(WindowsHost, StartsTheEngineOnTheDataFolderAndShowsTheWindowAfterTheFirst
     EXPECT_EQ(field(log, "project", "entrypoint"), hex(""));
     EXPECT_EQ(field(log, "project", "argc"), "0");
 
-    const std::vector<std::string> plugins{"ConnectivityPlugin", "FileSelectorPlugin", "AppServicesCorePlugin",
-                                           "SecureStoragePlugin", "PrintingPlugin", "UrlLauncherPlugin"};
+    const std::vector<std::string> plugins{"ConnectivityPlugin",    "FileSelectorPlugin",
+                                           "AppServicesCorePlugin", "SecureStoragePlugin",
+                                           "PrintingPlugin",        "UrlLauncherPlugin"};
     const auto registrars = startingWith(log, "registrar ");
     ASSERT_EQ(registrars.size(), plugins.size()) << shown(run);
     for (size_t i = 0; i < plugins.size(); ++i) {
@@ -385,12 +398,20 @@ TEST_F(WindowsHost, StartsTheEngineOnTheDataFolderAndShowsTheWindowAfterTheFirst
     }
 
     // The order of start-up as the engine saw it.
-    const std::vector<std::string> order{"monitor-dpi", "controller-create", "registrar ConnectivityPlugin",
-                                         "registrar UrlLauncherPlugin", "next-frame-callback", "force-redraw",
-                                         "frame-drawn", "shown", "closing", "controller-destroy"};
+    const std::vector<std::string> order{"monitor-dpi",
+                                         "controller-create",
+                                         "registrar ConnectivityPlugin",
+                                         "registrar UrlLauncherPlugin",
+                                         "next-frame-callback",
+                                         "force-redraw",
+                                         "frame-drawn",
+                                         "shown",
+                                         "closing",
+                                         "controller-destroy"};
     for (size_t i = 1; i < order.size(); ++i)
         EXPECT_LT(positionOf(log, order[i - 1]), positionOf(log, order[i]))
-            << order[i - 1] << " before " << order[i] << "\n" << shown(run);
+            << order[i - 1] << " before " << order[i] << "\n"
+            << shown(run);
 
     EXPECT_EQ(startingWith(log, "frame-drawn"), std::vector<std::string>{"frame-drawn visible=0"});
     EXPECT_EQ(field(log, "shown", "visible"), "1");
@@ -416,7 +437,8 @@ TEST_F(WindowsHost, WindowMessagesReachTheEngineFirstAndMoveTheView)
     const auto& log = run.log;
     ASSERT_EQ(run.exitCode, 0) << shown(run);
     // A font change goes to the engine's hook and then reloads its fonts.
-    EXPECT_LT(positionOf(log, "engine-saw font-change"), positionOf(log, "reload-fonts")) << shown(run);
+    EXPECT_LT(positionOf(log, "engine-saw font-change"), positionOf(log, "reload-fonts"))
+        << shown(run);
     EXPECT_EQ(startingWith(log, "reload-fonts").size(), 1u);
     // A message the engine claims is answered with the engine's result.
     EXPECT_EQ(startingWith(log, "claimed-result"), std::vector<std::string>{"claimed-result 4242"});
@@ -424,12 +446,14 @@ TEST_F(WindowsHost, WindowMessagesReachTheEngineFirstAndMoveTheView)
     EXPECT_EQ(field(log, "after-resize", "view"), field(log, "after-resize", "client"));
     EXPECT_EQ(field(log, "after-dpi-change", "rect"), "100,50,1000,700");
     EXPECT_EQ(field(log, "after-dpi-change", "view"), field(log, "after-dpi-change", "client"));
-    EXPECT_LT(positionOf(log, "engine-saw close"), positionOf(log, "controller-destroy")) << shown(run);
+    EXPECT_LT(positionOf(log, "engine-saw close"), positionOf(log, "controller-destroy"))
+        << shown(run);
 }
 
 TEST_F(WindowsHost, ArgumentsReachTheEngineAsUtf8)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::vector<std::string> arguments;
     };
@@ -437,28 +461,34 @@ TEST_F(WindowsHost, ArgumentsReachTheEngineAsUtf8)
     // argument on it reaches the cut of the conversion (the unit tests try that one).
     const std::vector<Case> cases{
         {"empty in the middle", {"first", "", "third"}},
-        {"non-ASCII", {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xaf\xd9\x86\xdb\x8c\xd8\xa7", "\xf0\x9f\x98\x80", "a b"}},
+        {"non-ASCII",
+         {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 \xd8\xaf\xd9\x86\xdb\x8c\xd8\xa7", "\xf0\x9f\x98\x80",
+          "a b"}},
         {"long", {std::string(32000, 'x'), "after"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const HostRun run = runHost(c.arguments, {{"ORVANE_FAKE_PROBES", "0"}});
         ASSERT_EQ(run.exitCode, 0) << shown(run);
-        EXPECT_EQ(field(run.log, "project", "argc"), std::to_string(c.arguments.size())) << shown(run);
+        EXPECT_EQ(field(run.log, "project", "argc"), std::to_string(c.arguments.size()))
+            << shown(run);
         const auto received = startingWith(run.log, "argument ");
         ASSERT_EQ(received.size(), c.arguments.size()) << shown(run);
         for (size_t i = 0; i < c.arguments.size(); ++i)
-            EXPECT_EQ(received[i], "argument " + std::to_string(i) + " " + hex(c.arguments[i])) << "argument " << i;
+            EXPECT_EQ(received[i], "argument " + std::to_string(i) + " " + hex(c.arguments[i]))
+                << "argument " << i;
     }
 }
 
 TEST_F(WindowsHost, WindowIsScaledForTheMonitorResolution)
 {
-    struct Case {
+    struct Case
+    {
         const char* dpi;
         const char* rect;
     };
-    const std::vector<Case> cases{{"96", "10,10,1280,720"}, {"144", "15,15,1920,1080"}, {"192", "20,20,2560,1440"}};
+    const std::vector<Case> cases{
+        {"96", "10,10,1280,720"}, {"144", "15,15,1920,1080"}, {"192", "20,20,2560,1440"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.dpi) + " dpi");
         const HostRun run = runHost({}, {{"ORVANE_FAKE_DPI", c.dpi}, {"ORVANE_FAKE_PROBES", "0"}});
@@ -473,7 +503,8 @@ TEST_F(WindowsHost, WindowIsScaledForTheMonitorResolution)
 
 TEST_F(WindowsHost, TitleBarFollowsTheAppTheme)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::optional<int> lightTheme;
         std::vector<std::string> calls;
@@ -481,8 +512,9 @@ TEST_F(WindowsHost, TitleBarFollowsTheAppTheme)
     const std::string dark = "dwm-attribute 20 size=4 value=1 class=RUNNER_WIN32_WINDOW";
     const std::string light = "dwm-attribute 20 size=4 value=0 class=RUNNER_WIN32_WINDOW";
     // Once at creation and once more for the colour change that the stand-in engine sends.
-    const std::vector<Case> cases{
-        {"dark apps", 0, {dark, dark}}, {"light apps", 1, {light, light}}, {"no value", std::nullopt, {}}};
+    const std::vector<Case> cases{{"dark apps", 0, {dark, dark}},
+                                  {"light apps", 1, {light, light}},
+                                  {"no value", std::nullopt, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         session().setAppTheme(c.lightTheme);
@@ -490,7 +522,8 @@ TEST_F(WindowsHost, TitleBarFollowsTheAppTheme)
         ASSERT_EQ(run.exitCode, 0) << shown(run);
         EXPECT_EQ(startingWith(run.log, "dwm-attribute"), c.calls) << shown(run);
         if (!c.calls.empty())
-            EXPECT_LT(positionOf(run.log, "dwm-attribute"), positionOf(run.log, "controller-create"))
+            EXPECT_LT(positionOf(run.log, "dwm-attribute"),
+                      positionOf(run.log, "controller-create"))
                 << "the theme is set before the engine starts";
     }
     session().setAppTheme(std::nullopt);
@@ -498,7 +531,8 @@ TEST_F(WindowsHost, TitleBarFollowsTheAppTheme)
 
 TEST_F(WindowsHost, WindowThatCannotBeCreatedEndsWithExitCode1)
 {
-    struct Case {
+    struct Case
+    {
         const char* missing;
         size_t controllersDestroyed;
     };
@@ -510,16 +544,18 @@ TEST_F(WindowsHost, WindowThatCannotBeCreatedEndsWithExitCode1)
         EXPECT_EQ(startingWith(run.log, "controller-create").size(), 1u) << shown(run);
         EXPECT_TRUE(startingWith(run.log, "registrar").empty()) << shown(run);
         EXPECT_TRUE(startingWith(run.log, "frame-drawn").empty()) << shown(run);
-        EXPECT_EQ(startingWith(run.log, "controller-destroy").size(), c.controllersDestroyed) << shown(run);
+        EXPECT_EQ(startingWith(run.log, "controller-destroy").size(), c.controllersDestroyed)
+            << shown(run);
     }
 }
 
 TEST_F(WindowsHost, ProgramDoesNotStartWithoutTheLibrariesItIsBoundTo)
 {
     const fs::path testBin = ORVANE_HOST_TEST_BIN;
-    for (const char* missing : {"orvane_engine.dll", "orvane_connectivity_plugin.dll", "orvane_file_selector_plugin.dll",
-                                "orvane_secure_storage_plugin.dll", "orvane_printing_plugin.dll",
-                                "orvane_url_launcher_plugin.dll"}) {
+    for (const char* missing :
+         {"orvane_engine.dll", "orvane_connectivity_plugin.dll", "orvane_file_selector_plugin.dll",
+          "orvane_secure_storage_plugin.dll", "orvane_printing_plugin.dll",
+          "orvane_url_launcher_plugin.dll"}) {
         SCOPED_TRACE(missing);
         // A folder of its own holding everything of the test folder but the one library.
         const fs::path folder = session().folder() / ("without-" + std::string(missing));

@@ -16,9 +16,10 @@ OtpChannelNoticeContent otpChannelNoticeContent(std::optional<OtpChannel> channe
         content.picture = OtpNoticePicture::baleLogo;
         content.pictureLabel = QStringLiteral("بله");
         content.title = QStringLiteral("کد تأیید در «بله» برای شما ارسال شد");
-        content.text = QStringLiteral("برنامه‌ی بله را باز کنید و پیام اوروان را ببینید. "
-                                      "پیامکی "
-                                      "برای شما نرفته است.");
+        content.text = QStringLiteral(
+            "برنامه‌ی بله را باز کنید و پیام اوروان را ببینید. "
+            "پیامکی "
+            "برای شما نرفته است.");
         content.offersSms = true;
     } else if (channel == OtpChannel::sms) {
         content.key = QStringLiteral("otp-channel-sms");

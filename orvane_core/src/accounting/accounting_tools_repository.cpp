@@ -1,8 +1,8 @@
 #include "accounting/accounting_tools_repository.h"
 
-#include "api/answer_data.h"
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/fiscal_year_repository.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/idempotency.h"
 #include "api/json_read.h"
@@ -103,7 +103,8 @@ QCoro::Task<AccountLedger> AccountingToolsRepository::accountLedger(qint64 accou
     co_return AccountLedger::fromJson(dataOf(response));
 }
 
-QCoro::Task<TrialBalance> AccountingToolsRepository::trialBalance(std::optional<qint64> fiscalYearId)
+QCoro::Task<TrialBalance>
+AccountingToolsRepository::trialBalance(std::optional<qint64> fiscalYearId)
 {
     co_return TrialBalance::fromJson(
         co_await report(m_client, QStringLiteral("trial-balance"), fiscalYearId));
@@ -116,7 +117,8 @@ AccountingToolsRepository::incomeStatement(std::optional<qint64> fiscalYearId)
         co_await report(m_client, QStringLiteral("income-statement"), fiscalYearId));
 }
 
-QCoro::Task<BalanceSheet> AccountingToolsRepository::balanceSheet(std::optional<qint64> fiscalYearId)
+QCoro::Task<BalanceSheet>
+AccountingToolsRepository::balanceSheet(std::optional<qint64> fiscalYearId)
 {
     co_return BalanceSheet::fromJson(
         co_await report(m_client, QStringLiteral("balance-sheet"), fiscalYearId));

@@ -1,8 +1,8 @@
 #include "accounting/chart_of_accounts_repository.h"
 
-#include "api/answer_data.h"
 #include "accounting/chart_of_accounts_exception.h"
 #include "accounting/fiscal_year_repository.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 

@@ -1,7 +1,7 @@
 #include "accounting/fiscal_year_repository.h"
 
-#include "api/answer_data.h"
 #include "accounting/fiscal_year_exception.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
 
@@ -23,8 +23,8 @@ const Json& yearData(const HttpResponse& response)
 
 QCoro::Task<FiscalYear> sendForYear(std::shared_ptr<HubApiClient> client, HttpRequest request)
 {
-    const HttpResponse response = co_await sendApi(std::move(client), std::move(request),
-                                                   &FiscalYearException::fromFailure);
+    const HttpResponse response =
+        co_await sendApi(std::move(client), std::move(request), &FiscalYearException::fromFailure);
     co_return FiscalYear::fromJson(yearData(response));
 }
 

@@ -28,9 +28,9 @@ QCoro::Task<HttpResponse> sendApi(std::shared_ptr<HubApiClient> client, HttpRequ
 
 // The same for a mapping that returns the area's exception by value.
 template<typename Exception>
-requires(!std::is_same_v<Exception, std::exception_ptr>) QCoro::Task<HttpResponse> sendApi(
-    std::shared_ptr<HubApiClient> client, HttpRequest request,
-    Exception (*toException)(const HttpFailure&))
+    requires(!std::is_same_v<Exception, std::exception_ptr>)
+QCoro::Task<HttpResponse> sendApi(std::shared_ptr<HubApiClient> client, HttpRequest request,
+                                  Exception (*toException)(const HttpFailure&))
 {
     return sendApi(std::move(client), std::move(request),
                    FailureMapping([toException](const HttpFailure& failure) {

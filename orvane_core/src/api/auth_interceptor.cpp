@@ -2,7 +2,6 @@
 
 #include "platform/http/json.h"
 
-
 namespace orvane {
 
 namespace {
@@ -17,7 +16,8 @@ bool markSet(const HttpRequest& request, const char* mark)
 
 } // namespace
 
-AuthInterceptor::AuthInterceptor(HttpClient::Sender resend, TokenReader readToken, TokenRefresher refresh)
+AuthInterceptor::AuthInterceptor(HttpClient::Sender resend, TokenReader readToken,
+                                 TokenRefresher refresh)
     : m_resend(std::move(resend)), m_readToken(std::move(readToken)), m_refresh(std::move(refresh))
 {
 }
@@ -33,8 +33,8 @@ QCoro::Task<HttpRequest> AuthInterceptor::onRequest(HttpRequest request)
 QCoro::Task<ErrorOutcome> AuthInterceptor::onError(HttpFailure failure)
 {
     const auto& response = failure.response();
-    if (!response || response->status != 401 || markSet(failure.request(), kAuthRetriedMark)
-        || failure.request().path == kTokenPath) {
+    if (!response || response->status != 401 || markSet(failure.request(), kAuthRetriedMark) ||
+        failure.request().path == kTokenPath) {
         co_return failure;
     }
     const bool renewed = co_await m_refresh();

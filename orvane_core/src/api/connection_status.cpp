@@ -22,13 +22,15 @@ bool isConnectionError(const HttpFailure& failure)
 
 QString connectionFallbackText()
 {
-    return QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید؛ "
-                          "اطلاعاتی که وارد کرده‌اید سر جایش می‌ماند.");
+    return QStringLiteral(
+        "اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید؛ "
+        "اطلاعاتی که وارد کرده‌اید سر جایش می‌ماند.");
 }
 
 QString genericFallbackText()
 {
-    return QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+    return QStringLiteral(
+        "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 }
 
 QString hubNoAnswerText()

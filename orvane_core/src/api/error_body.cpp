@@ -85,7 +85,8 @@ ErrorBody readErrorBody(const HttpFailure& failure, BytesErrorBody bytes)
     if (!response)
         return {};
     // A request that asked for bytes leaves its error body undecoded.
-    if (bytes == BytesErrorBody::read && response->data->is_null() && !response->rawBody.isEmpty()) {
+    if (bytes == BytesErrorBody::read && response->data->is_null() &&
+        !response->rawBody.isEmpty()) {
         const Json decoded = parseJsonOrDiscarded(
             std::string_view(response->rawBody.constData(), std::size_t(response->rawBody.size())));
         return readErrorBody(decoded);

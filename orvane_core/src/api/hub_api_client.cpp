@@ -28,8 +28,8 @@ namespace {
 HttpClientOptions optionsFor(QString baseUrl)
 {
     if (!isAllowedApiBaseUrl(baseUrl))
-        throw std::invalid_argument("API base URL must be https (or http to this machine): "
-                                    + baseUrl.toStdString());
+        throw std::invalid_argument("API base URL must be https (or http to this machine): " +
+                                    baseUrl.toStdString());
     HttpClientOptions options;
     options.baseUrl = std::move(baseUrl);
     return options;

@@ -45,8 +45,8 @@ bool RetryOnUnavailableInterceptor::isRepeatable(const HttpRequest& request)
 {
     if (request.method.toUpper() == u"GET")
         return true;
-    return isWriteMethod(request.method) && request.headers.contains(kIdempotencyKeyHeader)
-           && !request.isMultipart();
+    return isWriteMethod(request.method) && request.headers.contains(kIdempotencyKeyHeader) &&
+           !request.isMultipart();
 }
 
 bool RetryOnUnavailableInterceptor::isRetryable(const HttpFailure& failure)

@@ -34,8 +34,8 @@ template<typename T> std::size_t hashList(const std::vector<T>& items, std::size
 
 // Scoped enumerations have no qHash of their own here.
 template<typename E>
-requires std::is_enum_v<E> std::size_t hashEnum(E member, std::size_t seed)
-noexcept
+    requires std::is_enum_v<E>
+std::size_t hashEnum(E member, std::size_t seed) noexcept
 {
     using ::qHash;
     return qHash(static_cast<std::underlying_type_t<E>>(member), seed);

@@ -27,8 +27,9 @@ QString restoreFailedText()
 // The keyring refused (its password prompt cancelled, or locked): the server is not to blame.
 QString secureStorageFailedText()
 {
-    return QStringLiteral("دسترسی به حافظه‌ی امن سیستم (دسته‌کلید) ممکن نشد. اگر سیستم رمز "
-                          "دسته‌کلید را خواست، آن را وارد کنید و دوباره تلاش کنید.");
+    return QStringLiteral(
+        "دسترسی به حافظه‌ی امن سیستم (دسته‌کلید) ممکن نشد. اگر سیستم رمز "
+        "دسته‌کلید را خواست، آن را وارد کنید و دوباره تلاش کنید.");
 }
 
 // Business resolution. Touches no controller, so it may outlive one (a restore that ran past
@@ -151,8 +152,7 @@ QCoro::Task<> AuthController::loginWithOtp(QString mobile, QString code)
     co_await guarded(std::move(signingIn));
 }
 
-QCoro::Task<>
-AuthController::signIn(SignInRequest signInRequest)
+QCoro::Task<> AuthController::signIn(SignInRequest signInRequest)
 {
     try {
         setState(AuthAuthenticating{});

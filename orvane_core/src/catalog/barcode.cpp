@@ -40,7 +40,8 @@ BarcodeListAdd addBarcodeTo(const QStringList& barcodes, const QString& typed)
         return outcome;
     }
     if (barcodes.size() >= kMaxProductBarcodes) {
-        outcome.error = QStringLiteral("هر کالا حداکثر 10 بارکد می‌تواند داشته باشد.");
+        outcome.error = QStringLiteral(
+            "هر کالا حداکثر 10 بارکد می‌تواند داشته باشد.");
         return outcome;
     }
     outcome.barcodes.append(code);

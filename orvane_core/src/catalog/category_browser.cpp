@@ -56,28 +56,28 @@ CategorySidebarView categorySidebarView(const ProductCategoryTree& tree, bool fr
     view.allSelected = !frequentSelected && !selectedId;
 
     QSet<qint64> met; // the tree reaches nothing twice from its roots; this only makes sure
-    const std::function<void(const ProductCategory&, int)> add = [&](const ProductCategory& category,
-                                                                     int depth) {
-        if (met.contains(category.id))
-            return;
-        met.insert(category.id);
-        const std::vector<ProductCategory> children = visibleChildren(category.id);
-        const bool onPath = path.contains(category.id);
-        const bool isOpen = searching || onPath || opened.contains(category.id);
-        CategorySidebarRow row;
-        row.category = category;
-        row.depth = depth;
-        row.count = counts.value(category.id);
-        row.selected = category.id == selectedId;
-        row.onPath = onPath;
-        if (!children.empty())
-            row.open = isOpen;
-        row.canToggle = !children.empty() && !searching && !onPath;
-        view.rows.push_back(std::move(row));
-        if (isOpen)
-            for (const ProductCategory& child : children)
-                add(child, depth + 1);
-    };
+    const std::function<void(const ProductCategory&, int)> add =
+        [&](const ProductCategory& category, int depth) {
+            if (met.contains(category.id))
+                return;
+            met.insert(category.id);
+            const std::vector<ProductCategory> children = visibleChildren(category.id);
+            const bool onPath = path.contains(category.id);
+            const bool isOpen = searching || onPath || opened.contains(category.id);
+            CategorySidebarRow row;
+            row.category = category;
+            row.depth = depth;
+            row.count = counts.value(category.id);
+            row.selected = category.id == selectedId;
+            row.onPath = onPath;
+            if (!children.empty())
+                row.open = isOpen;
+            row.canToggle = !children.empty() && !searching && !onPath;
+            view.rows.push_back(std::move(row));
+            if (isOpen)
+                for (const ProductCategory& child : children)
+                    add(child, depth + 1);
+        };
     for (const ProductCategory& root : tree.roots())
         if (visible(root))
             add(root, 0);

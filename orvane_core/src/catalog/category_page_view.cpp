@@ -30,8 +30,8 @@ qint64 categoryTotalOf(const ProductCategory& category, const QHash<qint64, qint
 
 std::vector<CategoryListRow> categoryListRows(const ProductCategoryTree& tree,
                                               const QHash<qint64, qint64>& totals,
-                                              const QSet<qint64>& expanded,
-                                              const QString& search, bool emptyOnly)
+                                              const QSet<qint64>& expanded, const QString& search,
+                                              bool emptyOnly)
 {
     const std::vector<ProductCategoryNode> all = tree.flatten();
     const QHash<qint64, int> children = childCounts(tree, all);
@@ -154,9 +154,8 @@ std::optional<qint64> initialCategoryParent(const ProductCategoryTree& tree,
         return std::nullopt;
     const std::vector<ProductCategoryNode> allowed =
         allowedCategoryParents(tree, editing ? std::optional(editing->id) : std::nullopt);
-    const bool offered = std::any_of(allowed.begin(), allowed.end(), [&](const auto& node) {
-        return node.category.id == *wanted;
-    });
+    const bool offered = std::any_of(allowed.begin(), allowed.end(),
+                                     [&](const auto& node) { return node.category.id == *wanted; });
     return offered ? wanted : std::nullopt;
 }
 
@@ -178,8 +177,10 @@ QString categoryDeleteQuestion(const ProductCategory& category)
 {
     QString question = QStringLiteral("آیا از حذف «%1» مطمئن هستید؟").arg(category.name);
     if (category.productsCount != 0)
-        question += QStringLiteral(" %1 محصول این دسته‌بندی بدون دسته‌بندی می‌شود.")
-                        .arg(category.productsCount);
+        question +=
+            QStringLiteral(
+                " %1 محصول این دسته‌بندی بدون دسته‌بندی می‌شود.")
+                .arg(category.productsCount);
     return question;
 }
 
@@ -203,8 +204,9 @@ QString categoryOverviewLine(const ProductCategoryTree& tree, const QHash<qint64
 
 QString categoryCountLine(const ProductCategoryTree& tree, bool filtering, int shown)
 {
-    return filtering ? QString::number(shown) + QStringLiteral(" نتیجه")
-                     : QString::number(tree.flatten().size()) + QStringLiteral(" دسته‌بندی");
+    return filtering
+               ? QString::number(shown) + QStringLiteral(" نتیجه")
+               : QString::number(tree.flatten().size()) + QStringLiteral(" دسته‌بندی");
 }
 
 int categoryRevealOffset(int index, int rowHeight, int viewHeight, int maxOffset)

@@ -27,7 +27,7 @@ struct CategoryListRow
     int depth = 0;
     int childCount = 0;
     bool expanded = false;
-    bool canExpand = false; // it has children and no filter is active
+    bool canExpand = false;   // it has children and no filter is active
     qint64 productsTotal = 0; // its own and its descendants' products
 
     friend bool operator==(const CategoryListRow&, const CategoryListRow&) = default;
@@ -44,8 +44,8 @@ qint64 categoryTotalOf(const ProductCategory& category, const QHash<qint64, qint
 // whose total is 0, each with all its ancestors whatever is expanded.
 std::vector<CategoryListRow> categoryListRows(const ProductCategoryTree& tree,
                                               const QHash<qint64, qint64>& totals,
-                                              const QSet<qint64>& expanded,
-                                              const QString& search, bool emptyOnly);
+                                              const QSet<qint64>& expanded, const QString& search,
+                                              bool emptyOnly);
 
 // The ids of the categories that have children, in pre-order.
 std::vector<qint64> categoriesWithChildren(const ProductCategoryTree& tree);
@@ -81,7 +81,8 @@ struct CategorySubmit
     friend bool operator==(const CategorySubmit&, const CategorySubmit&) = default;
 };
 
-inline const QString kCategoryNameMissing = QStringLiteral("نام دسته‌بندی را وارد کنید");
+inline const QString kCategoryNameMissing =
+    QStringLiteral("نام دسته‌بندی را وارد کنید");
 
 // The trimmed name and the chosen parent; none for a blank name.
 std::optional<CategorySubmit> categorySubmit(const QString& nameText,

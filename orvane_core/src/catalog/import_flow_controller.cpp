@@ -4,11 +4,11 @@
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/import_repository.h"
 #include "nav/routes.h"
 #include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 #include "providers/catalog_providers.h"
-#include "catalog/import_repository.h"
+#include "providers/core_providers.h"
 
 namespace orvane {
 

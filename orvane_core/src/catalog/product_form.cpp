@@ -71,13 +71,14 @@ ProductFormTexts ProductForm::initialTexts() const
     return texts;
 }
 
-ProductFormChoices ProductForm::initialChoices(const std::optional<QString>& rememberedType,
-                                               const std::optional<QString>& rememberedCategory) const
+ProductFormChoices
+ProductForm::initialChoices(const std::optional<QString>& rememberedType,
+                            const std::optional<QString>& rememberedCategory) const
 {
     ProductFormChoices choices;
     if (m_product) {
-        choices.type = m_product->type == ProductType::unknown ? std::nullopt
-                                                               : std::optional(m_product->type);
+        choices.type =
+            m_product->type == ProductType::unknown ? std::nullopt : std::optional(m_product->type);
         choices.categoryId = m_product->categoryId;
         choices.taxExempt = m_product->isTaxExempt;
         choices.active = m_product->isActive;
@@ -220,9 +221,9 @@ ProductUpdate ProductForm::updateRequest(const ProductFormTexts& texts,
     changes.clearCategory = !choices.categoryId && m_product && m_product->categoryId;
     changes.salePrice = salePrice(texts.salePrice);
     changes.purchasePrice = purchasePrice(texts.purchasePrice);
-    changes.clearPurchasePrice =
-        !changes.purchasePrice && withoutCommas(texts.purchasePrice).isEmpty() && m_product &&
-        m_product->purchasePrice;
+    changes.clearPurchasePrice = !changes.purchasePrice &&
+                                 withoutCommas(texts.purchasePrice).isEmpty() && m_product &&
+                                 m_product->purchasePrice;
     changes.isTaxExempt = choices.taxExempt;
     changes.mudianItemId = nonEmpty(texts.mudianItemId);
     changes.description = nonEmpty(texts.description);

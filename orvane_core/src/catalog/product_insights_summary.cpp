@@ -28,8 +28,7 @@ ProductInsightsStripTexts productInsightsStripTexts(const ProductInsightsFigures
                                                     const MoneyFormatter& money)
 {
     ProductInsightsStripTexts texts;
-    texts.products =
-        faCount(figures.goodsCount + figures.servicesCount) + QStringLiteral(" محصول");
+    texts.products = faCount(figures.goodsCount + figures.servicesCount) + QStringLiteral(" محصول");
     if (figures.costValue > 0 || figures.saleValue > 0)
         texts.capital = QStringLiteral("سرمایه‌ی انبار ") +
                         formatChartAmount(money, double(figures.costValue));

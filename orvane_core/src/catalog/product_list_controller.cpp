@@ -1,12 +1,12 @@
 #include "catalog/product_list_controller.h"
 
 #include "api/connection_status.h"
+#include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "catalog/category_controller.h"
 #include "dashboard/dashboard_refresher.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
-#include "auth/auth_controller.h"
 
 #include <exception>
 #include <utility>

@@ -30,7 +30,8 @@ QuickProductErrors validateQuickProduct(const QuickProductTexts& texts,
         errors.salePrice = kQuickProductRequired;
     else if (!money.parseInput(texts.salePrice))
         errors.salePrice = kQuickProductSaleNotNumber;
-    if (!texts.purchasePrice.trimmed().isEmpty() && !money.parseInput(texts.purchasePrice.trimmed()))
+    if (!texts.purchasePrice.trimmed().isEmpty() &&
+        !money.parseInput(texts.purchasePrice.trimmed()))
         errors.purchasePrice = kQuickProductPurchaseNotNumber;
     if (quickProductTracksStock(choices) && !texts.minStock.trimmed().isEmpty() &&
         !parseQuantity(texts.minStock.trimmed()))

@@ -38,8 +38,7 @@ bool isEmptySalesVsPurchases(const std::vector<SalesPurchasesMonth>& months)
 
 bool isEmptySummary(const ReceivablesPayablesSummary& summary)
 {
-    return summary.receivableTotal == 0 && summary.payableTotal == 0 &&
-           summary.topDebtors.empty();
+    return summary.receivableTotal == 0 && summary.payableTotal == 0 && summary.topDebtors.empty();
 }
 
 std::vector<AgingBucket> agingBuckets(const OverdueAging& aging)

@@ -1,13 +1,13 @@
 #include "invoicing/invoice_form_controller.h"
 
 #include "api/idempotency.h"
+#include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_validation.h"
 #include "invoicing/invoicing_exception.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
-#include "invoicing/accounting_settings_repository.h"
 #include "invoicing/models/accounting_settings.h"
 #include "platform/time/clock.h"
+#include "providers/core_providers.h"
+#include "providers/invoicing_providers.h"
 
 #include <utility>
 
@@ -20,8 +20,8 @@ bool formLineIndexValid(const std::vector<InvoiceFormLine>& lines, int index)
     return index >= 0 && static_cast<std::size_t>(index) < lines.size();
 }
 
-const QString kUnexpectedSettingsText =
-    QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+const QString kUnexpectedSettingsText = QStringLiteral(
+    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 
 bool formRowIndexValid(const std::vector<SettlementPayment>& rows, int index)
 {

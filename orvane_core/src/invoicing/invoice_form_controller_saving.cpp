@@ -112,9 +112,9 @@ IssueTerms invoiceFormIssueTerms(const InvoiceFormState& form)
 
 } // namespace
 
-QCoro::Task<qint64>
-InvoiceFormController::sendCreate(std::shared_ptr<InvoiceRepository> repository,
-                                  std::shared_ptr<const CreateRequest> request, QString key)
+QCoro::Task<qint64> InvoiceFormController::sendCreate(std::shared_ptr<InvoiceRepository> repository,
+                                                      std::shared_ptr<const CreateRequest> request,
+                                                      QString key)
 {
     const Invoice created =
         co_await repository->createInvoice(request->partyId, request->date, request->dueDate,
@@ -145,9 +145,8 @@ QCoro::Task<qint64> InvoiceFormController::submit(Submission kind)
     // running one to end.
     for (;;) {
         const Flight* running = m_flight.running();
-        if (!running ||
-            (running->kind == kind &&
-             (kind == Submission::issue || running->revision == m_revision)))
+        if (!running || (running->kind == kind &&
+                         (kind == Submission::issue || running->revision == m_revision)))
             break;
         co_await guarded(m_flight.ended());
     }
@@ -172,8 +171,7 @@ QCoro::Task<qint64> InvoiceFormController::runDraftPress()
 {
     // A PATCH of an issued invoice is taken as a revision: after an issue that may have gone
     // through unheard, the invoice is read first, and when it is issued the press is done.
-    if (!m_foundIssued && m_unknownIssue && m_invoiceId &&
-        co_await guarded(readBackUnknownIssue()))
+    if (!m_foundIssued && m_unknownIssue && m_invoiceId && co_await guarded(readBackUnknownIssue()))
         m_foundIssued = true;
     if (m_foundIssued)
         co_return *m_invoiceId;
@@ -223,9 +221,9 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
                 m_invoiceId = id;
         }
         if (id) {
-            savedId = (co_await guarded(repository->updateInvoice(
-                           *id, request->partyId, request->date, request->dueDate, request->lines,
-                           request->extras)))
+            savedId = (co_await guarded(repository->updateInvoice(*id, request->partyId,
+                                                                  request->date, request->dueDate,
+                                                                  request->lines, request->extras)))
                           .id;
         } else {
             try {

@@ -65,9 +65,10 @@ std::optional<QString> validateDiscounts(const InvoiceFormState& state)
         const std::int64_t gross =
             roundHalfAwayFromZero(line.quantity * static_cast<double>(line.unitPrice));
         if (line.discountType == DiscountType::amount && line.discount > gross)
-            return QStringLiteral("تخفیف هر ردیف نمی‌تواند از مبلغ همان ردیف "
-                                  "بیشتر "
-                                  "باشد.");
+            return QStringLiteral(
+                "تخفیف هر ردیف نمی‌تواند از مبلغ همان ردیف "
+                "بیشتر "
+                "باشد.");
     }
     if (state.invoiceDiscountType == DiscountType::percent) {
         if (!percentInRange(state.invoiceDiscountPercent))
@@ -84,9 +85,10 @@ std::optional<QString> validateDiscounts(const InvoiceFormState& state)
     for (const InvoiceLineTotals& line : withoutInvoiceDiscount.lines)
         netBeforeInvoiceDiscount += wide_money::Int(line.gross) - line.lineDiscount;
     if (state.invoiceDiscountAmount > netBeforeInvoiceDiscount)
-        return QStringLiteral("تخفیف کل فاکتور نمی‌تواند از مبلغ فاکتور (پس از تخفیف "
-                              "ردیف‌ها) "
-                              "بیشتر باشد.");
+        return QStringLiteral(
+            "تخفیف کل فاکتور نمی‌تواند از مبلغ فاکتور (پس از تخفیف "
+            "ردیف‌ها) "
+            "بیشتر باشد.");
     return std::nullopt;
 }
 
@@ -130,7 +132,8 @@ std::optional<QString> validateInvoiceForm(const InvoiceFormState& state, Invoic
         return QStringLiteral("مبلغ پرداخت باید بیشتر از صفر باشد.");
     // The amount field says so already; the issue must not go out with it either.
     if (state.paidAmount && *state.paidAmount > invoiceTotal)
-        return QStringLiteral("مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
+        return QStringLiteral(
+            "مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
     if (auto message = validateSettlementRows(state, invoiceTotal))
         return message;
     if (auto message = validateDiscounts(state))

@@ -2,9 +2,9 @@
 
 #include "providers/invoicing_providers.h"
 
-#include <utility>
 #include "auth/auth_controller.h"
 #include "providers/auth_providers.h"
+#include <utility>
 
 namespace orvane {
 

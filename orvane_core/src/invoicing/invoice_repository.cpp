@@ -1,10 +1,10 @@
 #include "invoicing/invoice_repository.h"
 
-#include "api/answer_data.h"
-#include "api/json_read.h"
 #include "accounting/fiscal_year_repository.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/idempotency.h"
+#include "api/json_read.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/models/invoice_json_fields.h"
 

@@ -56,8 +56,9 @@ std::vector<TreasuryAccount> settlementAccounts(const std::vector<TreasuryAccoun
     std::vector<TreasuryAccount> active;
     std::copy_if(accounts.begin(), accounts.end(), std::back_inserter(active),
                  [](const TreasuryAccount& account) { return account.isActive; });
-    std::stable_sort(active.begin(), active.end(),
-                     [](const TreasuryAccount& a, const TreasuryAccount& b) { return a.id < b.id; });
+    std::stable_sort(
+        active.begin(), active.end(),
+        [](const TreasuryAccount& a, const TreasuryAccount& b) { return a.id < b.id; });
     return active;
 }
 
@@ -110,8 +111,7 @@ void adoptShownSettlementAccounts(InvoiceFormController& controller,
     }
 }
 
-SettlementBalance settlementBalance(const std::vector<SettlementPayment>& rows,
-                                    std::int64_t total)
+SettlementBalance settlementBalance(const std::vector<SettlementPayment>& rows, std::int64_t total)
 {
     // Summed wide: rows near the 64-bit limit must not wrap.
     wide_money::Int paid = 0;

@@ -63,8 +63,7 @@ struct SettlementBalance
     std::int64_t remaining = 0;
 };
 
-SettlementBalance settlementBalance(const std::vector<SettlementPayment>& rows,
-                                    std::int64_t total);
+SettlementBalance settlementBalance(const std::vector<SettlementPayment>& rows, std::int64_t total);
 
 // A new row of the panel: it takes what is still open (0 when nothing is).
 SettlementPayment newSettlementRow(SettlementPaymentType type,

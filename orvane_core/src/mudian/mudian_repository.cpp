@@ -21,9 +21,8 @@ const QString kNoAnswerText =
 InvoicingException mudianFailure(const HttpFailure& failure)
 {
     const ErrorBody body = readErrorBody(failure);
-    if (const Json* first = body.fieldErrors && !body.fieldErrors->empty()
-                                ? body.firstFieldItem()
-                                : nullptr)
+    if (const Json* first =
+            body.fieldErrors && !body.fieldErrors->empty() ? body.firstFieldItem() : nullptr)
         return InvoicingException(errorTextOf(*first), answerStatusOf(failure));
     if (!failure.response())
         return InvoicingException(kNoAnswerText);
@@ -111,7 +110,8 @@ QCoro::Task<MudianSettings> MudianRepository::createKey(QString nationalId,
 QCoro::Task<MudianInvoiceInfo> MudianRepository::sendInvoice(qint64 invoiceId)
 {
     const HttpResponse response = co_await sendMudian(
-        m_client, apiRequest("POST", QStringLiteral("/api/invoices/%1/mudian/send").arg(invoiceId)));
+        m_client,
+        apiRequest("POST", QStringLiteral("/api/invoices/%1/mudian/send").arg(invoiceId)));
     co_return MudianInvoiceInfo::fromJson(
         json_read::requiredObject(dataOf(response), kAnswer, "mudian"));
 }

@@ -1,8 +1,9 @@
 #include "onboarding/setup_wizard_controller.h"
 
+#include "accounting/chart_of_accounts_controller.h"
 #include "api/connection_status.h"
 #include "api/idempotency.h"
-#include "accounting/chart_of_accounts_controller.h"
+#include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "formatting/rate_format.h"
 #include "invoicing/models/accounting_settings.h"
@@ -19,7 +20,6 @@
 #include "providers/onboarding_providers.h"
 #include "providers/treasury_providers.h"
 #include "treasury/treasury_account_list_controller.h"
-#include "auth/auth_controller.h"
 
 #include <algorithm>
 
@@ -45,9 +45,8 @@ bool validRate(const std::optional<double>& rate)
 
 QString newAccountNameLabel(TreasuryAccountType type)
 {
-    return type == TreasuryAccountType::bank
-               ? QStringLiteral("نام حساب (مثلاً «بانک ملت — جاری»)")
-               : QStringLiteral("نام صندوق");
+    return type == TreasuryAccountType::bank ? QStringLiteral("نام حساب (مثلاً «بانک ملت — جاری»)")
+                                             : QStringLiteral("نام صندوق");
 }
 
 std::optional<QString> newAccountNameError(const QString& name)
@@ -93,8 +92,8 @@ QString newAccountSubtitle(const NewTreasuryAccount& account, const MoneyFormatt
 SetupWizardController::SetupWizardController(ProviderContainer& container, QObject* parent)
     : QObject(parent), m_container(container), m_idempotencyKey(newIdempotencyKey())
 {
-    m_session = m_container.listen(authControllerProvider,
-                                   [this](const auto&, const auto&) { follow(); });
+    m_session =
+        m_container.listen(authControllerProvider, [this](const auto&, const auto&) { follow(); });
     m_preferences = m_container.listen(userPreferencesControllerProvider,
                                        [this](const auto&, const auto&) { follow(); });
     m_money = m_container.listen(moneyFormatterProvider,
@@ -323,7 +322,8 @@ void SetupWizardController::refreshBusinessData()
     m_container.invalidate(accountingSettingsProvider);
     // Lists nobody holds load afresh when first used; only the live ones need a reload.
     if (m_container.exists(chartOfAccountsControllerProvider))
-        runDetached(quietly(m_container.read(chartOfAccountsControllerProvider.notifier()).reload()));
+        runDetached(
+            quietly(m_container.read(chartOfAccountsControllerProvider.notifier()).reload()));
     if (m_container.exists(treasuryAccountListControllerProvider))
         runDetached(
             quietly(m_container.read(treasuryAccountListControllerProvider.notifier()).reload()));

@@ -3,7 +3,6 @@
 #include "providers/core_providers.h"
 #include "providers/parties_providers.h"
 
-
 namespace orvane {
 
 PartyListState PartyListController::build(Ref& ref)

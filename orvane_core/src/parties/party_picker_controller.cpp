@@ -51,11 +51,11 @@ bool isPickableParty(const Party& party, bool suppliers)
     return !suppliers || party.type == PartyType::supplier || party.type == PartyType::both;
 }
 
-PartyPickerController::PartyPickerController(PartyPageSource source, Clock& clock, std::chrono::milliseconds searchPause,
-                                             bool suppliers, QObject* parent)
-    : QObject(parent), m_source(std::move(source)), m_clock(clock),
-      m_searchPause(searchPause), m_suppliers(suppliers),
-      m_searchTimer(std::make_unique<TimerHandle>())
+PartyPickerController::PartyPickerController(PartyPageSource source, Clock& clock,
+                                             std::chrono::milliseconds searchPause, bool suppliers,
+                                             QObject* parent)
+    : QObject(parent), m_source(std::move(source)), m_clock(clock), m_searchPause(searchPause),
+      m_suppliers(suppliers), m_searchTimer(std::make_unique<TimerHandle>())
 {
 }
 
@@ -122,9 +122,8 @@ QCoro::Task<PartyPage> PartyPickerController::fetch(int page)
 
 std::vector<Party> PartyPickerController::pickable(std::vector<Party> parties) const
 {
-    std::erase_if(parties, [this](const Party& party) {
-        return !isPickableParty(party, m_suppliers);
-    });
+    std::erase_if(parties,
+                  [this](const Party& party) { return !isPickableParty(party, m_suppliers); });
     return parties;
 }
 

@@ -1,7 +1,7 @@
 #include "parties/party_repository.h"
 
-#include "api/answer_data.h"
 #include "accounting/fiscal_year_repository.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"

@@ -39,7 +39,8 @@ PortalBalance PortalBalance::fromJson(const Json& json)
     const Json& object = objectOf(json, "balance");
     PortalBalance balance;
     // Any number, truncated; one beyond 64 bits is refused rather than cut to the limit.
-    balance.net = json_read::requiredInteger(object, kPortalRecord, "net", json_read::Integer::truncated);
+    balance.net =
+        json_read::requiredInteger(object, kPortalRecord, "net", json_read::Integer::truncated);
     const auto direction = object.find("direction");
     balance.direction = direction == object.end() ? PortalBalanceDirection::settled
                                                   : portalBalanceDirectionFromApi(*direction);
@@ -62,7 +63,8 @@ PortalAccountSummary PortalAccountSummary::fromJson(const Json& json)
     PortalAccountSummary account;
     account.id = json_read::requiredText(object, kPortalRecord, "id");
     account.shopName = json_read::requiredText(object, kPortalRecord, "shop_name");
-    account.balance = PortalBalance::fromJson(json_read::required(object, kPortalRecord, "balance"));
+    account.balance =
+        PortalBalance::fromJson(json_read::required(object, kPortalRecord, "balance"));
     if (const auto confirmation = object.find("confirmation");
         confirmation != object.end() && confirmation->is_object())
         account.answer = PortalAnswer::fromJson(*confirmation);

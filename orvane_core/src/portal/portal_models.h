@@ -28,7 +28,7 @@ struct PortalBalance
         if (net >= 0)
             return net;
         return net == std::numeric_limits<qint64>::min() ? std::numeric_limits<qint64>::max()
-                                                          : -net;
+                                                         : -net;
     }
 
     static PortalBalance fromJson(const Json& json);

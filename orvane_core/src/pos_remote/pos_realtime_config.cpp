@@ -2,9 +2,8 @@
 
 #include "api/json_read.h"
 
-#include <QHostAddress>
 #include <QHashFunctions>
-
+#include <QHostAddress>
 
 namespace orvane {
 

@@ -13,7 +13,8 @@ QCoro::Task<PosRunResult> DesktopPosRemoteChannel::runRequest(QString) const
 {
     co_return PosRunResult{
         QStringLiteral("error"),
-        QStringLiteral("این قابلیت فقط روی دستگاه کارت‌خوان در دسترس است.")};
+        QStringLiteral(
+            "این قابلیت فقط روی دستگاه کارت‌خوان در دسترس است.")};
 }
 
 QCoro::Task<> DesktopPosRemoteChannel::configure(QString, std::optional<QString>, int, QString,

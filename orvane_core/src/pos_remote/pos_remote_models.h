@@ -1,7 +1,7 @@
 #pragma once
 
-#include "pos_remote/pos_realtime_config.h"
 #include "platform/http/json.h"
+#include "pos_remote/pos_realtime_config.h"
 
 #include <QString>
 

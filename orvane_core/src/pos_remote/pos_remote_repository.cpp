@@ -102,12 +102,14 @@ QCoro::Task<PosPairing> PosRemoteRepository::pair(QString name, qint64 treasuryA
 
 QCoro::Task<> PosRemoteRepository::unpair(QString terminalId)
 {
-    co_await sendApiIgnoringAnswer(m_client, apiRequest("DELETE", posIdPath(kTerminalsPath, terminalId)),
-                                   &posFailure);
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("DELETE", posIdPath(kTerminalsPath, terminalId)), &posFailure);
 }
 
-QCoro::Task<PosPaymentRequest> PosRemoteRepository::createRequest(
-    qint64 invoiceId, std::optional<QString> terminalId, bool claim, QString idempotencyKey)
+QCoro::Task<PosPaymentRequest> PosRemoteRepository::createRequest(qint64 invoiceId,
+                                                                  std::optional<QString> terminalId,
+                                                                  bool claim,
+                                                                  QString idempotencyKey)
 {
     Json body = Json::object();
     body["invoice_id"] = invoiceId;

@@ -156,8 +156,8 @@ QCoro::Task<> PusherSocket::subscribe(QString channel)
         if (!m_socketId)
             co_return;
         const Authorize authorize = m_authorize;
-        const QString signature = co_await guarded(std::weak_ptr<const void>(m_alive),
-                                                   authorize(*m_socketId, channel));
+        const QString signature =
+            co_await guarded(std::weak_ptr<const void>(m_alive), authorize(*m_socketId, channel));
         // Whatever connection is open now: a newer connection message subscribes again anyway.
         Json data = Json::object();
         data["channel"] = channel.toStdString();

@@ -97,8 +97,9 @@ QCoro::Task<PosPaymentOutcome> PosPaymentService::recordWith(Parts parts, Pendin
             PosPaymentStatus::chargedNotRecorded,
             QStringLiteral("مبلغ از کارت کسر شد اما ثبت آن روی فاکتور انجام نشد (") + *refusal +
                 QStringLiteral("). شماره‌ی پیگیری: ") + refNum +
-                QStringLiteral(". دفعه‌ی بعد که برنامه باز شود خودکار ثبت "
-                               "می‌شود.")};
+                QStringLiteral(
+                    ". دفعه‌ی بعد که برنامه باز شود خودکار ثبت "
+                    "می‌شود.")};
     }
     co_await parts.store->remove(entry.resNum);
     co_await parts.channel->acknowledge(entry.resNum);

@@ -46,9 +46,9 @@ public:
 class DesktopSmartPosChannel final : public SepSmartPosChannel
 {
 public:
-    static inline const QString kUnavailableMessage =
-        QStringLiteral("این قابلیت فقط روی دستگاه کارت‌خوان سپ در دسترس "
-                       "است.");
+    static inline const QString kUnavailableMessage = QStringLiteral(
+        "این قابلیت فقط روی دستگاه کارت‌خوان سپ در دسترس "
+        "است.");
 
     QCoro::Task<bool> isAvailable() const override;
     // The answer of a terminal application that is not there.

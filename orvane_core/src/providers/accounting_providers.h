@@ -26,6 +26,7 @@ extern const NotifierProvider<FiscalYearController> fiscalYearControllerProvider
 extern const NotifierProvider<ChartOfAccountsController> chartOfAccountsControllerProvider;
 
 // Read once per business; not refreshed after a bootstrap.
-extern const FutureProvider<ChartOfAccountsBootstrapOptions> chartOfAccountsBootstrapOptionsProvider;
+extern const FutureProvider<ChartOfAccountsBootstrapOptions>
+    chartOfAccountsBootstrapOptionsProvider;
 
 } // namespace orvane

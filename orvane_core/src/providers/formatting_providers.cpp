@@ -9,7 +9,8 @@
 namespace orvane {
 
 const FutureProvider<CurrencyUnit> currencyUnitProvider{[](Ref& ref) -> QCoro::Task<CurrencyUnit> {
-    const std::optional<qint64> tenant = ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    const std::optional<qint64> tenant =
+        ref.watch(authControllerProvider.select(&activeTenantIdOf));
     if (!tenant)
         co_return CurrencyUnit::toman;
     const auto repository = ref.watch(accountingSettingsRepositoryProvider);

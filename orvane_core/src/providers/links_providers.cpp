@@ -2,6 +2,7 @@
 
 namespace orvane {
 
-const Provider<LinkOpener> linkOpenerProvider{[](Ref&) -> LinkOpener { return openLinkExternally; }};
+const Provider<LinkOpener> linkOpenerProvider{
+    [](Ref&) -> LinkOpener { return openLinkExternally; }};
 
 } // namespace orvane

@@ -32,10 +32,9 @@ const Provider<std::shared_ptr<PushMessagingClient>> pushMessagingClientProvider
         return std::make_shared<DesktopPushMessagingClient>();
     }};
 
-const Provider<std::shared_ptr<DeviceTokenRepository>> deviceTokenRepositoryProvider{
-    [](Ref& ref) {
-        return std::make_shared<DeviceTokenRepository>(ref.watch(generalApiClientProvider));
-    }};
+const Provider<std::shared_ptr<DeviceTokenRepository>> deviceTokenRepositoryProvider{[](Ref& ref) {
+    return std::make_shared<DeviceTokenRepository>(ref.watch(generalApiClientProvider));
+}};
 
 const Provider<PushNavigator> pushNavigatorProvider{
     [](Ref&) { return PushNavigator([](const QString&) {}); }};
@@ -43,12 +42,13 @@ const Provider<PushNavigator> pushNavigatorProvider{
 const Provider<std::shared_ptr<PushNotificationService>> pushNotificationServiceProvider{
     [](Ref& ref) { return makePushNotificationService(ref); }};
 
-const StreamProvider<PushMessage> pushForegroundMessagesProvider{
-    [](Ref& ref, StreamSink<PushMessage> sink) {
-        auto subscription = std::make_shared<PushSubscription>(
-            ref.watch(pushNotificationServiceProvider)
-                ->listenForeground([sink](const auto& message) { sink.add(message); }));
-        ref.onDispose([subscription] { subscription->cancel(); });
-    }};
+const StreamProvider<PushMessage> pushForegroundMessagesProvider{[](Ref& ref,
+                                                                    StreamSink<PushMessage> sink) {
+    auto subscription = std::make_shared<PushSubscription>(
+        ref.watch(pushNotificationServiceProvider)->listenForeground([sink](const auto& message) {
+            sink.add(message);
+        }));
+    ref.onDispose([subscription] { subscription->cancel(); });
+}};
 
 } // namespace orvane

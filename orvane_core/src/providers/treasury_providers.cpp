@@ -19,8 +19,7 @@ const Provider<std::shared_ptr<TreasuryAccountRepository>> treasuryAccountReposi
         return std::make_shared<TreasuryAccountRepository>(ref.watch(generalApiClientProvider));
     }};
 
-const Family<ChequeListQuery, NotifierProvider<ChequeListController>>
-    chequeListControllerProvider;
+const Family<ChequeListQuery, NotifierProvider<ChequeListController>> chequeListControllerProvider;
 const NotifierProvider<ChequeFormController> chequeFormControllerProvider;
 const NotifierProvider<TreasuryAccountListController> treasuryAccountListControllerProvider;
 const NotifierProvider<TreasuryBalanceSummaryController> treasuryBalanceSummaryControllerProvider;

@@ -19,8 +19,7 @@ class TreasuryBalanceSummaryController;
 
 // Kept alive; rebuilt whenever the general API client is.
 extern const Provider<std::shared_ptr<ChequeRepository>> chequeRepositoryProvider;
-extern const Provider<std::shared_ptr<TreasuryAccountRepository>>
-    treasuryAccountRepositoryProvider;
+extern const Provider<std::shared_ptr<TreasuryAccountRepository>> treasuryAccountRepositoryProvider;
 
 // One list per filter, kept for the whole root scope. An invalidation builds the same controller
 // again, so the filters the user chose survive it.
@@ -28,8 +27,7 @@ extern const Family<ChequeListQuery, NotifierProvider<ChequeListController>>
     chequeListControllerProvider;
 extern const NotifierProvider<ChequeFormController> chequeFormControllerProvider;
 // Loaded on first use and never disposed.
-extern const NotifierProvider<TreasuryAccountListController>
-    treasuryAccountListControllerProvider;
+extern const NotifierProvider<TreasuryAccountListController> treasuryAccountListControllerProvider;
 extern const NotifierProvider<TreasuryBalanceSummaryController>
     treasuryBalanceSummaryControllerProvider;
 

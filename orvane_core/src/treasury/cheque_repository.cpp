@@ -1,7 +1,7 @@
 #include "treasury/cheque_repository.h"
 
-#include "api/answer_data.h"
 #include "accounting/fiscal_year_repository.h"
+#include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
@@ -13,8 +13,6 @@
 namespace orvane {
 
 namespace {
-
-
 
 const QString kChequesPath = QStringLiteral("/api/cheques");
 constexpr const char* kChequeAnswer = "cheque answer";
@@ -117,8 +115,8 @@ QCoro::Task<Cheque> ChequeRepository::createCheque(NewCheque cheque)
             form.fields.emplace_back(prefix + QStringLiteral("[amount]"),
                                      QString::number(cheque.allocations[i].amount));
         }
-        form.files.push_back(MultipartFile{QStringLiteral("photo"), cheque.photo->fileName,
-                                           cheque.photo->bytes});
+        form.files.push_back(
+            MultipartFile{QStringLiteral("photo"), cheque.photo->fileName, cheque.photo->bytes});
         request.body = std::move(form);
     }
     request.headers.set(kIdempotencyKeyHeader, cheque.idempotencyKey);
@@ -132,7 +130,8 @@ QCoro::Task<Cheque> ChequeRepository::updateCheque(qint64 id, ChequeDetails deta
     body["bank_name"] = details.bankName.toStdString();
     body["sayad_id"] = details.sayadId ? Json(details.sayadId->toStdString()) : Json(nullptr);
     body["due_date"] = formatApiDate(details.dueDate).toStdString();
-    co_return co_await send(apiRequest("PATCH", treasury_requests::idPath(kChequesPath, id), {}, std::move(body)));
+    co_return co_await send(
+        apiRequest("PATCH", treasury_requests::idPath(kChequesPath, id), {}, std::move(body)));
 }
 
 QCoro::Task<Cheque> ChequeRepository::attachToInvoice(qint64 chequeId, qint64 amount,
@@ -140,7 +139,8 @@ QCoro::Task<Cheque> ChequeRepository::attachToInvoice(qint64 chequeId, qint64 am
 {
     Json body = Json{{"invoice_id", invoiceId}, {"amount", amount}};
     co_return co_await send(apiRequest(
-        "POST", treasury_requests::idPath(kChequesPath, chequeId, QStringLiteral("/invoices")), {}, std::move(body)));
+        "POST", treasury_requests::idPath(kChequesPath, chequeId, QStringLiteral("/invoices")), {},
+        std::move(body)));
 }
 
 QCoro::Task<Cheque> ChequeRepository::depositCheque(qint64 id)
@@ -175,8 +175,8 @@ QCoro::Task<Cheque> ChequeRepository::cancelCheque(qint64 id)
 QCoro::Task<Cheque> ChequeRepository::postAction(qint64 id, const char* action,
                                                  std::optional<Json> body)
 {
-    HttpRequest request =
-        apiRequest("POST", treasury_requests::idPath(kChequesPath, id, u'/' + QLatin1String(action)));
+    HttpRequest request = apiRequest(
+        "POST", treasury_requests::idPath(kChequesPath, id, u'/' + QLatin1String(action)));
     if (body)
         request.body = JsonBox(std::move(*body));
     co_return co_await send(std::move(request));
@@ -184,8 +184,7 @@ QCoro::Task<Cheque> ChequeRepository::postAction(qint64 id, const char* action,
 
 QCoro::Task<Cheque> ChequeRepository::send(HttpRequest request)
 {
-    const HttpResponse response =
-        co_await sendApi(m_client, std::move(request), &chequeFailure);
+    const HttpResponse response = co_await sendApi(m_client, std::move(request), &chequeFailure);
     co_return Cheque::fromJson(treasury_requests::answerData(response, kChequeAnswer));
 }
 

@@ -13,8 +13,6 @@ namespace orvane {
 
 namespace {
 
-
-
 const QString kAccountsPath = QStringLiteral("/api/treasury-accounts");
 const QString kTransactionsPath = QStringLiteral("/api/treasury-transactions");
 constexpr const char* kAccountAnswer = "treasury answer";
@@ -72,11 +70,12 @@ QCoro::Task<TreasuryBalanceSummary> TreasuryAccountRepository::getBalanceSummary
     const HttpResponse response = co_await sendApi(
         m_client, apiRequest("GET", kAccountsPath + QStringLiteral("/balance-summary")),
         &accountFailure);
-    co_return TreasuryBalanceSummary::fromJson(treasury_requests::answerData(response, kAccountAnswer));
+    co_return TreasuryBalanceSummary::fromJson(
+        treasury_requests::answerData(response, kAccountAnswer));
 }
 
-QCoro::Task<TreasuryAccount> TreasuryAccountRepository::createTreasuryAccount(
-    TreasuryAccountDraft account)
+QCoro::Task<TreasuryAccount>
+TreasuryAccountRepository::createTreasuryAccount(TreasuryAccountDraft account)
 {
     Json body = Json::object();
     body["type"] = toWire(account.type).toStdString();
@@ -91,8 +90,8 @@ QCoro::Task<TreasuryAccount> TreasuryAccountRepository::createTreasuryAccount(
     co_return TreasuryAccount::fromJson(treasury_requests::answerData(response, kAccountAnswer));
 }
 
-QCoro::Task<TreasuryAccount> TreasuryAccountRepository::updateTreasuryAccount(
-    qint64 id, TreasuryAccountChange change)
+QCoro::Task<TreasuryAccount>
+TreasuryAccountRepository::updateTreasuryAccount(qint64 id, TreasuryAccountChange change)
 {
     Json body = Json::object();
     body["name"] = change.name.toStdString();
@@ -101,7 +100,8 @@ QCoro::Task<TreasuryAccount> TreasuryAccountRepository::updateTreasuryAccount(
     putText(body, "account_number", change.accountNumber);
     putText(body, "iban", change.iban);
     const HttpResponse response = co_await sendApi(
-        m_client, apiRequest("PATCH", treasury_requests::idPath(kAccountsPath, id), {}, std::move(body)),
+        m_client,
+        apiRequest("PATCH", treasury_requests::idPath(kAccountsPath, id), {}, std::move(body)),
         &accountFailure);
     co_return TreasuryAccount::fromJson(treasury_requests::answerData(response, kAccountAnswer));
 }
@@ -120,11 +120,12 @@ QCoro::Task<> TreasuryAccountRepository::recordTransaction(TreasuryTransactionDr
     if (transaction.pos)
         body["pos"] = transaction.pos->toJson();
     HttpRequest request =
-        apiRequest("POST", treasury_requests::idPath(kAccountsPath, transaction.treasuryAccountId,
-                                  QStringLiteral("/transactions")),
+        apiRequest("POST",
+                   treasury_requests::idPath(kAccountsPath, transaction.treasuryAccountId,
+                                             QStringLiteral("/transactions")),
                    {}, std::move(body));
-    co_await sendApiIgnoringAnswer(m_client, withKey(std::move(request), transaction.idempotencyKey),
-                                   &accountFailure);
+    co_await sendApiIgnoringAnswer(
+        m_client, withKey(std::move(request), transaction.idempotencyKey), &accountFailure);
 }
 
 QCoro::Task<> TreasuryAccountRepository::transfer(TreasuryTransferDraft transfer)
@@ -134,9 +135,11 @@ QCoro::Task<> TreasuryAccountRepository::transfer(TreasuryTransferDraft transfer
     body["amount"] = transfer.amount;
     body["date"] = treasury_requests::localDateTimeText(transfer.date).toStdString();
     putText(body, "description", transfer.description);
-    HttpRequest request = apiRequest(
-        "POST", treasury_requests::idPath(kAccountsPath, transfer.sourceAccountId, QStringLiteral("/transfers")), {},
-        std::move(body));
+    HttpRequest request =
+        apiRequest("POST",
+                   treasury_requests::idPath(kAccountsPath, transfer.sourceAccountId,
+                                             QStringLiteral("/transfers")),
+                   {}, std::move(body));
     co_await sendApiIgnoringAnswer(m_client, withKey(std::move(request), transfer.idempotencyKey),
                                    &accountFailure);
 }
@@ -145,7 +148,8 @@ QCoro::Task<> TreasuryAccountRepository::eraseTransaction(qint64 transactionId)
 {
     co_await sendApiIgnoringAnswer(
         m_client,
-        apiRequest("POST", treasury_requests::idPath(kTransactionsPath, transactionId, QStringLiteral("/erase"))),
+        apiRequest("POST", treasury_requests::idPath(kTransactionsPath, transactionId,
+                                                     QStringLiteral("/erase"))),
         &accountFailure);
 }
 

@@ -2,8 +2,8 @@
 
 #include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
-#include "treasury/treasury_exception.h"
 #include "treasury/models/treasury_values.h"
+#include "treasury/treasury_exception.h"
 
 #include <QCoro/QCoroTask>
 
@@ -45,8 +45,7 @@ struct TreasuryBalanceSummaryShape
 
 // The home card's balances of all treasury accounts. Only the latest load reaches the state, so
 // an answer that left before a money movement never replaces the one that came after it.
-class TreasuryBalanceSummaryController
-    : public BusinessValueController<TreasuryBalanceSummaryShape>
+class TreasuryBalanceSummaryController : public BusinessValueController<TreasuryBalanceSummaryShape>
 {
 public:
     TreasuryBalanceSummaryState build(Ref& ref) override { return loadForActiveBusiness(ref); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "handoff/app_platform.h"
 #include "api/json_read.h"
+#include "handoff/app_platform.h"
 
 #include <QString>
 

@@ -154,16 +154,17 @@ TEST_F(AccountingToolsClientTest, QueriesCarryOnlyWhatIsGiven)
                      {"rows", Json::array()},
                      {"total_debit", 0},
                      {"total_credit", 0}};
-    const Json ledger{{"account", {{"id", 3},
-                                   {"parent_id", nullptr},
-                                   {"level", "detail"},
-                                   {"type", "asset"},
-                                   {"code", "1"},
-                                   {"name", "صندوق"},
-                                   {"normal_balance", "debit"},
-                                   {"is_postable", true},
-                                   {"is_active", true},
-                                   {"currency", "IRR"}}},
+    const Json ledger{{"account",
+                       {{"id", 3},
+                        {"parent_id", nullptr},
+                        {"level", "detail"},
+                        {"type", "asset"},
+                        {"code", "1"},
+                        {"name", "صندوق"},
+                        {"normal_balance", "debit"},
+                        {"is_postable", true},
+                        {"is_active", true},
+                        {"currency", "IRR"}}},
                       {"opening", 0},
                       {"rows", Json::array()},
                       {"closing", 0}};
@@ -175,9 +176,11 @@ TEST_F(AccountingToolsClientTest, QueriesCarryOnlyWhatIsGiven)
         std::function<void(AccountingToolsRepository&)> call;
         std::string query;
     } cases[] = {
-        {"the first page of every entry", "/api/journal-entries", TestResponse(200, pageJson(Json::array()).dump()),
+        {"the first page of every entry", "/api/journal-entries",
+         TestResponse(200, pageJson(Json::array()).dump()),
          [](auto& r) { syncAwait(r.listEntries(false, 1)); }, "page=1"},
-        {"the third page of manual entries", "/api/journal-entries", TestResponse(200, pageJson(Json::array()).dump()),
+        {"the third page of manual entries", "/api/journal-entries",
+         TestResponse(200, pageJson(Json::array()).dump()),
          [](auto& r) { syncAwait(r.listEntries(true, 3)); }, "page=3&manual=1"},
         {"a ledger without dates", "/api/accounts/3/ledger", dataAnswer(ledger),
          [](auto& r) { syncAwait(r.accountLedger(3, std::nullopt, std::nullopt)); }, ""},
@@ -205,14 +208,15 @@ TEST_F(AccountingToolsClientTest, AnEntryIsPostedWithTheFormsOwnKeyEveryTime)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         script->add("POST", "/api/journal-entries", dataAnswer(entryJson(9)));
-        const JournalEntry entry = syncAwait(repository().createEntry(
-            QDate(2025, 4, 2), QStringLiteral("اصلاح"), QStringLiteral("form-key-1"),
-            {{11, 5000, 0}, {12, 0, 5000}}));
+        const JournalEntry entry = syncAwait(
+            repository().createEntry(QDate(2025, 4, 2), QStringLiteral("اصلاح"),
+                                     QStringLiteral("form-key-1"), {{11, 5000, 0}, {12, 0, 5000}}));
         EXPECT_EQ(entry.id, 9);
         const auto request = server.requests().back();
         EXPECT_EQ(request.header("Idempotency-Key"), "form-key-1");
-        EXPECT_EQ(request.body,
-                  R"({"date":"2025-04-02","description":"اصلاح","lines":[{"account_id":11,"debit":5000},{"account_id":12,"credit":5000}]})");
+        EXPECT_EQ(
+            request.body,
+            R"({"date":"2025-04-02","description":"اصلاح","lines":[{"account_id":11,"debit":5000},{"account_id":12,"credit":5000}]})");
     }
 }
 
@@ -225,8 +229,8 @@ TEST_P(AccountingToolsErrorTest, TheFirstTextFieldMessageThenTheMessage)
 {
     script->add("POST", "/api/journal-entries/4/reverse",
                 TestResponse(GetParam().status, GetParam().body));
-    const QString message = outcomeOf<OnboardingException>(
-        [&] { syncAwait(repository().reverseEntry(4)); });
+    const QString message =
+        outcomeOf<OnboardingException>([&] { syncAwait(repository().reverseEntry(4)); });
     EXPECT_EQ(message, GetParam().message);
 }
 
@@ -234,12 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, AccountingToolsErrorTest,
     ::testing::Values(
         FailureAnswerCase{"FieldTextBeforeMessage", 422,
-                  R"({"message":"M","errors":{"date":["تاریخ در سال بسته است."]}})",
-                  QStringLiteral("تاریخ در سال بسته است.")},
+                          R"({"message":"M","errors":{"date":["تاریخ در سال بسته است."]}})",
+                          QStringLiteral("تاریخ در سال بسته است.")},
         FailureAnswerCase{"MessageAlone", 422, R"({"message":"قبلاً برگشت خورده است."})",
-                  QStringLiteral("قبلاً برگشت خورده است.")},
+                          QStringLiteral("قبلاً برگشت خورده است.")},
         FailureAnswerCase{"AListStartingWithANumberIsPassedOver", 422,
-                  R"({"message":"M","errors":{"lines":[3,"x"],"date":["D"]}})", QStringLiteral("D")},
+                          R"({"message":"M","errors":{"lines":[3,"x"],"date":["D"]}})",
+                          QStringLiteral("D")},
         FailureAnswerCase{"OnlyNumbers", 422, R"({"errors":{"lines":[3]}})", genericFallbackText()},
         FailureAnswerCase{"NotJson", 500, "oops", genericFallbackText()}),
     [](const auto& info) { return std::string(info.param.name); });

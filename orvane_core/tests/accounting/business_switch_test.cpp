@@ -63,15 +63,21 @@ public:
 
 Json yearOf(qint64 business)
 {
-    return Json{{"id", business},     {"label", "سال"},     {"start_date", "2025-03-21"},
+    return Json{{"id", business},           {"label", "سال"},   {"start_date", "2025-03-21"},
                 {"end_date", "2026-03-20"}, {"status", "open"}, {"closed_at", nullptr}};
 }
 
 Json accountOf(qint64 business)
 {
-    return Json{{"id", business},         {"parent_id", nullptr}, {"level", "group"},
-                {"type", "asset"},        {"code", "1"},          {"name", "دارایی"},
-                {"normal_balance", "debit"}, {"is_postable", false}, {"is_active", true},
+    return Json{{"id", business},
+                {"parent_id", nullptr},
+                {"level", "group"},
+                {"type", "asset"},
+                {"code", "1"},
+                {"name", "دارایی"},
+                {"normal_balance", "debit"},
+                {"is_postable", false},
+                {"is_active", true},
                 {"currency", "IRR"}};
 }
 
@@ -116,15 +122,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeptControllerCase{
             "Trends", "/api/dashboard/trends",
             [](qint64 b) {
-                return Json{{"period", "month"},
-                            {"from", "2025-03-21"},
-                            {"to", "2025-04-20"},
-                            {"sales", {{"total", b}, {"previous_total", 0}, {"series", Json::array()}}},
-                            {"sales_vs_purchases", Json::array()}};
+                return Json{
+                    {"period", "month"},
+                    {"from", "2025-03-21"},
+                    {"to", "2025-04-20"},
+                    {"sales", {{"total", b}, {"previous_total", 0}, {"series", Json::array()}}},
+                    {"sales_vs_purchases", Json::array()}};
             },
-            [](auto&, qint64) {},
-            [](auto& t) { t.keepOpen(dashboardTrendsControllerProvider); },
-            [](auto& t) { return t.container->read(dashboardTrendsControllerProvider.notifier()).reload(); },
+            [](auto&, qint64) {}, [](auto& t) { t.keepOpen(dashboardTrendsControllerProvider); },
+            [](auto& t) {
+                return t.container->read(dashboardTrendsControllerProvider.notifier()).reload();
+            },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(dashboardTrendsControllerProvider);
                 if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
@@ -141,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
             },
             [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(receivablesPayablesControllerProvider); },
-            [](auto& t) { return t.container->read(receivablesPayablesControllerProvider.notifier()).reload(); },
+            [](auto& t) {
+                return t.container->read(receivablesPayablesControllerProvider.notifier()).reload();
+            },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(receivablesPayablesControllerProvider);
                 if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
@@ -152,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
             "ChartOfAccounts", "/api/accounts",
             [](qint64 b) { return Json::array({accountOf(b)}); }, [](auto&, qint64) {},
             [](auto& t) { t.keepOpen(chartOfAccountsControllerProvider); },
-            [](auto& t) { return t.container->read(chartOfAccountsControllerProvider.notifier()).reload(); },
+            [](auto& t) {
+                return t.container->read(chartOfAccountsControllerProvider.notifier()).reload();
+            },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(chartOfAccountsControllerProvider);
                 if (const auto* loaded = std::get_if<ChartOfAccountsLoaded>(&state))
@@ -165,7 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                 t.script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearOf(b)})));
             },
             [](auto& t) { t.keepOpen(fiscalYearControllerProvider); },
-            [](auto& t) { return t.container->read(fiscalYearControllerProvider.notifier()).reload(); },
+            [](auto& t) {
+                return t.container->read(fiscalYearControllerProvider.notifier()).reload();
+            },
             [](auto& t) -> std::optional<qint64> {
                 const auto state = t.container->read(fiscalYearControllerProvider);
                 if (const auto* loaded = std::get_if<FiscalYearLoaded>(&state))

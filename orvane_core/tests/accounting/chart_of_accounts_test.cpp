@@ -68,11 +68,20 @@ TEST(AccountReadTest, StrictAboutEveryRequiredKeyAndEveryType)
         Json value; // null removes the key
         bool setNull = false;
     } cases[] = {
-        {"id", nullptr},          {"id", "12"},           {"id", 12.0},
-        {"parent_id", "4"},       {"level", nullptr},     {"level", 2},
-        {"type", nullptr},        {"code", 11},           {"name", nullptr, true},
-        {"name_en", 5},           {"normal_balance", nullptr}, {"is_postable", "true"},
-        {"is_active", 1},         {"currency", nullptr, true},
+        {"id", nullptr},
+        {"id", "12"},
+        {"id", 12.0},
+        {"parent_id", "4"},
+        {"level", nullptr},
+        {"level", 2},
+        {"type", nullptr},
+        {"code", 11},
+        {"name", nullptr, true},
+        {"name_en", 5},
+        {"normal_balance", nullptr},
+        {"is_postable", "true"},
+        {"is_active", 1},
+        {"currency", nullptr, true},
     };
     for (const auto& c : cases) {
         Json json = accountJson(3);
@@ -132,15 +141,13 @@ TEST(AccountLabelTest, LevelsTypesAndTheLevelOfANewAccount)
 
 TEST(BootstrapOptionsReadTest, CategoriesInOrderAndTheSeededFlag)
 {
-    const auto options = ChartOfAccountsBootstrapOptions::fromJson(
-        Json{{"categories", {"supermarket", "bakery", "computer_store"}}, {"already_seeded", true}});
-    EXPECT_EQ(options.categories,
-              (std::vector<BusinessCategory>{BusinessCategory::supermarket,
-                                             BusinessCategory::unknown,
-                                             BusinessCategory::computerStore}));
+    const auto options = ChartOfAccountsBootstrapOptions::fromJson(Json{
+        {"categories", {"supermarket", "bakery", "computer_store"}}, {"already_seeded", true}});
+    EXPECT_EQ(options.categories, (std::vector<BusinessCategory>{BusinessCategory::supermarket,
+                                                                 BusinessCategory::unknown,
+                                                                 BusinessCategory::computerStore}));
     EXPECT_TRUE(options.alreadySeeded);
-    for (const Json& bad : {Json{{"categories", Json::array()}},
-                            Json{{"already_seeded", false}},
+    for (const Json& bad : {Json{{"categories", Json::array()}}, Json{{"already_seeded", false}},
                             Json{{"categories", {"supermarket", 3}}, {"already_seeded", false}},
                             Json{{"categories", "supermarket"}, {"already_seeded", false}}})
         EXPECT_THROW(ChartOfAccountsBootstrapOptions::fromJson(bad), MalformedAnswer) << bad.dump();
@@ -164,9 +171,8 @@ protected:
     {
         script->add("GET", "/api/accounts", dataAnswer(Json::array({accountJson(1)})));
         signInTo(9);
-        m_screen = container->listen(chartOfAccountsControllerProvider, [this](auto&&, auto& next) {
-            seen.push_back(next);
-        });
+        m_screen = container->listen(chartOfAccountsControllerProvider,
+                                     [this](auto&&, auto& next) { seen.push_back(next); });
         ASSERT_TRUE(
             driveUntil([&] { return std::holds_alternative<ChartOfAccountsLoaded>(state()); }));
     }
@@ -206,8 +212,8 @@ TEST_F(ChartClientTest, WritesSendTheirExactBodies)
          "PATCH", "/api/accounts/8", "{}"},
         {"an update sends what it is given, an empty English name too",
          [](auto& r) {
-             syncAwait(r.updateAccount(8, QStringLiteral("2"), false, QStringLiteral("بدهی"),
-                                       QString()));
+             syncAwait(
+                 r.updateAccount(8, QStringLiteral("2"), false, QStringLiteral("بدهی"), QString()));
          },
          "PATCH", "/api/accounts/8",
          R"({"code":"2","name":"بدهی","name_en":"","is_active":false})"},
@@ -236,22 +242,25 @@ TEST_F(ChartClientTest, WritesSendTheirExactBodies)
     }
 }
 
-class ChartErrorTest : public ChartClientTest, public ::testing::WithParamInterface<FailureAnswerCase>
+class ChartErrorTest : public ChartClientTest,
+                       public ::testing::WithParamInterface<FailureAnswerCase>
 {
 };
 
 TEST_P(ChartErrorTest, OnlyATextMessageIsShown)
 {
     script->add("DELETE", "/api/accounts/3", TestResponse(GetParam().status, GetParam().body));
-    EXPECT_EQ(outcomeOf<ChartOfAccountsException>([&] { syncAwait(repository().deleteAccount(3)); }),
-              GetParam().message);
+    EXPECT_EQ(
+        outcomeOf<ChartOfAccountsException>([&] { syncAwait(repository().deleteAccount(3)); }),
+        GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, ChartErrorTest,
     ::testing::Values(
-        FailureAnswerCase{"TextMessage", 422, R"({"message":"حساب گردش دارد.","errors":{"id":["x"]}})",
-                  QStringLiteral("حساب گردش دارد.")},
+        FailureAnswerCase{"TextMessage", 422,
+                          R"({"message":"حساب گردش دارد.","errors":{"id":["x"]}})",
+                          QStringLiteral("حساب گردش دارد.")},
         FailureAnswerCase{"NoMessage", 422, R"({"errors":{"id":["x"]}})", genericFallbackText()},
         FailureAnswerCase{"NullMessage", 422, R"({"message":null})", genericFallbackText()},
         FailureAnswerCase{"NumberMessage", 422, R"({"message":5})", genericFallbackText()},
@@ -272,8 +281,9 @@ TEST_F(ChartClientTest, AFailedWriteLeavesTheChartAndDoesNotReload)
     openLoadedChart();
     const ChartOfAccountsState before = state();
     script->add("DELETE", "/api/accounts/1", TestResponse(422, R"({"message":"گردش دارد."})"));
-    EXPECT_EQ(outcomeOf<ChartOfAccountsException>([&] { syncAwait(controller().deleteAccount(1)); }),
-              QStringLiteral("گردش دارد."));
+    EXPECT_EQ(
+        outcomeOf<ChartOfAccountsException>([&] { syncAwait(controller().deleteAccount(1)); }),
+        QStringLiteral("گردش دارد."));
     testing::processEvents();
     EXPECT_EQ(state(), before);
     EXPECT_EQ(server.requestCount(), 2);
@@ -283,9 +293,11 @@ TEST_F(ChartClientTest, AWriteReloadsThroughLoading)
 {
     openLoadedChart();
     script->add("PATCH", "/api/accounts/1", dataAnswer(accountJson(1)));
-    script->add("GET", "/api/accounts", dataAnswer(Json::array({accountJson(1), accountJson(2, 1)})));
+    script->add("GET", "/api/accounts",
+                dataAnswer(Json::array({accountJson(1), accountJson(2, 1)})));
     seen.clear();
-    syncAwait(controller().updateAccount(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
+    syncAwait(
+        controller().updateAccount(1, std::nullopt, std::nullopt, std::nullopt, std::nullopt));
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(std::holds_alternative<ChartOfAccountsLoading>(seen[0]));
     ASSERT_TRUE(std::holds_alternative<ChartOfAccountsLoaded>(seen[1]));
@@ -297,7 +309,8 @@ TEST_F(ChartClientTest, AFailedLoadShowsTheMessageAndAnUnreadableOneTheGenericTe
     openLoadedChart();
     script->add("GET", "/api/accounts", TestResponse(403, R"({"message":"دسترسی ندارید."})"));
     syncAwait(controller().reload());
-    EXPECT_EQ(state(), ChartOfAccountsState(ChartOfAccountsError{QStringLiteral("دسترسی ندارید.")}));
+    EXPECT_EQ(state(),
+              ChartOfAccountsState(ChartOfAccountsError{QStringLiteral("دسترسی ندارید.")}));
 
     Json broken = accountJson(5);
     broken["is_postable"] = "yes";

@@ -46,8 +46,7 @@ TEST(FiscalYearReadTest, DatesStatusesAndTheClosingTime)
     EXPECT_EQ(FiscalYear::fromJson(json).closedAt, std::nullopt);
 
     for (const char* status : {"Closed", "CLOSED", "archived", ""})
-        EXPECT_EQ(fiscalYearStatusFromValue(QString::fromLatin1(status)),
-                  FiscalYearStatus::unknown)
+        EXPECT_EQ(fiscalYearStatusFromValue(QString::fromLatin1(status)), FiscalYearStatus::unknown)
             << status;
     EXPECT_EQ(fiscalYearStatusFromValue(QStringLiteral("open")), FiscalYearStatus::open);
 }
@@ -59,10 +58,10 @@ TEST(FiscalYearReadTest, AMissingOrMistypedKeyFailsTheWholeYear)
         const char* key;
         Json value; // null removes the key
     } cases[] = {
-        {"id", nullptr},         {"id", "3"},           {"id", 3.5},
-        {"label", nullptr},      {"label", 7},          {"start_date", "21/03/2025"},
-        {"end_date", nullptr},   {"status", nullptr},   {"status", true},
-        {"closed_at", "later"},  {"closed_at", 12},
+        {"id", nullptr},        {"id", "3"},         {"id", 3.5},
+        {"label", nullptr},     {"label", 7},        {"start_date", "21/03/2025"},
+        {"end_date", nullptr},  {"status", nullptr}, {"status", true},
+        {"closed_at", "later"}, {"closed_at", 12},
     };
     for (const auto& c : cases) {
         Json json = yearJson(1, "open");
@@ -131,24 +130,24 @@ TEST_P(FiscalYearErrorTest, FieldMessagesComeFirstThenTheMessageThenTheFallback)
 INSTANTIATE_TEST_SUITE_P(
     Bodies, FiscalYearErrorTest,
     ::testing::Values(
-        FailureAnswerCase{"FieldListsInBodyOrderTextsOnly", 422,
-                  R"({"message":"M","errors":{"end_date":["E1"],"start_date":["S1",4,"S2"]}})",
-                  QStringLiteral("E1\nS1\nS2")},
+        FailureAnswerCase{
+            "FieldListsInBodyOrderTextsOnly", 422,
+            R"({"message":"M","errors":{"end_date":["E1"],"start_date":["S1",4,"S2"]}})",
+            QStringLiteral("E1\nS1\nS2")},
         FailureAnswerCase{"EmptyErrorsObjectWithoutMessage", 422, R"({"errors":{}})",
-                  genericFallbackText()},
+                          genericFallbackText()},
         FailureAnswerCase{"ErrorsAsAListWithoutMessage", 422, R"({"errors":["x"]})",
-                  genericFallbackText()},
+                          genericFallbackText()},
         FailureAnswerCase{"EmptyErrorsWithMessage", 422, R"({"message":"M","errors":{}})",
-                  QStringLiteral("M")},
+                          QStringLiteral("M")},
         FailureAnswerCase{"NullMessage", 409, R"({"message":null})", genericFallbackText()},
         FailureAnswerCase{"NotJson", 500, "<html>down</html>", genericFallbackText()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FiscalYearClientTest, NoAnswerGivesTheConnectionText)
 {
-    EXPECT_EQ(messageWhenNobodyAnswers<FiscalYearException>([this] {
-                  return container->read(fiscalYearRepositoryProvider)->fetchAll();
-              }),
+    EXPECT_EQ(messageWhenNobodyAnswers<FiscalYearException>(
+                  [this] { return container->read(fiscalYearRepositoryProvider)->fetchAll(); }),
               connectionFallbackText());
 }
 
@@ -209,8 +208,8 @@ TEST_F(FiscalYearClientTest, ASlowEarlierReloadDoesNotOverwriteALaterOne)
     auto screen = container->listen(fiscalYearControllerProvider, [](auto&&...) {});
     ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<FiscalYearLoaded>(state()); }));
 
-    const auto held = script->add("GET", "/api/fiscal-years/current",
-                                  dataAnswer(yearJson(3, "open")), true);
+    const auto held =
+        script->add("GET", "/api/fiscal-years/current", dataAnswer(yearJson(3, "open")), true);
     script->add("GET", "/api/fiscal-years/current", dataAnswer(yearJson(4, "open")));
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(4, "open")})));
     script->add("GET", "/api/fiscal-years", dataAnswer(Json::array({yearJson(3, "open")})));

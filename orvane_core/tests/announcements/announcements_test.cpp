@@ -1,9 +1,9 @@
-#include "api/json_read.h"
 #include "announcements/announcement.h"
 #include "announcements/announcements_controller.h"
 #include "announcements/announcements_state.h"
 #include "announcements/utc_time.h"
 #include "announcements/whats_new_controller.h"
+#include "api/json_read.h"
 #include "build_info/build_info.h"
 #include "support/account_services_fixture.h"
 
@@ -83,8 +83,7 @@ TEST(AnnouncementModel, RequiredKeysMissingOrOfAnotherTypeMakeItUnreadable)
     for (const auto& [key, value] : breaks) {
         Json item = announcement("a", "2025-01-01T00:00:00Z");
         item[key] = value;
-        EXPECT_THROW(Announcement::fromJson(item), MalformedAnswer)
-            << key << " = " << value.dump();
+        EXPECT_THROW(Announcement::fromJson(item), MalformedAnswer) << key << " = " << value.dump();
         item.erase(key);
         EXPECT_THROW(Announcement::fromJson(item), MalformedAnswer) << key << " missing";
     }

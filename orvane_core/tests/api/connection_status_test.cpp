@@ -1,5 +1,5 @@
-#include "support/general_client_fixture.h"
 #include "api/connection_status.h"
+#include "support/general_client_fixture.h"
 
 namespace orvane {
 namespace {
@@ -114,8 +114,9 @@ TEST_F(ConnectionStatusTest, TheHubClientLeavesTheStateAlone)
         secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)),
     });
     hubOnly->read(generalApiClientProvider);
-    EXPECT_THROW(syncAwait(hubOnly->read(hubApiClientProvider)->http().get(QStringLiteral("/api/tenants"))),
-                 HttpFailure);
+    EXPECT_THROW(
+        syncAwait(hubOnly->read(hubApiClientProvider)->http().get(QStringLiteral("/api/tenants"))),
+        HttpFailure);
     EXPECT_TRUE(hubOnly->read(connectionStatusProvider));
     EXPECT_EQ(clock.pendingTimers(), 0);
 }

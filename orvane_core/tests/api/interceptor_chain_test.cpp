@@ -1,9 +1,9 @@
-#include "api/error_body.h"
-#include "onboarding/onboarding_exception.h"
 #include "api/auth_interceptor.h"
 #include "api/connection_status.h"
+#include "api/error_body.h"
 #include "api/idempotency.h"
 #include "api/retry_on_unavailable_interceptor.h"
+#include "onboarding/onboarding_exception.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>

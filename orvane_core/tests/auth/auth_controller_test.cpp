@@ -12,8 +12,8 @@ namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeHub;
 using testing::driveUntil;
+using testing::FakeHub;
 using testing::syncAwait;
 using testing::tenantJson;
 using testing::TestRequest;
@@ -330,8 +330,8 @@ TEST_F(AuthControllerTest, AKeyringThatRefusesIsNamedAndNothingIsKept)
         "دسترسی به حافظه‌ی امن سیستم (دسته‌کلید) ممکن نشد. اگر سیستم رمز دسته‌کلید را خواست، "
         "آن را وارد کنید و دوباره تلاش کنید.");
     for (const bool restore : {false, true}) {
-        const char* label = restore ? "storing the one business at restore"
-                                    : "saving the signed-in session";
+        const char* label =
+            restore ? "storing the one business at restore" : "saving the signed-in session";
         secure = std::make_shared<MemorySecureStorage>();
         replaceContainer(makeContainer(server.baseUrl()));
         hub->setTenants(Json::array({tenantJson(3)}));

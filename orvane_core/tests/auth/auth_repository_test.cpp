@@ -1,8 +1,8 @@
 #include "api/json_read.h"
-#include "support/session_fixture.h"
 #include "auth/auth_exception.h"
 #include "auth/auth_repository.h"
 #include "auth/otp_sent.h"
+#include "support/session_fixture.h"
 
 namespace orvane {
 namespace {

@@ -64,7 +64,8 @@ public:
         }
         if (request.path == "/api/tenants/" + std::to_string(m_heldActivation) + "/activate") {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-            while (request.path == "/api/tenants/" + std::to_string(m_heldActivation) + "/activate" &&
+            while (request.path ==
+                       "/api/tenants/" + std::to_string(m_heldActivation) + "/activate" &&
                    std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }

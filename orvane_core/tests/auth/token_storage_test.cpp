@@ -16,8 +16,9 @@ AuthSession sampleSession()
 
 TEST(AuthSessionJson, WritesTheStoredShapeInOrder)
 {
-    EXPECT_EQ(sampleSession().toJson().dump(),
-              R"({"accessToken":"access-1","refreshToken":"refresh-1","expiresAt":"2025-03-04T05:06:07.089"})");
+    EXPECT_EQ(
+        sampleSession().toJson().dump(),
+        R"({"accessToken":"access-1","refreshToken":"refresh-1","expiresAt":"2025-03-04T05:06:07.089"})");
 }
 
 TEST(AuthSessionJson, ReadsWhatItWroteAndLongerFractions)

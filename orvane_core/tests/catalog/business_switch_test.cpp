@@ -44,17 +44,19 @@ TestResponse answerFor(const TestRequest& request)
 {
     const qint64 business = std::stoll("0" + request.header("X-Tenant-Id"));
     const std::string name = of(business);
-    const auto data = [](const Json& value) { return TestResponse(200, Json{{"data", value}}.dump()); };
+    const auto data = [](const Json& value) {
+        return TestResponse(200, Json{{"data", value}}.dump());
+    };
     if (request.method == "GET" && request.path == "/api/products")
-        return TestResponse(
-            200, Json{{"data", Json::array({Json::parse(testing::productJsonText(
-                                   business * 100 + 1, name))})},
-                      {"meta", {{"current_page", 1}, {"last_page", 1}}}}
-                     .dump());
+        return TestResponse(200, Json{{"data", Json::array({Json::parse(testing::productJsonText(
+                                                   business * 100 + 1, name))})},
+                                      {"meta", {{"current_page", 1}, {"last_page", 1}}}}
+                                     .dump());
     if (request.method == "GET" && request.path == "/api/product-categories")
         return data(Json::array({Json{{"id", business * 10}, {"name", name}}}));
     if (request.method == "GET" && request.path == "/api/products/import/mapping-presets")
-        return data(Json::array({Json{{"id", business}, {"name", name}, {"mapping", Json::array()}}}));
+        return data(
+            Json::array({Json{{"id", business}, {"name", name}, {"mapping", Json::array()}}}));
     if (request.method == "POST" && request.path == "/api/products/import/analyze")
         return data(Json{{"import_id", business * 1000 + 1},
                          {"kind", "products"},
@@ -66,13 +68,19 @@ TestResponse answerFor(const TestRequest& request)
                          {"mapping_presets", Json::array()}});
     const std::string job = "/api/products/import/" + std::to_string(business * 1000 + 1);
     if (request.method == "POST" && request.path == job + "/validate")
-        return data(Json{{"total_rows", 1}, {"valid_rows", 1}, {"error_rows", 0},
-                         {"kind", "products"}, {"errors", Json::array()}});
+        return data(Json{{"total_rows", 1},
+                         {"valid_rows", 1},
+                         {"error_rows", 0},
+                         {"kind", "products"},
+                         {"errors", Json::array()}});
     if (request.method == "POST" && request.path == job + "/commit")
         return TestResponse(200, "{}");
     if (request.method == "GET" && request.path == job)
-        return data(Json{{"id", business * 1000 + 1}, {"status", "processing"}, {"created_count", 0},
-                         {"updated_count", 0}, {"skipped_count", 0}});
+        return data(Json{{"id", business * 1000 + 1},
+                         {"status", "processing"},
+                         {"created_count", 0},
+                         {"updated_count", 0},
+                         {"skipped_count", 0}});
     return TestResponse(404, R"({"message":"no route"})");
 }
 
@@ -166,7 +174,8 @@ TEST_P(BusinessSwitchTest, theNewBusinessIsReadAndNothingOfTheOldOneIsShownOrSen
     processEvents();
     EXPECT_EQ(c.shown(*this), std::set<std::string>{}) << "the old business's records stay shown";
     if (c.reloads) {
-        ASSERT_TRUE(driveUntil([&] { return gate->heldCount() == 2; })) << "no read for the new one";
+        ASSERT_TRUE(driveUntil([&] { return gate->heldCount() == 2; }))
+            << "no read for the new one";
         gate->release(1);
         awaitShown({of(kNew)});
     } else {
@@ -183,7 +192,8 @@ TEST_P(BusinessSwitchTest, theNewBusinessIsReadAndNothingOfTheOldOneIsShownOrSen
     driveUntil([] { return false; }, 200);
     clock.advance(10s);
     processEvents();
-    EXPECT_EQ(c.shown(*this), c.reloads ? std::set<std::string>{of(kNew)} : std::set<std::string>{});
+    EXPECT_EQ(c.shown(*this),
+              c.reloads ? std::set<std::string>{of(kNew)} : std::set<std::string>{});
     EXPECT_EQ(requestsNaming(kOld), oldRequests + 1) << "only the held one went, none after it";
     c.afterwards(*this);
 }
@@ -209,83 +219,83 @@ INSTANTIATE_TEST_SUITE_P(
                 return namesOf(t.container->read(productCategoryControllerProvider));
             },
             true},
-        SwitchCase{
-            "product list and its filters",
-            [](BusinessSwitchTest& t) {
-                t.keepOpen(productListControllerProvider);
-                ASSERT_TRUE(driveUntil([&] {
-                    return std::holds_alternative<ProductListLoaded>(
-                        t.container->read(productListControllerProvider));
-                }));
-                syncAwait(t.products().filterByCategory(kOld * 10));
-                syncAwait(t.products().filterByStock(ProductStockFilter::low));
-            },
-            [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
-                return t.products().search(QStringLiteral("چای"));
-            },
-            [](BusinessSwitchTest& t) {
-                std::set<std::string> names;
-                const ProductListState state = t.container->read(productListControllerProvider);
-                if (const auto* loaded = std::get_if<ProductListLoaded>(&state))
-                    for (const Product& product : loaded->items)
-                        names.insert(product.name.toStdString());
-                return names;
-            },
-            true,
-            [](BusinessSwitchTest& t) {
-                // The category was the old business's; the search text and the chip stay.
-                EXPECT_EQ(t.products().categoryId(), std::nullopt);
-                EXPECT_EQ(t.products().searchText(), QStringLiteral("چای"));
-                EXPECT_EQ(t.products().stockFilter(), ProductStockFilter::low);
-                EXPECT_EQ(t.gate->heldQuery(1), QStringLiteral("q=چای&stock=low&page=1"));
-            }},
-        SwitchCase{
-            "import presets",
-            [](BusinessSwitchTest& t) {
-                t.keepOpen(productImportMappingPresetListControllerProvider);
-            },
-            [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
-                return t.container->read(productImportMappingPresetListControllerProvider.notifier())
-                    .reload();
-            },
-            [](BusinessSwitchTest& t) {
-                std::set<std::string> names;
-                for (const auto& preset :
-                     t.container->read(productImportMappingPresetListControllerProvider))
-                    names.insert(preset.name.toStdString());
-                return names;
-            },
-            true},
-        SwitchCase{
-            "a running import",
-            [](BusinessSwitchTest& t) {
-                t.keepOpen(productImportControllerProvider);
-                syncAwait(t.import().pickFile("bytes", "list.xlsx"));
-                syncAwait(t.import().validate());
-                syncAwait(t.import().commit());
-                ASSERT_TRUE(t.import().isPolling());
-            },
-            [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
-                // The next read of the job is on its way when the business changes.
-                t.clock.advance(2s);
-                return std::nullopt;
-            },
-            [](BusinessSwitchTest& t) {
-                const ProductImportFlowState state = t.container->read(productImportControllerProvider);
-                std::set<std::string> names;
-                if (const auto* running = std::get_if<ProductImportJobInProgress>(&state))
-                    names.insert(of(running->job.id / 1000));
-                if (const auto* mapping = std::get_if<ProductImportMappingReady>(&state))
-                    for (const QString& header : mapping->analysis.headers)
-                        names.insert(header.toStdString());
-                return names;
-            },
-            false,
-            [](BusinessSwitchTest& t) {
-                EXPECT_TRUE(std::holds_alternative<ProductImportIdle>(
-                    t.container->read(productImportControllerProvider)));
-                EXPECT_FALSE(t.import().isPolling());
-            }}),
+        SwitchCase{"product list and its filters",
+                   [](BusinessSwitchTest& t) {
+                       t.keepOpen(productListControllerProvider);
+                       ASSERT_TRUE(driveUntil([&] {
+                           return std::holds_alternative<ProductListLoaded>(
+                               t.container->read(productListControllerProvider));
+                       }));
+                       syncAwait(t.products().filterByCategory(kOld * 10));
+                       syncAwait(t.products().filterByStock(ProductStockFilter::low));
+                   },
+                   [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
+                       return t.products().search(QStringLiteral("چای"));
+                   },
+                   [](BusinessSwitchTest& t) {
+                       std::set<std::string> names;
+                       const ProductListState state =
+                           t.container->read(productListControllerProvider);
+                       if (const auto* loaded = std::get_if<ProductListLoaded>(&state))
+                           for (const Product& product : loaded->items)
+                               names.insert(product.name.toStdString());
+                       return names;
+                   },
+                   true,
+                   [](BusinessSwitchTest& t) {
+                       // The category was the old business's; the search text and the chip stay.
+                       EXPECT_EQ(t.products().categoryId(), std::nullopt);
+                       EXPECT_EQ(t.products().searchText(), QStringLiteral("چای"));
+                       EXPECT_EQ(t.products().stockFilter(), ProductStockFilter::low);
+                       EXPECT_EQ(t.gate->heldQuery(1), QStringLiteral("q=چای&stock=low&page=1"));
+                   }},
+        SwitchCase{"import presets",
+                   [](BusinessSwitchTest& t) {
+                       t.keepOpen(productImportMappingPresetListControllerProvider);
+                   },
+                   [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
+                       return t.container
+                           ->read(productImportMappingPresetListControllerProvider.notifier())
+                           .reload();
+                   },
+                   [](BusinessSwitchTest& t) {
+                       std::set<std::string> names;
+                       for (const auto& preset :
+                            t.container->read(productImportMappingPresetListControllerProvider))
+                           names.insert(preset.name.toStdString());
+                       return names;
+                   },
+                   true},
+        SwitchCase{"a running import",
+                   [](BusinessSwitchTest& t) {
+                       t.keepOpen(productImportControllerProvider);
+                       syncAwait(t.import().pickFile("bytes", "list.xlsx"));
+                       syncAwait(t.import().validate());
+                       syncAwait(t.import().commit());
+                       ASSERT_TRUE(t.import().isPolling());
+                   },
+                   [](BusinessSwitchTest& t) -> std::optional<QCoro::Task<>> {
+                       // The next read of the job is on its way when the business changes.
+                       t.clock.advance(2s);
+                       return std::nullopt;
+                   },
+                   [](BusinessSwitchTest& t) {
+                       const ProductImportFlowState state =
+                           t.container->read(productImportControllerProvider);
+                       std::set<std::string> names;
+                       if (const auto* running = std::get_if<ProductImportJobInProgress>(&state))
+                           names.insert(of(running->job.id / 1000));
+                       if (const auto* mapping = std::get_if<ProductImportMappingReady>(&state))
+                           for (const QString& header : mapping->analysis.headers)
+                               names.insert(header.toStdString());
+                       return names;
+                   },
+                   false,
+                   [](BusinessSwitchTest& t) {
+                       EXPECT_TRUE(std::holds_alternative<ProductImportIdle>(
+                           t.container->read(productImportControllerProvider)));
+                       EXPECT_FALSE(t.import().isPolling());
+                   }}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -76,7 +76,10 @@ class CatalogExportSaverTest : public ::testing::Test
 protected:
     QTemporaryDir folder;
     std::vector<CatalogSaveRequest> asked;
-    const CatalogExportFile file{QByteArray("PK\x03\x04\x00" "data", 9), QStringLiteral("a.xlsx")};
+    const CatalogExportFile file{QByteArray("PK\x03\x04\x00"
+                                            "data",
+                                            9),
+                                 QStringLiteral("a.xlsx")};
 
     CatalogSaveLocationChooser answering(std::optional<QString> path)
     {

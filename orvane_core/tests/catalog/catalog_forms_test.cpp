@@ -54,8 +54,11 @@ TEST(CategoryListRowsTest, FollowExpansionAndFilters)
         {"an open root shows its children", {1}, {}, false, {1, 2, 4, 6}},
         {"a child opened under a closed root stays hidden", {2}, {}, false, {1, 4, 6}},
         {"both levels open", {1, 2}, {}, false, {1, 2, 3, 4, 6}},
-        {"a match comes with its ancestors, whatever is open", {}, QStringLiteral("کم چرب"),
-         false, {1, 2, 3}},
+        {"a match comes with its ancestors, whatever is open",
+         {},
+         QStringLiteral("کم چرب"),
+         false,
+         {1, 2, 3}},
         {"blanks alone are no search", {}, QStringLiteral("   "), false, {1, 4, 6}},
         {"empty only keeps categories whose subtree has no product", {}, {}, true, {4, 5}},
         {"empty only and a search", {}, QStringLiteral("آب"), true, {4, 5}},
@@ -151,17 +154,41 @@ TEST(CategoryDialogTest, ShowsAndSendsOnlyAnAllowedParent)
     };
     const ProductCategoryTree tree = sampleTree();
     const std::vector<Case> cases = {
-        {"an allowed parent is kept", &tree, category(3, "شیر کم‌چرب", 2), std::nullopt, 2,
+        {"an allowed parent is kept",
+         &tree,
+         category(3, "شیر کم‌چرب", 2),
+         std::nullopt,
+         2,
          {QStringLiteral("نام"), 2, false}},
-        {"a parent the rule refuses shows and sends no parent", &deep, category(13, "ت", 12),
-         std::nullopt, std::nullopt, {QStringLiteral("نام"), std::nullopt, true}},
-        {"a root stays a root", &tree, category(6, "نان", std::nullopt), std::nullopt,
-         std::nullopt, {QStringLiteral("نام"), std::nullopt, false}},
-        {"a new one under an allowed parent", &tree, std::nullopt, 2, 2,
-         {QStringLiteral("نام"), 2, false}},
-        {"a new one under a third-level parent", &tree, std::nullopt, 3, std::nullopt,
+        {"a parent the rule refuses shows and sends no parent",
+         &deep,
+         category(13, "ت", 12),
+         std::nullopt,
+         std::nullopt,
+         {QStringLiteral("نام"), std::nullopt, true}},
+        {"a root stays a root",
+         &tree,
+         category(6, "نان", std::nullopt),
+         std::nullopt,
+         std::nullopt,
          {QStringLiteral("نام"), std::nullopt, false}},
-        {"a new one under a parent of another business", &tree, std::nullopt, 99, std::nullopt,
+        {"a new one under an allowed parent",
+         &tree,
+         std::nullopt,
+         2,
+         2,
+         {QStringLiteral("نام"), 2, false}},
+        {"a new one under a third-level parent",
+         &tree,
+         std::nullopt,
+         3,
+         std::nullopt,
+         {QStringLiteral("نام"), std::nullopt, false}},
+        {"a new one under a parent of another business",
+         &tree,
+         std::nullopt,
+         99,
+         std::nullopt,
          {QStringLiteral("نام"), std::nullopt, false}},
     };
     for (const Case& c : cases) {
@@ -180,9 +207,11 @@ TEST(CategoryTextsTest, QuestionOverviewAndCounts)
 {
     EXPECT_EQ(categoryDeleteQuestion(category(1, "لبنیات", std::nullopt, 0)),
               QStringLiteral("آیا از حذف «لبنیات» مطمئن هستید؟"));
-    EXPECT_EQ(categoryDeleteQuestion(category(2, "شیر", 1, 3)),
-              QStringLiteral("آیا از حذف «شیر» مطمئن هستید؟ 3 محصول این دسته‌بندی بدون "
-                             "دسته‌بندی می‌شود."));
+    EXPECT_EQ(
+        categoryDeleteQuestion(category(2, "شیر", 1, 3)),
+        QStringLiteral(
+            "آیا از حذف «شیر» مطمئن هستید؟ 3 محصول این دسته‌بندی بدون "
+            "دسته‌بندی می‌شود."));
     const ProductCategoryTree tree = sampleTree();
     EXPECT_EQ(categoryOverviewLine(tree, tree.totalProductCounts()),
               QStringLiteral("6 دسته‌بندی، 3 دسته اصلی، 2 دسته خالی"));
@@ -193,8 +222,8 @@ TEST(CategoryTextsTest, QuestionOverviewAndCounts)
     EXPECT_EQ(categoryCountLine(tree, false, 3), QStringLiteral("6 دسته‌بندی"));
     // Two categories parented to each other hang under no root: the count leaves them out, as
     // the list does.
-    const ProductCategoryTree looped({category(1, "الف", std::nullopt), category(2, "ب", 3),
-                                      category(3, "پ", 2)});
+    const ProductCategoryTree looped(
+        {category(1, "الف", std::nullopt), category(2, "ب", 3), category(3, "پ", 2)});
     EXPECT_EQ(categoryCountLine(looped, false, 1), QStringLiteral("1 دسته‌بندی"));
     // Row 30 of 52 in a 600 high view: a third of the view above it; clamped at both ends.
     EXPECT_EQ(categoryRevealOffset(30, 52, 600, 5000), 30 * 52 - 200);
@@ -216,18 +245,34 @@ TEST(BarcodeListTest, AddingNormalisesAndRefuses)
         std::optional<QString> error;
     };
     const QString duplicate = QStringLiteral("این بارکد قبلاً اضافه شده است.");
-    const QString full = QStringLiteral("هر کالا حداکثر 10 بارکد می‌تواند داشته باشد.");
+    const QString full = QStringLiteral(
+        "هر کالا حداکثر 10 بارکد می‌تواند داشته باشد.");
     const std::vector<Case> cases = {
-        {"Persian digits with a joiner and spaces", {}, QStringLiteral("۶۲۶ ۰\u200c۱۲\t"),
-         {QStringLiteral("626012")}, std::nullopt},
-        {"Arabic-Indic digits and a byte-order mark", {}, QStringLiteral("\uFEFF٤٥٦\u200B"),
-         {QStringLiteral("456")}, std::nullopt},
-        {"letters and punctuation stay", {}, QStringLiteral("Ab-12"), {QStringLiteral("Ab-12")},
+        {"Persian digits with a joiner and spaces",
+         {},
+         QStringLiteral("۶۲۶ ۰\u200c۱۲\t"),
+         {QStringLiteral("626012")},
          std::nullopt},
-        {"only fillers add nothing", {QStringLiteral("1")}, QStringLiteral(" \u200c "),
-         {QStringLiteral("1")}, std::nullopt},
-        {"a Persian-digit copy of a stored code", {QStringLiteral("123")}, QStringLiteral("۱۲۳"),
-         {QStringLiteral("123")}, duplicate},
+        {"Arabic-Indic digits and a byte-order mark",
+         {},
+         QStringLiteral("\uFEFF٤٥٦\u200B"),
+         {QStringLiteral("456")},
+         std::nullopt},
+        {"letters and punctuation stay",
+         {},
+         QStringLiteral("Ab-12"),
+         {QStringLiteral("Ab-12")},
+         std::nullopt},
+        {"only fillers add nothing",
+         {QStringLiteral("1")},
+         QStringLiteral(" \u200c "),
+         {QStringLiteral("1")},
+         std::nullopt},
+        {"a Persian-digit copy of a stored code",
+         {QStringLiteral("123")},
+         QStringLiteral("۱۲۳"),
+         {QStringLiteral("123")},
+         duplicate},
         {"the tenth is taken", QStringList(ten.mid(0, 9)), QStringLiteral("999"),
          QStringList(ten.mid(0, 9)) << QStringLiteral("999"), std::nullopt},
         {"the eleventh is refused", ten, QStringLiteral("999"), ten, full},
@@ -335,17 +380,16 @@ TEST(ProductFormTest, ACategoryOutsideTheTreeIsNeitherShownNorSent)
 
     const ProductForm create(ProductFormMode::create, std::nullopt,
                              MoneyFormatter(CurrencyUnit::toman));
-    for (const auto& [remembered, sent] :
-         std::vector<std::pair<QString, std::optional<qint64>>>{
-             {QStringLiteral("5"), 5}, {QStringLiteral("99"), std::nullopt},
+    for (const auto& [remembered, sent] : std::vector<std::pair<QString, std::optional<qint64>>>{
+             {QStringLiteral("5"), 5},
+             {QStringLiteral("99"), std::nullopt},
              {QStringLiteral("abc"), std::nullopt}}) {
         ProductFormChoices choices = create.initialChoices(QStringLiteral("service"), remembered);
         EXPECT_EQ(choices.type, ProductType::service);
         ProductFormTexts texts;
         texts.name = QStringLiteral("نصب");
         texts.salePrice = QStringLiteral("100");
-        EXPECT_EQ(create.createRequest(texts, choices, sampleTree(), std::nullopt).categoryId,
-                  sent)
+        EXPECT_EQ(create.createRequest(texts, choices, sampleTree(), std::nullopt).categoryId, sent)
             << remembered.toStdString();
     }
     EXPECT_EQ(create.initialChoices(QStringLiteral("unknown"), std::nullopt).type, std::nullopt);
@@ -375,21 +419,33 @@ TEST(ProductFormTest, Validation)
         return t;
     };
     const std::vector<Case> cases = {
-        {"all good", texts(QStringLiteral("شیر"), QStringLiteral("12,500")), ProductType::goods,
+        {"all good",
+         texts(QStringLiteral("شیر"), QStringLiteral("12,500")),
+         ProductType::goods,
          {}},
-        {"blank name and price", texts(QStringLiteral("  "), QStringLiteral(" ")),
-         ProductType::goods, {required, std::nullopt, required, std::nullopt, std::nullopt}},
-        {"no type", texts(QStringLiteral("شیر"), QStringLiteral("1")), std::nullopt,
+        {"blank name and price",
+         texts(QStringLiteral("  "), QStringLiteral(" ")),
+         ProductType::goods,
+         {required, std::nullopt, required, std::nullopt, std::nullopt}},
+        {"no type",
+         texts(QStringLiteral("شیر"), QStringLiteral("1")),
+         std::nullopt,
          {std::nullopt, required, std::nullopt, std::nullopt, std::nullopt}},
-        {"a fraction", texts(QStringLiteral("شیر"), QStringLiteral("12.5")), ProductType::goods,
+        {"a fraction",
+         texts(QStringLiteral("شیر"), QStringLiteral("12.5")),
+         ProductType::goods,
          {std::nullopt, std::nullopt, ProductForm::kSalePriceNotNumber, std::nullopt,
           std::nullopt}},
-        {"negative quantities", texts(QStringLiteral("شیر"), QStringLiteral("1"),
-                                      QStringLiteral("-1"), QStringLiteral("-1")),
-         ProductType::goods, {std::nullopt, std::nullopt, std::nullopt, invalid, invalid}},
-        {"a service checks no quantity", texts(QStringLiteral("نصب"), QStringLiteral("1"),
-                                               QStringLiteral("x"), QStringLiteral("x")),
-         ProductType::service, {}},
+        {"negative quantities",
+         texts(QStringLiteral("شیر"), QStringLiteral("1"), QStringLiteral("-1"),
+               QStringLiteral("-1")),
+         ProductType::goods,
+         {std::nullopt, std::nullopt, std::nullopt, invalid, invalid}},
+        {"a service checks no quantity",
+         texts(QStringLiteral("نصب"), QStringLiteral("1"), QStringLiteral("x"),
+               QStringLiteral("x")),
+         ProductType::service,
+         {}},
     };
     for (const Case& c : cases) {
         ProductFormChoices choices;

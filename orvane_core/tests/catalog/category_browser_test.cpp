@@ -67,7 +67,8 @@ std::string describe(const std::vector<CategoryChip>& chips)
 {
     QStringList parts;
     for (const CategoryChip& chip : chips)
-        parts << QString::number(chip.category.id) + (chip.selected ? QStringLiteral("*") : QString());
+        parts << QString::number(chip.category.id) +
+                     (chip.selected ? QStringLiteral("*") : QString());
     return parts.join(u' ').toStdString();
 }
 
@@ -79,8 +80,8 @@ TEST(CategoryPathTest, RunsFromTheRootDownAndStopsAtMissingParentsAndLoops)
         std::vector<qint64> path;
     };
     const std::vector<Case> cases{
-        {std::nullopt, {}}, {99, {}},    {4, {1, 2, 4}}, {1, {1}},
-        {9, {9}},           {10, {10}},  {7, {8, 7}},    {8, {7, 8}},
+        {std::nullopt, {}}, {99, {}},   {4, {1, 2, 4}}, {1, {1}},
+        {9, {9}},           {10, {10}}, {7, {8, 7}},    {8, {7, 8}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(categoryPathTo(sampleTree(), c.id), c.path)
@@ -109,9 +110,13 @@ TEST(CategorySidebarTest, ShowsWhatHoldsProductsOrLeadsToTheSelection)
     };
     const std::vector<Case> cases{
         {"nothing selected or opened", std::nullopt, {}, "1@0-![3] 6@0[2]"},
-        {"a deep selection opens its path and hides empty siblings", 4, {},
+        {"a deep selection opens its path and hides empty siblings",
+         4,
+         {},
          "1@0>+[3] 2@1>+[3] 4@2*>[0] 6@0[2]"},
-        {"an opened root shows its children; an empty grandchild is hidden", std::nullopt, {1},
+        {"an opened root shows its children; an empty grandchild is hidden",
+         std::nullopt,
+         {1},
          "1@0+![3] 2@1[3] 6@0[2]"},
         {"an empty category shows while selected", 5, {}, "1@0-![3] 5@0*>[0] 6@0[2]"},
         {"a selection that is not in the tree selects nothing", 99, {}, "1@0-![3] 6@0[2]"},
@@ -211,7 +216,8 @@ TEST(CategoryChipsTest, AnEmptyTreeShowsNothingUnlessTheFrequentChipIsOffered)
     EXPECT_FALSE(frequent.allSelected);
     // Categories without products are no reason to show the row either.
     const ProductCategoryTree emptyBranches(
-        {browserCategory(1, std::nullopt, 0, QStringLiteral("a")), browserCategory(2, 1, 0, QStringLiteral("b"))});
+        {browserCategory(1, std::nullopt, 0, QStringLiteral("a")),
+         browserCategory(2, 1, 0, QStringLiteral("b"))});
     EXPECT_TRUE(categoryChipsView(emptyBranches, false, false, std::nullopt).hidden);
 }
 
@@ -225,8 +231,13 @@ TEST(ProductListChoicesTest, TappingTheSelectedCategoryGoesUpOneLevel)
         std::optional<qint64> result;
     };
     const std::vector<Case> cases{
-        {std::nullopt, 2, 2}, {1, 2, 2},   {2, 2, 1},            {4, 4, 2},
-        {1, 1, std::nullopt}, {9, 9, std::nullopt}, {10, 10, std::nullopt},
+        {std::nullopt, 2, 2},
+        {1, 2, 2},
+        {2, 2, 1},
+        {4, 4, 2},
+        {1, 1, std::nullopt},
+        {9, 9, std::nullopt},
+        {10, 10, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(categoryAfterTap(tree, c.selected, *tree.byId(c.tapped)), c.result)
@@ -245,8 +256,11 @@ TEST(ProductListChoicesTest, StockChipsToggle)
         Opt current, chosen, result;
     };
     const std::vector<Case> cases{
-        {std::nullopt, F::low, F::low}, {F::low, F::low, std::nullopt}, {F::low, F::out, F::out},
-        {F::out, std::nullopt, std::nullopt}, {std::nullopt, std::nullopt, std::nullopt},
+        {std::nullopt, F::low, F::low},
+        {F::low, F::low, std::nullopt},
+        {F::low, F::out, F::out},
+        {F::out, std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(stockFilterAfterChoice(c.current, c.chosen), c.result);

@@ -1,6 +1,6 @@
 #include "api/json_read.h"
-#include "catalog/categories_test_support.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/categories_test_support.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/import_repository.h"
 #include "catalog/models/product_import.h"
@@ -226,8 +226,7 @@ TEST_F(ImportClientTest, FailuresAndUnreadableAnswers)
                 << c.name;
             EXPECT_EQ(importFailureOf(imports().getJob(41)), c.message) << c.name;
         } else {
-            EXPECT_THROW(syncAwait(imports().analyze("x", "a.csv")), MalformedAnswer)
-                << c.name;
+            EXPECT_THROW(syncAwait(imports().analyze("x", "a.csv")), MalformedAnswer) << c.name;
             EXPECT_THROW(syncAwait(imports().validate(Strategy::createOnly, 41, {})),
                          MalformedAnswer)
                 << c.name;

@@ -297,8 +297,7 @@ TEST(ProductImportRecords, ValidationResultsPreviewsAndRowErrors)
             R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[],"preview":[]})",
             R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[],"preview":{"summary":3}})",
         })
-        EXPECT_THROW(ProductImportValidationResult::fromJson(parsed(bad)), MalformedAnswer)
-            << bad;
+        EXPECT_THROW(ProductImportValidationResult::fromJson(parsed(bad)), MalformedAnswer) << bad;
 }
 
 TEST(ProductImportRecords, Jobs)

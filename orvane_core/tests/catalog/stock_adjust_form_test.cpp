@@ -1,5 +1,5 @@
-#include "catalog/stock_adjust_form.h"
 #include "catalog/product_insights_summary.h"
+#include "catalog/stock_adjust_form.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,9 @@ TEST(StockAdjustFormTest, ChecksTheQuantityAndTheReason)
     };
     const std::vector<Case> cases{
         {QStringLiteral("4"), QStringLiteral("شمارش"), StockAdjustForm::kQuantityUnchanged, {}},
-        {QStringLiteral("4.00001"), QStringLiteral("شمارش"), StockAdjustForm::kQuantityUnchanged,
+        {QStringLiteral("4.00001"),
+         QStringLiteral("شمارش"),
+         StockAdjustForm::kQuantityUnchanged,
          {}},
         {QString(), QStringLiteral("شمارش"), StockAdjustForm::kQuantityMissing, {}},
         {QStringLiteral("."), QStringLiteral("شمارش"), StockAdjustForm::kQuantityMissing, {}},
@@ -106,8 +108,8 @@ TEST(StockAdjustFormTest, SendsACostOnlyWhileIncreasing)
          QStringLiteral("90,000"), QStringLiteral("5"), QStringLiteral("90,000"), 90'000},
         {"decreasing sends no cost", goods(2, 12'345), kToman, QStringLiteral("1,235"),
          QStringLiteral("1"), QStringLiteral("1,235"), std::nullopt},
-        {"an unreadable quantity is no increase", goods(2, 12'345), kToman,
-         QStringLiteral("1,235"), QStringLiteral("x"), QStringLiteral("1,235"), std::nullopt},
+        {"an unreadable quantity is no increase", goods(2, 12'345), kToman, QStringLiteral("1,235"),
+         QStringLiteral("x"), QStringLiteral("1,235"), std::nullopt},
     };
     for (const Case& c : cases) {
         const StockAdjustForm form(c.product, c.money);
@@ -137,12 +139,14 @@ TEST(ProductInsightsSummaryTest, StripTextsLeaveOutWhatIsZero)
     figures.lowStockCount = 3;
     figures.outOfStockCount = 1;
     texts = productInsightsStripTexts(figures, kToman);
-    EXPECT_EQ(texts.capital, QStringLiteral("سرمایه‌ی انبار ") + formatChartAmount(kToman, 0));
+    EXPECT_EQ(texts.capital,
+              QStringLiteral("سرمایه‌ی انبار ") + formatChartAmount(kToman, 0));
     EXPECT_EQ(texts.attention, QStringLiteral("۴ نیازمند توجه"));
 
     figures.costValue = 12'345'675;
     texts = productInsightsStripTexts(figures, kToman);
-    EXPECT_EQ(texts.capital, QStringLiteral("سرمایه‌ی انبار ۱٬۲۳۴٬۵۶۸ تومان"));
+    EXPECT_EQ(texts.capital,
+              QStringLiteral("سرمایه‌ی انبار ۱٬۲۳۴٬۵۶۸ تومان"));
 }
 
 TEST(ProductInsightsSummaryTest, OnlyLoadedPreferencesWithReportsViewSeeInsights)

@@ -47,7 +47,8 @@ class DashboardErrorTest : public DashboardClientTest,
 
 TEST_P(DashboardErrorTest, OneReadyMessageForEveryFailureAndEveryMalformedShape)
 {
-    script->add("GET", "/api/dashboard/low-stock", TestResponse(GetParam().status, GetParam().body));
+    script->add("GET", "/api/dashboard/low-stock",
+                TestResponse(GetParam().status, GetParam().body));
     EXPECT_EQ(outcomeOf<DashboardException>([&] { syncAwait(repository().getLowStock()); }),
               GetParam().message);
 }
@@ -55,7 +56,8 @@ TEST_P(DashboardErrorTest, OneReadyMessageForEveryFailureAndEveryMalformedShape)
 INSTANTIATE_TEST_SUITE_P(
     Answers, DashboardErrorTest,
     ::testing::Values(
-        FailureAnswerCase{"TextMessage", 403, R"({"message":"گزارش در دسترس نیست.","errors":{"x":["y"]}})",
+        FailureAnswerCase{"TextMessage", 403,
+                          R"({"message":"گزارش در دسترس نیست.","errors":{"x":["y"]}})",
                           QStringLiteral("گزارش در دسترس نیست.")},
         FailureAnswerCase{"MessageNotText", 500, R"({"message":["a"]})", genericFallbackText()},
         FailureAnswerCase{"ErrorsOnly", 422, R"({"errors":{"x":["y"]}})", genericFallbackText()},

@@ -94,7 +94,8 @@ TEST_P(TrendsOvertakenTest, OnlyTheLoadStartedLastSetsTheState)
     selectPeriod(c.first);
     script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("month", 100)));
     open(dashboardTrendsControllerProvider);
-    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
+    ASSERT_TRUE(
+        driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
 
     // The card's retry for the first period, then a change of period while it waits.
     const auto held = script->add("GET", "/api/dashboard/trends", c.firstAnswer, true);
@@ -138,7 +139,8 @@ TEST_F(DashboardControllersTest, TheRetryShowsLoadingAndReadsThePeriodChosenNow)
     EXPECT_EQ(std::get<DashboardTrendsError>(trends()).message, QStringLiteral("بعداً"));
 
     // The period changes while nothing answers, and the retry runs for it.
-    const auto held = script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 5)), true);
+    const auto held =
+        script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 5)), true);
     selectPeriod(DashboardPeriod::sevenDays);
     awaitClaimed(2);
     script->add("GET", "/api/dashboard/trends", dataAnswer(trendsFor("7d", 7)));
@@ -146,7 +148,8 @@ TEST_F(DashboardControllersTest, TheRetryShowsLoadingAndReadsThePeriodChosenNow)
     EXPECT_TRUE(std::holds_alternative<DashboardTrendsLoading>(trends())) << "at once";
     awaitRequests(3);
     EXPECT_EQ(server.requests().back().rawQuery, "period=7d");
-    ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
+    ASSERT_TRUE(
+        driveUntil([&] { return std::holds_alternative<DashboardTrendsLoaded>(trends()); }));
     script->release(held);
     ASSERT_TRUE(driveUntil([&] { return script->answered() == 3; }));
     processEvents(5);
@@ -161,8 +164,8 @@ TEST_F(DashboardControllersTest, ReceivablesAnsweredInReverseOrderKeepTheLatest)
         driveUntil([&] { return std::holds_alternative<ReceivablesPayablesLoaded>(debts()); }));
 
     auto& controller = container->read(receivablesPayablesControllerProvider.notifier());
-    const auto held = script->add("GET", "/api/dashboard/receivables-payables",
-                                  dataAnswer(receivables(2)), true);
+    const auto held =
+        script->add("GET", "/api/dashboard/receivables-payables", dataAnswer(receivables(2)), true);
     script->add("GET", "/api/dashboard/receivables-payables", dataAnswer(receivables(3)));
     auto earlier = controller.reload();
     awaitClaimed(2);
@@ -191,7 +194,8 @@ TEST_F(DashboardControllersTest, AFailedFutureReadIsItsErrorAndAWatchAfterDispos
     }
     processEvents();
     EXPECT_FALSE(container->exists(lowStockProvider));
-    script->add("GET", "/api/dashboard/low-stock", dataAnswer(Json{{"count", 0}, {"items", Json::array()}}));
+    script->add("GET", "/api/dashboard/low-stock",
+                dataAnswer(Json{{"count", 0}, {"items", Json::array()}}));
     auto screen = container->listen(lowStockProvider, [](auto&&...) {});
     ASSERT_TRUE(driveUntil([&] { return container->read(lowStockProvider).hasValue(); }));
     EXPECT_EQ(requestsTo("/api/dashboard/low-stock"), 2);
@@ -199,16 +203,17 @@ TEST_F(DashboardControllersTest, AFailedFutureReadIsItsErrorAndAWatchAfterDispos
 
 TEST_F(DashboardControllersTest, EachInsightsPeriodIsItsOwnRead)
 {
-    const Json insights{{"period", "x"},
-                        {"totals", Json::object()},
-                        {"best_by_amount", Json::array()},
-                        {"best_by_quantity", Json::array()},
-                        {"most_profitable", Json::array()},
-                        {"below_cost", {{"items", Json::array()}}},
-                        {"concentration",
-                         {{"classes", {{"a", Json::object()}, {"b", Json::object()}, {"c", Json::object()}}}}},
-                        {"idle_stock", {{"items", Json::array()}}},
-                        {"by_category", Json::array()}};
+    const Json insights{
+        {"period", "x"},
+        {"totals", Json::object()},
+        {"best_by_amount", Json::array()},
+        {"best_by_quantity", Json::array()},
+        {"most_profitable", Json::array()},
+        {"below_cost", {{"items", Json::array()}}},
+        {"concentration",
+         {{"classes", {{"a", Json::object()}, {"b", Json::object()}, {"c", Json::object()}}}}},
+        {"idle_stock", {{"items", Json::array()}}},
+        {"by_category", Json::array()}};
     script->add("GET", "/api/products/insights", dataAnswer(insights));
     script->add("GET", "/api/products/insights", dataAnswer(insights));
     open(productInsightsProvider(DashboardPeriod::today));

@@ -21,13 +21,13 @@ TEST(DashboardDisplayTest, changePercentSignRoundingAndDigits)
     const Case cases[] = {
         {std::nullopt, std::nullopt},
         {12.4, QStringLiteral("+۱۲٪")},
-        {-2.5, kMinus + QStringLiteral("۳٪")},       // halves away from zero
+        {-2.5, kMinus + QStringLiteral("۳٪")}, // halves away from zero
         {2.5, QStringLiteral("+۳٪")},
-        {0.0, QStringLiteral("۰٪")},                   // no sign for zero
-        {0.3, QStringLiteral("+۰٪")},                  // sign follows the unrounded value
+        {0.0, QStringLiteral("۰٪")},  // no sign for zero
+        {0.3, QStringLiteral("+۰٪")}, // sign follows the unrounded value
         {-0.5, kMinus + QStringLiteral("۱٪")},
         {-0.4, kMinus + QStringLiteral("۰٪")},
-        {1234.0, QStringLiteral("+۱۲۳۴٪")},            // no grouping separator
+        {1234.0, QStringLiteral("+۱۲۳۴٪")}, // no grouping separator
         {std::numeric_limits<double>::quiet_NaN(), std::nullopt},
     };
     for (const Case& c : cases)
@@ -49,8 +49,8 @@ TEST(DashboardDisplayTest, emptinessOfTheThreeFigureCards)
 
     EXPECT_TRUE(isEmptySalesVsPurchases({}));
     EXPECT_TRUE(isEmptySalesVsPurchases({{QStringLiteral("x"), {}, {}, 0, 0}}));
-    EXPECT_FALSE(isEmptySalesVsPurchases({{QStringLiteral("x"), {}, {}, 0, 0},
-                                          {QStringLiteral("y"), {}, {}, 0, 3}}));
+    EXPECT_FALSE(isEmptySalesVsPurchases(
+        {{QStringLiteral("x"), {}, {}, 0, 0}, {QStringLiteral("y"), {}, {}, 0, 3}}));
 
     ReceivablesPayablesSummary summary;
     EXPECT_TRUE(isEmptySummary(summary));
@@ -127,7 +127,8 @@ TEST(InvoiceLabelsTest, titlesAndDetailRoutes)
     EXPECT_EQ(invoiceDetailRoute(invoice), QStringLiteral("/invoices/7"));
     invoice.type = InvoiceType::unknown;
     EXPECT_EQ(invoiceTitle(invoice), QStringLiteral("فاکتور 1024"));
-    EXPECT_EQ(invoiceStatusLabel(InvoiceStatus::partiallyPaid), QStringLiteral("تسویه‌شده جزئی"));
+    EXPECT_EQ(invoiceStatusLabel(InvoiceStatus::partiallyPaid),
+              QStringLiteral("تسویه‌شده جزئی"));
     EXPECT_EQ(invoiceStatusLabel(InvoiceStatus::unknown), QStringLiteral("نامشخص"));
 }
 

@@ -14,8 +14,9 @@ Json debtorsJson()
     return Json{{"receivable_total", 900},
                 {"payable_total", 300.7},
                 {"overdue_total", 120},
-                {"top_debtors", Json::array({Json{{"party_id", 42}, {"name", "رستوران"}, {"balance", 500}},
-                                             Json{{"party_id", "p-7"}, {"name", "کافه"}, {"balance", 400}}})}};
+                {"top_debtors",
+                 Json::array({Json{{"party_id", 42}, {"name", "رستوران"}, {"balance", 500}},
+                              Json{{"party_id", "p-7"}, {"name", "کافه"}, {"balance", 400}}})}};
 }
 
 Json trendsJson(const Json& period)
@@ -98,12 +99,13 @@ TEST(DashboardTrendsReadTest, ShapesFailAsShapesAndUnreadableDatesAsText)
         {"a null previous total", [](Json& j) { j["sales"]["previous_total"] = nullptr; }, "shape"},
         {"a text change", [](Json& j) { j["sales"]["change_percent"] = "25"; }, "shape"},
         {"a point that is no object", [](Json& j) { j["sales"]["series"][0] = 1; }, "shape"},
-        {"a month without label", [](Json& j) { j["sales_vs_purchases"][0].erase("label"); }, "shape"},
+        {"a month without label", [](Json& j) { j["sales_vs_purchases"][0].erase("label"); },
+         "shape"},
         {"a missing from", [](Json& j) { j.erase("from"); }, "shape"},
         {"a numeric to", [](Json& j) { j["to"] = 20250420; }, "shape"},
         {"a from that is no date", [](Json& j) { j["from"] = "اول فروردین"; }, "text"},
-        {"a point's to that is no date", [](Json& j) { j["sales"]["series"][0]["to"] = "2025-02-30"; },
-         "text"},
+        {"a point's to that is no date",
+         [](Json& j) { j["sales"]["series"][0]["to"] = "2025-02-30"; }, "text"},
         {"a decimal total is truncated", [](Json& j) { j["sales"]["total"] = 1000.9; }, "read"},
     };
     for (const auto& c : cases) {
@@ -163,10 +165,10 @@ TEST(LowStockReadTest, QuantitiesAreToleratedIdsAndNamesAreNot)
     const Json withMin{{"id", 1}, {"name", "شیر"}, {"unit", "عدد"}, {"min_stock", "4"}};
     EXPECT_EQ(LowStockItem::fromJson(withMin).minStock, 4.0);
 
-    for (const Json& bad : {Json{{"id", 1.5}, {"name", "شیر"}, {"unit", "عدد"}},
-                            Json{{"id", "1"}, {"name", "شیر"}, {"unit", "عدد"}},
-                            Json{{"id", 1}, {"unit", "عدد"}},
-                            Json{{"id", 1}, {"name", "شیر"}, {"unit", nullptr}}})
+    for (const Json& bad :
+         {Json{{"id", 1.5}, {"name", "شیر"}, {"unit", "عدد"}},
+          Json{{"id", "1"}, {"name", "شیر"}, {"unit", "عدد"}}, Json{{"id", 1}, {"unit", "عدد"}},
+          Json{{"id", 1}, {"name", "شیر"}, {"unit", nullptr}}})
         EXPECT_EQ(readFault<LowStockSummary>(Json{{"count", 1}, {"items", Json::array({bad})}}),
                   "shape")
             << bad.dump();
@@ -175,8 +177,11 @@ TEST(LowStockReadTest, QuantitiesAreToleratedIdsAndNamesAreNot)
 
 TEST(AtRiskReadTest, TolerantCountsAndARequiredLastDate)
 {
-    const Json customer{{"party_id", "8"},  {"name", "نانوایی"},     {"days_since_last", " 45 "},
-                        {"last_date", "2025-02-01"}, {"lifetime_revenue", "n/a"}};
+    const Json customer{{"party_id", "8"},
+                        {"name", "نانوایی"},
+                        {"days_since_last", " 45 "},
+                        {"last_date", "2025-02-01"},
+                        {"lifetime_revenue", "n/a"}};
     const AtRiskCustomers read =
         AtRiskCustomers::fromJson(Json{{"count", "2.9"}, {"items", Json::array({customer})}});
     EXPECT_EQ(read.count, 2);
@@ -197,7 +202,10 @@ TEST(AtRiskReadTest, TolerantCountsAndARequiredLastDate)
 
 Json insightsJson()
 {
-    const Json rank{{"product_id", 3}, {"name", "شیر"}, {"unit", "عدد"}, {"quantity", "2.5"},
+    const Json rank{{"product_id", 3},
+                    {"name", "شیر"},
+                    {"unit", "عدد"},
+                    {"quantity", "2.5"},
                     {"revenue", 1000}};
     return Json{{"period", "month"},
                 {"totals", {{"revenue", "1000"}, {"profit", 200}, {"sold_products_count", 3}}},

@@ -1,6 +1,6 @@
-#include "support/freshness_stand_ins.h"
 #include "platform/testing/sync_await.h"
 #include "providers/dashboard_providers.h"
+#include "support/freshness_stand_ins.h"
 
 #include <gtest/gtest.h>
 

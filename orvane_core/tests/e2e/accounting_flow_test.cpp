@@ -66,8 +66,8 @@ protected:
 
 bool isIssued(const Invoice& invoice)
 {
-    return invoice.status == InvoiceStatus::issued || invoice.status == InvoiceStatus::partiallyPaid ||
-           invoice.status == InvoiceStatus::paid;
+    return invoice.status == InvoiceStatus::issued ||
+           invoice.status == InvoiceStatus::partiallyPaid || invoice.status == InvoiceStatus::paid;
 }
 
 const Account* accountCoded(const std::vector<Account>& accounts, const QString& code)
@@ -82,7 +82,8 @@ TEST_F(AccountingFlowTest, ANewBusinessBuildsItsChartPostsAndReversesAnEntryAndI
     auto program = signedInTo(testing::kDemoShop);
     ProviderContainer& c = *program;
     open(c, chartOfAccountsControllerProvider);
-    EXPECT_TRUE(loaded<ChartOfAccountsLoaded>(c, chartOfAccountsControllerProvider).accounts.empty())
+    EXPECT_TRUE(
+        loaded<ChartOfAccountsLoaded>(c, chartOfAccountsControllerProvider).accounts.empty())
         << "the shop is not set up yet";
     const auto options =
         syncAwait(c.read(chartOfAccountsRepositoryProvider)->fetchBootstrapOptions());
@@ -120,10 +121,10 @@ TEST_F(AccountingFlowTest, ANewBusinessBuildsItsChartPostsAndReversesAnEntryAndI
     auto& tools = *c.read(accountingToolsRepositoryProvider);
     const QString key = QStringLiteral("journal-form-1");
     const std::vector<NewJournalLine> lines{{tillId, 750000, 0}, {capitalId, 0, 750000}};
-    const JournalEntry posted =
-        syncAwait(tools.createEntry(today, QStringLiteral("آورده‌ی صندوق"), key, lines));
-    const JournalEntry again =
-        syncAwait(tools.createEntry(today, QStringLiteral("آورده‌ی صندوق"), key, lines));
+    const JournalEntry posted = syncAwait(
+        tools.createEntry(today, QStringLiteral("آورده‌ی صندوق"), key, lines));
+    const JournalEntry again = syncAwait(
+        tools.createEntry(today, QStringLiteral("آورده‌ی صندوق"), key, lines));
     EXPECT_EQ(again.id, posted.id) << "the same key on a repeat posts nothing new";
     EXPECT_TRUE(posted.isManual);
     EXPECT_EQ(posted.total, 750000);
@@ -147,13 +148,13 @@ TEST_F(AccountingFlowTest, ANewBusinessBuildsItsChartPostsAndReversesAnEntryAndI
     const AccountLedger ledger = syncAwait(tools.accountLedger(tillId, std::nullopt, std::nullopt));
     EXPECT_EQ(ledger.rows.size(), 2u);
     EXPECT_EQ(ledger.closing, 0);
-    EXPECT_TRUE(syncAwait(tools.accountLedger(tillId, today.addDays(1), std::nullopt)).rows.empty());
+    EXPECT_TRUE(
+        syncAwait(tools.accountLedger(tillId, today.addDays(1), std::nullopt)).rows.empty());
 
     const IncomeStatement income = syncAwait(tools.incomeStatement(year.id));
     EXPECT_EQ(income.netIncome, income.totalRevenue - income.totalExpense);
     const BalanceSheet sheet = syncAwait(tools.balanceSheet(std::nullopt));
-    EXPECT_EQ(sheet.totalAssets,
-              sheet.totalLiabilities + sheet.totalEquity + sheet.currentEarnings)
+    EXPECT_EQ(sheet.totalAssets, sheet.totalLiabilities + sheet.totalEquity + sheet.currentEarnings)
         << "assets are what is owed plus what is owned";
 }
 
@@ -226,7 +227,8 @@ TEST_F(AccountingFlowTest, DashboardFiguresAgreeWithTheInvoices)
         ASSERT_TRUE(item.minStock) << item.name.toStdString();
         EXPECT_LE(item.stockQuantity, *item.minStock) << item.name.toStdString();
     }
-    const ProductInsights insights = syncAwait(dashboard.getProductInsights(DashboardPeriod::fiscalYear));
+    const ProductInsights insights =
+        syncAwait(dashboard.getProductInsights(DashboardPeriod::fiscalYear));
     EXPECT_GT(insights.revenue, 0);
     EXPECT_EQ(insights.concentration.a.count + insights.concentration.b.count +
                   insights.concentration.c.count,
@@ -249,8 +251,8 @@ TEST_F(AccountingFlowTest, TaxSystemSettingsThenOneInvoiceSentChangesTheOverview
 
     syncAwait(mudian.updateSettings(std::nullopt, std::nullopt, QStringLiteral("A1B2C3"),
                                     QStringLiteral("41118765432")));
-    settings = syncAwait(mudian.createKey(QStringLiteral("10101234567"),
-                                          QStringLiteral("فروشگاه دیجیتال آرین")));
+    settings = syncAwait(
+        mudian.createKey(QStringLiteral("10101234567"), QStringLiteral("فروشگاه دیجیتال آرین")));
     ASSERT_TRUE(settings.csr);
     EXPECT_TRUE(settings.csr->startsWith(QStringLiteral("-----BEGIN CERTIFICATE REQUEST-----")));
     syncAwait(mudian.uploadCertificate(std::nullopt, true));
@@ -272,8 +274,9 @@ TEST_F(AccountingFlowTest, TaxSystemSettingsThenOneInvoiceSentChangesTheOverview
     EXPECT_EQ(after.countOf(QStringLiteral("confirmed")),
               before.countOf(QStringLiteral("confirmed")) + 1);
     EXPECT_EQ(after.countOf(QStringLiteral("none")), before.countOf(QStringLiteral("none")) - 1);
-    EXPECT_TRUE(std::none_of(after.items.begin(), after.items.end(),
-                             [&](const auto& item) { return item.invoiceId == waiting.invoiceId; }));
+    EXPECT_TRUE(std::none_of(after.items.begin(), after.items.end(), [&](const auto& item) {
+        return item.invoiceId == waiting.invoiceId;
+    }));
     EXPECT_FALSE(syncAwait(mudian.sendAll()).isEmpty());
     EXPECT_EQ(syncAwait(mudian.getOverview()).countOf(QStringLiteral("none")), 0);
 }
@@ -300,12 +303,14 @@ TEST_F(AccountingFlowTest, OverlappingLoadsAnsweredInReverseOrderShowTheLatest)
     answers.stopHolding(trendsPath);
     ASSERT_TRUE(answers.releaseNewest(trendsPath));
     ASSERT_TRUE(driveUntil([&] {
-        return std::holds_alternative<DashboardTrendsLoaded>(c.read(dashboardTrendsControllerProvider));
+        return std::holds_alternative<DashboardTrendsLoaded>(
+            c.read(dashboardTrendsControllerProvider));
     }));
     ASSERT_TRUE(answers.releaseNewest(trendsPath));
     syncAwait(std::move(retry));
-    EXPECT_EQ(std::get<DashboardTrendsLoaded>(c.read(dashboardTrendsControllerProvider)).trends.period,
-              DashboardPeriod::sevenDays);
+    EXPECT_EQ(
+        std::get<DashboardTrendsLoaded>(c.read(dashboardTrendsControllerProvider)).trends.period,
+        DashboardPeriod::sevenDays);
 
     // Fiscal year: the boundaries change between two reloads; the earlier answer comes last.
     open(c, fiscalYearControllerProvider);
@@ -316,7 +321,8 @@ TEST_F(AccountingFlowTest, OverlappingLoadsAnsweredInReverseOrderShowTheLatest)
     auto first = years.reload();
     ASSERT_TRUE(awaitWaiting(currentPath, 1));
     const QDate movedEnd = year.endDate.date().addDays(-1);
-    syncAwait(c.read(fiscalYearRepositoryProvider)->update(year.id, year.startDate.date(), movedEnd));
+    syncAwait(
+        c.read(fiscalYearRepositoryProvider)->update(year.id, year.startDate.date(), movedEnd));
     auto second = years.reload();
     ASSERT_TRUE(awaitWaiting(currentPath, 2));
     answers.stopHolding(currentPath);
@@ -327,8 +333,9 @@ TEST_F(AccountingFlowTest, OverlappingLoadsAnsweredInReverseOrderShowTheLatest)
     ASSERT_TRUE(answers.releaseNewest(currentPath));
     syncAwait(std::move(first));
     syncAwait(std::move(second));
-    EXPECT_EQ(std::get<FiscalYearLoaded>(c.read(fiscalYearControllerProvider)).current.endDate.date(),
-              movedEnd);
+    EXPECT_EQ(
+        std::get<FiscalYearLoaded>(c.read(fiscalYearControllerProvider)).current.endDate.date(),
+        movedEnd);
 
     // Chart: an account added between two reloads; the reload without it answers last.
     open(c, chartOfAccountsControllerProvider);
@@ -350,12 +357,14 @@ TEST_F(AccountingFlowTest, OverlappingLoadsAnsweredInReverseOrderShowTheLatest)
     answers.stopHolding(accountsPath);
     ASSERT_TRUE(answers.releaseNewest(accountsPath));
     ASSERT_TRUE(driveUntil([&] {
-        return std::holds_alternative<ChartOfAccountsLoaded>(c.read(chartOfAccountsControllerProvider));
+        return std::holds_alternative<ChartOfAccountsLoaded>(
+            c.read(chartOfAccountsControllerProvider));
     }));
     ASSERT_TRUE(answers.releaseNewest(accountsPath));
     syncAwait(std::move(stale));
     syncAwait(std::move(fresh));
-    const auto shown = std::get<ChartOfAccountsLoaded>(c.read(chartOfAccountsControllerProvider)).accounts;
+    const auto shown =
+        std::get<ChartOfAccountsLoaded>(c.read(chartOfAccountsControllerProvider)).accounts;
     EXPECT_EQ(shown.size(), chart.size() + 1);
     EXPECT_TRUE(accountCoded(shown, QStringLiteral("1-11-110-88")));
 }

@@ -2,9 +2,9 @@
 // them: the product list with its filters and pages, a product's life from creation to deletion,
 // the category tree, spreadsheet downloads, the import flow and barcode lookup.
 
-#include "catalog/barcode.h"
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "catalog/barcode.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/import_flow_controller.h"

@@ -1,8 +1,8 @@
 // The files around invoices against the stand-in server: attachments under awkward names, share
 // links of a rendered document, and the letterhead with its logo.
 
-#include "e2e/invoicing_flow_fixture.h"
 #include "auth/auth_controller.h"
+#include "e2e/invoicing_flow_fixture.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"

@@ -2,8 +2,8 @@
 // the server's order, the sales list's filters narrow it (a search with a plus among them), and
 // the list refresh and a saved form bring new invoices in.
 
-#include "e2e/invoicing_flow_fixture.h"
 #include "auth/auth_controller.h"
+#include "e2e/invoicing_flow_fixture.h"
 #include "formatting/latin_digits.h"
 #include "freshness/list_freshness.h"
 #include "invoicing/invoice_list_state.h"

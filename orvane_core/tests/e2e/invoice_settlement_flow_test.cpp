@@ -2,9 +2,9 @@
 // return against a sale, and the end of an invoice's life (a draft deleted, an issued one erased
 // with the number as the user typed it).
 
-#include "e2e/invoicing_flow_fixture.h"
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "e2e/invoicing_flow_fixture.h"
 #include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoicing_exception.h"

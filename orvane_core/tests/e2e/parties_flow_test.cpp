@@ -1,8 +1,8 @@
 // The party client against the stand-in server: searching, saving with the server's field
 // errors, editing, activation and deletion, and a demo party's statement and insights.
 
-#include "parties/party_repository.h"
 #include "api/connection_status.h"
+#include "parties/party_repository.h"
 #include "providers/parties_providers.h"
 #include "support/stand_in_fixture.h"
 

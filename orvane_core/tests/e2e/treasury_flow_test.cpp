@@ -115,11 +115,11 @@ TEST_F(TreasuryFlowTest, AReceiptAndATransferShowInTheSummaryAndTheStatementUnti
     watch(treasuryBalanceSummaryControllerProvider);
     const TreasuryBalanceSummary before = loadedSummary();
 
-    const TreasuryAccount bank = syncAwait(accounts().create(
-        {.type = TreasuryAccountType::bank,
-         .name = QStringLiteral("حساب جاری ملت"),
-         .bankName = QStringLiteral("ملت"),
-         .iban = QStringLiteral("IR120000000000000000000001")}));
+    const TreasuryAccount bank =
+        syncAwait(accounts().create({.type = TreasuryAccountType::bank,
+                                     .name = QStringLiteral("حساب جاری ملت"),
+                                     .bankName = QStringLiteral("ملت"),
+                                     .iban = QStringLiteral("IR120000000000000000000001")}));
     EXPECT_EQ(bank.type, TreasuryAccountType::bank);
     EXPECT_TRUE(std::ranges::any_of(program->read(treasuryAccountListControllerProvider).accounts,
                                     [&](const TreasuryAccount& a) { return a.id == bank.id; }));
@@ -167,8 +167,8 @@ TEST_F(TreasuryFlowTest, AReceiptAndATransferShowInTheSummaryAndTheStatementUnti
     ASSERT_TRUE(testing::driveUntil([&] { return loadedStatement(query).rows.size() == 1; }));
     EXPECT_EQ(loadedStatement(query).closingBalance, total);
     EXPECT_EQ(invoiceNumbered(saleId).outstandingTotal, total);
-    ASSERT_TRUE(testing::driveUntil(
-        [&] { return loadedSummary().bankTotal == before.bankTotal - 1000; }));
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return loadedSummary().bankTotal == before.bankTotal - 1000; }));
 }
 
 TEST_F(TreasuryFlowTest, AChequeWithAPhotoPaysTwoInvoicesThroughItsLife)
@@ -179,8 +179,8 @@ TEST_F(TreasuryFlowTest, AChequeWithAPhotoPaysTwoInvoicesThroughItsLife)
     const qint64 secondTotal = invoiceNumbered(second).total;
 
     watch(treasuryAccountListControllerProvider);
-    const TreasuryAccount bank = syncAwait(accounts().create(
-        {.type = TreasuryAccountType::bank, .name = QStringLiteral("حساب چک")}));
+    const TreasuryAccount bank = syncAwait(
+        accounts().create({.type = TreasuryAccountType::bank, .name = QStringLiteral("حساب چک")}));
     watch(treasuryBalanceSummaryControllerProvider);
     const TreasuryBalanceSummary before = loadedSummary();
     const ChequeListQuery soon = ChequeListQuery::dueSoon(clock.now());
@@ -233,9 +233,9 @@ TEST_F(TreasuryFlowTest, AChequeWithAPhotoPaysTwoInvoicesThroughItsLife)
         [&] { return loadedSummary().bankTotal == before.bankTotal + draft.amount; }));
     EXPECT_THROW(syncAwait(writes.bounce(cheque.id, clock.now().date())), TreasuryException);
     EXPECT_TRUE(program->read(chequeFormControllerProvider).hasError());
-    const ChequePage page = syncAwait(program->read(chequeRepositoryProvider)
-                                          ->listCheques({.status = ChequeStatus::cleared,
-                                                         .partyId = customer.id}));
+    const ChequePage page =
+        syncAwait(program->read(chequeRepositoryProvider)
+                      ->listCheques({.status = ChequeStatus::cleared, .partyId = customer.id}));
     ASSERT_EQ(page.data.size(), 1u);
     EXPECT_EQ(page.data[0], cleared);
 }
@@ -246,7 +246,8 @@ TEST_F(TreasuryFlowTest, ACardPaymentRequestIsCreatedAndReadBack)
     PosRemoteRepository& pos = *program->read(posRemoteRepositoryProvider);
     watch(posRemoteAvailableProvider);
     watch(posTerminalsProvider);
-    ASSERT_TRUE(testing::driveUntil([&] { return !program->read(posTerminalsProvider).isLoading(); }));
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return !program->read(posTerminalsProvider).isLoading(); }));
     EXPECT_FALSE(program->read(posRemoteAvailableProvider));
 
     const PosPairing pairing = syncAwait(pos.pair(QStringLiteral("پیشخوان"), cash));
@@ -268,8 +269,8 @@ TEST_F(TreasuryFlowTest, ACardPaymentRequestIsCreatedAndReadBack)
     EXPECT_EQ(syncAwait(pos.cancel(created.id)).status, PosRequestStatus::cancelled);
     EXPECT_THROW(syncAwait(pos.cancel(created.id)), PosRemoteException);
     EXPECT_TRUE(syncAwait(pos.listUnresolved()).empty());
-    EXPECT_FALSE(syncAwait(pos.realtimeAuth(QStringLiteral("1.2"), QStringLiteral("private-x")))
-                     .isEmpty());
+    EXPECT_FALSE(
+        syncAwait(pos.realtimeAuth(QStringLiteral("1.2"), QStringLiteral("private-x"))).isEmpty());
 }
 
 TEST_F(TreasuryFlowTest, MoneyOnAccountWithoutAnInvoiceIsInTheBalanceAndTheStatement)

@@ -1,7 +1,7 @@
 #include "api/json_read.h"
-#include "support/session_fixture.h"
 #include "auth/auth_controller.h"
 #include "handoff/handoff_repository.h"
+#include "support/session_fixture.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "api/json_read.h"
-#include "providers/invoicing_providers.h"
 #include "formatting/currency_unit.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "invoicing/models/accounting_settings.h"
+#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 namespace orvane {

@@ -27,7 +27,6 @@ protected:
     {
         return open(purchaseFormControllerProvider, id);
     }
-
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -236,8 +235,8 @@ TEST_F(InvoiceFormControllerTest, FailedSettingsAreToldAndReadAgainOnRequest)
     EXPECT_EQ(form.chargedVatRate(), 10);
     EXPECT_FALSE(form.showTax());
     EXPECT_EQ(heard, (std::vector<InvoiceSettingsLoad>{InvoiceSettingsLoad::failed,
-                                                        InvoiceSettingsLoad::loading,
-                                                        InvoiceSettingsLoad::loaded}))
+                                                       InvoiceSettingsLoad::loading,
+                                                       InvoiceSettingsLoad::loaded}))
         << "each step reaches the form's listeners, so the screen shows the new figures";
 }
 

@@ -4,9 +4,9 @@
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/testing/sync_await.h"
-#include "support/answer_gate.h"
 #include "providers/catalog_providers.h"
 #include "providers/parties_providers.h"
+#include "support/answer_gate.h"
 
 #include <algorithm>
 #include <string>
@@ -56,10 +56,9 @@ protected:
 
     ReturnFill fill(const Invoice& original)
     {
-        return testing::syncAwait(loadReturnFill(container->read(invoiceRepositoryProvider),
-                                                 container->read(partyRepositoryProvider),
-                                                 container->read(productRepositoryProvider),
-                                                 original));
+        return testing::syncAwait(loadReturnFill(
+            container->read(invoiceRepositoryProvider), container->read(partyRepositoryProvider),
+            container->read(productRepositoryProvider), original));
     }
 
     std::vector<std::string> reads() const
@@ -111,15 +110,16 @@ TEST(InvoiceReturnCaps, AddWhatTheReturnAlreadyTakesToWhatRemains)
 TEST_F(InvoiceFormLoadingTest, AnIssuedReturnReadsEachProductOnceAndIsWrittenPristineWithItsCaps)
 {
     script("GET /api/invoices/5",
-           TestResponse(200, loadingInvoice(
-                                 R"("type":"sales_return","status":"issued","can_edit":true,)"
-                                 R"("note":"یادداشت","invoice_discount_amount":100,)"
-                                 R"("apply_vat":false,"original":{"id":3,"number":"12",)"
-                                 R"("type":"sales","date":"2025-03-01"})",
-                                 loadingLine(1, "11", 3) + "," +
-                                     loadingLine(2, "12", 2,
-                                                 R"(,"discount_type":"percent","discount_percent":10)") +
-                                     "," + loadingLine(3, "11", 1, R"(,"note":"شکسته")"))));
+           TestResponse(200,
+                        loadingInvoice(
+                            R"("type":"sales_return","status":"issued","can_edit":true,)"
+                            R"("note":"یادداشت","invoice_discount_amount":100,)"
+                            R"("apply_vat":false,"original":{"id":3,"number":"12",)"
+                            R"("type":"sales","date":"2025-03-01"})",
+                            loadingLine(1, "11", 3) + "," +
+                                loadingLine(2, "12", 2,
+                                            R"(,"discount_type":"percent","discount_percent":10)") +
+                                "," + loadingLine(3, "11", 1, R"(,"note":"شکسته")"))));
     script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
     script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
     script("GET /api/products/12", TestResponse(200, loadingProductAnswer(12, "قند")));
@@ -132,9 +132,9 @@ TEST_F(InvoiceFormLoadingTest, AnIssuedReturnReadsEachProductOnceAndIsWrittenPri
     ASSERT_EQ(paths.size(), 5u) << "a product on two lines is read once";
     // The products are read side by side: their order is the server's.
     std::sort(paths.begin() + 2, paths.begin() + 4);
-    EXPECT_EQ(paths, (std::vector<std::string>{"/api/invoices/5", "/api/parties/7",
-                                               "/api/products/11", "/api/products/12",
-                                               "/api/invoices/3/returnable"}));
+    EXPECT_EQ(paths,
+              (std::vector<std::string>{"/api/invoices/5", "/api/parties/7", "/api/products/11",
+                                        "/api/products/12", "/api/invoices/3/returnable"}));
     EXPECT_EQ(loaded.caps, (std::map<qint64, double>{{11, 6}}));
 
     InvoiceFormController& form = open(salesReturnFormControllerProvider, 5);
@@ -195,8 +195,9 @@ TEST_F(InvoiceFormLoadingTest, ManyLinesGetTheirOwnProductsWhateverOrderTheAnswe
         const auto outcome = testing::formStart(loadInvoiceForEditing(
             container->read(invoiceRepositoryProvider), container->read(partyRepositoryProvider),
             container->read(productRepositoryProvider), 5, InvoiceType::sales));
-        ASSERT_TRUE(testing::driveUntil([&] { return gate->count() == int(kProductReadsInFlight); }))
-            << c.name;
+        ASSERT_TRUE(testing::driveUntil([&] {
+            return gate->count() == int(kProductReadsInFlight);
+        })) << c.name;
         // The newest answer first: every answer lets the next read out, never more at a time.
         while (!outcome->done) {
             ASSERT_LE(gate->count(), int(kProductReadsInFlight)) << c.name;
@@ -205,9 +206,9 @@ TEST_F(InvoiceFormLoadingTest, ManyLinesGetTheirOwnProductsWhateverOrderTheAnswe
             testing::processEvents();
         }
         const std::vector<std::string> paths = reads();
-        const long productReads =
-            std::count_if(paths.begin() + std::ptrdiff_t(readBefore), paths.end(),
-                          [](const std::string& path) { return path.starts_with("/api/products/"); });
+        const long productReads = std::count_if(
+            paths.begin() + std::ptrdiff_t(readBefore), paths.end(),
+            [](const std::string& path) { return path.starts_with("/api/products/"); });
         if (c.missing) {
             EXPECT_TRUE(outcome->error) << c.name;
             EXPECT_THROW(std::rethrow_exception(outcome->error), CatalogException) << c.name;

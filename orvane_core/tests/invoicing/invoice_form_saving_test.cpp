@@ -1,8 +1,8 @@
 #include "invoice_form_test_support.h"
 
+#include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoicing_exception.h"
 #include "providers/dashboard_providers.h"
-#include "invoicing/invoice_list_controller.h"
 
 #include <QRegularExpression>
 
@@ -71,8 +71,6 @@ protected:
     {
         return request.header("Idempotency-Key");
     }
-
-
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -474,18 +472,43 @@ TEST_F(InvoiceFormSavingTest, AfterAnIssueOfUnknownOutcomeTheNextPressReadsTheIn
         {"issue: lost, then found issued", lost, {issued}, {Press::issue}, 1, 0, true},
         {"issue: lost, then found a draft", lost, {draft}, {Press::issue}, 2, 0, false},
         {"issue: lost, then found cancelled", lost, {cancelled}, {Press::issue}, 2, 0, false},
-        {"issue: lost, the read lost too, then found issued", lost, {lost, issued},
-         {Press::issueFails, Press::issue}, 1, 0, true},
+        {"issue: lost, the read lost too, then found issued",
+         lost,
+         {lost, issued},
+         {Press::issueFails, Press::issue},
+         1,
+         0,
+         true},
         {"issue: refused", refused, {}, {Press::issue}, 2, 0, false},
-        {"save: lost, then found issued, and saved again", lost, {issued},
-         {Press::save, Press::save}, 1, 0, true},
+        {"save: lost, then found issued, and saved again",
+         lost,
+         {issued},
+         {Press::save, Press::save},
+         1,
+         0,
+         true},
         {"save: lost, then found paid in part", lost, {partlyPaid}, {Press::save}, 1, 0, true},
-        {"save: lost, then found a draft, then issued", lost, {draft},
-         {Press::save, Press::issue}, 2, 1, false},
-        {"save: lost, the read lost too, then found issued", lost, {lost, issued},
-         {Press::saveFails, Press::save}, 1, 0, true},
-        {"save: lost, the read lost, then the issue finds it issued", lost, {lost, issued},
-         {Press::saveFails, Press::issue, Press::save}, 1, 0, true},
+        {"save: lost, then found a draft, then issued",
+         lost,
+         {draft},
+         {Press::save, Press::issue},
+         2,
+         1,
+         false},
+        {"save: lost, the read lost too, then found issued",
+         lost,
+         {lost, issued},
+         {Press::saveFails, Press::save},
+         1,
+         0,
+         true},
+        {"save: lost, the read lost, then the issue finds it issued",
+         lost,
+         {lost, issued},
+         {Press::saveFails, Press::issue, Press::save},
+         1,
+         0,
+         true},
         {"save: refused", refused, {}, {Press::save}, 1, 1, false},
     };
     for (const auto& c : cases) {
@@ -664,10 +687,14 @@ TEST_F(InvoiceFormSavingTest, AnEditWhileSavingIsSentByTheNextSaveOrIssue)
         std::vector<std::string> sent;
         bool dirtyAfter;
     } cases[] = {
-        {"save", [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.saveDraft(); },
-         {"POST /api/invoices", "PATCH /api/invoices/501"}, false},
-        {"issue", [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.issue(); },
-         {"POST /api/invoices", "PATCH /api/invoices/501", "POST /api/invoices/501/issue"}, false},
+        {"save",
+         [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.saveDraft(); },
+         {"POST /api/invoices", "PATCH /api/invoices/501"},
+         false},
+        {"issue",
+         [](InvoiceFormController& f) -> QCoro::Task<> { co_await f.issue(); },
+         {"POST /api/invoices", "PATCH /api/invoices/501", "POST /api/invoices/501/issue"},
+         false},
         {"nothing", nullptr, {"POST /api/invoices"}, true},
     };
     std::size_t earlier = 0;

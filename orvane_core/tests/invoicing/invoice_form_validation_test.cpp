@@ -15,20 +15,23 @@ const QString kNoDate = QStringLiteral("لطفاً تاریخ فاکتور را 
 const QString kNoLines = QStringLiteral("حداقل یک ردیف کالا الزامی است.");
 const QString kQuantity = QStringLiteral("تعداد هر ردیف باید بیشتر از صفر باشد.");
 const QString kPartPayment = QStringLiteral("مبلغ پرداخت باید بیشتر از صفر باشد.");
-const QString kPartAboveTotal =
-    QStringLiteral("مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
+const QString kPartAboveTotal = QStringLiteral(
+    "مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد.");
 const QString kRowAmount = QStringLiteral("مبلغ هر پرداخت باید بیشتر از صفر باشد.");
 const QString kChequeIncomplete =
     QStringLiteral("برای هر چک، شماره، بانک و تاریخ سررسید را وارد کنید.");
 const QString kSayad = QStringLiteral("شناسه صیادی باید ۱۶ رقم باشد.");
-const QString kRowsAboveTotal = QStringLiteral("جمع پرداخت‌ها نمی‌تواند از مبلغ فاکتور بیشتر "
-                                               "باشد.");
+const QString kRowsAboveTotal = QStringLiteral(
+    "جمع پرداخت‌ها نمی‌تواند از مبلغ فاکتور بیشتر "
+    "باشد.");
 const QString kLinePercent = QStringLiteral("درصد تخفیف هر ردیف باید بین ۰ تا ۱۰۰ باشد.");
-const QString kLineAmount = QStringLiteral("تخفیف هر ردیف نمی‌تواند از مبلغ همان ردیف بیشتر "
-                                           "باشد.");
+const QString kLineAmount = QStringLiteral(
+    "تخفیف هر ردیف نمی‌تواند از مبلغ همان ردیف بیشتر "
+    "باشد.");
 const QString kInvoicePercent = QStringLiteral("درصد تخفیف کل فاکتور باید بین ۰ تا ۱۰۰ باشد.");
-const QString kInvoiceAmount = QStringLiteral("تخفیف کل فاکتور نمی‌تواند از مبلغ فاکتور (پس از "
-                                              "تخفیف ردیف‌ها) بیشتر باشد.");
+const QString kInvoiceAmount = QStringLiteral(
+    "تخفیف کل فاکتور نمی‌تواند از مبلغ فاکتور (پس از "
+    "تخفیف ردیف‌ها) بیشتر باشد.");
 const QString kNoteLength = QStringLiteral("توضیحات فاکتور حداکثر ۱۰۰۰ نویسه است.");
 
 QString returnMessage(const QString& name, const QString& max)
@@ -114,8 +117,7 @@ TEST(InvoiceFormValidation, RulesAnswerInOrderAsEachProblemIsMended)
         {"quantity", [](InvoiceFormState& f) { f.lines[0].quantity = 2; },
          returnMessage(QStringLiteral("قند"), QStringLiteral("2"))},
         {"returned quantity", [](InvoiceFormState& f) { f.lines[1].quantity = 2; }, kPartPayment},
-        {"part payment below 1", [](InvoiceFormState& f) { f.paidAmount = 1001; },
-         kPartAboveTotal},
+        {"part payment below 1", [](InvoiceFormState& f) { f.paidAmount = 1001; }, kPartAboveTotal},
         {"part payment", [](InvoiceFormState& f) { f.paidAmount.reset(); }, kRowAmount},
         {"row amount", [](InvoiceFormState& f) { f.payments[0].amount = 10'000'000; },
          kChequeIncomplete},

@@ -1,8 +1,8 @@
 #include "api/json_read.h"
 #include "api/paged_list_controller.h"
-#include "providers/invoicing_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_list_state.h"
+#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QUrlQuery>
@@ -391,11 +391,17 @@ TEST(AppendUnseenTest, KeepsEachRecordOnceWhereItFirstCame)
         std::vector<Row> expected;
     };
     const Case cases[] = {
-        {"a new page", {{1, 'a'}, {2, 'a'}}, {{3, 'b'}, {4, 'b'}},
+        {"a new page",
+         {{1, 'a'}, {2, 'a'}},
+         {{3, 'b'}, {4, 'b'}},
          {{1, 'a'}, {2, 'a'}, {3, 'b'}, {4, 'b'}}},
-        {"a record pushed on from the last page", {{1, 'a'}, {2, 'a'}}, {{2, 'b'}, {3, 'b'}},
+        {"a record pushed on from the last page",
+         {{1, 'a'}, {2, 'a'}},
+         {{2, 'b'}, {3, 'b'}},
          {{1, 'a'}, {2, 'a'}, {3, 'b'}}},
-        {"a record twice in the page", {{1, 'a'}}, {{2, 'b'}, {3, 'b'}, {2, 'c'}},
+        {"a record twice in the page",
+         {{1, 'a'}},
+         {{2, 'b'}, {3, 'b'}, {2, 'c'}},
          {{1, 'a'}, {2, 'b'}, {3, 'b'}}},
         {"nothing new", {{1, 'a'}, {2, 'a'}}, {{2, 'b'}, {1, 'b'}}, {{1, 'a'}, {2, 'a'}}},
         {"nothing shown yet", {}, {{5, 'b'}, {5, 'c'}}, {{5, 'b'}}},

@@ -100,9 +100,10 @@ TEST(SettlementTerms, DueChipsCountFromTheInvoiceDateElseToday)
 
 TEST(SettlementTerms, PickersShowTheChosenAccountElseTheFirstCashBox)
 {
-    const std::vector<TreasuryAccount> listed{
-        termsAccount(9, TreasuryAccountType::cash), termsAccount(2, TreasuryAccountType::bank),
-        termsAccount(5, TreasuryAccountType::cash), termsAccount(1, TreasuryAccountType::cash, false)};
+    const std::vector<TreasuryAccount> listed{termsAccount(9, TreasuryAccountType::cash),
+                                              termsAccount(2, TreasuryAccountType::bank),
+                                              termsAccount(5, TreasuryAccountType::cash),
+                                              termsAccount(1, TreasuryAccountType::cash, false)};
     const std::vector<TreasuryAccount> active = settlementAccounts(listed);
     std::vector<qint64> ids;
     for (const TreasuryAccount& account : active)
@@ -149,10 +150,10 @@ TEST(SettlementTerms, TheBalanceAndNewRowsTakeWhatIsStillOpen)
               SettlementPayment::treasury(0))
         << "nothing is open";
     const std::int64_t max = std::numeric_limits<std::int64_t>::max();
-    EXPECT_EQ(settlementBalance({SettlementPayment::treasury(max), SettlementPayment::treasury(max)},
-                                max)
-                  .remaining,
-              -max)
+    EXPECT_EQ(
+        settlementBalance({SettlementPayment::treasury(max), SettlementPayment::treasury(max)}, max)
+            .remaining,
+        -max)
         << "summed without wrapping";
 }
 

@@ -51,22 +51,22 @@ TEST(MudianSettingsReadTest, NestedObjectsStepsAndTruncatedDays)
     EXPECT_EQ(settings.defaultNationalId, std::nullopt);
     EXPECT_EQ(settings.deadlineDays, 9);
 
-    for (const Json& bad : {Json{{"enabled", "true"}}, Json{{"mode", 1}},
-                            Json{{"steps", Json::array({"fiscal_id"})}},
-                            Json{{"last_check", "ok"}}, Json{{"last_check", {{"ok", "yes"}}}},
-                            Json{{"deadline_days", "7"}}, Json{{"ready", "no"}},
-                            Json{{"steps", Json::array({Json{{"label", 3}}})}}})
+    for (const Json& bad :
+         {Json{{"enabled", "true"}}, Json{{"mode", 1}}, Json{{"steps", Json::array({"fiscal_id"})}},
+          Json{{"last_check", "ok"}}, Json{{"last_check", {{"ok", "yes"}}}},
+          Json{{"deadline_days", "7"}}, Json{{"ready", "no"}},
+          Json{{"steps", Json::array({Json{{"label", 3}}})}}})
         EXPECT_THROW(MudianSettings::fromJson(bad), MalformedAnswer) << bad.dump();
 }
 
 TEST(MudianOverviewReadTest, CountsInBodyOrderAndRequiredItemKeys)
 {
-    const Json item{{"invoice_id", 12.0}, {"number", 1004}, {"status", "rejected"},
+    const Json item{{"invoice_id", 12.0},   {"number", 1004},   {"status", "rejected"},
                     {"date", "2025-04-01"}, {"days_left", 2.9}, {"total", 5000}};
-    const MudianOverview overview = MudianOverview::fromJson(
-        Json{{"counts", {{"sent", 2}, {"confirmed", 5.5}, {"none", 0}}},
-             {"needs_attention", 1},
-             {"items", Json::array({item})}});
+    const MudianOverview overview =
+        MudianOverview::fromJson(Json{{"counts", {{"sent", 2}, {"confirmed", 5.5}, {"none", 0}}},
+                                      {"needs_attention", 1},
+                                      {"items", Json::array({item})}});
     ASSERT_EQ(overview.counts.size(), 3u);
     EXPECT_EQ(overview.counts[0].first, QStringLiteral("sent"));
     EXPECT_EQ(overview.countOf(QStringLiteral("confirmed")), 5);
@@ -166,7 +166,8 @@ TEST_F(MudianClientTest, SendingReadsTheInvoiceBlockAndTheServersMessage)
 
     script->add("POST", "/api/mudian/send-all", TestResponse(200, "{}"));
     EXPECT_EQ(syncAwait(repository().sendAll()), QStringLiteral("ارسال شروع شد."));
-    script->add("POST", "/api/mudian/send-all", TestResponse(202, R"({"message":"۳ فاکتور در صف"})"));
+    script->add("POST", "/api/mudian/send-all",
+                TestResponse(202, R"({"message":"۳ فاکتور در صف"})"));
     EXPECT_EQ(syncAwait(repository().sendAll()), QStringLiteral("۳ فاکتور در صف"));
 }
 
@@ -200,10 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MudianClientTest, NoAnswerGivesTheConnectionTextAlsoForAGet)
 {
-    EXPECT_EQ(messageWhenNobodyAnswers<InvoicingException>([this] {
-                  return container->read(mudianRepositoryProvider)->getSettings();
-              }),
-              QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید."));
+    EXPECT_EQ(
+        messageWhenNobodyAnswers<InvoicingException>(
+            [this] { return container->read(mudianRepositoryProvider)->getSettings(); }),
+        QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید."));
 }
 
 TEST_F(MudianClientTest, TheWatchedReadsFollowTheActiveBusinessAndEndWithTheirLastWatcher)

@@ -5,11 +5,11 @@
 #include "providers/onboarding_providers.h"
 
 #include "api/connection_status.h"
-#include "tenant/models/tenant.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "tenant/models/tenant.h"
 
 #include <atomic>
 #include <chrono>

@@ -21,7 +21,9 @@ using testing::TestResponse;
 
 Json partyJson(qint64 id)
 {
-    return Json{{"id", id}, {"type", "customer"}, {"name", "طرف " + std::to_string(id)},
+    return Json{{"id", id},
+                {"type", "customer"},
+                {"name", "طرف " + std::to_string(id)},
                 {"is_active", true}};
 }
 
@@ -49,18 +51,20 @@ protected:
             if (rest == u"/statement") {
                 // Every page reports its own balances; only page 1's count.
                 Json body = Json::object();
-                body["data"] = {{"opening_balance", page * 1000},
-                                {"closing_balance", page * 1000 + 1},
-                                {"rows", Json::array({Json{{"date", "2025-01-0" + std::to_string(page)},
-                                                           {"debit", page * 10},
-                                                           {"source_id", page}}})}};
+                body["data"] = {
+                    {"opening_balance", page * 1000},
+                    {"closing_balance", page * 1000 + 1},
+                    {"rows", Json::array({Json{{"date", "2025-01-0" + std::to_string(page)},
+                                               {"debit", page * 10},
+                                               {"source_id", page}}})}};
                 body["meta"] = {{"current_page", page}, {"last_page", lastStatementPage}};
                 return TestResponse(200, body.dump());
             }
             if (rest == u"/insights")
-                return TestResponse(200, Json{{"data", {{"access", "full"},
-                                                        {"relationship", {{"invoices_count", id}}}}}}
-                                             .dump());
+                return TestResponse(
+                    200,
+                    Json{{"data", {{"access", "full"}, {"relationship", {{"invoices_count", id}}}}}}
+                        .dump());
             if (request.method == "DELETE")
                 return TestResponse(204, "");
             return TestResponse(200, Json{{"data", partyJson(id)}}.dump());
@@ -170,7 +174,8 @@ TEST_F(PartyControllersTest, EachFilterReloadsWithWhatItChanges)
          "q=x&sort=balance&direction=desc&page=1"},
         {"no sort keeps the direction",
          [&] { return list().setSort(std::nullopt, PartySortDirection::asc); }, "q=x&page=1"},
-        {"all", [&] { return list().setActive(PartyActiveFilter::all); }, "q=x&is_active=all&page=1"},
+        {"all", [&] { return list().setActive(PartyActiveFilter::all); },
+         "q=x&is_active=all&page=1"},
         {"type cleared", [&] { return list().setType(std::nullopt); }, "q=x&is_active=all&page=1"},
     };
     for (const auto& s : steps) {
@@ -234,8 +239,8 @@ TEST_F(PartyControllersTest, AStatementKeepsPageOnesBalancesAcrossPages)
     const Subscription shown = watch(partyStatementControllerProvider(query));
     auto state = [&] { return container->read(partyStatementControllerProvider(query)); };
     auto& controller = container->read(partyStatementControllerProvider(query).notifier());
-    ASSERT_TRUE(testing::driveUntil(
-        [&] { return std::holds_alternative<PartyStatementLoaded>(state()); }));
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return std::holds_alternative<PartyStatementLoaded>(state()); }));
     EXPECT_EQ(server.requests().back().rawQuery, "from=2025-01-01&page=1");
 
     syncAwait(controller.loadMore());
@@ -321,7 +326,8 @@ TEST_F(PartyControllersTest, ActionsRefreshWhatEachChangeMakesStale)
     const auto drop = [](auto task) -> QCoro::Task<> { co_await std::move(task); };
     const std::vector<Step> steps{
         {"delete", [&] { return actions.deleteParty(9); }, {1, 0, 0, 0, 0}},
-        {"erase a transaction", [&] { return actions.eraseTreasuryTransaction(5, 44); },
+        {"erase a transaction",
+         [&] { return actions.eraseTreasuryTransaction(5, 44); },
          {1, 1, 1, 1, 1}},
         {"deactivate", [&] { return drop(actions.setActive(5, false)); }, {1, 1, 1, 1, 1}},
         {"save", [&] { return drop(actions.save(PartyDraft{}, 5)); }, {1, 1, 1, 1, 1}},

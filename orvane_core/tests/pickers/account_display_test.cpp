@@ -33,19 +33,29 @@ TEST(TreasuryAccountDisplayTest, DetailNamesTheBankAndTheMaskedLastDigits)
         std::optional<QString> detail;
     };
     const Case cases[] = {
-        {"bank and long number", treasury(T::bank, QStringLiteral(" ملت "), QStringLiteral("0123456789"), {}),
+        {"bank and long number",
+         treasury(T::bank, QStringLiteral(" ملت "), QStringLiteral("0123456789"), {}),
          QStringLiteral("ملت · ") + kLri + kBullets + QStringLiteral("6789") + kPdi},
         {"three digits", treasury(T::bank, {}, QStringLiteral("123"), {}),
          kLri + kBullets + QStringLiteral("123") + kPdi},
         {"grouped number", treasury(T::bank, {}, QStringLiteral("12-34 56/78"), {}),
          kLri + kBullets + QStringLiteral("5678") + kPdi},
         {"number without digits falls back to the iban",
-         treasury(T::bank, QStringLiteral("ملی"), QStringLiteral("---"), QStringLiteral("IR12 0000 0000 4321")),
+         treasury(T::bank, QStringLiteral("ملی"), QStringLiteral("---"),
+                  QStringLiteral("IR12 0000 0000 4321")),
          QStringLiteral("ملی · ") + kLri + kBullets + QStringLiteral("4321") + kPdi},
-        {"persian digits are not account digits", treasury(T::bank, {}, QStringLiteral("۱۲۳۴"), {}), {}},
-        {"blank bank and no digits", treasury(T::bank, QStringLiteral("  "), QStringLiteral("x"), {}), {}},
-        {"cash with bank fields", treasury(T::cash, QStringLiteral("ملت"), QStringLiteral("1234"), {}), {}},
-        {"unknown type", treasury(T::unknown, QStringLiteral("ملت"), QStringLiteral("1234"), {}), {}},
+        {"persian digits are not account digits",
+         treasury(T::bank, {}, QStringLiteral("۱۲۳۴"), {}),
+         {}},
+        {"blank bank and no digits",
+         treasury(T::bank, QStringLiteral("  "), QStringLiteral("x"), {}),
+         {}},
+        {"cash with bank fields",
+         treasury(T::cash, QStringLiteral("ملت"), QStringLiteral("1234"), {}),
+         {}},
+        {"unknown type",
+         treasury(T::unknown, QStringLiteral("ملت"), QStringLiteral("1234"), {}),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,11 +83,16 @@ Account ledger(qint64 id, std::optional<qint64> parent, const char* code, const 
 TEST(LedgerAccountDisplayTest, PathsWalkUpUntilTheTopAGapOrALoop)
 {
     const std::vector<Account> chart = {
-        ledger(1, {}, "1", "دارایی‌ها"),         ledger(2, 1, "11", "جاری"),
-        ledger(3, 2, "1101", "صندوق"),           ledger(4, 3, "110101", "صندوق فروشگاه"),
-        ledger(5, 99, "9", "یتیم"),              ledger(6, 8, "61", "الف"),
-        ledger(7, 6, "62", "ب"),                 ledger(8, 7, "63", "ج"),
-        ledger(10, 11, "A", "یکم"),              ledger(11, 10, "B", "دوم"),
+        ledger(1, {}, "1", "دارایی‌ها"),
+        ledger(2, 1, "11", "جاری"),
+        ledger(3, 2, "1101", "صندوق"),
+        ledger(4, 3, "110101", "صندوق فروشگاه"),
+        ledger(5, 99, "9", "یتیم"),
+        ledger(6, 8, "61", "الف"),
+        ledger(7, 6, "62", "ب"),
+        ledger(8, 7, "63", "ج"),
+        ledger(10, 11, "A", "یکم"),
+        ledger(11, 10, "B", "دوم"),
     };
     const LedgerAccountIndex index = ledgerAccountIndex(chart);
     struct Case
@@ -104,7 +119,8 @@ TEST(LedgerAccountDisplayTest, PathsWalkUpUntilTheTopAGapOrALoop)
     EXPECT_EQ(ledgerAccountPath(index[4], gap), QStringLiteral("جاری ‹ صندوق"));
 
     EXPECT_EQ(ledgerAccountDetail(index[4], index),
-              QStringLiteral("110101 · دارایی · دارایی‌ها ‹ جاری ‹ صندوق"));
+              QStringLiteral(
+                  "110101 · دارایی · دارایی‌ها ‹ جاری ‹ صندوق"));
     EXPECT_EQ(ledgerAccountDetail(index[1], index), QStringLiteral("1 · دارایی"));
 }
 

@@ -1,6 +1,6 @@
 #include "parties/party_picker_controller.h"
-#include "providers/party_picker_providers.h"
 #include "pickers/picker_paging_cases.h"
+#include "providers/party_picker_providers.h"
 #include "support/scripted_general_api.h"
 
 #include <QUrlQuery>
@@ -25,8 +25,10 @@ struct ServedParty
 
 Json toJson(const ServedParty& party)
 {
-    return Json{{"id", party.id},           {"type", party.type},
-                {"name", party.name},       {"is_active", party.active},
+    return Json{{"id", party.id},
+                {"type", party.type},
+                {"name", party.name},
+                {"is_active", party.active},
                 {"outstanding_balance", party.balance}};
 }
 
@@ -65,9 +67,9 @@ protected:
         for (size_t i = size_t(page - 1) * 2; i < matching.size() && i < size_t(page) * 2; ++i)
             data.push_back(toJson(matching[i]));
         const int lastPage = std::max<int>(1, int((matching.size() + 1) / 2));
-        return TestResponse(200, Json{{"data", data},
-                                      {"meta", {{"current_page", page}, {"last_page", lastPage}}}}
-                                     .dump());
+        return TestResponse(
+            200, Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}
+                     .dump());
     }
 
     std::unique_ptr<PartyPickerController> picker;
@@ -81,9 +83,8 @@ protected:
     }
     void settle()
     {
-        ASSERT_TRUE(testing::driveUntil([&] {
-            return !picker->state().loading && !picker->state().loadingMore;
-        }));
+        ASSERT_TRUE(testing::driveUntil(
+            [&] { return !picker->state().loading && !picker->state().loadingMore; }));
     }
     std::vector<qint64> ids() const
     {
@@ -104,8 +105,10 @@ protected:
     void serveFive()
     {
         std::lock_guard lock(mutex);
-        parties = {{1, "customer", "Ali", true, 500},   {2, "supplier", "Bahar", true, -300},
-                   {3, "both", "Cyrus", true, 0},       {4, "customer", "Dara", true, 900},
+        parties = {{1, "customer", "Ali", true, 500},
+                   {2, "supplier", "Bahar", true, -300},
+                   {3, "both", "Cyrus", true, 0},
+                   {4, "customer", "Dara", true, 900},
                    {5, "supplier", "Elham", true, -20}};
     }
 
@@ -200,9 +203,12 @@ TEST_F(PartyPickerControllerTest, OnlyActivePartiesOfTheWantedKindAreListed)
 {
     {
         std::lock_guard lock(mutex);
-        parties = {{1, "customer", "Ali"},          {2, "supplier", "Bahar"},
-                   {3, "both", "Cyrus"},            {4, "supplier", "Dara", false},
-                   {5, "customer", "Elham", false}, {6, "unknown", "Farid"}};
+        parties = {{1, "customer", "Ali"},
+                   {2, "supplier", "Bahar"},
+                   {3, "both", "Cyrus"},
+                   {4, "supplier", "Dara", false},
+                   {5, "customer", "Elham", false},
+                   {6, "unknown", "Farid"}};
     }
     struct Case
     {

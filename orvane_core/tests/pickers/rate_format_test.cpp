@@ -14,9 +14,9 @@ TEST(RateFormatTest, WholeRatesHaveNoDecimalsOthersTheirShortestForm)
         double rate;
         const char* text;
     };
-    for (const Case& c : {Case{10.0, "10"}, Case{9.0, "9"}, Case{9.5, "9.5"}, Case{0.0, "0"},
-                          Case{-0.0, "0"}, Case{12.25, "12.25"}, Case{0.1, "0.1"},
-                          Case{100.0, "100"}}) {
+    for (const Case& c :
+         {Case{10.0, "10"}, Case{9.0, "9"}, Case{9.5, "9.5"}, Case{0.0, "0"}, Case{-0.0, "0"},
+          Case{12.25, "12.25"}, Case{0.1, "0.1"}, Case{100.0, "100"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(formatRate(c.rate), QString::fromUtf8(c.text));
     }
@@ -30,9 +30,9 @@ TEST(RateFormatTest, TypedDecimalsReadTheArabicSeparatorAsThePoint)
         std::optional<double> value;
     };
     const Case cases[] = {
-        {"۹٫۵", 9.5},  {"٩٫٥", 9.5}, {"9.5", 9.5},   {" ۹ ", 9.0},  {"۱۰۰", 100.0},
-        {".5", 0.5},   {"12.", 12.0}, {"-3", -3.0},  {"", {}},      {"  ", {}},
-        {"1.2.3", {}}, {"1e2", {}},   {"۹,۵", {}},   {"abc", {}},   {".", {}},
+        {"۹٫۵", 9.5},  {"٩٫٥", 9.5},  {"9.5", 9.5}, {" ۹ ", 9.0}, {"۱۰۰", 100.0},
+        {".5", 0.5},   {"12.", 12.0}, {"-3", -3.0}, {"", {}},     {"  ", {}},
+        {"1.2.3", {}}, {"1e2", {}},   {"۹,۵", {}},  {"abc", {}},  {".", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

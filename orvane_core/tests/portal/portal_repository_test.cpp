@@ -22,9 +22,9 @@ class PortalAccountsTest : public testing::SessionFixture
 protected:
     PortalAccountsTest()
     {
-        container = makeContainer(server.baseUrl(),
-                                  {sharedPreferencesProvider.overrideWithValue(
-                                      std::shared_ptr<PreferencesStore>(preferences))});
+        container =
+            makeContainer(server.baseUrl(), {sharedPreferencesProvider.overrideWithValue(
+                                                std::shared_ptr<PreferencesStore>(preferences))});
     }
 
     std::shared_ptr<MemoryPreferencesStore> preferences =

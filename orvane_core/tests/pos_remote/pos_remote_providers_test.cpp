@@ -104,8 +104,10 @@ TEST(PosRemoteChannelTest, ADesktopIsNeverATerminal)
     EXPECT_EQ(syncAwait(channel->status()), PosRemoteStatus{});
     const PosRunResult run = syncAwait(channel->runRequest(QStringLiteral("pr-1")));
     EXPECT_EQ(run.status, QStringLiteral("error"));
-    EXPECT_EQ(run.message,
-              QStringLiteral("این قابلیت فقط روی دستگاه کارت‌خوان در دسترس است."));
+    EXPECT_EQ(
+        run.message,
+        QStringLiteral(
+            "این قابلیت فقط روی دستگاه کارت‌خوان در دسترس است."));
     EXPECT_NO_THROW(syncAwait(channel->configure(QStringLiteral("http://x"), std::nullopt, 15,
                                                  QStringLiteral("s"), QStringLiteral("t"))));
     EXPECT_NO_THROW(syncAwait(channel->clear()));

@@ -1,6 +1,6 @@
 #include "pos_remote/pusher_socket.h"
-#include "support/pusher_test_server.h"
 #include "support/general_client_fixture.h"
+#include "support/pusher_test_server.h"
 
 #include <QTcpServer>
 #include <QWebSocket>

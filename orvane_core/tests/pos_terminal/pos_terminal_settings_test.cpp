@@ -346,8 +346,11 @@ TEST(PosTerminalChannelTest, ADesktopIsNeverATerminal)
     const SepPurchaseResult result = syncAwait(channel->recover(QStringLiteral("r-1")));
     EXPECT_TRUE(result.found);
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.message, QStringLiteral("این قابلیت فقط روی دستگاه کارت‌خوان سپ در دسترس "
-                                             "است."));
+    EXPECT_EQ(
+        result.message,
+        QStringLiteral(
+            "این قابلیت فقط روی دستگاه کارت‌خوان سپ در دسترس "
+            "است."));
     EXPECT_NO_THROW(syncAwait(channel->acknowledge(QStringLiteral("r-1"))));
 }
 

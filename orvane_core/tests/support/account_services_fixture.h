@@ -38,7 +38,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 namespace orvane::testing {
 
-
 inline TestResponse json(int code, const Json& body)
 {
     return TestResponse(code, body.dump());

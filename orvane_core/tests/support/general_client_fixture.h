@@ -68,7 +68,6 @@ inline Pending start(QCoro::Task<HttpResponse> task)
     return pending;
 }
 
-
 class GeneralClientFixture : public ::testing::Test
 {
 protected:
@@ -133,8 +132,7 @@ protected:
     // Points the clients at a port nobody listens on, then makes the request with `start`; the
     // chain tries twice more on the fake clock before giving up. Answers the message of the area
     // exception it ends in ("succeeded" or "another error" otherwise).
-    template<typename AreaException, typename Start>
-    QString messageWhenNobodyAnswers(Start start)
+    template<typename AreaException, typename Start> QString messageWhenNobodyAnswers(Start start)
     {
         using namespace std::chrono_literals;
         QString closedBase;

@@ -13,7 +13,6 @@
 
 namespace orvane::testing {
 
-
 struct PusherTestServer::Connection
 {
     std::unique_ptr<QWebSocket> socket;

@@ -19,7 +19,6 @@ class QWebSocketServer;
 
 namespace orvane::testing {
 
-
 class PusherTestServer
 {
 public:

@@ -34,7 +34,6 @@ inline const QString kTestClientId = QStringLiteral("client-7");
 // Nothing listens there: requests fail without any answer.
 inline const QString kDeadBaseUrl = QStringLiteral("http://127.0.0.1:1");
 
-
 class SessionFixture : public ::testing::Test
 {
 protected:

@@ -1,5 +1,5 @@
-#include "platform/testing/sync_await.h"
 #include "platform/storage/preferences_store.h"
+#include "platform/testing/sync_await.h"
 #include "providers/core_providers.h"
 #include "providers/theme_providers.h"
 #include "theme/theme_mode_controller.h"

@@ -16,8 +16,7 @@ TEST(ChequeDisplayTest, StatusLabelsAndColours)
         const char* label;
         QColor lightColour, darkColour;
     } cases[] = {
-        {ChequeStatus::inHand, ChequeDirection::receivable, "در دست", light.primary,
-         dark.primary},
+        {ChequeStatus::inHand, ChequeDirection::receivable, "در دست", light.primary, dark.primary},
         {ChequeStatus::inHand, ChequeDirection::payable, "صادرشده", light.primary, dark.primary},
         {ChequeStatus::deposited, ChequeDirection::payable, "در جریان وصول",
          QColor::fromRgba(0xFFB45309), QColor::fromRgba(0xFFFBBF24)},
@@ -26,8 +25,8 @@ TEST(ChequeDisplayTest, StatusLabelsAndColours)
         {ChequeStatus::bounced, ChequeDirection::receivable, "برگشتی", light.error, dark.error},
         {ChequeStatus::transferred, ChequeDirection::receivable, "خرج‌شده",
          light.onSurfaceVariant, dark.onSurfaceVariant},
-        {ChequeStatus::cancelled, ChequeDirection::payable, "باطل‌شده", light.onSurfaceVariant,
-         dark.onSurfaceVariant},
+        {ChequeStatus::cancelled, ChequeDirection::payable, "باطل‌شده",
+         light.onSurfaceVariant, dark.onSurfaceVariant},
         {ChequeStatus::unknown, ChequeDirection::unknown, "نامشخص", light.onSurfaceVariant,
          dark.onSurfaceVariant},
     };

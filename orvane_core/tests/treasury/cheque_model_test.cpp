@@ -1,7 +1,7 @@
 #include "api/json_read.h"
 #include "parties/models/party_statement.h"
-#include "treasury/cheque_repository.h"
 #include "pos_remote/pos_remote_models.h"
+#include "treasury/cheque_repository.h"
 #include "treasury/models/cheque.h"
 #include "treasury/models/treasury_account.h"
 #include "treasury/models/treasury_values.h"
@@ -65,8 +65,8 @@ TEST(ChequeModelTest, OptionalsAcceptAbsenceAndNull)
     EXPECT_EQ(bare.dueDate, QDateTime(QDate(2025, 4, 1), QTime(10, 30)));
 
     Json nulls = minimalCheque();
-    for (const char* key : {"sayad_id", "party_id", "party", "photo_url", "invoice_applications",
-                            "unapplied_amount"})
+    for (const char* key :
+         {"sayad_id", "party_id", "party", "photo_url", "invoice_applications", "unapplied_amount"})
         nulls[key] = nullptr;
     EXPECT_EQ(Cheque::fromJson(nulls), bare);
 
@@ -94,12 +94,12 @@ TEST(ChequeModelTest, OnlyExactWireValuesNameAMember)
         const char* wire;
         ChequeStatus status;
     } statuses[] = {
-        {"in_hand", ChequeStatus::inHand},       {"deposited", ChequeStatus::deposited},
-        {"cleared", ChequeStatus::cleared},      {"bounced", ChequeStatus::bounced},
+        {"in_hand", ChequeStatus::inHand},          {"deposited", ChequeStatus::deposited},
+        {"cleared", ChequeStatus::cleared},         {"bounced", ChequeStatus::bounced},
         {"transferred", ChequeStatus::transferred}, {"cancelled", ChequeStatus::cancelled},
-        {"unknown", ChequeStatus::unknown},      {"IN_HAND", ChequeStatus::unknown},
-        {"in-hand", ChequeStatus::unknown},      {"inHand", ChequeStatus::unknown},
-        {" in_hand", ChequeStatus::unknown},     {"", ChequeStatus::unknown},
+        {"unknown", ChequeStatus::unknown},         {"IN_HAND", ChequeStatus::unknown},
+        {"in-hand", ChequeStatus::unknown},         {"inHand", ChequeStatus::unknown},
+        {" in_hand", ChequeStatus::unknown},        {"", ChequeStatus::unknown},
     };
     for (const auto& c : statuses) {
         EXPECT_EQ(chequeStatusFromValue(QString::fromUtf8(c.wire)), c.status) << c.wire;
@@ -107,9 +107,9 @@ TEST(ChequeModelTest, OnlyExactWireValuesNameAMember)
         json["status"] = c.wire;
         EXPECT_EQ(Cheque::fromJson(json).status, c.status) << c.wire;
     }
-    for (ChequeStatus status : {ChequeStatus::inHand, ChequeStatus::deposited, ChequeStatus::cleared,
-                                ChequeStatus::bounced, ChequeStatus::transferred,
-                                ChequeStatus::cancelled})
+    for (ChequeStatus status :
+         {ChequeStatus::inHand, ChequeStatus::deposited, ChequeStatus::cleared,
+          ChequeStatus::bounced, ChequeStatus::transferred, ChequeStatus::cancelled})
         EXPECT_EQ(chequeStatusFromValue(toWire(status)), status);
 
     const struct
@@ -164,14 +164,14 @@ TEST(TreasuryBadInputTest, EachMalformedAnswerFailsAsMalformed)
 {
     const Json cheque = fullCheque();
     const Json application = cheque["invoice_applications"][0];
-    const Json account = Json::parse(
-        R"({"id":7,"type":"bank","name":"ملت","account_id":70,"is_active":true})");
+    const Json account =
+        Json::parse(R"({"id":7,"type":"bank","name":"ملت","account_id":70,"is_active":true})");
     const Json summary = Json::parse(R"({"total":10,"cash_total":4,"bank_total":6})");
     const Json request = Json::parse(R"({"id":"pr-1","status":"paid","invoice_id":3})");
     const Json terminal = Json::parse(R"({"id":"t-1","name":"صندوق ۱","online":true})");
 
-    const Json chequePage = Json{{"data", Json::array({cheque})},
-                                 {"meta", {{"current_page", 1}, {"last_page", 1}}}};
+    const Json chequePage =
+        Json{{"data", Json::array({cheque})}, {"meta", {{"current_page", 1}, {"last_page", 1}}}};
     const Json statement = Json{{"data", {{"rows", Json::array()}}},
                                 {"meta", {{"current_page", 1}, {"last_page", 1}}}};
     const auto chequeOf = [](Json json) { return [json] { Cheque::fromJson(json); }; };
@@ -238,7 +238,8 @@ TEST(TreasuryBadInputTest, EachMalformedAnswerFailsAsMalformed)
         {"cheque page: data null", chequePageOf(with(chequePage, "data", nullptr))},
         {"cheque page: data an object", chequePageOf(with(chequePage, "data", Json::object()))},
         {"cheque page: no meta", chequePageOf(without(chequePage, "meta"))},
-        {"cheque page: no last page", chequePageOf(with(chequePage, "meta", Json{{"current_page", 1}}))},
+        {"cheque page: no last page",
+         chequePageOf(with(chequePage, "meta", Json{{"current_page", 1}}))},
         {"cheque page: current page as text",
          chequePageOf(with(chequePage, "meta", Json{{"current_page", "1"}, {"last_page", 1}}))},
         {"cheque page: a bad cheque", chequePageOf(with(chequePage, "data", Json::array({1})))},
@@ -251,8 +252,8 @@ TEST(TreasuryBadInputTest, EachMalformedAnswerFailsAsMalformed)
         {"statement: a row without a date",
          statementOf(with(statement, "data", Json{{"rows", Json::array({Json{{"debit", 1}}})}}))},
         {"statement: a date that does not read",
-         statementOf(with(statement, "data",
-                          Json{{"rows", Json::array({Json{{"date", "1403/01/01"}}})}}))},
+         statementOf(
+             with(statement, "data", Json{{"rows", Json::array({Json{{"date", "1403/01/01"}}})}}))},
         {"statement: a row that is a number",
          statementOf(with(statement, "data", Json{{"rows", Json::array({5})}}))},
     };
@@ -264,8 +265,8 @@ TEST(TreasuryBadInputTest, TheSameShapesWithGoodValuesRead)
 {
     // The rows above fail for the value they change, not for the fixture.
     EXPECT_NO_THROW(Cheque::fromJson(fullCheque()));
-    const ChequePage page = ChequePage::fromAnswer(
-        Json{{"data", Json::array({fullCheque()})}, {"meta", {{"current_page", 1}, {"last_page", 2}}}});
+    const ChequePage page = ChequePage::fromAnswer(Json{
+        {"data", Json::array({fullCheque()})}, {"meta", {{"current_page", 1}, {"last_page", 2}}}});
     EXPECT_TRUE(page.hasMore);
     EXPECT_EQ(page.data.at(0), Cheque::fromJson(fullCheque()));
     const PartyStatementPage statement = PartyStatementPage::fromAnswer(
@@ -327,11 +328,11 @@ TEST(TreasuryValuesTest, WireValuesAndTheCardPayment)
     for (const auto& c : reasons)
         EXPECT_EQ(toWire(c.reason), QString::fromLatin1(c.wire));
 
-    EXPECT_EQ((PosCardPayment{QStringLiteral("r1"), QStringLiteral("f1"), std::nullopt,
-                              std::nullopt})
-                  .toJson()
-                  .dump(),
-              R"({"res_num":"r1","ref_num":"f1"})");
+    EXPECT_EQ(
+        (PosCardPayment{QStringLiteral("r1"), QStringLiteral("f1"), std::nullopt, std::nullopt})
+            .toJson()
+            .dump(),
+        R"({"res_num":"r1","ref_num":"f1"})");
     EXPECT_EQ((PosCardPayment{QStringLiteral("r1"), QStringLiteral("f1"),
                               QStringLiteral("6037****1234"), QStringLiteral("T9")})
                   .toJson()

@@ -1,9 +1,9 @@
 #include "dashboard/dashboard_refresher.h"
+#include "parties/party_list_controller.h"
 #include "providers/dashboard_providers.h"
+#include "providers/parties_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
-#include "parties/party_list_controller.h"
-#include "providers/parties_providers.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
@@ -28,7 +28,8 @@ Json chequeJson(qint64 id, const QString& direction, const QString& status)
     Json cheque = Json::parse(R"({"cheque_number":"1","bank_name":"ملت","due_date":"2025-04-01",)"
                               R"("amount":100})");
     cheque["id"] = id;
-    cheque["direction"] = (direction.isEmpty() ? QStringLiteral("receivable") : direction).toStdString();
+    cheque["direction"] =
+        (direction.isEmpty() ? QStringLiteral("receivable") : direction).toStdString();
     cheque["status"] = (status.isEmpty() ? QStringLiteral("in_hand") : status).toStdString();
     return cheque;
 }
@@ -54,9 +55,8 @@ protected:
         }
         if (request.method == "GET" && path == "/api/treasury-accounts/balance-summary") {
             const int n = ++summaryAnswers;
-            return TestResponse(200, Json{{"data", {{"total", n}, {"cash_total", n},
-                                                    {"bank_total", 0}}}}
-                                         .dump());
+            return TestResponse(
+                200, Json{{"data", {{"total", n}, {"cash_total", n}, {"bank_total", 0}}}}.dump());
         }
         if (request.method == "GET" && path == "/api/treasury-accounts")
             return TestResponse(200, R"({"data":[{"id":1,"type":"cash","name":"صندوق",)"
@@ -65,7 +65,8 @@ protected:
             return TestResponse(201, R"({"data":{"id":2,"type":"bank","name":"ملت",)"
                                      R"("account_id":1102,"is_active":true}})");
         if (request.method == "POST" &&
-            QRegularExpression(QStringLiteral("^/api/treasury-accounts/\\d+/(transactions|transfers)$"))
+            QRegularExpression(
+                QStringLiteral("^/api/treasury-accounts/\\d+/(transactions|transfers)$"))
                 .match(QString::fromStdString(path))
                 .hasMatch())
             return TestResponse(201, "{}");
@@ -73,8 +74,8 @@ protected:
             QRegularExpression(QStringLiteral("^/api/cheques/\\d+/deposit$"))
                 .match(QString::fromStdString(path))
                 .hasMatch())
-            return TestResponse(200, Json{{"data", chequeJson(5, {}, QStringLiteral("deposited"))}}
-                                         .dump());
+            return TestResponse(
+                200, Json{{"data", chequeJson(5, {}, QStringLiteral("deposited"))}}.dump());
         if (request.method == "GET" && path == "/api/parties")
             return TestResponse(200, R"({"data":[],"meta":{"current_page":1,"last_page":1}})");
         return TestResponse(404, R"({"message":"not here"})");
@@ -105,9 +106,8 @@ protected:
     }
     void awaitLoaded(const ChequeListQuery& query)
     {
-        ASSERT_TRUE(testing::driveUntil([&] {
-            return std::holds_alternative<ChequeListLoaded>(listState(query));
-        }));
+        ASSERT_TRUE(testing::driveUntil(
+            [&] { return std::holds_alternative<ChequeListLoaded>(listState(query)); }));
     }
     TreasuryBalanceSummaryState summary()
     {
@@ -262,7 +262,8 @@ TEST_F(TreasuryControllersTest, NextPagesAppendOneAtATimeAndAFailureWaitsForARet
     syncAwait(list(all).loadMore());
     EXPECT_EQ(ids(all), (std::vector<qint64>{11, 12, 21, 22}));
 
-    fail("GET /api/cheques page=3", TestResponse(500, R"({"message":"چک‌ها خوانده نشد."})"));
+    fail("GET /api/cheques page=3",
+         TestResponse(500, R"({"message":"چک‌ها خوانده نشد."})"));
     syncAwait(list(all).loadMore());
     const auto failed = std::get<ChequeListLoaded>(listState(all));
     EXPECT_TRUE(failed.loadMoreFailed);
@@ -346,7 +347,8 @@ TEST_F(TreasuryControllersTest, AChequeWriteReloadsEveryListWithItsOwnFilters)
     EXPECT_EQ(queries.back(), "status=in_hand&due_before=2025-01-04&page=1");
 
     // A failed write is kept in the state and reaches the caller; nothing is refreshed.
-    fail("POST /api/cheques/6/deposit", TestResponse(422, R"({"message":"وصول‌شده است."})"));
+    fail("POST /api/cheques/6/deposit",
+         TestResponse(422, R"({"message":"وصول‌شده است."})"));
     const int loadsBefore = seen("GET /api/cheques page=1");
     EXPECT_THROW(syncAwait(writes.deposit(6)), TreasuryException);
     EXPECT_TRUE(container->read(chequeFormControllerProvider).hasError());
@@ -366,9 +368,8 @@ TEST_F(TreasuryControllersTest, AnOlderSummaryNeverReplacesANewerOne)
     testing::processEvents();
     awaitHeld(2);
     gate->openAt(1);
-    ASSERT_TRUE(testing::driveUntil([&] {
-        return std::holds_alternative<TreasuryBalanceSummaryLoaded>(summary());
-    }));
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return std::holds_alternative<TreasuryBalanceSummaryLoaded>(summary()); }));
     const auto newer = std::get<TreasuryBalanceSummaryLoaded>(summary()).summary;
     gate->openAt(0);
     testing::processEvents();
@@ -398,7 +399,8 @@ TEST_F(TreasuryControllersTest, AFailedSummaryShowsItsMessageUntilAReload)
 
 TEST_F(TreasuryControllersTest, AFailedAccountLoadIsEmptyAndSaysWhy)
 {
-    fail("GET /api/treasury-accounts", TestResponse(500, R"({"message":"حساب‌ها خوانده نشد."})"));
+    fail("GET /api/treasury-accounts",
+         TestResponse(500, R"({"message":"حساب‌ها خوانده نشد."})"));
     watch(treasuryAccountListControllerProvider);
     ASSERT_TRUE(testing::driveUntil([&] { return accountList().loadError.has_value(); }));
     EXPECT_TRUE(accountList().accounts.empty());
@@ -412,8 +414,8 @@ TEST_F(TreasuryControllersTest, AFailedAccountLoadIsEmptyAndSaysWhy)
 
     // The creation succeeds even when the reload after it fails.
     fail("GET /api/treasury-accounts", TestResponse(500, R"({"message":"دوباره"})"));
-    const TreasuryAccount created = syncAwait(accounts.create(
-        {.type = TreasuryAccountType::bank, .name = QStringLiteral("ملت")}));
+    const TreasuryAccount created = syncAwait(
+        accounts.create({.type = TreasuryAccountType::bank, .name = QStringLiteral("ملت")}));
     EXPECT_EQ(created.id, 2);
     EXPECT_TRUE(accountList().accounts.empty());
     EXPECT_EQ(accountList().loadError, QStringLiteral("دوباره"));
@@ -439,7 +441,8 @@ TEST_F(TreasuryControllersTest, AMovementReloadsTheAccountsOnceAndTheRestThrough
     EXPECT_EQ(seen("GET /api/treasury-accounts"), 3);
 
     // A write that fails runs nothing after it.
-    fail("POST /api/treasury-accounts/1/transfers", TestResponse(422, R"({"message":"کافی نیست"})"));
+    fail("POST /api/treasury-accounts/1/transfers",
+         TestResponse(422, R"({"message":"کافی نیست"})"));
     EXPECT_THROW(syncAwait(accounts.transfer({1, 2, 50, clock.now(), std::nullopt, std::nullopt})),
                  TreasuryException);
     testing::processEvents(10);

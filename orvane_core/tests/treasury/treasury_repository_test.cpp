@@ -1,8 +1,8 @@
 #include "api/json_read.h"
 #include "platform/http/interceptor.h"
+#include "pos_remote/pos_remote_repository.h"
 #include "providers/pos_remote_providers.h"
 #include "providers/treasury_providers.h"
-#include "pos_remote/pos_remote_repository.h"
 #include "support/general_client_fixture.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/treasury_account_repository.h"
@@ -17,8 +17,8 @@ using testing::status;
 using testing::syncAwait;
 using testing::TestResponse;
 
-const QString kGenericText =
-    QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+const QString kGenericText = QStringLiteral(
+    "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 const QString kConnectionText = QStringLiteral(
     "اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید؛ اطلاعاتی که "
     "وارد کرده‌اید سر جایش می‌ماند.");
@@ -93,8 +93,8 @@ struct RequestCase
     const char* method;
     const char* path;
     const char* rawQuery;
-    const char* body;               // nullptr: no body
-    const char* key = nullptr;      // the caller's Idempotency-Key, when it gives one
+    const char* body;          // nullptr: no body
+    const char* key = nullptr; // the caller's Idempotency-Key, when it gives one
 };
 
 TEST_F(TreasuryRepositoryTest, EachOperationSendsItsRequest)
@@ -171,16 +171,16 @@ TEST_F(TreasuryRepositoryTest, EachOperationSendsItsRequest)
          "key-1"},
         {"update without a sayad id",
          [&] {
-             return drop(cheques().updateCheque(
-                 12, {QStringLiteral("ملی"), QStringLiteral("9"), QDate(2025, 5, 2), std::nullopt}));
+             return drop(cheques().updateCheque(12, {QStringLiteral("ملی"), QStringLiteral("9"),
+                                                     QDate(2025, 5, 2), std::nullopt}));
          },
          dataOf(kChequeJson), "PATCH", "/api/cheques/12", "",
          R"({"cheque_number":"9","bank_name":"ملی","sayad_id":null,"due_date":"2025-05-02"})"},
         {"attach to an invoice", [&] { return drop(cheques().attachToInvoice(12, 700, 40)); },
          dataOf(kChequeJson), "POST", "/api/cheques/12/invoices", "",
          R"({"invoice_id":40,"amount":700})"},
-        {"deposit", [&] { return drop(cheques().depositCheque(12)); }, dataOf(kChequeJson),
-         "POST", "/api/cheques/12/deposit", "", nullptr},
+        {"deposit", [&] { return drop(cheques().depositCheque(12)); }, dataOf(kChequeJson), "POST",
+         "/api/cheques/12/deposit", "", nullptr},
         {"clear", [&] { return drop(cheques().clearCheque(12, QDate(2025, 4, 2), 3)); },
          dataOf(kChequeJson), "POST", "/api/cheques/12/clear", "",
          R"({"treasury_account_id":3,"date":"2025-04-02"})"},
@@ -205,9 +205,9 @@ TEST_F(TreasuryRepositoryTest, EachOperationSendsItsRequest)
          R"({"type":"cash","name":"صندوق"})"},
         {"update an account",
          [&] {
-             return drop(accounts().updateTreasuryAccount(
-                 3, {QStringLiteral("اصلی"), false, std::nullopt, QStringLiteral("9"),
-                     std::nullopt}));
+             return drop(
+                 accounts().updateTreasuryAccount(3, {QStringLiteral("اصلی"), false, std::nullopt,
+                                                      QStringLiteral("9"), std::nullopt}));
          },
          dataOf(kAccountJson), "PATCH", "/api/treasury-accounts/3", "",
          R"({"name":"اصلی","is_active":false,"account_number":"9"})"},
@@ -238,12 +238,12 @@ TEST_F(TreasuryRepositoryTest, EachOperationSendsItsRequest)
          R"({"name":"پیشخوان","treasury_account_id":3})"},
         {"unpair an id with a slash", [&] { return pos().unpair(QStringLiteral("t/1 x")); }, "",
          "DELETE", "/api/pos-terminals/t/1 x", "", nullptr},
-        {"create a request", [&] {
-             return drop(pos().createRequest(4, std::nullopt, false, QStringLiteral("pk")));
-         },
+        {"create a request",
+         [&] { return drop(pos().createRequest(4, std::nullopt, false, QStringLiteral("pk"))); },
          dataOf(kRequestJson), "POST", "/api/pos-payment-requests", "", R"({"invoice_id":4})",
          "pk"},
-        {"create a claimed request on a terminal", [&] {
+        {"create a claimed request on a terminal",
+         [&] {
              return drop(pos().createRequest(4, QStringLiteral("t1"), true, QStringLiteral("pk")));
          },
          dataOf(kRequestJson), "POST", "/api/pos-payment-requests", "",
@@ -319,7 +319,7 @@ TEST_F(TreasuryRepositoryTest, AChequeWithAPhotoIsAFormWithItsAllocationsBeforeT
         std::vector<std::pair<std::string, std::string>> fields;
     };
     const std::vector<std::pair<std::string, std::string>> common{
-        {"direction", "receivable"}, {"party_id", "5"},         {"cheque_number", "778"},
+        {"direction", "receivable"}, {"party_id", "5"},          {"cheque_number", "778"},
         {"bank_name", "ملت"},        {"due_date", "2025-04-01"}, {"amount", "3000"},
         {"account_id", "1103"}};
     auto withAllocations = common;
@@ -388,8 +388,8 @@ TEST_F(TreasuryRepositoryTest, AnswersAreReadIntoTheirValues)
     const PosPairing pairing = syncAwait(pos().pair(QStringLiteral("پیشخوان"), 3));
     EXPECT_EQ(pairing.safetyPollSeconds, 15);
     EXPECT_EQ(pairing.deviceSecret, QStringLiteral("s"));
-    server.enqueue(status(
-        200, R"({"data":{"id":"t1"},"device_secret":"s","safety_poll_seconds":40})"));
+    server.enqueue(
+        status(200, R"({"data":{"id":"t1"},"device_secret":"s","safety_poll_seconds":40})"));
     EXPECT_EQ(syncAwait(pos().pair(QStringLiteral("x"), 3)).safetyPollSeconds, 40);
 
     server.enqueue(status(200, R"({"auth":"k:sig","data":{"auth":"other"}})"));
@@ -460,8 +460,8 @@ TEST_F(TreasuryRepositoryTest, FailuresCarryEachClientsMessage)
          kGenericText},
         {"not JSON", TestResponse(502, "<html>bad gateway</html>", "text/html"), kGenericText,
          kGenericText, kGenericText},
-        {"a message that is not text", status(400, R"({"message":7})"), kGenericText,
-         kGenericText, kGenericText},
+        {"a message that is not text", status(400, R"({"message":7})"), kGenericText, kGenericText,
+         kGenericText},
     };
     const auto messageOf = [&](auto task) -> QString {
         try {
@@ -488,9 +488,8 @@ TEST_F(TreasuryRepositoryTest, NoAnswerGivesTheConnectionText)
     EXPECT_EQ(messageWhenNobodyAnswers<TreasuryException>(
                   [&] { return container->read(chequeRepositoryProvider)->getCheque(1); }),
               kConnectionText);
-    EXPECT_EQ(messageWhenNobodyAnswers<PosRemoteException>([&] {
-                  return container->read(posRemoteRepositoryProvider)->listUnresolved();
-              }),
+    EXPECT_EQ(messageWhenNobodyAnswers<PosRemoteException>(
+                  [&] { return container->read(posRemoteRepositoryProvider)->listUnresolved(); }),
               kConnectionText);
 }
 

@@ -16,9 +16,9 @@ using testing::processEvents;
 bool runOnce(const std::shared_ptr<PreferencesStore>& device,
              AppPlatform platform = AppPlatform::windows)
 {
-    ProviderContainer run(std::vector<Override>{
-        sharedPreferencesProvider.overrideWithValue(device),
-        currentAppPlatformProvider.overrideWithValue(platform)});
+    ProviderContainer run(
+        std::vector<Override>{sharedPreferencesProvider.overrideWithValue(device),
+                              currentAppPlatformProvider.overrideWithValue(platform)});
     const bool shows = run.read(platformIntroProvider);
     processEvents();
     return shows;
@@ -33,8 +33,8 @@ TEST(PlatformIntroTest, showsFromTheThirdRunUntilClosed)
     EXPECT_EQ(device->getInt(PlatformIntroController::kSessionsKey), 3);
 
     {
-        ProviderContainer run(std::vector<Override>{
-            sharedPreferencesProvider.overrideWithValue(std::shared_ptr<PreferencesStore>(device))});
+        ProviderContainer run(std::vector<Override>{sharedPreferencesProvider.overrideWithValue(
+            std::shared_ptr<PreferencesStore>(device))});
         ASSERT_TRUE(run.read(platformIntroProvider));
         // Reading again in the same run counts nothing more.
         EXPECT_TRUE(run.read(platformIntroProvider));

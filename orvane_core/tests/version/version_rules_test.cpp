@@ -130,8 +130,7 @@ TEST(VersionCheckAnswer, NullIsMissingAndAnyOtherWrongTypeIsUnreadable)
              R"("text")",
              "null",
          })
-        EXPECT_THROW(VersionCheckResponse::fromJson(Json::parse(body)), MalformedAnswer)
-            << body;
+        EXPECT_THROW(VersionCheckResponse::fromJson(Json::parse(body)), MalformedAnswer) << body;
 }
 
 TEST(AppDownloadsAnswer, WrongTypesCountAsMissing)

@@ -3,14 +3,14 @@
 #include "app/app_state.h"
 #include "features/notifications/push_foreground_banner.h"
 #include "features/treasury/terminal_text_scale.h"
-#include "platform/ui/snack_bar_host.h"
 #include "formatting/money_format.h"
+#include "notifications/push_notification_service.h"
+#include "platform/router/router.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/notifications_providers.h"
-#include "platform/router/router.h"
 #include "router/router_provider.h"
-#include "notifications/push_notification_service.h"
-#include "providers/core_providers.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QApplication>

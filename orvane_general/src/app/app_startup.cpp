@@ -1,12 +1,12 @@
 #include "app/app_startup.h"
 
 #include "api/hub_api_client.h"
+#include "platform/router/router.h"
 #include "platform/ui/file_dialogs.h"
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/notifications_providers.h"
 #include "router/router_provider.h"
-#include "platform/router/router.h"
 
 #include <QWidget>
 
@@ -42,8 +42,7 @@ QWidget* workingWindow()
 // for.
 QCoro::Task<std::optional<QString>> chooseCatalogSaveLocation(CatalogSaveRequest request)
 {
-    SaveFileRequest dialog{request.title,
-                           QStringLiteral("فایل اکسل (*.%1)").arg(request.extension),
+    SaveFileRequest dialog{request.title, QStringLiteral("فایل اکسل (*.%1)").arg(request.extension),
                            request.proposedName, request.extension};
     co_return co_await chooseSaveFile(workingWindow(), std::move(dialog));
 }
@@ -74,9 +73,8 @@ std::vector<Override> rootOverrides(const BuildSettings& settings,
     overrides.push_back(appSlugProvider.overrideWithValue(QStringLiteral("general")));
     // An opened push message reaches its screen through the application's router.
     overrides.push_back(pushNavigatorProvider.overrideWith([](Ref& ref) {
-        return PushNavigator([ref](const QString& location) mutable {
-            ref.read(routerProvider)->push(location);
-        });
+        return PushNavigator(
+            [ref](const QString& location) mutable { ref.read(routerProvider)->push(location); });
     }));
     overrides.push_back(catalogSaveLocationChooserProvider.overrideWithValue(
         CatalogSaveLocationChooser(&chooseCatalogSaveLocation)));

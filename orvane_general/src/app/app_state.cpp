@@ -1,21 +1,21 @@
 #include "app/app_state.h"
 
+#include "announcements/announcements_controller.h"
+#include "announcements/whats_new_controller.h"
+#include "auth/auth_controller.h"
+#include "freshness/list_freshness.h"
+#include "notifications/push_notification_service.h"
 #include "platform/router/location.h"
 #include "platform/router/router.h"
 #include "providers/announcements_providers.h"
 #include "providers/auth_providers.h"
+#include "providers/core_providers.h"
 #include "providers/freshness_providers.h"
 #include "providers/handoff_providers.h"
 #include "providers/notifications_providers.h"
 #include "providers/version_providers.h"
 #include "router/router_provider.h"
-#include "announcements/announcements_controller.h"
-#include "announcements/whats_new_controller.h"
-#include "auth/auth_controller.h"
 #include "version/version_check_controller.h"
-#include "freshness/list_freshness.h"
-#include "notifications/push_notification_service.h"
-#include "providers/core_providers.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -91,10 +91,11 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
     m_router = m_container.read(routerProvider);
     connect(m_router.get(), &Router::locationChanged, this, &AppState::onRouteChanged);
 
-    m_announcementsTimer = m_clock->periodic(kAnnouncementsInterval, [this] { refreshAnnouncements(); });
+    m_announcementsTimer =
+        m_clock->periodic(kAnnouncementsInterval, [this] { refreshAnnouncements(); });
     const bool web = m_container.read(currentAppPlatformProvider) == AppPlatform::web;
-    m_versionTimer = m_clock->periodic(web ? kWebVersionInterval : kVersionInterval,
-                                       [this] { checkVersion(); });
+    m_versionTimer =
+        m_clock->periodic(web ? kWebVersionInterval : kVersionInterval, [this] { checkVersion(); });
 
     ProviderContainer& c = m_container;
     c.queueTask([&c] { return bootstrapSession(c); });
@@ -103,9 +104,9 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
     // Runs whatever the session state is.
     c.queueTask([&c] { return runAnnouncementsRefresh(c); });
 
-    m_sessionSubscription = c.listen(
-        authControllerProvider,
-        [this](const auto&, const AuthState& next) { syncPushWithAuth(next); });
+    m_sessionSubscription =
+        c.listen(authControllerProvider,
+                 [this](const auto&, const AuthState& next) { syncPushWithAuth(next); });
     // Keeps the realtime entry, and with it the socket, alive for as long as the root lives.
     m_realtimeSubscription = c.listen(tenantRealtimeProvider, [](const auto&, const auto&) {});
     m_pushSubscription =
@@ -135,8 +136,7 @@ void AppState::checkVersion()
 
 void AppState::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    m_applicationHidden =
-        state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
+    m_applicationHidden = state == Qt::ApplicationHidden || state == Qt::ApplicationSuspended;
     updatePaused();
 }
 
@@ -226,8 +226,8 @@ void AppState::syncPushWithAuth(const AuthState& state)
     if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state)) {
         if (signedIn->activeTenantId)
             startPush(service);
-    } else if (std::holds_alternative<AuthUnauthenticated>(state)
-               || std::holds_alternative<AuthError>(state)) {
+    } else if (std::holds_alternative<AuthUnauthenticated>(state) ||
+               std::holds_alternative<AuthError>(state)) {
         stopPush(service);
     }
 }

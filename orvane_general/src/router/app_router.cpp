@@ -15,17 +15,17 @@
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
+#include "auth/auth_controller.h"
 #include "nav/routes.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/router/location.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
-#include "widgets/app_shell.h"
-#include "auth/auth_controller.h"
-#include "onboarding/user_preferences_controller.h"
 #include "version/version_check_controller.h"
+#include "widgets/app_shell.h"
 
 #include <QLabel>
 
@@ -194,10 +194,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new ProductListPage(
                             *c, ProductListPage::categoryFromLocation(state.location));
                     }),
-        Route::page(routes::kProductNew,
-                    [c](const RouteState&) {
-                        return new ProductFormPage(*c, ProductFormMode::create);
-                    }),
+        Route::page(
+            routes::kProductNew,
+            [c](const RouteState&) { return new ProductFormPage(*c, ProductFormMode::create); }),
         Route::page(routes::kProductEdit,
                     [c](const RouteState& state) -> QWidget* {
                         // The form edits the product it is handed; it never loads one itself.
@@ -209,10 +208,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new ProductFormPage(*c, ProductFormMode::edit,
                                                    state.extra.value<Product>());
                     }),
-        Route::page(routes::kProductInsights,
-                    [c](const RouteState&) {
-                        return new ProductInsightsPage(*c, DashboardPeriod::month);
-                    }),
+        Route::page(
+            routes::kProductInsights,
+            [c](const RouteState&) { return new ProductInsightsPage(*c, DashboardPeriod::month); }),
         Route::page(routes::kProductImport,
                     [c](const RouteState&) {
                         return new ProductImportPage(*c, c->read(importFilePickerProvider),

@@ -1,12 +1,12 @@
 #include "router/router_provider.h"
 
+#include "auth/auth_controller.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/router/router.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "router/app_router.h"
-#include "platform/router/router.h"
-#include "auth/auth_controller.h"
-#include "onboarding/user_preferences_controller.h"
 #include "version/version_check_controller.h"
 
 #include <QObject>

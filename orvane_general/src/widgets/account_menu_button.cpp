@@ -1,10 +1,11 @@
 #include "widgets/account_menu_button.h"
 
-#include "widgets/theme_application.h"
 #include "nav/routes.h"
 #include "notifications/sign_out.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/switch_app_view.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
@@ -13,10 +14,9 @@
 #include "providers/portal_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/version_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
-#include "onboarding/user_preferences_controller.h"
-#include "platform/router/router.h"
+#include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -228,22 +228,21 @@ void AccountPickerFieldBase::render()
             painter.setPen(Qt::NoPen);
             painter.setBrush(s.secondaryContainer);
             painter.drawEllipse(QRectF(0, 0, kFieldAvatarSize, kFieldAvatarSize));
-            painter.drawPixmap(QRect(5, 5, 18, 18),
-                               materialIcon(*m_shown->avatarIcon, s.onSecondaryContainer, 18)
-                                   .pixmap(18));
+            painter.drawPixmap(
+                QRect(5, 5, 18, 18),
+                materialIcon(*m_shown->avatarIcon, s.onSecondaryContainer, 18).pixmap(18));
             painter.end();
             m_avatar->setPixmap(avatar);
         }
-        m_box->setAccessibleDescription(m_shown->title + QStringLiteral("، ") +
-                                        m_shown->subtitle);
+        m_box->setAccessibleDescription(m_shown->title + QStringLiteral("، ") + m_shown->subtitle);
     } else {
         elideFieldLabel(m_placeholderLabel, inside ? m_label : *m_placeholder);
         tintFieldLabel(m_placeholderLabel, faded(s.onSurfaceVariant));
         m_box->setAccessibleDescription(m_placeholder.value_or(QString()));
     }
-    m_arrow->setPixmap(materialIcon(QStringLiteral("arrow_drop_down"), faded(s.onSurfaceVariant),
-                                    kFieldArrowSize)
-                           .pixmap(kFieldArrowSize));
+    m_arrow->setPixmap(
+        materialIcon(QStringLiteral("arrow_drop_down"), faded(s.onSurfaceVariant), kFieldArrowSize)
+            .pixmap(kFieldArrowSize));
     m_box->setProperty("orvaneError", m_error.has_value());
     m_box->style()->unpolish(m_box);
     m_box->style()->polish(m_box);

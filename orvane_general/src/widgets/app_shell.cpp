@@ -1,7 +1,5 @@
 #include "widgets/app_shell.h"
 
-#include "widgets/theme_application.h"
-#include "widgets/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
@@ -10,14 +8,16 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "widgets/router_entry.h"
+#include "providers/nav_providers.h"
+#include "widgets/asset_bundle.h"
 #include "widgets/connection_banner.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigation_places.h"
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
+#include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
 #include "widgets/update_banner.h"
-#include "providers/nav_providers.h"
 
 #include <QApplication>
 #include <QEvent>

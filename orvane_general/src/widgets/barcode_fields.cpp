@@ -1,15 +1,15 @@
 #include "widgets/barcode_fields.h"
 
-#include "widgets/theme_application.h"
 #include "catalog/barcode.h"
-#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/flow_layout.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
-#include "widgets/flow_layout.h"
+#include "widgets/theme_application.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -159,7 +159,8 @@ void BarcodeListField::render()
         delete item;
     }
     for (const QString& code : std::as_const(m_barcodes)) {
-        QWidget* chip = barcodeChip(code, [this, code] { remove(code); }, m_chips);
+        QWidget* chip = barcodeChip(
+            code, [this, code] { remove(code); }, m_chips);
         chips->addWidget(chip);
         chip->show();
     }
@@ -279,13 +280,13 @@ void BarcodeScanField::render()
     if (!m_feedback)
         return;
     const bool success = m_feedback->success;
-    m_feedbackIcon->setPixmap(materialIcon(success ? QStringLiteral("check_circle")
-                                                   : QStringLiteral("error_outline"),
-                                           success ? s.primary : s.error, 18)
-                                  .pixmap(18, 18));
+    m_feedbackIcon->setPixmap(
+        materialIcon(success ? QStringLiteral("check_circle") : QStringLiteral("error_outline"),
+                     success ? s.primary : s.error, 18)
+            .pixmap(18, 18));
     m_feedbackText->setText(m_feedback->message);
-    m_feedbackText->setStyleSheet(
-        success ? QString() : QStringLiteral("color: %1;").arg(s.error.name()));
+    m_feedbackText->setStyleSheet(success ? QString()
+                                          : QStringLiteral("color: %1;").arg(s.error.name()));
     const bool hasAction = m_feedback->actionLabel.has_value();
     m_action->setVisible(hasAction);
     if (hasAction)

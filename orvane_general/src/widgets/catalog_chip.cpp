@@ -66,7 +66,7 @@ void CatalogChip::paintEvent(QPaintEvent*)
         painter.drawPath(pill);
     }
 
-    const QColor ink = !isEnabled()  ? faded(s.onSurface, 0.38)
+    const QColor ink = !isEnabled() ? faded(s.onSurface, 0.38)
                        : m_selected ? s.onSecondaryContainer
                                     : s.onSurfaceVariant;
     // Icon at the start edge, then the text, laid out in the widget's direction.

@@ -5,9 +5,9 @@
 #include "platform/router/router.h"
 #include "platform/ui/modal.h"
 #include "providers/onboarding_providers.h"
-#include "widgets/router_entry.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>

@@ -1,12 +1,12 @@
 #include "widgets/connection_banner.h"
 
-#include "widgets/theme_application.h"
+#include "api/connection_status.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/accessibility_providers.h"
 #include "providers/api_providers.h"
 #include "widgets/progress_spinner.h"
-#include "api/connection_status.h"
+#include "widgets/theme_application.h"
 
 #include <QAccessible>
 #include <QEasingCurve>

@@ -28,9 +28,9 @@ public:
     static inline const QString kObjectName = QStringLiteral("connection-banner");
     static inline const QString kRetryObjectName = QStringLiteral("connection-banner-retry");
     static inline const QString kTitle = QStringLiteral("اتصال به سرور برقرار نیست");
-    static inline const QString kMessage =
-        QStringLiteral("اطلاعاتی که وارد کرده‌اید سر جایش می‌ماند. خودکار دوباره امتحان "
-                       "می‌کنیم.");
+    static inline const QString kMessage = QStringLiteral(
+        "اطلاعاتی که وارد کرده‌اید سر جایش می‌ماند. خودکار دوباره امتحان "
+        "می‌کنیم.");
     static inline const QString kRetryLabel = QStringLiteral("تلاش دوباره");
     static inline const QString kCheckingLabel = QStringLiteral("در حال بررسی اتصال");
     static constexpr int kRetryMinSize = 44;

@@ -1,11 +1,11 @@
 #include "widgets/date_range_filter.h"
 
-#include "widgets/flow_layout.h"
-#include "widgets/theme_application.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
+#include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QLayout>

@@ -97,7 +97,8 @@ EmptyStateView::EmptyStateView(QString iconName, QString message,
                                QWidget* parent)
     : QScrollArea(parent), m_iconName(std::move(iconName)), m_onAction(std::move(onAction))
 {
-    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kEmptyStateViewIconSize, kIconPadding);
+    m_icon = new IconCircle(m_iconName, IconCircle::Tone::neutral, kEmptyStateViewIconSize,
+                            kIconPadding);
     m_icon->setObjectName(kIconObjectName);
     const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
     m_message = state.message;

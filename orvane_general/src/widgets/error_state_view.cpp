@@ -21,8 +21,8 @@ constexpr int kRetryIconSize = 18;
 ErrorStateView::ErrorStateView(QString message, std::function<void()> onRetry, QWidget* parent)
     : QScrollArea(parent), m_onRetry(std::move(onRetry))
 {
-    m_icon = new IconCircle(QStringLiteral("error_outline"), IconCircle::Tone::error, kErrorStateViewIconSize,
-                            kErrorStateViewIconPadding);
+    m_icon = new IconCircle(QStringLiteral("error_outline"), IconCircle::Tone::error,
+                            kErrorStateViewIconSize, kErrorStateViewIconPadding);
     m_icon->setObjectName(kIconObjectName);
     const StateColumn state = beginStateColumn(this, m_icon, std::move(message));
     m_message = state.message;

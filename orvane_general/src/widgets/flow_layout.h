@@ -14,8 +14,8 @@ class FlowLayout final : public QLayout
 public:
     // What the layout asks for when nothing constrains it.
     enum class Hint {
-        oneLine,     // every item on one line
-        widestItem,  // the widest item alone: the layout takes the width it is given
+        oneLine,    // every item on one line
+        widestItem, // the widest item alone: the layout takes the width it is given
     };
 
     FlowLayout(QWidget* parent, int spacing, int lineSpacing, Hint hint = Hint::oneLine);

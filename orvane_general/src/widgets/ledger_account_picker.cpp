@@ -31,8 +31,8 @@ LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions op
                                                    QWidget* parent)
     : QWidget(parent), m_options(std::move(options)), m_chosen(std::move(chosen))
 {
-    m_index = ledgerAccountIndex(m_options.allAccounts ? *m_options.allAccounts
-                                                       : m_options.accounts);
+    m_index =
+        ledgerAccountIndex(m_options.allAccounts ? *m_options.allAccounts : m_options.accounts);
     m_searchTexts.reserve(m_options.accounts.size());
     for (const Account& account : m_options.accounts)
         m_searchTexts.push_back(account.name + u' ' + ledgerAccountDetail(account, m_index));
@@ -98,8 +98,8 @@ void LedgerAccountPickerSheet::buildRows()
     for (const Account& account : m_options.accounts) {
         auto* row = new LedgerAccountOptionTile(account, m_index,
                                                 selected && *selected == account.id, m_content);
-        std::optional<QString> key = m_options.optionKey ? m_options.optionKey(account)
-                                                         : std::nullopt;
+        std::optional<QString> key =
+            m_options.optionKey ? m_options.optionKey(account) : std::nullopt;
         row->setObjectName(key.value_or(defaultOptionKey(account.id)));
         connect(row, &QAbstractButton::clicked, this,
                 [this, account] { m_chosen(LedgerAccountChoice{account}); });
@@ -114,8 +114,7 @@ void LedgerAccountPickerSheet::filter()
     const QString query = m_search->text().trimmed();
     m_shownIds.clear();
     for (size_t i = 0; i < m_options.accounts.size(); ++i) {
-        const bool match =
-            query.isEmpty() || m_searchTexts[i].contains(query, Qt::CaseSensitive);
+        const bool match = query.isEmpty() || m_searchTexts[i].contains(query, Qt::CaseSensitive);
         if (match)
             m_shownIds.push_back(m_options.accounts[i].id);
         m_rowWidgets[i]->setVisible(match);
@@ -154,8 +153,8 @@ bool LedgerAccountPickerSheet::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-QCoro::Task<std::optional<LedgerAccountChoice>> showLedgerAccountPicker(
-    QWidget* anchor, LedgerAccountPickerOptions options)
+QCoro::Task<std::optional<LedgerAccountChoice>>
+showLedgerAccountPicker(QWidget* anchor, LedgerAccountPickerOptions options)
 {
     SheetOptions sheet;
     sheet.heightFactor = 0.7;
@@ -174,11 +173,12 @@ LedgerAccountPickerField::LedgerAccountPickerField(Setup setup, QWidget* parent)
 {
     m_index = ledgerAccountIndex(m_setup.allAccounts ? *m_setup.allAccounts : m_setup.accounts);
     // The none option shows as the empty field: the none label in the hint colour.
-    m_builder = [this](const LedgerAccountChoice& choice) -> std::optional<AccountPickerFieldValue> {
+    m_builder =
+        [this](const LedgerAccountChoice& choice) -> std::optional<AccountPickerFieldValue> {
         if (!choice.account)
             return std::nullopt;
-        return AccountPickerFieldValue{choice.account->name,
-                                       ledgerAccountDetail(*choice.account, m_index), {}};
+        return AccountPickerFieldValue{
+            choice.account->name, ledgerAccountDetail(*choice.account, m_index), {}};
     };
     m_opener = [this]() -> QCoro::Task<std::optional<LedgerAccountChoice>> {
         LedgerAccountPickerOptions options;

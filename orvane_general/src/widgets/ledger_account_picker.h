@@ -48,8 +48,8 @@ class LedgerAccountOptionTile : public PickerOptionRow
     Q_OBJECT
 
 public:
-    LedgerAccountOptionTile(const Account& account, const LedgerAccountIndex& index,
-                            bool selected, QWidget* parent = nullptr);
+    LedgerAccountOptionTile(const Account& account, const LedgerAccountIndex& index, bool selected,
+                            QWidget* parent = nullptr);
 };
 
 class LedgerAccountPickerSheet : public QWidget
@@ -96,8 +96,8 @@ private:
 };
 
 // The choice that closed the sheet, or nothing when it was dismissed.
-QCoro::Task<std::optional<LedgerAccountChoice>> showLedgerAccountPicker(
-    QWidget* anchor, LedgerAccountPickerOptions options);
+QCoro::Task<std::optional<LedgerAccountChoice>>
+showLedgerAccountPicker(QWidget* anchor, LedgerAccountPickerOptions options);
 
 class LedgerAccountPickerField : public AccountPickerField<LedgerAccountChoice>
 {

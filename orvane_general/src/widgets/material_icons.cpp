@@ -149,9 +149,8 @@ std::optional<MaterialGlyph> materialGlyph(const QString& name)
         return it == fonts.codePoints.constEnd() ? std::nullopt : std::optional(*it);
     };
     // "<name>_outlined" and "<name>_rounded" are <name> in the outlined or rounded font.
-    for (const auto& [suffix, family] :
-         {std::pair{QLatin1String("_outlined"), fonts.outlined},
-          std::pair{QLatin1String("_rounded"), fonts.rounded}}) {
+    for (const auto& [suffix, family] : {std::pair{QLatin1String("_outlined"), fonts.outlined},
+                                         std::pair{QLatin1String("_rounded"), fonts.rounded}}) {
         if (!name.endsWith(suffix) || codePoint(name))
             continue;
         const QString base = name.chopped(suffix.size());

@@ -46,8 +46,8 @@ void MoneyText::follow()
         disconnect(m_following);
         m_scope = scope;
         if (m_scope)
-            m_following = connect(m_scope, &MoneyFormatterScope::unitChanged, this,
-                                  &MoneyText::render);
+            m_following =
+                connect(m_scope, &MoneyFormatterScope::unitChanged, this, &MoneyText::render);
     }
     render();
 }

@@ -15,8 +15,8 @@
 
 namespace orvane {
 
-std::vector<PagedRowDelegate::RowButton>
-PagedRowDelegate::buttons(const QStyleOptionViewItem&, const QModelIndex&) const
+std::vector<PagedRowDelegate::RowButton> PagedRowDelegate::buttons(const QStyleOptionViewItem&,
+                                                                   const QModelIndex&) const
 {
     return {};
 }
@@ -36,8 +36,7 @@ bool PagedRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
 {
     if (event && event->type() == QEvent::ToolTip) {
         if (const std::optional<RowButton> button = buttonAt(option, index, event->pos())) {
-            QToolTip::showText(event->globalPos(), button->tooltip, view->viewport(),
-                               button->rect);
+            QToolTip::showText(event->globalPos(), button->tooltip, view->viewport(), button->rect);
             return true;
         }
     }
@@ -128,8 +127,8 @@ void PagedListView::updateGeometries()
     // footer overflows, the bar stays on.
     const int rowsHeight = model() && model()->rowCount() > 0 ? contentsSize().height() : 0;
     const int viewportHeight = viewport()->height();
-    const bool onlyFooterOverflows =
-        rowsHeight <= viewportHeight && rowsHeight + footerHeight() + m_bottomPadding > viewportHeight;
+    const bool onlyFooterOverflows = rowsHeight <= viewportHeight &&
+                                     rowsHeight + footerHeight() + m_bottomPadding > viewportHeight;
     const Qt::ScrollBarPolicy policy =
         onlyFooterOverflows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
     if (verticalScrollBarPolicy() != policy)
@@ -194,10 +193,11 @@ bool PagedListView::viewportEvent(QEvent* event)
 
 bool PagedListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_footer && (event->type() == QEvent::ShowToParent ||
-                                event->type() == QEvent::HideToParent ||
-                                event->type() == QEvent::LayoutRequest))
-        QMetaObject::invokeMethod(this, [this] { placeFooter(); }, Qt::QueuedConnection);
+    if (watched == m_footer &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+         event->type() == QEvent::LayoutRequest))
+        QMetaObject::invokeMethod(
+            this, [this] { placeFooter(); }, Qt::QueuedConnection);
     return QListView::eventFilter(watched, event);
 }
 
@@ -277,8 +277,7 @@ void PagedListView::mouseReleaseEvent(QMouseEvent* event)
     if (button.isEmpty()) {
         if (m_choosesOnClick || m_table)
             emit rowChosen(index);
-    }
-    else
+    } else
         emit buttonPressed(index, button, buttonRect(index, button));
 }
 
@@ -391,15 +390,15 @@ void PagedListView::followMoneyScope()
 }
 
 QRect PagedRowDelegate::boxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset,
-                                    int width, int top, int height)
+                                     int width, int top, int height)
 {
-    const int x = direction == Qt::RightToLeft ? area.right() + 1 - offset - width
-                                               : area.left() + offset;
+    const int x =
+        direction == Qt::RightToLeft ? area.right() + 1 - offset - width : area.left() + offset;
     return QRect(x, top, width, height);
 }
 
 QRect PagedRowDelegate::boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
-                                  int width, int top, int height)
+                                   int width, int top, int height)
 {
     return boxFromStart(area, direction, area.width() - offset - width, width, top, height);
 }

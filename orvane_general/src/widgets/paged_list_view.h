@@ -64,8 +64,8 @@ public:
     // A box laid out from the start (or the end) edge of `area`, mirrored for right to left.
     static QRect boxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset,
                               int width, int top, int height);
-    static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset,
-                            int width, int top, int height);
+    static QRect boxFromEnd(const QRect& area, Qt::LayoutDirection direction, int offset, int width,
+                            int top, int height);
     // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
 

@@ -1,7 +1,5 @@
 #include "widgets/party_picker_sheet.h"
 
-#include "widgets/form_parts.h"
-#include "widgets/catalog_chip.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoicing_exception.h"
 #include "parties/models/party_balance_label.h"
@@ -11,8 +9,10 @@
 #include "providers/formatting_providers.h"
 #include "providers/parties_providers.h"
 #include "providers/party_picker_providers.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -24,8 +24,8 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -84,8 +84,8 @@ public:
     {
         const int texts =
             fonts().texts.textsHeight(!partyPhone(m_rows.item(index.row())).isEmpty());
-        return QSize(0, std::max(kPartyRowMinHeight,
-                                 std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
+        return QSize(
+            0, std::max(kPartyRowMinHeight, std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -101,8 +101,8 @@ public:
         painter->setLayoutDirection(option.direction);
         paintPickerRowHover(painter, option, 0.08);
 
-        const QRect inner = option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX,
-                                                 -kPartyRowPadY);
+        const QRect inner =
+            option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX, -kPartyRowPadY);
         const auto fromStart = [&](int offset, int width) {
             return rtl ? inner.right() + 1 - offset - width : inner.left() + offset;
         };
@@ -127,10 +127,10 @@ public:
         }
         const int textStart = kPartyAvatarSize + kPartyRowGap;
         const int textWidth = std::max(0, inner.width() - textStart - end);
-        paintPickerRowTexts(painter, option.direction,
-                            QRect(fromStart(textStart, textWidth), inner.top(), textWidth,
-                                  inner.height()),
-                            f.texts, party.name, partyPhone(party));
+        paintPickerRowTexts(
+            painter, option.direction,
+            QRect(fromStart(textStart, textWidth), inner.top(), textWidth, inner.height()), f.texts,
+            party.name, partyPhone(party));
         paintPickerRowFocus(painter, option);
         painter->restore();
     }
@@ -154,8 +154,8 @@ private:
 
     QPixmap avatarPixmap(const QColor& fill, const QColor& ink, qreal ratio) const
     {
-        const QString key = fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) +
-                            QString::number(ratio);
+        const QString key =
+            fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) + QString::number(ratio);
         if (key == m_avatarKey)
             return m_avatar;
         QPixmap avatar(QSize(kPartyAvatarSize, kPartyAvatarSize) * ratio);
@@ -167,9 +167,9 @@ private:
         painter.setBrush(fill);
         painter.drawEllipse(QRectF(0, 0, kPartyAvatarSize, kPartyAvatarSize));
         const int inset = (kPartyAvatarSize - kPartyIconSize) / 2;
-        painter.drawPixmap(QRect(inset, inset, kPartyIconSize, kPartyIconSize),
-                           materialIcon(QStringLiteral("person"), ink, kPartyIconSize)
-                               .pixmap(kPartyIconSize));
+        painter.drawPixmap(
+            QRect(inset, inset, kPartyIconSize, kPartyIconSize),
+            materialIcon(QStringLiteral("person"), ink, kPartyIconSize).pixmap(kPartyIconSize));
         painter.end();
         m_avatarKey = key;
         m_avatar = avatar;
@@ -201,13 +201,12 @@ QString PartyPickerSheet::balanceKey(qint64 id)
 
 PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
                                    ModalCloser<Party> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_suppliers(suppliers),
-      m_closer(std::move(closer))
+    : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    m_controller = new PartyPickerController(container.read(partyPageSourceProvider),
-                                             *container.read(clockProvider), kSearchPause,
-                                             suppliers, this);
+    m_controller =
+        new PartyPickerController(container.read(partyPageSourceProvider),
+                                  *container.read(clockProvider), kSearchPause, suppliers, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +221,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     auto* quickAdd = new QPushButton(
         materialIcon(QStringLiteral("person_add"), theme.scheme.onSecondaryContainer, 18),
         pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
-                           QStringLiteral("مشتری جدید")),
+                      QStringLiteral("مشتری جدید")),
         this);
     quickAdd->setObjectName(kQuickAddKey);
     quickAdd->setProperty("orvaneVariant", QStringLiteral("tonal"));
@@ -242,10 +241,9 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     chips->setContentsMargins(16, 0, 16, 0);
     chips->setSpacing(8);
     for (const PartyScope scope : kPartyScopes) {
-        auto* chip = new CatalogChip(partyScopeLabel(scope),
-                                     scope == PartyScope::recent ? QStringLiteral("history")
-                                                                 : QString(),
-                                     scopes);
+        auto* chip = new CatalogChip(
+            partyScopeLabel(scope),
+            scope == PartyScope::recent ? QStringLiteral("history") : QString(), scopes);
         chip->setObjectName(scopeKey(scope));
         connect(chip, &QAbstractButton::clicked, this,
                 [this, scope] { m_controller->chooseScope(scope); });
@@ -263,8 +261,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     m_list->setAccessibleName(kTitle);
     m_rows = new PagedRowsModel<Party>(
         [](const Party& party) { return itemKey(party.id); },
-        [money = container.read(moneyFormatterProvider)](const Party& party,
-                                                          int role) -> QVariant {
+        [money = container.read(moneyFormatterProvider)](const Party& party, int role) -> QVariant {
             const std::optional<PartyBalanceLabel> balance =
                 PartyBalanceLabel::from(party.outstandingBalance);
             switch (role) {
@@ -299,9 +296,8 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
         new PartyRowDelegate(*m_rows, container.read(moneyFormatterProvider), m_list));
     m_footer = pagePickerList(*m_list, kFooterKey, kLoadMoreDistance,
                               [this](bool retry) { m_controller->loadMore(retry); });
-    connect(m_list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
-        m_closer.close(m_rows->item(index.row()));
-    });
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { m_closer.close(m_rows->item(index.row())); });
     m_states->setList(m_list);
     column->addWidget(m_states, 1);
 
@@ -353,9 +349,11 @@ void PartyPickerSheet::renderEmpty()
         if (!state.query.isEmpty()) {
             view = new EmptyStateView(
                 QStringLiteral("search_off"),
-                pickerTextFor(m_suppliers,
-                                   QStringLiteral("تأمین‌کننده‌ای با این مشخصات پیدا نشد."),
-                                   QStringLiteral("مشتری‌ای با این مشخصات پیدا نشد.")),
+                pickerTextFor(
+                    m_suppliers,
+                    QStringLiteral(
+                        "تأمین‌کننده‌ای با این مشخصات پیدا نشد."),
+                    QStringLiteral("مشتری‌ای با این مشخصات پیدا نشد.")),
                 QStringLiteral("افزودن «") + state.query + QStringLiteral("»"),
                 [this] { runDetached(quickAdd()); });
         } else {
@@ -365,9 +363,11 @@ void PartyPickerSheet::renderEmpty()
             else if (state.scope == PartyScope::creditor)
                 message = QStringLiteral("مشتری بستانکاری وجود ندارد.");
             else
-                message = pickerTextFor(m_suppliers,
-                                             QStringLiteral("هنوز تأمین‌کننده‌ای ثبت نشده است."),
-                                             QStringLiteral("هنوز مشتری‌ای ثبت نشده است."));
+                message = pickerTextFor(
+                    m_suppliers,
+                    QStringLiteral(
+                        "هنوز تأمین‌کننده‌ای ثبت نشده است."),
+                    QStringLiteral("هنوز مشتری‌ای ثبت نشده است."));
             view = new EmptyStateView(QStringLiteral("people"), message);
         }
         m_states->setEmptyView(view);
@@ -391,8 +391,8 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 {
     try {
         std::optional<Party> created = co_await guarded(
-            this, showPartyQuickAddDialog(this, m_container, m_controller->state().query,
-                                          m_suppliers));
+            this,
+            showPartyQuickAddDialog(this, m_container, m_controller->state().query, m_suppliers));
         if (created)
             m_closer.close(std::move(*created));
     } catch (...) {
@@ -403,16 +403,16 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& container,
                                                      QString initialName, bool suppliers,
                                                      ModalCloser<Party> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_suppliers(suppliers),
-      m_closer(std::move(closer))
+    : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
     column->setSpacing(6);
-    auto* title = new QLabel(pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
-                                                QStringLiteral("مشتری جدید")),
-                             this);
+    auto* title =
+        new QLabel(pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
+                                 QStringLiteral("مشتری جدید")),
+                   this);
     title->setFont(theme.font(TextRole::titleLarge));
     column->addWidget(title);
     column->addSpacing(8);
@@ -523,11 +523,9 @@ QCoro::Task<> PartyPickerQuickAddDialog::send(QString name, PartyType type,
 }
 
 QCoro::Task<std::optional<Party>> showPartyPickerSheet(QWidget* anchor,
-                                                       ProviderContainer& container,
-                                                       bool suppliers)
+                                                       ProviderContainer& container, bool suppliers)
 {
-    const bool inDialog =
-        anchor && windowSizeClassOf(anchor) == WindowSizeClass::expanded;
+    const bool inDialog = anchor && windowSizeClassOf(anchor) == WindowSizeClass::expanded;
     ProviderContainer* scope = &container;
     SheetOptions options;
     options.maxWidth = inDialog ? 560 : 640;
@@ -551,8 +549,7 @@ QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,
         anchor,
         [scope, initialName = std::move(initialName),
          suppliers](ModalCloser<Party> closer) -> QWidget* {
-            return new PartyPickerQuickAddDialog(*scope, initialName, suppliers,
-                                                 std::move(closer));
+            return new PartyPickerQuickAddDialog(*scope, initialName, suppliers, std::move(closer));
         },
         options);
 }

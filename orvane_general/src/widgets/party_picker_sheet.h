@@ -4,10 +4,10 @@
 // types, narrowed by scope chips and paged while the user scrolls, with a quick add of a new
 // party by name. A dialog on expanded windows, a bottom sheet otherwise.
 
-#include "widgets/list_states.h"
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
@@ -41,8 +41,7 @@ public:
     static inline const QString kListKey = QStringLiteral("party-picker-list");
     static inline const QString kLoadingKey = QStringLiteral("party-picker-loading");
     static inline const QString kFooterKey = QStringLiteral("party-picker-footer");
-    static inline const QString kSearchLabel =
-        QStringLiteral("جستجوی طرف حساب (نام یا تلفن)");
+    static inline const QString kSearchLabel = QStringLiteral("جستجوی طرف حساب (نام یا تلفن)");
     static constexpr std::chrono::milliseconds kSearchPause{400};
     // A next page is asked for once the end of the list is this close.
     static constexpr int kLoadMoreDistance = 200;
@@ -131,9 +130,8 @@ private:
 };
 
 // The chosen or created party, or nothing when the picker is closed without a choice.
-QCoro::Task<std::optional<Party>> showPartyPickerSheet(QWidget* anchor,
-                                                       ProviderContainer& container,
-                                                       bool suppliers = false);
+QCoro::Task<std::optional<Party>>
+showPartyPickerSheet(QWidget* anchor, ProviderContainer& container, bool suppliers = false);
 
 // The quick add on its own: the created party, or nothing when it is cancelled.
 QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,

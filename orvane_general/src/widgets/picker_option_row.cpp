@@ -4,8 +4,8 @@
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -55,7 +55,8 @@ QPixmap checkPixmap(const QColor& color)
     static QHash<QRgb, QPixmap> cache;
     if (const auto found = cache.constFind(color.rgba()); found != cache.cend())
         return *found;
-    const QPixmap check = materialIcon(QStringLiteral("check"), color, kRowCheckSize).pixmap(kRowCheckSize);
+    const QPixmap check =
+        materialIcon(QStringLiteral("check"), color, kRowCheckSize).pixmap(kRowCheckSize);
     cache.insert(color.rgba(), check);
     return check;
 }
@@ -157,8 +158,8 @@ QSize PickerOptionRow::sizeHint() const
 void PickerOptionRow::refreshColors()
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    m_avatar->setPixmap(
-        avatarPixmap(m_iconName, s.secondaryContainer, s.onSecondaryContainer, devicePixelRatioF()));
+    m_avatar->setPixmap(avatarPixmap(m_iconName, s.secondaryContainer, s.onSecondaryContainer,
+                                     devicePixelRatioF()));
     m_check->setPixmap(checkPixmap(s.primary));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, s.onSurface);

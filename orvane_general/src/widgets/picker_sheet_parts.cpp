@@ -40,8 +40,8 @@ bool pickerSearchKey(int key, const ListStates& states, PagedListView& list,
     return true;
 }
 
-PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey,
-                                int loadMoreDistance, std::function<void(bool retry)> loadMore)
+PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey, int loadMoreDistance,
+                                std::function<void(bool retry)> loadMore)
 {
     list.setLoadMoreDistance(loadMoreDistance);
     list.setBottomPadding(8);
@@ -84,8 +84,7 @@ void paintPickerRowHover(QPainter* painter, const QStyleOptionViewItem& option, 
 }
 
 void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const QRect& area,
-                         const PickerRowFonts& fonts, const QString& title,
-                         const QString& subtitle)
+                         const PickerRowFonts& fonts, const QString& title, const QString& subtitle)
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
     const Qt::Alignment leading =

@@ -34,8 +34,8 @@ bool pickerSearchKey(int key, const ListStates& states, PagedListView& list,
 
 // Pages the list: the footer (keyed `footerKey`) asks for the next page when it is seen or the
 // list is scrolled near its end, and retries a page that failed (`loadMore(true)`).
-PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey,
-                                int loadMoreDistance, std::function<void(bool retry)> loadMore);
+PagedListFooter* pagePickerList(PagedListView& list, const QString& footerKey, int loadMoreDistance,
+                                std::function<void(bool retry)> loadMore);
 
 // Shows the controller's rows: a further page keeps the rows on screen and adds its own, anything
 // else starts over at the top.

@@ -20,9 +20,8 @@ QPixmap RowIcons::get(const QString& name, const QColor& color, int size) const
     return *found;
 }
 
-void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index, const QString& name, const QRect& rect,
-                    const QPixmap& icon, int iconSize)
+void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const QString& name, const QRect& rect, const QPixmap& icon, int iconSize)
 {
     const auto* view = qobject_cast<const PagedListView*>(option.widget);
     if (view && QModelIndex(view->hoveredButtonRow()) == index && view->hoveredButton() == name) {

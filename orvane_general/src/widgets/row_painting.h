@@ -27,9 +27,8 @@ private:
 
 // A round button of the row at `rect`: the hover layer while the pointer is on the button called
 // `name` of this row, and `icon` (`iconSize` square) in the middle.
-void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index, const QString& name, const QRect& rect,
-                    const QPixmap& icon, int iconSize);
+void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const QString& name, const QRect& rect, const QPixmap& icon, int iconSize);
 
 // A pill: `rect` rounded at half its height and filled.
 void paintPillShape(QPainter* painter, const QRect& rect, const QColor& fill);

@@ -128,10 +128,8 @@ private:
     const QImage& shadowTile() const
     {
         static QHash<QString, QImage> tiles;
-        const QString key = QStringLiteral("%1/%2/%3")
-                                .arg(m_shadow.color.rgba())
-                                .arg(m_pad)
-                                .arg(m_corner);
+        const QString key =
+            QStringLiteral("%1/%2/%3").arg(m_shadow.color.rgba()).arg(m_pad).arg(m_corner);
         auto found = tiles.find(key);
         if (found != tiles.end())
             return *found;

@@ -48,8 +48,8 @@ public:
             visitLayout(layout, laidOut);
         std::vector<QWidget*> rest;
         for (QObject* child : widget->children()) {
-            if (auto* childWidget = qobject_cast<QWidget*>(child); childWidget &&
-                                                                  !laidOut.contains(childWidget))
+            if (auto* childWidget = qobject_cast<QWidget*>(child);
+                childWidget && !laidOut.contains(childWidget))
                 rest.push_back(childWidget);
         }
         const bool rtl = widget->layoutDirection() == Qt::RightToLeft;

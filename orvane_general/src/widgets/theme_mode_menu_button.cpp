@@ -1,9 +1,9 @@
 #include "widgets/theme_mode_menu_button.h"
 
-#include "widgets/theme_application.h"
 #include "platform/ui/popup_placement.h"
-#include "widgets/material_icons.h"
 #include "providers/theme_providers.h"
+#include "widgets/material_icons.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,7 +47,8 @@ public:
 
         auto* icon = new QLabel;
         icon->setObjectName(QStringLiteral("theme-mode-option-icon"));
-        icon->setPixmap(materialIcon(option.icon, color, kThemeMenuIconSize).pixmap(kThemeMenuIconSize));
+        icon->setPixmap(
+            materialIcon(option.icon, color, kThemeMenuIconSize).pixmap(kThemeMenuIconSize));
         layout->addWidget(icon);
 
         auto* label = new QLabel(option.label);

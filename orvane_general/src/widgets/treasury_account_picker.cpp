@@ -34,8 +34,8 @@ QString treasuryDetailOrType(const TreasuryAccount& account)
 
 } // namespace
 
-TreasuryAccountOptionTile::TreasuryAccountOptionTile(const TreasuryAccount& account,
-                                                     bool selected, QWidget* parent)
+TreasuryAccountOptionTile::TreasuryAccountOptionTile(const TreasuryAccount& account, bool selected,
+                                                     QWidget* parent)
     : PickerOptionRow(treasuryAccountTypeIcon(account.type), account.name,
                       treasuryDetailOrType(account), 1, parent)
 {

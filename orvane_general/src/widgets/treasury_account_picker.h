@@ -78,8 +78,7 @@ class TreasuryAccountPickerField : public AccountPickerField<TreasuryAccount>
     Q_OBJECT
 
 public:
-    static inline const QString kRetryObjectName =
-        QStringLiteral("treasury-account-picker-retry");
+    static inline const QString kRetryObjectName = QStringLiteral("treasury-account-picker-retry");
     static inline const QString kRetryLabel = QStringLiteral("تلاش مجدد");
     static inline const QString kLoadErrorObjectName =
         QStringLiteral("treasury-account-picker-load-error");

@@ -68,9 +68,7 @@ QCoro::Task<bool> decide(QPointer<UnsavedChangesGuard> guard)
 
 } // namespace
 
-UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page) : UnsavedChangesGuard(page, Question())
-{
-}
+UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page) : UnsavedChangesGuard(page, Question()) {}
 
 UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page, Question question)
     : QObject(page), m_page(page), m_question(std::move(question))
@@ -80,8 +78,7 @@ UnsavedChangesGuard::UnsavedChangesGuard(QWidget* page, Question question)
     setPopGuard(page, [self]() { return decide(self); });
 }
 
-void UnsavedChangesGuard::setStateSource(std::function<bool()> dirty,
-                                         std::function<bool()> saving)
+void UnsavedChangesGuard::setStateSource(std::function<bool()> dirty, std::function<bool()> saving)
 {
     m_dirtySource = std::move(dirty);
     m_savingSource = std::move(saving);

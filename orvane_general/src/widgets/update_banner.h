@@ -68,11 +68,11 @@ public:
     static inline const QString kDialogCloseObjectName =
         QStringLiteral("update-banner-changelog-close");
     static inline const QString kTitle = QStringLiteral("نسخه جدیدی در دسترس است");
-    static inline const QString kWebAttemptText =
-        QStringLiteral("اگر بعد از به‌روزرسانی دوباره همین پیام را دیدید، کلیدهای Ctrl+Shift+R "
-                       "(در مک "
-                       "Cmd+Shift+R) را بزنید؛ اگر درست نشد، حافظه‌ی نهان مرورگر را برای همین "
-                       "سایت پاک کنید.");
+    static inline const QString kWebAttemptText = QStringLiteral(
+        "اگر بعد از به‌روزرسانی دوباره همین پیام را دیدید، کلیدهای Ctrl+Shift+R "
+        "(در مک "
+        "Cmd+Shift+R) را بزنید؛ اگر درست نشد، حافظه‌ی نهان مرورگر را برای همین "
+        "سایت پاک کنید.");
     static inline const QString kLaterLabel = QStringLiteral("بعداً");
     static inline const QString kUpdateLabel = QStringLiteral("به‌روزرسانی");
     static inline const QString kDialogTitle = QStringLiteral("تغییرات این نسخه");

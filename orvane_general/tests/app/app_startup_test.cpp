@@ -159,7 +159,8 @@ TEST(RootOverridesTest, theCatalogSavesThroughTheSaveDialog)
         QFileDialog* found = nullptr;
         testing::driveUntil([&] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible())
+                if (auto* dialog = qobject_cast<QFileDialog*>(widget);
+                    dialog && dialog->isVisible())
                     found = dialog;
             return found != nullptr;
         });
@@ -171,8 +172,8 @@ TEST(RootOverridesTest, theCatalogSavesThroughTheSaveDialog)
         bool done = false;
         bool saved = false;
         [](CatalogExportSaver saver, bool& done, bool& saved) -> QCoro::Task<> {
-            saved = co_await saver(CatalogExportFile{QByteArray("PK-sheet"),
-                                                     QStringLiteral("products-1403.xlsx")});
+            saved = co_await saver(
+                CatalogExportFile{QByteArray("PK-sheet"), QStringLiteral("products-1403.xlsx")});
             done = true;
         }(save, done, saved);
         QFileDialog* dialog = openDialog();
@@ -183,7 +184,8 @@ TEST(RootOverridesTest, theCatalogSavesThroughTheSaveDialog)
         EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("فایل اکسل (*.xlsx)")});
         EXPECT_EQ(dialog->parentWidget(), &window) << "over the window the user works in";
         ASSERT_FALSE(dialog->selectedFiles().isEmpty());
-        EXPECT_TRUE(dialog->selectedFiles().front().endsWith(QStringLiteral("/products-1403.xlsx")));
+        EXPECT_TRUE(
+            dialog->selectedFiles().front().endsWith(QStringLiteral("/products-1403.xlsx")));
         if (choose) {
             dialog->setDirectory(folder.path());
             // Typed without its extension: the file still gets it.

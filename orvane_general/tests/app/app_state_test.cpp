@@ -67,7 +67,10 @@ public:
         ++initialized;
         co_return;
     }
-    QCoro::Task<std::optional<QString>> getToken() override { co_return QStringLiteral("device-1"); }
+    QCoro::Task<std::optional<QString>> getToken() override
+    {
+        co_return QStringLiteral("device-1");
+    }
     QCoro::Task<> deleteToken() override
     {
         ++tokensDeleted;
@@ -84,10 +87,8 @@ public:
     }
 };
 
-
-const AuthAuthenticated kWithBusiness{{Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active,
-                                              TenantRole::owner}},
-                                      1};
+const AuthAuthenticated kWithBusiness{
+    {Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active, TenantRole::owner}}, 1};
 const AuthAuthenticated kWithoutBusiness{{}, std::nullopt};
 
 class AppStateTest : public ::testing::Test
@@ -107,8 +108,9 @@ protected:
                 std::shared_ptr<SecureStorage>(std::make_shared<MemorySecureStorage>())),
             sharedPreferencesProvider.overrideWithValue(
                 std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-            authControllerProvider.overrideWith(
-                [] { return std::unique_ptr<AuthController>(std::make_unique<ScriptedSession>()); }),
+            authControllerProvider.overrideWith([] {
+                return std::unique_ptr<AuthController>(std::make_unique<ScriptedSession>());
+            }),
             pushMessagingClientProvider.overrideWithValue(
                 std::shared_ptr<PushMessagingClient>(messaging)),
             listFreshnessProvider.overrideWith([](Ref& ref) {
@@ -232,8 +234,7 @@ TEST_F(AppStateTest, OnlyTheWindowGoingAwayIsAPause)
          [&] { state->onApplicationStateChanged(Qt::ApplicationActive); }, 0},
         {"minimised", [&] { window.showMinimized(); }, [&] { window.showNormal(); }, 1},
         {"hidden", [&] { window.hide(); }, [&] { window.show(); }, 2},
-        {"application hidden",
-         [&] { state->onApplicationStateChanged(Qt::ApplicationHidden); },
+        {"application hidden", [&] { state->onApplicationStateChanged(Qt::ApplicationHidden); },
          [&] { state->onApplicationStateChanged(Qt::ApplicationActive); }, 3},
         {"minimised, then focus moves about",
          [&] {

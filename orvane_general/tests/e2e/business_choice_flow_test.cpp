@@ -3,10 +3,10 @@
 // closes it onto a loaded home page, and the next start opens the chosen business.
 
 #include "features/home/dashboard_cards.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "support/program_fixture.h"
+#include "widgets/home_card_parts.h"
 
 #include <gtest/gtest.h>
 

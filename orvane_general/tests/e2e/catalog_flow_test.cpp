@@ -35,8 +35,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -63,9 +63,9 @@ protected:
                   [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
                       proposedNames.push_back(request.proposedName);
                       return chooseSaveFile(
-                          m_root.get(), SaveFileRequest{request.title,
-                                                        QStringLiteral("فایل اکسل (*.xlsx)"),
-                                                        request.proposedName, request.extension});
+                          m_root.get(),
+                          SaveFileRequest{request.title, QStringLiteral("فایل اکسل (*.xlsx)"),
+                                          request.proposedName, request.extension});
                   }))})
     {
     }
@@ -89,7 +89,8 @@ protected:
     {
         auto* action = m_root->findChild<QAction*>(key);
         static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
-        if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
+        if (const QRegularExpressionMatch match = rowEntry.match(key);
+            !action && match.hasMatch()) {
             openRowButton(match.captured(1).toLongLong(), ProductRowDelegate::kActionsButton);
             action = m_root->findChild<QAction*>(key);
         }
@@ -145,10 +146,14 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     auto* search = visible<QLineEdit>(ProductListPage::kSearchKey);
     search->setFocus();
     testing::typeText(search, QStringLiteral("شیر"));
-    ASSERT_TRUE(driveUntil([&] {
-        const auto& text = program().read(productListControllerProvider.notifier()).searchText();
-        return text == QStringLiteral("شیر") && std::holds_alternative<ProductListLoaded>(listState());
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            const auto& text =
+                program().read(productListControllerProvider.notifier()).searchText();
+            return text == QStringLiteral("شیر") &&
+                   std::holds_alternative<ProductListLoaded>(listState());
+        },
+        10000));
     processEvents(5);
     const size_t matching = items().size();
     ASSERT_GT(matching, 0u);
@@ -185,11 +190,13 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     click(ProductListPage::kStockLowKey);
     click(QStringLiteral("product-list-category-all"));
     search->clear();
-    ASSERT_TRUE(driveUntil([&] {
-        ProductListController& list = program().read(productListControllerProvider.notifier());
-        return !list.searchText() && !list.categoryId() && !list.stockFilter() &&
-               std::holds_alternative<ProductListLoaded>(listState()) && items().size() >= 20;
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            ProductListController& list = program().read(productListControllerProvider.notifier());
+            return !list.searchText() && !list.categoryId() && !list.stockFilter() &&
+                   std::holds_alternative<ProductListLoaded>(listState()) && items().size() >= 20;
+        },
+        10000));
     processEvents(5);
     auto* area = visible<PagedListView>(ProductListPage::kListKey);
     for (int turn = 0; turn < 20 && std::get<ProductListLoaded>(listState()).hasMore; ++turn) {
@@ -220,16 +227,19 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     auto* note = modal()->findChild<QLineEdit*>(StockAdjustDialog::kNoteKey);
     note->setFocus();
     testing::typeText(note, QStringLiteral("شمارش پایان ماه"));
-    QTest::mouseClick(modal()->findChild<QPushButton*>(StockAdjustDialog::kSubmitKey), Qt::LeftButton);
+    QTest::mouseClick(modal()->findChild<QPushButton*>(StockAdjustDialog::kSubmitKey),
+                      Qt::LeftButton);
     ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }, 10000));
     awaitLoaded();
 
     click(ProductFormPage::kHistoryKey);
     StockMovementsSheet* sheet = nullptr;
-    ASSERT_TRUE(driveUntil([&] {
-        sheet = modal() ? modal()->findChild<StockMovementsSheet*>() : nullptr;
-        return sheet && !sheet->isLoading();
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            sheet = modal() ? modal()->findChild<StockMovementsSheet*>() : nullptr;
+            return sheet && !sheet->isLoading();
+        },
+        10000));
     ASSERT_FALSE(sheet->movements().empty());
     EXPECT_EQ(sheet->movements().front().type, StockMovementType::adjustment);
     EXPECT_DOUBLE_EQ(sheet->movements().front().quantityAfter, 2);
@@ -247,7 +257,8 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     EXPECT_EQ(proposedNames.front(), QStringLiteral("products-export.xlsx"));
     QFileDialog* dialog = saveDialog();
     dialog->setDirectory(folder.path());
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("کالاها.xlsx"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+        ->setText(QStringLiteral("کالاها.xlsx"));
     static_cast<QDialog*>(dialog)->accept();
     ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }, 10000));
     QFile saved(folder.filePath(QStringLiteral("کالاها.xlsx")));

@@ -11,7 +11,6 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
-#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_categories_page.h"
 #include "features/catalog/product_category_dialog.h"
@@ -30,6 +29,7 @@
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include <QAbstractButton>
@@ -72,7 +72,10 @@ protected:
                 return category;
         return std::nullopt;
     }
-    std::shared_ptr<ProductRepository> products() { return program().read(productRepositoryProvider); }
+    std::shared_ptr<ProductRepository> products()
+    {
+        return program().read(productRepositoryProvider);
+    }
 
     // Opens "بیشتر" unless it is open already.
     void openMore()
@@ -101,8 +104,9 @@ protected:
     {
         const std::shared_ptr<HubApiClient> api = program().read(generalApiClientProvider);
         const HttpResponse suppliers = testing::syncAwait(
-            sendApi(api, apiRequest("GET", QStringLiteral("/api/parties"),
-                                    {{QStringLiteral("type"), QStringLiteral("supplier")}}),
+            sendApi(api,
+                    apiRequest("GET", QStringLiteral("/api/parties"),
+                               {{QStringLiteral("type"), QStringLiteral("supplier")}}),
                     &CatalogException::fromFailure));
         const qint64 supplier = suppliers.data->at("data").at(0).at("id").get<qint64>();
         for (int i = 0; i < count; ++i) {
@@ -118,12 +122,11 @@ protected:
                 api, apiRequest("POST", QStringLiteral("/api/invoices"), {}, std::move(body)),
                 &CatalogException::fromFailure));
             const qint64 id = draft.data->at("data").at("id").get<qint64>();
-            testing::syncAwait(sendApi(
-                api, apiRequest("POST", QStringLiteral("/api/invoices/%1/issue").arg(id)),
-                &CatalogException::fromFailure));
+            testing::syncAwait(
+                sendApi(api, apiRequest("POST", QStringLiteral("/api/invoices/%1/issue").arg(id)),
+                        &CatalogException::fromFailure));
         }
     }
-
 };
 
 TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHistory)
@@ -203,8 +206,8 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     EXPECT_EQ(made->stockQuantity, 12.0);
 
     // Edited to no category and no purchase price: the server holds nulls.
-    runDetached(router().push(routes::withId(routes::kProductEdit, made->id),
-                              QVariant::fromValue(*made)));
+    runDetached(
+        router().push(routes::withId(routes::kProductEdit, made->id), QVariant::fromValue(*made)));
     ASSERT_TRUE(driveUntil([&] { return visible<QWidget>(ProductFormPage::kCardKey) != nullptr; }));
     openMore();
     click(ProductFormPage::kCategoryKey);
@@ -224,16 +227,18 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
 
     // Its purchases over two pages.
     purchase(made->id, 21);
-    runDetached(router().push(routes::withId(routes::kProductEdit, made->id),
-                              QVariant::fromValue(edited)));
+    runDetached(
+        router().push(routes::withId(routes::kProductEdit, made->id), QVariant::fromValue(edited)));
     click(ProductFormPage::kPurchaseHistoryKey);
-    auto* sheet = visible<ProductPurchaseHistorySheet>(QStringLiteral("product-purchase-history-sheet"));
+    auto* sheet =
+        visible<ProductPurchaseHistorySheet>(QStringLiteral("product-purchase-history-sheet"));
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }, 10000));
     EXPECT_EQ(sheet->rows().size(), 20u);
     EXPECT_EQ(sheet->pagesLoaded(), 1);
     click(ProductPurchaseHistorySheet::kMoreKey);
-    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading() && sheet->pagesLoaded() == 2; }, 10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return !sheet->isLoading() && sheet->pagesLoaded() == 2; }, 10000));
     EXPECT_EQ(sheet->rows().size(), 21u);
     bool moreShown = false;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -253,7 +258,8 @@ TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategory
     ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }, 10000));
     click(ProductListPage::kAddActionKey);
     awaitLocation(QStringLiteral("/products/new"));
-    EXPECT_EQ(router().stack(), (QStringList{QStringLiteral("/products"), QStringLiteral("/products/new")}));
+    EXPECT_EQ(router().stack(),
+              (QStringList{QStringLiteral("/products"), QStringLiteral("/products/new")}));
     EXPECT_NE(visible<QAbstractButton>(OrvaneSubPageAppBar::kBackObjectName), nullptr)
         << "the new-product page leads back to the list";
 

@@ -6,7 +6,6 @@
 #include "auth/auth_controller.h"
 #include "features/auth/login_page.h"
 #include "features/home/dashboard_cards.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/router/error_screen.h"
@@ -18,6 +17,7 @@
 #include "support/local_scope.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/soft_card.h"
 
 #include <QAbstractButton>
@@ -71,14 +71,16 @@ protected:
     template<typename T = QWidget> T* awaitShown(const QString& key)
     {
         T* found = nullptr;
-        driveUntil([&] {
-            found = nullptr;
-            if (QWidget* current = page())
-                for (T* widget : current->findChildren<T*>(key))
-                    if (widget->isVisible())
-                        found = widget;
-            return found != nullptr;
-        }, 10000);
+        driveUntil(
+            [&] {
+                found = nullptr;
+                if (QWidget* current = page())
+                    for (T* widget : current->findChildren<T*>(key))
+                        if (widget->isVisible())
+                            found = widget;
+                return found != nullptr;
+            },
+            10000);
         return found;
     }
     void type(const QString& key, const QString& text)
@@ -113,9 +115,12 @@ protected:
     {
         awaitLocation(QStringLiteral("/tenants"));
         click(awaitShown<SoftCard>(TenantPickerPage::cardKey(tenantId(kShop))));
-        ASSERT_TRUE(driveUntil([&] {
-            return activeTenantIdOf(m_root->container().read(authControllerProvider)).has_value();
-        }, 10000));
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                return activeTenantIdOf(m_root->container().read(authControllerProvider))
+                    .has_value();
+            },
+            10000));
     }
     bool onErrorScreen() { return dynamic_cast<ErrorScreen*>(page()) != nullptr; }
 
@@ -167,7 +172,8 @@ TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
     QAbstractButton* confirm = nullptr;
     ASSERT_TRUE(driveUntil([&] {
         confirm = nullptr;
-        for (auto* button : m_root->findChildren<QAbstractButton*>(AccountMenuButton::kConfirmObjectName))
+        for (auto* button :
+             m_root->findChildren<QAbstractButton*>(AccountMenuButton::kConfirmObjectName))
             if (button->isVisible())
                 confirm = button;
         return confirm != nullptr;

@@ -16,11 +16,11 @@
 #include "features/catalog/product_insight_cards.h"
 #include "features/catalog/product_insights_page.h"
 #include "features/tenant/tenant_picker_page.h"
-#include "providers/accessibility_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
+#include "providers/accessibility_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
 #include "router/router_provider.h"
@@ -67,8 +67,8 @@ class ImportFlowTest : public ::testing::Test
 protected:
     ImportFlowTest()
     {
-        auto picker = ImportFilePicker(
-            [this](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
+        auto picker =
+            ImportFilePicker([this](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
                 std::optional<ImportPickedFile> next;
                 if (!files.empty()) {
                     next = files.front();
@@ -184,16 +184,20 @@ protected:
     {
         ProductListQuery query;
         query.q = text;
-        return testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query)).data;
+        return testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query))
+            .data;
     }
 
     // The result screen's in-progress title once it reads `text`.
     void awaitProgressTitle(const QString& text)
     {
-        ASSERT_TRUE(driveUntil([&] {
-            auto* title = visible<QLabel>(QStringLiteral("product-import-in-progress-title"));
-            return title && title->text() == text;
-        }, 10000)) << text.toStdString();
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                auto* title = visible<QLabel>(QStringLiteral("product-import-in-progress-title"));
+                return title && title->text() == text;
+            },
+            10000))
+            << text.toStdString();
     }
     // Moves the server's clock past the job's end.
     void endTheJob() { m_standIn.advanceClock(standin::kImportJobEndsAfter); }
@@ -216,18 +220,21 @@ TEST_F(ImportFlowTest, ACsvWithOneBadRowGoesThroughEveryScreenToTheList)
     EXPECT_EQ(router().location(), routes::kProductImport) << "a cancelled dialog changes nothing";
     EXPECT_TRUE(shownNow(keys::kPickFile));
 
-    files.push_back({importSheet(QStringLiteral("چای وارداتی"), 20, 7), QStringLiteral("list.csv")});
+    files.push_back(
+        {importSheet(QStringLiteral("چای وارداتی"), 20, 7), QStringLiteral("list.csv")});
     click(keys::kPickFile);
     awaitLocation(routes::kProductImportMapping);
     EXPECT_FALSE(shownNow(keys::kPresetDropdown)) << "no saved mappings yet";
-    auto* priceField =
-        visible<QComboBox>(keys::mappingField(QStringLiteral("قیمت فروش"), ProductImportTargetField::salePrice));
+    auto* priceField = visible<QComboBox>(
+        keys::mappingField(QStringLiteral("قیمت فروش"), ProductImportTargetField::salePrice));
     ASSERT_NE(priceField, nullptr) << "the suggested target is chosen";
-    auto* extra = visible<QComboBox>(keys::mappingField(QStringLiteral("ستون اضافه"), std::nullopt));
+    auto* extra =
+        visible<QComboBox>(keys::mappingField(QStringLiteral("ستون اضافه"), std::nullopt));
     ASSERT_NE(extra, nullptr) << "an unknown column is ignored";
     QWidget* extraRow = visible(keys::mappingRow(QStringLiteral("ستون اضافه")));
     ASSERT_NE(extraRow, nullptr);
-    EXPECT_EQ(extraRow->findChild<QLabel*>(QStringLiteral("product-import-mapping-sample")), nullptr)
+    EXPECT_EQ(extraRow->findChild<QLabel*>(QStringLiteral("product-import-mapping-sample")),
+              nullptr)
         << "an empty first cell shows no sample";
     QWidget* nameRow = visible(keys::mappingRow(QStringLiteral("نام کالا")));
     auto* sample = nameRow->findChild<QLabel*>(QStringLiteral("product-import-mapping-sample"));
@@ -240,8 +247,9 @@ TEST_F(ImportFlowTest, ACsvWithOneBadRowGoesThroughEveryScreenToTheList)
     extra->setCurrentIndex(extra->findText(QStringLiteral("واحد")));
     emit extra->activated(extra->currentIndex());
     processEvents();
-    EXPECT_NE(visible(keys::mappingField(QStringLiteral("ستون اضافه"), ProductImportTargetField::unit)),
-              nullptr);
+    EXPECT_NE(
+        visible(keys::mappingField(QStringLiteral("ستون اضافه"), ProductImportTargetField::unit)),
+        nullptr);
     extra->setCurrentIndex(0);
     emit extra->activated(0);
     processEvents();
@@ -314,8 +322,8 @@ TEST_F(ImportFlowTest, TheProgramsOwnExportSkipsTheMapping)
     // The rows exist already: creating only updates none of them, updating does.
     auto updatedInPreview = [&] {
         QWidget* tiles = visible(keys::kPreview);
-        const auto shown = tiles ? tiles->findChildren<QLabel*>(QStringLiteral("import-count"))
-                                 : QList<QLabel*>{};
+        const auto shown =
+            tiles ? tiles->findChildren<QLabel*>(QStringLiteral("import-count")) : QList<QLabel*>{};
         return shown.size() == 3 ? shown[1]->text().toLongLong() : -1;
     };
     EXPECT_EQ(updatedInPreview(), 0);
@@ -326,7 +334,8 @@ TEST_F(ImportFlowTest, TheProgramsOwnExportSkipsTheMapping)
         return ready && ready->strategy == ProductImportDuplicateStrategy::upsert &&
                shownNow(keys::kPreview);
     }));
-    auto* upsert = visible<QAbstractButton>(keys::strategySegment(ProductImportDuplicateStrategy::upsert));
+    auto* upsert =
+        visible<QAbstractButton>(keys::strategySegment(ProductImportDuplicateStrategy::upsert));
     ASSERT_NE(upsert, nullptr);
     EXPECT_TRUE(upsert->isChecked());
     EXPECT_GT(updatedInPreview(), 0);
@@ -343,8 +352,8 @@ TEST_F(ImportFlowTest, JobsThatEndAtOnceOrFailNeverLeaveAnEmptyScreen)
         QString body;
     };
     signInToTheMarket();
-    for (const Case& c : {Case{"complete at the first read", QStringLiteral("#stand-in:instant-job"),
-                               keys::kCompleted},
+    for (const Case& c : {Case{"complete at the first read",
+                               QStringLiteral("#stand-in:instant-job"), keys::kCompleted},
                           Case{"failed", QStringLiteral("#stand-in:fail-job"), keys::kFailed}}) {
         SCOPED_TRACE(c.what);
         pick(importSheet(QStringLiteral("آزمون %1").arg(c.what), 2, 0, c.marker),
@@ -376,11 +385,11 @@ TEST_F(ImportFlowTest, AnUnreadableOrEmptyFileShowsTheErrorWithARetryThatPicksAg
         QString name;
     };
     signInToTheMarket();
-    for (const Case& c :
-         {Case{"binary that is no workbook", QByteArray("\xD0\xCF\x11\xE0\0\0", 6),
-               QStringLiteral("old.xlsx")},
-          Case{"a header and no rows", QByteArray("نام کالا,قیمت فروش\r\n"), QStringLiteral("empty.csv")},
-          Case{"no bytes at all", QByteArray(), QStringLiteral("nothing.csv")}}) {
+    for (const Case& c : {Case{"binary that is no workbook", QByteArray("\xD0\xCF\x11\xE0\0\0", 6),
+                               QStringLiteral("old.xlsx")},
+                          Case{"a header and no rows", QByteArray("نام کالا,قیمت فروش\r\n"),
+                               QStringLiteral("empty.csv")},
+                          Case{"no bytes at all", QByteArray(), QStringLiteral("nothing.csv")}}) {
         SCOPED_TRACE(c.what);
         pick(c.bytes, c.name);
         auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
@@ -440,13 +449,17 @@ TEST_F(InsightsFlowTest, TheInsightsPageForEachPeriod)
                                  QStringLiteral("product-insights-most-profitable"),
                                  QStringLiteral("product-insights-below-cost"),
                                  QStringLiteral("product-insights-concentration")};
-    for (const Case c : {Case{DashboardPeriod::today, false}, Case{DashboardPeriod::sevenDays, true},
-                         Case{DashboardPeriod::month, true}, Case{DashboardPeriod::fiscalYear, true}}) {
+    for (const Case c :
+         {Case{DashboardPeriod::today, false}, Case{DashboardPeriod::sevenDays, true},
+          Case{DashboardPeriod::month, true}, Case{DashboardPeriod::fiscalYear, true}}) {
         SCOPED_TRACE(toWire(c.period).toStdString());
         click(periodChipKey(c.period));
-        ASSERT_TRUE(driveUntil([&] {
-            return page->period() == c.period && shownNow(QStringLiteral("product-insights-summary"));
-        }, 10000));
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                return page->period() == c.period &&
+                       shownNow(QStringLiteral("product-insights-summary"));
+            },
+            10000));
         processEvents(3);
         for (const QString& key : salesCards)
             EXPECT_EQ(shownNow(key), c.sales) << key.toStdString();
@@ -462,7 +475,8 @@ TEST_F(InsightsFlowTest, TheInsightsPageForEachPeriod)
     auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return shownNow(QStringLiteral("product-insights-summary")); }, 10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return shownNow(QStringLiteral("product-insights-summary")); }, 10000));
 }
 
 } // namespace

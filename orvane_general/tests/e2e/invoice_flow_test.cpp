@@ -9,66 +9,63 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/auth/login_page.h"
-#include "widgets/catalog_chip.h"
 #include "features/catalog/quick_product_form.h"
-#include "widgets/barcode_fields.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
+#include "features/invoicing/invoice_original_section.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "features/invoicing/invoice_totals_footer.h"
-#include "features/invoicing/invoice_original_section.h"
+#include "features/invoicing/product_picker_sheet.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "formatting/jalali_format.h"
-#include "parties/party_repository.h"
-#include "platform/time/clock.h"
-#include "providers/core_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
-#include "treasury/cheque_repository.h"
-#include "treasury/treasury_account_repository.h"
-#include "widgets/party_picker_sheet.h"
-#include "features/invoicing/product_picker_sheet.h"
-#include "invoicing/invoice_form_controller.h"
 #include "formatting/latin_digits.h"
-#include "catalog/product_repository.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
-#include "invoicing/invoice_totals.h"
-#include "invoicing/models/accounting_settings.h"
-#include "providers/catalog_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoice_totals.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/models/accounting_settings.h"
+#include "parties/party_repository.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
+#include "providers/parties_providers.h"
+#include "providers/treasury_providers.h"
 #include "router/router_provider.h"
-#include "tools/stand_in_server/request_hold.h"
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
+#include "tools/stand_in_server/request_hold.h"
+#include "treasury/cheque_repository.h"
+#include "treasury/treasury_account_repository.h"
+#include "widgets/barcode_fields.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/focus_ring.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/party_picker_sheet.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCalendarWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,10 +116,12 @@ protected:
     // Until the list has its answer and the view's background refresh is over.
     void awaitLoaded()
     {
-        ASSERT_TRUE(driveUntil([&] {
-            return view() && !view()->isOpening() && !view()->isRefreshing() &&
-                   std::holds_alternative<InvoiceListLoaded>(state());
-        }, 10000));
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                return view() && !view()->isOpening() && !view()->isRefreshing() &&
+                       std::holds_alternative<InvoiceListLoaded>(state());
+            },
+            10000));
         processEvents(5);
     }
     void clickInModal(const QString& key)
@@ -203,7 +202,6 @@ protected:
         }
         return made;
     }
-
 };
 
 TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
@@ -237,8 +235,8 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     EXPECT_EQ(ids, expected);
 
     // Each status chip shows only its status.
-    for (const InvoiceStatus status : {InvoiceStatus::paid, InvoiceStatus::issued,
-                                       InvoiceStatus::draft}) {
+    for (const InvoiceStatus status :
+         {InvoiceStatus::paid, InvoiceStatus::issued, InvoiceStatus::draft}) {
         click(InvoiceListView::statusChipKey(status));
         ASSERT_TRUE(driveUntil([&] { return list().status() == status; }));
         awaitLoaded();
@@ -260,8 +258,8 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     awaitLoaded();
 
     // Search by a party's name, typed.
-    const auto named = std::find_if(all.begin(), all.end(),
-                                    [](const Invoice& i) { return i.party && i.number; });
+    const auto named =
+        std::find_if(all.begin(), all.end(), [](const Invoice& i) { return i.party && i.number; });
     ASSERT_NE(named, all.end());
     auto* search = visible<QLineEdit>(ListSearchBar::kFieldObjectName);
     search->setFocus();
@@ -306,12 +304,14 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     ASSERT_NE(reason, nullptr);
     testing::typeText(reason, QStringLiteral("ثبت تکراری"));
     QTest::mouseClick(inModal<QAbstractButton>(CancelInvoiceDialog::kConfirmKey), Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] {
-        for (const Invoice& invoice : shown())
-            if (invoice.id == cancellable->id)
-                return invoice.status == InvoiceStatus::cancelled;
-        return false;
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            for (const Invoice& invoice : shown())
+                if (invoice.id == cancellable->id)
+                    return invoice.status == InvoiceStatus::cancelled;
+            return false;
+        },
+        10000));
     EXPECT_EQ(testing::syncAwait(repository().getInvoice(cancellable->id)).cancelReason,
               QStringLiteral("ثبت تکراری"));
 
@@ -328,12 +328,14 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     auto* confirm = inModal<QAbstractButton>(EraseInvoiceDialog::kConfirmKey);
     ASSERT_TRUE(confirm->isEnabled());
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] {
-        const std::vector<Invoice> rowsNow = shown();
-        return std::holds_alternative<InvoiceListLoaded>(state()) &&
-               std::none_of(rowsNow.begin(), rowsNow.end(),
-                            [&](const Invoice& i) { return i.id == erasable->id; });
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            const std::vector<Invoice> rowsNow = shown();
+            return std::holds_alternative<InvoiceListLoaded>(state()) &&
+                   std::none_of(rowsNow.begin(), rowsNow.end(),
+                                [&](const Invoice& i) { return i.id == erasable->id; });
+        },
+        10000));
     EXPECT_THROW(testing::syncAwait(repository().getInvoice(erasable->id)), InvoicingException);
 }
 
@@ -349,7 +351,8 @@ QCoro::Task<> runPicker(QWidget* anchor, ProviderContainer* program,
 TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnTheSpot)
 {
     signInToTheMarket();
-    const NotifierProvider<InvoiceFormController>& entry = invoiceFormControllerProvider(std::nullopt);
+    const NotifierProvider<InvoiceFormController>& entry =
+        invoiceFormControllerProvider(std::nullopt);
     // Watched, as the form page watches its form.
     const Subscription keep = program().listen(entry, [](const auto&, const auto&) {});
     InvoiceFormController& form = program().read(entry.notifier());
@@ -366,9 +369,12 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
     // The program's window is wide: a dialog with the category sidebar.
     EXPECT_TRUE(picker->isWide());
     const auto settled = [&] {
-        return driveUntil([&] {
-            return !picker->controller().state().loading && !picker->controller().state().loadingMore;
-        }, 10000);
+        return driveUntil(
+            [&] {
+                return !picker->controller().state().loading &&
+                       !picker->controller().state().loadingMore;
+            },
+            10000);
     };
     ASSERT_TRUE(settled());
     const auto add = [&](qint64 id) {
@@ -399,8 +405,8 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
     ASSERT_TRUE(driveUntil([&] { return picker->controller().state().categoryId == category; }));
     ASSERT_TRUE(settled());
     const std::vector<qint64> inCategory = picker->shownIds();
-    const auto second = std::find_if(inCategory.begin(), inCategory.end(),
-                                     [&](qint64 id) { return id != first; });
+    const auto second =
+        std::find_if(inCategory.begin(), inCategory.end(), [&](qint64 id) { return id != first; });
     ASSERT_NE(second, inCategory.end());
     add(*second);
 
@@ -410,10 +416,12 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
     search->setFocus();
     testing::typeText(search, name);
     auto* quick = inModal<QAbstractButton>(ProductPickerSheet::kQuickCreateKey);
-    ASSERT_TRUE(driveUntil([&] {
-        return quick->isVisible() && picker->controller().state().query == name &&
-               !picker->controller().state().loading;
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return quick->isVisible() && picker->controller().state().query == name &&
+                   !picker->controller().state().loading;
+        },
+        10000));
     EXPECT_EQ(quick->text(), QStringLiteral("افزودن «") + name +
                                  QStringLiteral("» به‌عنوان کالای جدید"));
     QTest::mouseClick(quick, Qt::LeftButton);
@@ -438,8 +446,9 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
         said << label->text();
     EXPECT_TRUE(said.join(u' ').contains(name + QStringLiteral(" تعریف و به فاکتور اضافه شد")))
         << said.join(u' ').toStdString();
-    EXPECT_EQ(testing::syncAwait(program().read(productRepositoryProvider)->getProduct(made.id)).name,
-              name);
+    EXPECT_EQ(
+        testing::syncAwait(program().read(productRepositoryProvider)->getProduct(made.id)).name,
+        name);
     EXPECT_EQ(textOfModal(ProductPickerSheet::kAddedCountKey),
               QStringLiteral("3 قلم کالا در فاکتور"));
 
@@ -480,13 +489,15 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     router().go(newInvoiceRoute(InvoiceType::purchase));
     awaitLocation(newInvoiceRoute(InvoiceType::purchase));
     InvoiceFormPage* page = nullptr;
-    ASSERT_TRUE(driveUntil([&] {
-        page = qobject_cast<InvoiceFormPage*>(router().currentPage());
-        return page && !page->isHydrating();
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            page = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return page && !page->isHydrating();
+        },
+        10000));
     InvoiceFormController& form = page->controller();
-    ASSERT_TRUE(driveUntil([&] { return form.state().settings == InvoiceSettingsLoad::loaded; },
-                           10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return form.state().settings == InvoiceSettingsLoad::loaded; }, 10000));
 
     // A scanner types each code and ends it with Enter; the field keeps the focus.
     QLineEdit* barcode = page->barcodeField()->field();
@@ -494,19 +505,23 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     for (const Product& product : scanned) {
         QTest::keyClicks(barcode, product.barcodes.front());
         QTest::keyClick(barcode, Qt::Key_Return);
-        ASSERT_TRUE(driveUntil([&] {
-            return !page->barcodeField()->isBusy() && page->barcodeField()->feedback() &&
-                   page->barcodeField()->feedback()->message.startsWith(product.name);
-        }, 10000));
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                return !page->barcodeField()->isBusy() && page->barcodeField()->feedback() &&
+                       page->barcodeField()->feedback()->message.startsWith(product.name);
+            },
+            10000));
     }
     // Then a search by name, taken with Enter.
     QLineEdit* search = page->productSearchField();
     search->setFocus();
     testing::typeText(search, searched->name);
-    ASSERT_TRUE(driveUntil([&] {
-        return std::any_of(page->searchResults().begin(), page->searchResults().end(),
-                           [&](const Product& p) { return p.id == searched->id; });
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return std::any_of(page->searchResults().begin(), page->searchResults().end(),
+                               [&](const Product& p) { return p.id == searched->id; });
+        },
+        10000));
     processEvents(3);
     if (page->searchResults().front().id == searched->id)
         QTest::keyClick(search, Qt::Key_Return);
@@ -533,8 +548,8 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
         expected.push_back({product, 1, product.purchasePrice.value_or(0)});
     expected[0].discountType = DiscountType::percent;
     expected[0].discountPercent = 10;
-    const InvoiceTotals engine = calculateInvoiceTotals(
-        expected, settings.vatEnabled ? settings.vatRatePercent : 0.0);
+    const InvoiceTotals engine =
+        calculateInvoiceTotals(expected, settings.vatEnabled ? settings.vatRatePercent : 0.0);
     EXPECT_EQ(form.totals(), engine);
     EXPECT_GT(engine.total, 0);
     for (int i = 0; i < 3; ++i)
@@ -565,10 +580,12 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
     ASSERT_TRUE(issued.canEdit);
 
     router().go(editInvoiceRoute(issued));
-    ASSERT_TRUE(driveUntil([&] {
-        page = qobject_cast<InvoiceFormPage*>(router().currentPage());
-        return page && page->invoiceId() == issued.id && !page->isHydrating();
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            page = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return page && page->invoiceId() == issued.id && !page->isHydrating();
+        },
+        10000));
     ASSERT_EQ(page->loadError(), std::nullopt);
     EXPECT_TRUE(page->revising());
     ASSERT_EQ(page->lineRows()->count(), 1);
@@ -587,7 +604,6 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
         << "a return tied to its original adds no products";
     EXPECT_FALSE(page->productSearchField()->isVisibleTo(page));
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // The road of an invoice from the list to its issue, with the program's clock in the test's
@@ -609,12 +625,14 @@ protected:
     // Until `done` holds, moving the program's clock on between looks.
     bool settle(const std::function<bool()>& done, int timeoutMs = 15000)
     {
-        return driveUntil([&] {
-            if (done())
-                return true;
-            clock.advance(std::chrono::milliseconds(100));
-            return false;
-        }, timeoutMs);
+        return driveUntil(
+            [&] {
+                if (done())
+                    return true;
+                clock.advance(std::chrono::milliseconds(100));
+                return false;
+            },
+            timeoutMs);
     }
 
     PartyRepository& parties() { return *program().read(partyRepositoryProvider); }
@@ -637,7 +655,8 @@ protected:
         query.type = ProductType::goods;
         std::map<qint64, Product> found;
         for (const Product& product :
-             testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query)).data)
+             testing::syncAwait(program().read(productRepositoryProvider)->listProducts(query))
+                 .data)
             if (product.stockQuantity.value_or(0) >= need)
                 found.emplace(product.id, product);
         return found;
@@ -659,7 +678,8 @@ protected:
             page = qobject_cast<InvoiceFormPage*>(router().currentPage());
             return page && !page->isHydrating() &&
                    page->controller().state().settings == InvoiceSettingsLoad::loaded;
-        })) << "no ready form at " << router().location().toStdString();
+        })) << "no ready form at "
+            << router().location().toStdString();
         processEvents(3);
         return page;
     }
@@ -678,7 +698,8 @@ protected:
         ASSERT_TRUE(settle([&] {
             row = list->indexOfKey(PartyPickerSheet::itemKey(party.id));
             return row.isValid();
-        })) << "the picker never offered " << party.name.toStdString();
+        })) << "the picker never offered "
+            << party.name.toStdString();
         list->scrollTo(row);
         processEvents();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
@@ -901,17 +922,22 @@ protected:
         EXPECT_EQ(stored.total, sale.total);
         EXPECT_EQ(stored.status, InvoiceStatus::partiallyPaid);
         EXPECT_EQ(stored.paidTotal, sale.cash + sale.cheque);
-        ASSERT_TRUE(driveUntil([&] {
-            const auto rows = shown();
-            return std::any_of(rows.begin(), rows.end(), [&](const Invoice& i) {
-                return i.id == stored.id && i.status == stored.status && i.total == stored.total;
-            });
-        }, 10000)) << "the list never showed the issued invoice";
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                const auto rows = shown();
+                return std::any_of(rows.begin(), rows.end(), [&](const Invoice& i) {
+                    return i.id == stored.id && i.status == stored.status &&
+                           i.total == stored.total;
+                });
+            },
+            10000))
+            << "the list never showed the issued invoice";
         PagedListView* rows = view()->listView();
         const QModelIndex row = rows->indexOfKey(QStringLiteral("invoice-row-%1").arg(stored.id));
         ASSERT_TRUE(row.isValid());
-        EXPECT_TRUE(row.data(InvoiceRowDelegate::kBadgeTextsRole).toStringList().contains(
-            invoiceStatusLabel(stored.status)));
+        EXPECT_TRUE(row.data(InvoiceRowDelegate::kBadgeTextsRole)
+                        .toStringList()
+                        .contains(invoiceStatusLabel(stored.status)));
 
         std::vector<InvoicePaymentKind> kinds;
         for (const InvoicePaymentEntry& entry : stored.payments)
@@ -989,8 +1015,8 @@ TEST_F(InvoiceRoadTest, AnIssueHeardOfNeverIsFoundIssuedByTheNextPress)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ++round;
-        const Party customer = newParty(QStringLiteral("پخش مروارید %1").arg(round),
-                                        PartyType::customer, 100'000);
+        const Party customer =
+            newParty(QStringLiteral("پخش مروارید %1").arg(round), PartyType::customer, 100'000);
         const QString chequeNumber = QStringLiteral("88100%1").arg(round);
         const QString sayadId = QStringLiteral("65432109876543%1").arg(round, 2, 10, QChar(u'0'));
         const std::int64_t treasuryBefore = treasuryTotal();
@@ -1043,7 +1069,8 @@ TEST_F(InvoiceRoadTest, AnIssueHeardOfNeverIsFoundIssuedByTheNextPress)
 TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
 {
     signInToTheMarket();
-    const Party customer = newParty(QStringLiteral("مشتری صفحه‌کلید"), PartyType::customer);
+    const Party customer =
+        newParty(QStringLiteral("مشتری صفحه‌کلید"), PartyType::customer);
     std::optional<Product> goods;
     for (const auto& [id, product] : goodsInStock(2))
         if (product.name.size() > 4) {
@@ -1265,7 +1292,8 @@ TEST_F(InvoiceRoadTest, AReturnPicksItsOriginalChangesItAndKeepsToItsCaps)
         ASSERT_TRUE(settle([&] {
             return !modalOpen() && form.state().original &&
                    form.state().original->id == original.id;
-        })) << "the return never took " << original.id;
+        })) << "the return never took "
+            << original.id;
         processEvents(3);
     };
     // What the rows show of each line: product, quantity and the cap under it.
@@ -1315,15 +1343,13 @@ TEST_F(InvoiceRoadTest, AReturnPicksItsOriginalChangesItAndKeepsToItsCaps)
                     .startsWith(QStringLiteral("فاکتور فروش شماره ") + newer.number.value_or("-")));
 }
 
-
 // A new sale started from a searched, narrowed list: its credit question answered "no" leaves the
 // issue button ready at once; back on the list after the issue, which starts every list afresh,
 // the search box, the chips and the dates show the filters of what the list shows.
 TEST_F(InvoiceRoadTest, BackFromANewSaleTheListsFiltersShowWhatItLists)
 {
     signInToTheMarket();
-    const Party customer =
-        newParty(QStringLiteral("بازرگانی کریمی"), PartyType::customer, 100'000);
+    const Party customer = newParty(QStringLiteral("بازرگانی کریمی"), PartyType::customer, 100'000);
     router().go(QStringLiteral("/invoices"));
     awaitLocation(QStringLiteral("/invoices"));
     awaitLoaded();

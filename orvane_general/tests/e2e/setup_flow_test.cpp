@@ -5,7 +5,6 @@
 
 #include "app/app_root.h"
 #include "features/auth/login_page.h"
-#include "widgets/catalog_chip.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
@@ -17,6 +16,7 @@
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
+#include "widgets/catalog_chip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -62,14 +62,16 @@ protected:
     template<typename T = QWidget> T* awaitShown(const QString& key)
     {
         T* found = nullptr;
-        driveUntil([&] {
-            found = nullptr;
-            for (QWidget* top : QApplication::topLevelWidgets())
-                for (T* widget : top->findChildren<T*>(key))
-                    if (widget->isVisible())
-                        found = widget;
-            return found != nullptr;
-        }, 10000);
+        driveUntil(
+            [&] {
+                found = nullptr;
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    for (T* widget : top->findChildren<T*>(key))
+                        if (widget->isVisible())
+                            found = widget;
+                return found != nullptr;
+            },
+            10000);
         EXPECT_NE(found, nullptr) << key.toStdString();
         return found;
     }
@@ -88,8 +90,7 @@ protected:
         field->selectAll();
         testing::typeText(field, text);
     }
-    void addAccount(bool bank, const QString& name, const QString& bankName,
-                    const QString& balance)
+    void addAccount(bool bank, const QString& name, const QString& bankName, const QString& balance)
     {
         click(SetupWizardPage::kAddAccountKey);
         if (!bank)

@@ -1,6 +1,7 @@
 // The program's root against the stand-in server: signing in through the sign-in screen and
 // landing where the redirect chain sends the user.
 
+#include "api/hub_api_client.h"
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "features/account/account_page.h"
@@ -10,11 +11,10 @@
 #include "features/tenant/tenant_picker_page.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
-#include "api/hub_api_client.h"
 #include "platform/http/interceptor.h"
 #include "platform/router/router.h"
-#include "platform/ui/detached.h"
 #include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/formatting_providers.h"
@@ -35,7 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 
 namespace orvane {
 namespace {
@@ -132,10 +131,12 @@ TEST_F(SignInFlowTest, signingInWithThePasswordLandsHomeAndThePickerSwitchesTheB
             staffCard = card;
     ASSERT_NE(staffCard, nullptr);
     QTest::mouseClick(staffCard, Qt::LeftButton, {}, staffCard->rect().center());
-    ASSERT_TRUE(driveUntil([&] {
-        const AuthState state = m_root->container().read(authControllerProvider);
-        return activeTenantIdOf(state).has_value();
-    }, 10000));
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            const AuthState state = m_root->container().read(authControllerProvider);
+            return activeTenantIdOf(state).has_value();
+        },
+        10000));
 
     // Chosen, the picker closes onto home, which waits on the starting page for the preferences.
     awaitLocation(QStringLiteral("/home"));
@@ -204,7 +205,8 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
         QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
     };
     const auto settingsReadsOf = [&](const QString& name) {
-        return requests->count(QStringLiteral("GET /api/settings/invoicing %1").arg(tenantIdOf(name)));
+        return requests->count(
+            QStringLiteral("GET /api/settings/invoicing %1").arg(tenantIdOf(name)));
     };
     const auto awaitShown = [&](const QString& text) {
         EXPECT_TRUE(driveUntil([&] { return amount->plainText() == text; }, 10000))
@@ -225,9 +227,9 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
 
     // Its owner turns it to rial; once saved, the settings screen has the unit read again.
     testing::syncAwait(program.read(generalApiClientProvider)
-                  ->http()
-                  .patch(QStringLiteral("/api/settings/invoicing"),
-                         Json{{"currency_display_unit", "rial"}}));
+                           ->http()
+                           .patch(QStringLiteral("/api/settings/invoicing"),
+                                  Json{{"currency_display_unit", "rial"}}));
     program.invalidate(currencyUnitProvider);
     awaitShown(QStringLiteral("12,345,675 ریال"));
     EXPECT_EQ(settingsReadsOf(shop), 2);

@@ -6,11 +6,11 @@
 // Esc. After every navigation, and after a choice that rebuilds part of a page, the focus is in
 // the page and the sidebar stays collapsed.
 
-#include "widgets/home_card_parts.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "platform/router/error_screen.h"
 #include "support/program_fixture.h"
 #include "widgets/app_shell.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"

@@ -134,10 +134,13 @@ protected:
         type(LoginPage::kMobileKey, mobile);
         type(LoginPage::kPasswordKey, password);
         click(LoginPage::kSubmitKey);
-        ASSERT_TRUE(driveUntil([&] {
-            return router().location() == QStringLiteral("/home") ||
-                   router().location() == QStringLiteral("/tenants");
-        }, 10000)) << "at " << router().location().toStdString();
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                return router().location() == QStringLiteral("/home") ||
+                       router().location() == QStringLiteral("/tenants");
+            },
+            10000))
+            << "at " << router().location().toStdString();
     }
 
     // The id of one of the signed-in user's businesses, 0 when there is none of that name.
@@ -176,9 +179,9 @@ protected:
         const qint64 chosen = tenantIdOf(business);
         ASSERT_NE(chosen, 0) << business.toStdString() << " is not among the user's businesses";
         runDetached(program().read(authControllerProvider.notifier()).switchTenant(chosen));
-        ASSERT_TRUE(driveUntil([&] {
-            return activeTenantIdOf(program().read(authControllerProvider)) == chosen;
-        }, 10000));
+        ASSERT_TRUE(driveUntil(
+            [&] { return activeTenantIdOf(program().read(authControllerProvider)) == chosen; },
+            10000));
     }
 
     RecordingStandIn m_standIn;

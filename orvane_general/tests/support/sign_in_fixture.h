@@ -4,7 +4,6 @@
 // keyring and the source tree's asset bundle, for driving the sign-in screens.
 
 #include "auth/auth_controller.h"
-#include "widgets/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
@@ -13,6 +12,7 @@
 #include "providers/handoff_providers.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
+#include "widgets/asset_bundle.h"
 
 #include <gtest/gtest.h>
 

@@ -1,20 +1,20 @@
 // The account menu: its entries by preferences, portal accounts, card terminal and update, what
 // each entry does, and signing out only after a confirmed dialog.
 
-#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
-#include "support/banner_fixture.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/portal_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/version_providers.h"
+#include "support/banner_fixture.h"
 #include "version/version_check_controller.h"
 #include "version/version_check_state.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -397,9 +397,9 @@ TEST_F(AccountMenuTest, TheMenuOpensInsideTheWindowOpaqueToItsCorners)
 
         EXPECT_FALSE(menu->testAttribute(Qt::WA_TranslucentBackground));
         const QImage picture = menu->grab().toImage();
-        for (const QPoint corner : {QPoint(0, 0), QPoint(picture.width() - 1, 0),
-                                    QPoint(0, picture.height() - 1),
-                                    QPoint(picture.width() - 1, picture.height() - 1)})
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(picture.width() - 1, 0), QPoint(0, picture.height() - 1),
+              QPoint(picture.width() - 1, picture.height() - 1)})
             EXPECT_EQ(qAlpha(picture.pixel(corner)), 255) << "a see-through corner";
         EXPECT_EQ(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
         menu->close();

@@ -1,7 +1,6 @@
 // The shell around routed pages: layouts by width, navigation by taps and keys, the rail's
 // settings per kind of location, the breadcrumbs, the palette shortcut and the hosts.
 
-#include "widgets/asset_bundle.h"
 #include "nav/rail_visibility_controller.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -14,6 +13,7 @@
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 #include "widgets/app_shell.h"
+#include "widgets/asset_bundle.h"
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
 

@@ -181,8 +181,8 @@ TEST_F(OrvaneMarkdownTest, GivesEachBlockAndSpanItsStyle)
 // The items of a list follow each other as lines; paragraphs stand apart.
 TEST_F(OrvaneMarkdownTest, ListItemsAreSingleSpaced)
 {
-    OrvaneMarkdown* view =
-        show(QStringLiteral("یک بند\n\nبند دوم\n\n- چاپ سریع‌تر\n- جستجوی کالا\n- رفع اشکال"));
+    OrvaneMarkdown* view = show(QStringLiteral(
+        "یک بند\n\nبند دوم\n\n- چاپ سریع‌تر\n- جستجوی کالا\n- رفع اشکال"));
     const auto gap = [view](const QString& upper, const QString& lower) {
         return pointOf(view, lower).y() - pointOf(view, upper).y();
     };

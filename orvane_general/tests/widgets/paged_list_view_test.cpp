@@ -118,8 +118,8 @@ TEST_F(PagedListViewTest, RowsFollowTheListPageByPage)
         const char* what;
         std::vector<Record> list;
         bool startsOver;
-        int inserted;       // rows added after those shown
-        int changedRow;     // the one row changed in place, or -1
+        int inserted;   // rows added after those shown
+        int changedRow; // the one row changed in place, or -1
     };
     std::vector<Record> changed = records(1, 40);
     changed[7].text = QStringLiteral("عوض شد");
@@ -274,8 +274,8 @@ TEST_F(PagedListViewTest, TheFooterRidesAfterTheLastRowAndTheRangeMakesRoomForIt
         const QRect last = view.visualRect(rows.index(29));
         EXPECT_EQ(last.bottom() + 1 + c.footerHeight + 10, viewport);
         if (c.footerHeight > 0) {
-            EXPECT_EQ(footer->geometry(), QRect(0, last.bottom() + 1, view.viewport()->width(),
-                                                c.footerHeight));
+            EXPECT_EQ(footer->geometry(),
+                      QRect(0, last.bottom() + 1, view.viewport()->width(), c.footerHeight));
             EXPECT_TRUE(footer->isVisible());
         }
         bar->setValue(0);
@@ -399,9 +399,8 @@ TEST_F(PagedListViewTest, ClicksAndKeysChooseRowsOrPressTheirButtons)
 
 TEST(RowColumnsTest, FixedColumnsKeepTheirWidthAndTheOthersShareTheRest)
 {
-    const std::vector<RowColumn> columns{{QStringLiteral("کد"), 100, 0},
-                                         {QStringLiteral("نام"), 0, 1},
-                                         {QString(), 0, 3}};
+    const std::vector<RowColumn> columns{
+        {QStringLiteral("کد"), 100, 0}, {QStringLiteral("نام"), 0, 1}, {QString(), 0, 3}};
     const struct
     {
         int width;
@@ -409,8 +408,12 @@ TEST(RowColumnsTest, FixedColumnsKeepTheirWidthAndTheOthersShareTheRest)
         std::vector<QRect> cells;
     } cases[] = {
         // 400 less the padding (2 x 16) and two gaps (2 x 16) leaves 236 to share 1:3.
-        {400, Qt::LeftToRight, {QRect(16, 5, 100, 30), QRect(132, 5, 59, 30), QRect(207, 5, 177, 30)}},
-        {400, Qt::RightToLeft, {QRect(284, 5, 100, 30), QRect(209, 5, 59, 30), QRect(16, 5, 177, 30)}},
+        {400,
+         Qt::LeftToRight,
+         {QRect(16, 5, 100, 30), QRect(132, 5, 59, 30), QRect(207, 5, 177, 30)}},
+        {400,
+         Qt::RightToLeft,
+         {QRect(284, 5, 100, 30), QRect(209, 5, 59, 30), QRect(16, 5, 177, 30)}},
         // Too narrow: the shares shrink to nothing, never below.
         {150, Qt::LeftToRight, {QRect(16, 5, 100, 30), QRect(132, 5, 0, 30), QRect(148, 5, 0, 30)}},
     };

@@ -1,8 +1,8 @@
 // The update banner: where the shell places it, putting a release off, the changelog preview
 // and dialog, and the update action.
 
-#include "support/banner_fixture.h"
 #include "providers/version_providers.h"
+#include "support/banner_fixture.h"
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"
 #include "widgets/orvane_markdown.h"

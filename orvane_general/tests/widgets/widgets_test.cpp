@@ -19,11 +19,11 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -245,11 +245,11 @@ protected:
             return card;
         }
         case Control::navItem:
-            return new SidebarNavItem({QStringLiteral("home_outlined"), QStringLiteral("home"),
-                                       QStringLiteral("خانه")});
+            return new SidebarNavItem(
+                {QStringLiteral("home_outlined"), QStringLiteral("home"), QStringLiteral("خانه")});
         case Control::bottomNavItem: {
-            auto* item = new NavTapTarget({QStringLiteral("home_outlined"), QStringLiteral("home"),
-                                           QStringLiteral("خانه")});
+            auto* item = new NavTapTarget(
+                {QStringLiteral("home_outlined"), QStringLiteral("home"), QStringLiteral("خانه")});
             item->setFixedSize(80, 64);
             return item;
         }
@@ -364,8 +364,8 @@ TEST(FocusRingPlacementTest, isDrawnWholeAroundAControlInATightRow)
                   QRect(target->mapTo(&window, QPoint(0, 0)), target->size())
                       .adjusted(-outset, -outset, outset, outset));
         for (QWidget* holder = ring->parentWidget(); holder; holder = holder->parentWidget()) {
-            EXPECT_TRUE(holder->rect().contains(
-                QRect(ring->mapTo(holder, QPoint(0, 0)), ring->size())))
+            EXPECT_TRUE(
+                holder->rect().contains(QRect(ring->mapTo(holder, QPoint(0, 0)), ring->size())))
                 << "cut by " << holder->metaObject()->className();
             if (holder == &window)
                 break;
@@ -393,9 +393,9 @@ TEST(MaterialIconTest, namedIconsComeFromTheBundledFont)
         const char* name;
         bool drawn;
     };
-    for (const Case& c : {Case{"search", true}, Case{"calendar_today_outlined", true},
-                          Case{"lock_outlined", true}, Case{"check", true},
-                          Case{"no_such_icon", false}}) {
+    for (const Case& c :
+         {Case{"search", true}, Case{"calendar_today_outlined", true}, Case{"lock_outlined", true},
+          Case{"check", true}, Case{"no_such_icon", false}}) {
         const QImage image =
             materialIcon(QString::fromLatin1(c.name), Qt::black, 24).pixmap(24).toImage();
         bool inked = false;

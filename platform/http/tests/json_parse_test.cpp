@@ -39,8 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
         JsonParseCase{"keyOrderKept", R"({"z":1,"a":2,"m":{"y":[1,2,{"b":null,"a":true}]}})"},
         JsonParseCase{"repeatedKeyKeepsFirstPlaceLastValue", R"({"a":1,"b":2,"a":3})"},
         JsonParseCase{"repeatedKeyInNestedObject", R"([{"k":1},{"k":2,"k":{"x":1}}])"},
-        JsonParseCase{"numberKinds",
-                      R"([9223372036854775807,-9223372036854775808,18446744073709551615,1.5e3,-0])"},
+        JsonParseCase{
+            "numberKinds",
+            R"([9223372036854775807,-9223372036854775808,18446744073709551615,1.5e3,-0])"},
         JsonParseCase{"deepNesting", std::string(200, '[') + std::string(200, ']')},
         JsonParseCase{"page", R"({"data":[{"id":1,"barcodes":["a","b"]},{"id":2,"barcodes":[]}],)"
                               R"("meta":{"current_page":1,"last_page":2}})"},

@@ -78,31 +78,36 @@ TEST_P(EnterPressesButtonsTest, EnterClicksTheFocusedButtonOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, EnterPressesButtonsTest,
-    ::testing::Values(
-        EnterCase{"pushButton",
-                  [](QWidget* parent) { return new QPushButton(QStringLiteral("فاکتور جدید"), parent); },
-                  Qt::Key_Return, Qt::NoModifier},
-        EnterCase{"pushButtonKeypadEnter",
-                  [](QWidget* parent) { return new QPushButton(QStringLiteral("ورود"), parent); },
-                  Qt::Key_Enter, Qt::KeypadModifier},
-        EnterCase{"toolButton",
-                  [](QWidget* parent) {
-                      auto* button = new QToolButton(parent);
-                      button->setText(QStringLiteral("فروش"));
-                      button->setFocusPolicy(Qt::StrongFocus);
-                      return button;
-                  },
-                  Qt::Key_Return, Qt::NoModifier},
-        EnterCase{"checkableChip",
-                  [](QWidget* parent) {
-                      auto* chip = new QPushButton(QStringLiteral("نقدی"), parent);
-                      chip->setCheckable(true);
-                      return chip;
-                  },
-                  Qt::Key_Return, Qt::NoModifier},
-        EnterCase{"checkBox",
-                  [](QWidget* parent) { return new QCheckBox(QStringLiteral("پیش‌فرض"), parent); },
-                  Qt::Key_Enter, Qt::KeypadModifier}),
+    ::testing::Values(EnterCase{"pushButton",
+                                [](QWidget* parent) {
+                                    return new QPushButton(QStringLiteral("فاکتور جدید"), parent);
+                                },
+                                Qt::Key_Return, Qt::NoModifier},
+                      EnterCase{"pushButtonKeypadEnter",
+                                [](QWidget* parent) {
+                                    return new QPushButton(QStringLiteral("ورود"), parent);
+                                },
+                                Qt::Key_Enter, Qt::KeypadModifier},
+                      EnterCase{"toolButton",
+                                [](QWidget* parent) {
+                                    auto* button = new QToolButton(parent);
+                                    button->setText(QStringLiteral("فروش"));
+                                    button->setFocusPolicy(Qt::StrongFocus);
+                                    return button;
+                                },
+                                Qt::Key_Return, Qt::NoModifier},
+                      EnterCase{"checkableChip",
+                                [](QWidget* parent) {
+                                    auto* chip = new QPushButton(QStringLiteral("نقدی"), parent);
+                                    chip->setCheckable(true);
+                                    return chip;
+                                },
+                                Qt::Key_Return, Qt::NoModifier},
+                      EnterCase{"checkBox",
+                                [](QWidget* parent) {
+                                    return new QCheckBox(QStringLiteral("پیش‌فرض"), parent);
+                                },
+                                Qt::Key_Enter, Qt::KeypadModifier}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EnterPressesButtonsTest, EnterWithAModifierIsLeftToTheShortcuts)

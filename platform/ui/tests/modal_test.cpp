@@ -251,7 +251,6 @@ INSTANTIATE_TEST_SUITE_P(
         SheetSizeCase{"partOfTheHeight", {800, 600}, {.heightFactor = 0.7}, 640, 420}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 // Sheets follow the window's width: bottom sheets on narrow windows, centred dialogs of the
 // sheet's width from the set width on.
 struct SheetFormCase
@@ -294,13 +293,13 @@ TEST_P(SheetFormTest, IsACentredDialogOnWideWindowsAndABottomSheetOnNarrowOnes)
     EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widths, SheetFormTest,
-    ::testing::Values(SheetFormCase{"compactWindow", 600, 599, false},
-                      SheetFormCase{"mediumWindow", 600, 600, true},
-                      SheetFormCase{"expandedWindow", 600, 1280, true},
-                      SheetFormCase{"alwaysASheetWithoutAWidth", std::nullopt, 1280, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widths, SheetFormTest,
+                         ::testing::Values(SheetFormCase{"compactWindow", 600, 599, false},
+                                           SheetFormCase{"mediumWindow", 600, 600, true},
+                                           SheetFormCase{"expandedWindow", 600, 1280, true},
+                                           SheetFormCase{"alwaysASheetWithoutAWidth", std::nullopt,
+                                                         1280, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModalTest, ASheetChangesItsFormWhenTheWindowCrossesTheWidth)
 {

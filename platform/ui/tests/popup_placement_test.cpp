@@ -40,20 +40,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Right-to-left: the menu's right edge under the anchor's right edge when it fits.
         PopupCase{"rtlAtTheRightEdge", QRect(730, 110, 40, 40), Qt::RightToLeft,
-                      QRect(551, 150, 219, 300)},
+                  QRect(551, 150, 219, 300)},
         // At the left edge it would leave the window: it grows to the right instead.
         PopupCase{"rtlAtTheLeftEdge", QRect(366, 110, 40, 40), Qt::RightToLeft,
-                      QRect(366, 150, 219, 300)},
+                  QRect(366, 150, 219, 300)},
         PopupCase{"ltrAtTheLeftEdge", QRect(366, 110, 40, 40), Qt::LeftToRight,
-                      QRect(366, 150, 219, 300)},
+                  QRect(366, 150, 219, 300)},
         PopupCase{"ltrAtTheRightEdge", QRect(730, 110, 40, 40), Qt::LeftToRight,
-                      QRect(551, 150, 219, 300)},
+                  QRect(551, 150, 219, 300)},
         // Near the bottom it opens above its anchor.
         PopupCase{"aboveNearTheBottom", QRect(730, 600, 40, 40), Qt::RightToLeft,
-                      QRect(551, 300, 219, 300)},
+                  QRect(551, 300, 219, 300)},
         // Neither edge keeps it inside: shifted in.
         PopupCase{"anchorPartlyOutside", QRect(340, 110, 40, 40), Qt::LeftToRight,
-                      QRect(350, 150, 219, 300)}),
+                  QRect(350, 150, 219, 300)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PopupBelowTest, AMenuOpenedAtTheLeftEdgeOfARightToLeftWindowStaysInside)
@@ -120,10 +120,10 @@ TEST_P(PopupInsideWindowTest, AMenuOpenedNearAnEdgeStaysInsideTheWindow)
     const QRect placed(window.mapFromGlobal(menu->geometry().topLeft()), menu->size());
     EXPECT_TRUE(window.rect().contains(placed))
         << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
-    EXPECT_EQ(placed.left(), c.expected.x() >= 0 ? c.expected.x()
-                                                 : kWindowSize.width() - placed.width());
-    EXPECT_EQ(placed.top(), c.expected.y() >= 0 ? c.expected.y()
-                                                : kWindowSize.height() - placed.height());
+    EXPECT_EQ(placed.left(),
+              c.expected.x() >= 0 ? c.expected.x() : kWindowSize.width() - placed.width());
+    EXPECT_EQ(placed.top(),
+              c.expected.y() >= 0 ? c.expected.y() : kWindowSize.height() - placed.height());
     menu->close();
 }
 

@@ -1228,20 +1228,25 @@ TEST_P(ImportJobs, MoveOnWithTheClockAndWriteOnlyWhenCompleted)
 
 INSTANTIATE_TEST_SUITE_P(
     Shop, ImportJobs,
-    ::testing::Values(
-        JobRun{"Plain",
-               "",
-               {{0, "queued"}, {1, "queued"}, {2, "processing"}, {5, "processing"},
-                {6, "completed"}, {60, "completed"}}},
-        JobRun{"Failing",
-               "#stand-in:fail-job\r\n",
-               {{0, "queued"}, {2, "processing"}, {6, "failed"}, {60, "failed"}}},
-        // A job read only long after its end still passes through to its end.
-        JobRun{"ReadLate", "", {{30, "completed"}}},
-        JobRun{"FinishedAtTheCommit", "#stand-in:instant-job\r\n", {{0, "completed"}, {6, "completed"}}},
-        JobRun{"FailedAtTheCommit",
-               "#stand-in:instant-job\r\n#stand-in:fail-job\r\n",
-               {{0, "failed"}, {6, "failed"}}}),
+    ::testing::Values(JobRun{"Plain",
+                             "",
+                             {{0, "queued"},
+                              {1, "queued"},
+                              {2, "processing"},
+                              {5, "processing"},
+                              {6, "completed"},
+                              {60, "completed"}}},
+                      JobRun{"Failing",
+                             "#stand-in:fail-job\r\n",
+                             {{0, "queued"}, {2, "processing"}, {6, "failed"}, {60, "failed"}}},
+                      // A job read only long after its end still passes through to its end.
+                      JobRun{"ReadLate", "", {{30, "completed"}}},
+                      JobRun{"FinishedAtTheCommit",
+                             "#stand-in:instant-job\r\n",
+                             {{0, "completed"}, {6, "completed"}}},
+                      JobRun{"FailedAtTheCommit",
+                             "#stand-in:instant-job\r\n#stand-in:fail-job\r\n",
+                             {{0, "failed"}, {6, "failed"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A workbook is not unpacked: it reads as the canned sheet, whose rows import as any file's.
@@ -1262,10 +1267,10 @@ TEST_F(Catalog, AWorkbookReadsAsTheCannedSheet)
                                           "opening_quantity"}));
     const std::string base =
         "/api/products/import/" + std::to_string(data["import_id"].get<long long>());
-    const Json result = in(m_market, "POST", base + "/validate",
-                           Json{{"mapping", data["suggested_mapping"]},
-                                {"duplicate_strategy", "create_only"}})
-                            .body["data"];
+    const Json result =
+        in(m_market, "POST", base + "/validate",
+           Json{{"mapping", data["suggested_mapping"]}, {"duplicate_strategy", "create_only"}})
+            .body["data"];
     EXPECT_EQ(result["total_rows"], 6);
     EXPECT_EQ(result["error_rows"], 2) << result["errors"].dump();
     EXPECT_EQ(result["valid_rows"], 4);

@@ -37,9 +37,9 @@ TEST_F(HubApps, AnnouncementsComeNewestFirstAndAPublishedOneJoinsAtTheTop)
     }
 
     advance(60s);
-    Answer made = send("POST", "/_stand-in/announcements",
-                       Json{{"type", "fix"}, {"title", "تازه"}, {"body_fa", "متن"},
-                            {"deep_link", "/products"}});
+    Answer made = send(
+        "POST", "/_stand-in/announcements",
+        Json{{"type", "fix"}, {"title", "تازه"}, {"body_fa", "متن"}, {"deep_link", "/products"}});
     ASSERT_EQ(made.status, 201) << made.body.dump();
     const Json after = get("/api/apps/general/announcements").body["data"];
     ASSERT_EQ(after.size(), data.size() + 1);
@@ -73,7 +73,8 @@ TEST_F(HubApps, ControlsRefuseWhatTheyCannotPublish)
         EXPECT_TRUE(refused.body["errors"].contains(c.field)) << refused.body.dump();
     }
     EXPECT_EQ(get("/api/apps/general/announcements").body["data"].size(), before);
-    EXPECT_EQ(get("/api/apps/general/version-check?platform=windows").body["latest_build_number"], 1);
+    EXPECT_EQ(get("/api/apps/general/version-check?platform=windows").body["latest_build_number"],
+              1);
 }
 
 TEST_F(HubApps, VersionCheckAndDownloadsFollowTheRelease)
@@ -86,7 +87,9 @@ TEST_F(HubApps, VersionCheckAndDownloadsFollowTheRelease)
     EXPECT_EQ(get("/api/apps/general/version-check").status, 422);
 
     ASSERT_EQ(send("POST", "/_stand-in/release",
-                   Json{{"version", "1.2.0"}, {"build_number", 7}, {"changelog_fa", "- تازه"},
+                   Json{{"version", "1.2.0"},
+                        {"build_number", 7},
+                        {"changelog_fa", "- تازه"},
                         {"minimum_version", "1.0.0"}})
                   .status,
               200);

@@ -378,7 +378,9 @@ TEST_F(Invoicing, IssueWritesItsSettlementRowsIntoTheTreasuryAndThePartysBalance
 {
     const std::int64_t party = partyId(m_shop, "علی رضایی");
     const std::string partyPath = "/api/parties/" + std::to_string(party);
-    const auto balance = [&] { return data(m_shop, partyPath)["outstanding_balance"].get<std::int64_t>(); };
+    const auto balance = [&] {
+        return data(m_shop, partyPath)["outstanding_balance"].get<std::int64_t>();
+    };
     const auto cashBox = [&] {
         for (const Json& account : data(m_shop, "/api/treasury-accounts"))
             if (account["id"] == 1)
@@ -427,7 +429,8 @@ TEST_F(Invoicing, IssueWritesItsSettlementRowsIntoTheTreasuryAndThePartysBalance
     EXPECT_EQ(cheque["unapplied_amount"], 0);
 
     // The cheque's life runs through the invoice: deposited, it is deposited there too.
-    const std::string chequePath = "/api/cheques/" + std::to_string(cheque["id"].get<std::int64_t>());
+    const std::string chequePath =
+        "/api/cheques/" + std::to_string(cheque["id"].get<std::int64_t>());
     ASSERT_EQ(call(m_shop, "POST", chequePath + "/deposit", Json::object()).status, 200);
     const Json afterDeposit = invoice(m_shop, id);
     int chequePayments = 0;
@@ -463,8 +466,9 @@ TEST_F(Invoicing, AnInvoiceChequeRemovedFromItsInvoiceLeavesTheChequeList)
         return count;
     };
     EXPECT_EQ(listed(), 1);
-    ASSERT_EQ(call(m_shop, "DELETE", invoicePath(id, "/payments/" + std::to_string(payment))).status,
-              200);
+    ASSERT_EQ(
+        call(m_shop, "DELETE", invoicePath(id, "/payments/" + std::to_string(payment))).status,
+        200);
     EXPECT_EQ(listed(), 0);
     EXPECT_EQ(invoice(m_shop, id)["outstanding_total"], invoice(m_shop, id)["total"]);
 }
@@ -517,8 +521,8 @@ TEST_F(Invoicing, InjectedFailuresChangeNothingOrLoseOnlyTheAnswer)
     m_server->dropAnswerOnce("POST", invoicePath(id, "/issue"));
     EXPECT_TRUE(sendWithoutAnswer(invoicePath(id, "/issue"), terms, "e1e1e1e1e1e1e1e1"));
     EXPECT_EQ(invoice(m_shop, id)["status"], "partially_paid");
-    Answer again = call(m_shop, "POST", invoicePath(id, "/issue"), terms, "e1e1e1e1e1e1e1e1",
-                        &replayed);
+    Answer again =
+        call(m_shop, "POST", invoicePath(id, "/issue"), terms, "e1e1e1e1e1e1e1e1", &replayed);
     EXPECT_EQ(again.status, 200);
     EXPECT_TRUE(replayed);
     EXPECT_EQ(invoice(m_shop, id)["payments"].size(), 1u);
@@ -699,9 +703,8 @@ TEST_F(Invoicing, CancelAndEraseAreOfferedOnlyToWhoMayDoThem)
     const Reader readers[] = {{"staff", m_token, false}, {"owner", ownerToken, true}};
 
     // An issued invoice of the market that its state lets be cancelled and erased.
-    const Json listed = send("GET", "/api/invoices?status=issued", std::nullopt, ownerToken,
-                             m_market)
-                            .body["data"];
+    const Json listed =
+        send("GET", "/api/invoices?status=issued", std::nullopt, ownerToken, m_market).body["data"];
     const auto endable = std::find_if(listed.begin(), listed.end(), [](const Json& invoice) {
         return invoice["can_cancel"] == true && invoice["can_erase"] == true;
     });
@@ -723,9 +726,8 @@ TEST_F(Invoicing, CancelAndEraseAreOfferedOnlyToWhoMayDoThem)
             ADD_FAILURE() << path << " does not list invoice " << id;
             return Json::object();
         };
-        for (const std::string& path :
-             {invoicePath(id), std::string("/api/invoices?status=issued"),
-              "/api/parties/" + std::to_string(party) + "/invoices"}) {
+        for (const std::string& path : {invoicePath(id), std::string("/api/invoices?status=issued"),
+                                        "/api/parties/" + std::to_string(party) + "/invoices"}) {
             SCOPED_TRACE(path);
             const Json invoice = find(path);
             EXPECT_EQ(invoice["can_cancel"], reader.mayEnd);
@@ -773,10 +775,11 @@ TEST_F(Invoicing, SettingsWriteWhatIsSentAndIssueNeedsTheDefaultAccounts)
     EXPECT_EQ(invoice(m_shop, id)["tax_total"], 95);
     Answer refused = issue(m_shop, id);
     EXPECT_EQ(refused.status, 422);
-    EXPECT_EQ(refused.body["message"], "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
-                                       "تنظیمات "
-                                       "مشخص "
-                                       "کنید.");
+    EXPECT_EQ(refused.body["message"],
+              "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
+              "تنظیمات "
+              "مشخص "
+              "کنید.");
 }
 
 TEST_F(Invoicing, ListFiltersByTypeStatusPartySearchAndDate)

@@ -54,12 +54,11 @@ protected:
 };
 
 const Json kAnswers{{"business_category", "supermarket"},
-                    {"treasury_accounts",
-                     Json::array({{{"type", "cash"}, {"name", "صندوق اصلی"}},
-                                  {{"type", "bank"},
-                                   {"name", "بانک ملت — جاری"},
-                                   {"bank_name", "بانک ملت"},
-                                   {"opening_balance", 2500000}}})}};
+                    {"treasury_accounts", Json::array({{{"type", "cash"}, {"name", "صندوق اصلی"}},
+                                                       {{"type", "bank"},
+                                                        {"name", "بانک ملت — جاری"},
+                                                        {"bank_name", "بانک ملت"},
+                                                        {"opening_balance", 2500000}}})}};
 
 TEST_F(Onboarding, TheNewBusinessWaitsForItsWelcomeWithNothingSetUp)
 {
@@ -102,7 +101,9 @@ TEST_F(Onboarding, ARepeatUnderTheSameKeyCreatesNothingMore)
          "a1b2c3d4e5f60718", 422, typed},
         {"a new key is a new setup",
          Json{{"treasury_accounts", Json::array({{{"type", "cash"}, {"name", "صندوق دوم"}}})}},
-         "0000000000000001", 200, {"صندوق اصلی", "بانک ملت — جاری", "صندوق دوم"}},
+         "0000000000000001",
+         200,
+         {"صندوق اصلی", "بانک ملت — جاری", "صندوق دوم"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,9 +137,8 @@ TEST_F(Onboarding, ARequestMadeToFailOnceFailsOnceAndChangesNothing)
         SCOPED_TRACE(std::string(c.method) + ' ' + c.path);
         m_server->failOnce(c.method, c.path);
         const Json before = in("GET", "/api/onboarding/business-setup").body;
-        const Json preferencesBefore = c.method == std::string("GET")
-                                           ? Json()
-                                           : in("GET", "/api/me/preferences").body;
+        const Json preferencesBefore =
+            c.method == std::string("GET") ? Json() : in("GET", "/api/me/preferences").body;
         const Answer failed = in(c.method, c.path, c.body);
         EXPECT_EQ(failed.status, 500);
         EXPECT_TRUE(failed.body["message"].is_string());
@@ -153,8 +153,9 @@ TEST_F(Onboarding, ARequestMadeToFailOnceFailsOnceAndChangesNothing)
 
 TEST_F(Onboarding, TheDemoRunSwitchesAFailureOnOverHttp)
 {
-    EXPECT_EQ(send("POST", "/_stand-in/fail-once", Json{{"method", "PATCH"}, {"path", "me"}}).status,
-              422);
+    EXPECT_EQ(
+        send("POST", "/_stand-in/fail-once", Json{{"method", "PATCH"}, {"path", "me"}}).status,
+        422);
     ASSERT_EQ(send("POST", "/_stand-in/fail-once",
                    Json{{"method", "PATCH"}, {"path", "/api/me/preferences"}})
                   .status,

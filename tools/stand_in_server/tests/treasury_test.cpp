@@ -30,8 +30,8 @@ protected:
                            {"due_date", "2030-01-01"},
                            {"amount", 400},
                            {"account_id", 1103},
-                           {"invoice_allocations", Json::array({Json{{"invoice_id", sale},
-                                                                     {"amount", 400}}})}})
+                           {"invoice_allocations",
+                            Json::array({Json{{"invoice_id", sale}, {"amount", 400}}})}})
                      .body["data"]["id"];
     }
 
@@ -44,7 +44,7 @@ TEST_F(Treasury, RefusedWritesChangeNothing)
     const std::string bankPath = "/api/treasury-accounts/" + std::to_string(bank);
     const Json transaction = Json{{"type", "receipt"}, {"reason", "party_settlement"},
                                   {"party_id", party}, {"invoice_id", sale},
-                                  {"amount", 100}, {"date", "2030-01-01T10:00:00.000"}};
+                                  {"amount", 100},     {"date", "2030-01-01T10:00:00.000"}};
     const auto with = [](Json json, const char* key, Json value) {
         json[key] = std::move(value);
         return json;
@@ -61,10 +61,10 @@ TEST_F(Treasury, RefusedWritesChangeNothing)
          with(transaction, "amount", 5000), 422},
         {"a payment against a sale", "POST", bankPath + "/transactions",
          with(transaction, "type", "payment"), 422},
-        {"an amount as text", "POST", bankPath + "/transactions", with(transaction, "amount", "100"),
-         422},
-        {"an unknown reason", "POST", bankPath + "/transactions", with(transaction, "reason", "gift"),
-         422},
+        {"an amount as text", "POST", bankPath + "/transactions",
+         with(transaction, "amount", "100"), 422},
+        {"an unknown reason", "POST", bankPath + "/transactions",
+         with(transaction, "reason", "gift"), 422},
         {"another party's invoice", "POST", bankPath + "/transactions",
          with(transaction, "party_id", 999999), 422},
         {"a transfer to itself", "POST", bankPath + "/transfers",
@@ -76,13 +76,17 @@ TEST_F(Treasury, RefusedWritesChangeNothing)
         {"a clear into no account", "POST", chequePath + "/clear",
          Json{{"treasury_account_id", 999999}, {"date", "2030-01-02"}}, 422},
         {"a second cheque above the invoice", "POST", "/api/cheques",
-         Json{{"direction", "receivable"}, {"party_id", party}, {"cheque_number", "12"},
-              {"bank_name", "ملی"}, {"due_date", "2030-01-01"}, {"amount", 900},
+         Json{{"direction", "receivable"},
+              {"party_id", party},
+              {"cheque_number", "12"},
+              {"bank_name", "ملی"},
+              {"due_date", "2030-01-01"},
+              {"amount", 900},
               {"account_id", 1103},
               {"invoice_allocations", Json::array({Json{{"invoice_id", sale}, {"amount", 800}}})}},
          422},
-        {"an erase of no transaction", "POST", "/api/treasury-transactions/999999/erase", Json::object(),
-         404},
+        {"an erase of no transaction", "POST", "/api/treasury-transactions/999999/erase",
+         Json::object(), 404},
     };
     const auto snapshot = [&] {
         return Json{{"invoice", invoice(m_shop, sale)["outstanding_total"]},
@@ -120,10 +124,15 @@ TEST_F(Treasury, ChequeActionsFollowTheStatusAndMoveTheMoney)
     // A bounced cheque pays nothing: its invoice owes the whole amount again.
     const std::int64_t second =
         call(m_shop, "POST", "/api/cheques",
-             Json{{"direction", "receivable"}, {"party_id", party}, {"cheque_number", "13"},
-                  {"bank_name", "ملی"}, {"due_date", "2030-02-01"}, {"amount", 700},
+             Json{{"direction", "receivable"},
+                  {"party_id", party},
+                  {"cheque_number", "13"},
+                  {"bank_name", "ملی"},
+                  {"due_date", "2030-02-01"},
+                  {"amount", 700},
                   {"account_id", 1103},
-                  {"invoice_allocations", Json::array({Json{{"invoice_id", sale}, {"amount", 700}}})}})
+                  {"invoice_allocations",
+                   Json::array({Json{{"invoice_id", sale}, {"amount", 700}}})}})
             .body["data"]["id"];
     EXPECT_EQ(invoice(m_shop, sale)["outstanding_total"], 0);
     const std::string secondPath = "/api/cheques/" + std::to_string(second);
@@ -142,7 +151,8 @@ TEST_F(Treasury, ChequeActionsFollowTheStatusAndMoveTheMoney)
         return found;
     };
     EXPECT_EQ(ids("status=cleared"), std::vector<std::int64_t>{cheque});
-    EXPECT_EQ(ids("party_id=" + std::to_string(party)), (std::vector<std::int64_t>{cheque, second}));
+    EXPECT_EQ(ids("party_id=" + std::to_string(party)),
+              (std::vector<std::int64_t>{cheque, second}));
     EXPECT_EQ(ids("due_before=2030-01-01&party_id=" + std::to_string(party)),
               std::vector<std::int64_t>{});
     EXPECT_EQ(ids("due_after=2030-01-02&party_id=" + std::to_string(party)),
@@ -154,22 +164,26 @@ TEST_F(Treasury, PaymentRequestsNeedATerminalAndAKey)
 {
     const std::string requests = "/api/pos-payment-requests";
     EXPECT_EQ(call(m_shop, "POST", requests, Json{{"invoice_id", sale}}, "k1").status, 422);
-    const Json terminal =
-        call(m_shop, "POST", "/api/pos-terminals", Json{{"name", "پیشخوان"}, {"treasury_account_id", cash}})
-            .body["data"];
+    const Json terminal = call(m_shop, "POST", "/api/pos-terminals",
+                               Json{{"name", "پیشخوان"}, {"treasury_account_id", cash}})
+                              .body["data"];
     EXPECT_EQ(call(m_shop, "POST", requests, Json{{"invoice_id", sale}}).status, 422);
     bool replayed = false;
-    const Json created = call(m_shop, "POST", requests, Json{{"invoice_id", sale}}, "k2").body["data"];
+    const Json created =
+        call(m_shop, "POST", requests, Json{{"invoice_id", sale}}, "k2").body["data"];
     EXPECT_EQ(created["amount"], 700);
-    EXPECT_EQ(call(m_shop, "POST", requests, Json{{"invoice_id", sale}}, "k2", &replayed).body["data"],
-              created);
+    EXPECT_EQ(
+        call(m_shop, "POST", requests, Json{{"invoice_id", sale}}, "k2", &replayed).body["data"],
+        created);
     EXPECT_TRUE(replayed);
     const std::string one = requests + "/" + created["id"].get<std::string>();
-    EXPECT_EQ(call(m_shop, "POST", one + "/dismiss", Json{{"resolution", "not_charged"}}).status, 422);
+    EXPECT_EQ(call(m_shop, "POST", one + "/dismiss", Json{{"resolution", "not_charged"}}).status,
+              422);
     EXPECT_EQ(call(m_shop, "POST", one + "/cancel").body["data"]["status"], "cancelled");
     EXPECT_EQ(call(m_shop, "GET", requests + "/nope").status, 404);
-    EXPECT_EQ(call(m_shop, "DELETE", "/api/pos-terminals/" + terminal["id"].get<std::string>()).status,
-              200);
+    EXPECT_EQ(
+        call(m_shop, "DELETE", "/api/pos-terminals/" + terminal["id"].get<std::string>()).status,
+        200);
     EXPECT_TRUE(data(m_shop, "/api/pos-terminals").empty());
 }
 

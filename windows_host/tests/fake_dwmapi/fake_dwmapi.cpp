@@ -6,9 +6,11 @@
 
 #include <string>
 
-extern "C" HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size)
+extern "C" HRESULT WINAPI DwmSetWindowAttribute(HWND window, DWORD attribute, LPCVOID value,
+                                                DWORD size)
 {
-    std::string line = "dwm-attribute " + std::to_string(attribute) + " size=" + std::to_string(size);
+    std::string line =
+        "dwm-attribute " + std::to_string(attribute) + " size=" + std::to_string(size);
     if (value && size == sizeof(DWORD))
         line += " value=" + std::to_string(*static_cast<const DWORD*>(value));
     char className[64] = {};

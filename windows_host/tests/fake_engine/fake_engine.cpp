@@ -16,21 +16,26 @@
 #include <string>
 #include <vector>
 
-struct OrvaneEngine {
+struct OrvaneEngine
+{
     OrvaneFrameCallback frameCallback = nullptr;
     void* frameUserData = nullptr;
     std::vector<std::unique_ptr<OrvanePluginRegistrar>> registrars;
 };
-struct OrvaneView {
+struct OrvaneView
+{
     HWND window = nullptr;
 };
-struct OrvaneMessenger {
+struct OrvaneMessenger
+{
     std::string pluginName;
 };
-struct OrvanePluginRegistrar {
+struct OrvanePluginRegistrar
+{
     OrvaneMessenger messenger;
 };
-struct OrvaneViewController {
+struct OrvaneViewController
+{
     std::unique_ptr<OrvaneEngine> engine;
     std::unique_ptr<OrvaneView> view;
 };
@@ -63,13 +68,14 @@ std::string environment(const wchar_t* name)
 
 std::string rectText(const RECT& r)
 {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left)
-        + "," + std::to_string(r.bottom - r.top);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right - r.left) + "," + std::to_string(r.bottom - r.top);
 }
 
 HWND topLevel()
 {
-    return g_controller && g_controller->view ? GetAncestor(g_controller->view->window, GA_ROOT) : nullptr;
+    return g_controller && g_controller->view ? GetAncestor(g_controller->view->window, GA_ROOT)
+                                              : nullptr;
 }
 
 std::string sizeText(HWND window)
@@ -89,14 +95,18 @@ void logWindow()
     GetWindowTextW(root, title, 128);
     wchar_t className[128] = {};
     GetClassNameW(root, className, 128);
-    logLine("shown visible=" + std::to_string(IsWindowVisible(root) ? 1 : 0) + " rect=" + rectText(frame)
-            + " title=" + wideToHexUtf8(title) + " class=" + wideToHexUtf8(className)
-            + " class-style=" + std::to_string(GetClassLongPtrW(root, GCL_STYLE))
-            + " icon=" + std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0)
-            + " style-overlapped=" + std::to_string((GetWindowLongW(root, GWL_STYLE) & WS_OVERLAPPEDWINDOW) == WS_OVERLAPPEDWINDOW ? 1 : 0)
-            + " view-parent-is-root=" + std::to_string(GetParent(view) == root ? 1 : 0)
-            + " view=" + sizeText(view) + " client=" + sizeText(root)
-            + " focus-on-view=" + std::to_string(GetFocus() == view ? 1 : 0));
+    logLine("shown visible=" + std::to_string(IsWindowVisible(root) ? 1 : 0) +
+            " rect=" + rectText(frame) + " title=" + wideToHexUtf8(title) +
+            " class=" + wideToHexUtf8(className) +
+            " class-style=" + std::to_string(GetClassLongPtrW(root, GCL_STYLE)) + " icon=" +
+            std::to_string(GetClassLongPtrW(root, GCLP_HICON) != 0 ? 1 : 0) + " style-overlapped=" +
+            std::to_string((GetWindowLongW(root, GWL_STYLE) & WS_OVERLAPPEDWINDOW) ==
+                                   WS_OVERLAPPEDWINDOW
+                               ? 1
+                               : 0) +
+            " view-parent-is-root=" + std::to_string(GetParent(view) == root ? 1 : 0) +
+            " view=" + sizeText(view) + " client=" + sizeText(root) +
+            " focus-on-view=" + std::to_string(GetFocus() == view ? 1 : 0));
 }
 
 void runProbes()
@@ -113,7 +123,8 @@ void runProbes()
     SendMessageW(root, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
     RECT frame{};
     GetWindowRect(root, &frame);
-    logLine("after-dpi-change rect=" + rectText(frame) + " view=" + sizeText(view) + " client=" + sizeText(root));
+    logLine("after-dpi-change rect=" + rectText(frame) + " view=" + sizeText(view) +
+            " client=" + sizeText(root));
 
     logLine("colorization-changed");
     SendMessageW(root, WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
@@ -210,22 +221,23 @@ ORVANE_ENGINE_EXPORT UINT OrvaneEngineMonitorDpi(HMONITOR monitor)
 {
     const std::string configured = environment(L"ORVANE_FAKE_DPI");
     const UINT dpi = configured.empty() ? 96 : static_cast<UINT>(std::atoi(configured.c_str()));
-    logLine("monitor-dpi monitor=" + std::to_string(monitor ? 1 : 0) + " answer=" + std::to_string(dpi));
+    logLine("monitor-dpi monitor=" + std::to_string(monitor ? 1 : 0) +
+            " answer=" + std::to_string(dpi));
     return dpi;
 }
 
-ORVANE_ENGINE_EXPORT OrvaneViewControllerRef OrvaneViewControllerCreate(int width, int height,
-                                                                        const OrvaneEngineProject* project)
+ORVANE_ENGINE_EXPORT OrvaneViewControllerRef
+OrvaneViewControllerCreate(int width, int height, const OrvaneEngineProject* project)
 {
-    logLine("controller-create size=" + std::to_string(width) + "x" + std::to_string(height)
-            + " apartment=" + apartment() + " dpi-awareness=" + dpiAwareness());
-    logLine("project assets=" + wideToHexUtf8(project->assets_path) + " icu=" + wideToHexUtf8(project->icu_data_path)
-            + " image=" + wideToHexUtf8(project->image_path)
-            + " entrypoint=" + hex(project->entrypoint ? project->entrypoint : "")
-            + " argc=" + std::to_string(project->entrypoint_argc));
+    logLine("controller-create size=" + std::to_string(width) + "x" + std::to_string(height) +
+            " apartment=" + apartment() + " dpi-awareness=" + dpiAwareness());
+    logLine("project assets=" + wideToHexUtf8(project->assets_path) + " icu=" +
+            wideToHexUtf8(project->icu_data_path) + " image=" + wideToHexUtf8(project->image_path) +
+            " entrypoint=" + hex(project->entrypoint ? project->entrypoint : "") +
+            " argc=" + std::to_string(project->entrypoint_argc));
     for (size_t i = 0; i < project->entrypoint_argc; ++i)
-        logLine("argument " + std::to_string(i) + " "
-                + hex(std::string(project->entrypoint_argv[i], project->entrypoint_arg_lengths[i])));
+        logLine("argument " + std::to_string(i) + " " +
+                hex(std::string(project->entrypoint_argv[i], project->entrypoint_arg_lengths[i])));
 
     const std::string missing = environment(L"ORVANE_FAKE_MISSING");
     if (missing == "controller")
@@ -251,7 +263,8 @@ ORVANE_ENGINE_EXPORT void OrvaneViewControllerDestroy(OrvaneViewControllerRef co
     delete controller;
 }
 
-ORVANE_ENGINE_EXPORT OrvaneEngineRef OrvaneViewControllerGetEngine(OrvaneViewControllerRef controller)
+ORVANE_ENGINE_EXPORT OrvaneEngineRef
+OrvaneViewControllerGetEngine(OrvaneViewControllerRef controller)
 {
     return controller->engine.get();
 }
@@ -268,12 +281,15 @@ ORVANE_ENGINE_EXPORT void OrvaneViewControllerForceRedraw(OrvaneViewControllerRe
         PostMessageW(controller->view->window, kDrawFrame, 0, 0);
 }
 
-ORVANE_ENGINE_EXPORT bool OrvaneViewControllerHandleTopLevelMessage(OrvaneViewControllerRef, HWND, UINT message,
-                                                                     WPARAM, LPARAM, LRESULT* result)
+ORVANE_ENGINE_EXPORT bool OrvaneViewControllerHandleTopLevelMessage(OrvaneViewControllerRef, HWND,
+                                                                    UINT message, WPARAM, LPARAM,
+                                                                    LRESULT* result)
 {
     static const std::map<UINT, const char*> recorded{
-        {WM_FONTCHANGE, "font-change"}, {WM_DPICHANGED, "dpi-changed"},
-        {WM_DWMCOLORIZATIONCOLORCHANGED, "colorization"}, {WM_CLOSE, "close"},
+        {WM_FONTCHANGE, "font-change"},
+        {WM_DPICHANGED, "dpi-changed"},
+        {WM_DWMCOLORIZATIONCOLORCHANGED, "colorization"},
+        {WM_CLOSE, "close"},
         {kClaimedMessage, "claimed"}};
     if (auto found = recorded.find(message); found != recorded.end())
         logLine(std::string("engine-saw ") + found->second);
@@ -289,7 +305,8 @@ ORVANE_ENGINE_EXPORT HWND OrvaneViewGetNativeWindow(OrvaneViewRef view)
     return view->window;
 }
 
-ORVANE_ENGINE_EXPORT OrvanePluginRegistrarRef OrvaneEngineGetRegistrar(OrvaneEngineRef engine, const char* pluginName)
+ORVANE_ENGINE_EXPORT OrvanePluginRegistrarRef OrvaneEngineGetRegistrar(OrvaneEngineRef engine,
+                                                                       const char* pluginName)
 {
     // Embedded means the view has the host's window as its parent.
     bool viewEmbedded = false;
@@ -298,14 +315,16 @@ ORVANE_ENGINE_EXPORT OrvanePluginRegistrarRef OrvaneEngineGetRegistrar(OrvaneEng
         GetClassNameW(GetAncestor(g_controller->view->window, GA_PARENT), parentClass, 64);
         viewEmbedded = std::wstring(parentClass) == L"RUNNER_WIN32_WINDOW";
     }
-    logLine(std::string("registrar ") + pluginName + " view-embedded=" + (viewEmbedded ? "1" : "0"));
+    logLine(std::string("registrar ") + pluginName +
+            " view-embedded=" + (viewEmbedded ? "1" : "0"));
     auto registrar = std::make_unique<OrvanePluginRegistrar>();
     registrar->messenger.pluginName = pluginName;
     engine->registrars.push_back(std::move(registrar));
     return engine->registrars.back().get();
 }
 
-ORVANE_ENGINE_EXPORT void OrvaneEngineSetNextFrameCallback(OrvaneEngineRef engine, OrvaneFrameCallback callback,
+ORVANE_ENGINE_EXPORT void OrvaneEngineSetNextFrameCallback(OrvaneEngineRef engine,
+                                                           OrvaneFrameCallback callback,
                                                            void* userData)
 {
     logLine("next-frame-callback");
@@ -318,18 +337,22 @@ ORVANE_ENGINE_EXPORT void OrvaneEngineReloadSystemFonts(OrvaneEngineRef)
     logLine("reload-fonts");
 }
 
-ORVANE_ENGINE_EXPORT OrvaneMessengerRef OrvanePluginRegistrarGetMessenger(OrvanePluginRegistrarRef registrar)
+ORVANE_ENGINE_EXPORT OrvaneMessengerRef
+OrvanePluginRegistrarGetMessenger(OrvanePluginRegistrarRef registrar)
 {
     return &registrar->messenger;
 }
 
-ORVANE_ENGINE_EXPORT void OrvaneMessengerSetHandler(OrvaneMessengerRef messenger, const char* channel,
+ORVANE_ENGINE_EXPORT void OrvaneMessengerSetHandler(OrvaneMessengerRef messenger,
+                                                    const char* channel,
                                                     OrvaneMessageHandler handler, void*)
 {
-    logLine("channel " + messenger->pluginName + " " + channel + " handler=" + (handler ? "1" : "0"));
+    logLine("channel " + messenger->pluginName + " " + channel +
+            " handler=" + (handler ? "1" : "0"));
 }
 
-ORVANE_ENGINE_EXPORT bool OrvaneMessengerSend(OrvaneMessengerRef, const char*, const uint8_t*, size_t)
+ORVANE_ENGINE_EXPORT bool OrvaneMessengerSend(OrvaneMessengerRef, const char*, const uint8_t*,
+                                              size_t)
 {
     return true;
 }

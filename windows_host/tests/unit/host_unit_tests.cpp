@@ -58,7 +58,9 @@ std::string escaped(const std::string& bytes)
 
 std::string shown(const std::string& value)
 {
-    return value.size() > 80 ? escaped(value.substr(0, 80)) + "... (" + shown(value.size()) + " bytes)" : escaped(value);
+    return value.size() > 80
+               ? escaped(value.substr(0, 80)) + "... (" + shown(value.size()) + " bytes)"
+               : escaped(value);
 }
 
 std::string shown(const std::vector<std::string>& values)
@@ -132,7 +134,8 @@ void testWideToUtf8()
     const std::wstring pair = L"\xd83d\xde00"; // one character outside the basic plane
     const std::string pairUtf8 = "\xf0\x9f\x98\x80";
     const size_t limit = orvane::kMaxConvertedUnits;
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::wstring text;
         std::string expected;
@@ -142,7 +145,10 @@ void testWideToUtf8()
         {"ascii", L"abc", "abc"},
         {"persian", persian, persianUtf8},
         {"surrogate pair", L"a" + pair + L"b", "a" + pairUtf8 + "b"},
-        {"unpaired high surrogate", L"a\xd800" L"b", ""},
+        {"unpaired high surrogate",
+         L"a\xd800"
+         L"b",
+         ""},
         {"unpaired low surrogate", L"\xdc00", ""},
         {"pair in the wrong order", L"\xde00\xd83d", ""},
         {"high surrogate at the end", L"abc\xd83d", ""},
@@ -154,22 +160,27 @@ void testWideToUtf8()
         {"more bytes than units", repeated(L'\u0628', 30000), repeatedBytes("\xd8\xa8", 30000)},
     };
     for (const Case& c : cases)
-        checkEqual(orvane::wideToUtf8(c.text.c_str()), c.expected, std::string("wideToUtf8 ") + c.name);
+        checkEqual(orvane::wideToUtf8(c.text.c_str()), c.expected,
+                   std::string("wideToUtf8 ") + c.name);
     checkEqual(orvane::wideToUtf8(nullptr), std::string(), "wideToUtf8 null");
 }
 
 void testCommandLine()
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::wstring commandLine;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
         {"program name only", L"orvane_general.exe", {}},
-        {"quoted program path", L"\"C:\\Program Files\\Orvane\\orvane_general.exe\" --flag", {"--flag"}},
+        {"quoted program path",
+         L"\"C:\\Program Files\\Orvane\\orvane_general.exe\" --flag",
+         {"--flag"}},
         {"empty middle argument", L"orvane_general.exe a \"\" b", {"a", "", "b"}},
-        {"non-ASCII and spaces", L"orvane_general.exe \u0633\u0644\u0627\u0645 \"two words\"",
+        {"non-ASCII and spaces",
+         L"orvane_general.exe \u0633\u0644\u0627\u0645 \"two words\"",
          {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85", "two words"}},
         {"invalid argument keeps its place", L"orvane_general.exe a\xd800 z", {"", "z"}},
     };
@@ -178,7 +189,8 @@ void testCommandLine()
                    std::string("arguments: ") + c.name);
 }
 
-struct ConsoleProbe {
+struct ConsoleProbe
+{
     static inline BOOL attach = FALSE;
     static inline BOOL debugger = FALSE;
     static inline int opened = 0;
@@ -186,20 +198,24 @@ struct ConsoleProbe {
 
 void testConsoleChoice()
 {
-    struct Case {
+    struct Case
+    {
         BOOL attached;
         BOOL debugger;
         int expectedOpened;
     };
-    const std::vector<Case> cases{{TRUE, FALSE, 0}, {TRUE, TRUE, 0}, {FALSE, TRUE, 1}, {FALSE, FALSE, 0}};
+    const std::vector<Case> cases{
+        {TRUE, FALSE, 0}, {TRUE, TRUE, 0}, {FALSE, TRUE, 1}, {FALSE, FALSE, 0}};
     for (const Case& c : cases) {
         ConsoleProbe::attach = c.attached;
         ConsoleProbe::debugger = c.debugger;
         ConsoleProbe::opened = 0;
-        orvane::setUpConsole({[] { return ConsoleProbe::attach; }, [] { return ConsoleProbe::debugger; },
+        orvane::setUpConsole({[] { return ConsoleProbe::attach; },
+                              [] { return ConsoleProbe::debugger; },
                               [] { ++ConsoleProbe::opened; }});
         checkEqual(ConsoleProbe::opened, c.expectedOpened,
-                   "console opened with attached=" + shown(c.attached) + " debugger=" + shown(c.debugger));
+                   "console opened with attached=" + shown(c.attached) +
+                       " debugger=" + shown(c.debugger));
     }
 }
 
@@ -215,8 +231,9 @@ int consoleChild()
     orvane::openDebugConsole();
     if (GetConsoleWindow() == nullptr)
         code |= 2;
-    HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE output =
+        CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     DWORD mode = 0;
     if (output == INVALID_HANDLE_VALUE || !GetConsoleMode(output, &mode))
         code |= 4;
@@ -236,8 +253,8 @@ void testOpenDebugConsole()
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS,
+                        nullptr, nullptr, &startup, &process)) {
         check(false, "openDebugConsole: the child process starts");
         return;
     }
@@ -247,7 +264,8 @@ void testOpenDebugConsole()
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     check(ended, "openDebugConsole: the child ends");
-    checkEqual(code, DWORD{0}, "openDebugConsole: a console of its own where there was none (bits of failures)");
+    checkEqual(code, DWORD{0},
+               "openDebugConsole: a console of its own where there was none (bits of failures)");
     checkEqual(log.linesStartingWith("resync-streams").size(), size_t{1},
                "openDebugConsole: the engine's streams follow");
 }
@@ -263,22 +281,24 @@ void testComApartment()
         second = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         CoUninitialize();
     }).join();
-    check(type == APTTYPE_STA || type == APTTYPE_MAINSTA, "COM: the thread is a single-threaded apartment");
+    check(type == APTTYPE_STA || type == APTTYPE_MAINSTA,
+          "COM: the thread is a single-threaded apartment");
     checkEqual(second, RPC_E_CHANGED_MODE, "COM: a multi-threaded apartment is refused afterwards");
 }
 
 void testDpiArithmetic()
 {
-    struct Case {
+    struct Case
+    {
         UINT dpi;
         int origin;
         int width;
         int height;
     };
     // Origin 10, size 1280 by 720 in 96-dpi units.
-    const std::vector<Case> cases{{96, 10, 1280, 720},  {110, 11, 1466, 825},  {120, 12, 1600, 900},
-                                  {144, 15, 1920, 1080}, {168, 17, 2240, 1260}, {192, 20, 2560, 1440},
-                                  {72, 7, 960, 540},     {97, 10, 1293, 727}};
+    const std::vector<Case> cases{
+        {96, 10, 1280, 720},   {110, 11, 1466, 825},  {120, 12, 1600, 900}, {144, 15, 1920, 1080},
+        {168, 17, 2240, 1260}, {192, 20, 2560, 1440}, {72, 7, 960, 540},    {97, 10, 1293, 727}};
     for (const Case& c : cases) {
         const double scale = orvane::dpiScale(c.dpi);
         const std::string at = " at " + shown(c.dpi) + " dpi";
@@ -298,9 +318,8 @@ public:
     ThemeValue()
     {
         DWORD size = sizeof(m_saved);
-        m_hadValue = RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", RRF_RT_REG_DWORD,
-                                  nullptr, &m_saved, &size)
-            == ERROR_SUCCESS;
+        m_hadValue = RegGetValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme",
+                                  RRF_RT_REG_DWORD, nullptr, &m_saved, &size) == ERROR_SUCCESS;
     }
     ~ThemeValue()
     {
@@ -311,7 +330,8 @@ public:
     }
     void setDword(DWORD value)
     {
-        RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &value, sizeof(value));
+        RegSetKeyValueW(HKEY_CURRENT_USER, kPersonalize, L"AppsUseLightTheme", REG_DWORD, &value,
+                        sizeof(value));
     }
     void setText(const wchar_t* text)
     {
@@ -333,15 +353,22 @@ HWND plainWindow(DWORD style = WS_OVERLAPPEDWINDOW, HWND parent = nullptr)
 
 void testWindowTheme()
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::function<void(ThemeValue&)> set;
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases{
-        {"dark apps", [](ThemeValue& v) { v.setDword(0); }, {"dwm-attribute 20 size=4 value=1 class=Static"}},
-        {"light apps", [](ThemeValue& v) { v.setDword(1); }, {"dwm-attribute 20 size=4 value=0 class=Static"}},
-        {"another value", [](ThemeValue& v) { v.setDword(2); }, {"dwm-attribute 20 size=4 value=0 class=Static"}},
+        {"dark apps",
+         [](ThemeValue& v) { v.setDword(0); },
+         {"dwm-attribute 20 size=4 value=1 class=Static"}},
+        {"light apps",
+         [](ThemeValue& v) { v.setDword(1); },
+         {"dwm-attribute 20 size=4 value=0 class=Static"}},
+        {"another value",
+         [](ThemeValue& v) { v.setDword(2); },
+         {"dwm-attribute 20 size=4 value=0 class=Static"}},
         {"no value", [](ThemeValue& v) { v.remove(); }, {}},
         {"a text value", [](ThemeValue& v) { v.setText(L"0"); }, {}},
     };
@@ -352,11 +379,13 @@ void testWindowTheme()
         HWND window = plainWindow();
         orvane::applyWindowTheme(window);
         DestroyWindow(window);
-        checkEqual(log.linesStartingWith("dwm-attribute"), c.expected, std::string("theme: ") + c.name);
+        checkEqual(log.linesStartingWith("dwm-attribute"), c.expected,
+                   std::string("theme: ") + c.name);
     }
 }
 
-struct LoopProbe {
+struct LoopProbe
+{
     static inline int userMessages = 0;
     static inline int characters = 0;
 };
@@ -378,8 +407,8 @@ void testMessageLoop()
     info.lpszClassName = L"OrvaneLoopProbe";
     RegisterClassW(&info);
     for (int quitCode : {0, 5}) {
-        HWND window = CreateWindowExW(0, L"OrvaneLoopProbe", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND window = CreateWindowExW(0, L"OrvaneLoopProbe", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                      100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         LoopProbe::userMessages = 0;
         LoopProbe::characters = 0;
         PostMessageW(window, WM_USER + 1, 0, 0);
@@ -390,7 +419,8 @@ void testMessageLoop()
         const std::string with = " (quit code " + shown(quitCode) + ")";
         checkEqual(result, 0, "message loop: exit code" + with);
         checkEqual(LoopProbe::userMessages, 2, "message loop: posted messages dispatched" + with);
-        checkEqual(LoopProbe::characters, 1, "message loop: a key press translated to a character" + with);
+        checkEqual(LoopProbe::characters, 1,
+                   "message loop: a key press translated to a character" + with);
         DestroyWindow(window);
     }
     UnregisterClassW(L"OrvaneLoopProbe", GetModuleHandleW(nullptr));
@@ -407,7 +437,8 @@ std::string rectText(HWND window)
 {
     RECT r{};
     GetWindowRect(window, &r);
-    return shown(r.left) + "," + shown(r.top) + "," + shown(r.right - r.left) + "," + shown(r.bottom - r.top);
+    return shown(r.left) + "," + shown(r.top) + "," + shown(r.right - r.left) + "," +
+           shown(r.bottom - r.top);
 }
 
 class RefusingWindow : public orvane::Win32Window
@@ -438,50 +469,62 @@ void testWin32Window()
         RECT childRect{};
         GetClientRect(child, &childRect);
         check(childRect.right == client.right && childRect.bottom == client.bottom,
-              "window: the child follows the size: child " + shown(childRect.right) + "x" + shown(childRect.bottom)
-                  + ", client " + shown(client.right) + "x" + shown(client.bottom));
+              "window: the child follows the size: child " + shown(childRect.right) + "x" +
+                  shown(childRect.bottom) + ", client " + shown(client.right) + "x" +
+                  shown(client.bottom));
 
         RECT suggested{40, 30, 940, 630};
-        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
-        checkEqual(rectText(window.handle()), std::string("40,30,900,600"), "window: takes the suggested rectangle");
+        SendMessageW(window.handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                     reinterpret_cast<LPARAM>(&suggested));
+        checkEqual(rectText(window.handle()), std::string("40,30,900,600"),
+                   "window: takes the suggested rectangle");
 
         HWND handle = window.handle();
         window.setQuitOnClose(true);
         DestroyWindow(handle);
         MSG quit;
-        check(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0, "window: quit posted on close");
+        check(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0,
+              "window: quit posted on close");
         check(window.handle() == nullptr, "window: handle cleared on destroy");
     }
-    check(!classExists() && !orvane::Win32Window::classRegistered(), "window: class unregistered with the last object");
+    check(!classExists() && !orvane::Win32Window::classRegistered(),
+          "window: class unregistered with the last object");
 
     {
         orvane::Win32Window window;
         window.create(L"no quit", {10, 10}, {300, 200});
         DestroyWindow(window.handle());
         MSG quit;
-        check(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) == 0, "window: no quit without quit-on-close");
+        check(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) == 0,
+              "window: no quit without quit-on-close");
     }
     {
         RefusingWindow window;
-        check(!window.create(L"refused", {10, 10}, {300, 200}), "window: create fails when afterCreate refuses");
+        check(!window.create(L"refused", {10, 10}, {300, 200}),
+              "window: create fails when afterCreate refuses");
     }
 }
 
 void testWindowScale()
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* dpi;
         const char* expected;
     };
-    const std::vector<Case> cases{{L"96", "10,10,1280,720"}, {L"120", "12,12,1600,900"},
-                                  {L"144", "15,15,1920,1080"}, {L"110", "11,11,1466,825"}};
+    const std::vector<Case> cases{{L"96", "10,10,1280,720"},
+                                  {L"120", "12,12,1600,900"},
+                                  {L"144", "15,15,1920,1080"},
+                                  {L"110", "11,11,1466,825"}};
     for (const Case& c : cases) {
         CaseLog log(L"scale");
         SetEnvironmentVariableW(L"ORVANE_FAKE_DPI", c.dpi);
         orvane::Win32Window window;
         window.create(L"scaled", {10, 10}, {1280, 720});
-        checkEqual(rectText(window.handle()), std::string(c.expected), "window scaled for the monitor's dpi");
-        checkEqual(log.linesStartingWith("monitor-dpi").size(), size_t{1}, "window: the engine is asked once");
+        checkEqual(rectText(window.handle()), std::string(c.expected),
+                   "window scaled for the monitor's dpi");
+        checkEqual(log.linesStartingWith("monitor-dpi").size(), size_t{1},
+                   "window: the engine is asked once");
         SetEnvironmentVariableW(L"ORVANE_FAKE_DPI", nullptr);
     }
 }
@@ -499,13 +542,15 @@ void testThemeFollowsColorization()
     const auto calls = log.linesStartingWith("dwm-attribute");
     checkEqual(calls.size(), size_t{2}, "theme applied again on a colorization change");
     if (calls.size() == 2)
-        checkEqual(calls[1], std::string("dwm-attribute 20 size=4 value=0 class=RUNNER_WIN32_WINDOW"),
+        checkEqual(calls[1],
+                   std::string("dwm-attribute 20 size=4 value=0 class=RUNNER_WIN32_WINDOW"),
                    "theme follows the new setting");
 }
 
 void testHostWindowFailures()
 {
-    struct Case {
+    struct Case
+    {
         const wchar_t* missing;
         size_t destroyedAtTheEnd;
     };
@@ -515,8 +560,10 @@ void testHostWindowFailures()
         SetEnvironmentVariableW(L"ORVANE_FAKE_MISSING", c.missing);
         {
             orvane::HostWindow window(orvane::EngineProject(L"data"));
-            check(!window.create(L"host", {10, 10}, {300, 200}), "host window: create fails without its parts");
-            check(log.linesStartingWith("registrar").empty(), "host window: no plug-ins without an engine and view");
+            check(!window.create(L"host", {10, 10}, {300, 200}),
+                  "host window: create fails without its parts");
+            check(log.linesStartingWith("registrar").empty(),
+                  "host window: no plug-ins without an engine and view");
         }
         checkEqual(log.linesStartingWith("controller-destroy").size(), c.destroyedAtTheEnd,
                    "host window: a failed controller is released with the window");
@@ -546,14 +593,18 @@ void testVersionResource()
         check(false, "version resource: present in orvane_general.exe");
         return;
     }
-    struct Case {
+    struct Case
+    {
         const wchar_t* field;
         std::wstring expected;
     };
     const std::vector<Case> cases{
-        {L"FileVersion", ORVANE_EXPECTED_VERSION_TEXT}, {L"ProductVersion", ORVANE_EXPECTED_VERSION_TEXT},
-        {L"CompanyName", L"Orvane"},                   {L"FileDescription", L"Orvane"},
-        {L"InternalName", L"Orvane"},                  {L"ProductName", L"Orvane"},
+        {L"FileVersion", ORVANE_EXPECTED_VERSION_TEXT},
+        {L"ProductVersion", ORVANE_EXPECTED_VERSION_TEXT},
+        {L"CompanyName", L"Orvane"},
+        {L"FileDescription", L"Orvane"},
+        {L"InternalName", L"Orvane"},
+        {L"ProductName", L"Orvane"},
         {L"OriginalFilename", L"orvane_general.exe"},
     };
     for (const Case& c : cases) {
@@ -561,9 +612,10 @@ void testVersionResource()
         wchar_t* value = nullptr;
         UINT length = 0;
         const std::wstring actual =
-            VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) && value
-            ? std::wstring(value)
-            : L"(missing)";
+            VerQueryValueW(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &length) &&
+                    value
+                ? std::wstring(value)
+                : L"(missing)";
         checkEqual(narrow(actual), narrow(c.expected), "version resource " + narrow(c.field));
     }
 }

@@ -13,8 +13,8 @@ constexpr const char* kProductRecord = "product";
 } // namespace
 
 constexpr auto kProductTypeWire = wireTable<ProductType>({{ProductType::goods, "goods"},
-                                                         {ProductType::service, "service"},
-                                                         {ProductType::unknown, "unknown"}});
+                                                          {ProductType::service, "service"},
+                                                          {ProductType::unknown, "unknown"}});
 constexpr auto kStockFilterWire = wireTable<ProductStockFilter>(
     {{ProductStockFilter::low, "low"}, {ProductStockFilter::out, "out"}});
 

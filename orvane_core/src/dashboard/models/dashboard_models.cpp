@@ -13,11 +13,11 @@ using json_read::requireObject;
 
 namespace {
 
-constexpr auto kPeriodWire = wireTable<DashboardPeriod>({{DashboardPeriod::today, "today"},
-                                                         {DashboardPeriod::sevenDays, "7d"},
-                                                         {DashboardPeriod::month, "month"},
-                                                         {DashboardPeriod::fiscalYear,
-                                                          "fiscal_year"}});
+constexpr auto kPeriodWire =
+    wireTable<DashboardPeriod>({{DashboardPeriod::today, "today"},
+                                {DashboardPeriod::sevenDays, "7d"},
+                                {DashboardPeriod::month, "month"},
+                                {DashboardPeriod::fiscalYear, "fiscal_year"}});
 
 } // namespace
 
@@ -98,8 +98,8 @@ DashboardTrends DashboardTrends::fromJson(const Json& json)
     DashboardTrends trends;
     // A period that is not a text, or names none of the four, reads as month.
     const Json* period = json_read::present(json, "period");
-    trends.period = period ? kPeriodWire.read(*period, DashboardPeriod::month)
-                           : DashboardPeriod::month;
+    trends.period =
+        period ? kPeriodWire.read(*period, DashboardPeriod::month) : DashboardPeriod::month;
     trends.from = requiredDateTime(json, record, "from");
     trends.to = requiredDateTime(json, record, "to");
     trends.sales = SalesTrend::fromJson(json_read::requiredObject(json, record, "sales"));

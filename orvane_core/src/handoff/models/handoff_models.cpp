@@ -36,11 +36,11 @@ QrState stateOf(const Json& object)
 } // namespace
 
 constexpr auto kQrStateWire = wireTable<QrState>({{QrState::waiting, "waiting"},
-                                                 {QrState::claimed, "claimed"},
-                                                 {QrState::claimed, "pending"},
-                                                 {QrState::approved, "approved"},
-                                                 {QrState::denied, "denied"},
-                                                 {QrState::expired, "expired"}});
+                                                  {QrState::claimed, "claimed"},
+                                                  {QrState::claimed, "pending"},
+                                                  {QrState::approved, "approved"},
+                                                  {QrState::denied, "denied"},
+                                                  {QrState::expired, "expired"}});
 
 QrState qrStateFromJson(const Json& value)
 {
@@ -53,8 +53,8 @@ QrCreated QrCreated::fromJson(const Json& body)
     QrCreated created;
     created.code = json_read::requiredText(object, kHandoffRecord, "code");
     // Seconds, a whole number that a float may carry (60.0).
-    if (const auto seconds =
-            json_read::optionalInteger(object, kHandoffRecord, "expires_in", json_read::Integer::whole)) {
+    if (const auto seconds = json_read::optionalInteger(object, kHandoffRecord, "expires_in",
+                                                        json_read::Integer::whole)) {
         if (*seconds < 0 || *seconds > std::numeric_limits<int>::max())
             json_read::fail(kHandoffRecord, "expires_in", "is impossible");
         created.expiresIn = static_cast<int>(*seconds);
@@ -71,7 +71,8 @@ QrStatus QrStatus::fromJson(const Json& body)
 QrPoll QrPoll::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
-    return QrPoll{stateOf(object), optionalHandoffText(object, "mobile"), optionalHandoffText(object, "ticket")};
+    return QrPoll{stateOf(object), optionalHandoffText(object, "mobile"),
+                  optionalHandoffText(object, "ticket")};
 }
 
 DeviceSeen DeviceSeen::fromJson(const Json& body)

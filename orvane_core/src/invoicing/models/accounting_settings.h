@@ -1,7 +1,7 @@
 #pragma once
 
-#include "formatting/currency_unit.h"
 #include "api/json_read.h"
+#include "formatting/currency_unit.h"
 
 #include <QtGlobal>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "api/json_read.h"
 #include "catalog/models/product.h"
 #include "invoicing/models/invoice_enums.h"
 #include "invoicing/models/mudian_invoice_info.h"
-#include "api/json_read.h"
 
 #include <QDateTime>
 #include <QString>

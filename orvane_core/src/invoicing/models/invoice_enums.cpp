@@ -21,10 +21,10 @@ constexpr auto kInvoiceStatusWire =
                               {InvoiceStatus::unknown, "unknown"}});
 constexpr auto kDiscountTypeWire =
     wireTable<DiscountType>({{DiscountType::amount, "amount"}, {DiscountType::percent, "percent"}});
-constexpr auto kPaymentKindWire = wireTable<InvoicePaymentKind>(
-    {{InvoicePaymentKind::payment, "payment"},
-     {InvoicePaymentKind::credit, "credit"},
-     {InvoicePaymentKind::cheque, "cheque"}});
+constexpr auto kPaymentKindWire =
+    wireTable<InvoicePaymentKind>({{InvoicePaymentKind::payment, "payment"},
+                                   {InvoicePaymentKind::credit, "credit"},
+                                   {InvoicePaymentKind::cheque, "cheque"}});
 
 InvoiceType invoiceTypeFromValue(const QString& value)
 {

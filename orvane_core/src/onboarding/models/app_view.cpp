@@ -27,8 +27,9 @@ QString appViewLabel(AppView view)
 QString appViewDescription(AppView view)
 {
     if (view == AppView::accounting)
-        return QStringLiteral("برای حسابدار: درخت حساب‌ها، سند دستی، گردش حساب و گزارش‌های "
-                              "مالی.");
+        return QStringLiteral(
+            "برای حسابدار: درخت حساب‌ها، سند دستی، گردش حساب و گزارش‌های "
+            "مالی.");
     return QStringLiteral(
         "برای اداره‌ی روزمره: فروش، کالا، صندوق و بانک. "
         "حسابداری در پس‌زمینه انجام می‌شود.");

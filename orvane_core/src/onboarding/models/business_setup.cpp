@@ -60,8 +60,10 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     // 9, 9.5 and "9.5" all read; anything else is the usual rate.
     setup.vatRatePercent = lenientNumber(present(data, "vat_rate_percent")).value_or(10);
     if (const Json* unit = present(data, "currency_display_unit"); unit && unit->is_string())
-        setup.currencyDisplayUnit = currencyUnitFromApi(text(*unit, kSetupRecord, "currency_display_unit"));
-    setup.allowNegativeStock = optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
+        setup.currencyDisplayUnit =
+            currencyUnitFromApi(text(*unit, kSetupRecord, "currency_display_unit"));
+    setup.allowNegativeStock =
+        optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
     if (const Json* accounts = listAt(data, "treasury_accounts")) {
         for (const Json& account : *accounts)
             setup.treasuryAccounts.push_back(TreasuryAccount::fromJson(account));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "accounting/models/business_category.h"
-#include "formatting/currency_unit.h"
 #include "api/json_read.h"
+#include "formatting/currency_unit.h"
 #include "treasury/models/treasury_account.h"
 
 #include <QString>

@@ -35,7 +35,9 @@ UserPreferences UserPreferences::fromJson(const Json& json)
     }
     if (auto view = optionalText(json, record, "app_view"))
         preferences.appView = appViewFromValue(*view);
-    const auto flag = [&](const char* key) { return optionalBool(json, record, key).value_or(false); };
+    const auto flag = [&](const char* key) {
+        return optionalBool(json, record, key).value_or(false);
+    };
     preferences.viewChosen = flag("view_chosen");
     preferences.welcomeCompleted = flag("welcome_completed");
     preferences.businessSetupRequired = flag("business_setup_required");

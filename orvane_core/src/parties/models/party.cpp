@@ -7,9 +7,9 @@
 namespace orvane {
 
 constexpr auto kPartyTypeWire = wireTable<PartyType>({{PartyType::customer, "customer"},
-                                                     {PartyType::supplier, "supplier"},
-                                                     {PartyType::both, "both"},
-                                                     {PartyType::unknown, "unknown"}});
+                                                      {PartyType::supplier, "supplier"},
+                                                      {PartyType::both, "both"},
+                                                      {PartyType::unknown, "unknown"}});
 
 PartyType partyTypeFromValue(const QString& wire)
 {

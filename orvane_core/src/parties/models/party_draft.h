@@ -1,7 +1,7 @@
 #pragma once
 
-#include "parties/models/party.h"
 #include "api/json_read.h"
+#include "parties/models/party.h"
 
 #include <QString>
 

@@ -1,18 +1,18 @@
 #include "tenant/models/tenant.h"
 
-#include "api/wire_enum.h"
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 namespace orvane {
 
 constexpr auto kTenantStatusWire = wireTable<TenantStatus>({{TenantStatus::active, "active"},
-                                                           {TenantStatus::suspended, "suspended"},
-                                                           {TenantStatus::unknown, "unknown"}});
+                                                            {TenantStatus::suspended, "suspended"},
+                                                            {TenantStatus::unknown, "unknown"}});
 constexpr auto kTenantRoleWire = wireTable<TenantRole>({{TenantRole::owner, "owner"},
-                                                       {TenantRole::staff, "staff"},
-                                                       {TenantRole::accountant, "accountant"},
-                                                       {TenantRole::seller, "seller"},
-                                                       {TenantRole::unknown, "unknown"}});
+                                                        {TenantRole::staff, "staff"},
+                                                        {TenantRole::accountant, "accountant"},
+                                                        {TenantRole::seller, "seller"},
+                                                        {TenantRole::unknown, "unknown"}});
 
 TenantStatus tenantStatusFromWire(const QString& wire)
 {

@@ -1,8 +1,8 @@
 #include "treasury/models/treasury_account.h"
 
-#include "api/wire_enum.h"
 #include "api/json_read.h"
 #include "api/value_hash.h"
+#include "api/wire_enum.h"
 
 namespace orvane {
 

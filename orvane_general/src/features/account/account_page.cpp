@@ -1,9 +1,9 @@
 #include "features/account/account_page.h"
 
 #include "features/account/account_view.h"
-#include "widgets/router_entry.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 
 #include <QVBoxLayout>
 

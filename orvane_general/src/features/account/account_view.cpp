@@ -4,11 +4,11 @@
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"
-#include "widgets/form_parts.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
+#include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 

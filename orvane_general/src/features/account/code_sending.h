@@ -5,10 +5,10 @@
 
 #include "account/account_repository.h"
 #include "auth/otp_sent.h"
-#include "widgets/form_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
+#include "widgets/form_parts.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "features/account/mobile_change_sheet.h"
 
-#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 
 #include <QLabel>

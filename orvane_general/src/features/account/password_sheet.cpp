@@ -1,8 +1,8 @@
 #include "features/account/password_sheet.h"
 
-#include "widgets/form_parts.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/form_parts.h"
 
 #include <QLabel>
 #include <QLineEdit>

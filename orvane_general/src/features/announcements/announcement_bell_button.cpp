@@ -5,8 +5,8 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -70,7 +70,8 @@ QString AnnouncementBellButton::tooltipFor(int unread)
 {
     if (unread <= 0)
         return QStringLiteral("تازه‌ها");
-    return QStringLiteral("تازه‌ها، ") + QString::number(unread) + QStringLiteral(" مورد خوانده‌نشده");
+    return QStringLiteral("تازه‌ها، ") + QString::number(unread) +
+           QStringLiteral(" مورد خوانده‌نشده");
 }
 
 AnnouncementBellButton::AnnouncementBellButton(ProviderContainer& container, QWidget* parent)
@@ -81,13 +82,12 @@ AnnouncementBellButton::AnnouncementBellButton(ProviderContainer& container, QWi
     setIconSize(QSize(24, 24));
     setFixedSize(40, 40);
     setCursor(Qt::PointingHandCursor);
-    connect(this, &QToolButton::clicked, this, [this] {
-        runDetached(m_container.read(routerProvider)->push(routes::kWhatsNew));
-    });
-    m_subscription = m_container.listen(
-        announcementsControllerProvider.select(
-            [](const AnnouncementsState& state) { return state.unreadCount(); }),
-        [this](const auto&, const int& next) { showCount(next); });
+    connect(this, &QToolButton::clicked, this,
+            [this] { runDetached(m_container.read(routerProvider)->push(routes::kWhatsNew)); });
+    m_subscription =
+        m_container.listen(announcementsControllerProvider.select(
+                               [](const AnnouncementsState& state) { return state.unreadCount(); }),
+                           [this](const auto&, const int& next) { showCount(next); });
     showCount(m_container.read(announcementsControllerProvider).unreadCount());
 }
 
@@ -103,7 +103,8 @@ void AnnouncementBellButton::showCount(int unread)
     delete m_badge;
     m_badge = nullptr;
     if (unread > 0) {
-        auto* badge = new BellBadge(badgeText(unread), theme.scheme.error, theme.scheme.onError, this);
+        auto* badge =
+            new BellBadge(badgeText(unread), theme.scheme.error, theme.scheme.onError, this);
         badge->setObjectName(kBadgeKey);
         m_badge = badge;
         placeBadge();

@@ -1,19 +1,19 @@
 #include "features/announcements/whats_new_page.h"
 
 #include "announcements/announcements_controller.h"
-#include "widgets/home_card_parts.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -87,9 +87,9 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
                              theme.scheme.onPrimaryContainer, true, body);
         tag->setObjectName(kNewTagKey);
         tag->setContentsMargins(8, 2, 8, 2);
-        tag->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px;")
-                               .arg(theme.scheme.onPrimaryContainer.name(),
-                                    theme.scheme.primaryContainer.name()));
+        tag->setStyleSheet(
+            QStringLiteral("color: %1; background: %2; border-radius: 9px;")
+                .arg(theme.scheme.onPrimaryContainer.name(), theme.scheme.primaryContainer.name()));
         header->addWidget(tag);
     }
     header->addStretch(1);
@@ -99,8 +99,8 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
     header->addWidget(date);
     column->addLayout(header);
 
-    auto* title = homeText(announcement.title, TextRole::titleMedium, theme.scheme.onSurface, true,
-                           body);
+    auto* title =
+        homeText(announcement.title, TextRole::titleMedium, theme.scheme.onSurface, true, body);
     title->setWordWrap(true);
     column->addWidget(title);
     column->addWidget(new OrvaneMarkdown(container, announcement.body, body));
@@ -139,7 +139,8 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
     m_empty = new EmptyStateView(QStringLiteral("notifications_none_outlined"), kEmptyText,
                                  std::nullopt, {}, m_stack);
-    m_error = new ErrorStateView(kErrorText, [this] { reload(); }, m_stack);
+    m_error = new ErrorStateView(
+        kErrorText, [this] { reload(); }, m_stack);
 
     auto* scroll = new QScrollArea(m_stack);
     scroll->setObjectName(kListKey);
@@ -163,9 +164,9 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(refresh, &QShortcut::activated, this, [this] { reload(); });
 
-    m_subscription = m_container.listen(
-        announcementsControllerProvider,
-        [this](const auto&, const AnnouncementsState&) { render(); });
+    m_subscription =
+        m_container.listen(announcementsControllerProvider,
+                           [this](const auto&, const AnnouncementsState&) { render(); });
     render();
     // Queued, so whoever made the page has it in place before the first load starts.
     QTimer::singleShot(0, this, [this] { reload(); });
@@ -184,13 +185,14 @@ QCoro::Task<> WhatsNewPage::load()
     m_loading = true;
     render();
     try {
-        co_await guarded(this, m_container.read(announcementsControllerProvider.notifier()).refresh());
+        co_await guarded(this,
+                         m_container.read(announcementsControllerProvider.notifier()).refresh());
         m_seenBefore = m_container.read(announcementsControllerProvider).lastSeen;
         m_loading = false;
         m_running = false;
         render();
-        co_await guarded(this,
-                         m_container.read(announcementsControllerProvider.notifier()).markAllSeen());
+        co_await guarded(
+            this, m_container.read(announcementsControllerProvider.notifier()).markAllSeen());
     } catch (...) {
         // Neither step fails; nothing may escape a detached task all the same.
         m_loading = false;

@@ -50,8 +50,8 @@ public:
     static inline const QString kListKey = QStringLiteral("whats-new-list");
     static inline const QString kEmptyText = QStringLiteral(
         "فعلاً خبر تازه‌ای نداریم. وقتی ویژگی یا اصلاح جدیدی اضافه شود، اینجا می‌بینید.");
-    static inline const QString kErrorText =
-        QStringLiteral("دریافت تازه‌ها انجام نشد. اتصال اینترنت را بررسی کنید.");
+    static inline const QString kErrorText = QStringLiteral(
+        "دریافت تازه‌ها انجام نشد. اتصال اینترنت را بررسی کنید.");
     static constexpr int kMaxWidth = 720;
 
     explicit WhatsNewPage(ProviderContainer& container, QWidget* parent = nullptr);

@@ -1,18 +1,18 @@
 #include "features/auth/login_page.h"
 
-#include "widgets/theme_application.h"
-#include "widgets/asset_bundle.h"
+#include "auth/auth_controller.h"
 #include "features/account/code_sending.h"
 #include "features/auth/otp_login_form.h"
-#include "widgets/form_parts.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
+#include "widgets/asset_bundle.h"
 #include "widgets/build_info_label.h"
+#include "widgets/form_parts.h"
 #include "widgets/soft_card.h"
-#include "auth/auth_controller.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,16 +1,16 @@
 #include "features/auth/otp_login_form.h"
 
-#include "widgets/asset_bundle.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_exception.h"
 #include "features/account/otp_channel_notice.h"
-#include "widgets/form_parts.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
-#include "widgets/text_input_filter.h"
-#include "auth/auth_controller.h"
-#include "auth/auth_exception.h"
 #include "providers/core_providers.h"
+#include "widgets/asset_bundle.h"
+#include "widgets/form_parts.h"
+#include "widgets/text_input_filter.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -4,9 +4,9 @@
 
 #include "auth/auth_state.h"
 #include "auth/otp_sent.h"
-#include "widgets/form_parts.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
+#include "widgets/form_parts.h"
 
 #include <QWidget>
 

@@ -20,9 +20,8 @@ CategoryBreadcrumb::CategoryBreadcrumb(ProductCategoryTree tree, qint64 selected
                                        std::function<void()> onAll,
                                        std::function<void(qint64)> onCategory, QString keyPrefix,
                                        QWidget* parent)
-    : QWidget(parent), m_tree(std::move(tree)), m_selectedId(selectedId),
-      m_onAll(std::move(onAll)), m_onCategory(std::move(onCategory)),
-      m_prefix(std::move(keyPrefix))
+    : QWidget(parent), m_tree(std::move(tree)), m_selectedId(selectedId), m_onAll(std::move(onAll)),
+      m_onCategory(std::move(onCategory)), m_prefix(std::move(keyPrefix))
 {
     setObjectName(m_prefix + QStringLiteral("-breadcrumb"));
     m_row = new QHBoxLayout(this);
@@ -57,8 +56,8 @@ void CategoryBreadcrumb::rebuild()
         button->setCursor(last ? Qt::ArrowCursor : Qt::PointingHandCursor);
         // The last crumb is the selection: drawn in the normal colour and inert.
         if (last)
-            button->setStyleSheet(QStringLiteral("color: %1; padding: 6px 6px;")
-                                      .arg(theme.scheme.onSurface.name()));
+            button->setStyleSheet(
+                QStringLiteral("color: %1; padding: 6px 6px;").arg(theme.scheme.onSurface.name()));
         else
             button->setStyleSheet(QStringLiteral("padding: 6px 6px;"));
         if (onTap)

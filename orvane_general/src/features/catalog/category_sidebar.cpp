@@ -104,13 +104,14 @@ void CategorySidebarItem::refreshStyle()
     m_label->setFont(font);
     // Two lines at most; the rest is cut.
     m_label->setMaximumHeight(QFontMetrics(font).lineSpacing() * 2 + 2);
-    const QColor ink = m_look.selected ? s.onSecondaryContainer
-                       : m_look.onPath ? s.primary
+    const QColor ink = m_look.selected     ? s.onSecondaryContainer
+                       : m_look.onPath     ? s.primary
                        : m_look.depth == 0 ? s.onSurface
                                            : s.onSurfaceVariant;
     m_label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(ink.name()));
     if (m_icon)
-        m_icon->setPixmap(materialIcon(m_look.iconName, ink, kSidebarIconSize).pixmap(kSidebarIconSize));
+        m_icon->setPixmap(
+            materialIcon(m_look.iconName, ink, kSidebarIconSize).pixmap(kSidebarIconSize));
     if (m_toggle)
         m_toggle->setIcon(materialIcon(*m_look.open ? QStringLiteral("expand_more")
                                                     : readingChevronName(layoutDirection()),
@@ -149,8 +150,8 @@ void CategorySidebarItem::paintEvent(QPaintEvent*)
         // The short accent bar at the start edge.
         const qreal barHeight = box.height() * 0.5;
         const qreal x = rtl ? box.right() - kSidebarAccentWidth : box.left();
-        painter.fillRect(QRectF(x, box.center().y() - barHeight / 2, kSidebarAccentWidth, barHeight),
-                         s.primary);
+        painter.fillRect(
+            QRectF(x, box.center().y() - barHeight / 2, kSidebarAccentWidth, barHeight), s.primary);
     }
     // One thin guide line per level of depth.
     painter.setPen(QPen(s.outlineVariant, 1));
@@ -235,7 +236,8 @@ CategorySidebar::CategorySidebar(ProductCategoryTree tree, bool frequentOffered,
         auto* divider = new QFrame(this);
         divider->setFrameShape(QFrame::HLine);
         column->addWidget(divider);
-        auto* manage = new QPushButton(QStringLiteral("مدیریت دسته‌بندی‌ها"), this);
+        auto* manage =
+            new QPushButton(QStringLiteral("مدیریت دسته‌بندی‌ها"), this);
         manage->setObjectName(m_prefix + QStringLiteral("-categories-manage"));
         manage->setProperty("orvaneVariant", QStringLiteral("text"));
         manage->setIcon(
@@ -298,10 +300,13 @@ void CategorySidebar::rebuild()
         look.label = QStringLiteral("پرکاربرد");
         look.iconName = QStringLiteral("star");
         look.selected = view.frequentSelected;
-        auto* item = new CategorySidebarItem(look, [this] {
-            if (m_callbacks.onFrequent)
-                m_callbacks.onFrequent();
-        }, {}, list);
+        auto* item = new CategorySidebarItem(
+            look,
+            [this] {
+                if (m_callbacks.onFrequent)
+                    m_callbacks.onFrequent();
+            },
+            {}, list);
         item->setObjectName(m_prefix + QStringLiteral("-category-frequent"));
         rows->addWidget(item);
     }
@@ -310,10 +315,13 @@ void CategorySidebar::rebuild()
         look.label = QStringLiteral("همه");
         look.iconName = QStringLiteral("grid_view");
         look.selected = view.allSelected;
-        auto* item = new CategorySidebarItem(look, [this] {
-            if (m_callbacks.onAll)
-                m_callbacks.onAll();
-        }, {}, list);
+        auto* item = new CategorySidebarItem(
+            look,
+            [this] {
+                if (m_callbacks.onAll)
+                    m_callbacks.onAll();
+            },
+            {}, list);
         item->setObjectName(m_prefix + QStringLiteral("-category-all"));
         rows->addWidget(item);
     }

@@ -87,7 +87,8 @@ class CategorySidebar : public QWidget
 
 public:
     static inline const QString kSectionTitle = QStringLiteral("دسته‌بندی‌ها");
-    static inline const QString kNoMatchText = QStringLiteral("دسته‌ای با این نام پیدا نشد.");
+    static inline const QString kNoMatchText =
+        QStringLiteral("دسته‌ای با این نام پیدا نشد.");
     static inline const QString kNoMatchObjectName = QStringLiteral("category-sidebar-no-match");
 
     struct Callbacks

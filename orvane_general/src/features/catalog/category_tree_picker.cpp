@@ -73,7 +73,8 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     auto* title = new QLabel(kTitle, this);
     title->setFont(theme.font(TextRole::titleMedium));
     header->addWidget(title, 1);
-    auto* close = pickerIconButton(QStringLiteral("close"), QStringLiteral("بستن"), kCloseKey, this);
+    auto* close =
+        pickerIconButton(QStringLiteral("close"), QStringLiteral("بستن"), kCloseKey, this);
     connect(close, &QToolButton::clicked, this, [this] { m_closer.dismiss(); });
     header->addWidget(close);
     column->addLayout(header);
@@ -81,7 +82,8 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(8, 0, 8, 0);
     searchRow->setSpacing(4);
-    m_searchField = makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
+    m_searchField =
+        makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
     m_searchField->setClearButtonEnabled(false);
     searchRow->addWidget(m_searchField, 1);
     m_clear = pickerIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
@@ -109,10 +111,10 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     auto* fixed = new QVBoxLayout(m_fixedRows);
     fixed->setContentsMargins(0, 0, 0, 0);
     fixed->setSpacing(0);
-    auto* none = new PickerRow(kNoCategory, !m_chosen, 0,
-                               pickerLeadingIcon(QStringLiteral("layers_clear"),
-                                           theme.scheme.onSurfaceVariant),
-                               [this] { m_closer.close(CategoryPickResult{std::nullopt}); });
+    auto* none = new PickerRow(
+        kNoCategory, !m_chosen, 0,
+        pickerLeadingIcon(QStringLiteral("layers_clear"), theme.scheme.onSurfaceVariant),
+        [this] { m_closer.close(CategoryPickResult{std::nullopt}); });
     none->setObjectName(kNoneKey);
     fixed->addWidget(none);
     auto* create = new PickerRow(QStringLiteral("دسته‌بندی جدید"), false, 0,
@@ -129,9 +131,9 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
 
-    m_categories = m_container.listen(
-        productCategoryControllerProvider,
-        [this](const auto&, const std::vector<ProductCategory>&) { render(); });
+    m_categories =
+        m_container.listen(productCategoryControllerProvider,
+                           [this](const auto&, const std::vector<ProductCategory>&) { render(); });
     render();
 }
 
@@ -162,10 +164,11 @@ void CategoryTreePicker::render()
         const qint64 id = row.category.id;
         QWidget* leading = nullptr;
         if (row.canExpand) {
-            auto* toggle = pickerIconButton(QStringLiteral("expand_more"),
-                                            row.expanded ? QStringLiteral("بستن زیردسته‌ها")
-                                                         : QStringLiteral("نمایش زیردسته‌ها"),
-                                            toggleKey(id), nullptr);
+            auto* toggle =
+                pickerIconButton(QStringLiteral("expand_more"),
+                                 row.expanded ? QStringLiteral("بستن زیردسته‌ها")
+                                              : QStringLiteral("نمایش زیردسته‌ها"),
+                                 toggleKey(id), nullptr);
             if (!row.expanded)
                 toggle->setIcon(readingChevron(s.onSurfaceVariant, 20));
             connect(toggle, &QToolButton::clicked, this, [this, id] {
@@ -182,8 +185,10 @@ void CategoryTreePicker::render()
         m_rows->addWidget(node);
     }
     if (rows.empty()) {
-        auto* empty = new QLabel(searching ? QStringLiteral("دسته‌بندی‌ای با این نام پیدا نشد.")
-                                           : QStringLiteral("هنوز دسته‌بندی‌ای ندارید."));
+        auto* empty = new QLabel(
+            searching
+                ? QStringLiteral("دسته‌بندی‌ای با این نام پیدا نشد.")
+                : QStringLiteral("هنوز دسته‌بندی‌ای ندارید."));
         empty->setObjectName(kEmptyKey);
         empty->setAlignment(Qt::AlignCenter);
         empty->setContentsMargins(16, 24, 16, 24);

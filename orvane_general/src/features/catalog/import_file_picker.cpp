@@ -31,8 +31,8 @@ void finish(OpenAnswer& answer, std::optional<QString> path)
 QCoro::Task<std::optional<ImportPickedFile>> pickImportFile(QWidget* parent)
 {
     auto answer = std::make_shared<OpenAnswer>();
-    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr,
-                                   QStringLiteral("انتخاب فایل"));
+    auto* dialog =
+        new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("انتخاب فایل"));
     dialog->setObjectName(QStringLiteral("open-import-file-dialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);

@@ -50,7 +50,8 @@ void paintRoundedFill(QWidget* widget, const QColor& fill, qreal radius)
 class TapRow : public QWidget
 {
 public:
-    TapRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), m_onTap(std::move(onTap))
+    TapRow(std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), m_onTap(std::move(onTap))
     {
         setMinimumHeight(48);
         if (m_onTap)
@@ -60,7 +61,8 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (m_onTap && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        if (m_onTap && event->button() == Qt::LeftButton &&
+            rect().contains(event->position().toPoint()))
             m_onTap();
     }
 
@@ -242,8 +244,9 @@ void CountUpLabel::setTarget(qint64 target)
         m_animation = new QVariantAnimation(this);
         m_animation->setDuration(800);
         m_animation->setEasingCurve(QEasingCurve::OutCubic);
-        connect(m_animation, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& v) { showValue(static_cast<qint64>(std::llround(v.toDouble()))); });
+        connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+            showValue(static_cast<qint64>(std::llround(v.toDouble())));
+        });
     }
     m_animation->setStartValue(static_cast<double>(m_current));
     m_animation->setEndValue(static_cast<double>(target));
@@ -312,8 +315,8 @@ QWidget* rankBadge(int index, QWidget* parent)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const std::optional<QColor> medal = rankColor(theme, index);
     const QColor color = medal.value_or(mutedInsightColor(theme));
-    auto* badge = new FilledLabel(faCount(index + 1), withAlpha(color, medal ? 0.16 : 0.08), 14,
-                                  parent);
+    auto* badge =
+        new FilledLabel(faCount(index + 1), withAlpha(color, medal ? 0.16 : 0.08), 14, parent);
     badge->setFixedSize(28, 28);
     badge->setAlignment(Qt::AlignCenter);
     QFont font = theme.font(TextRole::labelMedium);
@@ -324,8 +327,8 @@ QWidget* rankBadge(int index, QWidget* parent)
 }
 
 QWidget* rankedRows(const std::vector<InsightRow>& rows, const QColor& color,
-                    std::function<void(qint64)> onTap, const QString& keyPrefix,
-                    bool reducedMotion, QWidget* parent)
+                    std::function<void(qint64)> onTap, const QString& keyPrefix, bool reducedMotion,
+                    QWidget* parent)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* list = new QWidget(parent);

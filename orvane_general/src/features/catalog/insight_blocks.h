@@ -140,14 +140,14 @@ private:
 QWidget* insightCard(QWidget* content, std::optional<QColor> background = std::nullopt,
                      QWidget* parent = nullptr);
 QWidget* insightCardHeader(const QString& icon, const QString& title,
-                           std::optional<QColor> color = std::nullopt,
-                           QWidget* trailing = nullptr, QWidget* parent = nullptr);
+                           std::optional<QColor> color = std::nullopt, QWidget* trailing = nullptr,
+                           QWidget* parent = nullptr);
 // One segment per label; `change` gets the chosen index.
 QWidget* insightToggle(const QStringList& labels, int selected, std::function<void(int)> change,
                        QWidget* parent = nullptr);
 QWidget* rankedRows(const std::vector<InsightRow>& rows, const QColor& color,
-                    std::function<void(qint64)> onTap, const QString& keyPrefix,
-                    bool reducedMotion, QWidget* parent = nullptr);
+                    std::function<void(qint64)> onTap, const QString& keyPrefix, bool reducedMotion,
+                    QWidget* parent = nullptr);
 QWidget* rankBadge(int index, QWidget* parent = nullptr);
 QLabel* insightSentence(const QString& text, QWidget* parent = nullptr);
 QWidget* insightSkeleton(int height, QWidget* parent = nullptr);

@@ -3,7 +3,6 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/catalog_export_runner.h"
-#include "widgets/catalog_question.h"
 #include "features/catalog/product_category_dialog.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
@@ -14,10 +13,11 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
-#include "widgets/router_entry.h"
+#include "widgets/catalog_question.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -66,9 +66,10 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
     buildActions();
 
     m_states = new QStackedWidget(this);
-    m_empty = new EmptyStateView(QStringLiteral("category"), kEmptyText,
-                                 QStringLiteral("افزودن اولین دسته‌بندی"),
-                                 [this] { runDetached(addRoot()); }, m_states);
+    m_empty = new EmptyStateView(
+        QStringLiteral("category"), kEmptyText,
+        QStringLiteral("افزودن اولین دسته‌بندی"),
+        [this] { runDetached(addRoot()); }, m_states);
     m_states->addWidget(m_empty);
 
     m_content = new QWidget(m_states);
@@ -134,12 +135,11 @@ ProductCategoriesPage::ProductCategoriesPage(ProviderContainer& container, Catal
     m_states->addWidget(m_content);
     column->addWidget(m_states, 1);
 
-    m_categories = m_container.listen(
-        productCategoryControllerProvider,
-        [this](const auto&, const std::vector<ProductCategory>&) {
-            m_listChanged = true;
-            refresh();
-        });
+    m_categories = m_container.listen(productCategoryControllerProvider,
+                                      [this](const auto&, const std::vector<ProductCategory>&) {
+                                          m_listChanged = true;
+                                          refresh();
+                                      });
     refresh();
 }
 
@@ -222,8 +222,10 @@ void ProductCategoriesPage::refresh()
         m_actions->setProperty("shaped", true);
         for (QAbstractButton* button : m_actions->findChildren<QAbstractButton*>())
             button->setVisible(button->property("wideAction").toBool() == m_wide);
-        m_contentLayout->setContentsMargins(m_wide ? QMargins(kCategoryPageSpacing, kCategoryPageSpacing, kCategoryPageSpacing, kCategoryPageSpacing)
-                                                   : QMargins());
+        m_contentLayout->setContentsMargins(
+            m_wide ? QMargins(kCategoryPageSpacing, kCategoryPageSpacing, kCategoryPageSpacing,
+                              kCategoryPageSpacing)
+                   : QMargins());
         m_details->setVisible(m_wide);
     }
 
@@ -275,10 +277,9 @@ void ProductCategoriesPage::refreshDetails()
     }
     add(new CategorySummary(*selected, m_tree, m_totals, kCategoryPageSpacing));
     const ProductCategory category = *selected;
-    add(new ActionTiles(canAddSubcategory(m_tree, category.id),
-                        [this, category](RowAction action) {
-                            runDetached(runAction(action, category));
-                        }));
+    add(new ActionTiles(canAddSubcategory(m_tree, category.id), [this, category](RowAction action) {
+        runDetached(runAction(action, category));
+    }));
     m_detailsLayout->addStretch(1);
 }
 
@@ -306,20 +307,21 @@ QCoro::Task<> ProductCategoriesPage::openActionsSheet(ProductCategory category)
         const QHash<qint64, qint64> totals = m_totals;
         const bool canAdd = canAddSubcategory(tree, category.id);
         const std::optional<RowAction> chosen = co_await guarded(
-            this, showSheet<RowAction>(
-                      this,
-                      [category, tree, totals, canAdd](ModalCloser<RowAction> closer) -> QWidget* {
-                          auto* content = new QWidget;
-                          content->setObjectName(kActionsSheetKey);
-                          content->setLayoutDirection(Qt::RightToLeft);
-                          auto* column = new QVBoxLayout(content);
-                          column->setContentsMargins(0, 0, 0, 8);
-                          column->addWidget(new CategorySummary(category, tree, totals, kCategoryPageSpacing));
-                          column->addWidget(new ActionTiles(
-                              canAdd, [closer](RowAction action) { closer.close(action); }));
-                          column->addSpacing(8);
-                          return content;
-                      }));
+            this,
+            showSheet<RowAction>(
+                this, [category, tree, totals, canAdd](ModalCloser<RowAction> closer) -> QWidget* {
+                    auto* content = new QWidget;
+                    content->setObjectName(kActionsSheetKey);
+                    content->setLayoutDirection(Qt::RightToLeft);
+                    auto* column = new QVBoxLayout(content);
+                    column->setContentsMargins(0, 0, 0, 8);
+                    column->addWidget(
+                        new CategorySummary(category, tree, totals, kCategoryPageSpacing));
+                    column->addWidget(new ActionTiles(
+                        canAdd, [closer](RowAction action) { closer.close(action); }));
+                    column->addSpacing(8);
+                    return content;
+                }));
         // The action runs once the sheet has gone.
         if (chosen)
             co_await guarded(this, runAction(*chosen, category));
@@ -358,8 +360,9 @@ QCoro::Task<> ProductCategoriesPage::openDialog(std::optional<ProductCategory> e
                                                 std::optional<qint64> initialParentId)
 {
     try {
-        const std::optional<ProductCategory> saved = co_await guarded(
-            this, showProductCategoryDialog(this, m_container, std::move(editing), initialParentId));
+        const std::optional<ProductCategory> saved =
+            co_await guarded(this, showProductCategoryDialog(this, m_container, std::move(editing),
+                                                             initialParentId));
         if (saved)
             reveal(saved->id);
     } catch (...) {

@@ -43,9 +43,11 @@ public:
     static inline const QString kDetailsKey = QStringLiteral("product-category-details-pane");
     static inline const QString kListKey = QStringLiteral("product-categories-list");
     static inline const QString kNoMatchKey = QStringLiteral("product-categories-no-match");
-    static inline const QString kConfirmDeleteKey = QStringLiteral("product-category-confirm-delete");
+    static inline const QString kConfirmDeleteKey =
+        QStringLiteral("product-category-confirm-delete");
     static inline const QString kActionsSheetKey = QStringLiteral("product-category-actions-sheet");
-    static inline const QString kEmptyText = QStringLiteral("هنوز دسته‌بندی‌ای ندارید.");
+    static inline const QString kEmptyText =
+        QStringLiteral("هنوز دسته‌بندی‌ای ندارید.");
     static inline const QString kNoMatchText =
         QStringLiteral("دسته‌بندی‌ای با این مشخصات پیدا نشد.");
     static inline const QString kExportedText =

@@ -1,10 +1,10 @@
 #include "features/catalog/product_categories_parts.h"
 
-#include "widgets/theme_application.h"
 #include "widgets/catalog_chip.h"
-#include "widgets/material_icons.h"
 #include "widgets/flow_layout.h"
+#include "widgets/material_icons.h"
 #include "widgets/search_field.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -44,7 +44,7 @@ QLabel* categoryMutedLabel(const QString& text, TextRole role, QWidget* parent)
 }
 
 QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
-                        QWidget* parent, int size = 20)
+                                QWidget* parent, int size = 20)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(key);
@@ -100,8 +100,8 @@ protected:
         if (!underMouse() && !isDown())
             return;
         QPainter painter(this);
-        painter.fillRect(rect(), overlayColor(Qt::transparent,
-                                              currentOrvaneTheme().scheme.onSurface, 0.06));
+        painter.fillRect(
+            rect(), overlayColor(Qt::transparent, currentOrvaneTheme().scheme.onSurface, 0.06));
     }
     void enterEvent(QEnterEvent* event) override
     {
@@ -193,11 +193,12 @@ CategoryToolbar::CategoryToolbar(std::function<void(const QString&)> onSearch,
     column->setContentsMargins(12, 12, 12, 8);
     column->setSpacing(8);
 
-    m_search = makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
+    m_search =
+        makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
     // The page's own clear button stands beside the field.
     m_search->setClearButtonEnabled(false);
     m_clear = categoryIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
-                         QStringLiteral("product-categories-search-clear"), this, 18);
+                                 QStringLiteral("product-categories-search-clear"), this, 18);
     m_clear->hide();
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(4);
@@ -256,8 +257,8 @@ void CategoryToolbar::clearSearch()
 
 // ---- CategoryRow ----
 
-CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlighted,
-                         bool showMenu, std::function<void()> onToggle, std::function<void()> onTap,
+CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,
+                         std::function<void()> onToggle, std::function<void()> onTap,
                          QWidget* parent)
     : QAbstractButton(parent), m_id(row.category.id), m_selected(selected),
       m_highlighted(highlighted)
@@ -279,10 +280,11 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     if (row.canExpand) {
         auto* slotLayout = new QHBoxLayout(slot);
         slotLayout->setContentsMargins(0, 0, 0, 0);
-        auto* toggle = categoryIconButton(QStringLiteral("expand_more"),
-                                  row.expanded ? QStringLiteral("بستن زیردسته‌ها")
-                                               : QStringLiteral("نمایش زیردسته‌ها"),
-                                  toggleKey(m_id), slot);
+        auto* toggle =
+            categoryIconButton(QStringLiteral("expand_more"),
+                               row.expanded ? QStringLiteral("بستن زیردسته‌ها")
+                                            : QStringLiteral("نمایش زیردسته‌ها"),
+                               toggleKey(m_id), slot);
         if (!row.expanded)
             toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
         connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
@@ -303,15 +305,16 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     name->setText(row.category.name);
     layout->addWidget(name, 1);
     if (row.childCount > 0) {
-        auto* children = categoryMutedLabel(QString::number(row.childCount) + QStringLiteral(" زیردسته"),
-                                    TextRole::labelSmall, this);
+        auto* children =
+            categoryMutedLabel(QString::number(row.childCount) + QStringLiteral(" زیردسته"),
+                               TextRole::labelSmall, this);
         children->setObjectName(QStringLiteral("product-category-children"));
         layout->addWidget(children);
     }
     layout->addWidget(new CountBadge(row.productsTotal, this));
     if (showMenu) {
-        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"), menuKey(m_id),
-                                this);
+        auto* menu = categoryIconButton(QStringLiteral("more_vert"), QStringLiteral("عملیات"),
+                                        menuKey(m_id), this);
         connect(menu, &QToolButton::clicked, this, [onTap] { onTap(); });
         layout->addWidget(menu);
     }
@@ -380,24 +383,25 @@ CategorySummary::CategorySummary(const ProductCategory& category, const ProductC
     const int children = int(tree.childrenOf(category.id).size());
     auto* chipsBox = new QWidget(this);
     auto* chips = new FlowLayout(chipsBox, 8, 6, FlowLayout::Hint::widestItem);
-    QLabel* own =
-        categoryInfoChip(QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this);
+    QLabel* own = categoryInfoChip(
+        QString::number(category.productsCount) + QStringLiteral(" محصول مستقیم"), this);
     own->setObjectName(kOwnCountKey);
     chips->addWidget(own);
     if (children > 0) {
-        QLabel* withChildren =
-            categoryInfoChip(QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"), this);
+        QLabel* withChildren = categoryInfoChip(
+            QString::number(total) + QStringLiteral(" محصول با زیردسته‌ها"),
+            this);
         withChildren->setObjectName(kTotalCountKey);
         chips->addWidget(withChildren);
-        chips->addWidget(categoryInfoChip(QString::number(children) + QStringLiteral(" زیردسته"), this));
+        chips->addWidget(
+            categoryInfoChip(QString::number(children) + QStringLiteral(" زیردسته"), this));
     }
     column->addWidget(chipsBox);
 }
 
 // ---- ActionTiles ----
 
-ActionTiles::ActionTiles(bool canAddChild, std::function<void(RowAction)> onAction,
-                         QWidget* parent)
+ActionTiles::ActionTiles(bool canAddChild, std::function<void(RowAction)> onAction, QWidget* parent)
     : QWidget(parent)
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
@@ -412,7 +416,8 @@ ActionTiles::ActionTiles(bool canAddChild, std::function<void(RowAction)> onActi
     };
     std::vector<Tile> tiles;
     if (canAddChild)
-        tiles.push_back({RowAction::addChild, "create_new_folder", QStringLiteral("افزودن زیردسته")});
+        tiles.push_back(
+            {RowAction::addChild, "create_new_folder", QStringLiteral("افزودن زیردسته")});
     tiles.push_back({RowAction::rename, "edit", QStringLiteral("تغییر نام")});
     tiles.push_back({RowAction::move, "drive_file_move", QStringLiteral("انتقال")});
     tiles.push_back({RowAction::viewProducts, "inventory_2", QStringLiteral("دیدن محصولات")});
@@ -448,11 +453,12 @@ OverviewPane::OverviewPane(const ProductCategoryTree& tree, const QHash<qint64, 
     column->setSpacing(12);
     column->addStretch(1);
     auto* icon = new QLabel(this);
-    icon->setPixmap(materialIcon(QStringLiteral("account_tree"), theme.scheme.primary, 48)
-                        .pixmap(48, 48));
+    icon->setPixmap(
+        materialIcon(QStringLiteral("account_tree"), theme.scheme.primary, 48).pixmap(48, 48));
     icon->setAlignment(Qt::AlignCenter);
     column->addWidget(icon);
-    auto* title = new QLabel(QStringLiteral("یک دسته‌بندی را انتخاب کنید"), this);
+    auto* title =
+        new QLabel(QStringLiteral("یک دسته‌بندی را انتخاب کنید"), this);
     title->setFont(theme.font(TextRole::titleMedium));
     title->setAlignment(Qt::AlignCenter);
     title->setWordWrap(true);
@@ -506,8 +512,8 @@ void CategoryRowList::refreshRange()
 {
     const int top = verticalScrollBar()->value();
     const int first = m_rowHeight > 0 ? top / m_rowHeight : 0;
-    const int last = std::min(m_count - 1,
-                              m_rowHeight > 0 ? (top + viewport()->height()) / m_rowHeight : 0);
+    const int last =
+        std::min(m_count - 1, m_rowHeight > 0 ? (top + viewport()->height()) / m_rowHeight : 0);
     // Rows that left the view go; rows that came into it are made.
     for (auto it = m_live.begin(); it != m_live.end();) {
         if (it.key() < first || it.key() > last) {

@@ -4,10 +4,10 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
-#include "widgets/form_parts.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
+#include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
@@ -31,9 +31,9 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container,
     const OrvaneTheme& theme = currentOrvaneTheme();
     // What the choice shows at first is what a submit sends: a parent the rule does not allow is
     // shown and sent as no parent.
-    m_parentId = initialCategoryParent(
-        m_container.read(productCategoryControllerProvider.notifier()).tree(), m_editing,
-        initialParentId);
+    m_parentId =
+        initialCategoryParent(m_container.read(productCategoryControllerProvider.notifier()).tree(),
+                              m_editing, initialParentId);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 20);
@@ -82,7 +82,8 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container,
     m_cancel->setObjectName(kCancelKey);
     m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
     actions->addWidget(m_cancel);
-    m_submit = new QPushButton(m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"), this);
+    m_submit =
+        new QPushButton(m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"), this);
     m_submit->setObjectName(kSubmitKey);
     m_submit->setMinimumWidth(96);
     auto* submitLayout = new QHBoxLayout(m_submit);
@@ -136,7 +137,7 @@ void ProductCategoryDialog::render()
     m_name->setEnabled(!m_saving);
     m_parent->setEnabled(!m_saving);
     m_spinner->setVisible(m_saving);
-    m_submit->setText(m_saving ? QString()
+    m_submit->setText(m_saving    ? QString()
                       : m_editing ? QStringLiteral("ذخیره")
                                   : QStringLiteral("افزودن"));
 }
@@ -145,7 +146,8 @@ void ProductCategoryDialog::submit()
 {
     if (m_saving)
         return;
-    const std::optional<CategorySubmit> sent = categorySubmit(m_name->text(), m_editing, m_parentId);
+    const std::optional<CategorySubmit> sent =
+        categorySubmit(m_name->text(), m_editing, m_parentId);
     if (!sent) {
         setErrorText(m_nameError, kCategoryNameMissing);
         return;
@@ -165,7 +167,8 @@ QCoro::Task<> ProductCategoryDialog::save(QString name, std::optional<qint64> pa
             m_container.read(productCategoryControllerProvider.notifier());
         if (m_editing) {
             const ProductCategory edited = *m_editing;
-            co_await guarded(this, categories.updateCategory(edited.id, name, clearParent, parentId));
+            co_await guarded(this,
+                             categories.updateCategory(edited.id, name, clearParent, parentId));
             m_closer.close(ProductCategory{edited.id, name, parentId, edited.productsCount});
         } else {
             ProductCategory created =

@@ -5,8 +5,6 @@
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
-#include "widgets/form_parts.h"
-#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "features/catalog/stock_adjust_dialog.h"
@@ -30,12 +28,14 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/preferences_providers.h"
-#include "widgets/router_entry.h"
+#include "widgets/barcode_fields.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
@@ -224,9 +224,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_type->setAccessibleName(QStringLiteral("نوع"));
     m_type->addItem(QStringLiteral("کالا"), int(ProductType::goods));
     m_type->addItem(QStringLiteral("خدمت"), int(ProductType::service));
-    m_type->setCurrentIndex(!m_choices.type                         ? -1
-                            : *m_choices.type == ProductType::service ? 1
-                                                                      : 0);
+    m_type->setCurrentIndex(!m_choices.type ? -1 : *m_choices.type == ProductType::service ? 1 : 0);
     connect(m_type, &QComboBox::activated, this, [this](int index) {
         m_choices.type = ProductType(m_type->itemData(index).toInt());
         markChanged();
@@ -258,8 +256,9 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
         render();
     });
     stock->addWidget(m_trackStock);
-    stock->addWidget(
-        productHint(QStringLiteral("تعداد کالا با هر فاکتور فروش کم می‌شود."), m_stockSection));
+    stock->addWidget(productHint(
+        QStringLiteral("تعداد کالا با هر فاکتور فروش کم می‌شود."),
+        m_stockSection));
     addError(stock, m_stockSection, kTrackStockKey);
     m_currentStockRow = new QWidget(m_stockSection);
     m_currentStockSlot = new QVBoxLayout(m_currentStockRow);
@@ -271,15 +270,16 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_openingQuantity);
     connect(m_openingQuantity, &QLineEdit::textChanged, this, [this] { render(); });
     m_openingRow = labelled(QStringLiteral("موجودی اول دوره"),
-                            fieldWithSuffix(m_openingQuantity, stockUnit, nullptr), kOpeningQuantityKey,
-                            m_stockSection);
+                            fieldWithSuffix(m_openingQuantity, stockUnit, nullptr),
+                            kOpeningQuantityKey, m_stockSection);
     stock->addWidget(m_openingRow);
     column->addWidget(m_stockSection);
 
     m_purchaseHistory = new QPushButton(QStringLiteral("سابقه خرید"), host);
     m_purchaseHistory->setObjectName(kPurchaseHistoryKey);
     m_purchaseHistory->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_purchaseHistory->setIcon(materialIcon(QStringLiteral("shopping_cart"), theme.scheme.primary, 18));
+    m_purchaseHistory->setIcon(
+        materialIcon(QStringLiteral("shopping_cart"), theme.scheme.primary, 18));
     connect(m_purchaseHistory, &QPushButton::clicked, this, [this] {
         if (m_current)
             runDetached(showProductPurchaseHistory(this, m_container, *m_current));
@@ -322,22 +322,26 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_code);
     more->addWidget(labelled(QStringLiteral("کد کالا (اختیاری)"), m_code, kCodeKey, m_more));
 
-    m_barcodes = new BarcodeListField(m_choices.barcodes, [this](const QStringList& barcodes) {
-        m_choices.barcodes = barcodes;
-        markChanged();
-    }, m_more);
+    m_barcodes = new BarcodeListField(
+        m_choices.barcodes,
+        [this](const QStringList& barcodes) {
+            m_choices.barcodes = barcodes;
+            markChanged();
+        },
+        m_more);
     m_barcodes->setObjectName(kBarcodesKey);
     more->addWidget(m_barcodes);
 
     m_category = new QPushButton;
     m_category->setObjectName(kCategoryKey);
     m_category->setAccessibleName(QStringLiteral("دسته‌بندی"));
-    m_category->setIcon(materialIcon(QStringLiteral("arrow_drop_down"),
-                                     theme.scheme.onSurfaceVariant, 22));
+    m_category->setIcon(
+        materialIcon(QStringLiteral("arrow_drop_down"), theme.scheme.onSurfaceVariant, 22));
     // Looks like the text fields around it: their fill, their corners, the theme's ink.
     m_category->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: left; padding: 12px 14px; background: %1; "
-                       "color: %2; border: 1px solid %3; border-radius: 12px; font-weight: normal; }")
+        QStringLiteral(
+            "QPushButton { text-align: left; padding: 12px 14px; background: %1; "
+            "color: %2; border: 1px solid %3; border-radius: 12px; font-weight: normal; }")
             .arg(theme.inputFillColor.name(), theme.scheme.onSurface.name(),
                  theme.scheme.outlineVariant.name()));
     connect(m_category, &QPushButton::clicked, this, [this] { runDetached(pickCategory()); });
@@ -348,8 +352,8 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     watchText(m_purchasePrice);
     connect(m_purchasePrice, &QLineEdit::textChanged, this, [this] { render(); });
     auto* categoryRow = new ResponsiveFieldRow({}, 500, m_more);
-    categoryRow->addWidget(labelled(QStringLiteral("دسته‌بندی"), m_category, kCategoryKey,
-                                    categoryRow));
+    categoryRow->addWidget(
+        labelled(QStringLiteral("دسته‌بندی"), m_category, kCategoryKey, categoryRow));
     categoryRow->addWidget(labelled(QStringLiteral("قیمت خرید (اختیاری)"),
                                     fieldWithSuffix(m_purchasePrice, unitLabel, nullptr),
                                     kPurchasePriceKey, categoryRow));
@@ -377,13 +381,14 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     costColumn->setContentsMargins(0, 0, 0, 0);
     costColumn->setSpacing(2);
     costColumn->addWidget(labelled(QStringLiteral("بهای هر واحد موجودی اول دوره (اختیاری)"),
-                                   fieldWithSuffix(m_openingCost, unitLabel, nullptr), kOpeningCostKey,
-                                   m_openingCostRow));
+                                   fieldWithSuffix(m_openingCost, unitLabel, nullptr),
+                                   kOpeningCostKey, m_openingCostRow));
     m_openingCostNote = productHint(QString(), m_openingCostRow);
     m_openingCostNote->setObjectName(QStringLiteral("product-form-opening-cost-note"));
     costColumn->addWidget(m_openingCostNote);
     extras->addWidget(m_openingCostRow);
-    auto* settings = new QPushButton(QStringLiteral("تنظیمات حساب‌های موجودی"), m_stockExtras);
+    auto* settings = new QPushButton(
+        QStringLiteral("تنظیمات حساب‌های موجودی"), m_stockExtras);
     settings->setObjectName(kStockSettingsKey);
     settings->setProperty("orvaneVariant", QStringLiteral("text"));
     connect(settings, &QPushButton::clicked, this, [this] {
@@ -412,7 +417,9 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     more->addWidget(m_active);
     if (m_form.mode() == ProductFormMode::edit)
         more->addWidget(productHint(
-            QStringLiteral("محصول غیرفعال در فاکتورهای جدید نمایش داده نمی‌شود."), m_more));
+            QStringLiteral(
+                "محصول غیرفعال در فاکتورهای جدید نمایش داده نمی‌شود."),
+            m_more));
     m_errors.insert(kActiveKey, errorLine(m_more, Qt::AlignLeading));
     more->addWidget(m_errors.value(kActiveKey));
 
@@ -421,11 +428,12 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_mudian->setText(initial.mudianItemId);
     watchText(m_mudian);
     connect(m_mudian, &QLineEdit::returnPressed, this, [this] { save(); });
-    more->addWidget(labelled(QStringLiteral("شناسه کالای مؤدیان (اختیاری)"), m_mudian, kMudianKey,
-                             m_more));
-    more->addWidget(productHint(QStringLiteral("شناسه‌ی ۱۳ رقمی کالا یا خدمت از ") + kMudianSite +
-                                    QStringLiteral("؛ بدون آن فاکتور به مؤدیان نمی‌رود."),
-                                m_more));
+    more->addWidget(
+        labelled(QStringLiteral("شناسه کالای مؤدیان (اختیاری)"), m_mudian, kMudianKey, m_more));
+    more->addWidget(productHint(
+        QStringLiteral("شناسه‌ی ۱۳ رقمی کالا یا خدمت از ") + kMudianSite +
+            QStringLiteral("؛ بدون آن فاکتور به مؤدیان نمی‌رود."),
+        m_more));
 
     m_description = new ProductDescriptionField(kDescriptionKey, false);
     m_description->setPlainText(initial.description);
@@ -433,8 +441,8 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
         if (m_description->hasFocus())
             markChanged();
     });
-    more->addWidget(labelled(ProductDescriptionField::kLabel, m_description, kDescriptionKey,
-                             m_more));
+    more->addWidget(
+        labelled(ProductDescriptionField::kLabel, m_description, kDescriptionKey, m_more));
     column->addWidget(m_more);
 
     m_formError = errorLine(host, Qt::AlignLeading);
@@ -494,10 +502,10 @@ void ProductFormPage::render()
         auto* line = new QWidget(m_currentStockRow);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        auto* current = new QLabel(QStringLiteral("موجودی فعلی: ") +
-                                       stockText(m_current->unit,
-                                                 m_current->stockQuantity.value_or(0)),
-                                   line);
+        auto* current =
+            new QLabel(QStringLiteral("موجودی فعلی: ") +
+                           stockText(m_current->unit, m_current->stockQuantity.value_or(0)),
+                       line);
         current->setObjectName(kCurrentStockKey);
         row->addWidget(current);
         row->addWidget(new StockBadge(*m_current, line));
@@ -540,9 +548,11 @@ void ProductFormPage::render()
     m_stockExtras->setVisible(tracking);
     const std::optional<double> quantity = parseQuantity(m_openingQuantity->text());
     m_openingCostRow->setVisible(opening && quantity && *quantity > 0);
-    m_openingCostNote->setText(m_purchasePrice->text().trimmed().isEmpty()
-                                   ? QStringLiteral("خالی بماند صفر می‌شود.")
-                                   : QStringLiteral("خالی بماند، قیمت خرید به‌کار می‌رود."));
+    m_openingCostNote->setText(
+        m_purchasePrice->text().trimmed().isEmpty()
+            ? QStringLiteral("خالی بماند صفر می‌شود.")
+            : QStringLiteral(
+                  "خالی بماند، قیمت خرید به‌کار می‌رود."));
     m_taxExempt->setVisible(m_vatShown);
 
     m_submit->setEnabled(!m_saving);
@@ -623,21 +633,22 @@ QCoro::Task<> ProductFormPage::submit(ProductFormTexts texts, ProductFormChoices
             const qint64 id = m_form.product()->id;
             const bool allowed = m_form.openingStockAllowed(choices, m_current);
             const std::optional<double> opening = m_form.openingQuantity(texts, allowed);
-            co_await guarded(this, list.updateProduct(id, choices.active,
-                                                      m_form.updateRequest(texts, choices, tree,
-                                                                           m_current)));
+            co_await guarded(
+                this, list.updateProduct(id, choices.active,
+                                         m_form.updateRequest(texts, choices, tree, m_current)));
             if (opening && *opening > 0)
-                co_await guarded(this, list.adjustStock(id, *opening,
-                                                        m_form.openingCost(texts.openingCost)));
+                co_await guarded(
+                    this, list.adjustStock(id, *opening, m_form.openingCost(texts.openingCost)));
         } else {
-            co_await guarded(this, list.createProduct(
-                                       m_form.createRequest(texts, choices, tree, m_current)));
-            const std::shared_ptr<LastChoiceStore> store = m_container.read(lastChoiceStoreProvider);
+            co_await guarded(
+                this, list.createProduct(m_form.createRequest(texts, choices, tree, m_current)));
+            const std::shared_ptr<LastChoiceStore> store =
+                m_container.read(lastChoiceStoreProvider);
             if (choices.type)
                 runDetached(store->write(kProductTypeChoiceKey.toString(), toWire(*choices.type)));
             if (const std::optional<qint64> category = tree.knownIdOrNone(choices.categoryId))
-                runDetached(store->write(kProductCategoryChoiceKey.toString(),
-                                         QString::number(*category)));
+                runDetached(
+                    store->write(kProductCategoryChoiceKey.toString(), QString::number(*category)));
         }
         close();
     } catch (const CatalogException& refused) {
@@ -675,7 +686,8 @@ QCoro::Task<> ProductFormPage::pickCategory()
         const ProductCategoryTree tree =
             m_container.read(productCategoryControllerProvider.notifier()).tree();
         const std::optional<CategoryPickResult> picked = co_await guarded(
-            this, showCategoryTreePicker(this, m_container, tree.knownIdOrNone(m_choices.categoryId)));
+            this,
+            showCategoryTreePicker(this, m_container, tree.knownIdOrNone(m_choices.categoryId)));
         if (!picked)
             co_return;
         m_choices.categoryId = picked->categoryId;

@@ -12,11 +12,11 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/catalog_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QCheckBox>
@@ -81,14 +81,14 @@ ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_column->addWidget(new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
+    m_column->addWidget(
+        new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
 }
 
 void ProductImportScreenBase::start()
 {
-    m_state = m_container.listen(
-        productImportControllerProvider,
-        [this](const auto&, const auto& next) { stateChanged(next); });
+    m_state = m_container.listen(productImportControllerProvider,
+                                 [this](const auto&, const auto& next) { stateChanged(next); });
     render(m_container.read(productImportControllerProvider));
 }
 
@@ -172,14 +172,16 @@ QCoro::Task<> ProductImportPage::pick()
     m_picking = false;
     if (!file)
         co_return;
-    co_await guarded(this, controller().pickFile(std::move(file->bytes), std::move(file->fileName)));
+    co_await guarded(this,
+                     controller().pickFile(std::move(file->bytes), std::move(file->fileName)));
 }
 
 QCoro::Task<> ProductImportPage::downloadTemplate(ProductImportKind kind)
 {
     ProductImportController* import = &controller();
-    const QString what = kind == ProductImportKind::categories ? QStringLiteral("دسته‌بندی‌ها")
-                                                               : QStringLiteral("محصولات");
+    const QString what = kind == ProductImportKind::categories
+                             ? QStringLiteral("دسته‌بندی‌ها")
+                             : QStringLiteral("محصولات");
     try {
         co_await guarded(this, runCatalogExport(
                                    this, [import, kind] { return import->downloadTemplate(kind); },
@@ -240,11 +242,13 @@ QWidget* ProductImportMappingPage::mappingBody(const ProductImportMappingReady& 
 
     const ProductImportAnalysis& analysis = ready.analysis;
     if (!analysis.mappingPresets.empty()) {
-        column->addWidget(new QLabel(QStringLiteral("استفاده از نگاشت ذخیره‌شده"), content));
+        column->addWidget(new QLabel(
+            QStringLiteral("استفاده از نگاشت ذخیره‌شده"), content));
         column->addSpacing(4);
         auto* presets = new QComboBox(content);
         presets->setObjectName(import_keys::kPresetDropdown);
-        presets->setAccessibleName(QStringLiteral("استفاده از نگاشت ذخیره‌شده"));
+        presets->setAccessibleName(
+            QStringLiteral("استفاده از نگاشت ذخیره‌شده"));
         presets->setPlaceholderText(QStringLiteral("انتخاب نگاشت"));
         for (const ProductImportMappingPreset& preset : analysis.mappingPresets)
             presets->addItem(preset.name);
@@ -277,12 +281,16 @@ QWidget* ProductImportMappingPage::mappingBody(const ProductImportMappingReady& 
     column->addSpacing(8);
     m_strategy = strategyChoice(
         ready.strategy,
-        [this](ProductImportDuplicateStrategy strategy) { controller().setDuplicateStrategy(strategy); },
+        [this](ProductImportDuplicateStrategy strategy) {
+            controller().setDuplicateStrategy(strategy);
+        },
         content);
     column->addWidget(m_strategy);
     column->addSpacing(20);
 
-    auto* save = new QCheckBox(QStringLiteral("ذخیره‌ی این نگاشت برای استفاده بعدی"), content);
+    auto* save = new QCheckBox(
+        QStringLiteral("ذخیره‌ی این نگاشت برای استفاده بعدی"),
+        content);
     save->setObjectName(import_keys::kSavePreset);
     save->setChecked(m_savePreset);
     column->addWidget(save);
@@ -302,7 +310,8 @@ QWidget* ProductImportMappingPage::mappingBody(const ProductImportMappingReady& 
         m_savePreset = on;
         nameBox->setVisible(on);
     });
-    connect(name, &QLineEdit::textChanged, this, [this](const QString& text) { m_presetName = text; });
+    connect(name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_presetName = text; });
 
     column->addSpacing(24);
     auto* validateButton = new QPushButton(QStringLiteral("بررسی فایل"), content);
@@ -446,8 +455,7 @@ void ProductImportResultPage::render(const ProductImportFlowState& state)
         // Category screens and pickers show what the import made; once per job.
         if (importChangesCategories(done->job) && m_reloadedFor != done->job.id) {
             m_reloadedFor = done->job.id;
-            runDetached(
-                m_container.read(productCategoryControllerProvider.notifier()).reload());
+            runDetached(m_container.read(productCategoryControllerProvider.notifier()).reload());
         }
         return;
     }

@@ -153,14 +153,15 @@ QWidget* importCountTile(const QString& label, qint64 count, const QColor& color
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 16, 0, 16);
     column->setSpacing(4);
-    QLabel* number = text(QString::number(count), TextRole::headlineSmall, color, content,
-                          Qt::AlignCenter);
+    QLabel* number =
+        text(QString::number(count), TextRole::headlineSmall, color, content, Qt::AlignCenter);
     QFont bold = number->font();
     bold.setBold(true);
     number->setFont(bold);
     number->setObjectName(QStringLiteral("import-count"));
     column->addWidget(number);
-    QLabel* caption = text(label, TextRole::bodySmall, theme.scheme.onSurface, content, Qt::AlignCenter);
+    QLabel* caption =
+        text(label, TextRole::bodySmall, theme.scheme.onSurface, content, Qt::AlignCenter);
     caption->setObjectName(QStringLiteral("import-count-label"));
     column->addWidget(caption);
     auto* card = new SoftCard(content, parent);
@@ -216,19 +217,23 @@ QWidget* pickFileView(std::function<void()> pick,
     column->setSpacing(16);
     column->addStretch(1);
     column->addWidget(icon(QStringLiteral("upload_file"), mutedColor(theme), 72, content));
-    column->addWidget(text(QStringLiteral("فایل اکسل یا CSV را انتخاب کنید. فایل‌های خروجی خود "
-                                          "اوروان (محصولات یا دسته‌بندی‌ها) به‌صورت خودکار "
-                                          "شناخته می‌شوند و نیازی به تطبیق ستون‌ها ندارند."),
-                           TextRole::bodyMedium, mutedColor(theme), content, Qt::AlignCenter));
-    auto* choose = new QPushButton(materialIcon(QStringLiteral("attach_file"),
-                                                theme.scheme.onPrimary, 20),
-                                   QStringLiteral("انتخاب فایل"), content);
+    column->addWidget(text(
+        QStringLiteral(
+            "فایل اکسل یا CSV را انتخاب کنید. فایل‌های خروجی خود "
+            "اوروان (محصولات یا دسته‌بندی‌ها) به‌صورت خودکار "
+            "شناخته می‌شوند و نیازی به تطبیق ستون‌ها ندارند."),
+        TextRole::bodyMedium, mutedColor(theme), content, Qt::AlignCenter));
+    auto* choose =
+        new QPushButton(materialIcon(QStringLiteral("attach_file"), theme.scheme.onPrimary, 20),
+                        QStringLiteral("انتخاب فایل"), content);
     choose->setObjectName(import_keys::kPickFile);
     QObject::connect(choose, &QPushButton::clicked, choose, [pick = std::move(pick)] { pick(); });
     column->addWidget(choose, 0, Qt::AlignHCenter);
-    QLabel* hint = text(QStringLiteral("اگر هر دو فایل را دارید، ابتدا فایل دسته‌بندی‌ها و بعد "
-                                       "فایل محصولات را وارد کنید."),
-                        TextRole::bodySmall, mutedColor(theme), content, Qt::AlignCenter);
+    QLabel* hint = text(
+        QStringLiteral(
+            "اگر هر دو فایل را دارید، ابتدا فایل دسته‌بندی‌ها و بعد "
+            "فایل محصولات را وارد کنید."),
+        TextRole::bodySmall, mutedColor(theme), content, Qt::AlignCenter);
     hint->setObjectName(import_keys::kOrderHint);
     column->addWidget(hint);
     auto makeTemplate = [&](const QString& label, const QString& key, ProductImportKind kind) {
@@ -243,9 +248,9 @@ QWidget* pickFileView(std::function<void()> pick,
     auto* templates = new QHBoxLayout;
     templates->setSpacing(8);
     templates->addStretch(1);
-    templates->addWidget(makeTemplate(QStringLiteral("دانلود الگوی دسته‌بندی‌ها"),
-                                      import_keys::kTemplateCategories,
-                                      ProductImportKind::categories));
+    templates->addWidget(
+        makeTemplate(QStringLiteral("دانلود الگوی دسته‌بندی‌ها"),
+                     import_keys::kTemplateCategories, ProductImportKind::categories));
     templates->addWidget(makeTemplate(QStringLiteral("دانلود الگوی محصولات"),
                                       import_keys::kTemplateProducts, ProductImportKind::products));
     templates->addStretch(1);
@@ -293,10 +298,12 @@ QWidget* recognizedExportNotice(ProductImportKind kind, QWidget* parent)
     texts->addWidget(title);
     texts->addWidget(text(
         kind == ProductImportKind::categories
-            ? QStringLiteral("ستون‌ها خودکار شناخته شد و درخت دسته‌بندی‌ها از ستون «مسیر "
-                             "دسته‌بندی» ساخته می‌شود. دسته‌بندی‌های موجود تغییر نمی‌کنند.")
-            : QStringLiteral("ستون‌ها خودکار شناخته شد؛ نیازی به تطبیق ستون‌ها نیست. دسته‌بندی "
-                             "هر محصول از مسیر کامل آن پیدا می‌شود."),
+            ? QStringLiteral(
+                  "ستون‌ها خودکار شناخته شد و درخت دسته‌بندی‌ها از ستون «مسیر "
+                  "دسته‌بندی» ساخته می‌شود. دسته‌بندی‌های موجود تغییر نمی‌کنند.")
+            : QStringLiteral(
+                  "ستون‌ها خودکار شناخته شد؛ نیازی به تطبیق ستون‌ها نیست. دسته‌بندی "
+                  "هر محصول از مسیر کامل آن پیدا می‌شود."),
         TextRole::bodyMedium, foreground, content));
     row->addLayout(texts, 1);
     auto* card = new SoftCard(content, parent);
@@ -309,12 +316,12 @@ QWidget* recognizedExportNotice(ProductImportKind kind, QWidget* parent)
 QWidget* validationCountsRow(const ProductImportValidationResult& result, QWidget* parent)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    return tileRow({importCountTile(QStringLiteral("کل ردیف‌ها"), result.totalRows,
-                                    theme.scheme.onSurface),
-                    importCountTile(QStringLiteral("معتبر"), result.validRows, successColor(theme)),
-                    importCountTile(QStringLiteral("دارای خطا"), result.errorRows,
-                                    theme.scheme.error)},
-                   import_keys::kCounts, parent);
+    return tileRow(
+        {importCountTile(QStringLiteral("کل ردیف‌ها"), result.totalRows,
+                         theme.scheme.onSurface),
+         importCountTile(QStringLiteral("معتبر"), result.validRows, successColor(theme)),
+         importCountTile(QStringLiteral("دارای خطا"), result.errorRows, theme.scheme.error)},
+        import_keys::kCounts, parent);
 }
 
 QWidget* previewRow(ProductImportKind kind, const ProductImportPreview& preview, QWidget* parent)
@@ -326,21 +333,22 @@ QWidget* previewRow(ProductImportKind kind, const ProductImportPreview& preview,
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->addWidget(tileRow(
-        {importCountTile(categories ? QStringLiteral("دسته‌بندی جدید")
-                                    : QStringLiteral("محصول جدید"),
-                         preview.createdCount, successColor(theme)),
-         categories ? importCountTile(QStringLiteral("از قبل موجود"), preview.categoriesMatched,
-                                      theme.scheme.primary)
-                    : importCountTile(QStringLiteral("به‌روزرسانی"), preview.updatedCount,
-                                      theme.scheme.primary),
-         importCountTile(QStringLiteral("نادیده گرفته می‌شود"), preview.skippedCount,
-                         mutedColor(theme))},
-        QStringLiteral("product-import-preview-tiles"), box));
+    column->addWidget(
+        tileRow({importCountTile(categories ? QStringLiteral("دسته‌بندی جدید")
+                                            : QStringLiteral("محصول جدید"),
+                                 preview.createdCount, successColor(theme)),
+                 categories ? importCountTile(QStringLiteral("از قبل موجود"),
+                                              preview.categoriesMatched, theme.scheme.primary)
+                            : importCountTile(QStringLiteral("به‌روزرسانی"),
+                                              preview.updatedCount, theme.scheme.primary),
+                 importCountTile(QStringLiteral("نادیده گرفته می‌شود"),
+                                 preview.skippedCount, mutedColor(theme))},
+                QStringLiteral("product-import-preview-tiles"), box));
     if (!categories && preview.categoriesCreated > 0) {
-        QLabel* note = text(QStringLiteral("%1 دسته‌بندی جدید هم ساخته می‌شود.")
-                                .arg(preview.categoriesCreated),
-                            TextRole::bodySmall, mutedColor(theme), box);
+        QLabel* note =
+            text(QStringLiteral("%1 دسته‌بندی جدید هم ساخته می‌شود.")
+                     .arg(preview.categoriesCreated),
+                 TextRole::bodySmall, mutedColor(theme), box);
         note->setObjectName(import_keys::kPreviewCategoriesNote);
         column->addWidget(note);
     }
@@ -355,9 +363,10 @@ QWidget* resultCountsRow(const ProductImportJob& job, QWidget* parent)
         {importCountTile(QStringLiteral("ایجادشده"), job.createdCount, successColor(theme)),
          categories ? importCountTile(QStringLiteral("از قبل موجود"), job.categoriesMatched,
                                       theme.scheme.primary)
-                    : importCountTile(QStringLiteral("به‌روزرسانی‌شده"), job.updatedCount,
-                                      theme.scheme.primary),
-         importCountTile(QStringLiteral("نادیده‌گرفته‌شده"), job.skippedCount, mutedColor(theme))},
+                    : importCountTile(QStringLiteral("به‌روزرسانی‌شده"),
+                                      job.updatedCount, theme.scheme.primary),
+         importCountTile(QStringLiteral("نادیده‌گرفته‌شده"), job.skippedCount,
+                         mutedColor(theme))},
         import_keys::kCounts, parent);
 }
 
@@ -398,15 +407,18 @@ QWidget* completedBody(const ProductImportJob& job, std::function<void()> back, 
     topColumn->setContentsMargins(16, 0, 16, 0);
     topColumn->setSpacing(12);
     topColumn->addWidget(icon(QStringLiteral("check_circle"), successColor(theme), 72, top));
-    QLabel* title = text(job.kind == ProductImportKind::categories
-                             ? QStringLiteral("ورود دسته‌بندی‌ها با موفقیت انجام شد.")
-                             : QStringLiteral("ورود اطلاعات با موفقیت انجام شد."),
-                         TextRole::titleMedium, theme.scheme.onSurface, top, Qt::AlignCenter);
+    QLabel* title =
+        text(job.kind == ProductImportKind::categories
+                 ? QStringLiteral(
+                       "ورود دسته‌بندی‌ها با موفقیت انجام شد.")
+                 : QStringLiteral("ورود اطلاعات با موفقیت انجام شد."),
+             TextRole::titleMedium, theme.scheme.onSurface, top, Qt::AlignCenter);
     title->setObjectName(QStringLiteral("product-import-completed-title"));
     topColumn->addWidget(title);
     topColumn->addWidget(resultCountsRow(job, top));
     if (job.kind == ProductImportKind::products && job.categoriesCreated > 0) {
-        QLabel* note = text(QStringLiteral("%1 دسته‌بندی جدید هم ساخته شد.").arg(job.categoriesCreated),
+        QLabel* note = text(QStringLiteral("%1 دسته‌بندی جدید هم ساخته شد.")
+                                .arg(job.categoriesCreated),
                             TextRole::bodySmall, mutedColor(theme), top, Qt::AlignCenter);
         note->setObjectName(import_keys::kResultCategoriesNote);
         topColumn->addWidget(note);
@@ -431,8 +443,8 @@ QWidget* failedBody(const QString& message, std::function<void()> back, QWidget*
     auto* column = new QVBoxLayout(content);
     column->setSpacing(16);
     column->addWidget(icon(QStringLiteral("error_outline"), theme.scheme.error, 72, content));
-    QLabel* shown = text(message, TextRole::bodyLarge, theme.scheme.onSurface, content,
-                         Qt::AlignCenter);
+    QLabel* shown =
+        text(message, TextRole::bodyLarge, theme.scheme.onSurface, content, Qt::AlignCenter);
     shown->setObjectName(QStringLiteral("product-import-failed-message"));
     column->addWidget(shown);
     auto* button = new QPushButton(QStringLiteral("بازگشت به لیست محصولات"), content);
@@ -443,8 +455,7 @@ QWidget* failedBody(const QString& message, std::function<void()> back, QWidget*
 }
 
 QWidget* strategyChoice(ProductImportDuplicateStrategy current,
-                        std::function<void(ProductImportDuplicateStrategy)> change,
-                        QWidget* parent)
+                        std::function<void(ProductImportDuplicateStrategy)> change, QWidget* parent)
 {
     auto* box = new QWidget(parent);
     box->setObjectName(import_keys::kStrategy);
@@ -455,7 +466,8 @@ QWidget* strategyChoice(ProductImportDuplicateStrategy current,
     group->setExclusive(true);
     const std::pair<ProductImportDuplicateStrategy, QString> segments[] = {
         {ProductImportDuplicateStrategy::createOnly, QStringLiteral("فقط ایجاد جدید")},
-        {ProductImportDuplicateStrategy::upsert, QStringLiteral("به‌روزرسانی موجودها")}};
+        {ProductImportDuplicateStrategy::upsert,
+         QStringLiteral("به‌روزرسانی موجودها")}};
     for (const auto& [strategy, label] : segments) {
         auto* segment = new QPushButton(label, box);
         segment->setObjectName(import_keys::strategySegment(strategy));
@@ -500,8 +512,9 @@ MappingRow::MappingRow(const QString& column, const QString& sample,
         shown->setText(sample);
         shown->setToolTip(sample);
         // A Latin sample (a code, a price) still sits on the row's leading side.
-        shown->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
-                                                                                  : Qt::AlignLeft) |
+        shown->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft
+                                 ? Qt::AlignRight
+                                 : Qt::AlignLeft) |
                             Qt::AlignAbsolute | Qt::AlignVCenter);
         shown->setMinimumWidth(0);
         shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -512,8 +525,8 @@ MappingRow::MappingRow(const QString& column, const QString& sample,
     auto* targetColumn = new QVBoxLayout(targetBox);
     targetColumn->setContentsMargins(0, 0, 0, 0);
     targetColumn->setSpacing(2);
-    targetColumn->addWidget(text(QStringLiteral("فیلد مقصد"), TextRole::bodySmall,
-                                 mutedColor(theme), targetBox));
+    targetColumn->addWidget(
+        text(QStringLiteral("فیلد مقصد"), TextRole::bodySmall, mutedColor(theme), targetBox));
     m_field = new QComboBox(targetBox);
     m_field->setAccessibleName(QStringLiteral("فیلد مقصد"));
     m_field->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -73,8 +73,7 @@ QWidget* inProgressBody(const ProductImportJob& job, QWidget* parent = nullptr);
 // `back` leaves the import for the product list.
 QWidget* completedBody(const ProductImportJob& job, std::function<void()> back,
                        QWidget* parent = nullptr);
-QWidget* failedBody(const QString& message, std::function<void()> back,
-                    QWidget* parent = nullptr);
+QWidget* failedBody(const QString& message, std::function<void()> back, QWidget* parent = nullptr);
 // The two-segment duplicate strategy choice.
 QWidget* strategyChoice(ProductImportDuplicateStrategy current,
                         std::function<void(ProductImportDuplicateStrategy)> change,

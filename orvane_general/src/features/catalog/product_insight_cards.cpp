@@ -28,7 +28,7 @@ namespace orvane {
 namespace {
 
 QLabel* insightLabel(const QString& text, TextRole role, const QColor& color, QWidget* parent,
-              bool bold = false)
+                     bool bold = false)
 {
     auto* shown = new QLabel(text, parent);
     shown->setWordWrap(true);
@@ -103,8 +103,9 @@ QWidget* heroFigure(const QString& title, const QString& value, const QString& t
     if (!third.isEmpty()) {
         QLabel* extra = insightLabel(third, TextRole::bodySmall, onPrimary, box, true);
         // "+18%" has no letter to set its direction: it keeps to the figure's side.
-        extra->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight
-                                                                                  : Qt::AlignLeft) |
+        extra->setAlignment((QGuiApplication::layoutDirection() == Qt::RightToLeft
+                                 ? Qt::AlignRight
+                                 : Qt::AlignLeft) |
                             Qt::AlignAbsolute | Qt::AlignVCenter);
         extra->setObjectName(valueKey + QStringLiteral("-percent"));
         column->addWidget(extra);
@@ -196,7 +197,8 @@ public:
         for (const auto& [letter, k] : classes)
             if (k->count > 0)
                 shown.push_back(
-                    {letter, std::clamp(static_cast<int>(std::lround(k->revenuePercent * 10)), 10, 1000)});
+                    {letter,
+                     std::clamp(static_cast<int>(std::lround(k->revenuePercent * 10)), 10, 1000)});
         return shown;
     }
 
@@ -240,8 +242,7 @@ private:
 class ProductLine : public QWidget
 {
 public:
-    ProductLine(std::function<void()> tap, QWidget* parent)
-        : QWidget(parent), m_tap(std::move(tap))
+    ProductLine(std::function<void()> tap, QWidget* parent) : QWidget(parent), m_tap(std::move(tap))
     {
         setMinimumHeight(48);
         setCursor(Qt::PointingHandCursor);
@@ -300,8 +301,8 @@ QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod
         chip->setObjectName(periodChipKey(period));
         chip->setCheckable(true);
         chip->setChecked(period == current);
-        chip->setProperty("orvaneVariant", period == current ? QStringLiteral("tonal")
-                                                             : QStringLiteral("outlined"));
+        chip->setProperty("orvaneVariant",
+                          period == current ? QStringLiteral("tonal") : QStringLiteral("outlined"));
         QObject::connect(chip, &QPushButton::clicked, row, [change, period, chip] {
             chip->setChecked(true);
             change(period);
@@ -326,8 +327,8 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
     auto* glyph = new QLabel(panel);
     glyph->setPixmap(materialIcon(QStringLiteral("inventory_2"), onPrimary, 22).pixmap(22, 22));
     title->addWidget(glyph);
-    title->addWidget(insightLabel(QStringLiteral("سرمایه‌ی توی انبار"), TextRole::titleMedium, onPrimary,
-                           panel),
+    title->addWidget(insightLabel(QStringLiteral("سرمایه‌ی توی انبار"),
+                                  TextRole::titleMedium, onPrimary, panel),
                      1);
     column->addLayout(title);
 
@@ -337,7 +338,8 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
         auto* capital = new CountUpLabel(
             snapshot.costValue,
             [money, unit](qint64 value) {
-                return QStringLiteral("%1 <span style=\"font-size:16px; font-weight:400\">%2</span>")
+                return QStringLiteral(
+                           "%1 <span style=\"font-size:16px; font-weight:400\">%2</span>")
                     .arg(faAmount(money, value), unit);
             },
             reducedMotion, panel);
@@ -363,19 +365,21 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
                             static_cast<double>(snapshot.costValue))
                 : QString();
         // A loss reads with its own minus sign, never "+-".
-        const QString signedPercent =
-            percent.isEmpty() ? QString()
-            : snapshot.potentialProfit < 0 ? percent
-                                           : QStringLiteral("+") + percent;
+        const QString signedPercent = percent.isEmpty() ? QString()
+                                      : snapshot.potentialProfit < 0
+                                          ? percent
+                                          : QStringLiteral("+") + percent;
         figures->addWidget(heroFigure(QStringLiteral("سود بالقوه"),
                                       faMoney(money, snapshot.potentialProfit), signedPercent,
                                       QStringLiteral("product-insights-potential-profit"), panel),
                            1);
         column->addLayout(figures);
     } else {
-        QLabel* none = insightLabel(QStringLiteral("هنوز موجودی‌ای ثبت نشده. «پیگیری موجودی» رو برای "
-                                            "کالاهات روشن کن تا سرمایه‌ی انبارت اینجا دیده بشه."),
-                             TextRole::bodyMedium, onPrimary, panel);
+        QLabel* none = insightLabel(
+            QStringLiteral(
+                "هنوز موجودی‌ای ثبت نشده. «پیگیری موجودی» رو برای "
+                "کالاهات روشن کن تا سرمایه‌ی انبارت اینجا دیده بشه."),
+            TextRole::bodyMedium, onPrimary, panel);
         none->setObjectName(QStringLiteral("product-insights-no-stock"));
         column->addWidget(none);
     }
@@ -384,25 +388,30 @@ QWidget* capitalHeroCard(const ProductSnapshot& snapshot, const MoneyFormatter& 
     auto* chipBox = new QWidget(panel);
     auto* chips = new FlowLayout(chipBox, 8, 8, FlowLayout::Hint::widestItem);
     chips->setContentsMargins(0, 0, 0, 0);
-    chips->addWidget(heroChip(QStringLiteral("category"),
-                              QStringLiteral("%1 کالا · %2 خدمت")
-                                  .arg(faCount(snapshot.goodsCount), faCount(snapshot.serviceCount)),
-                              false, QStringLiteral("product-insights-count-chip"), panel));
+    chips->addWidget(
+        heroChip(QStringLiteral("category"),
+                 QStringLiteral("%1 کالا · %2 خدمت")
+                     .arg(faCount(snapshot.goodsCount), faCount(snapshot.serviceCount)),
+                 false, QStringLiteral("product-insights-count-chip"), panel));
     if (snapshot.outOfStockCount > 0)
-        chips->addWidget(heroChip(QStringLiteral("remove_shopping_cart"),
-                                  QStringLiteral("%1 ناموجود").arg(faCount(snapshot.outOfStockCount)),
-                                  true, QStringLiteral("product-insights-out-chip"), panel));
+        chips->addWidget(
+            heroChip(QStringLiteral("remove_shopping_cart"),
+                     QStringLiteral("%1 ناموجود").arg(faCount(snapshot.outOfStockCount)), true,
+                     QStringLiteral("product-insights-out-chip"), panel));
     if (snapshot.lowStockCount > 0)
-        chips->addWidget(heroChip(QStringLiteral("warning_amber"),
-                                  QStringLiteral("%1 رو به اتمام").arg(faCount(snapshot.lowStockCount)),
-                                  true, QStringLiteral("product-insights-low-chip"), panel));
+        chips->addWidget(
+            heroChip(QStringLiteral("warning_amber"),
+                     QStringLiteral("%1 رو به اتمام").arg(faCount(snapshot.lowStockCount)), true,
+                     QStringLiteral("product-insights-low-chip"), panel));
     column->addWidget(chipBox);
 
     if (snapshot.uncostedCount > 0) {
-        QLabel* uncosted = insightLabel(QStringLiteral("برای %1 کالا قیمت خرید ثبت نشده؛ سرمایه‌ی واقعی "
-                                                "بیشتر از این عدده.")
-                                     .arg(faCount(snapshot.uncostedCount)),
-                                 TextRole::bodySmall, insightFaded(onPrimary, 0.78), panel);
+        QLabel* uncosted = insightLabel(
+            QStringLiteral(
+                "برای %1 کالا قیمت خرید ثبت نشده؛ سرمایه‌ی واقعی "
+                "بیشتر از این عدده.")
+                .arg(faCount(snapshot.uncostedCount)),
+            TextRole::bodySmall, insightFaded(onPrimary, 0.78), panel);
         uncosted->setObjectName(QStringLiteral("product-insights-uncosted"));
         column->addWidget(uncosted);
     }
@@ -438,7 +447,8 @@ QWidget* periodSummaryCard(const ProductInsights& insights, const MoneyFormatter
            insights.profit < 0 ? lossColor(theme) : successColor(theme));
     column->addLayout(figures);
     if (insights.soldProductsCount > 0) {
-        QString note = QStringLiteral("%1 محصول فروخته شده").arg(faCount(insights.soldProductsCount));
+        QString note =
+            QStringLiteral("%1 محصول فروخته شده").arg(faCount(insights.soldProductsCount));
         if (insights.withoutCostCount > 0)
             note += QStringLiteral(" · سود %1 کالا (بدون قیمت خرید) حساب نشده")
                         .arg(faCount(insights.withoutCostCount));
@@ -462,10 +472,13 @@ QWidget* noSalesCard(QWidget* parent)
     glyph->setPixmap(
         materialIcon(QStringLiteral("bar_chart"), mutedInsightColor(theme), 28).pixmap(28, 28));
     row->addWidget(glyph, 0, Qt::AlignTop);
-    row->addWidget(insightLabel(QStringLiteral("در این بازه فروشی ثبت نشده. با صدور فاکتور فروش، "
-                                        "پرفروش‌ترین و پرسودترین کالاها اینجا دیده می‌شن."),
-                         TextRole::bodyMedium, mutedInsightColor(theme), content),
-                   1);
+    row->addWidget(
+        insightLabel(
+            QStringLiteral(
+                "در این بازه فروشی ثبت نشده. با صدور فاکتور فروش، "
+                "پرفروش‌ترین و پرسودترین کالاها اینجا دیده می‌شن."),
+            TextRole::bodyMedium, mutedInsightColor(theme), content),
+        1);
     QWidget* card = insightCard(content, std::nullopt, parent);
     card->setObjectName(QStringLiteral("product-insights-no-sales"));
     return card;
@@ -487,18 +500,18 @@ QWidget* bestSellersCard(const ProductInsights& insights, const MoneyFormatter& 
         for (const ProductRankItem& item : items) {
             const QString amount = faMoney(money, item.revenue);
             const QString quantity = faQuantity(item.quantity, item.unit);
-            rows.push_back({item.productId, item.name, byAmount ? quantity : amount,
-                            byAmount ? amount : quantity,
-                            insightFraction(byAmount ? static_cast<double>(item.revenue)
-                                                     : item.quantity,
-                                            reference),
-                            false, std::nullopt});
+            rows.push_back(
+                {item.productId, item.name, byAmount ? quantity : amount,
+                 byAmount ? amount : quantity,
+                 insightFraction(byAmount ? static_cast<double>(item.revenue) : item.quantity,
+                                 reference),
+                 false, std::nullopt});
         }
         return rankedRows(rows, primary, open, QStringLiteral("best-seller"), reducedMotion);
     };
-    auto* card = new ToggleCard(QStringLiteral("emoji_events"), QStringLiteral("پرفروش‌ترین‌ها"),
-                                *rankColor(theme, 0),
-                                {QStringLiteral("مبلغ"), QStringLiteral("تعداد")}, body, parent);
+    auto* card = new ToggleCard(
+        QStringLiteral("emoji_events"), QStringLiteral("پرفروش‌ترین‌ها"),
+        *rankColor(theme, 0), {QStringLiteral("مبلغ"), QStringLiteral("تعداد")}, body, parent);
     card->setObjectName(QStringLiteral("product-insights-best-sellers"));
     return card;
 }
@@ -510,8 +523,9 @@ QWidget* mostProfitableCard(const ProductInsights& insights, const MoneyFormatte
     const QColor success = successColor(theme);
     auto* content = new QWidget;
     QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("savings"), QStringLiteral("پرسودترین‌ها"),
-                                        success, nullptr, content));
+    column->addWidget(insightCardHeader(QStringLiteral("savings"),
+                                        QStringLiteral("پرسودترین‌ها"), success,
+                                        nullptr, content));
     const std::vector<ProductRankItem>& items = insights.mostProfitable;
     if (items.empty()) {
         column->addWidget(insightSentence(
@@ -525,13 +539,12 @@ QWidget* mostProfitableCard(const ProductInsights& insights, const MoneyFormatte
         std::vector<InsightRow> rows;
         for (const ProductRankItem& item : items) {
             const QString subtitle =
-                item.marginPercent
-                    ? faPercent(*item.marginPercent) + QStringLiteral(" حاشیه سود")
-                    : faQuantity(item.quantity, item.unit);
-            rows.push_back({item.productId, item.name, subtitle,
-                            faMoney(money, item.profit.value_or(0)),
-                            insightFraction(static_cast<double>(item.profit.value_or(0)), reference),
-                            item.costEstimated, success});
+                item.marginPercent ? faPercent(*item.marginPercent) + QStringLiteral(" حاشیه سود")
+                                   : faQuantity(item.quantity, item.unit);
+            rows.push_back(
+                {item.productId, item.name, subtitle, faMoney(money, item.profit.value_or(0)),
+                 insightFraction(static_cast<double>(item.profit.value_or(0)), reference),
+                 item.costEstimated, success});
         }
         column->addWidget(
             rankedRows(rows, success, open, QStringLiteral("profitable"), reducedMotion, content));
@@ -548,40 +561,42 @@ QWidget* belowCostCard(const BelowCostSummary& belowCost, const MoneyFormatter& 
     const QColor loss = lossColor(theme);
     auto* content = new QWidget;
     QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("trending_down"),
-                                        QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss, nullptr,
-                                        content));
+    column->addWidget(insightCardHeader(
+        QStringLiteral("trending_down"),
+        QStringLiteral("زیر قیمت تمام‌شده فروختی"), loss, nullptr, content));
     column->addWidget(insightSentence(
-        QStringLiteral("%1 کالا در این بازه کمتر از قیمت تمام‌شده‌شون فروش رفتن.")
+        QStringLiteral(
+            "%1 کالا در این بازه کمتر از قیمت تمام‌شده‌شون فروش رفتن.")
             .arg(faCount(belowCost.count)),
         content));
     for (const ProductRankItem& item : belowCost.items) {
-        QWidget* line = tapLine(QStringLiteral("below-cost-%1").arg(item.productId),
-                                [open, id = item.productId] {
-                                    if (open)
-                                        open(id);
-                                },
-                                content);
+        QWidget* line = tapLine(
+            QStringLiteral("below-cost-%1").arg(item.productId),
+            [open, id = item.productId] {
+                if (open)
+                    open(id);
+            },
+            content);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(4, 0, 4, 0);
         QLabel* name = insightLabel(item.name, TextRole::bodyMedium, theme.scheme.onSurface, line);
         name->setWordWrap(false);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(name, 1);
-        QLabel* value = insightLabel(QStringLiteral("زیان ") + faMoney(money, -item.profit.value_or(0)),
-                              TextRole::titleSmall, loss, line, true);
+        QLabel* value =
+            insightLabel(QStringLiteral("زیان ") + faMoney(money, -item.profit.value_or(0)),
+                         TextRole::titleSmall, loss, line, true);
         value->setWordWrap(false);
         value->setObjectName(QStringLiteral("below-cost-value"));
         row->addWidget(value);
         column->addWidget(line);
     }
     const QColor base = theme.cardColor.isValid() ? theme.cardColor : theme.scheme.surface;
-    QWidget* card = insightCard(
-        content,
-        QColor::fromRgbF(base.redF() * 0.94 + loss.redF() * 0.06,
-                         base.greenF() * 0.94 + loss.greenF() * 0.06,
-                         base.blueF() * 0.94 + loss.blueF() * 0.06),
-        parent);
+    QWidget* card = insightCard(content,
+                                QColor::fromRgbF(base.redF() * 0.94 + loss.redF() * 0.06,
+                                                 base.greenF() * 0.94 + loss.greenF() * 0.06,
+                                                 base.blueF() * 0.94 + loss.blueF() * 0.06),
+                                parent);
     card->setObjectName(QStringLiteral("product-insights-below-cost"));
     return card;
 }
@@ -594,11 +609,13 @@ QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* par
     column->addWidget(insightCardHeader(QStringLiteral("donut_large"), QStringLiteral("تمرکز فروش"),
                                         theme.scheme.primary, nullptr, content));
     const qint64 n = concentration.productsCount;
-    const double share = n > 0 ? 100.0 * static_cast<double>(concentration.a.count) / static_cast<double>(n) : 0;
-    QLabel* sentence = insightSentence(QStringLiteral("%1 کالاهات (%2 از %3) %4 فروشت رو ساختن.")
-                                           .arg(faPercent(share), faCount(concentration.a.count),
-                                                faCount(n), faPercent(concentration.a.revenuePercent)),
-                                       content);
+    const double share =
+        n > 0 ? 100.0 * static_cast<double>(concentration.a.count) / static_cast<double>(n) : 0;
+    QLabel* sentence =
+        insightSentence(QStringLiteral("%1 کالاهات (%2 از %3) %4 فروشت رو ساختن.")
+                            .arg(faPercent(share), faCount(concentration.a.count), faCount(n),
+                                 faPercent(concentration.a.revenuePercent)),
+                        content);
     sentence->setObjectName(QStringLiteral("product-insights-concentration-sentence"));
     column->addWidget(sentence);
     column->addWidget(new AbcBar(concentration, content));
@@ -615,18 +632,19 @@ QWidget* concentrationCard(const SalesConcentration& concentration, QWidget* par
         dot->setFixedSize(10, 10);
         row->addWidget(dot);
         row->addWidget(insightLabel(letter + QStringLiteral(" · ") + name, TextRole::bodyMedium,
-                             theme.scheme.onSurface, content),
+                                    theme.scheme.onSurface, content),
                        1);
-        QLabel* figures = insightLabel(QStringLiteral("%1 کالا · %2")
-                                    .arg(faCount(k->count), faPercent(k->revenuePercent)),
-                                TextRole::bodySmall, mutedInsightColor(theme), content);
+        QLabel* figures = insightLabel(
+            QStringLiteral("%1 کالا · %2").arg(faCount(k->count), faPercent(k->revenuePercent)),
+            TextRole::bodySmall, mutedInsightColor(theme), content);
         figures->setObjectName(QStringLiteral("product-insights-class-") + letter.toLower());
         row->addWidget(figures);
         column->addLayout(row);
     }
-    column->addWidget(insightLabel(QStringLiteral("روی کالاهای A همیشه موجودی نگه دار؛ برای کالاهای C "
-                                           "تخفیف بذار تا جاشون آزاد بشه."),
-                            TextRole::bodySmall, mutedInsightColor(theme), content));
+    column->addWidget(
+        insightLabel(QStringLiteral("روی کالاهای A همیشه موجودی نگه دار؛ برای کالاهای C "
+                                    "تخفیف بذار تا جاشون آزاد بشه."),
+                     TextRole::bodySmall, mutedInsightColor(theme), content));
     QWidget* card = insightCard(content, std::nullopt, parent);
     card->setObjectName(QStringLiteral("product-insights-concentration"));
     return card;
@@ -639,19 +657,21 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
     const QColor warning = stockWarningColor(theme);
     auto* content = new QWidget;
     QVBoxLayout* column = cardColumn(content);
-    column->addWidget(insightCardHeader(QStringLiteral("bedtime"), QStringLiteral("سرمایه‌ی خوابیده"),
-                                        warning, nullptr, content));
+    column->addWidget(insightCardHeader(QStringLiteral("bedtime"),
+                                        QStringLiteral("سرمایه‌ی خوابیده"), warning,
+                                        nullptr, content));
     column->addWidget(insightSentence(
         QStringLiteral("%1 کالا به ارزش %2 بیش از %3 روزه نه فروخته شده نه خریده شده.")
             .arg(faCount(idle.count), faMoney(money, idle.value), faCount(idle.days)),
         content));
     for (const IdleStockItem& item : idle.items) {
-        QWidget* line = tapLine(QStringLiteral("idle-%1").arg(item.productId),
-                                [open, id = item.productId] {
-                                    if (open)
-                                        open(id);
-                                },
-                                content);
+        QWidget* line = tapLine(
+            QStringLiteral("idle-%1").arg(item.productId),
+            [open, id = item.productId] {
+                if (open)
+                    open(id);
+            },
+            content);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(4, 4, 4, 4);
         auto* texts = new QVBoxLayout;
@@ -660,11 +680,13 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
         name->setWordWrap(false);
         name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         texts->addWidget(name);
-        texts->addWidget(insightLabel(QStringLiteral("%1 روز بدون جابه‌جایی · %2")
-                                   .arg(faCount(item.idleDays), faQuantity(item.quantity, item.unit)),
-                               TextRole::bodySmall, mutedInsightColor(theme), line));
+        texts->addWidget(
+            insightLabel(QStringLiteral("%1 روز بدون جابه‌جایی · %2")
+                             .arg(faCount(item.idleDays), faQuantity(item.quantity, item.unit)),
+                         TextRole::bodySmall, mutedInsightColor(theme), line));
         row->addLayout(texts, 1);
-        QLabel* value = insightLabel(faMoney(money, item.value), TextRole::titleSmall, warning, line, true);
+        QLabel* value =
+            insightLabel(faMoney(money, item.value), TextRole::titleSmall, warning, line, true);
         value->setWordWrap(false);
         row->addWidget(value);
         column->addWidget(line);
@@ -672,7 +694,7 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
     const qint64 rest = idle.count - static_cast<qint64>(idle.items.size());
     if (rest > 0) {
         QLabel* more = insightLabel(QStringLiteral("و %1 کالای دیگر").arg(faCount(rest)),
-                             TextRole::bodySmall, mutedInsightColor(theme), content);
+                                    TextRole::bodySmall, mutedInsightColor(theme), content);
         more->setObjectName(QStringLiteral("product-insights-idle-rest"));
         column->addWidget(more);
     }
@@ -704,10 +726,13 @@ QWidget* categoryShareCard(const std::vector<CategoryShare>& shares, const Money
         std::stable_sort(kept.begin(), kept.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
         if (kept.empty()) {
-            column->addWidget(insightSentence(figure == 0
-                                                  ? QStringLiteral("در این بازه فروشی توی دسته‌ها ثبت نشده.")
-                                                  : QStringLiteral("هنوز سرمایه‌ای توی دسته‌ها ثبت نشده."),
-                                              box));
+            column->addWidget(insightSentence(
+                figure == 0
+                    ? QStringLiteral(
+                          "در این بازه فروشی توی دسته‌ها ثبت نشده.")
+                    : QStringLiteral(
+                          "هنوز سرمایه‌ای توی دسته‌ها ثبت نشده."),
+                box));
             return box;
         }
         for (const auto& [name, value] : kept) {
@@ -720,19 +745,21 @@ QWidget* categoryShareCard(const std::vector<CategoryShare>& shares, const Money
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(4);
             auto* row = new QHBoxLayout;
-            QLabel* title = insightLabel(name, TextRole::bodyMedium, current.scheme.onSurface, line);
+            QLabel* title =
+                insightLabel(name, TextRole::bodyMedium, current.scheme.onSurface, line);
             title->setWordWrap(false);
             title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             row->addWidget(title, 1);
             QLabel* figures = insightLabel(percent + QStringLiteral(" · ") + faMoney(money, value),
-                                    TextRole::bodySmall, mutedInsightColor(current), line);
+                                           TextRole::bodySmall, mutedInsightColor(current), line);
             figures->setWordWrap(false);
             figures->setObjectName(QStringLiteral("category-share-figures"));
             row->addWidget(figures);
             lines->addLayout(row);
-            lines->addWidget(new InsightBar(insightFraction(static_cast<double>(value),
-                                                            static_cast<double>(kept.front().second)),
-                                            primary, 6, reducedMotion, line));
+            lines->addWidget(
+                new InsightBar(insightFraction(static_cast<double>(value),
+                                               static_cast<double>(kept.front().second)),
+                               primary, 6, reducedMotion, line));
             column->addWidget(line);
         }
         return box;

@@ -13,10 +13,10 @@
 #include "providers/catalog_providers.h"
 #include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QScrollArea>
@@ -50,15 +50,16 @@ ProductInsightsPage::ProductInsightsPage(ProviderContainer& container,
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_column->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+    m_column->addWidget(
+        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     connect(reload, &QShortcut::activated, this, [this] { runDetached(refresh()); });
 
-    m_snapshotSub = m_container.listen(productSnapshotProvider,
-                                       [this](const auto&, const AsyncValue<ProductSnapshot>& next) {
-                                           m_snapshot = next;
-                                           render();
-                                       });
+    m_snapshotSub = m_container.listen(
+        productSnapshotProvider, [this](const auto&, const AsyncValue<ProductSnapshot>& next) {
+            m_snapshot = next;
+            render();
+        });
     m_snapshot = m_container.read(productSnapshotProvider);
     watchPeriod();
     render();
@@ -67,11 +68,12 @@ ProductInsightsPage::ProductInsightsPage(ProviderContainer& container,
 void ProductInsightsPage::watchPeriod()
 {
     // Only the chosen period is watched: the one left behind is dropped and read anew later.
-    m_insightsSub = m_container.listen(productInsightsProvider(m_period),
-                                       [this](const auto&, const AsyncValue<ProductInsights>& next) {
-                                           m_insights = next;
-                                           render();
-                                       });
+    m_insightsSub =
+        m_container.listen(productInsightsProvider(m_period),
+                           [this](const auto&, const AsyncValue<ProductInsights>& next) {
+                               m_insights = next;
+                               render();
+                           });
     m_insights = m_container.read(productInsightsProvider(m_period));
 }
 
@@ -130,10 +132,13 @@ void ProductInsightsPage::render()
         column->addWidget(capitalHeroCard(*snapshot, money, m_reducedMotion, content));
     else
         column->addWidget(insightSkeleton(200, content));
-    column->addWidget(periodChips(m_period, [this](DashboardPeriod period) {
-        // Out of the chip's own click: the chips are rebuilt.
-        postLater(this, [this, period] { choosePeriod(period); });
-    }, content));
+    column->addWidget(periodChips(
+        m_period,
+        [this](DashboardPeriod period) {
+            // Out of the chip's own click: the chips are rebuilt.
+            postLater(this, [this, period] { choosePeriod(period); });
+        },
+        content));
 
     const ProductInsights* insights = m_insights.valueOrNull();
     if (!insights || (m_insights.isLoading() && !m_insights.hasValue())) {
@@ -158,7 +163,8 @@ void ProductInsightsPage::render()
         if (insights->idleStock.count > 0)
             column->addWidget(idleStockCard(insights->idleStock, money, open, content));
         if (!insights->byCategory.empty())
-            column->addWidget(categoryShareCard(insights->byCategory, money, m_reducedMotion, content));
+            column->addWidget(
+                categoryShareCard(insights->byCategory, money, m_reducedMotion, content));
     }
     column->addStretch(1);
     scroll->setWidget(content);

@@ -23,8 +23,8 @@ class ProductInsightsPage : public QWidget
 public:
     static inline const QString kTitle = QStringLiteral("آمار محصولات");
     static inline const QString kListKey = QStringLiteral("product-insights-list");
-    static inline const QString kUnexpected =
-        QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+    static inline const QString kUnexpected = QStringLiteral(
+        "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
 
     ProductInsightsPage(ProviderContainer& container, DashboardPeriod initialPeriod,
                         QWidget* parent = nullptr);

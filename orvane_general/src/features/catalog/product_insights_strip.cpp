@@ -1,15 +1,15 @@
 #include "features/catalog/product_insights_strip.h"
 
-#include "widgets/flow_layout.h"
-#include "widgets/theme_application.h"
-#include "onboarding/user_preferences_controller.h"
 #include "dashboard/models/product_insights.h"
+#include "onboarding/user_preferences_controller.h"
 #include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
+#include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
 #include "widgets/stock_warning_color.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,11 +27,10 @@ ProductInsightsStrip::ProductInsightsStrip(ProviderContainer& container,
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_preferences = m_container.listen(
-        userPreferencesControllerProvider,
-        [this](const auto&, const UserPreferencesState& next) {
-            setPermitted(canSeeProductInsightsIn(next));
-        });
+    m_preferences = m_container.listen(userPreferencesControllerProvider,
+                                       [this](const auto&, const UserPreferencesState& next) {
+                                           setPermitted(canSeeProductInsightsIn(next));
+                                       });
     setPermitted(canSeeProductInsightsIn(m_container.read(userPreferencesControllerProvider)));
     // The capital is written in the business's display unit.
     m_money = m_container.listen(moneyFormatterProvider,
@@ -69,9 +68,10 @@ void ProductInsightsStrip::setPermitted(bool permitted)
         setFigures(std::nullopt);
         return;
     }
-    m_snapshot = m_container.listen(
-        productSnapshotProvider,
-        [this](const auto&, const AsyncValue<ProductSnapshot>& next) { setFigures(figuresOf(next)); });
+    m_snapshot = m_container.listen(productSnapshotProvider,
+                                    [this](const auto&, const AsyncValue<ProductSnapshot>& next) {
+                                        setFigures(figuresOf(next));
+                                    });
     setFigures(figuresOf(m_container.read(productSnapshotProvider)));
 }
 

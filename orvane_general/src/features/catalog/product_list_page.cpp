@@ -1,14 +1,11 @@
 #include "features/catalog/product_list_page.h"
 
-#include "widgets/theme_application.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_choices.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
-#include "widgets/catalog_chip.h"
 #include "features/catalog/catalog_export_runner.h"
-#include "widgets/catalog_question.h"
 #include "features/catalog/category_breadcrumb.h"
 #include "features/catalog/category_chips_browser.h"
 #include "features/catalog/category_sidebar.h"
@@ -16,6 +13,7 @@
 #include "features/catalog/product_list_rows.h"
 #include "features/catalog/stock_badge.h"
 #include "nav/routes.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/async/guarded.h"
 #include "platform/router/location.h"
 #include "platform/router/router.h"
@@ -24,8 +22,8 @@
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/onboarding_providers.h"
-#include "onboarding/user_preferences_controller.h"
-#include "widgets/router_entry.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/catalog_question.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
@@ -36,8 +34,10 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/search_field.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QAction>
 #include <QEvent>
@@ -156,10 +156,12 @@ ProductListPage::ProductListPage(ProviderContainer& container,
     auto* main = new QWidget;
     auto* mainColumn = new QVBoxLayout(main);
     const int gap = int(orvaneTokens().spaceMd);
-    mainColumn->setContentsMargins(int(orvaneTokens().spaceLg), gap, int(orvaneTokens().spaceLg), 0);
+    mainColumn->setContentsMargins(int(orvaneTokens().spaceLg), gap, int(orvaneTokens().spaceLg),
+                                   0);
     mainColumn->setSpacing(gap);
 
-    m_strip = new ProductInsightsStrip(m_container, [this] { openInsights(); }, main);
+    m_strip = new ProductInsightsStrip(
+        m_container, [this] { openInsights(); }, main);
     mainColumn->addWidget(m_strip);
 
     m_search = makeSearchField(kSearchKey, QStringLiteral("جستجوی محصول"), main);
@@ -237,18 +239,18 @@ ProductListPage::~ProductListPage() = default;
 void ProductListPage::buildAppBar(QVBoxLayout* column)
 {
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    m_insightsAction =
-        iconAction(QStringLiteral("insights"), QStringLiteral("آمار محصولات"), kInsightsActionKey, bar);
+    m_insightsAction = iconAction(QStringLiteral("insights"), QStringLiteral("آمار محصولات"),
+                                  kInsightsActionKey, bar);
     connect(m_insightsAction, &QToolButton::clicked, this, [this] { openInsights(); });
     bar->addAction(m_insightsAction);
     auto* add = iconAction(QStringLiteral("add"), QStringLiteral("محصول جدید"), kAddActionKey, bar);
     connect(add, &QToolButton::clicked, this, [this] { openNew(); });
     bar->addAction(add);
-    auto* more = iconAction(QStringLiteral("more_vert"), QStringLiteral("گزینه‌های بیشتر"),
-                            kMoreMenuKey, bar);
+    auto* more = iconAction(QStringLiteral("more_vert"),
+                            QStringLiteral("گزینه‌های بیشتر"), kMoreMenuKey, bar);
     QMenu* menu = overflowMenu(more);
-    connect(menuEntry(menu, QStringLiteral("مدیریت دسته‌بندی‌ها"), QStringLiteral("category"),
-                      kCategoriesMenuKey),
+    connect(menuEntry(menu, QStringLiteral("مدیریت دسته‌بندی‌ها"),
+                      QStringLiteral("category"), kCategoriesMenuKey),
             &QAction::triggered, this, [this] { runDetached(manageCategories()); });
     connect(menuEntry(menu, QStringLiteral("تنظیمات موجودی"), QStringLiteral("inventory"),
                       kStockSettingsMenuKey),
@@ -256,15 +258,14 @@ void ProductListPage::buildAppBar(QVBoxLayout* column)
     connect(menuEntry(menu, QStringLiteral("ورود از اکسل"), QStringLiteral("upload_file"),
                       kImportMenuKey),
             &QAction::triggered, this, [this] { openImport(); });
-    connect(menuEntry(menu, QStringLiteral("خروجی اکسل"), QStringLiteral("download"),
-                      kExportMenuKey),
-            &QAction::triggered, this, [this] { runDetached(exportProducts()); });
+    connect(
+        menuEntry(menu, QStringLiteral("خروجی اکسل"), QStringLiteral("download"), kExportMenuKey),
+        &QAction::triggered, this, [this] { runDetached(exportProducts()); });
     bar->addAction(more);
     column->addWidget(bar);
 
     m_permissionSubscription = m_container.listen(
-        userPreferencesControllerProvider,
-        [this](const auto&, const UserPreferencesState& next) {
+        userPreferencesControllerProvider, [this](const auto&, const UserPreferencesState& next) {
             m_insightsAction->setVisible(canSeeProductInsightsIn(next));
         });
     m_insightsAction->setVisible(
@@ -286,7 +287,8 @@ void ProductListPage::buildStockRow(QVBoxLayout* column)
     m_stockAll = new CatalogChip(QStringLiteral("همه"), {}, line);
     m_stockAll->setObjectName(kStockAllKey);
     connect(m_stockAll, &CatalogChip::clicked, this, [this] { chooseStock(std::nullopt); });
-    m_stockLow = new CatalogChip(QStringLiteral("کم‌موجودی"), QStringLiteral("trending_down"), line);
+    m_stockLow = new CatalogChip(QStringLiteral("کم‌موجودی"),
+                                 QStringLiteral("trending_down"), line);
     m_stockLow->setObjectName(kStockLowKey);
     connect(m_stockLow, &CatalogChip::clicked, this,
             [this] { chooseStock(ProductStockFilter::low); });
@@ -295,8 +297,8 @@ void ProductListPage::buildStockRow(QVBoxLayout* column)
     m_stockOut->setObjectName(kStockOutKey);
     connect(m_stockOut, &CatalogChip::clicked, this,
             [this] { chooseStock(ProductStockFilter::out); });
-    m_manageChip =
-        new CatalogChip(QStringLiteral("مدیریت دسته‌بندی‌ها"), QStringLiteral("settings"), line);
+    m_manageChip = new CatalogChip(QStringLiteral("مدیریت دسته‌بندی‌ها"),
+                                   QStringLiteral("settings"), line);
     m_manageChip->setObjectName(kManageChipKey);
     m_manageChip->setToolTip(m_manageChip->text());
     connect(m_manageChip, &CatalogChip::clicked, this, [this] { runDetached(manageCategories()); });
@@ -356,8 +358,8 @@ void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
     // Below the button, its start edges aligned; the menu keeps itself inside the window.
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner = rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0)
-                              : anchor.bottomLeft();
+    const QPoint corner =
+        rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0) : anchor.bottomLeft();
     menu->popup(m_list->viewport()->mapToGlobal(corner));
 }
 
@@ -395,13 +397,13 @@ void ProductListPage::refreshLayout()
         delete m_chips;
         m_sidebar = new CategorySidebar(
             m_tree, false, false, m_selectedCategory,
-            CategorySidebar::Callbacks{
-                {},
-                [this] { runDetached(manageCategories()); },
-                [this] { chooseCategory(std::nullopt); },
-                [this](const ProductCategory& category) {
-                    chooseCategory(categoryAfterTap(m_tree, m_selectedCategory, category));
-                }},
+            CategorySidebar::Callbacks{{},
+                                       [this] { runDetached(manageCategories()); },
+                                       [this] { chooseCategory(std::nullopt); },
+                                       [this](const ProductCategory& category) {
+                                           chooseCategory(categoryAfterTap(
+                                               m_tree, m_selectedCategory, category));
+                                       }},
             kKeyPrefix, m_sidebarPane);
         m_sidebar->setFixedWidth(kSidebarWidth);
         static_cast<QHBoxLayout*>(m_sidebarPane->layout())->insertWidget(0, m_sidebar);
@@ -482,9 +484,9 @@ void ProductListPage::openNew()
 
 void ProductListPage::openEdit(const Product& product)
 {
-    runDetached(m_container.read(routerProvider)
-                    ->push(routes::withId(routes::kProductEdit, product.id),
-                           QVariant::fromValue(product)));
+    runDetached(
+        m_container.read(routerProvider)
+            ->push(routes::withId(routes::kProductEdit, product.id), QVariant::fromValue(product)));
 }
 
 void ProductListPage::openStockSettings()
@@ -519,13 +521,13 @@ QCoro::Task<> ProductListPage::exportProducts()
         co_return;
     m_exporting = true;
     ProviderContainer* scope = &m_container;
-    co_await guarded(this, runCatalogExport(
-                               this,
-                               [scope] {
-                                   return scope->read(productListControllerProvider.notifier())
-                                       .exportProducts();
-                               },
-                               kExportSavedText, m_container.read(catalogExportSaverProvider)));
+    co_await guarded(
+        this, runCatalogExport(
+                  this,
+                  [scope] {
+                      return scope->read(productListControllerProvider.notifier()).exportProducts();
+                  },
+                  kExportSavedText, m_container.read(catalogExportSaverProvider)));
     m_exporting = false;
 }
 
@@ -534,12 +536,15 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
     CatalogQuestion confirm;
     confirm.objectName = QStringLiteral("product-delete-dialog");
     confirm.title = QStringLiteral("حذف محصول");
-    confirm.message = QStringLiteral("آیا از حذف «") + product.name + QStringLiteral("» مطمئن هستید؟");
+    confirm.message =
+        QStringLiteral("آیا از حذف «") + product.name + QStringLiteral("» مطمئن هستید؟");
     if (product.trackStock && product.stockQuantity.value_or(0) != 0) {
-        confirm.note = QStringLiteral("موجودی اولیهٔ این کالا (") +
-                       stockText(product.unit, *product.stockQuantity) +
-                       QStringLiteral(") هم حذف می‌شود و اگر ارزش‌گذاری شده باشد، سند حسابداری آن "
-                                      "با یک سند برگشتی خنثی می‌شود.");
+        confirm.note =
+            QStringLiteral("موجودی اولیهٔ این کالا (") +
+            stockText(product.unit, *product.stockQuantity) +
+            QStringLiteral(
+                ") هم حذف می‌شود و اگر ارزش‌گذاری شده باشد، سند حسابداری آن "
+                "با یک سند برگشتی خنثی می‌شود.");
         confirm.noteKey = kDeleteStockNoteKey;
     }
     confirm.noText = QStringLiteral("انصراف");
@@ -552,13 +557,15 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
 
     QString refusal;
     try {
-        co_await guarded(this, m_container.read(productListControllerProvider.notifier())
-                                   .deleteProduct(product.id));
+        co_await guarded(
+            this,
+            m_container.read(productListControllerProvider.notifier()).deleteProduct(product.id));
         co_return;
     } catch (const CatalogException& refused) {
         refusal = refused.message();
     } catch (...) {
-        refusal = QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
+        refusal = QStringLiteral(
+            "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.");
     }
 
     CatalogQuestion refused;
@@ -572,7 +579,8 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
         refused.yesKey = kDeactivateKey;
         refused.yesFilled = true;
     }
-    const std::optional<bool> deactivate = co_await guarded(this, askCatalogQuestion(this, refused));
+    const std::optional<bool> deactivate =
+        co_await guarded(this, askCatalogQuestion(this, refused));
     if (deactivate != true)
         co_return;
     SnackBarHost* host = SnackBarHost::of(this);
@@ -586,7 +594,8 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
             host->show(SnackBar{failed.message()});
     } catch (...) {
         if (host)
-            host->show(SnackBar{QStringLiteral("خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.")});
+            host->show(SnackBar{QStringLiteral(
+                "خطای غیرمنتظره‌ای رخ داد. لطفاً دوباره تلاش کنید.")});
     }
 }
 

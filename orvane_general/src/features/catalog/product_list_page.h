@@ -7,13 +7,13 @@
 // filters and its pages live in the product list controller: this page drives it and draws its
 // state.
 
-#include "widgets/list_states.h"
 #include "catalog/category_tree.h"
 #include "catalog/models/product.h"
 #include "catalog/product_insights_summary.h"
 #include "catalog/product_list_state.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
+#include "widgets/list_states.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -75,12 +75,12 @@ public:
     static inline const QString kDeleteConfirmKey = QStringLiteral("product-delete-confirm");
     static inline const QString kDeleteStockNoteKey = QStringLiteral("product-delete-stock-note");
     static inline const QString kDeleteRefusedKey = QStringLiteral("product-delete-refused");
-    static inline const QString kDeactivateKey = QStringLiteral("product-delete-refused-deactivate");
+    static inline const QString kDeactivateKey =
+        QStringLiteral("product-delete-refused-deactivate");
 
     static inline const QString kEmptyText = QStringLiteral("هنوز محصولی ثبت نشده است.");
     static inline const QString kNoMatchText = QStringLiteral("محصولی مطابق جستجو پیدا نشد.");
-    static inline const QString kExportSavedText =
-        QStringLiteral("فایل اکسل محصولات ذخیره شد.");
+    static inline const QString kExportSavedText = QStringLiteral("فایل اکسل محصولات ذخیره شد.");
     static inline const QString kDeactivatedText = QStringLiteral("محصول غیرفعال شد.");
 
     // Per product: the row's key "product-row-<id>"; the keys of its parts "product-inactive-<id>",

@@ -31,8 +31,14 @@ constexpr int kTablePadY = 4;
 constexpr int kTableButtonSize = 32;
 
 // The table's columns, in order.
-enum ProductColumn { kNameColumn, kCodeColumn, kTypeColumn, kPriceColumn, kStockColumn,
-                     kButtonsColumn };
+enum ProductColumn {
+    kNameColumn,
+    kCodeColumn,
+    kTypeColumn,
+    kPriceColumn,
+    kStockColumn,
+    kButtonsColumn
+};
 
 QString inactivePillText()
 {
@@ -226,10 +232,10 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
     layout.inner = layout.card.adjusted(rtl ? kRowPadEnd : kRowPadStart, kRowPadY,
                                         rtl ? -kRowPadStart : -kRowPadEnd, -kRowPadY);
     const int top = layout.inner.center().y() - kRowButtonSize / 2;
-    layout.actions =
-        PagedRowDelegate::boxFromEnd(layout.inner, option.direction, 0, kRowButtonSize, top, kRowButtonSize);
-    layout.edit = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, kRowButtonSize + 4, kRowButtonSize,
-                          top, kRowButtonSize);
+    layout.actions = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, 0, kRowButtonSize,
+                                                  top, kRowButtonSize);
+    layout.edit = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, kRowButtonSize + 4,
+                                               kRowButtonSize, top, kRowButtonSize);
     return layout;
 }
 
@@ -240,7 +246,8 @@ ProductRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
 {
     const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     return {RowButton{kEditButton, layout.edit, QStringLiteral("ویرایش")},
-            RowButton{kActionsButton, layout.actions, QStringLiteral("گزینه‌های بیشتر")}};
+            RowButton{kActionsButton, layout.actions,
+                      QStringLiteral("گزینه‌های بیشتر")}};
 }
 
 bool ProductRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
@@ -282,8 +289,8 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     for (const auto& [name, rect, iconName] :
          {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
           std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
-        paintRowButton(painter, option, index, name, rect,
-                       m_icons.get(iconName, ink, kRowIconSize), kRowIconSize);
+        paintRowButton(painter, option, index, name, rect, m_icons.get(iconName, ink, kRowIconSize),
+                       kRowIconSize);
 
     // The price and the stock badge, at the end edge beside the buttons.
     const int figuresEnd = 2 * kRowButtonSize + 4 + 8;
@@ -302,10 +309,10 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
     int y = layout.inner.center().y() - figuresHeight / 2;
     // The amount first in reading order, then its unit, smaller and fainter.
-    const QRect unitRect =
-        PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd, unitWidth, y, m.priceHeight);
-    const QRect amountRect =
-        PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
+    const QRect unitRect = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
+                                                        unitWidth, y, m.priceHeight);
+    const QRect amountRect = PagedRowDelegate::boxFromEnd(
+        layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine, amount);
@@ -317,10 +324,10 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       unit);
     if (badge) {
         y += m.priceHeight + kRowFigureGap;
-        const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd, badgeWidth, y,
-                                   m.badgeHeight);
-        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
-                  m.badge, badge->text);
+        const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
+                                                        badgeWidth, y, m.badgeHeight);
+        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,
+                  badge->text);
     }
 
     // The name and the subtitle from the start edge, cut short before the figures.
@@ -333,7 +340,8 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.name);
-    const QRect nameRect = PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
+    const QRect nameRect =
+        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
     painter->drawText(nameRect, leading | Qt::TextSingleLine,
                       QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, textsWidth));
     y += m.nameHeight + kRowTextGap;
@@ -341,14 +349,15 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setFont(m.subtitle);
     const QRect subtitleRect =
         PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight);
-    painter->drawText(subtitleRect, leading | Qt::TextSingleLine,
-                      QFontMetrics(m.subtitle)
-                          .elidedText(productSubtitle(product), Qt::ElideRight, textsWidth));
+    painter->drawText(
+        subtitleRect, leading | Qt::TextSingleLine,
+        QFontMetrics(m.subtitle).elidedText(productSubtitle(product), Qt::ElideRight, textsWidth));
     if (!product.isActive) {
         y += m.subtitleHeight + kRowTextGap;
         const QFontMetrics pillMetrics(m.pill);
         const int width = pillMetrics.horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
-        const QRect pill = PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
+        const QRect pill =
+            PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
         paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
                   inactivePillText());
     }
@@ -403,9 +412,10 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(m.subtitle);
     const QString code = product.code ? *product.code : QString();
     // Led by a right-to-left mark, so a code in Latin letters keeps to the start edge.
-    painter->drawText(cells[kCodeColumn], leading,
-                      QChar(0x200F) + QFontMetrics(m.subtitle).elidedText(
-                                          code, Qt::ElideRight, cells[kCodeColumn].width()));
+    painter->drawText(
+        cells[kCodeColumn], leading,
+        QChar(0x200F) +
+            QFontMetrics(m.subtitle).elidedText(code, Qt::ElideRight, cells[kCodeColumn].width()));
     painter->drawText(cells[kTypeColumn], leading, typeLabel(product.type));
 
     // The price at the end of its cell, the unit after the amount, so prices line up.
@@ -426,7 +436,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(m.unit);
     painter->drawText(
         PagedRowDelegate::boxFromEnd(priceCell, direction, 0, unitWidth, top, m.priceHeight),
-        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+            Qt::TextSingleLine,
         unit);
 
     if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
@@ -435,8 +446,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
             QFontMetrics(m.badge).horizontalAdvance(badge->text) + 2 * kRowBadgePadX, cell.width());
         const QRect pill = PagedRowDelegate::boxFromStart(
             cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
-        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color,
-                  m.badge, badge->text);
+        paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,
+                  badge->text);
     }
 
     for (const auto& [button, rect, icon] :

@@ -10,7 +10,6 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/row_painting.h"
 
-
 namespace orvane {
 
 using ProductRowsModel = PagedRowsModel<Product>;

@@ -3,8 +3,6 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
-#include "widgets/form_parts.h"
-#include "widgets/barcode_fields.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/thousands_separator_input_formatter.h"
@@ -12,6 +10,8 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/barcode_fields.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -171,9 +171,9 @@ QWidget* QuickProductForm::buildForm()
     m_code = leftToRightField(kCodeKey, m_moreBody);
     more->addWidget(labelled(QStringLiteral("کد کالا"), m_code, nullptr, m_moreBody));
 
-    m_barcodes = new BarcodeListField(m_choices.barcodes, [this](const QStringList& barcodes) {
-        m_choices.barcodes = barcodes;
-    }, m_moreBody);
+    m_barcodes = new BarcodeListField(
+        m_choices.barcodes, [this](const QStringList& barcodes) { m_choices.barcodes = barcodes; },
+        m_moreBody);
     m_barcodes->setObjectName(kBarcodesKey);
     more->addWidget(m_barcodes);
 
@@ -205,7 +205,8 @@ QWidget* QuickProductForm::buildForm()
     });
     m_minStock = leftToRightField(kMinStockKey, m_moreBody);
     m_minStockError = fieldError(errorKey(kMinStockKey), m_moreBody);
-    m_minStockBox = labelled(QStringLiteral("حداقل موجودی"), m_minStock, m_minStockError, m_moreBody);
+    m_minStockBox =
+        labelled(QStringLiteral("حداقل موجودی"), m_minStock, m_minStockError, m_moreBody);
     more->addWidget(m_minStockBox);
 
     m_taxExempt = new QCheckBox(QStringLiteral("معاف از مالیات"), m_moreBody);
@@ -254,8 +255,13 @@ QWidget* QuickProductForm::buildForm()
 
 QuickProductTexts QuickProductForm::texts() const
 {
-    return {m_name->text(),     m_unit->text(), m_price->text(),       m_purchase->text(),
-            m_code->text(),     m_minStock->text(), m_description->toPlainText()};
+    return {m_name->text(),
+            m_unit->text(),
+            m_price->text(),
+            m_purchase->text(),
+            m_code->text(),
+            m_minStock->text(),
+            m_description->toPlainText()};
 }
 
 void QuickProductForm::showErrors(const QuickProductErrors& errors)
@@ -331,8 +337,8 @@ QCoro::Task<> QuickProductForm::findSimilarThenSave()
     std::vector<Product> similar;
     try {
         const auto repository = m_container.read(productRepositoryProvider);
-        ProductPage page =
-            co_await guarded(this, repository->listProducts(quickProductSimilarQuery(m_name->text())));
+        ProductPage page = co_await guarded(
+            this, repository->listProducts(quickProductSimilarQuery(m_name->text())));
         similar = std::move(page.data);
     } catch (...) {
         // A search that fails must not stop the save: the product is created directly.
@@ -356,7 +362,8 @@ void QuickProductForm::showSimilar(std::vector<Product> similar)
     auto* column = new QVBoxLayout(m_similar);
     column->setContentsMargins(16, 8, 16, 16);
     column->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("منظورتان یکی از این‌هاست؟"), m_similar);
+    auto* title =
+        new QLabel(QStringLiteral("منظورتان یکی از این‌هاست؟"), m_similar);
     title->setFont(theme.font(TextRole::titleLarge));
     column->addWidget(title);
     for (const Product& product : similar) {
@@ -418,7 +425,8 @@ QCoro::Task<> QuickProductForm::create()
         const ProductCategoryTree tree =
             m_container.read(productCategoryControllerProvider.notifier()).tree();
         ProductCreate request = quickProductRequest(texts(), m_choices, m_money, tree);
-        ProductListController& products = m_container.read(productListControllerProvider.notifier());
+        ProductListController& products =
+            m_container.read(productListControllerProvider.notifier());
         Product created = co_await guarded(this, products.createProduct(std::move(request)));
         m_closer.close(QuickProductResult{std::move(created), m_addToInvoice, true});
     } catch (const CatalogException& refused) {

@@ -4,7 +4,6 @@
 #include "catalog/catalog_exception.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/stock_text.h"
-#include "widgets/form_parts.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/percent_input_formatter.h"
 #include "formatting/thousands_separator_input_formatter.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
@@ -53,8 +53,7 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     auto* title = new QLabel(kTitle, this);
     title->setFont(theme.font(TextRole::titleLarge));
     column->addWidget(title);
-    auto* current = new QLabel(QStringLiteral("«") + p.name +
-                                   QStringLiteral("» · موجودی فعلی: ") +
+    auto* current = new QLabel(QStringLiteral("«") + p.name + QStringLiteral("» · موجودی فعلی: ") +
                                    stockText(p.unit, m_form.currentStock()),
                                this);
     current->setWordWrap(true);
@@ -76,7 +75,8 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     auto* cost = new QVBoxLayout(m_costSection);
     cost->setContentsMargins(0, 4, 0, 0);
     cost->setSpacing(6);
-    const QString costLabel = QStringLiteral("بهای هر واحد کالای اضافه‌شده (اختیاری)");
+    const QString costLabel =
+        QStringLiteral("بهای هر واحد کالای اضافه‌شده (اختیاری)");
     cost->addWidget(fieldCaption(costLabel, m_costSection));
     m_cost = numberField(kCostKey, m_costSection);
     m_cost->setAccessibleName(costLabel);
@@ -84,9 +84,10 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     installInputFilters(m_cost, {thousandsSeparatorInputFormatter});
     cost->addWidget(fieldWithSuffix(
         m_cost, currencyUnitLabel(container.read(moneyFormatterProvider).unit()), m_costSection));
-    auto* explanation =
-        new QLabel(QStringLiteral("خالی بماند، میانگین فعلی یا قیمت خرید به‌کار می‌رود."),
-                   m_costSection);
+    auto* explanation = new QLabel(
+        QStringLiteral(
+            "خالی بماند، میانگین فعلی یا قیمت خرید به‌کار می‌رود."),
+        m_costSection);
     explanation->setWordWrap(true);
     explanation->setProperty("orvaneTone", QStringLiteral("variant"));
     explanation->setFont(theme.font(TextRole::bodySmall));
@@ -187,9 +188,8 @@ QCoro::Task<> StockAdjustDialog::save(StockAdjustRequest request)
     }
 }
 
-QCoro::Task<std::optional<Product>> showStockAdjustDialog(QWidget* anchor,
-                                                          ProviderContainer& container,
-                                                          Product product)
+QCoro::Task<std::optional<Product>>
+showStockAdjustDialog(QWidget* anchor, ProviderContainer& container, Product product)
 {
     ProviderContainer* scope = &container;
     DialogOptions options;

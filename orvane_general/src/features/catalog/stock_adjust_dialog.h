@@ -64,8 +64,7 @@ private:
 
 // Opens the dialog over the window of `anchor`; the updated product after an adjustment, or
 // nothing when it is cancelled.
-QCoro::Task<std::optional<Product>> showStockAdjustDialog(QWidget* anchor,
-                                                          ProviderContainer& container,
-                                                          Product product);
+QCoro::Task<std::optional<Product>>
+showStockAdjustDialog(QWidget* anchor, ProviderContainer& container, Product product);
 
 } // namespace orvane

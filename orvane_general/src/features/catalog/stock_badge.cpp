@@ -5,10 +5,10 @@
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace orvane {
 
@@ -21,7 +21,8 @@ std::optional<StockBadgeLook> stockBadgeLook(const Product& product, const Orvan
         return StockBadgeLook{QStringLiteral("ناموجود"), theme.scheme.error};
     const QString stock = stockText(product.unit, quantity);
     if (product.isLowStock)
-        return StockBadgeLook{QStringLiteral("کم‌موجودی · ") + stock, stockWarningColor(theme)};
+        return StockBadgeLook{QStringLiteral("کم‌موجودی · ") + stock,
+                              stockWarningColor(theme)};
     return StockBadgeLook{stock, theme.scheme.onSurfaceVariant};
 }
 

@@ -95,8 +95,8 @@ void StockMovementsSheet::load()
 QCoro::Task<> StockMovementsSheet::loadPage(int page)
 {
     try {
-        auto request = m_container.read(productRepositoryProvider)
-                           ->listStockMovements(m_product.id, page);
+        auto request =
+            m_container.read(productRepositoryProvider)->listStockMovements(m_product.id, page);
         StockMovementPage loaded = co_await guarded(this, std::move(request));
         ++m_pagesLoaded;
         for (StockMovement& movement : loaded.data) {
@@ -152,8 +152,7 @@ QWidget* StockMovementsSheet::card(const StockMovement& movement)
     quantity->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     figures->addWidget(quantity, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     auto* remaining = new QLabel(QStringLiteral("مانده: ") +
-                                     formatQuantity(movement.quantityAfter) + u' ' +
-                                     m_product.unit,
+                                     formatQuantity(movement.quantityAfter) + u' ' + m_product.unit,
                                  body);
     remaining->setProperty("orvaneTone", QStringLiteral("variant"));
     remaining->setFont(theme.font(TextRole::labelSmall));

@@ -1,21 +1,21 @@
 #include "features/handoff/qr_login_claim_page.h"
 
 #include "api/connection_status.h"
-#include "widgets/theme_application.h"
-#include "widgets/form_parts.h"
-#include "formatting/latin_digits.h"
-#include "platform/async/guarded.h"
-#include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/handoff_providers.h"
-#include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/text_input_filter.h"
 #include "auth/auth_controller.h"
+#include "formatting/latin_digits.h"
 #include "handoff/handoff_exception.h"
 #include "handoff/handoff_repository.h"
 #include "handoff/models/handoff_models.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/auth_providers.h"
 #include "providers/core_providers.h"
+#include "providers/handoff_providers.h"
+#include "widgets/form_parts.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -83,11 +83,12 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    auto* intro =
-        new QLabel(QStringLiteral("در دستگاهی که قبلاً وارد شده‌اید، «دانلود و نسخه‌ها ← نمایش "
-                                  "کد ورود» را باز "
-                                  "کنید. بعد کد را اینجا اسکن یا وارد کنید."),
-                   column);
+    auto* intro = new QLabel(
+        QStringLiteral(
+            "در دستگاهی که قبلاً وارد شده‌اید، «دانلود و نسخه‌ها ← نمایش "
+            "کد ورود» را باز "
+            "کنید. بعد کد را اینجا اسکن یا وارد کنید."),
+        column);
     intro->setTextFormat(Qt::PlainText);
     intro->setWordWrap(true);
     intro->setAlignment(Qt::AlignCenter);

@@ -1,12 +1,12 @@
 #include "features/home/dashboard_cards.h"
 
 #include "catalog/product_insights_summary.h"
-#include "widgets/home_card_parts.h"
 #include "formatting/latin_digits.h"
 #include "nav/routes.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
@@ -76,9 +76,10 @@ SalesTrendCard::SalesTrendCard(const SalesTrend& trend, MoneyFormatter formatter
     QWidget* body = dashCardBody(column);
     if (isEmptyTrend(trend)) {
         column->addWidget(dashCardTitle(QStringLiteral("فروش"), body));
-        auto* empty = dashMutedLine(QStringLiteral("هنوز فروشی ثبت نشده. با صدور اولین فاکتور فروش، روند "
-                                               "فروش اینجا نمایش داده می‌شود."),
-                                body);
+        auto* empty =
+            dashMutedLine(QStringLiteral("هنوز فروشی ثبت نشده. با صدور اولین فاکتور فروش، روند "
+                                         "فروش اینجا نمایش داده می‌شود."),
+                          body);
         empty->setObjectName(kEmptyKey);
         column->addWidget(empty);
         setChild(body);
@@ -132,9 +133,10 @@ SalesVsPurchasesCard::SalesVsPurchasesCard(const std::vector<SalesPurchasesMonth
     column->addWidget(dashCardTitle(QStringLiteral("فروش و خرید"), body));
     column->addWidget(dashMutedLine(QStringLiteral("شش ماه اخیر"), body, TextRole::bodySmall));
     if (isEmptySalesVsPurchases(months)) {
-        auto* empty = dashMutedLine(QStringLiteral("هنوز فروش یا خریدی ثبت نشده. با ثبت فاکتورها، مقایسه "
-                                               "ماهانه اینجا نمایش داده می‌شود."),
-                                body);
+        auto* empty = dashMutedLine(
+            QStringLiteral("هنوز فروش یا خریدی ثبت نشده. با ثبت فاکتورها، مقایسه "
+                           "ماهانه اینجا نمایش داده می‌شود."),
+            body);
         empty->setObjectName(kEmptyKey);
         column->addWidget(empty);
         setChild(body);
@@ -158,8 +160,9 @@ SalesVsPurchasesCard::SalesVsPurchasesCard(const std::vector<SalesPurchasesMonth
         salesSum += double(month.sales);
         purchasesSum += double(month.purchases);
     }
-    m_summary = QStringLiteral("مجموع شش ماه اخیر: فروش ") + formatChartAmount(formatter, salesSum) +
-                QStringLiteral("، خرید ") + formatChartAmount(formatter, purchasesSum);
+    m_summary = QStringLiteral("مجموع شش ماه اخیر: فروش ") +
+                formatChartAmount(formatter, salesSum) + QStringLiteral("، خرید ") +
+                formatChartAmount(formatter, purchasesSum);
     auto* chart = new OrvaneBarChart(body);
     chart->setMoneyFormatter(formatter);
     chart->setSeries({QStringLiteral("فروش"), QStringLiteral("خرید")}, {sales, purchases});
@@ -190,15 +193,19 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
     QWidget* body = dashCardBody(column);
     column->addWidget(dashCardTitle(QStringLiteral("مطالبات و بدهی‌ها"), body));
     if (isEmptySummary(summary)) {
-        auto* empty = dashMutedLine(QStringLiteral("هنوز مطالبه یا بدهی‌ای ثبت نشده. با ثبت فاکتورهای "
-                                               "نسیه، وضعیت حساب‌ها اینجا نمایش داده می‌شود."),
-                                body);
+        auto* empty = dashMutedLine(
+            QStringLiteral(
+                "هنوز مطالبه یا بدهی‌ای ثبت نشده. با ثبت فاکتورهای "
+                "نسیه، وضعیت حساب‌ها اینجا نمایش داده می‌شود."),
+            body);
         empty->setObjectName(kEmptyKey);
         column->addWidget(empty);
         setChild(body);
         return;
     }
-    const auto amountText = [&](qint64 amount) { return formatChartAmount(formatter, double(amount)); };
+    const auto amountText = [&](qint64 amount) {
+        return formatChartAmount(formatter, double(amount));
+    };
 
     auto* totals = new QWidget(body);
     QHBoxLayout* totalsRow = dashRow(totals, 12);
@@ -218,16 +225,18 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
         blockColumn->addWidget(value);
         totalsRow->addWidget(blockWidget, 1);
     };
-    block(kReceivablesKey, QStringLiteral("از مشتریان (مطالبات)"), summary.receivableTotal, success);
-    block(kPayablesKey, QStringLiteral("به تأمین‌کنندگان (بدهی)"), summary.payableTotal, error);
+    block(kReceivablesKey, QStringLiteral("از مشتریان (مطالبات)"), summary.receivableTotal,
+          success);
+    block(kPayablesKey, QStringLiteral("به تأمین‌کنندگان (بدهی)"),
+          summary.payableTotal, error);
     column->addWidget(totals);
 
     const QColor plain = theme.scheme.surfaceContainerHighest.isValid()
                              ? theme.scheme.surfaceContainerHighest
                              : theme.scheme.surface;
-    auto* proportion = new ShareBar({{double(summary.receivableTotal), success},
-                                     {double(summary.payableTotal), error}},
-                                    2, plain, body);
+    auto* proportion = new ShareBar(
+        {{double(summary.receivableTotal), success}, {double(summary.payableTotal), error}}, 2,
+        plain, body);
     proportion->setObjectName(kProportionKey);
     column->addWidget(proportion);
 
@@ -235,16 +244,18 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
         auto* content = new QWidget;
         QHBoxLayout* line = dashRow(content);
         line->addWidget(homeIcon(QStringLiteral("schedule"), error, 18, content));
-        line->addWidget(homeText(QStringLiteral("سررسید گذشته: ") + amountText(summary.overdueTotal),
-                                 TextRole::bodyMedium, error, true, content),
-                        1);
+        line->addWidget(
+            homeText(QStringLiteral("سررسید گذشته: ") + amountText(summary.overdueTotal),
+                     TextRole::bodyMedium, error, true, content),
+            1);
         line->addWidget(homeIcon(QStringLiteral("chevron_left"), mutedColor(), 20, content));
-        auto* row = dashTapRow(content,
-                           [push = navigation.push] {
-                               if (push)
-                                   push(routes::kInvoices + QStringLiteral("?overdue=1"));
-                           },
-                           body);
+        auto* row = dashTapRow(
+            content,
+            [push = navigation.push] {
+                if (push)
+                    push(routes::kInvoices + QStringLiteral("?overdue=1"));
+            },
+            body);
         row->setObjectName(kOverdueKey);
         column->addWidget(row);
 
@@ -304,14 +315,15 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
             auto* name = new ElidedLabel(debtor.name, content);
             name->setFont(theme.font(TextRole::bodyMedium));
             line->addWidget(name, 1);
-            line->addWidget(homeText(amountText(debtor.balance), TextRole::bodyMedium, error, true,
-                                     content));
-            auto* row = dashTapRow(content,
-                               [push = navigation.push, id = debtor.partyId] {
-                                   if (push)
-                                       push(QStringLiteral("/parties/") + id);
-                               },
-                               body);
+            line->addWidget(
+                homeText(amountText(debtor.balance), TextRole::bodyMedium, error, true, content));
+            auto* row = dashTapRow(
+                content,
+                [push = navigation.push, id = debtor.partyId] {
+                    if (push)
+                        push(QStringLiteral("/parties/") + id);
+                },
+                body);
             row->setObjectName(debtorKey(debtor.partyId));
             row->setAccessibleName(debtor.name);
             column->addWidget(row);
@@ -334,7 +346,8 @@ LowStockCard::LowStockCard(const LowStockSummary& summary, HomeNavigation naviga
     QHBoxLayout* headerRow = dashRow(header);
     headerRow->addWidget(homeIcon(QStringLiteral("inventory_2"), warning, 22, header));
     headerRow->addWidget(dashCardTitle(QStringLiteral("کالاهای رو به اتمام"), header), 1);
-    auto* pill = countPill(QString::number(summary.count) + QStringLiteral(" مورد"), warning, header);
+    auto* pill =
+        countPill(QString::number(summary.count) + QStringLiteral(" مورد"), warning, header);
     pill->setObjectName(kCountKey);
     headerRow->addWidget(pill);
     column->addWidget(header);
@@ -350,8 +363,8 @@ LowStockCard::LowStockCard(const LowStockSummary& summary, HomeNavigation naviga
     }
     if (const qint64 rest = notListedCount(summary.count, summary.items.size()); rest > 0)
         column->addWidget(dashMutedLine(QStringLiteral("و ") + QString::number(rest) +
-                                        QStringLiteral(" کالای دیگر"),
-                                    body, TextRole::bodySmall));
+                                            QStringLiteral(" کالای دیگر"),
+                                        body, TextRole::bodySmall));
     setChild(body);
     setOnTap([go = navigation.go] {
         if (go)
@@ -377,16 +390,19 @@ AtRiskCustomersCard::AtRiskCustomersCard(const AtRiskCustomers& customers,
     auto* header = new QWidget(body);
     QHBoxLayout* headerRow = dashRow(header);
     headerRow->addWidget(homeIcon(QStringLiteral("notifications_paused"), warning, 22, header));
-    auto* title = dashCardTitle(QStringLiteral("مشتری‌هایی که مدتیه نخریدن"), header);
+    auto* title =
+        dashCardTitle(QStringLiteral("مشتری‌هایی که مدتیه نخریدن"), header);
     title->setWordWrap(true);
     headerRow->addWidget(title, 1);
     auto* pill = countPill(faCount(customers.count) + QStringLiteral(" نفر"), warning, header);
     pill->setObjectName(kCountKey);
     headerRow->addWidget(pill);
     column->addWidget(header);
-    column->addWidget(dashMutedLine(QStringLiteral("مشتری‌های ثابتی که از زمان همیشگی‌شان بیشتر گذشته؛ "
-                                               "یه تماس دوستانه بد نیست."),
-                                body, TextRole::bodySmall));
+    column->addWidget(dashMutedLine(
+        QStringLiteral(
+            "مشتری‌های ثابتی که از زمان همیشگی‌شان بیشتر گذشته؛ "
+            "یه تماس دوستانه بد نیست."),
+        body, TextRole::bodySmall));
     for (const AtRiskCustomer& customer : customers.items) {
         auto* content = new QWidget;
         QHBoxLayout* line = dashRow(content);
@@ -395,25 +411,28 @@ AtRiskCustomersCard::AtRiskCustomersCard(const AtRiskCustomers& customers,
         auto* name = new ElidedLabel(customer.name, content);
         name->setFont(theme.font(TextRole::bodyMedium));
         texts->addWidget(name);
-        texts->addWidget(dashMutedLine(QStringLiteral("معمولاً هر ") + faCount(customer.typicalGapDays) +
-                                       QStringLiteral(" روز می‌خرید"),
-                                   content, TextRole::bodySmall));
+        texts->addWidget(dashMutedLine(QStringLiteral("معمولاً هر ") +
+                                           faCount(customer.typicalGapDays) +
+                                           QStringLiteral(" روز می‌خرید"),
+                                       content, TextRole::bodySmall));
         line->addLayout(texts, 1);
         line->addWidget(homeText(faCount(customer.daysSinceLast) + QStringLiteral(" روز پیش"),
                                  TextRole::bodyMedium, warning, true, content));
-        auto* row = dashTapRow(content,
-                           [push = navigation.push, id = customer.partyId] {
-                               if (push)
-                                   push(routes::withId(routes::kParty, id));
-                           },
-                           body);
+        auto* row = dashTapRow(
+            content,
+            [push = navigation.push, id = customer.partyId] {
+                if (push)
+                    push(routes::withId(routes::kParty, id));
+            },
+            body);
         row->setObjectName(customerKey(customer.partyId));
         row->setAccessibleName(customer.name);
         column->addWidget(row);
     }
     if (const qint64 rest = notListedCount(customers.count, customers.items.size()); rest > 0)
-        column->addWidget(dashMutedLine(QStringLiteral("و ") + faCount(rest) + QStringLiteral(" نفر دیگر"),
-                                    body, TextRole::bodySmall));
+        column->addWidget(
+            dashMutedLine(QStringLiteral("و ") + faCount(rest) + QStringLiteral(" نفر دیگر"), body,
+                          TextRole::bodySmall));
     setChild(body);
 }
 

@@ -1,19 +1,19 @@
 #include "features/home/dashboard_sections.h"
 
-#include "widgets/flow_layout.h"
-#include "widgets/theme_application.h"
-#include "onboarding/user_preferences_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"
-#include "widgets/home_card_parts.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
+#include "widgets/flow_layout.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -69,10 +69,11 @@ void HomeSection::changeEvent(QEvent* event)
 HomeNavigation HomeSection::navigation() const
 {
     ProviderContainer* container = &m_container;
-    return {[container](const QString& location) {
-                runDetached(container->read(routerProvider)->push(location));
-            },
-            [container](const QString& location) { container->read(routerProvider)->go(location); }};
+    return {
+        [container](const QString& location) {
+            runDetached(container->read(routerProvider)->push(location));
+        },
+        [container](const QString& location) { container->read(routerProvider)->go(location); }};
 }
 
 namespace {
@@ -136,9 +137,9 @@ PeriodSelector::PeriodSelector(ProviderContainer& container, QWidget* parent)
         });
         row->addWidget(chip);
     }
-    m_subscription = m_container.listen(
-        dashboardPeriodControllerProvider,
-        [this](const auto&, const DashboardPeriod& next) { showPeriod(next); });
+    m_subscription =
+        m_container.listen(dashboardPeriodControllerProvider,
+                           [this](const auto&, const DashboardPeriod& next) { showPeriod(next); });
     showPeriod(m_container.read(dashboardPeriodControllerProvider));
 }
 
@@ -152,9 +153,9 @@ void PeriodSelector::showPeriod(DashboardPeriod chosen)
 SalesTrendSection::SalesTrendSection(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(m_container.listen(
-        dashboardTrendsControllerProvider,
-        [this](const auto&, const DashboardTrendsState&) { render(); }));
+    m_subscriptions.push_back(
+        m_container.listen(dashboardTrendsControllerProvider,
+                           [this](const auto&, const DashboardTrendsState&) { render(); }));
     m_subscriptions.push_back(m_container.listen(
         moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
     render();
@@ -170,18 +171,18 @@ QWidget* SalesTrendSection::build()
         });
     }
     if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
-        return trendWithSelector(m_container,
-                            new SalesTrendCard(loaded->trends.sales,
-                                               m_container.read(moneyFormatterProvider)));
+        return trendWithSelector(
+            m_container,
+            new SalesTrendCard(loaded->trends.sales, m_container.read(moneyFormatterProvider)));
     return trendWithSelector(m_container, new HomeCardSkeleton);
 }
 
 SalesVsPurchasesSection::SalesVsPurchasesSection(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(m_container.listen(
-        dashboardTrendsControllerProvider,
-        [this](const auto&, const DashboardTrendsState&) { render(); }));
+    m_subscriptions.push_back(
+        m_container.listen(dashboardTrendsControllerProvider,
+                           [this](const auto&, const DashboardTrendsState&) { render(); }));
     m_subscriptions.push_back(m_container.listen(
         moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
     render();
@@ -200,9 +201,9 @@ ReceivablesPayablesSection::ReceivablesPayablesSection(ProviderContainer& contai
                                                        QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(m_container.listen(
-        receivablesPayablesControllerProvider,
-        [this](const auto&, const ReceivablesPayablesState&) { render(); }));
+    m_subscriptions.push_back(
+        m_container.listen(receivablesPayablesControllerProvider,
+                           [this](const auto&, const ReceivablesPayablesState&) { render(); }));
     m_subscriptions.push_back(m_container.listen(
         moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
     render();
@@ -218,8 +219,8 @@ QWidget* ReceivablesPayablesSection::build()
         });
     }
     if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
-        return new ReceivablesPayablesCard(loaded->summary, m_container.read(moneyFormatterProvider),
-                                           navigation());
+        return new ReceivablesPayablesCard(loaded->summary,
+                                           m_container.read(moneyFormatterProvider), navigation());
     return new HomeCardSkeleton;
 }
 
@@ -273,9 +274,9 @@ void AtRiskCustomersSection::follow()
     }
     if (m_customers.isActive())
         return;
-    m_customers = m_container.listen(
-        atRiskCustomersProvider,
-        [this](const auto&, const AsyncValue<AtRiskCustomers>&) { render(); });
+    m_customers =
+        m_container.listen(atRiskCustomersProvider,
+                           [this](const auto&, const AsyncValue<AtRiskCustomers>&) { render(); });
 }
 
 QWidget* AtRiskCustomersSection::build()

@@ -1,20 +1,18 @@
 #include "features/home/home_page.h"
 
-#include "widgets/theme_application.h"
 #include "auth/auth_controller.h"
-#include "onboarding/user_preferences_controller.h"
 #include "features/announcements/announcement_bell_button.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/platform_intro_card.h"
+#include "features/invoicing/invoice_status_badge.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
-#include "features/invoicing/invoice_status_badge.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
@@ -24,15 +22,17 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/treasury_providers.h"
-#include "widgets/router_entry.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 #include "widgets/theme_mode_menu_button.h"
 
 #include <QHBoxLayout>
@@ -98,9 +98,9 @@ TreasuryBalanceSummaryCard::TreasuryBalanceSummaryCard(ProviderContainer& contai
                                                        QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscription = m_container.listen(
-        treasuryBalanceSummaryControllerProvider,
-        [this](const auto&, const TreasuryBalanceSummaryState&) { render(); });
+    m_subscription =
+        m_container.listen(treasuryBalanceSummaryControllerProvider,
+                           [this](const auto&, const TreasuryBalanceSummaryState&) { render(); });
     render();
 }
 
@@ -133,9 +133,8 @@ QWidget* TreasuryBalanceSummaryCard::build()
     auto* header = new QWidget(body);
     QHBoxLayout* headerRow = homeRow(header);
     headerRow->addWidget(homeIcon(QStringLiteral("account_balance_wallet"), light, 22, header));
-    headerRow->addWidget(homeText(QStringLiteral("خلاصه موجودی"), TextRole::titleMedium, light,
-                                  true, header),
-                         1);
+    headerRow->addWidget(
+        homeText(QStringLiteral("خلاصه موجودی"), TextRole::titleMedium, light, true, header), 1);
     headerRow->addWidget(homeIcon(readingChevronName(body->layoutDirection()), grey, 20, header));
     column->addWidget(header);
 
@@ -151,7 +150,8 @@ QWidget* TreasuryBalanceSummaryCard::build()
         auto* one = new QWidget(chips);
         one->setObjectName(key);
         QHBoxLayout* line = homeRow(one, 0);
-        line->addWidget(homeText(label + QStringLiteral(": "), TextRole::bodySmall, grey, false, one));
+        line->addWidget(
+            homeText(label + QStringLiteral(": "), TextRole::bodySmall, grey, false, one));
         auto* money = new MoneyText(amount, one);
         money->setStyleSheet(QStringLiteral("color: white;"));
         line->addWidget(money);
@@ -288,16 +288,14 @@ QWidget* RecentInvoicesCard::build()
 }
 
 DashboardGrid::DashboardGrid(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent),
-      m_treasury(new TreasuryBalanceSummaryCard(container, this)),
+    : QWidget(parent), m_treasury(new TreasuryBalanceSummaryCard(container, this)),
       m_salesTrend(new SalesTrendSection(container, this)),
       m_receivables(new ReceivablesPayablesSection(container, this)),
       m_salesVsPurchases(new SalesVsPurchasesSection(container, this)),
       m_cheques(new ChequeDueSoonBanner(container, this)),
       m_lowStock(new LowStockSection(container, this)),
       m_atRisk(new AtRiskCustomersSection(container, this)),
-      m_recent(new RecentInvoicesCard(container, this)),
-      m_layout(new QVBoxLayout(this))
+      m_recent(new RecentInvoicesCard(container, this)), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kHomeCardGap);
@@ -316,8 +314,8 @@ void DashboardGrid::arrange()
 {
     m_arranged = true;
     setObjectName(m_compact ? kSingleColumnKey : kTwoColumnsKey);
-    const std::vector<QWidget*> all = {m_treasury, m_salesTrend,   m_receivables, m_salesVsPurchases,
-                                       m_cheques,  m_lowStock,     m_atRisk,      m_recent};
+    const std::vector<QWidget*> all = {m_treasury, m_salesTrend, m_receivables, m_salesVsPurchases,
+                                       m_cheques,  m_lowStock,   m_atRisk,      m_recent};
     // Take every card out (keeping each one's shown or hidden state), then place them again.
     std::vector<bool> hidden;
     for (QWidget* card : all)
@@ -387,8 +385,9 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     m_name->setObjectName(kBusinessNameKey);
     m_name->setWordWrap(true);
     headingRow->addWidget(m_name, 1);
-    m_partiesButton = new QPushButton(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18),
-                                      QStringLiteral("طرف‌حساب‌ها"), heading);
+    m_partiesButton =
+        new QPushButton(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18),
+                        QStringLiteral("طرف‌حساب‌ها"), heading);
     m_partiesButton->setObjectName(kPartiesShortcutKey);
     m_partiesButton->setProperty("orvaneVariant", QStringLiteral("outlined"));
     connect(m_partiesButton, &QPushButton::clicked, this, [this] { push(routes::kParties); });
@@ -407,13 +406,14 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     column->addWidget(new PosTerminalPromptCard(container, content));
     column->addWidget(new PlatformIntroCard(container, content));
 
-    auto* partiesTile = homeShortcutTile(QStringLiteral("people"), QStringLiteral("طرف‌حساب‌ها"),
-                                     [this] { push(routes::kParties); });
+    auto* partiesTile =
+        homeShortcutTile(QStringLiteral("people"), QStringLiteral("طرف‌حساب‌ها"),
+                         [this] { push(routes::kParties); });
     partiesTile->setObjectName(kPartiesShortcutKey);
     m_partiesTile = partiesTile;
     column->addWidget(m_partiesTile);
     auto* radarTile = homeShortcutTile(QStringLiteral("radar"), QStringLiteral("رادار قیمت"),
-                                   [this] { push(routes::kPriceRadar); });
+                                       [this] { push(routes::kPriceRadar); });
     radarTile->setObjectName(kRadarShortcutKey);
     m_radarTile = radarTile;
     column->addWidget(m_radarTile);
@@ -468,8 +468,8 @@ void HomePage::changeEvent(QEvent* event)
 void HomePage::showPermissions()
 {
     // While the preferences load the radar tile shows, as every permission check answers yes.
-    m_radarAllowed = canIn(m_container.read(userPreferencesControllerProvider),
-                           permissions::kPricingManage);
+    m_radarAllowed =
+        canIn(m_container.read(userPreferencesControllerProvider), permissions::kPricingManage);
     arrange();
 }
 

@@ -1,15 +1,15 @@
 #include "features/home/platform_intro_card.h"
 
-#include "widgets/home_card_parts.h"
 #include "handoff/models/handoff_models.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/handoff_providers.h"
 #include "providers/version_providers.h"
-#include "widgets/router_entry.h"
 #include "version/platform_intro_controller.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -25,12 +25,15 @@ QString PlatformIntroCard::textFor(AppPlatform platform)
 {
     switch (platform) {
     case AppPlatform::windows:
-        return QStringLiteral("Orvane روی اندروید و وب هم هست؛ هر جا بودید به حساب‌هایتان سر بزنید.");
+        return QStringLiteral(
+            "Orvane روی اندروید و وب هم هست؛ هر جا بودید به حساب‌هایتان سر بزنید.");
     case AppPlatform::android:
-        return QStringLiteral("Orvane روی ویندوز و وب هم هست؛ برای کارهای پشت میز راحت‌تر است.");
+        return QStringLiteral(
+            "Orvane روی ویندوز و وب هم هست؛ برای کارهای پشت میز راحت‌تر است.");
     case AppPlatform::web:
-        return QStringLiteral("Orvane نسخه‌ی ویندوز و اندروید هم دارد؛ بدون نیاز به مرورگر، مستقیم از "
-                              "دستگاهتان باز می‌شود.");
+        return QStringLiteral(
+            "Orvane نسخه‌ی ویندوز و اندروید هم دارد؛ بدون نیاز به مرورگر، مستقیم از "
+            "دستگاهتان باز می‌شود.");
     case AppPlatform::ios:
         return QStringLiteral("Orvane روی ویندوز، اندروید و وب در دسترس است.");
     case AppPlatform::other:

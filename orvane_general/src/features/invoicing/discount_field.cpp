@@ -1,11 +1,11 @@
 #include "features/invoicing/discount_field.h"
 
-#include "widgets/form_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/percent_input_formatter.h"
 #include "formatting/quantity_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
+#include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 

@@ -53,8 +53,8 @@ QVBoxLayout* invoiceDialogColumn(QWidget* content, const QString& title)
 // The closing pair of buttons: a text button that turns back and a filled one in the error
 // colours that does the irreversible thing.
 QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, const QString& backText,
-                        const QString& backKey, const QString& confirmText,
-                        const QString& confirmKey, const std::function<void()>& onBack)
+                                     const QString& backKey, const QString& confirmText,
+                                     const QString& confirmKey, const std::function<void()>& onBack)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -71,11 +71,10 @@ QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, cons
     faded.setAlphaF(0.12f);
     QColor fadedText = s.onSurface;
     fadedText.setAlphaF(0.38f);
-    confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; }"
-                       "QPushButton:disabled { background: %3; color: %4; }")
-            .arg(s.error.name(), s.onError.name(), faded.name(QColor::HexArgb),
-                 fadedText.name(QColor::HexArgb)));
+    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                          "QPushButton:disabled { background: %3; color: %4; }")
+                               .arg(s.error.name(), s.onError.name(), faded.name(QColor::HexArgb),
+                                    fadedText.name(QColor::HexArgb)));
     row->addWidget(confirm);
     column->addSpacing(24);
     column->addLayout(row);
@@ -130,25 +129,29 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     : QWidget(parent), m_closer(std::move(closer))
 {
     setObjectName(kKey);
-    QVBoxLayout* column = invoiceDialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
+    QVBoxLayout* column =
+        invoiceDialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
     const QString party = invoicePartyName(invoice);
     column->addWidget(invoiceParagraph(
         party.isEmpty()
             ? QStringLiteral("با ابطال، سند حسابداری این فاکتور خنثی و موجودی کالاها "
                              "برگردانده می‌شود.")
             : QStringLiteral("با ابطال، سند حسابداری فاکتور «") + party +
-                  QStringLiteral("» خنثی و موجودی کالاها برگردانده می‌شود."),
+                  QStringLiteral(
+                      "» خنثی و موجودی کالاها برگردانده می‌شود."),
         TextRole::bodyMedium, this));
     column->addSpacing(8);
     QLabel* note = invoiceParagraph(
-        QStringLiteral("شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
-                       "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
-                       "نماند، «حذف کامل» را بزنید."),
+        QStringLiteral(
+            "شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
+            "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
+            "نماند، «حذف کامل» را بزنید."),
         TextRole::bodySmall, this);
     note->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(note);
     column->addSpacing(16);
-    auto* label = invoiceParagraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
+    auto* label =
+        invoiceParagraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
     column->addWidget(label);
     column->addSpacing(4);
     m_reason = new QPlainTextEdit(this);
@@ -167,8 +170,9 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { reasonChanged(); });
     reasonChanged();
 
-    addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey, QStringLiteral("ابطال فاکتور"),
-               kConfirmKey, [this] { m_closer.dismiss(); });
+    addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey,
+                            QStringLiteral("ابطال فاکتور"), kConfirmKey,
+                            [this] { m_closer.dismiss(); });
     // The reason is optional, so the confirm button is never disabled.
     connect(findChild<QPushButton*>(kConfirmKey), &QPushButton::clicked, this,
             [this] { m_closer.close(m_reason->toPlainText().trimmed()); });
@@ -183,9 +187,8 @@ void CancelInvoiceDialog::reasonChanged()
         m_reason->setPlainText(text.left(kReasonMaxLength));
         m_reason->moveCursor(QTextCursor::End);
     }
-    m_counter->setText(QStringLiteral("%1/%2")
-                           .arg(m_reason->toPlainText().size())
-                           .arg(kReasonMaxLength));
+    m_counter->setText(
+        QStringLiteral("%1/%2").arg(m_reason->toPlainText().size()).arg(kReasonMaxLength));
 }
 
 EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QString> closer,
@@ -193,27 +196,30 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     : QWidget(parent), m_expected(invoice.number.value_or(QString())), m_closer(std::move(closer))
 {
     setObjectName(kKey);
-    QVBoxLayout* column = invoiceDialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
+    QVBoxLayout* column =
+        invoiceDialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
     QLabel* warning = invoiceParagraph(
-        QStringLiteral("این فاکتور و همه سندهای حسابداری آن برای همیشه پاک می‌شوند و هیچ اثری "
-                       "در دفتر نمی‌ماند. موجودی کالاها برمی‌گردد. این کار قابل بازگشت نیست."),
+        QStringLiteral(
+            "این فاکتور و همه سندهای حسابداری آن برای همیشه پاک می‌شوند و هیچ اثری "
+            "در دفتر نمی‌ماند. موجودی کالاها برمی‌گردد. این کار قابل بازگشت نیست."),
         TextRole::bodyMedium, this);
     warning->setStyleSheet(
         QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
     column->addWidget(warning);
     column->addSpacing(8);
     QLabel* note = invoiceParagraph(
-        QStringLiteral("اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
-                       "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
-                       "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
-                       "به‌جای آن «ابطال» کنید."),
+        QStringLiteral(
+            "اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
+            "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
+            "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
+            "به‌جای آن «ابطال» کنید."),
         TextRole::bodySmall, this);
     note->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(note);
     column->addSpacing(16);
     auto* label = invoiceParagraph(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
-                                QStringLiteral(") را بنویسید"),
-                            TextRole::labelMedium, this);
+                                       QStringLiteral(") را بنویسید"),
+                                   TextRole::labelMedium, this);
     column->addWidget(label);
     column->addSpacing(4);
     m_number = new QLineEdit(this);
@@ -227,7 +233,8 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     column->addWidget(m_number);
 
     m_confirm = addInvoiceDialogButtons(column, this, QStringLiteral("انصراف"), kBackKey,
-                           QStringLiteral("حذف کامل"), kConfirmKey, [this] { m_closer.dismiss(); });
+                                        QStringLiteral("حذف کامل"), kConfirmKey,
+                                        [this] { m_closer.dismiss(); });
     m_confirm->setEnabled(false);
     connect(m_number, &QLineEdit::textChanged, this, [this](const QString& typed) {
         m_confirm->setEnabled(invoiceNumberMatches(m_expected, typed));
@@ -263,8 +270,7 @@ QCoro::Task<std::optional<QString>> confirmEraseInvoice(QWidget* anchor, Invoice
         options);
 }
 
-QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container,
-                                    Invoice invoice)
+QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
     // Taken first: the screen that asked may be gone by the time the answer comes.
     const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
@@ -285,8 +291,7 @@ QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& containe
     co_return true;
 }
 
-QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container,
-                                   Invoice invoice)
+QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
     const QPointer<SnackBarHost> host = SnackBarHost::of(anchor);
     const std::optional<QString> typed =
@@ -302,7 +307,8 @@ QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container
         co_return false;
     }
     reloadInvoiceLists(container);
-    showInvoiceSnack(host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kInvoiceDoneDuration});
+    showInvoiceSnack(
+        host, SnackBar{QStringLiteral("فاکتور برای همیشه حذف شد."), {}, kInvoiceDoneDuration});
     co_return true;
 }
 

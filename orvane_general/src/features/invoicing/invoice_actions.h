@@ -91,10 +91,8 @@ QCoro::Task<std::optional<QString>> confirmEraseInvoice(QWidget* anchor, Invoice
 
 // Ask, cancel, reload, report; true when the invoice was cancelled. A refusal is shown in a snack
 // bar; failures other than InvoicingException reach the caller.
-QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container,
-                                    Invoice invoice);
+QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice);
 // Ask for the number, erase, reload, report; true when the invoice was erased.
-QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container,
-                                   Invoice invoice);
+QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container, Invoice invoice);
 
 } // namespace orvane

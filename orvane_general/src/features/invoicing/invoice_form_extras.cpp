@@ -1,8 +1,8 @@
 #include "features/invoicing/invoice_form_extras.h"
 
-#include "widgets/form_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "invoicing/invoice_form_controller.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
@@ -237,10 +237,11 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
     m_field->setAccessibleName(label);
     m_field->setMaxLength(kMaxLength);
     column->addWidget(m_field);
-    column->addWidget(extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
-                                               "تأمین‌کننده "
-                                               "است."),
-                                TextRole::bodySmall, true, body));
+    column->addWidget(
+        extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
+                                 "تأمین‌کننده "
+                                 "است."),
+                  TextRole::bodySmall, true, body));
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
     setBody(body);
@@ -316,10 +317,11 @@ void ApplyVatSwitch::refresh()
                            m_form.vatEnabled());
     m_row->setSubtitle(
         isReturnForm(type)
-            ? QStringLiteral("مالیات برگشت همان‌طور محاسبه می‌شود که "
-                             "روی "
-                             "فاکتور "
-                             "اصلی بوده است.")
+            ? QStringLiteral(
+                  "مالیات برگشت همان‌طور محاسبه می‌شود که "
+                  "روی "
+                  "فاکتور "
+                  "اصلی بوده است.")
             : QStringLiteral(
                   "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
                   "به‌عنوان اعتبار مالیاتی ثبت می‌شود."));

@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_form_line_rows.h"
 
-#include "widgets/form_parts.h"
 #include "features/invoicing/discount_field.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
@@ -9,6 +8,7 @@
 #include "formatting/thousands_separator_input_formatter.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/flow_layout.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/text_input_filter.h"
@@ -109,7 +109,8 @@ QWidget* lineFieldBox(const QString& caption, QLineEdit* field, const QString& s
 
 QString newSalePriceHelperText(const Product& product, const MoneyFormatter& money)
 {
-    return QStringLiteral("با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
+    return QStringLiteral(
+               "با صدور فاکتور روی کالا اعمال می‌شود (فعلی: ") +
            money.formatWithUnit(product.salePrice) + u')';
 }
 
@@ -315,8 +316,8 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
             m_line.discountType = type;
             m_line.discount = amount;
             m_line.discountPercent = percent;
-            m_form.updateLine(m_index,
-                              {.discount = amount, .discountType = type, .discountPercent = percent});
+            m_form.updateLine(
+                m_index, {.discount = amount, .discountType = type, .discountPercent = percent});
         },
         fields);
     m_discount->setMinimumWidth(kDiscountMinWidth);
@@ -444,11 +445,12 @@ void InvoiceLineRow::refreshFigures(const InvoiceFormLine& line, const InvoiceLi
     discount.type = line.discountType;
     discount.amount = line.discount;
     discount.percent = line.discountPercent;
-    discount.errorText = line.discountType == DiscountType::amount && line.discount > view.totals.gross
-                             ? std::optional<QString>(kDiscountOverGrossText)
-                             : std::nullopt;
-    discount.helperText = discountHelper(view.totals.gross, view.totals.lineDiscount,
-                                         line.discountType, m_money);
+    discount.errorText =
+        line.discountType == DiscountType::amount && line.discount > view.totals.gross
+            ? std::optional<QString>(kDiscountOverGrossText)
+            : std::nullopt;
+    discount.helperText =
+        discountHelper(view.totals.gross, view.totals.lineDiscount, line.discountType, m_money);
     const DiscountFieldConfig& shown = m_discount->config();
     // Only a change is given to the field: every row is brought in step on each keystroke.
     if (discount.fieldKey != shown.fieldKey || discount.type != shown.type ||
@@ -840,10 +842,13 @@ void InvoiceLineRows::schedulePlace()
     if (m_placeQueued)
         return;
     m_placeQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (m_placeQueued)
-            place();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_placeQueued)
+                place();
+        },
+        Qt::QueuedConnection);
 }
 
 QSize InvoiceLineRows::sizeHint() const

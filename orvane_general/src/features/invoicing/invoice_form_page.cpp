@@ -1,31 +1,28 @@
 #include "features/invoicing/invoice_form_page.h"
 
-#include "features/invoicing/invoice_form_of_type.h"
-#include "features/invoicing/invoice_save_bar.h"
-#include "features/invoicing/invoice_settlement_terms.h"
-#include "invoicing/settlement_terms.h"
 #include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_original_section.h"
 #include "features/invoicing/invoice_revision_banner.h"
+#include "features/invoicing/invoice_save_bar.h"
+#include "features/invoicing/invoice_settlement_terms.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
+#include "invoicing/settlement_terms.h"
 
-#include "widgets/theme_application.h"
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "catalog/quick_product_form.h"
-#include "widgets/barcode_fields.h"
-#include "widgets/catalog_question.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
-#include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_form_validation.h"
+#include "invoicing/invoice_labels.h"
 #include "invoicing/invoicing_exception.h"
 #include "nav/routes.h"
 #include "onboarding/prefs_access.h"
@@ -45,16 +42,19 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/parties_providers.h"
-#include "widgets/router_entry.h"
+#include "widgets/barcode_fields.h"
+#include "widgets/catalog_question.h"
+#include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/flow_layout.h"
 #include "widgets/party_picker_sheet.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/tab_order_as_read.h"
+#include "widgets/theme_application.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -74,8 +74,9 @@ namespace orvane {
 
 namespace {
 
-const QString kDefaultAccountsText = QStringLiteral("لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
-                                                    "تنظیمات مشخص کنید.");
+const QString kDefaultAccountsText =
+    QStringLiteral("لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
+                   "تنظیمات مشخص کنید.");
 
 // A button drawn by the children of its own layout (an icon and two lines of text): it asks for
 // the room they need. The style sheet gives buttons a one-line minimum height each time it
@@ -243,24 +244,24 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
     setSection(Section::extras, new InvoiceFormExtrasSection(controller(), m_money));
     setSection(Section::totalsFooter, new InvoiceTotalsFooter(controller(), m_money));
     if (isReturn())
-        setSection(Section::original,
-                   new InvoiceOriginalSection(m_container, controller(), !m_id,
-                                              [this](const QString& message) { showError(message); }));
+        setSection(Section::original, new InvoiceOriginalSection(
+                                          m_container, controller(), !m_id,
+                                          [this](const QString& message) { showError(message); }));
     // Amounts follow the business's unit when it comes after the form opened, or changes.
-    m_unit = m_container.listen(moneyFormatterProvider,
-                                [this](const auto&, const MoneyFormatter& next) {
-                                    m_money = next;
-                                    m_rows->setMoney(next);
-                                    if (auto* footer = findChild<InvoiceTotalsFooter*>())
-                                        footer->setMoney(next);
-                                    if (auto* extras = findChild<InvoiceFormExtrasSection*>())
-                                        extras->setMoney(next);
-                                    if (auto* banner = findChild<InvoiceRevisionBanner*>())
-                                        banner->setMoney(next);
-                                    // The party's balance line is written again.
-                                    m_shownPartyLock = -1;
-                                    render();
-                                });
+    m_unit =
+        m_container.listen(moneyFormatterProvider, [this](const auto&, const MoneyFormatter& next) {
+            m_money = next;
+            m_rows->setMoney(next);
+            if (auto* footer = findChild<InvoiceTotalsFooter*>())
+                footer->setMoney(next);
+            if (auto* extras = findChild<InvoiceFormExtrasSection*>())
+                extras->setMoney(next);
+            if (auto* banner = findChild<InvoiceRevisionBanner*>())
+                banner->setMoney(next);
+            // The party's balance line is written again.
+            m_shownPartyLock = -1;
+            render();
+        });
     if (m_id) {
         m_hydrating = true;
         QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
@@ -592,8 +593,8 @@ void InvoiceFormPage::buildProductTools()
         new QPushButton(QStringLiteral("افزودن هزینه جانبی (حمل، باربری…)"), m_sideCostRow);
     addSideCost->setObjectName(kAddSideCostKey);
     addSideCost->setProperty("orvaneVariant", QStringLiteral("text"));
-    addSideCost->setIcon(materialIcon(QStringLiteral("local_shipping"),
-                                      currentOrvaneTheme().scheme.primary, 18));
+    addSideCost->setIcon(
+        materialIcon(QStringLiteral("local_shipping"), currentOrvaneTheme().scheme.primary, 18));
     connect(addSideCost, &QPushButton::clicked, this, [this] { runDetached(addSideCostLine()); });
     sideCost->addWidget(addSideCost);
     sideCost->addStretch(1);
@@ -768,10 +769,12 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
         title->setFont(theme.font(TextRole::titleSmall));
         texts->addWidget(title);
         texts->addWidget(formMutedLabel(
-            supplier ? QStringLiteral(
-                           "تأمین‌کننده‌ی این سند را انتخاب کنید")
-                     : QStringLiteral("مشتری یا تأمین‌کننده این فاکتور را انتخاب "
-                                      "کنید"),
+            supplier
+                ? QStringLiteral(
+                      "تأمین‌کننده‌ی این سند را انتخاب کنید")
+                : QStringLiteral(
+                      "مشتری یا تأمین‌کننده این فاکتور را انتخاب "
+                      "کنید"),
             tile));
         row->addLayout(texts, 1);
         auto* chevron = new QLabel(tile);
@@ -858,8 +861,9 @@ void InvoiceFormPage::renderSettings(const InvoiceFormState& form)
     const bool failed = form.settings == InvoiceSettingsLoad::failed;
     if (failed)
         m_settingsErrorText->setText(
-            QStringLiteral("تنظیمات فاکتور دریافت نشد؛ مالیات و جمع‌ها تا دریافت آن‌ها درست "
-                           "نیستند. ") +
+            QStringLiteral(
+                "تنظیمات فاکتور دریافت نشد؛ مالیات و جمع‌ها تا دریافت آن‌ها درست "
+                "نیستند. ") +
             controller().settingsError().value_or(QString()));
     m_settingsError->setVisible(failed);
 }
@@ -907,8 +911,8 @@ void InvoiceFormPage::revealSearchResults()
     const int fieldTop = m_search->mapTo(content, QPoint(0, 0)).y();
     const int resultsBottom = m_results->mapTo(content, QPoint(0, m_results->height())).y();
     QScrollBar* bar = m_scroll->verticalScrollBar();
-    const int wanted = std::min(resultsBottom + kMargin - m_scroll->viewport()->height(),
-                                fieldTop - kMargin);
+    const int wanted =
+        std::min(resultsBottom + kMargin - m_scroll->viewport()->height(), fieldTop - kMargin);
     if (wanted > bar->value())
         bar->setValue(wanted);
 }
@@ -1005,8 +1009,8 @@ void InvoiceFormPage::placeTermsAndSaveBar()
 {
     auto* terms = new InvoiceSettlementTerms(m_container, m_type, m_id);
     terms->setTermsOpen([this] {
-        return paymentTermsOpen(revising(), m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0)
-                                                            : 0);
+        return paymentTermsOpen(revising(),
+                                m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0) : 0);
     });
     setSection(Section::paymentTerms, terms);
     InvoiceSaveBar::Host host;

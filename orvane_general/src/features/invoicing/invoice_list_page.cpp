@@ -1,7 +1,5 @@
 #include "features/invoicing/invoice_list_page.h"
 
-#include "widgets/catalog_chip.h"
-#include "widgets/catalog_question.h"
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_rows.h"
 #include "invoicing/invoice_labels.h"
@@ -15,7 +13,8 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
-#include "widgets/router_entry.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/catalog_question.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
@@ -26,6 +25,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QButtonGroup>
@@ -45,8 +45,8 @@ namespace orvane {
 namespace {
 
 constexpr InvoiceStatus kInvoiceChipStatuses[] = {InvoiceStatus::draft, InvoiceStatus::issued,
-                                           InvoiceStatus::partiallyPaid, InvoiceStatus::paid,
-                                           InvoiceStatus::cancelled};
+                                                  InvoiceStatus::partiallyPaid, InvoiceStatus::paid,
+                                                  InvoiceStatus::cancelled};
 
 // Calls `use` with the provider of the type's list controller.
 template<typename Use> decltype(auto) withListProvider(InvoiceType type, Use&& use)
@@ -81,19 +81,16 @@ InvoiceListController& invoiceListControllerFor(ProviderContainer& container, In
 
 InvoiceListState invoiceListStateFor(ProviderContainer& container, InvoiceType type)
 {
-    return withListProvider(type, [&](const auto& provider) -> InvoiceListState {
-        return container.read(provider);
-    });
+    return withListProvider(
+        type, [&](const auto& provider) -> InvoiceListState { return container.read(provider); });
 }
 
 Subscription listenToInvoiceList(ProviderContainer& container, InvoiceType type,
                                  std::function<void(const InvoiceListState&)> onChange)
 {
     return withListProvider(type, [&](const auto& provider) -> Subscription {
-        return container.listen(provider,
-                                [onChange](const auto&, const InvoiceListState& next) {
-                                    onChange(next);
-                                });
+        return container.listen(
+            provider, [onChange](const auto&, const InvoiceListState& next) { onChange(next); });
     });
 }
 
@@ -104,9 +101,11 @@ QCoro::Task<bool> confirmDeleteDraftInvoice(QWidget* anchor, QString partyName)
     question.title = QStringLiteral("حذف پیش‌نویس");
     question.message =
         partyName.isEmpty()
-            ? QStringLiteral("این پیش‌نویس فاکتور برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.")
+            ? QStringLiteral(
+                  "این پیش‌نویس فاکتور برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.")
             : QStringLiteral("پیش‌نویس فاکتور «") + partyName +
-                  QStringLiteral("» برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.");
+                  QStringLiteral(
+                      "» برای همیشه حذف می‌شود. این کار قابل بازگشت نیست.");
     question.noText = QStringLiteral("انصراف");
     question.noKey = QStringLiteral("invoice-delete-cancel");
     question.yesText = QStringLiteral("حذف");
@@ -131,7 +130,8 @@ QString InvoiceListView::actionKey(const QString& action, qint64 id)
 QString InvoiceListView::searchLabel(InvoiceType type)
 {
     if (type == InvoiceType::purchase)
-        return QStringLiteral("جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده");
+        return QStringLiteral(
+            "جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده");
     return QStringLiteral("جستجوی شماره فاکتور یا نام طرف‌حساب");
 }
 
@@ -184,12 +184,12 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
                                    0);
     bodyColumn->setSpacing(int(tokens.spaceSm));
 
-    m_search = new ListSearchBar(m_clock, searchLabel(type), list.query().value_or(QString()),
-                                 [this](const QString& text) { searchFor(text); }, body);
-    m_search->setDateRange(m_from, m_to, QStringLiteral("از تاریخ"), QStringLiteral("تا تاریخ"),
-                           [this](std::optional<QDate> from, std::optional<QDate> to) {
-                               chooseRange(from, to);
-                           });
+    m_search = new ListSearchBar(
+        m_clock, searchLabel(type), list.query().value_or(QString()),
+        [this](const QString& text) { searchFor(text); }, body);
+    m_search->setDateRange(
+        m_from, m_to, QStringLiteral("از تاریخ"), QStringLiteral("تا تاریخ"),
+        [this](std::optional<QDate> from, std::optional<QDate> to) { chooseRange(from, to); });
     bodyColumn->addWidget(m_search);
     buildChips(bodyColumn);
 
@@ -280,7 +280,8 @@ void InvoiceListView::buildChips(QVBoxLayout* column)
     m_allChip->setObjectName(kAllChipKey);
     connect(m_allChip, &CatalogChip::clicked, this, [this] { chooseStatus(std::nullopt); });
     row->addWidget(m_allChip, 0, Qt::AlignVCenter);
-    m_overdueChip = new CatalogChip(QStringLiteral("سررسیدگذشته"), QStringLiteral("schedule"), line);
+    m_overdueChip =
+        new CatalogChip(QStringLiteral("سررسیدگذشته"), QStringLiteral("schedule"), line);
     m_overdueChip->setObjectName(kOverdueChipKey);
     connect(m_overdueChip, &CatalogChip::clicked, this, [this] { chooseOverdue(); });
     row->addWidget(m_overdueChip, 0, Qt::AlignVCenter);
@@ -374,7 +375,9 @@ void InvoiceListView::showEmpty()
         view = new EmptyStateView(
             QStringLiteral("receipt_long"), emptyText(type),
             isReturnType(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
-            [this, type] { runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type))); });
+            [this, type] {
+                runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
+            });
     }
     m_states->setEmptyView(view);
     m_states->showEmpty();
@@ -445,26 +448,26 @@ void InvoiceListView::openRowMenu(const Invoice& invoice, const QRect& anchor)
         return action;
     };
     if (invoice.canEdit)
-        connect(entry(QStringLiteral("edit"), QStringLiteral("ویرایش"), QStringLiteral("edit"), false),
-                &QAction::triggered, this, [this, invoice] { runDetached(edit(invoice)); });
+        connect(
+            entry(QStringLiteral("edit"), QStringLiteral("ویرایش"), QStringLiteral("edit"), false),
+            &QAction::triggered, this, [this, invoice] { runDetached(edit(invoice)); });
     if (invoice.status == InvoiceStatus::draft)
-        connect(entry(QStringLiteral("delete"), QStringLiteral("حذف"), QStringLiteral("delete"), true),
-                &QAction::triggered, this, [this, invoice] { runDetached(deleteDraft(invoice)); });
+        connect(
+            entry(QStringLiteral("delete"), QStringLiteral("حذف"), QStringLiteral("delete"), true),
+            &QAction::triggered, this, [this, invoice] { runDetached(deleteDraft(invoice)); });
     if (invoice.canCancel)
         connect(entry(QStringLiteral("cancel"), QStringLiteral("ابطال فاکتور"),
                       QStringLiteral("block"), true),
-                &QAction::triggered, this, [this, invoice] {
-                    runDetached(cancelInvoiceFlow(this, m_container, invoice));
-                });
+                &QAction::triggered, this,
+                [this, invoice] { runDetached(cancelInvoiceFlow(this, m_container, invoice)); });
     if (invoice.canErase)
         connect(entry(QStringLiteral("erase"), QStringLiteral("حذف کامل"),
                       QStringLiteral("delete_forever"), true),
-                &QAction::triggered, this, [this, invoice] {
-                    runDetached(eraseInvoiceFlow(this, m_container, invoice));
-                });
+                &QAction::triggered, this,
+                [this, invoice] { runDetached(eraseInvoiceFlow(this, m_container, invoice)); });
     const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner = rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0)
-                              : anchor.bottomLeft();
+    const QPoint corner =
+        rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0) : anchor.bottomLeft();
     menu->popup(m_list->viewport()->mapToGlobal(corner));
 }
 
@@ -486,14 +489,16 @@ QCoro::Task<> InvoiceListView::deleteDraft(Invoice invoice)
         co_return;
     const QPointer<SnackBarHost> host = SnackBarHost::of(this);
     try {
-        co_await guarded(this, m_container.read(invoiceRepositoryProvider)->deleteInvoice(invoice.id));
+        co_await guarded(this,
+                         m_container.read(invoiceRepositoryProvider)->deleteInvoice(invoice.id));
     } catch (const InvoicingException& refused) {
         if (host)
             host->show(SnackBar{refused.message()});
         co_return;
     }
     if (host)
-        host->show(SnackBar{QStringLiteral("پیش‌نویس حذف شد."), {}, std::chrono::seconds(4)});
+        host->show(SnackBar{
+            QStringLiteral("پیش‌نویس حذف شد."), {}, std::chrono::seconds(4)});
     // Only this list: a draft moves no money or stock.
     co_await guarded(this, controller().load());
 }

@@ -5,11 +5,11 @@
 // one filterable, endlessly scrolling list of one invoice type; the list, its filters and its
 // pages live in the list controller of that type, which outlives the view.
 
-#include "widgets/list_states.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
+#include "widgets/list_states.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -55,7 +55,8 @@ public:
     static inline const QString kFooterKey = QStringLiteral("invoice-list-footer");
     static inline const QString kAllChipKey = QStringLiteral("invoice-filter-all");
     static inline const QString kOverdueChipKey = QStringLiteral("invoice-filter-overdue");
-    static inline const QString kFilteredEmptyText = QStringLiteral("فاکتوری با این فیلتر پیدا نشد.");
+    static inline const QString kFilteredEmptyText =
+        QStringLiteral("فاکتوری با این فیلتر پیدا نشد.");
 
     // "invoice-filter-status-<wire value>".
     static QString statusChipKey(InvoiceStatus status);

@@ -34,8 +34,14 @@ constexpr int kInvoiceFigureGap = 12;
 constexpr int kInvoiceTablePadY = 8;
 
 // The table's columns, in order.
-enum InvoiceColumn { kPartyColumn, kNumberColumn, kDateColumn, kBadgesColumn, kTotalColumn,
-                     kMenuColumn };
+enum InvoiceColumn {
+    kPartyColumn,
+    kNumberColumn,
+    kDateColumn,
+    kBadgesColumn,
+    kTotalColumn,
+    kMenuColumn
+};
 
 QString invoicePartKey(const char* prefix, qint64 id)
 {
@@ -86,12 +92,16 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
                                         const MoneyFormatter& formatter)
 {
     std::vector<InvoiceBadge> badges;
-    badges.push_back({invoicePartKey("invoice-status-", invoice.id), invoiceStatusLabel(invoice.status),
-                      invoiceStatusColor(theme, invoice.status), 0.14, {}});
+    badges.push_back({invoicePartKey("invoice-status-", invoice.id),
+                      invoiceStatusLabel(invoice.status),
+                      invoiceStatusColor(theme, invoice.status),
+                      0.14,
+                      {}});
     const qint64 overdue = invoice.daysOverdue.value_or(0);
     const qint64 owed = invoice.outstandingTotal.value_or(0);
     if (overdue < 1 && owed > 0 &&
-        (invoice.status == InvoiceStatus::issued || invoice.status == InvoiceStatus::partiallyPaid)) {
+        (invoice.status == InvoiceStatus::issued ||
+         invoice.status == InvoiceStatus::partiallyPaid)) {
         QString text = QStringLiteral("مانده ") + formatter.formatWithUnit(owed);
         if (invoice.dueDate)
             text += QStringLiteral(" · سررسید ") + invoiceDateText(*invoice.dueDate);
@@ -104,8 +114,9 @@ std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneThem
                           QStringLiteral("چک در انتظار وصول"), theme.scheme.secondary, 0.14,
                           QStringLiteral("hourglass_empty")});
     if (invoice.hasBouncedCheque)
-        badges.push_back({invoicePartKey("invoice-cheque-bounced-", invoice.id), QStringLiteral("چک برگشتی"),
-                          theme.scheme.error, 0.14, QStringLiteral("error_outline")});
+        badges.push_back({invoicePartKey("invoice-cheque-bounced-", invoice.id),
+                          QStringLiteral("چک برگشتی"), theme.scheme.error, 0.14,
+                          QStringLiteral("error_outline")});
     if (overdue > 0)
         badges.push_back({invoicePartKey("invoice-overdue-", invoice.id),
                           toPersianDigits(QString::number(overdue)) + QStringLiteral(" روز تأخیر"),
@@ -137,8 +148,8 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
             case kBadgeTextsRole:
             case PagedListView::kPartKeysRole: {
                 const auto* widget = qobject_cast<const QWidget*>(parent);
-                const std::vector<InvoiceBadge> badges = invoiceBadges(
-                    invoice, currentOrvaneTheme(), MoneyFormatterScope::of(widget));
+                const std::vector<InvoiceBadge> badges =
+                    invoiceBadges(invoice, currentOrvaneTheme(), MoneyFormatterScope::of(widget));
                 QStringList texts, keys{invoicePartKey("invoice-subtitle-", invoice.id)};
                 for (const InvoiceBadge& badge : badges) {
                     texts << badge.text;
@@ -215,17 +226,19 @@ struct InvoiceRowGeometry
 
 template<typename M>
 InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutDirection direction,
-                        const Invoice& invoice, const M& m, const MoneyFormatter& formatter)
+                                      const Invoice& invoice, const M& m,
+                                      const MoneyFormatter& formatter)
 {
     const OrvaneTokens& tokens = orvaneTokens();
     InvoiceRowGeometry g;
     g.card = rect.adjusted(0, first ? int(tokens.spaceXs) : 0, 0, -int(tokens.spaceSm));
     const bool rtl = direction == Qt::RightToLeft;
-    g.inner = g.card.adjusted(rtl ? kInvoicePadEnd : kInvoicePadStart, kInvoicePadY, rtl ? -kInvoicePadStart : -kInvoicePadEnd,
-                              -kInvoicePadY);
+    g.inner = g.card.adjusted(rtl ? kInvoicePadEnd : kInvoicePadStart, kInvoicePadY,
+                              rtl ? -kInvoicePadStart : -kInvoicePadEnd, -kInvoicePadY);
     if (invoiceHasMenu(invoice)) {
-        g.menu = PagedRowDelegate::boxFromEnd(g.inner, direction, 0, kInvoiceButtonSize, g.inner.center().y() - kInvoiceButtonSize / 2,
-                         kInvoiceButtonSize);
+        g.menu = PagedRowDelegate::boxFromEnd(g.inner, direction, 0, kInvoiceButtonSize,
+                                              g.inner.center().y() - kInvoiceButtonSize / 2,
+                                              kInvoiceButtonSize);
         g.figuresEnd = kInvoiceButtonSize + 4;
     } else {
         g.figuresEnd = kInvoicePadStart - kInvoicePadEnd;
@@ -233,8 +246,8 @@ InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutD
     g.amountWidth = QFontMetrics(m.amount).horizontalAdvance(formatter.format(invoice.total));
     g.unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') +
                                                          currencyUnitLabel(formatter.unit()));
-    g.textsWidth =
-        std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth - kInvoiceFigureGap);
+    g.textsWidth = std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth -
+                                    kInvoiceFigureGap);
     return g;
 }
 
@@ -277,9 +290,9 @@ void drawCellText(QPainter* painter, const QRect& cell, const QFont& font, const
     line.setLineWidth(cell.width());
     layout.endLayout();
     if (line.naturalTextWidth() > cell.width()) {
-        const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading) |
-                              Qt::AlignVCenter) |
-                          Qt::TextSingleLine;
+        const int flags =
+            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
+            Qt::TextSingleLine;
         painter->drawText(cell, flags,
                           QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
         return;
@@ -314,15 +327,17 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
                                                           top + box.y(), box.height());
         paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
         QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
-        const bool fits = box.width() > badgeMetrics.horizontalAdvance(badge.text) +
-                                            2 * kInvoiceBadgePadX +
-                                            (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
+        const bool fits =
+            box.width() > badgeMetrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX +
+                              (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
         if (!badge.icon.isEmpty()) {
-            const QRect glyph = PagedRowDelegate::boxFromStart(text, direction, 0, kInvoiceBadgeIcon,
-                                          pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
+            const QRect glyph = PagedRowDelegate::boxFromStart(
+                text, direction, 0, kInvoiceBadgeIcon,
+                pill.center().y() - kInvoiceBadgeIcon / 2 + 1, kInvoiceBadgeIcon);
             painter->drawPixmap(glyph, icons.get(badge.icon, badge.color, kInvoiceBadgeIcon));
-            text = PagedRowDelegate::boxFromEnd(text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
-                           text.top(), text.height());
+            text = PagedRowDelegate::boxFromEnd(
+                text, direction, 0, text.width() - kInvoiceBadgeIcon - kInvoiceBadgeIconGap,
+                text.top(), text.height());
         }
         painter->setPen(badge.color);
         painter->drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
@@ -375,7 +390,8 @@ InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelInde
         found->size == m.size && found->family == m.family)
         return *found;
     const OrvaneTheme& theme = currentOrvaneTheme();
-    MeasuredHeight asked{width, first, table, m.family, m.size, formatter.unit(), m.ink, 0, {}, {}, 0};
+    MeasuredHeight asked{width, first, table, m.family, m.size, formatter.unit(),
+                         m.ink, 0,     {},    {},       0};
     if (table) {
         const std::vector<QRect> cells =
             rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);
@@ -387,11 +403,12 @@ InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelInde
                        2 * kInvoiceTablePadY;
         return *m_heights.insert(invoice.id, std::move(asked));
     }
-    const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0, option.direction,
-                                      invoice, m, formatter);
+    const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0,
+                                                    option.direction, invoice, m, formatter);
     const InvoiceBadgeFlow flow =
         flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
-    const int texts = m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
+    const int texts =
+        m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
@@ -412,12 +429,14 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     if (!invoiceHasMenu(invoice))
         return {};
     if (tableRows())
-        return {RowButton{kMenuButton,
-                          invoiceTableMenu(rowColumnCells(invoiceColumns(), option.rect, option.direction),
-                                           invoice),
-                          QStringLiteral("گزینه‌ها")}};
-    const InvoiceRowGeometry g = invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice,
-                                      metrics(), MoneyFormatterScope::of(option.widget));
+        return {
+            RowButton{kMenuButton,
+                      invoiceTableMenu(
+                          rowColumnCells(invoiceColumns(), option.rect, option.direction), invoice),
+                      QStringLiteral("گزینه‌ها")}};
+    const InvoiceRowGeometry g =
+        invoiceRowGeometry(option.rect, index.row() == 0, option.direction, invoice, metrics(),
+                           MoneyFormatterScope::of(option.widget));
     return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
 }
 
@@ -455,10 +474,10 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The total at the end edge: the amount, then its unit, smaller and fainter.
     const int totalTop = g.inner.center().y() - m.amountHeight / 2;
-    const QRect unitRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd, g.unitWidth, totalTop,
-                                   m.amountHeight);
-    const QRect amountRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd + g.unitWidth,
-                                     g.amountWidth, totalTop, m.amountHeight);
+    const QRect unitRect = PagedRowDelegate::boxFromEnd(g.inner, direction, g.figuresEnd,
+                                                        g.unitWidth, totalTop, m.amountHeight);
+    const QRect amountRect = PagedRowDelegate::boxFromEnd(
+        g.inner, direction, g.figuresEnd + g.unitWidth, g.amountWidth, totalTop, m.amountHeight);
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.amount);
     painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine,
@@ -480,18 +499,19 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.title);
-    painter->drawText(PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
-                      leading | Qt::TextSingleLine,
-                      QFontMetrics(m.title).elidedText(invoiceRowTitle(invoice), Qt::ElideRight,
-                                                       g.textsWidth));
+    painter->drawText(
+        PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
+        leading | Qt::TextSingleLine,
+        QFontMetrics(m.title).elidedText(invoiceRowTitle(invoice), Qt::ElideRight, g.textsWidth));
     y += m.titleHeight + kInvoiceTextGap;
     painter->setPen(ink);
     painter->setFont(m.subtitle);
     // Led by a right-to-left mark so a Latin number does not turn the line around.
     const QString subtitle = QChar(0x200F) + invoiceSubtitle(invoice);
-    painter->drawText(PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
-                      leading | Qt::TextSingleLine,
-                      QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
+    painter->drawText(
+        PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
+        leading | Qt::TextSingleLine,
+        QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
     paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
@@ -532,10 +552,9 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     // The badges as measured with the row.
     const MeasuredHeight& measured = measure(option, index);
     const QRect badgeCell = cells[kBadgesColumn];
-    paintInvoiceBadges(painter, measured.badges, InvoiceBadgeFlow{measured.badgeBoxes,
-                                                                  measured.badgesHeight},
-                       badgeCell, badgeCell.center().y() - measured.badgesHeight / 2, direction, m,
-                       m_icons);
+    paintInvoiceBadges(painter, measured.badges,
+                       InvoiceBadgeFlow{measured.badgeBoxes, measured.badgesHeight}, badgeCell,
+                       badgeCell.center().y() - measured.badgesHeight / 2, direction, m, m_icons);
 
     // The total at the end of its cell, the unit after the amount, so totals line up.
     const QRect totalCell = cells[kTotalColumn];
@@ -560,7 +579,8 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(m.unit);
     painter->drawText(
         PagedRowDelegate::boxFromEnd(totalCell, direction, 0, *unitWidth, top, m.amountHeight),
-        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter | Qt::TextSingleLine,
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+            Qt::TextSingleLine,
         unit);
 
     if (const QRect menu = invoiceTableMenu(cells, invoice); !menu.isEmpty()) {

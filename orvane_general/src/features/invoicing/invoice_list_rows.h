@@ -97,7 +97,6 @@ private:
         std::vector<InvoiceBadge> badges;
         std::vector<QRect> badgeBoxes;
         int badgesHeight = 0;
-
     };
     // The row's measure, made again only when the layout changed.
     const MeasuredHeight& measure(const QStyleOptionViewItem& option,

@@ -35,12 +35,10 @@ QString InvoiceOriginalSection::titleOf(InvoiceType returnType,
 {
     if (!original)
         return QStringLiteral("بدون فاکتور اصلی");
-    const QString label = returnType == InvoiceType::purchaseReturn
-                              ? QStringLiteral("فاکتور خرید")
-                              : QStringLiteral("فاکتور فروش");
-    const QString number = original->number && !original->number->isEmpty()
-                               ? *original->number
-                               : QStringLiteral("-");
+    const QString label = returnType == InvoiceType::purchaseReturn ? QStringLiteral("فاکتور خرید")
+                                                                    : QStringLiteral("فاکتور فروش");
+    const QString number =
+        original->number && !original->number->isEmpty() ? *original->number : QStringLiteral("-");
     QString title = label + QStringLiteral(" شماره ") + number;
     // A reference read without its date still names the invoice.
     if (original->date.isValid())
@@ -104,11 +102,14 @@ void InvoiceOriginalSection::refresh()
     if (m_title->text() != title)
         m_title->setText(title);
     m_explanation->setText(
-        original ? QStringLiteral("کالاها و قیمت‌ها از همین فاکتور آمده‌اند؛ تعداد هر "
-                                  "کالا حداکثر به اندازه‌ی مانده‌ی قابل برگشت "
-                                  "است.")
-                 : QStringLiteral("قیمت و تعداد را خودتان وارد می‌کنید. برای پر شدن "
-                                  "خودکار، فاکتور اصلی را انتخاب کنید."));
+        original
+            ? QStringLiteral(
+                  "کالاها و قیمت‌ها از همین فاکتور آمده‌اند؛ تعداد هر "
+                  "کالا حداکثر به اندازه‌ی مانده‌ی قابل برگشت "
+                  "است.")
+            : QStringLiteral(
+                  "قیمت و تعداد را خودتان وارد می‌کنید. برای پر شدن "
+                  "خودکار، فاکتور اصلی را انتخاب کنید."));
     if (m_pick)
         m_pick->setText(original ? QStringLiteral("تغییر") : QStringLiteral("انتخاب فاکتور"));
 }
@@ -122,9 +123,8 @@ QCoro::Task<> InvoiceOriginalSection::pickOriginal()
         co_return;
     }
     const std::optional<Invoice> picked = co_await guarded(
-        this, showOriginalInvoicePicker(this, m_container,
-                                        OriginalInvoicePicker::originalTypeOf(returnType),
-                                        party->id));
+        this, showOriginalInvoicePicker(
+                  this, m_container, OriginalInvoicePicker::originalTypeOf(returnType), party->id));
     if (!picked)
         co_return;
     // Everything is read before anything is written: a failed fill leaves the form as it was.

@@ -42,8 +42,8 @@ public:
     static QString partyFirstText(InvoiceType returnType);
 
     // `pickable` on a new return only. `showError` reports a refusal or a failed fill.
-    InvoiceOriginalSection(ProviderContainer& container, InvoiceFormController& form,
-                           bool pickable, std::function<void(const QString&)> showError,
+    InvoiceOriginalSection(ProviderContainer& container, InvoiceFormController& form, bool pickable,
+                           std::function<void(const QString&)> showError,
                            QWidget* parent = nullptr);
 
     // Shows the form's original as it is now.

@@ -13,8 +13,9 @@ namespace orvane {
 QString InvoiceRevisionBanner::paidNoteOf(std::int64_t paidTotal, const MoneyFormatter& money)
 {
     return QStringLiteral("مبلغ ") + money.formatWithUnit(paidTotal) +
-           QStringLiteral(" بابت این فاکتور پرداخت شده است؛ جمع فاکتور نمی‌تواند کمتر "
-                          "از آن شود و طرف حساب قابل تغییر نیست.");
+           QStringLiteral(
+               " بابت این فاکتور پرداخت شده است؛ جمع فاکتور نمی‌تواند کمتر "
+               "از آن شود و طرف حساب قابل تغییر نیست.");
 }
 
 InvoiceRevisionBanner::InvoiceRevisionBanner(std::int64_t paidTotal, MoneyFormatter money,
@@ -31,15 +32,16 @@ InvoiceRevisionBanner::InvoiceRevisionBanner(std::int64_t paidTotal, MoneyFormat
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
     auto* icon = new QLabel(this);
-    icon->setPixmap(materialIcon(QStringLiteral("info_outline"),
-                                 theme.scheme.onPrimaryContainer, 20)
-                        .pixmap(20, 20));
+    icon->setPixmap(
+        materialIcon(QStringLiteral("info_outline"), theme.scheme.onPrimaryContainer, 20)
+            .pixmap(20, 20));
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* text = new QLabel(QStringLiteral("این فاکتور صادر شده است. با ذخیره، سند حسابداری و "
-                                           "موجودی کالای آن بازمحاسبه می‌شود."),
-                            this);
+    auto* text =
+        new QLabel(QStringLiteral("این فاکتور صادر شده است. با ذخیره، سند حسابداری و "
+                                  "موجودی کالای آن بازمحاسبه می‌شود."),
+                   this);
     text->setObjectName(kTextKey);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

@@ -28,8 +28,7 @@ public:
     static QString paidNoteOf(std::int64_t paidTotal, const MoneyFormatter& money);
 
     // `paidTotal` of the loaded invoice; nothing paid shows no note.
-    InvoiceRevisionBanner(std::int64_t paidTotal, MoneyFormatter money,
-                          QWidget* parent = nullptr);
+    InvoiceRevisionBanner(std::int64_t paidTotal, MoneyFormatter money, QWidget* parent = nullptr);
 
     // The business's unit changed.
     void setMoney(MoneyFormatter money);

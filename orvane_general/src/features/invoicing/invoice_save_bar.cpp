@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_save_bar.h"
 
-#include "widgets/catalog_question.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_totals_footer.h"
 #include "formatting/money_format.h"
@@ -14,6 +13,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "widgets/action_row.h"
+#include "widgets/catalog_question.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -76,8 +76,8 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
     m_issue = saveBarButton(isReturn ? QStringLiteral("ثبت برگشت") : QStringLiteral("صدور فاکتور"),
                             kIssueKey, QString(), this);
     m_issue->setToolTip(m_issue->text() + QStringLiteral(" (Ctrl+Enter)"));
-    m_saveRevision = saveBarButton(QStringLiteral("ذخیره تغییرات"), kSaveRevisionKey, QString(),
-                                   this);
+    m_saveRevision =
+        saveBarButton(QStringLiteral("ذخیره تغییرات"), kSaveRevisionKey, QString(), this);
     m_saveRevision->setToolTip(QStringLiteral("ذخیره تغییرات (Ctrl+S)"));
     buttons->addButton(m_saveDraft);
     buttons->addButton(m_issue);
@@ -220,8 +220,10 @@ QCoro::Task<std::optional<qint64>> InvoiceSaveBar::revisionSteps()
     if (total < paid) {
         const MoneyFormatter money = m_container.read(moneyFormatterProvider);
         if (m_host.showError)
-            m_host.showError(QStringLiteral("جمع فاکتور نمی‌تواند کمتر از مبلغ پرداخت‌شده (") +
-                             money.formatWithUnit(paid) + QStringLiteral(") باشد."));
+            m_host.showError(
+                QStringLiteral(
+                    "جمع فاکتور نمی‌تواند کمتر از مبلغ پرداخت‌شده (") +
+                money.formatWithUnit(paid) + QStringLiteral(") باشد."));
         co_return std::nullopt;
     }
     CatalogQuestion question;

@@ -42,8 +42,7 @@ public:
     static inline const QString kDiscardLeaveKey = QStringLiteral("invoice-form-discard-leave");
     static inline const QString kDraftSaved = QStringLiteral("پیش‌نویس ذخیره شد.");
     static inline const QString kRevised = QStringLiteral("فاکتور ویرایش شد.");
-    static inline const QString kUnexpected =
-        QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
+    static inline const QString kUnexpected = QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
 
     // What the bar asks of the page it sits in.
     struct Host

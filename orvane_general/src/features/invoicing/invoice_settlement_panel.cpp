@@ -1,6 +1,5 @@
 #include "features/invoicing/invoice_settlement_panel.h"
 
-#include "widgets/form_parts.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
@@ -8,6 +7,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/responsive_layout.h"
@@ -189,8 +189,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     column->addWidget(settlementCaptioned(QStringLiteral("مبلغ"), amountRow, this));
 
     if (!cheque) {
-        m_noAccount =
-            new QLabel(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."), this);
+        m_noAccount = new QLabel(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."), this);
         m_noAccount->setObjectName(noAccountKey(index));
         m_noAccount->setWordWrap(true);
         paintErrorLine(m_noAccount);
@@ -235,7 +234,8 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_due->setObjectName(chequeDueKey(index));
     m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
     m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
+    m_due->setIcon(
+        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
     m_due->setCursor(Qt::PointingHandCursor);
     connect(m_due, &QPushButton::clicked, this, [this] { pickDueDate(); });
     dueRow->addWidget(settlementCaptioned(QStringLiteral("تاریخ سررسید"), m_due, dueRow));
@@ -328,9 +328,8 @@ void InvoiceSettlementRow::renderAccount()
 
 void InvoiceSettlementRow::renderCheque()
 {
-    m_due->setText(m_payment.dueDate
-                       ? formatChequeDate(QDateTime(*m_payment.dueDate, QTime(0, 0)))
-                       : QString());
+    m_due->setText(m_payment.dueDate ? formatChequeDate(QDateTime(*m_payment.dueDate, QTime(0, 0)))
+                                     : QString());
     setErrorText(m_sayadError, sayadIdLooksWrong(m_payment.sayadId) ? kSayadError : QString());
 }
 
@@ -351,19 +350,18 @@ void InvoiceSettlementRow::pickDueDate()
     const int year = toJalali(today).year;
     const QDate first = fromJalali(year - 1, 1, 1);
     const QDate last = fromJalali(year + 5, 1, 1);
-    runDetached([](InvoiceSettlementRow* row, QDate first, QDate initial,
-                   QDate last) -> QCoro::Task<> {
-        const std::optional<QDate> picked =
-            co_await guarded(row, showOrvaneDatePicker(row, first, initial, last));
-        if (picked)
-            row->edited({.dueDate = *picked});
-    }(this, first, m_payment.dueDate.value_or(today), last));
+    runDetached(
+        [](InvoiceSettlementRow* row, QDate first, QDate initial, QDate last) -> QCoro::Task<> {
+            const std::optional<QDate> picked =
+                co_await guarded(row, showOrvaneDatePicker(row, first, initial, last));
+            if (picked)
+                row->edited({.dueDate = *picked});
+        }(this, first, m_payment.dueDate.value_or(today), last));
 }
 
 InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::function<QDate()> today,
                                                Callbacks callbacks, QWidget* parent)
-    : QFrame(parent), m_money(money), m_today(std::move(today)),
-      m_callbacks(std::move(callbacks))
+    : QFrame(parent), m_money(money), m_today(std::move(today)), m_callbacks(std::move(callbacks))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     setObjectName(kPanelKey);
@@ -405,7 +403,8 @@ InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::functi
     m_addCheque->setProperty("orvaneVariant", QStringLiteral("outlined"));
     m_addCheque->setIcon(materialIcon(QStringLiteral("receipt_long"), theme.scheme.primary, 18));
     m_addCheque->setCursor(Qt::PointingHandCursor);
-    connect(m_addCheque, &QPushButton::clicked, this, [this] { add(SettlementPaymentType::cheque); });
+    connect(m_addCheque, &QPushButton::clicked, this,
+            [this] { add(SettlementPaymentType::cheque); });
     buttons->addWidget(m_addTreasury);
     buttons->addWidget(m_addCheque);
     buttons->addStretch(1);
@@ -420,8 +419,8 @@ InvoiceSettlementRow* InvoiceSettlementPanel::row(int index) const
     return m_rows[static_cast<std::size_t>(index)].data();
 }
 
-void InvoiceSettlementPanel::setRows(const std::vector<SettlementPayment>& rows,
-                                     std::int64_t total, bool purchase)
+void InvoiceSettlementPanel::setRows(const std::vector<SettlementPayment>& rows, std::int64_t total,
+                                     bool purchase)
 {
     if (purchase != m_purchase && !m_rows.empty()) {
         // The wording of every row changes: make them again.
@@ -517,20 +516,22 @@ void InvoiceSettlementPanel::renderStatus()
     const QString wording = settlementWording(m_purchase);
     QString status;
     if (balance.remaining < 0)
-        status = QStringLiteral("جمع ") + wording + QStringLiteral("‌ها از مبلغ فاکتور بیشتر است");
+        status = QStringLiteral("جمع ") + wording +
+                 QStringLiteral("‌ها از مبلغ فاکتور بیشتر است");
     else if (balance.remaining == 0)
         status = QStringLiteral("کل مبلغ فاکتور تسویه می‌شود");
     else
-        status = m_purchase
-                     ? QStringLiteral("باقی‌مانده، به تأمین‌کننده بدهکار می‌مانید")
-                     : QStringLiteral("باقی‌مانده، مشتری بدهکار می‌ماند");
+        status =
+            m_purchase
+                ? QStringLiteral(
+                      "باقی‌مانده، به تأمین‌کننده بدهکار می‌مانید")
+                : QStringLiteral("باقی‌مانده، مشتری بدهکار می‌ماند");
     m_status->setText(status);
-    const std::int64_t shown =
-        balance.remaining < 0 ? -balance.remaining : balance.remaining;
+    const std::int64_t shown = balance.remaining < 0 ? -balance.remaining : balance.remaining;
     m_remaining->setText(m_money.formatWithUnit(shown));
     const QString errorColour = theme.scheme.error.name(QColor::HexArgb);
-    const QString colour = balance.remaining < 0 ? QStringLiteral("color: %1;").arg(errorColour)
-                                                 : QString();
+    const QString colour =
+        balance.remaining < 0 ? QStringLiteral("color: %1;").arg(errorColour) : QString();
     m_status->setStyleSheet(colour);
     m_remaining->setStyleSheet(colour + QStringLiteral("font-weight: 700;"));
     m_addTreasury->setText(settlementTreasuryTitle(m_purchase));

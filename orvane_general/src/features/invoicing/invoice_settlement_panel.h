@@ -42,8 +42,7 @@ public:
     static QString chequeBankKey(int index);
     static QString chequeDueKey(int index);
     static QString chequeSayadKey(int index);
-    static inline const QString kSayadError =
-        QStringLiteral("شناسه صیاد باید دقیقاً ۱۶ رقم باشد.");
+    static inline const QString kSayadError = QStringLiteral("شناسه صیاد باید دقیقاً ۱۶ رقم باشد.");
     // Narrower than this, a cheque's fields go one under the other.
     static constexpr int kChequeFieldsBreakpoint = 420;
 

@@ -1,7 +1,5 @@
 #include "features/invoicing/invoice_settlement_terms.h"
 
-#include "widgets/form_parts.h"
-#include "widgets/catalog_chip.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/currency_unit.h"
@@ -15,7 +13,9 @@
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/treasury_providers.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
+#include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
@@ -60,37 +60,44 @@ QString termsHint(InvoiceType type, PaymentTerm term)
         switch (term) {
         case PaymentTerm::full:
         case PaymentTerm::part:
-            return QStringLiteral("مبلغ فاکتور همین الان دریافت‌شده ثبت می‌شود و مشتری بدهکار "
-                                  "نمی‌شود.");
+            return QStringLiteral(
+                "مبلغ فاکتور همین الان دریافت‌شده ثبت می‌شود و مشتری بدهکار "
+                "نمی‌شود.");
         case PaymentTerm::mixed:
-            return QStringLiteral("نقد، حساب بانکی و چک را کنار هم ثبت کنید؛ باقی‌مانده تا "
-                                  "سررسید بدهی مشتری می‌ماند.");
+            return QStringLiteral(
+                "نقد، حساب بانکی و چک را کنار هم ثبت کنید؛ باقی‌مانده تا "
+                "سررسید بدهی مشتری می‌ماند.");
         case PaymentTerm::credit:
             break;
         }
-        return QStringLiteral("اگر «نقدی» را انتخاب نکنید، فاکتور اعتباری ثبت می‌شود و مشتری "
-                              "بدهکار می‌ماند.");
+        return QStringLiteral(
+            "اگر «نقدی» را انتخاب نکنید، فاکتور اعتباری ثبت می‌شود و مشتری "
+            "بدهکار می‌ماند.");
     }
     switch (term) {
     case PaymentTerm::credit:
         if (type == InvoiceType::purchase)
-            return QStringLiteral("نسیه (به تأمین‌کننده بدهکار می‌مانید)");
+            return QStringLiteral(
+                "نسیه (به تأمین‌کننده بدهکار می‌مانید)");
         return type == InvoiceType::salesReturn
                    ? QStringLiteral("مبلغ به مشتری بدهکار می‌مانید")
                    : QStringLiteral("مبلغ از تأمین‌کننده طلب می‌ماند");
     case PaymentTerm::full:
         if (type == InvoiceType::purchase)
-            return QStringLiteral("کل مبلغ همین الان پرداخت‌شده ثبت می‌شود و به تأمین‌کننده "
-                                  "بدهکار نمی‌شوید.");
+            return QStringLiteral(
+                "کل مبلغ همین الان پرداخت‌شده ثبت می‌شود و به تأمین‌کننده "
+                "بدهکار نمی‌شوید.");
         return QStringLiteral("کل مبلغ همین الان تسویه ثبت می‌شود.");
     case PaymentTerm::part:
-        return QStringLiteral("بخشی از مبلغ همین الان تسویه می‌شود و باقی‌مانده تا سررسید باز "
-                              "می‌ماند.");
+        return QStringLiteral(
+            "بخشی از مبلغ همین الان تسویه می‌شود و باقی‌مانده تا سررسید باز "
+            "می‌ماند.");
     case PaymentTerm::mixed:
         break;
     }
-    return QStringLiteral("نقد، حساب بانکی و چک خودتان را کنار هم ثبت کنید؛ باقی‌مانده تا "
-                          "سررسید به تأمین‌کننده بدهکار می‌مانید.");
+    return QStringLiteral(
+        "نقد، حساب بانکی و چک خودتان را کنار هم ثبت کنید؛ باقی‌مانده تا "
+        "سررسید به تأمین‌کننده بدهکار می‌مانید.");
 }
 
 CatalogChip* termsChip(const QString& text, const QString& key, QWidget* parent)
@@ -214,10 +221,10 @@ void InvoiceSettlementTerms::build()
         auto* paid = new QVBoxLayout(m_paidBox);
         paid->setContentsMargins(0, 0, 0, 0);
         paid->setSpacing(4);
-        m_paidCaption = fieldCaption(m_type == InvoiceType::purchaseReturn
-                                         ? QStringLiteral("مبلغ دریافت فوری")
-                                         : QStringLiteral("مبلغ پرداخت فوری"),
-                                     m_paidBox);
+        m_paidCaption =
+            fieldCaption(m_type == InvoiceType::purchaseReturn ? QStringLiteral("مبلغ دریافت فوری")
+                                                               : QStringLiteral("مبلغ پرداخت فوری"),
+                         m_paidBox);
         paid->addWidget(m_paidCaption);
         auto* fieldRow = new QHBoxLayout;
         fieldRow->setSpacing(8);
@@ -264,9 +271,8 @@ void InvoiceSettlementTerms::build()
                  : QStringLiteral("پرداخت از کدام حساب؟"),
         [](const TreasuryAccount& account) { return cashAccountOptionKey(account.id); }, this);
     m_cashAccount->setObjectName(kCashAccountKey);
-    m_cashAccount->setOnRetry([this] {
-        m_container.read(treasuryAccountListControllerProvider.notifier()).reload();
-    });
+    m_cashAccount->setOnRetry(
+        [this] { m_container.read(treasuryAccountListControllerProvider.notifier()).reload(); });
     column->addWidget(m_cashAccount);
 
     InvoiceSettlementPanel::Callbacks callbacks;
@@ -277,8 +283,8 @@ void InvoiceSettlementTerms::build()
         controller().updateSettlementPayment(index, std::move(row));
     };
     callbacks.remove = [this](int index) { controller().removeSettlementPayment(index); };
-    m_panel = new InvoiceSettlementPanel(m_money, [this] { return today(); }, std::move(callbacks),
-                                         this);
+    m_panel = new InvoiceSettlementPanel(
+        m_money, [this] { return today(); }, std::move(callbacks), this);
     column->addWidget(m_panel);
 }
 
@@ -331,8 +337,8 @@ void InvoiceSettlementTerms::render()
             setErrorText(m_paidError, partPaymentExceedsTotal(total, state.paidAmount)
                                           ? kAboveTotalText
                                           : QString());
-            m_paidAmount->setProperty(
-                "orvaneError", partPaymentExceedsTotal(total, state.paidAmount));
+            m_paidAmount->setProperty("orvaneError",
+                                      partPaymentExceedsTotal(total, state.paidAmount));
         }
     }
 

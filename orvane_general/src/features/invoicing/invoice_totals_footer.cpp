@@ -166,13 +166,17 @@ void InvoiceTotalsFooter::refreshCostPreview()
     }
     const QString sideCosts = m_money.formatWithUnit(preview.sideCostTotal);
     if (!preview.allocated) {
-        m_costHeading->setText(QStringLiteral("هزینه‌های جانبی (") + sideCosts +
-                               QStringLiteral(") هزینه‌ی جداگانه ثبت می‌شود و روی بهای کالا "
-                                              "نمی‌رود."));
+        m_costHeading->setText(
+            QStringLiteral("هزینه‌های جانبی (") + sideCosts +
+            QStringLiteral(
+                ") هزینه‌ی جداگانه ثبت می‌شود و روی بهای کالا "
+                "نمی‌رود."));
     } else {
-        m_costHeading->setText(QStringLiteral("هزینه‌های جانبی (") + sideCosts +
-                               QStringLiteral(") به نسبت مبلغ، روی بهای تمام‌شده‌ی کالاها "
-                                              "تقسیم می‌شود:"));
+        m_costHeading->setText(
+            QStringLiteral("هزینه‌های جانبی (") + sideCosts +
+            QStringLiteral(
+                ") به نسبت مبلغ، روی بهای تمام‌شده‌ی کالاها "
+                "تقسیم می‌شود:"));
     }
 
     std::vector<int> indexes;

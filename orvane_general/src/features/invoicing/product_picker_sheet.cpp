@@ -102,8 +102,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         const Fonts& f = fonts();
-        return QSize(0, std::max(kPickerRowMinHeight,
-                                 f.texts.textsHeight(true) + 2 * kPickerRowPadY));
+        return QSize(0,
+                     std::max(kPickerRowMinHeight, f.texts.textsHeight(true) + 2 * kPickerRowPadY));
     }
 
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
@@ -136,8 +136,8 @@ public:
         if (tint > 0) {
             QPainterPath rounded;
             rounded.addRoundedRect(pickerRowShape(option.rect), 12, 12);
-            painter->fillPath(rounded,
-                              PagedRowDelegate::faded(s.primaryContainer, std::clamp(tint, 0.0, 1.0)));
+            painter->fillPath(
+                rounded, PagedRowDelegate::faded(s.primaryContainer, std::clamp(tint, 0.0, 1.0)));
         }
         paintPickerRowHover(painter, option, 0.06);
         paintPickerRowTexts(painter, option.direction, layout.texts, f.texts,
@@ -503,8 +503,7 @@ void ProductPickerSheet::renderBody()
     }
     if (state.error) {
         m_emptyFor.clear();
-        m_states->showError(
-            new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
+        m_states->showError(new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
         return;
     }
     if (state.items.empty()) {

@@ -6,12 +6,12 @@
 // count and total underneath. Every count and quantity is read from the form's controller, so the
 // sheet always shows the form as it is. A dialog on expanded windows, a bottom sheet otherwise.
 
-#include "widgets/list_states.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/product_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
+#include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>

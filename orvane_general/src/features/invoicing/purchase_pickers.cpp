@@ -170,12 +170,14 @@ void OriginalInvoicePicker::render()
     } else if (!m_invoices) {
         shown = pickerSpinner();
     } else if (m_invoices->empty()) {
-        shown = new EmptyStateView(QStringLiteral("receipt_long"),
-                                   m_type == InvoiceType::purchase
-                                       ? QStringLiteral("فاکتور خرید صادرشده‌ای از این "
-                                                        "تأمین‌کننده نیست.")
-                                       : QStringLiteral("فاکتور فروش صادرشده‌ای برای این مشتری "
-                                                        "نیست."));
+        shown = new EmptyStateView(
+            QStringLiteral("receipt_long"),
+            m_type == InvoiceType::purchase
+                ? QStringLiteral("فاکتور خرید صادرشده‌ای از این "
+                                 "تأمین‌کننده نیست.")
+                : QStringLiteral(
+                      "فاکتور فروش صادرشده‌ای برای این مشتری "
+                      "نیست."));
     } else {
         std::vector<QWidget*> rows;
         for (const Invoice& invoice : *m_invoices) {
@@ -210,10 +212,11 @@ SideCostPicker::SideCostPicker(ProviderContainer& container, std::function<void(
     setObjectName(kKey);
     QVBoxLayout* column = pickerColumn(this, QStringLiteral("هزینه جانبی (حمل، باربری…)"));
     auto* explanation = new QLabel(
-        QStringLiteral("هزینه جانبی را با یک «خدمت» ثبت می‌کنید. "
-                       "به‌صورت پیش‌فرض به بهای تمام‌شده‌ی کالاهای "
-                       "همین "
-                       "فاکتور اضافه می‌شود."),
+        QStringLiteral(
+            "هزینه جانبی را با یک «خدمت» ثبت می‌کنید. "
+            "به‌صورت پیش‌فرض به بهای تمام‌شده‌ی کالاهای "
+            "همین "
+            "فاکتور اضافه می‌شود."),
         this);
     explanation->setWordWrap(true);
     explanation->setProperty("orvaneTone", QStringLiteral("variant"));

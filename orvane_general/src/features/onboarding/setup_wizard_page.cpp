@@ -1,9 +1,5 @@
 #include "features/onboarding/setup_wizard_page.h"
 
-#include "widgets/flow_layout.h"
-#include "widgets/theme_application.h"
-#include "widgets/form_parts.h"
-#include "widgets/catalog_chip.h"
 #include "features/onboarding/view_choice_cards.h"
 #include "formatting/rate_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
@@ -11,13 +7,17 @@
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "widgets/router_entry.h"
 #include "treasury/treasury_account_display.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/flow_layout.h"
+#include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/switch_row.h"
 #include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -118,9 +118,9 @@ QWidget* accountRow(const QString& icon, const QString& title, const QString& su
     layout->setSpacing(int(orvaneTokens().spaceLg));
     auto* iconLabel = new QLabel(row);
     iconLabel->setProperty("orvaneIcon", icon);
-    iconLabel->setPixmap(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant,
-                                      kRowIconSize)
-                             .pixmap(kRowIconSize));
+    iconLabel->setPixmap(
+        materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kRowIconSize)
+            .pixmap(kRowIconSize));
     layout->addWidget(iconLabel, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -319,8 +319,8 @@ NewAccountSheet::NewAccountSheet(MoneyFormatter formatter, ModalCloser<NewTreasu
     m_balance->setAccessibleName(balanceLabel);
     installInputFilters(m_balance, {thousandsSeparatorInputFormatter});
     balanceRow->addWidget(m_balance, 1);
-    balanceRow->addWidget(textLabel(currencyUnitLabel(m_formatter.unit()), TextRole::bodyMedium,
-                                    this, true));
+    balanceRow->addWidget(
+        textLabel(currencyUnitLabel(m_formatter.unit()), TextRole::bodyMedium, this, true));
     column->addLayout(balanceRow);
     column->addSpacing(8);
 
@@ -345,8 +345,7 @@ void NewAccountSheet::chooseType(TreasuryAccountType type)
 void NewAccountSheet::save()
 {
     setErrorText(m_nameError, newAccountNameError(m_name->text()).value_or(QString()));
-    setErrorText(m_bankError,
-                 newAccountBankError(m_type, m_bank->text()).value_or(QString()));
+    setErrorText(m_bankError, newAccountBankError(m_type, m_bank->text()).value_or(QString()));
     const std::optional<NewTreasuryAccount> account =
         newAccountFrom(m_type, m_name->text(), m_bank->text(), m_balance->text(), m_formatter);
     if (!account) {
@@ -454,8 +453,8 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     connect(m_next, &QPushButton::clicked, this, [this] { m_controller->next(); });
     bottomRow->addWidget(m_next);
     auto* bottomCentre = new ResponsiveCenter(bottom, kMaxWidth, this);
-    bottomCentre->setContentsMargins(int(tokens.spaceLg), int(tokens.spaceMd),
-                                     int(tokens.spaceLg), int(tokens.spaceLg));
+    bottomCentre->setContentsMargins(int(tokens.spaceLg), int(tokens.spaceMd), int(tokens.spaceLg),
+                                     int(tokens.spaceLg));
     outer->addWidget(bottomCentre);
 
     connect(m_controller, &SetupWizardController::changed, this, [this] { render(); });
@@ -477,13 +476,13 @@ QWidget* SetupWizardPage::buildWelcome()
     auto* step = new QWidget;
     auto* column = stepColumn(
         step, QString(),
-        QStringLiteral("اوروان را با چند انتخاب کوتاه آماده می‌کنیم. هر وقت خواستید از "
-                       "تنظیمات می‌توانید همه‌چیز را عوض کنید؛ هیچ اطلاعاتی پاک "
-                       "نمی‌شود."));
+        QStringLiteral(
+            "اوروان را با چند انتخاب کوتاه آماده می‌کنیم. هر وقت خواستید از "
+            "تنظیمات می‌توانید همه‌چیز را عوض کنید؛ هیچ اطلاعاتی پاک "
+            "نمی‌شود."));
     m_welcomeTitle = step->findChild<QLabel*>(kStepTitleKey);
-    m_viewCards = new ViewChoiceCards(AppView::business,
-                                      [this](AppView view) { m_controller->chooseAppView(view); },
-                                      step);
+    m_viewCards = new ViewChoiceCards(
+        AppView::business, [this](AppView view) { m_controller->chooseAppView(view); }, step);
     column->addWidget(m_viewCards);
     column->addStretch(1);
     return step;
@@ -492,23 +491,27 @@ QWidget* SetupWizardPage::buildWelcome()
 QWidget* SetupWizardPage::buildBusiness()
 {
     auto* step = new QWidget;
-    auto* column = stepColumn(step, QStringLiteral("کسب‌وکار شما"),
-                              QStringLiteral("برای ساخت ساختار حساب‌ها و نام روی فاکتور."));
+    auto* column = stepColumn(
+        step, QStringLiteral("کسب‌وکار شما"),
+        QStringLiteral(
+            "برای ساخت ساختار حساب‌ها و نام روی فاکتور."));
     m_categoryPart = new QWidget(step);
     auto* categories = new QVBoxLayout(m_categoryPart);
     categories->setContentsMargins(0, 0, 0, 0);
     categories->setSpacing(int(orvaneTokens().spaceSm));
-    categories->addWidget(textLabel(QStringLiteral("نوع کسب‌وکار"), TextRole::titleMedium,
-                                    m_categoryPart));
+    categories->addWidget(textLabel(QStringLiteral("نوع کسب‌وکار"),
+                                    TextRole::titleMedium, m_categoryPart));
     categories->addWidget(textLabel(
-        QStringLiteral("چند حساب نمونه متناسب با کار شما می‌سازیم. بعداً قابل تغییر است."),
+        QStringLiteral(
+            "چند حساب نمونه متناسب با کار شما می‌سازیم. بعداً قابل تغییر است."),
         TextRole::bodySmall, m_categoryPart, true));
     m_chips = new QWidget(m_categoryPart);
     new FlowLayout(m_chips, kChipGap, kChipGap, FlowLayout::Hint::widestItem);
     categories->addWidget(m_chips);
     column->addWidget(m_categoryPart);
     m_seededNote = textLabel(
-        QStringLiteral("ساختار حساب‌های شما از قبل ساخته شده و دست‌نخورده می‌ماند."),
+        QStringLiteral(
+            "ساختار حساب‌های شما از قبل ساخته شده و دست‌نخورده می‌ماند."),
         TextRole::bodySmall, step, true);
     m_seededNote->setObjectName(kChartSeededKey);
     column->addWidget(m_seededNote);
@@ -524,7 +527,8 @@ QWidget* SetupWizardPage::buildBusiness()
     connect(m_seller, &QLineEdit::returnPressed, this, [this] { m_controller->next(); });
     column->addWidget(m_seller);
     column->addWidget(textLabel(
-        QStringLiteral("مثلاً نام فروشگاه. می‌توانید خالی بگذارید."),
+        QStringLiteral(
+            "مثلاً نام فروشگاه. می‌توانید خالی بگذارید."),
         TextRole::bodySmall, step, true));
     column->addStretch(1);
     return step;
@@ -533,8 +537,8 @@ QWidget* SetupWizardPage::buildBusiness()
 QWidget* SetupWizardPage::buildSales()
 {
     auto* step = new QWidget;
-    auto* column = stepColumn(step, QStringLiteral("فروش"),
-                              QStringLiteral("تنظیمات رایج فاکتور فروش."));
+    auto* column =
+        stepColumn(step, QStringLiteral("فروش"), QStringLiteral("تنظیمات رایج فاکتور فروش."));
     m_vatSwitch = new SwitchRow(QStringLiteral("مالیات بر ارزش افزوده"),
                                 QStringLiteral("روی فاکتورها محاسبه شود"), step);
     m_vatSwitch->setObjectName(kVatSwitchKey);
@@ -561,7 +565,8 @@ QWidget* SetupWizardPage::buildSales()
             [this] { m_controller->setVatRateText(m_vatRate->text()); });
     connect(m_vatRate, &QLineEdit::returnPressed, this, [this] { m_controller->next(); });
     rateRow->addWidget(m_vatRate, 1);
-    rateRow->addWidget(textLabel(QStringLiteral("درصد"), TextRole::bodyMedium, m_vatRatePart, true));
+    rateRow->addWidget(
+        textLabel(QStringLiteral("درصد"), TextRole::bodyMedium, m_vatRatePart, true));
     rateColumn->addLayout(rateRow);
     column->addWidget(m_vatRatePart);
     column->addSpacing(int(orvaneTokens().spaceMd));
@@ -571,16 +576,16 @@ QWidget* SetupWizardPage::buildSales()
         kCurrencyKey,
         {{toWire(CurrencyUnit::toman), currencyUnitLabel(CurrencyUnit::toman), {}},
          {toWire(CurrencyUnit::rial), currencyUnitLabel(CurrencyUnit::rial), {}}},
-        [this](const QString& value) {
-            m_controller->setCurrencyUnit(currencyUnitFromApi(value));
-        },
+        [this](const QString& value) { m_controller->setCurrencyUnit(currencyUnitFromApi(value)); },
         step);
     column->addWidget(m_currency);
     column->addSpacing(int(orvaneTokens().spaceMd));
 
     m_negativeStock = new SwitchRow(
         QStringLiteral("فروش بیشتر از موجودی انبار"),
-        QStringLiteral("اگر روشن باشد، فاکتور کالای ناموجود هم ثبت می‌شود"), step);
+        QStringLiteral(
+            "اگر روشن باشد، فاکتور کالای ناموجود هم ثبت می‌شود"),
+        step);
     m_negativeStock->setObjectName(kNegativeStockKey);
     connect(m_negativeStock, &QAbstractButton::clicked, this,
             [this](bool on) { m_controller->setAllowNegativeStock(on); });
@@ -594,8 +599,9 @@ QWidget* SetupWizardPage::buildTreasury()
     auto* step = new QWidget;
     auto* column = stepColumn(
         step, QStringLiteral("صندوق و بانک"),
-        QStringLiteral("حساب‌های نقد و بانکی که با آن‌ها کار می‌کنید. موجودی فعلی را "
-                       "هم می‌توانید وارد کنید."));
+        QStringLiteral(
+            "حساب‌های نقد و بانکی که با آن‌ها کار می‌کنید. موجودی فعلی را "
+            "هم می‌توانید وارد کنید."));
     m_existingRows = new QVBoxLayout;
     m_existingRows->setSpacing(0);
     column->addLayout(m_existingRows);
@@ -608,8 +614,9 @@ QWidget* SetupWizardPage::buildTreasury()
     connect(add, &QPushButton::clicked, this, [this] { addAccount(); });
     column->addWidget(add, 0, Qt::AlignLeading);
     column->addWidget(textLabel(
-        QStringLiteral("این مرحله را می‌توانید رد کنید و بعداً از «صندوق و بانک» حساب "
-                       "اضافه کنید."),
+        QStringLiteral(
+            "این مرحله را می‌توانید رد کنید و بعداً از «صندوق و بانک» حساب "
+            "اضافه کنید."),
         TextRole::bodySmall, step, true));
     column->addStretch(1);
     return step;
@@ -640,15 +647,15 @@ QWidget* SetupWizardPage::buildDataGate()
     m_gateIcon->setAlignment(Qt::AlignCenter);
     error->addWidget(m_gateIcon);
     auto* title =
-        textLabel(QStringLiteral("اطلاعات کسب‌وکار بارگذاری نشد."), TextRole::titleMedium,
-                  m_gateError);
+        textLabel(QStringLiteral("اطلاعات کسب‌وکار بارگذاری نشد."),
+                  TextRole::titleMedium, m_gateError);
     title->setAlignment(Qt::AlignCenter);
     error->addWidget(title);
     auto* retry = variantButton(QStringLiteral("تلاش دوباره"), kDataRetryKey, {}, m_gateError);
     connect(retry, &QPushButton::clicked, this, [this] { m_controller->retryDefaults(); });
     error->addWidget(retry, 0, Qt::AlignCenter);
-    auto* skip =
-        variantButton(QStringLiteral("فعلاً رد شو"), kDataSkipKey, QStringLiteral("text"), m_gateError);
+    auto* skip = variantButton(QStringLiteral("فعلاً رد شو"), kDataSkipKey, QStringLiteral("text"),
+                               m_gateError);
     connect(skip, &QPushButton::clicked, this, [this] { m_controller->continueWithoutSaving(); });
     error->addWidget(skip, 0, Qt::AlignCenter);
     error->addStretch(1);

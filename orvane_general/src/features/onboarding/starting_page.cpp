@@ -1,11 +1,11 @@
 #include "features/onboarding/starting_page.h"
 
-#include "widgets/theme_application.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/ui/detached.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
-#include "onboarding/user_preferences_controller.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -54,7 +54,8 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
         column->setSpacing(int(tokens.spaceLg));
         column->addStretch();
         column->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignHCenter);
-        column->addWidget(centredLabel(QStringLiteral("در حال آماده‌سازی…"), m_loading));
+        column->addWidget(
+            centredLabel(QStringLiteral("در حال آماده‌سازی…"), m_loading));
         column->addStretch();
     }
 

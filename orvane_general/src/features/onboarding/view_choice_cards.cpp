@@ -20,13 +20,13 @@ constexpr int kRadius = 16;
 
 QString iconOf(AppView view)
 {
-    return view == AppView::business ? QStringLiteral("storefront")
-                                     : QStringLiteral("calculate");
+    return view == AppView::business ? QStringLiteral("storefront") : QStringLiteral("calculate");
 }
 
 } // namespace
 
-ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent) : SoftCard(nullptr, parent), m_view(view)
+ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent)
+    : SoftCard(nullptr, parent), m_view(view)
 {
     setObjectName(ViewChoiceCards::cardKey(view));
     auto* content = new QWidget;
@@ -72,7 +72,8 @@ void ViewChoiceCard::setCurrent(bool current)
 void ViewChoiceCard::refresh()
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    m_icon->setPixmap(materialIcon(iconOf(m_view), s.primary, kChoiceIconSize).pixmap(kChoiceIconSize));
+    m_icon->setPixmap(
+        materialIcon(iconOf(m_view), s.primary, kChoiceIconSize).pixmap(kChoiceIconSize));
     m_mark->setPixmap(materialIcon(m_current ? QStringLiteral("check_circle")
                                              : QStringLiteral("radio_button_unchecked"),
                                    m_current ? s.primary : s.outline, kMarkSize)

@@ -11,8 +11,8 @@
 #include "platform/ui/modal.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -114,7 +114,8 @@ void ProductPurchaseHistorySheet::loadMore()
 QCoro::Task<> ProductPurchaseHistorySheet::load(int page)
 {
     try {
-        auto request = m_container.read(productRepositoryProvider)->listPurchases(m_product.id, page);
+        auto request =
+            m_container.read(productRepositoryProvider)->listPurchases(m_product.id, page);
         ProductPurchasePage loaded = co_await guarded(this, std::move(request));
         m_page = page;
         const size_t from = m_rows.size();

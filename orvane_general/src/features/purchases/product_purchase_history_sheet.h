@@ -37,8 +37,7 @@ public:
     static inline const QString kMoreKey = QStringLiteral("product-purchase-history-more");
     static inline const QString kRetryKey = QStringLiteral("product-purchase-history-retry");
     static inline const QString kLoadingKey = QStringLiteral("product-purchase-history-loading");
-    static inline const QString kEmptyText =
-        QStringLiteral("هنوز خریدی از این کالا ثبت نشده است.");
+    static inline const QString kEmptyText = QStringLiteral("هنوز خریدی از این کالا ثبت نشده است.");
     // "purchase-history-<invoice id>".
     static QString rowKey(qint64 invoiceId);
 

@@ -1,17 +1,17 @@
 #include "features/tenant/tenant_picker_page.h"
 
-#include "widgets/theme_application.h"
+#include "auth/auth_controller.h"
+#include "nav/routes.h"
 #include "platform/async/guarded.h"
+#include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
-#include "auth/auth_controller.h"
-#include "nav/routes.h"
-#include "platform/router/router.h"
+#include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -46,9 +46,9 @@ QWidget* tenantRow(const Tenant& tenant, bool active)
     if (active) {
         auto* check = new QLabel(row);
         check->setObjectName(TenantPickerPage::kActiveMarkKey);
-        check->setPixmap(materialIcon(QStringLiteral("check_circle"), theme.scheme.primary,
-                                      kCheckSize)
-                             .pixmap(kCheckSize));
+        check->setPixmap(
+            materialIcon(QStringLiteral("check_circle"), theme.scheme.primary, kCheckSize)
+                .pixmap(kCheckSize));
         check->setAccessibleName(QStringLiteral("کسب‌وکار فعال"));
         layout->addWidget(check, 0, Qt::AlignVCenter);
     }
@@ -128,8 +128,8 @@ QCoro::Task<> TenantPickerPage::switchTo(qint64 tenantId)
         card->setEnabled(false);
     bool switched = false;
     try {
-        co_await guarded(this,
-                         m_container.read(authControllerProvider.notifier()).switchTenant(tenantId));
+        co_await guarded(
+            this, m_container.read(authControllerProvider.notifier()).switchTenant(tenantId));
         switched = activeTenantIdOf(m_container.read(authControllerProvider)) == tenantId;
     } catch (...) {
         // A failed switch leaves the session as it was; the picker says nothing.

@@ -42,8 +42,9 @@ PosRecoveryHost::noticesFor(const std::vector<PosPaymentOutcome>& outcomes)
         return o.status == PosPaymentStatus::recorded;
     });
     if (recorded > 0)
-        notices.push_back({QString::number(recorded) + QStringLiteral(" پرداخت کارتی نیمه‌کاره "
-                                                                      "روی فاکتور ثبت شد."),
+        notices.push_back({QString::number(recorded) +
+                               QStringLiteral(" پرداخت کارتی نیمه‌کاره "
+                                              "روی فاکتور ثبت شد."),
                            false});
     const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& o) {
         return o.status == PosPaymentStatus::chargedNotRecorded;

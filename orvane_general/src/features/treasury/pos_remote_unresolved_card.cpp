@@ -5,8 +5,8 @@
 #include "pos_remote/pos_remote_models.h"
 #include "pos_remote/pos_remote_repository.h"
 #include "providers/pos_remote_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/router_entry.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,8 +17,8 @@ namespace orvane {
 QCoro::Task<> dismissPosRemoteRequest(ProviderContainer& container, QString id, QString resolution)
 {
     try {
-        co_await container.read(posRemoteRepositoryProvider)->dismiss(std::move(id),
-                                                                       std::move(resolution));
+        co_await container.read(posRemoteRepositoryProvider)
+            ->dismiss(std::move(id), std::move(resolution));
     } catch (...) {
         // Ignored: the list read again tells what is still open.
     }
@@ -45,8 +45,9 @@ void PosRemoteUnresolvedCard::render()
         return;
     }
     const MoneyFormatter money = MoneyFormatterScope::of(this);
-    Card card = beginCard(QStringLiteral("اگر از کارت کم شده، رسید چاپی کارت‌خوان و پیامک بانک را "
-                                         "دارید؛ در این صورت دریافت را روی فاکتور دستی ثبت کنید."));
+    Card card = beginCard(QStringLiteral(
+        "اگر از کارت کم شده، رسید چاپی کارت‌خوان و پیامک بانک را "
+        "دارید؛ در این صورت دریافت را روی فاکتور دستی ثبت کنید."));
     ProviderContainer* container = &m_container;
     for (const PosPaymentRequest& request : *list) {
         QString line = money.formatWithUnit(request.amount);
@@ -64,7 +65,8 @@ void PosRemoteUnresolvedCard::render()
             runDetached(container->read(routerProvider)->push(invoice));
         });
         button(QStringLiteral("دریافت را ثبت کردم"), recordedKey(id), [container, id] {
-            runDetached(dismissPosRemoteRequest(*container, id, QStringLiteral("recorded_manually")));
+            runDetached(
+                dismissPosRemoteRequest(*container, id, QStringLiteral("recorded_manually")));
         });
         button(QStringLiteral("از کارت کم نشد"), notChargedKey(id), [container, id] {
             runDetached(dismissPosRemoteRequest(*container, id, QStringLiteral("not_charged")));

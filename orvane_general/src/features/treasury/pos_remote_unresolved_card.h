@@ -16,7 +16,10 @@ class PosRemoteUnresolvedCard : public UnresolvedPaymentFrame
 
 public:
     static inline const QString kKey = QStringLiteral("pos-remote-unresolved-card");
-    static QString recordedKey(const QString& id) { return QStringLiteral("pos-remote-recorded-") + id; }
+    static QString recordedKey(const QString& id)
+    {
+        return QStringLiteral("pos-remote-recorded-") + id;
+    }
     static QString notChargedKey(const QString& id)
     {
         return QStringLiteral("pos-remote-notcharged-") + id;

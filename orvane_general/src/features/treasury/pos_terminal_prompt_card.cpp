@@ -1,11 +1,11 @@
 #include "features/treasury/pos_terminal_prompt_card.h"
 
-#include "widgets/home_card_parts.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "providers/pos_terminal_providers.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"

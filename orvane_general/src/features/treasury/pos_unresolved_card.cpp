@@ -8,8 +8,8 @@
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "providers/pos_terminal_providers.h"
-#include "widgets/router_entry.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -37,11 +37,13 @@ PosForgetQuestion posForgetQuestion(bool notCharged)
                                "با «لغو و برگرداندن پول»)، این مورد را حذف کنید. بعد از حذف دیگر "
                                "یادآوری نمی‌شود."),
                 QStringLiteral("کم نشده، حذف کن")};
-    return {QStringLiteral("دریافت ثبت شد؟"),
-            QStringLiteral("اگر دریافت را روی فاکتور ثبت کرده‌اید، این یادآوری حذف می‌شود "
-                           "و "
-                           "دوباره نمی‌آید."),
-            QStringLiteral("ثبت کردم، حذف کن")};
+    return {
+        QStringLiteral("دریافت ثبت شد؟"),
+        QStringLiteral(
+            "اگر دریافت را روی فاکتور ثبت کرده‌اید، این یادآوری حذف می‌شود "
+            "و "
+            "دوباره نمی‌آید."),
+        QStringLiteral("ثبت کردم، حذف کن")};
 }
 
 QWidget* buildPosForgetQuestion(const PosForgetQuestion& question, ModalCloser<bool> closer)
@@ -126,10 +128,11 @@ void PosUnresolvedCard::render()
         return;
     }
     const MoneyFormatter money = MoneyFormatterScope::of(this);
-    Card card = beginCard(QStringLiteral("برنامه وسط پرداخت بسته شد. اگر از کارت کم شده، رسید "
-                                         "چاپ‌شده‌ی سپ و پیامک بانک را دارید؛ در این صورت "
-                                         "دریافت "
-                                         "را روی فاکتور دستی ثبت کنید."));
+    Card card = beginCard(QStringLiteral(
+        "برنامه وسط پرداخت بسته شد. اگر از کارت کم شده، رسید "
+        "چاپ‌شده‌ی سپ و پیامک بانک را دارید؛ در این صورت "
+        "دریافت "
+        "را روی فاکتور دستی ثبت کنید."));
     ProviderContainer* container = &m_container;
     for (const PendingPosPayment& payment : payments) {
         QHBoxLayout* actions = addPayment(card, lineOf(payment, money));

@@ -36,12 +36,14 @@ UnresolvedPaymentFrame::Card UnresolvedPaymentFrame::beginCard(const QString& ex
     card.row = new QHBoxLayout(card.body);
     card.row->setContentsMargins(0, 0, 0, 0);
     card.row->setSpacing(12);
-    card.row->addWidget(homeIcon(QStringLiteral("error_outline"), theme.scheme.error, 24, card.body),
-                        0, Qt::AlignTop);
+    card.row->addWidget(
+        homeIcon(QStringLiteral("error_outline"), theme.scheme.error, 24, card.body), 0,
+        Qt::AlignTop);
     card.column = new QVBoxLayout;
     card.column->setSpacing(6);
-    auto* title = homeText(QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست"),
-                           TextRole::titleSmall, card.ink, true, card.body);
+    auto* title =
+        homeText(QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست"),
+                 TextRole::titleSmall, card.ink, true, card.body);
     title->setWordWrap(true);
     card.column->addWidget(title);
     auto* text = homeText(explanation, TextRole::bodySmall, card.ink, false, card.body);

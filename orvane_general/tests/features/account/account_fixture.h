@@ -4,7 +4,6 @@
 // server that keeps the profile and records what is sent; a fake clock for the countdowns.
 
 #include "features/account/account_view.h"
-#include "widgets/asset_bundle.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
@@ -13,9 +12,10 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
 #include "providers/core_providers.h"
+#include "widgets/asset_bundle.h"
 
-#include "support/typing.h"
 #include "support/local_scope.h"
+#include "support/typing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The account screens against the stand-in server, signed in as the demo user: the codes come
 // from the server's output, as a user would read them in Bale.
 
-#include "features/account/account_view.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
+#include "features/account/account_view.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
 #include "features/account/password_sheet.h"
@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace orvane {
 namespace {
 
@@ -36,10 +35,7 @@ const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
 class AccountStandInTest : public ::testing::Test
 {
 protected:
-    AccountStandInTest()
-    {
-        container = makeContainer();
-    }
+    AccountStandInTest() { container = makeContainer(); }
 
     ~AccountStandInTest() override
     {
@@ -50,7 +46,8 @@ protected:
 
     std::unique_ptr<ProviderContainer> makeContainer()
     {
-        return std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl()));
+        return std::make_unique<ProviderContainer>(
+            testing::localScopeOverrides(m_standIn.baseUrl()));
     }
 
     void signIn(ProviderContainer& scope, const QString& mobile, const QString& password)

@@ -63,10 +63,14 @@ TEST_F(BellTest, badgeAndTooltipFollowTheUnreadCount)
     };
     const Case cases[] = {
         {0, QString(), QStringLiteral("تازه‌ها")},
-        {1, QStringLiteral("1"), QStringLiteral("تازه‌ها، 1 مورد خوانده‌نشده")},
-        {9, QStringLiteral("9"), QStringLiteral("تازه‌ها، 9 مورد خوانده‌نشده")},
-        {10, QStringLiteral("9+"), QStringLiteral("تازه‌ها، 10 مورد خوانده‌نشده")},
-        {23, QStringLiteral("9+"), QStringLiteral("تازه‌ها، 23 مورد خوانده‌نشده")},
+        {1, QStringLiteral("1"),
+         QStringLiteral("تازه‌ها، 1 مورد خوانده‌نشده")},
+        {9, QStringLiteral("9"),
+         QStringLiteral("تازه‌ها، 9 مورد خوانده‌نشده")},
+        {10, QStringLiteral("9+"),
+         QStringLiteral("تازه‌ها، 10 مورد خوانده‌نشده")},
+        {23, QStringLiteral("9+"),
+         QStringLiteral("تازه‌ها، 23 مورد خوانده‌نشده")},
         {0, QString(), QStringLiteral("تازه‌ها")},
     };
     for (const Case& c : cases) {

@@ -5,13 +5,13 @@
 
 #include "announcements/announcements_controller.h"
 #include "auth/auth_controller.h"
-#include "providers/auth_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
 #include "providers/announcements_providers.h"
+#include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
@@ -63,8 +63,9 @@ protected:
         RouterConfig config;
         config.initialLocation = QStringLiteral("/home");
         for (const char* pattern : {"/home", "/whats-new", "/products", "/cheques/:id"})
-            config.routes.push_back(Route::page(QString::fromLatin1(pattern),
-                                                [](const RouteState& s) { return new QLabel(s.location); }));
+            config.routes.push_back(
+                Route::page(QString::fromLatin1(pattern),
+                            [](const RouteState& s) { return new QLabel(s.location); }));
         router = std::make_shared<Router>(std::move(config));
         router->start();
         container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
@@ -105,13 +106,9 @@ protected:
     PreferencesStore& preferences() { return *container->read(sharedPreferencesProvider); }
     void lastSeenAt(const QString& moment)
     {
-        testing::syncAwait(
-            preferences().setText(AnnouncementsController::kLastSeenKey, moment));
+        testing::syncAwait(preferences().setText(AnnouncementsController::kLastSeenKey, moment));
     }
-    AnnouncementsState state()
-    {
-        return container->read(announcementsControllerProvider);
-    }
+    AnnouncementsState state() { return container->read(announcementsControllerProvider); }
     void refresh()
     {
         testing::syncAwait(container->read(announcementsControllerProvider.notifier()).refresh());

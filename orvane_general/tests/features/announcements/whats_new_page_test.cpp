@@ -1,11 +1,11 @@
 // The what's-new page over a scripted hub: which body it shows, the "new" tags of one visit, what
 // it marks seen, its failure and retry, and the cards' types, dates and links.
 
-#include "features/announcements/whats_new_page.h"
 #include "features/announcements/announcements_fixture.h"
-#include "widgets/theme_application.h"
+#include "features/announcements/whats_new_page.h"
 #include "widgets/error_state_view.h"
 #include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -17,8 +17,8 @@ using testing::driveUntil;
 
 Announcement item(const char* id, const char* publishedAt)
 {
-    return Announcement::fromJson(announcementJson(QString::fromLatin1(id),
-                                                   QString::fromLatin1(publishedAt)));
+    return Announcement::fromJson(
+        announcementJson(QString::fromLatin1(id), QString::fromLatin1(publishedAt)));
 }
 
 TEST(WhatsNewBodyTest, progressEmptyErrorOrList)
@@ -70,7 +70,8 @@ protected:
     {
         QStringList ids;
         for (auto* card : page->findChildren<AnnouncementCard*>())
-            if (card->isVisibleTo(page.get()) && card->findChild<QWidget*>(AnnouncementCard::kNewTagKey))
+            if (card->isVisibleTo(page.get()) &&
+                card->findChild<QWidget*>(AnnouncementCard::kNewTagKey))
                 ids << card->objectName().mid(QStringLiteral("announcement-").size());
         ids.sort();
         return ids;
@@ -90,7 +91,8 @@ protected:
 TEST_F(WhatsNewPageTest, theNewOnesKeepTheirTagForTheVisitWhileTheBellDrops)
 {
     lastSeenAt(QStringLiteral("2025-02-01T00:00:00Z"));
-    answer({announcementJson("c", "2025-02-20T08:00:00Z"), announcementJson("b", "2025-02-10T08:00:00Z"),
+    answer({announcementJson("c", "2025-02-20T08:00:00Z"),
+            announcementJson("b", "2025-02-10T08:00:00Z"),
             announcementJson("a", "2025-01-15T08:00:00Z")});
     open();
     EXPECT_EQ(page->shownBody(), WhatsNewBody::list);
@@ -154,8 +156,8 @@ TEST_F(WhatsNewPageTest, failureShowsTheErrorOnlyWithNothingToShowAndTheRetryLoa
     QTest::keyClick(page.get(), Qt::Key_F5);
     ASSERT_TRUE(driveUntil([&] { return fetches() == 3; })) << "F5 loads again";
     // F5 during a load is ignored: the next one waits until this one is over.
-    EXPECT_TRUE(driveUntil(
-        [&] { return cards() == QStringList{"announcement-x"} && !page->isLoading(); }));
+    EXPECT_TRUE(
+        driveUntil([&] { return cards() == QStringList{"announcement-x"} && !page->isLoading(); }));
 
     // A later failure keeps the list on screen.
     fail();
@@ -185,8 +187,8 @@ TEST_F(WhatsNewPageTest, onlyAnInAppLinkMakesTheCardOpenIt)
     };
     std::vector<Json> items;
     for (const Case& c : cases)
-        items.push_back(announcementJson(QString::fromLatin1(c.id), "2025-02-20T08:00:00Z",
-                                         "notice", c.link));
+        items.push_back(
+            announcementJson(QString::fromLatin1(c.id), "2025-02-20T08:00:00Z", "notice", c.link));
     answer(items);
     open();
     for (const Case& c : cases) {

@@ -254,12 +254,14 @@ TEST_P(ChannelNotice, tellsWhereTheCodeWent)
 INSTANTIATE_TEST_SUITE_P(
     Channels, ChannelNotice,
     ::testing::Values(
-        ChannelCase{"bale", R"({"channel":"bale"})", QStringLiteral("otp-channel-bale"),
-                    QStringLiteral("کد تأیید در «بله» برای شما ارسال شد"),
-                    QStringLiteral("برنامه‌ی بله را باز کنید و پیام اوروان را ببینید. "
-                                   "پیامکی "
-                                   "برای شما نرفته است."),
-                    true},
+        ChannelCase{
+            "bale", R"({"channel":"bale"})", QStringLiteral("otp-channel-bale"),
+            QStringLiteral("کد تأیید در «بله» برای شما ارسال شد"),
+            QStringLiteral(
+                "برنامه‌ی بله را باز کنید و پیام اوروان را ببینید. "
+                "پیامکی "
+                "برای شما نرفته است."),
+            true},
         ChannelCase{"sms", R"({"channel":"sms"})", QStringLiteral("otp-channel-sms"),
                     QStringLiteral("کد تأیید با «پیامک» برای شما ارسال شد"),
                     QStringLiteral("این شماره در بله پیدا نشد، برای همین پیامک فرستادیم. "

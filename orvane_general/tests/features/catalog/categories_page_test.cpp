@@ -21,10 +21,11 @@ class CategoriesPageTest : public CatalogFormsFixture
 protected:
     void open(int width)
     {
-        page = new ProductCategoriesPage(*program, [this](CatalogExportFile file) -> QCoro::Task<bool> {
-            exported.push_back(file);
-            co_return true;
-        });
+        page = new ProductCategoriesPage(*program,
+                                         [this](CatalogExportFile file) -> QCoro::Task<bool> {
+                                             exported.push_back(file);
+                                             co_return true;
+                                         });
         show(page, width);
         awaitCategories();
     }
@@ -50,12 +51,14 @@ TEST_F(CategoriesPageTest, ListsRootsFiltersAndCountsAtBothWidths)
         const int total = int(categories().state().size());
         ASSERT_GT(total, 12) << "a large tree opens nothing by itself";
         EXPECT_TRUE(page->expandedIds().isEmpty());
-        EXPECT_EQ(labelText(CategoryToolbar::kCountKey), QStringLiteral("%1 دسته‌بندی").arg(total));
+        EXPECT_EQ(labelText(CategoryToolbar::kCountKey),
+                  QStringLiteral("%1 دسته‌بندی").arg(total));
         const qint64 dairy = categoryNamed(QStringLiteral("لبنیات"));
         ASSERT_TRUE(shown(rowKey(dairy)));
         // A row of the narrow page carries its menu button; a wide one does not.
         auto* row = find<CategoryRow>(rowKey(dairy));
-        EXPECT_EQ(row->findChild<QWidget*>(CategoryRow::menuKey(dairy)) != nullptr, !page->isWide());
+        EXPECT_EQ(row->findChild<QWidget*>(CategoryRow::menuKey(dairy)) != nullptr,
+                  !page->isWide());
         EXPECT_EQ(row->height(), CategoryRow::kHeight);
 
         // The toggle opens the row; a search shows matches with their ancestors and no toggles.
@@ -113,8 +116,9 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     const auto totals = tree.totalProductCounts();
     EXPECT_EQ(labelText(CategorySummary::kOwnCountKey),
               QStringLiteral("%1 محصول مستقیم").arg(tree.byId(grocery)->productsCount));
-    EXPECT_EQ(labelText(CategorySummary::kTotalCountKey),
-              QStringLiteral("%1 محصول با زیردسته‌ها").arg(totals.value(grocery)));
+    EXPECT_EQ(
+        labelText(CategorySummary::kTotalCountKey),
+        QStringLiteral("%1 محصول با زیردسته‌ها").arg(totals.value(grocery)));
     EXPECT_TRUE(shown(rowActionKey(RowAction::addChild)));
     window.reset();
     processEvents(3);
@@ -130,8 +134,8 @@ TEST_F(CategoriesPageTest, WideSelectsIntoTheDetailsPaneAndNarrowOpensTheActions
     EXPECT_FALSE(shown(rowActionKey(RowAction::addChild)));
     EXPECT_TRUE(shown(CategorySummary::kOwnCountKey));
     EXPECT_FALSE(shown(CategorySummary::kTotalCountKey)) << "no subcategories, no total";
-    for (const RowAction action : {RowAction::rename, RowAction::move, RowAction::viewProducts,
-                                   RowAction::delete_})
+    for (const RowAction action :
+         {RowAction::rename, RowAction::move, RowAction::viewProducts, RowAction::delete_})
         EXPECT_TRUE(shown(rowActionKey(action))) << debugName(action).toStdString();
     QTest::keyClick(modal(), Qt::Key_Escape);
     ASSERT_TRUE(driveUntil([&] { return !modal(); }));
@@ -157,9 +161,12 @@ TEST_F(CategoriesPageTest, CreatesAChildRevealsItAndDeletesIt)
     type(ProductCategoryDialog::kNameKey, QStringLiteral("شیر"));
     EXPECT_TRUE(labelText(ProductCategoryDialog::kNameErrorKey).isEmpty()) << "typing clears it";
     click(ProductCategoryDialog::kSubmitKey);
-    ASSERT_TRUE(driveUntil([&] { return !labelText(ProductCategoryDialog::kNameErrorKey).isEmpty(); }));
-    EXPECT_EQ(labelText(ProductCategoryDialog::kNameErrorKey),
-              QStringLiteral("دسته‌بندی‌ای با همین نام در این سطح وجود دارد."));
+    ASSERT_TRUE(
+        driveUntil([&] { return !labelText(ProductCategoryDialog::kNameErrorKey).isEmpty(); }));
+    EXPECT_EQ(
+        labelText(ProductCategoryDialog::kNameErrorKey),
+        QStringLiteral(
+            "دسته‌بندی‌ای با همین نام در این سطح وجود دارد."));
     name->clear();
     type(ProductCategoryDialog::kNameKey, QStringLiteral("کشک"));
     click(ProductCategoryDialog::kSubmitKey);

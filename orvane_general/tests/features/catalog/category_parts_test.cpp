@@ -34,8 +34,8 @@ TEST(PickerRowTest, IndentsByDepthAndMarksTheSelection)
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         auto* leading = new QToolButton;
-        auto* row = new PickerRow(QStringLiteral("لبنیات"), c.selected, c.depth, leading,
-                                  [&taps] { ++taps; }, c.count);
+        auto* row = new PickerRow(
+            QStringLiteral("لبنیات"), c.selected, c.depth, leading, [&taps] { ++taps; }, c.count);
         column->addWidget(row);
         window.resize(360, 100);
         window.show();
@@ -112,7 +112,6 @@ TEST(CategoryBreadcrumbTest, EveryCrumbButTheLastSelects)
     EXPECT_EQ(crumb(QStringLiteral("product-list-crumb-1")), nullptr);
 }
 
-
 // The side an arrow-like glyph points to: its middle row lies further out than its arms.
 Qt::Edge pointedEdge(const QImage& image)
 {
@@ -138,8 +137,8 @@ Qt::Edge pointedEdge(const QImage& image)
 // turns after they were made.
 TEST(CategoryChevronTest, PointsAlongTheReadingDirection)
 {
-    const ProductCategoryTree tree({{1, QStringLiteral("لبنیات"), std::nullopt, 0},
-                                    {2, QStringLiteral("شیر"), 1, 3}});
+    const ProductCategoryTree tree(
+        {{1, QStringLiteral("لبنیات"), std::nullopt, 0}, {2, QStringLiteral("شیر"), 1, 3}});
     for (const bool turnLater : {false, true})
         for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
             SCOPED_TRACE((direction == Qt::RightToLeft ? "right to left" : "left to right") +
@@ -171,8 +170,7 @@ TEST(CategoryChevronTest, PointsAlongTheReadingDirection)
                 EXPECT_EQ(pointedEdge(label->pixmap().toImage()), along) << "breadcrumb";
             }
             EXPECT_EQ(separators, 2);
-            EXPECT_EQ(pointedEdge(item->toggle()->icon().pixmap(20).toImage()), along)
-                << "sidebar";
+            EXPECT_EQ(pointedEdge(item->toggle()->icon().pixmap(20).toImage()), along) << "sidebar";
         }
 }
 

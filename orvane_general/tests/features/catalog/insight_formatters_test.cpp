@@ -16,9 +16,10 @@ TEST(InsightFormattersTest, PercentsRoundHalvesAwayFromZeroInPersianDigits)
         double x;
         QString shown;
     };
-    for (const Case& c : {Case{2.5, QStringLiteral("۳٪")}, Case{-0.4, QStringLiteral("۰٪")},
-                          Case{12.5, QStringLiteral("۱۳٪")}, Case{-25.0, QStringLiteral("-۲۵٪")},
-                          Case{99.49, QStringLiteral("۹۹٪")}, Case{std::nan(""), QStringLiteral("۰٪")}})
+    for (const Case& c :
+         {Case{2.5, QStringLiteral("۳٪")}, Case{-0.4, QStringLiteral("۰٪")},
+          Case{12.5, QStringLiteral("۱۳٪")}, Case{-25.0, QStringLiteral("-۲۵٪")},
+          Case{99.49, QStringLiteral("۹۹٪")}, Case{std::nan(""), QStringLiteral("۰٪")}})
         EXPECT_EQ(faPercent(c.x), c.shown) << c.x;
 }
 
@@ -26,7 +27,8 @@ TEST(InsightFormattersTest, MoneyAndQuantitiesInPersianDigits)
 {
     const MoneyFormatter rials(CurrencyUnit::rial);
     EXPECT_EQ(faAmount(rials, 1234567), QStringLiteral("۱٬۲۳۴٬۵۶۷"));
-    EXPECT_EQ(faMoney(rials, -250000), QStringLiteral("-۲۵۰٬۰۰۰ ") + currencyUnitLabel(CurrencyUnit::rial));
+    EXPECT_EQ(faMoney(rials, -250000),
+              QStringLiteral("-۲۵۰٬۰۰۰ ") + currencyUnitLabel(CurrencyUnit::rial));
     EXPECT_EQ(faAmount(kTomanFormatter, 12345675), QStringLiteral("۱٬۲۳۴٬۵۶۸"));
     EXPECT_EQ(faQuantity(2.5, QStringLiteral("کیلو")), QStringLiteral("۲.۵ کیلو"));
 }

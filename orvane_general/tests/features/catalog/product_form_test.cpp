@@ -3,12 +3,12 @@
 // under a keyboard-wedge scanner; the purchase history sheet.
 
 #include "catalog/product_repository.h"
-#include "widgets/barcode_fields.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "platform/ui/detached.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QAbstractItemView>
@@ -26,7 +26,10 @@ protected:
         return syncAwait(program->read(productRepositoryProvider)->getProduct(id));
     }
     Product created(ProductCreate values) { return syncAwait(list().createProduct(values)); }
-    ProductListController& list() { return program->read(productListControllerProvider.notifier()); }
+    ProductListController& list()
+    {
+        return program->read(productListControllerProvider.notifier());
+    }
     void openEdit(const Product& product)
     {
         page = new ProductFormPage(*program, ProductFormMode::edit, product);
@@ -136,7 +139,8 @@ TEST_F(ProductFormTest, ServerFieldErrorsLandOnTheirFields)
     openEdit(product);
     page->showRefusal(CatalogException(
         QStringLiteral("داده‌ها نامعتبر است."),
-        {{QStringLiteral("unit"), QStringLiteral("واحد کالا نمی‌تواند خالی باشد.")},
+        {{QStringLiteral("unit"),
+          QStringLiteral("واحد کالا نمی‌تواند خالی باشد.")},
          {QStringLiteral("sale_price"), QStringLiteral("قیمت فروش باید عددی صحیح و نامنفی باشد.")},
          {QStringLiteral("barcodes.3"), QStringLiteral("بارکد حداکثر 64 نویسه است.")}}));
     processEvents();
@@ -167,10 +171,10 @@ TEST_F(ProductFormTest, LeavingAsksOnlyAfterAChangeThatCounts)
         QString key;
         bool counts;
     };
-    for (const Case& c : {Case{"the tax-exempt switch", ProductFormPage::kTaxExemptKey, false},
-                          Case{"the active switch", ProductFormPage::kActiveKey, true},
-                          Case{"the stock-tracking switch", ProductFormPage::kTrackStockKey,
-                               false}}) {
+    for (const Case& c :
+         {Case{"the tax-exempt switch", ProductFormPage::kTaxExemptKey, false},
+          Case{"the active switch", ProductFormPage::kActiveKey, true},
+          Case{"the stock-tracking switch", ProductFormPage::kTrackStockKey, false}}) {
         openEdit(product);
         click(ProductFormPage::kMoreKey);
         auto* box = find<QCheckBox>(c.key);
@@ -239,15 +243,21 @@ TEST_F(ProductFormTest, TheBarcodeListUnderAWedgeScanner)
     const QString duplicate = QStringLiteral("این بارکد قبلاً اضافه شده است.");
     const std::vector<Case> cases = {
         {"Latin digits", QStringLiteral("6260001"), {QStringLiteral("6260001")}, {}},
-        {"Persian digits", QStringLiteral("۶۲۶۰۰۰۲"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002")}, {}},
-        {"Arabic digits with a zero-width space", QStringLiteral("٦٢\u200B٦٠٠٠٣"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003")}, {}},
-        {"a joiner and a space inside", QStringLiteral("62 6\u200c0004"),
+        {"Persian digits",
+         QStringLiteral("۶۲۶۰۰۰۲"),
+         {QStringLiteral("6260001"), QStringLiteral("6260002")},
+         {}},
+        {"Arabic digits with a zero-width space",
+         QStringLiteral("٦٢\u200B٦٠٠٠٣"),
+         {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003")},
+         {}},
+        {"a joiner and a space inside",
+         QStringLiteral("62 6\u200c0004"),
          {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003"),
           QStringLiteral("6260004")},
          {}},
-        {"the same code again", QStringLiteral("۶۲۶۰۰۰۱"),
+        {"the same code again",
+         QStringLiteral("۶۲۶۰۰۰۱"),
          {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003"),
           QStringLiteral("6260004")},
          duplicate},
@@ -267,7 +277,10 @@ TEST_F(ProductFormTest, TheBarcodeListUnderAWedgeScanner)
     EXPECT_EQ(field->barcodes().size(), 10);
     scan(clock, field->field(), QStringLiteral("6260099"));
     EXPECT_EQ(field->barcodes().size(), 10) << "the eleventh is refused";
-    EXPECT_EQ(field->error(), QStringLiteral("هر کالا حداکثر 10 بارکد می‌تواند داشته باشد."));
+    EXPECT_EQ(
+        field->error(),
+        QStringLiteral(
+            "هر کالا حداکثر 10 بارکد می‌تواند داشته باشد."));
     EXPECT_EQ(field->field()->text(), QStringLiteral("6260099"));
     field->remove(QStringLiteral("6260001"));
     EXPECT_EQ(field->error(), std::nullopt) << "removing a code clears the refusal";
@@ -277,7 +290,8 @@ TEST_F(ProductFormTest, TheBarcodeListUnderAWedgeScanner)
 TEST_F(ProductFormTest, TheScanFieldHandlesOneCodeAtATime)
 {
     QStringList handed;
-    std::optional<BarcodeFeedback> next = BarcodeFeedback{QStringLiteral("افزوده شد"), true, {}, {}};
+    std::optional<BarcodeFeedback> next =
+        BarcodeFeedback{QStringLiteral("افزوده شد"), true, {}, {}};
     bool release = false;
     auto* field = new BarcodeScanField(
         [&](QString code) -> QCoro::Task<std::optional<BarcodeFeedback>> {
@@ -331,8 +345,8 @@ TEST_F(ProductFormTest, PurchaseHistoryShowsTheSeededPurchaseAndAnEmptyProduct)
     ProductCreate values;
     values.name = QStringLiteral("کالای تازه");
     values.salePrice = 10;
-    auto* empty = new ProductPurchaseHistorySheet(
-        *program, syncAwait(list().createProduct(values)));
+    auto* empty =
+        new ProductPurchaseHistorySheet(*program, syncAwait(list().createProduct(values)));
     show(empty, 640);
     ASSERT_TRUE(driveUntil([&] { return !empty->isLoading(); }));
     processEvents(3);
@@ -342,9 +356,11 @@ TEST_F(ProductFormTest, PurchaseHistoryShowsTheSeededPurchaseAndAnEmptyProduct)
 
 TEST(PurchaseHistoryTextTest, QuantitiesAndSubtitles)
 {
-    for (const auto& [quantity, text] : std::vector<std::pair<double, QString>>{
-             {1.23456, QStringLiteral("1.2346")}, {2.0, QStringLiteral("2")},
-             {2.5, QStringLiteral("2.5")}, {0.00004, QStringLiteral("0")}})
+    for (const auto& [quantity, text] :
+         std::vector<std::pair<double, QString>>{{1.23456, QStringLiteral("1.2346")},
+                                                 {2.0, QStringLiteral("2")},
+                                                 {2.5, QStringLiteral("2.5")},
+                                                 {0.00004, QStringLiteral("0")}})
         EXPECT_EQ(purchaseQuantityText(quantity), text) << quantity;
     ProductPurchase purchase;
     purchase.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));

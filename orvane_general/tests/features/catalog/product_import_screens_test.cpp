@@ -13,9 +13,9 @@
 #include "catalog/models/product_import.h"
 #include "catalog/models/product_import_state.h"
 #include "features/catalog/import_file_picker.h"
-#include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_import_pages.h"
 #include "features/catalog/product_import_parts.h"
+#include "features/catalog/product_insights_page.h"
 #include "platform/http/interceptor.h"
 #include "platform/http/json.h"
 #include "platform/router/route.h"
@@ -66,14 +66,14 @@ const std::string kScreensCategoriesPath = "/api/product-categories";
 // Columns whose first sample cell is text, null, a number, and missing (the row is short).
 ProductImportAnalysis screensAnalysis(const std::string& presets = "[]")
 {
-    return ProductImportAnalysis::fromJson(Json::parse(
-        R"({"import_id":7,"kind":"products","is_orvane_export":false,)"
-        R"("headers":["کد","نام","قیمت","توضیح"],"sample_rows":[["A-1",null,1200]],)"
-        R"("suggested_mapping":[{"source_column":"کد","target_field":"code"},)"
-        R"({"source_column":"نام","target_field":"name"},)"
-        R"({"source_column":"قیمت","target_field":"path"},)"
-        R"({"source_column":"توضیح","target_field":null}],"mapping_presets":)" +
-        presets + "}"));
+    return ProductImportAnalysis::fromJson(
+        Json::parse(R"({"import_id":7,"kind":"products","is_orvane_export":false,)"
+                    R"("headers":["کد","نام","قیمت","توضیح"],"sample_rows":[["A-1",null,1200]],)"
+                    R"("suggested_mapping":[{"source_column":"کد","target_field":"code"},)"
+                    R"({"source_column":"نام","target_field":"name"},)"
+                    R"({"source_column":"قیمت","target_field":"path"},)"
+                    R"({"source_column":"توضیح","target_field":null}],"mapping_presets":)" +
+                    presets + "}"));
 }
 
 // Job 7 as the server sends it, with every count 0 unless `fields` says otherwise.
@@ -255,12 +255,25 @@ protected:
 
 TEST_F(ImportScreensTest, EachScreenDrawsTheBodyOfEachState)
 {
-    enum class Body { pickFile, analyzing, spinner, error, mapping, validation, inProgress,
-                      completed, failed, nothing };
+    enum class Body {
+        pickFile,
+        analyzing,
+        spinner,
+        error,
+        mapping,
+        validation,
+        inProgress,
+        completed,
+        failed,
+        nothing
+    };
     const ProductImportMappingReady mapping{screensAnalysis(), screensAnalysis().suggestedMapping,
                                             Strategy::createOnly};
     const ProductImportValidationReady validation{
-        screensResult(R"("total_rows":3,"valid_rows":2,"error_rows":1)"), 7, {}, Strategy::createOnly};
+        screensResult(R"("total_rows":3,"valid_rows":2,"error_rows":1)"),
+        7,
+        {},
+        Strategy::createOnly};
     const ProductImportJob running = screensJob(R"("status":"processing","total_rows":3)");
     const ProductImportJob done = screensJob(R"("status":"completed","created_count":2)");
     const ProductImportError error{QStringLiteral("فایل خوانده نشد.")};
@@ -316,9 +329,11 @@ TEST_F(ImportScreensTest, EachScreenDrawsTheBodyOfEachState)
         {"start",
          [&] {
              return new ProductImportPage(
-                 *container, [](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
+                 *container,
+                 [](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
                      co_return std::nullopt;
-                 }, {});
+                 },
+                 {});
          }},
         {"mapping", [&] { return new ProductImportMappingPage(*container); }},
         {"validation", [&] { return new ProductImportValidationPage(*container); }},
@@ -347,21 +362,19 @@ TEST_F(ImportScreensTest, ErrorRetriesPickAgainOrGoBackToTheStart)
 {
     int picks = 0;
     router().go(QStringLiteral("/products/import"));
-    show(new ProductImportPage(
-        *container,
-        [&picks](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
-            ++picks;
-            co_return std::nullopt; // a cancelled dialog changes nothing
-        },
-        {}));
+    show(new ProductImportPage(*container,
+                               [&picks](QWidget*) -> QCoro::Task<std::optional<ImportPickedFile>> {
+                                   ++picks;
+                                   co_return std::nullopt; // a cancelled dialog changes nothing
+                               },
+                               {}));
     setFlow(ProductImportError{QStringLiteral("خطا")});
     QTest::mouseClick(shown<QAbstractButton>(ErrorStateView::kRetryObjectName), Qt::LeftButton);
     processEvents(3);
     EXPECT_EQ(picks, 1);
     EXPECT_NE(shown(ErrorStateView::kMessageObjectName), nullptr) << "the same error stays";
 
-    for (const auto& [route, make] :
-         std::vector<std::pair<QString, std::function<QWidget*()>>>{
+    for (const auto& [route, make] : std::vector<std::pair<QString, std::function<QWidget*()>>>{
              {QStringLiteral("/products/import/mapping"),
               [&] { return new ProductImportMappingPage(*container); }},
              {QStringLiteral("/products/import/validation"),
@@ -393,12 +406,13 @@ TEST_F(ImportScreensTest, MappingRowsShowTheFirstSampleAndTheCurrentTarget)
     } cases[] = {
         {QStringLiteral("کد"), QStringLiteral("A-1"),
          keys::mappingField(QStringLiteral("کد"), Target::code), 1},
-        {QStringLiteral("نام"), QString(), keys::mappingField(QStringLiteral("نام"), Target::name), 2},
+        {QStringLiteral("نام"), QString(), keys::mappingField(QStringLiteral("نام"), Target::name),
+         2},
         // A number in the sheet; a target the list does not offer shows no item.
         {QStringLiteral("قیمت"), QStringLiteral("1200"),
          keys::mappingField(QStringLiteral("قیمت"), Target::categoryPath), -1},
-        {QStringLiteral("توضیح"), QString(), keys::mappingField(QStringLiteral("توضیح"), std::nullopt),
-         0},
+        {QStringLiteral("توضیح"), QString(),
+         keys::mappingField(QStringLiteral("توضیح"), std::nullopt), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.column.toStdString());
@@ -414,7 +428,8 @@ TEST_F(ImportScreensTest, MappingRowsShowTheFirstSampleAndTheCurrentTarget)
               QStringLiteral("product-import-mapping-field-قیمت-sale_price"));
 
     // The list offers the ignore entry and every field but the two paths and unknown.
-    auto* price = shown<QComboBox>(keys::mappingField(QStringLiteral("قیمت"), Target::categoryPath));
+    auto* price =
+        shown<QComboBox>(keys::mappingField(QStringLiteral("قیمت"), Target::categoryPath));
     ASSERT_NE(price, nullptr);
     QStringList offered;
     for (int i = 0; i < price->count(); ++i)
@@ -464,8 +479,7 @@ TEST_F(ImportScreensTest, APresetReplacesEveryRowsTargetAndTheStrategyFollowsThe
     ASSERT_NE(ready, nullptr);
     EXPECT_EQ(ready->currentMapping, analysis.mappingPresets[0].mapping) << "the whole mapping";
     // Every row shows the preset's target, a column the preset leaves out as ignored.
-    for (const auto& [column, target] :
-         std::vector<std::pair<QString, std::optional<Target>>>{
+    for (const auto& [column, target] : std::vector<std::pair<QString, std::optional<Target>>>{
              {QStringLiteral("کد"), std::nullopt},
              {QStringLiteral("نام"), std::nullopt},
              {QStringLiteral("قیمت"), Target::salePrice},
@@ -508,9 +522,7 @@ TEST_F(ImportScreensTest, ValidatingSavesTheMappingOnlyWhenAskedAndNamed)
          QStringLiteral("  فهرست چای  "),
          catalogDataAnswer(R"({"id":3,"name":"فهرست چای","mapping":[]})", 201),
          {}},
-        {"refused",
-         true,
-         QStringLiteral("تکراری"),
+        {"refused", true, QStringLiteral("تکراری"),
          TestResponse(422, R"({"message":"نگاشتی با همین نام ذخیره شده است."})"),
          QStringLiteral("نگاشتی با همین نام ذخیره شده است.")},
     };
@@ -535,8 +547,9 @@ TEST_F(ImportScreensTest, ValidatingSavesTheMappingOnlyWhenAskedAndNamed)
             script->add("POST", kScreensPresetsPath, *c.saveAnswer);
             script->add("GET", kScreensPresetsPath, catalogDataAnswer("[]"));
         }
-        script->add("POST", "/api/products/import/7/validate",
-                    catalogDataAnswer(R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[]})"));
+        script->add(
+            "POST", "/api/products/import/7/validate",
+            catalogDataAnswer(R"({"total_rows":1,"valid_rows":1,"error_rows":0,"errors":[]})"));
         QTest::mouseClick(shown<QAbstractButton>(keys::kValidate), Qt::LeftButton);
         ASSERT_TRUE(driveUntil(
             [&] { return std::holds_alternative<ProductImportValidationReady>(state()); }));
@@ -574,16 +587,31 @@ TEST_F(ImportScreensTest, TheValidationBodyFollowsTheResult)
          R"("summary":{"categories_created":3}},)"
          R"("errors":[{"row":2,"field":"name","message":"نام خالی است.","type":"error"},)"
          R"({"row":4,"field":"code","message":"تکراری","type":"skip"}])",
-         false, false, true, true, true,
+         false,
+         false,
+         true,
+         true,
+         true,
          {QStringLiteral("محصول جدید"), QStringLiteral("به‌روزرسانی"),
           QStringLiteral("نادیده گرفته می‌شود")},
          {QStringLiteral("3 دسته‌بندی جدید هم ساخته می‌شود.")}},
-        {"no valid row", R"("total_rows":2,"valid_rows":0,"error_rows":2,"kind":"products")", false,
-         false, false, false, false, {}, {}},
+        {"no valid row",
+         R"("total_rows":2,"valid_rows":0,"error_rows":2,"kind":"products")",
+         false,
+         false,
+         false,
+         false,
+         false,
+         {},
+         {}},
         {"an own product export",
          R"("total_rows":5,"valid_rows":5,"error_rows":0,"kind":"products","is_orvane_export":true,)"
          R"("preview":{"created_count":0,"updated_count":0,"skipped_count":5})",
-         true, true, true, false, true,
+         true,
+         true,
+         true,
+         false,
+         true,
          {QStringLiteral("محصول جدید"), QStringLiteral("به‌روزرسانی"),
           QStringLiteral("نادیده گرفته می‌شود")},
          {}},
@@ -591,7 +619,11 @@ TEST_F(ImportScreensTest, TheValidationBodyFollowsTheResult)
          R"("total_rows":3,"valid_rows":3,"error_rows":0,"kind":"categories","is_orvane_export":true,)"
          R"("preview":{"created_count":2,"skipped_count":0,"summary":{"categories_created":2,)"
          R"("categories_matched":1}})",
-         true, false, true, false, true,
+         true,
+         false,
+         true,
+         false,
+         true,
          {QStringLiteral("دسته‌بندی جدید"), QStringLiteral("از قبل موجود"),
           QStringLiteral("نادیده گرفته می‌شود")},
          {}},
@@ -637,36 +669,60 @@ TEST_F(ImportScreensTest, TheResultBodiesFollowTheJob)
         QStringList counts, labels, note;
         int reportTiles; // -1: no list
     } cases[] = {
-        {"queued with its rows", R"("status":"queued","total_rows":20)",
+        {"queued with its rows",
+         R"("status":"queued","total_rows":20)",
          QStringLiteral("در صف پردازش قرار دارد..."),
-         {QStringLiteral("20 ردیف در حال پردازش است.")}, {}, {}, {}, -1},
-        {"processing without a total", R"("status":"processing")",
-         QStringLiteral("در حال ورود اطلاعات..."), {}, {}, {}, {}, -1},
-        {"processing a total of 0", R"("status":"processing","total_rows":0)",
+         {QStringLiteral("20 ردیف در حال پردازش است.")},
+         {},
+         {},
+         {},
+         -1},
+        {"processing without a total",
+         R"("status":"processing")",
          QStringLiteral("در حال ورود اطلاعات..."),
-         {QStringLiteral("0 ردیف در حال پردازش است.")}, {}, {}, {}, -1},
+         {},
+         {},
+         {},
+         {},
+         -1},
+        {"processing a total of 0",
+         R"("status":"processing","total_rows":0)",
+         QStringLiteral("در حال ورود اطلاعات..."),
+         {QStringLiteral("0 ردیف در حال پردازش است.")},
+         {},
+         {},
+         {},
+         -1},
         {"products that made categories",
          R"("status":"completed","created_count":5,"updated_count":2,"skipped_count":0,)"
          R"("summary":{"categories_created":2},)"
          R"("error_report":[{"row":3,"field":"sale_price","message":"نامعتبر","type":"error"}])",
-         QStringLiteral("ورود اطلاعات با موفقیت انجام شد."), {},
+         QStringLiteral("ورود اطلاعات با موفقیت انجام شد."),
+         {},
          {QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("0")},
          {QStringLiteral("ایجادشده"), QStringLiteral("به‌روزرسانی‌شده"),
           QStringLiteral("نادیده‌گرفته‌شده")},
-         {QStringLiteral("2 دسته‌بندی جدید هم ساخته شد.")}, 1},
-        {"products alone", R"("status":"completed","created_count":1)",
-         QStringLiteral("ورود اطلاعات با موفقیت انجام شد."), {},
+         {QStringLiteral("2 دسته‌بندی جدید هم ساخته شد.")},
+         1},
+        {"products alone",
+         R"("status":"completed","created_count":1)",
+         QStringLiteral("ورود اطلاعات با موفقیت انجام شد."),
+         {},
          {QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")},
          {QStringLiteral("ایجادشده"), QStringLiteral("به‌روزرسانی‌شده"),
           QStringLiteral("نادیده‌گرفته‌شده")},
-         {}, -1},
-        {"categories", R"("status":"completed","kind":"categories","created_count":4,)"
-                       R"("summary":{"categories_created":4,"categories_matched":6})",
-         QStringLiteral("ورود دسته‌بندی‌ها با موفقیت انجام شد."), {},
+         {},
+         -1},
+        {"categories",
+         R"("status":"completed","kind":"categories","created_count":4,)"
+         R"("summary":{"categories_created":4,"categories_matched":6})",
+         QStringLiteral("ورود دسته‌بندی‌ها با موفقیت انجام شد."),
+         {},
          {QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("0")},
          {QStringLiteral("ایجادشده"), QStringLiteral("از قبل موجود"),
           QStringLiteral("نادیده‌گرفته‌شده")},
-         {}, -1},
+         {},
+         -1},
     };
     router().go(QStringLiteral("/products"));
     show(new ProductImportResultPage(*container));
@@ -687,10 +743,11 @@ TEST_F(ImportScreensTest, TheResultBodiesFollowTheJob)
         EXPECT_EQ(textsOf(shown(keys::kCounts), QStringLiteral("import-count-label")), c.labels);
         EXPECT_EQ(textsOf(window.get(), keys::kResultCategoriesNote), c.note);
         QWidget* report = shown(keys::kResultErrorList);
-        EXPECT_EQ(report ? static_cast<int>(
-                               report->findChildren<QLabel*>(QStringLiteral("import-issue-title")).size())
-                         : -1,
-                  c.reportTiles);
+        EXPECT_EQ(
+            report ? static_cast<int>(
+                         report->findChildren<QLabel*>(QStringLiteral("import-issue-title")).size())
+                   : -1,
+            c.reportTiles);
         EXPECT_EQ(shown(keys::kBackToList) != nullptr, done);
     }
 
@@ -736,7 +793,8 @@ TEST_F(ImportScreensTest, OnlyAnImportThatMadeCategoriesReloadsThem)
         setFlow(ProductImportIdle{});
         setFlow(ProductImportCompleted{job});
         if (c.reloads)
-            ASSERT_TRUE(driveUntil([&] { return requestsTo("GET", kScreensCategoriesPath) > before; }));
+            ASSERT_TRUE(
+                driveUntil([&] { return requestsTo("GET", kScreensCategoriesPath) > before; }));
         settle();
         const int reads = requestsTo("GET", kScreensCategoriesPath) - before;
         if (c.reloads)
@@ -753,7 +811,10 @@ TEST_F(ImportScreensTest, ALateProcessingDoesNotTakeTheResultBack)
 {
     router().go(QStringLiteral("/products/import/validation"));
     setFlow(ProductImportValidationReady{
-        screensResult(R"("total_rows":2,"valid_rows":2,"error_rows":0)"), 7, {}, Strategy::createOnly});
+        screensResult(R"("total_rows":2,"valid_rows":2,"error_rows":0)"),
+        7,
+        {},
+        Strategy::createOnly});
     show(new ProductImportValidationPage(*container));
     script->add("POST", "/api/products/import/7/commit", TestResponse(202, "{}"));
     script->add("GET", kScreensJobPath,
@@ -765,9 +826,9 @@ TEST_F(ImportScreensTest, ALateProcessingDoesNotTakeTheResultBack)
     EXPECT_EQ(textsOf(window.get(), QStringLiteral("product-import-in-progress-title")),
               QStringList{QStringLiteral("در صف پردازش قرار دارد...")});
 
-    const size_t late = script->add(
-        "GET", kScreensJobPath,
-        catalogDataAnswer(jobAnswer(R"("status":"processing","total_rows":2)")), true);
+    const size_t late =
+        script->add("GET", kScreensJobPath,
+                    catalogDataAnswer(jobAnswer(R"("status":"processing","total_rows":2)")), true);
     clock.advance(2s);
     ASSERT_TRUE(driveUntil([&] { return requestsTo("GET", kScreensJobPath) == 2; }));
     script->add("GET", kScreensJobPath,
@@ -821,7 +882,8 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         script->add("GET", "/api/products/insights/summary", c.snapshot);
         script->add("GET", "/api/products/insights", c.insights);
         show(new ProductInsightsPage(*container, DashboardPeriod::month), 1000);
-        ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kMessageObjectName) != nullptr; }));
+        ASSERT_TRUE(
+            driveUntil([&] { return shown(ErrorStateView::kMessageObjectName) != nullptr; }));
         EXPECT_EQ(shown<QLabel>(ErrorStateView::kMessageObjectName)->text(), c.message);
         EXPECT_EQ(shown(QStringLiteral("product-insights-summary")), nullptr);
 
@@ -845,8 +907,8 @@ TEST_F(ImportScreensTest, TheStartViewPicksAndDownloadsEachTemplate)
 {
     int picks = 0;
     std::vector<ProductImportKind> templates;
-    std::unique_ptr<QWidget> view(pickFileView([&] { ++picks; },
-                                               [&](ProductImportKind kind) { templates.push_back(kind); }));
+    std::unique_ptr<QWidget> view(
+        pickFileView([&] { ++picks; }, [&](ProductImportKind kind) { templates.push_back(kind); }));
     view->resize(400, 600);
     view->show();
     processEvents();
@@ -854,8 +916,8 @@ TEST_F(ImportScreensTest, TheStartViewPicksAndDownloadsEachTemplate)
     QTest::mouseClick(view->findChild<QAbstractButton*>(keys::kTemplateProducts), Qt::LeftButton);
     QTest::mouseClick(view->findChild<QAbstractButton*>(keys::kTemplateCategories), Qt::LeftButton);
     EXPECT_EQ(picks, 1);
-    EXPECT_EQ(templates,
-              (std::vector<ProductImportKind>{ProductImportKind::products, ProductImportKind::categories}));
+    EXPECT_EQ(templates, (std::vector<ProductImportKind>{ProductImportKind::products,
+                                                         ProductImportKind::categories}));
     EXPECT_NE(view->findChild<QLabel*>(keys::kOrderHint), nullptr);
 }
 

@@ -35,14 +35,35 @@ TEST(ProductInsightCardsTest, TheHeroShowsWhatTheSnapshotHolds)
     };
     const MoneyFormatter rials(CurrencyUnit::rial);
     const std::vector<Case> cases{
-        {"a gain", {3, 1, 0, 2, 1, 1000, 1200, 200, 0}, true, QStringLiteral("+۲۰٪"), true, true,
+        {"a gain",
+         {3, 1, 0, 2, 1, 1000, 1200, 200, 0},
+         true,
+         QStringLiteral("+۲۰٪"),
+         true,
+         true,
          false},
         // A loss reads with its own sign only.
-        {"a loss", {3, 1, 0, 0, 0, 1000, 750, -250, 2}, true, QStringLiteral("-۲۵٪"), false, false,
+        {"a loss",
+         {3, 1, 0, 0, 0, 1000, 750, -250, 2},
+         true,
+         QStringLiteral("-۲۵٪"),
+         false,
+         false,
          true},
-        {"a sale value without cost", {1, 0, 0, 0, 0, 0, 500, 500, 1}, true, QStringLiteral("<none>"),
-         false, false, true},
-        {"no stock", {0, 0, 0, 0, 0, 0, 0, 0, 0}, false, QStringLiteral("<none>"), false, false, false},
+        {"a sale value without cost",
+         {1, 0, 0, 0, 0, 0, 500, 500, 1},
+         true,
+         QStringLiteral("<none>"),
+         false,
+         false,
+         true},
+        {"no stock",
+         {0, 0, 0, 0, 0, 0, 0, 0, 0},
+         false,
+         QStringLiteral("<none>"),
+         false,
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -73,7 +94,8 @@ TEST(ProductInsightCardsTest, ThePeriodNoteFollowsTheSoldAndUncostedCounts)
     };
     for (const Case& c :
          {Case{0, 4, QStringLiteral("<none>")}, Case{3, 0, QStringLiteral("۳ محصول فروخته شده")},
-          Case{3, 2, QStringLiteral("۳ محصول فروخته شده · سود ۲ کالا (بدون قیمت خرید) حساب نشده")}}) {
+          Case{3, 2,
+               QStringLiteral("۳ محصول فروخته شده · سود ۲ کالا (بدون قیمت خرید) حساب نشده")}}) {
         ProductInsights insights;
         insights.soldProductsCount = c.sold;
         insights.withoutCostCount = c.withoutCost;
@@ -104,7 +126,8 @@ TEST(ProductInsightCardsTest, CategorySharesLeaveOutZerosAndNameTheNameless)
     QStringList shown;
     for (QWidget* line : card->findChildren<QWidget*>(QStringLiteral("category-share")))
         shown << line->accessibleName();
-    EXPECT_EQ(shown, (QStringList{QStringLiteral("لبنیات، ۷۵٪"), QStringLiteral("بدون دسته، ۲۵٪")}));
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("لبنیات، ۷۵٪"), QStringLiteral("بدون دسته، ۲۵٪")}));
 }
 
 // Qt's animations read their time from this driver while it lives; the test moves it on.
@@ -162,8 +185,8 @@ TEST(InsightMotionTest, ACountUpRunsToItsTargetOrJumpsThereWithReducedMotion)
         SCOPED_TRACE("reduced motion");
         SteppedAnimationClock clock;
         std::vector<qint64> built;
-        CountUpLabel label(1000, [&](qint64 value) { return built.push_back(value), text(value); },
-                           true);
+        CountUpLabel label(
+            1000, [&](qint64 value) { return built.push_back(value), text(value); }, true);
         EXPECT_EQ(built, std::vector<qint64>{1000}) << "the target at once, never 0 first";
         EXPECT_EQ(label.text(), text(1000));
         label.setTarget(-40);
@@ -183,7 +206,8 @@ TEST(InsightMotionTest, ABarFillsAtOnceFirstThenMovesToANewFractionUnlessMotionI
     for (const Case& c : {Case{0.5, 1.0, false, 100, 200}, Case{0.25, 0.0, false, 50, 0},
                           Case{1.7, -0.2, false, 200, 0}, Case{0.5, 1.0, true, 100, 200},
                           Case{-0.2, 1.7, true, 0, 200}}) {
-        SCOPED_TRACE(::testing::PrintToString(std::vector<double>{c.first, c.next, double(c.reduced)}));
+        SCOPED_TRACE(
+            ::testing::PrintToString(std::vector<double>{c.first, c.next, double(c.reduced)}));
         SteppedAnimationClock clock;
         QWidget holder;
         auto* column = new QVBoxLayout(&holder);

@@ -6,7 +6,6 @@
 
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
-#include "widgets/catalog_chip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/product_list_rows.h"
 #include "platform/testing/sync_await.h"
@@ -16,6 +15,7 @@
 #include "providers/catalog_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
 
@@ -72,7 +72,10 @@ protected:
         processEvents(5);
     }
 
-    ProductListController& list() { return program->read(productListControllerProvider.notifier()); }
+    ProductListController& list()
+    {
+        return program->read(productListControllerProvider.notifier());
+    }
     ProductCategoryController& categories()
     {
         return program->read(productCategoryControllerProvider.notifier());
@@ -82,8 +85,8 @@ protected:
     // Until the list has left its loading state.
     void awaitSettled()
     {
-        ASSERT_TRUE(driveUntil(
-            [&] { return !std::holds_alternative<ProductListLoading>(listState()); }));
+        ASSERT_TRUE(
+            driveUntil([&] { return !std::holds_alternative<ProductListLoading>(listState()); }));
         processEvents();
     }
     std::vector<Product> items()
@@ -132,7 +135,8 @@ protected:
     {
         auto* action = window->findChild<QAction*>(key);
         static const QRegularExpression rowEntry(QStringLiteral("-(\\d+)$"));
-        if (const QRegularExpressionMatch match = rowEntry.match(key); !action && match.hasMatch()) {
+        if (const QRegularExpressionMatch match = rowEntry.match(key);
+            !action && match.hasMatch()) {
             pressRowButton(match.captured(1).toLongLong(), ProductRowDelegate::kActionsButton);
             action = window->findChild<QAction*>(key);
         }
@@ -168,8 +172,7 @@ protected:
     bool rowShows(qint64 id, const QString& key)
     {
         const QModelIndex row = rowOf(id);
-        return row.isValid() &&
-               row.data(PagedListView::kPartKeysRole).toStringList().contains(key);
+        return row.isValid() && row.data(PagedListView::kPartKeysRole).toStringList().contains(key);
     }
     QString badgeText(qint64 id)
     {
@@ -232,17 +235,17 @@ protected:
 
     FakeClock clock;
     // The chooser goes through the system's save dialog over this window.
-    std::unique_ptr<ProviderContainer> program = signedInTo(
-        kDemoMarket,
-        {clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
-         catalogSaveLocationChooserProvider.overrideWithValue(CatalogSaveLocationChooser(
-             [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
-                 saveRequests.push_back(request);
-                 return chooseSaveFile(window.get(),
-                                       SaveFileRequest{request.title,
-                                                       QStringLiteral("فایل اکسل (*.xlsx)"),
-                                                       request.proposedName, request.extension});
-             }))});
+    std::unique_ptr<ProviderContainer> program =
+        signedInTo(kDemoMarket,
+                   {clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
+                    catalogSaveLocationChooserProvider.overrideWithValue(CatalogSaveLocationChooser(
+                        [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
+                            saveRequests.push_back(request);
+                            return chooseSaveFile(
+                                window.get(),
+                                SaveFileRequest{request.title, QStringLiteral("فایل اکسل (*.xlsx)"),
+                                                request.proposedName, request.extension});
+                        }))});
     std::vector<CatalogSaveRequest> saveRequests;
     std::unique_ptr<QWidget> window;
     ProductListPage* page = nullptr;

@@ -79,8 +79,8 @@ TEST_F(ProductListPageTest, CategoriesAreASidebarOnExpandedWindowsAndChipsOtherw
         EXPECT_EQ(shown(QStringLiteral("product-list-category-row")), !c.wide) << c.width;
         EXPECT_EQ(shown(ProductListPage::kManageChipKey), !c.wide) << c.width;
         // Empty categories are left out; the dairy root holds products.
-        const QString dairy = QStringLiteral("product-list-category-%1")
-                                  .arg(categoryNamed(QStringLiteral("لبنیات")));
+        const QString dairy =
+            QStringLiteral("product-list-category-%1").arg(categoryNamed(QStringLiteral("لبنیات")));
         EXPECT_TRUE(shown(dairy)) << c.width;
         // The sidebar ends with the manage button, the narrow layout keeps it in the chip row.
         EXPECT_EQ(shown(QStringLiteral("product-list-categories-manage")), c.wide) << c.width;
@@ -189,9 +189,9 @@ TEST_F(ProductListPageTest, TheRoutesCategoryIsTheFirstSelection)
         const char* location;
         std::optional<qint64> category;
     };
-    for (const Case c : {Case{"/products?category=12", 12}, Case{"/products", std::nullopt},
-                         Case{"/products?category=abc", std::nullopt},
-                         Case{"/products?category=", std::nullopt}})
+    for (const Case c :
+         {Case{"/products?category=12", 12}, Case{"/products", std::nullopt},
+          Case{"/products?category=abc", std::nullopt}, Case{"/products?category=", std::nullopt}})
         EXPECT_EQ(ProductListPage::categoryFromLocation(QString::fromUtf8(c.location)), c.category)
             << c.location;
 
@@ -207,7 +207,8 @@ TEST_F(ProductListPageTest, TheRoutesCategoryIsTheFirstSelection)
     EXPECT_EQ(page->selectedCategory(), milk);
     for (const Product& product : items())
         EXPECT_EQ(product.categoryId, milk);
-    EXPECT_TRUE(find<CatalogChip>(QStringLiteral("product-list-category-%1").arg(milk))->isSelected());
+    EXPECT_TRUE(
+        find<CatalogChip>(QStringLiteral("product-list-category-%1").arg(milk))->isSelected());
 }
 
 TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
@@ -231,8 +232,9 @@ TEST_F(ProductListPageTest, StockChipsFilterAndTheChosenChipClearsItself)
             ASSERT_TRUE(rowShows(product.id, stockBadgeKey(product.id)));
             EXPECT_TRUE(badgeText(product.id).startsWith(QStringLiteral("کم‌موجودی · ")))
                 << badgeText(product.id).toStdString();
-            EXPECT_EQ(rowOf(product.id).data(ProductRowDelegate::kStockBadgeColorRole).value<QColor>(),
-                      stockWarningColor(currentOrvaneTheme()));
+            EXPECT_EQ(
+                rowOf(product.id).data(ProductRowDelegate::kStockBadgeColorRole).value<QColor>(),
+                stockWarningColor(currentOrvaneTheme()));
         }
     }
 
@@ -334,9 +336,8 @@ TEST_F(ProductListPageTest, AdjustingStockInTheFormShowsInTheRowAndInTheMovement
     QTest::mouseClick(inModal<QPushButton>(StockAdjustDialog::kSubmitKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; })) << "the dialog stayed open";
     awaitSettled();
-    ASSERT_TRUE(driveUntil([&] {
-        return badgeText(tracked.id).contains(QStringLiteral("100 "));
-    })) << "the row did not show the new stock";
+    ASSERT_TRUE(driveUntil([&] { return badgeText(tracked.id).contains(QStringLiteral("100 ")); }))
+        << "the row did not show the new stock";
 
     click(ProductFormPage::kHistoryKey);
     ASSERT_TRUE(driveUntil([&] {
@@ -381,7 +382,8 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
     QTest::mouseClick(inModal<QPushButton>(ProductListPage::kDeactivateKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return snackText() == ProductListPage::kDeactivatedText; }));
     awaitSettled();
-    ASSERT_TRUE(driveUntil([&] { return rowShows(sold->id, ProductListPage::inactiveKey(sold->id)); }));
+    ASSERT_TRUE(
+        driveUntil([&] { return rowShows(sold->id, ProductListPage::inactiveKey(sold->id)); }));
 
     // Refused again, now inactive: only "بستن".
     choose(ProductListPage::deleteKey(sold->id));
@@ -431,7 +433,8 @@ TEST_F(ProductListPageTest, ExportsToWhereTheUserChoosesAndTellsWhenSaved)
 
     choose(ProductListPage::kExportMenuKey);
     EXPECT_TRUE(page->isExporting());
-    EXPECT_EQ(snackText(), QStringLiteral("در حال آماده‌سازی فایل اکسل…"));
+    EXPECT_EQ(snackText(),
+              QStringLiteral("در حال آماده‌سازی فایل اکسل…"));
     ASSERT_TRUE(driveUntil([&] { return saveDialog() != nullptr; }));
     // A second export while one runs is ignored.
     choose(ProductListPage::kExportMenuKey);
@@ -513,4 +516,4 @@ TEST_F(ProductListPageTest, ExpandedWindowsListProductsAsTableRowsThatOpenOnACli
 }
 
 } // namespace
-} // namespace orvane::testing
+} // namespace orvane

@@ -4,26 +4,26 @@
 // action, shown only to users who may see reports.
 
 #include "catalog/product_list_controller.h"
-#include "widgets/catalog_chip.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_movements_sheet.h"
-#include "widgets/success_color.h"
 #include "onboarding/user_preferences_controller.h"
-#include "widgets/theme_application.h"
 #include "platform/testing/sync_await.h"
-#include "support/typing.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/catalog_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/general_client_fixture.h"
+#include "support/typing.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
+#include "widgets/success_color.h"
+#include "widgets/theme_application.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +55,10 @@ using testing::TestResponse;
 
 Json productJson(qint64 id)
 {
-    return Json{{"id", id},         {"type", "goods"},  {"name", "کالای " + std::to_string(id)},
-                {"unit", "عدد"},    {"sale_price", 1000}, {"is_tax_exempt", false},
-                {"is_active", true}, {"barcodes", Json::array()}};
+    return Json{
+        {"id", id},          {"type", "goods"},          {"name", "کالای " + std::to_string(id)},
+        {"unit", "عدد"},     {"sale_price", 1000},       {"is_tax_exempt", false},
+        {"is_active", true}, {"barcodes", Json::array()}};
 }
 
 // Answers by "METHOD path"; a path without an answer gets 404. Pages of products are made up by
@@ -101,10 +102,10 @@ public:
             if (m_lastPage > 0)
                 for (int i = 1; i <= 20; ++i)
                     data.push_back(productJson(page * 100 + i));
-            return {200, Json{{"data", data},
-                              {"meta", {{"current_page", page},
-                                        {"last_page", std::max(1, m_lastPage)}}}}
-                             .dump()};
+            return {200,
+                    Json{{"data", data},
+                         {"meta", {{"current_page", page}, {"last_page", std::max(1, m_lastPage)}}}}
+                        .dump()};
         }
         if (route == "GET /api/product-categories")
             return {200, R"({"data":[]})"};
@@ -126,9 +127,8 @@ protected:
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         activeTenant = 1;
         storeSession(QStringLiteral("token"));
-        server.setHandler([catalog = catalog](const TestRequest& request) {
-            return catalog->handle(request);
-        });
+        server.setHandler(
+            [catalog = catalog](const TestRequest& request) { return catalog->handle(request); });
         container = makeContainerWithChooser();
     }
 
@@ -154,8 +154,8 @@ protected:
             ActiveTenantReader([this] { return activeTenant; })));
         overrides.push_back(tokenRefresherProvider.overrideWithValue(
             TokenRefresher([]() -> QCoro::Task<bool> { co_return false; })));
-        overrides.push_back(catalogSaveLocationChooserProvider.overrideWithValue(
-            CatalogSaveLocationChooser(
+        overrides.push_back(
+            catalogSaveLocationChooserProvider.overrideWithValue(CatalogSaveLocationChooser(
                 [this](CatalogSaveRequest request) -> QCoro::Task<std::optional<QString>> {
                     proposedNames.push_back(request.proposedName);
                     co_return std::nullopt;
@@ -227,7 +227,8 @@ TEST_F(ProductListStatesTest, LoadingErrorRetryAndBothEmptyTexts)
 
     // The held first load is overtaken by the page's own reset only when a filter was set, so
     // it still holds: fail the next one instead by reloading.
-    catalog->answerNext("GET /api/products", TestResponse(422, R"({"message":"فهرست در دسترس نیست."})"));
+    catalog->answerNext("GET /api/products",
+                        TestResponse(422, R"({"message":"فهرست در دسترس نیست."})"));
     runDetached(container->read(productListControllerProvider.notifier()).load());
     ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<ProductListError>(listState()); }));
     processEvents();
@@ -307,9 +308,10 @@ TEST_F(ProductListStatesTest, ExportNamesTheFileSafelyAndShowsTheServersRefusal)
     ASSERT_TRUE(driveUntil([&] { return std::holds_alternative<ProductListLoaded>(listState()); }));
     catalog->answerNext(
         "GET /api/products/export",
-        TestResponse(200, "PK-sheet", "application/octet-stream",
-                     {{"Content-Disposition",
-                       "attachment; filename=\"..\\\\..\\\\Windows\\\\evil\xE2\x80\xAEslx.exe\""}}));
+        TestResponse(
+            200, "PK-sheet", "application/octet-stream",
+            {{"Content-Disposition",
+              "attachment; filename=\"..\\\\..\\\\Windows\\\\evil\xE2\x80\xAEslx.exe\""}}));
     window->findChild<QAction*>(ProductListPage::kExportMenuKey)->trigger();
     ASSERT_TRUE(driveUntil([&] { return !proposedNames.empty(); }));
     const QString name = proposedNames.front();
@@ -374,8 +376,8 @@ Product stockProduct(std::optional<double> stock, std::optional<qint64> avgCost)
     product.trackStock = true;
     product.stockQuantity = stock;
     product.avgCost = avgCost;
-    product.stockValue = avgCost && stock ? std::optional<qint64>(qint64(*avgCost * *stock))
-                                          : std::nullopt;
+    product.stockValue =
+        avgCost && stock ? std::optional<qint64>(qint64(*avgCost * *stock)) : std::nullopt;
     return product;
 }
 
@@ -500,9 +502,9 @@ TEST_F(ProductListStatesTest, AnAdjustmentIsCheckedSentWithTheStoredCostAndARefu
 
 Json movementJson(qint64 id, const char* quantity, qint64 value)
 {
-    return Json{{"id", id},           {"type", "sale"},      {"quantity", quantity},
-                {"quantity_after", "7"}, {"unit_cost", 0},   {"value", value},
-                {"date", "2024-03-20"}, {"invoice_id", nullptr}, {"note", nullptr}};
+    return Json{{"id", id},       {"type", "sale"}, {"quantity", quantity}, {"quantity_after", "7"},
+                {"unit_cost", 0}, {"value", value}, {"date", "2024-03-20"}, {"invoice_id", nullptr},
+                {"note", nullptr}};
 }
 
 std::string movementPage(std::vector<Json> movements, int page, int lastPage)
@@ -520,7 +522,8 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     catalog->answerNext(path, TestResponse(200, movementPage({movementJson(1, "-3", 0)}, 1, 2),
                                            "application/json", {}, 300ms));
     catalog->answerNext(path, TestResponse(422, R"({"message":"صفحه نیامد."})"));
-    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(2, "2.5", -150'000)}, 2, 2)));
+    catalog->answerNext(path,
+                        TestResponse(200, movementPage({movementJson(2, "2.5", -150'000)}, 2, 2)));
     runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(7, 1)));
     ASSERT_TRUE(driveUntil([] { return modalChild<StockMovementsSheet>(QString()) != nullptr; }));
     auto* sheet = modalChild<StockMovementsSheet>(QString());
@@ -583,7 +586,8 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
 TEST_F(ProductListStatesTest, AProductWithoutMovementsSaysSo)
 {
     open();
-    catalog->answer("GET /api/products/7/stock-movements", TestResponse(200, movementPage({}, 1, 1)));
+    catalog->answer("GET /api/products/7/stock-movements",
+                    TestResponse(200, movementPage({}, 1, 1)));
     runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(0, std::nullopt)));
     ASSERT_TRUE(driveUntil([] {
         auto* sheet = modalChild<StockMovementsSheet>(QString());

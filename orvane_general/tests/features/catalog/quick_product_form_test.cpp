@@ -2,13 +2,13 @@
 // creating, and what it sends, against the stand-in server.
 
 #include "catalog/product_repository.h"
-#include "widgets/barcode_fields.h"
+#include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/quick_product_form.h"
 #include "formatting/currency_unit.h"
 #include "formatting/money_format.h"
-#include "providers/formatting_providers.h"
-#include "features/catalog/catalog_forms_fixture.h"
 #include "platform/ui/detached.h"
+#include "providers/formatting_providers.h"
+#include "widgets/barcode_fields.h"
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -93,7 +93,8 @@ TEST_F(QuickProductFormTest, OpensPrefilledAndSendsWhatItShows)
     QStringList besidePrice;
     for (const QLabel* label : price->parentWidget()->findChildren<QLabel*>())
         besidePrice << label->text();
-    EXPECT_TRUE(besidePrice.contains(currencyUnitLabel(program->read(moneyFormatterProvider).unit())))
+    EXPECT_TRUE(
+        besidePrice.contains(currencyUnitLabel(program->read(moneyFormatterProvider).unit())))
         << besidePrice.join(u'|').toStdString();
 
     // The shared description and barcode fields: several lines under their optional label, and a
@@ -104,8 +105,9 @@ TEST_F(QuickProductFormTest, OpensPrefilledAndSendsWhatItShows)
     EXPECT_EQ(description->accessibleName(), QStringLiteral("توضیحات (اختیاری)"));
     auto* chip = find<QWidget>(BarcodeListField::chipKey(QStringLiteral("6260001999991")));
     ASSERT_NE(chip, nullptr);
-    QTest::mouseClick(chip->findChild<QAbstractButton*>(QStringLiteral("product-form-barcode-remove")),
-                      Qt::LeftButton);
+    QTest::mouseClick(
+        chip->findChild<QAbstractButton*>(QStringLiteral("product-form-barcode-remove")),
+        Qt::LeftButton);
     processEvents(3);
     EXPECT_TRUE(find<Form>(QStringLiteral("quick-product-form"))->choices().barcodes.isEmpty());
     type(BarcodeListField::kFieldKey, QStringLiteral(" ۹۹۸۸۷۷ "));
@@ -146,16 +148,41 @@ TEST_F(QuickProductFormTest, FieldRulesStopTheSaveBeforeAnyRequest)
     };
     const QString product = QStringLiteral("کالای قاعده‌ها");
     const std::vector<Case> cases{
-        {"blank name", QStringLiteral("   "), QStringLiteral("1000"), {}, {}, Form::kNameKey,
+        {"blank name",
+         QStringLiteral("   "),
+         QStringLiteral("1000"),
+         {},
+         {},
+         Form::kNameKey,
          kQuickProductRequired},
-        {"no sale price", product, QStringLiteral("  "), {}, {}, Form::kPriceKey,
+        {"no sale price",
+         product,
+         QStringLiteral("  "),
+         {},
+         {},
+         Form::kPriceKey,
          kQuickProductRequired},
-        {"sale price of letters", product, QStringLiteral("abc"), {}, {}, Form::kPriceKey,
+        {"sale price of letters",
+         product,
+         QStringLiteral("abc"),
+         {},
+         {},
+         Form::kPriceKey,
          kQuickProductSaleNotNumber},
-        {"purchase price of letters", product, QStringLiteral("1000"), QStringLiteral("x1"), {},
-         Form::kPurchaseKey, kQuickProductPurchaseNotNumber},
-        {"minimum stock of letters", product, QStringLiteral("1000"), {}, QStringLiteral("چند"),
-         Form::kMinStockKey, kQuickProductQuantityInvalid},
+        {"purchase price of letters",
+         product,
+         QStringLiteral("1000"),
+         QStringLiteral("x1"),
+         {},
+         Form::kPurchaseKey,
+         kQuickProductPurchaseNotNumber},
+        {"minimum stock of letters",
+         product,
+         QStringLiteral("1000"),
+         {},
+         QStringLiteral("چند"),
+         Form::kMinStockKey,
+         kQuickProductQuantityInvalid},
     };
     open();
     openMore();
@@ -206,7 +233,8 @@ TEST_F(QuickProductFormTest, OnlyACategoryOfTheCurrentTreeIsShownAndSent)
     };
     for (const Case c : {Case{"unknown id", false}, Case{"id of the tree", true}}) {
         SCOPED_TRACE(c.what);
-        const QString name = c.known ? QStringLiteral("شیر دسته‌دار") : QStringLiteral("شیر بی‌دسته");
+        const QString name = c.known ? QStringLiteral("شیر دسته‌دار")
+                                     : QStringLiteral("شیر بی‌دسته");
         awaitCategories();
         const qint64 milk = categoryNamed(QStringLiteral("شیر"));
         open(name, c.known ? milk : 987654);
@@ -233,7 +261,8 @@ TEST_F(QuickProductFormTest, SimilarProductsAreOfferedBeforeCreating)
     setText(Form::kPriceKey, QStringLiteral("30000"));
     click(Form::kSaveOnlyKey);
     ASSERT_TRUE(driveUntil([&] { return shown(Form::kSimilarKey); }));
-    const std::vector<Product> existing = productsNamed(QStringLiteral("شیر کم‌چرب 1 لیتری"));
+    const std::vector<Product> existing =
+        productsNamed(QStringLiteral("شیر کم‌چرب 1 لیتری"));
     ASSERT_EQ(existing.size(), 1u);
     EXPECT_TRUE(shown(Form::similarKey(existing[0].id)));
 

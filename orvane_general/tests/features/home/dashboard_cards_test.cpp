@@ -1,10 +1,10 @@
 // The dashboard cards drawn from given figures: what each shows, hides and where its taps lead.
 
 #include "features/home/dashboard_cards.h"
-#include "widgets/home_card_parts.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
@@ -94,7 +94,8 @@ TEST(SalesTrendCardTest, emptyChartBadgeAndSummary)
         ASSERT_NE(badge, nullptr) << c.change;
         EXPECT_EQ(badge->text(), c.text);
         EXPECT_EQ(badge->color(), c.color()) << c.change;
-        EXPECT_EQ(card.summary(), QStringLiteral("فروش ۱۲۳٬۴۵۶ تومان، تغییر نسبت به دوره قبل ") + c.text);
+        EXPECT_EQ(card.summary(),
+                  QStringLiteral("فروش ۱۲۳٬۴۵۶ تومان، تغییر نسبت به دوره قبل ") + c.text);
     }
 }
 
@@ -125,7 +126,8 @@ ReceivablesPayablesSummary summaryOf(qint64 receivable, qint64 payable, qint64 o
     summary.overdueTotal = overdue;
     summary.aging = aging;
     for (int i = 0; i < debtors; ++i)
-        summary.topDebtors.push_back({QString::number(40 + i), QStringLiteral("بدهکار %1").arg(i), 10});
+        summary.topDebtors.push_back(
+            {QString::number(40 + i), QStringLiteral("بدهکار %1").arg(i), 10});
     return summary;
 }
 
@@ -167,8 +169,8 @@ TEST(ReceivablesPayablesCardTest, partsShownByTheFigures)
             << c.name;
         int rows = 0;
         for (int i = 0; i < 8; ++i)
-            rows += card.findChild<QWidget*>(ReceivablesPayablesCard::debtorKey(QString::number(40 + i))) !=
-                    nullptr;
+            rows += card.findChild<QWidget*>(
+                        ReceivablesPayablesCard::debtorKey(QString::number(40 + i))) != nullptr;
         EXPECT_EQ(rows, c.debtorRows) << c.name;
     }
 }
@@ -182,12 +184,14 @@ TEST(ReceivablesPayablesCardTest, rowsLeadToTheOverdueListAndTheDebtor)
     card.show();
     tap(card.findChild<QWidget*>(ReceivablesPayablesCard::kOverdueKey));
     tap(card.findChild<QWidget*>(ReceivablesPayablesCard::debtorKey(QStringLiteral("41"))));
-    EXPECT_EQ(taps.pushed, (QStringList{QStringLiteral("/invoices?overdue=1"),
-                                        QStringLiteral("/parties/41")}));
+    EXPECT_EQ(taps.pushed,
+              (QStringList{QStringLiteral("/invoices?overdue=1"), QStringLiteral("/parties/41")}));
     EXPECT_TRUE(textsUnder(&card).contains(QStringLiteral("سررسید گذشته: ۳ تومان")));
     // Two age buckets above zero: their two legend lines, youngest first.
-    const QStringList texts = textsUnder(card.findChild<QWidget*>(ReceivablesPayablesCard::kAgingKey));
-    EXPECT_LT(texts.indexOf(QStringLiteral("۱ تا ۳۰ روز")), texts.indexOf(QStringLiteral("بیش از ۹۰ روز")));
+    const QStringList texts =
+        textsUnder(card.findChild<QWidget*>(ReceivablesPayablesCard::kAgingKey));
+    EXPECT_LT(texts.indexOf(QStringLiteral("۱ تا ۳۰ روز")),
+              texts.indexOf(QStringLiteral("بیش از ۹۰ روز")));
     EXPECT_FALSE(texts.contains(QStringLiteral("۳۱ تا ۶۰ روز")));
 }
 
@@ -196,7 +200,8 @@ TEST(LowStockCardTest, rowsRestLineAndTheWholeCardGoesToProducts)
     LowStockSummary summary;
     summary.count = 12;
     for (int i = 0; i < 5; ++i)
-        summary.items.push_back({i, QStringLiteral("کالا %1").arg(i), QStringLiteral("عدد"), double(i), {}});
+        summary.items.push_back(
+            {i, QStringLiteral("کالا %1").arg(i), QStringLiteral("عدد"), double(i), {}});
     Taps taps;
     LowStockCard card(summary, taps.navigation());
     const QStringList texts = textsUnder(&card);

@@ -2,11 +2,10 @@
 // the real controllers and shown by the home page: each card ends hidden, at zero, or as its error
 // card, as its rules say, and nothing else on the page is disturbed.
 
-#include "dashboard/dashboard_controllers.h"
 #include "auth/auth_controller.h"
+#include "dashboard/dashboard_controllers.h"
 #include "features/home/dashboard_cards.h"
 #include "features/home/dashboard_sections.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -16,6 +15,7 @@
 #include "providers/dashboard_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/local_scope.h"
+#include "widgets/home_card_parts.h"
 
 #include <QLabel>
 
@@ -49,9 +49,8 @@ class WorkingSession : public AuthController
 public:
     AuthState build(Ref&) override
     {
-        return AuthAuthenticated{{Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active,
-                                         TenantRole::owner}},
-                                 1};
+        return AuthAuthenticated{
+            {Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active, TenantRole::owner}}, 1};
     }
 };
 
@@ -64,8 +63,7 @@ const std::string kAtRisk = "/api/dashboard/at-risk-customers";
 std::map<std::string, Json> goodAnswers()
 {
     return {
-        {kTrends,
-         Json::parse(R"({"period":"month","from":"2025-03-21","to":"2025-04-20",
+        {kTrends, Json::parse(R"({"period":"month","from":"2025-03-21","to":"2025-04-20",
              "sales":{"total":1000,"previous_total":800,"change_percent":25.5,
                       "series":[{"label":"هفته ۱","from":"2025-03-21","to":"2025-03-27","total":1000}]},
              "sales_vs_purchases":[{"label":"فروردین","from":"2025-03-21","to":"2025-04-20",
@@ -138,10 +136,19 @@ TEST_F(HomeBadAnswersTest, eachCardEndsHiddenAtZeroOrAsItsErrorCard)
     };
     const QString error = HomeCardError::kKey;
     const Case cases[] = {
-        {"trends without sales", kTrends, [](Json& j) { j.erase("sales"); },
-         "orvane::SalesTrendSection", error, {}, {}, {"روند فروش در دسترس نیست"}},
-        {"trends without sales: no comparison card", kTrends, [](Json& j) { j.erase("sales"); },
-         "orvane::SalesVsPurchasesSection", {}},
+        {"trends without sales",
+         kTrends,
+         [](Json& j) { j.erase("sales"); },
+         "orvane::SalesTrendSection",
+         error,
+         {},
+         {},
+         {"روند فروش در دسترس نیست"}},
+        {"trends without sales: no comparison card",
+         kTrends,
+         [](Json& j) { j.erase("sales"); },
+         "orvane::SalesVsPurchasesSection",
+         {}},
         {"a missing series", kTrends, [](Json& j) { j["sales"].erase("series"); },
          "orvane::SalesTrendSection", error},
         {"a null series", kTrends, [](Json& j) { j["sales"]["series"] = nullptr; },
@@ -161,9 +168,14 @@ TEST_F(HomeBadAnswersTest, eachCardEndsHiddenAtZeroOrAsItsErrorCard)
         {"no months", kTrends, [](Json& j) { j["sales_vs_purchases"] = Json::array(); },
          "orvane::SalesVsPurchasesSection", SalesVsPurchasesCard::kKey,
          SalesVsPurchasesCard::kEmptyKey, SalesVsPurchasesCard::kLegendKey},
-        {"a receivable total written as text", kDebts,
-         [](Json& j) { j["receivable_total"] = "900"; }, "orvane::ReceivablesPayablesSection",
-         error, {}, {}, {"مطالبات و بدهی‌ها در دسترس نیست"}},
+        {"a receivable total written as text",
+         kDebts,
+         [](Json& j) { j["receivable_total"] = "900"; },
+         "orvane::ReceivablesPayablesSection",
+         error,
+         {},
+         {},
+         {"مطالبات و بدهی‌ها در دسترس نیست"}},
         {"no debtors list", kDebts, [](Json& j) { j.erase("top_debtors"); },
          "orvane::ReceivablesPayablesSection", error},
         {"blank aging buckets", kDebts,
@@ -175,32 +187,70 @@ TEST_F(HomeBadAnswersTest, eachCardEndsHiddenAtZeroOrAsItsErrorCard)
          ReceivablesPayablesCard::kOverdueKey, ReceivablesPayablesCard::kAgingKey},
         {"nothing owed either way", kDebts,
          [](Json& j) {
-             j = Json{{"receivable_total", 0}, {"payable_total", 0}, {"overdue_total", 0},
+             j = Json{{"receivable_total", 0},
+                      {"payable_total", 0},
+                      {"overdue_total", 0},
                       {"top_debtors", Json::array()}};
          },
          "orvane::ReceivablesPayablesSection", ReceivablesPayablesCard::kKey,
          ReceivablesPayablesCard::kEmptyKey, ReceivablesPayablesCard::kProportionKey},
-        {"a blank stock quantity", kLowStock,
-         [](Json& j) { j["items"][0]["stock_quantity"] = ""; }, "orvane::LowStockSection",
-         LowStockCard::kKey, {}, {}, {"ناموجود"}},
-        {"a stock quantity in words", kLowStock,
-         [](Json& j) { j["items"][0]["stock_quantity"] = "دو"; }, "orvane::LowStockSection",
-         LowStockCard::kKey, {}, {}, {"ناموجود"}},
-        {"a low-stock count written as text", kLowStock, [](Json& j) { j["count"] = "1"; },
-         "orvane::LowStockSection", {}},
-        {"a low-stock count of zero", kLowStock, [](Json& j) { j["count"] = 0; },
-         "orvane::LowStockSection", {}},
-        {"no low-stock items list", kLowStock, [](Json& j) { j.erase("items"); },
-         "orvane::LowStockSection", {}},
-        {"days written as padded text", kAtRisk,
+        {"a blank stock quantity",
+         kLowStock,
+         [](Json& j) { j["items"][0]["stock_quantity"] = ""; },
+         "orvane::LowStockSection",
+         LowStockCard::kKey,
+         {},
+         {},
+         {"ناموجود"}},
+        {"a stock quantity in words",
+         kLowStock,
+         [](Json& j) { j["items"][0]["stock_quantity"] = "دو"; },
+         "orvane::LowStockSection",
+         LowStockCard::kKey,
+         {},
+         {},
+         {"ناموجود"}},
+        {"a low-stock count written as text",
+         kLowStock,
+         [](Json& j) { j["count"] = "1"; },
+         "orvane::LowStockSection",
+         {}},
+        {"a low-stock count of zero",
+         kLowStock,
+         [](Json& j) { j["count"] = 0; },
+         "orvane::LowStockSection",
+         {}},
+        {"no low-stock items list",
+         kLowStock,
+         [](Json& j) { j.erase("items"); },
+         "orvane::LowStockSection",
+         {}},
+        {"days written as padded text",
+         kAtRisk,
          [](Json& j) { j["items"][0]["days_since_last"] = " 45 "; },
-         "orvane::AtRiskCustomersSection", AtRiskCustomersCard::kKey, {}, {}, {"۴۵ روز پیش"}},
-        {"a count that is no number", kAtRisk, [](Json& j) { j["count"] = "n/a"; },
-         "orvane::AtRiskCustomersSection", AtRiskCustomersCard::kKey, {}, {}, {"۰ نفر"}},
-        {"no at-risk items", kAtRisk, [](Json& j) { j["items"] = nullptr; },
-         "orvane::AtRiskCustomersSection", {}},
-        {"a customer without a last date", kAtRisk,
-         [](Json& j) { j["items"][0].erase("last_date"); }, "orvane::AtRiskCustomersSection", {}},
+         "orvane::AtRiskCustomersSection",
+         AtRiskCustomersCard::kKey,
+         {},
+         {},
+         {"۴۵ روز پیش"}},
+        {"a count that is no number",
+         kAtRisk,
+         [](Json& j) { j["count"] = "n/a"; },
+         "orvane::AtRiskCustomersSection",
+         AtRiskCustomersCard::kKey,
+         {},
+         {},
+         {"۰ نفر"}},
+        {"no at-risk items",
+         kAtRisk,
+         [](Json& j) { j["items"] = nullptr; },
+         "orvane::AtRiskCustomersSection",
+         {}},
+        {"a customer without a last date",
+         kAtRisk,
+         [](Json& j) { j["items"][0].erase("last_date"); },
+         "orvane::AtRiskCustomersSection",
+         {}},
     };
 
     for (const Case& c : cases) {
@@ -209,12 +259,12 @@ TEST_F(HomeBadAnswersTest, eachCardEndsHiddenAtZeroOrAsItsErrorCard)
         c.change(answers[c.path]);
         answer(answers);
         ProviderContainer container(testing::localScopeOverrides(
-            server.baseUrl(),
-            {userPreferencesControllerProvider.overrideWith(
-                 [] { return std::make_shared<ReportingPreferences>(); }),
-             authControllerProvider.overrideWith([] {
-                 return std::unique_ptr<AuthController>(std::make_unique<WorkingSession>());
-             })}));
+            server.baseUrl(), {userPreferencesControllerProvider.overrideWith(
+                                   [] { return std::make_shared<ReportingPreferences>(); }),
+                               authControllerProvider.overrideWith([] {
+                                   return std::unique_ptr<AuthController>(
+                                       std::make_unique<WorkingSession>());
+                               })}));
         {
             HomePage page(container);
             page.resize(1280, 900);

@@ -1,10 +1,9 @@
 // The home page and its sections over scripted states: what each section shows for its entry's
 // state, the layout by width, and which requests permissions allow.
 
-#include "features/home/home_page.h"
-#include "widgets/theme_application.h"
-#include "widgets/home_card_parts.h"
+#include "auth/auth_controller.h"
 #include "dashboard/dashboard_controllers.h"
+#include "features/home/home_page.h"
 #include "invoicing/invoice_list_controller.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -15,10 +14,11 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/treasury_providers.h"
-#include "auth/auth_controller.h"
 #include "support/local_scope.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/money_text.h"
+#include "widgets/theme_application.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -182,14 +182,16 @@ TEST_F(HomePageTest, businessNameIsTheActiveTenants)
     Tenant other;
     other.id = 5;
     other.name = QStringLiteral("دیگری");
-    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 4});
+    container->read(authControllerProvider.notifier())
+        .setState(AuthAuthenticated{{other, shop}, 4});
     open(800);
     EXPECT_EQ(page->businessName(), shop.name);
     int shown = 0;
     for (const QLabel* label : page->findChildren<QLabel*>())
         shown += label->isVisibleTo(page.get()) && label->text().contains(shop.name);
     EXPECT_EQ(shown, 1) << "named once, in the heading";
-    container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{other, shop}, 9});
+    container->read(authControllerProvider.notifier())
+        .setState(AuthAuthenticated{{other, shop}, 9});
     settle();
     EXPECT_EQ(page->businessName(), QString()) << "no business has the active id";
 }
@@ -221,10 +223,12 @@ TEST_F(HomePageTest, sectionsFollowTheirControllers)
             container->read(invoiceListControllerProvider));
     }));
     settle();
-    EXPECT_EQ(errorTitles(), (QStringList{QStringLiteral("آخرین فاکتورها در دسترس نیست"),
-                                          QStringLiteral("خلاصه موجودی در دسترس نیست"),
-                                          QStringLiteral("روند فروش در دسترس نیست"),
-                                          QStringLiteral("مطالبات و بدهی‌ها در دسترس نیست")}));
+    EXPECT_EQ(
+        errorTitles(),
+        (QStringList{
+            QStringLiteral("آخرین فاکتورها در دسترس نیست"),
+            QStringLiteral("خلاصه موجودی در دسترس نیست"), QStringLiteral("روند فروش در دسترس نیست"),
+            QStringLiteral("مطالبات و بدهی‌ها در دسترس نیست")}));
     EXPECT_EQ(shown(PeriodSelector::chipKey(DashboardPeriod::month)), nullptr)
         << "no period chips with the trends' error card";
 
@@ -254,7 +258,8 @@ TEST_F(HomePageTest, periodChipsChooseThePeriod)
     ASSERT_NE(chip, nullptr);
     chip->click(); // the chosen chip again: it stays chosen
     settle();
-    EXPECT_TRUE(shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::sevenDays))->isChecked());
+    EXPECT_TRUE(
+        shown<QPushButton>(PeriodSelector::chipKey(DashboardPeriod::sevenDays))->isChecked());
     EXPECT_EQ(container->read(dashboardPeriodControllerProvider), DashboardPeriod::sevenDays);
 }
 
@@ -310,12 +315,12 @@ TEST_F(HomePageTest, chipsFitTheirColumnAndTheBalanceCardStandsOutInBothThemes)
         bool dark;
         int width;
     };
-    const Case cases[] = {{false, 360}, {false, 400}, {true, 400}, {false, 600},
+    const Case cases[] = {{false, 360}, {false, 400},  {true, 400}, {false, 600},
                           {true, 800},  {false, 1280}, {true, 1280}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.dark ? "dark " : "light ") << c.width);
-        applyOrvaneTheme(*qApp, buildOrvaneTheme(c.dark ? orvaneDarkColorScheme()
-                                                        : orvaneLightColorScheme()));
+        applyOrvaneTheme(
+            *qApp, buildOrvaneTheme(c.dark ? orvaneDarkColorScheme() : orvaneLightColorScheme()));
         open(c.width);
         set(treasuryBalanceSummaryControllerProvider,
             TreasuryBalanceSummaryLoaded{TreasuryBalanceSummary{900, 400, 500}});
@@ -361,8 +366,8 @@ TEST_F(HomePageTest, theBusinessNameStaysReadableWhenTheThemeChanges)
     ASSERT_NE(name, nullptr);
     for (const bool dark : {true, false}) {
         SCOPED_TRACE(dark ? "dark" : "light");
-        applyOrvaneTheme(*qApp, buildOrvaneTheme(dark ? orvaneDarkColorScheme()
-                                                      : orvaneLightColorScheme()));
+        applyOrvaneTheme(
+            *qApp, buildOrvaneTheme(dark ? orvaneDarkColorScheme() : orvaneLightColorScheme()));
         settle();
         name->ensurePolished();
         const QColor text = name->palette().color(name->foregroundRole());

@@ -5,7 +5,6 @@
 #include "auth/auth_controller.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"
-#include "widgets/home_card_parts.h"
 #include "features/home/home_page.h"
 #include "platform/testing/sync_await.h"
 #include "providers/auth_providers.h"
@@ -15,6 +14,7 @@
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/money_text.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,9 @@ protected:
         options.clock = [fixed] { return fixed; };
         m_server = std::make_unique<standin::StandInServer>(options);
         m_server->start(0);
-        container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(
-            QString::fromStdString(m_server->baseUrl()), {clockProvider.overrideWithValue(&clock)}));
+        container = std::make_unique<ProviderContainer>(
+            testing::localScopeOverrides(QString::fromStdString(m_server->baseUrl()),
+                                         {clockProvider.overrideWithValue(&clock)}));
         AuthController& session = container->read(authControllerProvider.notifier());
         syncAwait(session.login(QString::fromUtf8(standin::kDemoMobile),
                                 QString::fromUtf8(standin::kDemoPassword)));
@@ -73,7 +74,8 @@ protected:
     ChequeDueSoonBanner& banner() const { return *page->findChild<ChequeDueSoonBanner*>(); }
     int dueSoonCount() const
     {
-        const ChequeListState state = container->read(chequeListControllerProvider(banner().query()));
+        const ChequeListState state =
+            container->read(chequeListControllerProvider(banner().query()));
         const auto* loaded = std::get_if<ChequeListLoaded>(&state);
         return loaded ? int(loaded->cheques.size()) : -1;
     }
@@ -102,22 +104,24 @@ TEST_F(HomeRefreshTest, aMoneyMovementReloadsTheCardsWithTheNewFigures)
         dashboardTrendsControllerProvider, [&](const auto&, const DashboardTrendsState& next) {
             trendsReloaded |= std::holds_alternative<DashboardTrendsLoading>(next);
         });
-    const Subscription debts = container->listen(
-        receivablesPayablesControllerProvider,
-        [&](const auto&, const ReceivablesPayablesState& next) {
-            debtsReloaded |= std::holds_alternative<ReceivablesPayablesLoading>(next);
-        });
-    const Subscription balance = container->listen(
-        treasuryBalanceSummaryControllerProvider,
-        [&](const auto&, const TreasuryBalanceSummaryState& next) {
-            balanceReloaded |= !std::holds_alternative<TreasuryBalanceSummaryLoaded>(next);
-        });
+    const Subscription debts =
+        container->listen(receivablesPayablesControllerProvider,
+                          [&](const auto&, const ReceivablesPayablesState& next) {
+                              debtsReloaded |=
+                                  std::holds_alternative<ReceivablesPayablesLoading>(next);
+                          });
+    const Subscription balance =
+        container->listen(treasuryBalanceSummaryControllerProvider,
+                          [&](const auto&, const TreasuryBalanceSummaryState& next) {
+                              balanceReloaded |=
+                                  !std::holds_alternative<TreasuryBalanceSummaryLoaded>(next);
+                          });
 
     auto& accounts = container->read(treasuryAccountListControllerProvider.notifier());
-    ASSERT_TRUE(driveUntil([&] {
-        return !container->read(treasuryAccountListControllerProvider).accounts.empty();
-    }));
-    const TreasuryAccount cash = container->read(treasuryAccountListControllerProvider).accounts.front();
+    ASSERT_TRUE(driveUntil(
+        [&] { return !container->read(treasuryAccountListControllerProvider).accounts.empty(); }));
+    const TreasuryAccount cash =
+        container->read(treasuryAccountListControllerProvider).accounts.front();
     TreasuryTransactionDraft receipt;
     receipt.treasuryAccountId = cash.id;
     receipt.type = TreasuryTransactionType::receipt;

@@ -57,16 +57,12 @@ TEST(InvoiceLabelsTest, TheEraseNumberMatchesWhateverDigitsEitherSideUses)
         const char* typed;
         bool matches;
     } cases[] = {
-        {"1024", "1024", true},
-        {"1024", "۱۰۲۴", true},        // Persian digits
-        {"1024", "١٠٢٤", true},        // Arabic-Indic digits
-        {"1024", "  1024 ", true},     // stray blanks
-        {"۱۰۲۴", "1024", true},        // a number stored with Persian digits
-        {"1024", "1025", false},
-        {"1024", "10 24", false},
-        {"1024", "102", false},
-        {"1024", "", false},
-        {"", "", false},               // no number: never erasable from the dialog
+        {"1024", "1024", true},    {"1024", "۱۰۲۴", true}, // Persian digits
+        {"1024", "١٠٢٤", true},                            // Arabic-Indic digits
+        {"1024", "  1024 ", true},                         // stray blanks
+        {"۱۰۲۴", "1024", true},                            // a number stored with Persian digits
+        {"1024", "1025", false},   {"1024", "10 24", false}, {"1024", "102", false},
+        {"1024", "", false},       {"", "", false}, // no number: never erasable from the dialog
         {"", "  ", false},
     };
     for (const auto& c : cases)
@@ -87,8 +83,10 @@ TEST(InvoiceStatusBadgeTest, DrawsEachStatusInItsColourInBothThemes)
         const char* label;
         QColor color;
     } cases[] = {
-        {InvoiceStatus::partiallyPaid, false, "تسویه‌شده جزئی", QColor::fromRgba(0xFFB45309)},
-        {InvoiceStatus::partiallyPaid, true, "تسویه‌شده جزئی", QColor::fromRgba(0xFFFBBF24)},
+        {InvoiceStatus::partiallyPaid, false, "تسویه‌شده جزئی",
+         QColor::fromRgba(0xFFB45309)},
+        {InvoiceStatus::partiallyPaid, true, "تسویه‌شده جزئی",
+         QColor::fromRgba(0xFFFBBF24)},
         {InvoiceStatus::paid, false, "تسویه‌شده", QColor::fromRgba(0xFF065F46)},
         {InvoiceStatus::paid, true, "تسویه‌شده", QColor::fromRgba(0xFF34D399)},
         {InvoiceStatus::issued, false, "صادرشده", light.primary},
@@ -131,7 +129,10 @@ protected:
         outcome.reset();
         runDetached(runFlow(std::move(flow), &outcome));
     }
-    bool finished() { return driveUntil([&] { return outcome.has_value(); }); }
+    bool finished()
+    {
+        return driveUntil([&] { return outcome.has_value(); });
+    }
 
     std::optional<bool> outcome;
 };
@@ -275,8 +276,8 @@ TEST_F(InvoiceActionsTest, ErasingByThePersianNumberRemovesTheInvoiceAndReloadsT
 TEST_F(InvoiceActionsTest, ARefusalIsShownAndAnswersFalse)
 {
     // The server refuses to erase what it marks as not erasable; the dialog asks only the number.
-    const std::optional<Invoice> blocked = firstWhere(
-        InvoiceType::sales, [](const Invoice& i) { return !i.canErase && i.number; });
+    const std::optional<Invoice> blocked =
+        firstWhere(InvoiceType::sales, [](const Invoice& i) { return !i.canErase && i.number; });
     ASSERT_TRUE(blocked);
     start(eraseInvoiceFlow(window.get(), *program, *blocked));
     ASSERT_TRUE(awaitModal(EraseInvoiceDialog::kKey));
@@ -296,20 +297,26 @@ TEST_F(InvoiceActionsTest, ReloadingCreatesTheSalesListButNoUnopenedOther)
     // A list a screen opened: it exists and is loaded.
     program->read(salesReturnListControllerProvider.notifier());
     ASSERT_TRUE(driveUntil([&] {
-        return std::holds_alternative<InvoiceListLoaded>(program->read(salesReturnListControllerProvider));
+        return std::holds_alternative<InvoiceListLoaded>(
+            program->read(salesReturnListControllerProvider));
     }));
     const size_t before =
-        std::get<InvoiceListLoaded>(program->read(salesReturnListControllerProvider)).invoices.size();
+        std::get<InvoiceListLoaded>(program->read(salesReturnListControllerProvider))
+            .invoices.size();
     reloadInvoiceListRows(*program);
     EXPECT_TRUE(program->exists(invoiceListControllerProvider));
     EXPECT_FALSE(program->exists(purchaseListControllerProvider));
     EXPECT_FALSE(program->exists(purchaseReturnListControllerProvider));
-    EXPECT_TRUE(std::holds_alternative<InvoiceListLoading>(program->read(salesReturnListControllerProvider)));
+    EXPECT_TRUE(std::holds_alternative<InvoiceListLoading>(
+        program->read(salesReturnListControllerProvider)));
     ASSERT_TRUE(driveUntil([&] {
-        return std::holds_alternative<InvoiceListLoaded>(program->read(invoiceListControllerProvider)) &&
-               std::holds_alternative<InvoiceListLoaded>(program->read(salesReturnListControllerProvider));
+        return std::holds_alternative<InvoiceListLoaded>(
+                   program->read(invoiceListControllerProvider)) &&
+               std::holds_alternative<InvoiceListLoaded>(
+                   program->read(salesReturnListControllerProvider));
     }));
-    EXPECT_EQ(std::get<InvoiceListLoaded>(program->read(salesReturnListControllerProvider)).invoices.size(),
+    EXPECT_EQ(std::get<InvoiceListLoaded>(program->read(salesReturnListControllerProvider))
+                  .invoices.size(),
               before);
 }
 

@@ -1,30 +1,30 @@
-#include "widgets/theme_application.h"
-#include "widgets/barcode_fields.h"
+#include "catalog/product_repository.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/invoicing/discount_field.h"
-#include "features/invoicing/item_type_chip.h"
-#include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_extras.h"
+#include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_original_section.h"
 #include "features/invoicing/invoice_revision_banner.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_totals_footer.h"
-#include "features/invoicing/purchase_pickers.h"
+#include "features/invoicing/item_type_chip.h"
 #include "features/invoicing/product_picker_sheet.h"
+#include "features/invoicing/purchase_pickers.h"
+#include "formatting/currency_unit.h"
+#include "formatting/jalali_format.h"
+#include "invoicing/accounting_settings_repository.h"
+#include "invoicing/invoice_form_controller.h"
+#include "invoicing/models/accounting_settings.h"
+#include "parties/party_repository.h"
+#include "providers/catalog_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/parties_providers.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/party_picker_sheet.h"
 #include "widgets/row_columns.h"
-#include "catalog/product_repository.h"
-#include "invoicing/invoice_form_controller.h"
-#include "formatting/currency_unit.h"
-#include "formatting/jalali_format.h"
-#include "parties/party_repository.h"
-#include "providers/parties_providers.h"
-#include "invoicing/accounting_settings_repository.h"
-#include "invoicing/models/accounting_settings.h"
-#include "providers/formatting_providers.h"
-#include "providers/catalog_providers.h"
+#include "widgets/theme_application.h"
 
 #include "features/invoicing/invoicing_fixture.h"
 #include "platform/ui/detached.h"
@@ -49,8 +49,13 @@ TEST(InvoiceFormTextsTest, QuantitiesAndRoutes)
     {
         double quantity;
         const char* text;
-    } quantities[] = {{2, "2"}, {1.5, "1.5"}, {0.125, "0.125"}, {0, "0"}, {1200, "1200"},
-                    {-3, "-3"}, {1e20, "100000000000000000000"}};
+    } quantities[] = {{2, "2"},
+                      {1.5, "1.5"},
+                      {0.125, "0.125"},
+                      {0, "0"},
+                      {1200, "1200"},
+                      {-3, "-3"},
+                      {1e20, "100000000000000000000"}};
     for (const auto& q : quantities) {
         EXPECT_EQ(invoiceQuantityText(q.quantity), QString::fromLatin1(q.text));
         EXPECT_EQ(invoiceQuantityOf(invoiceQuantityText(q.quantity)), q.quantity);
@@ -92,10 +97,7 @@ protected:
         return page;
     }
     InvoiceFormController& form() { return page->controller(); }
-    template<typename W = QWidget> W* find(const QString& key)
-    {
-        return page->findChild<W*>(key);
-    }
+    template<typename W = QWidget> W* find(const QString& key) { return page->findChild<W*>(key); }
     InvoiceLineRow* row(int index) { return page->lineRows()->row(index); }
     void typeInto(QLineEdit* field, const QString& text)
     {
@@ -150,8 +152,7 @@ TEST_F(InvoiceFormPageTest, TitlesFollowTheTypeAndWhatWasLoaded)
         {std::nullopt, InvoiceType::salesReturn, QStringLiteral("برگشت از فروش جدید")},
         {std::nullopt, InvoiceType::purchaseReturn, QStringLiteral("برگشت از خرید جدید")},
         {draft->id, InvoiceType::purchase, QStringLiteral("ویرایش فاکتور خرید")},
-        {issued->id, InvoiceType::sales,
-         QStringLiteral("ویرایش فاکتور شماره ") + *issued->number},
+        {issued->id, InvoiceType::sales, QStringLiteral("ویرایش فاکتور شماره ") + *issued->number},
     };
     for (const auto& c : cases) {
         openForm(c.id, c.type);
@@ -168,8 +169,8 @@ TEST_F(InvoiceFormPageTest, AnOpenedInvoiceFillsThePristineFormAndItsRows)
         return i.status == InvoiceStatus::draft && i.lines.size() >= 2;
     });
     ASSERT_TRUE(invoice);
-    page = new InvoiceFormPage(*program, invoice->id, InvoiceType::sales, std::nullopt,
-                               window.get());
+    page =
+        new InvoiceFormPage(*program, invoice->id, InvoiceType::sales, std::nullopt, window.get());
     window->layout()->addWidget(page);
     window->show();
     EXPECT_TRUE(page->isHydrating());
@@ -191,9 +192,10 @@ TEST_F(InvoiceFormPageTest, AnOpenedInvoiceFillsThePristineFormAndItsRows)
                   page->money().parseInput(page->money().inputText(invoice->lines[i].unitPrice)));
     }
     EXPECT_TRUE(find(InvoiceFormPage::kSelectedPartyKey)->isVisible());
-    EXPECT_TRUE(find<QPushButton>(InvoiceFormPage::kChangePartyKey)) << "a draft's party may change";
-    EXPECT_TRUE(find<QPushButton>(InvoiceFormPage::kDateKey)->text().startsWith(
-        QStringLiteral("تاریخ: ")));
+    EXPECT_TRUE(find<QPushButton>(InvoiceFormPage::kChangePartyKey))
+        << "a draft's party may change";
+    EXPECT_TRUE(
+        find<QPushButton>(InvoiceFormPage::kDateKey)->text().startsWith(QStringLiteral("تاریخ: ")));
 }
 
 TEST_F(InvoiceFormPageTest, RefusedLoadsOfferOnlyTheWayBackAndFailedOnesARetry)
@@ -210,13 +212,12 @@ TEST_F(InvoiceFormPageTest, RefusedLoadsOfferOnlyTheWayBackAndFailedOnesARetry)
     processEvents();
 
     // A draft on its own page type, then a purchase page asked to edit a sale.
-    const std::optional<Invoice> draft = firstWhere(InvoiceType::sales, [](const Invoice& i) {
-        return i.status == InvoiceStatus::draft;
-    });
+    const std::optional<Invoice> draft = firstWhere(
+        InvoiceType::sales, [](const Invoice& i) { return i.status == InvoiceStatus::draft; });
     ASSERT_TRUE(draft);
     openForm(draft->id, InvoiceType::purchase);
-    EXPECT_EQ(page->loadError(), QStringLiteral(
-                                     "این فاکتور از نوع دیگری است و از این صفحه قابل ویرایش نیست."));
+    EXPECT_EQ(page->loadError(),
+              QStringLiteral("این فاکتور از نوع دیگری است و از این صفحه قابل ویرایش نیست."));
     EXPECT_FALSE(page->canRetryLoad());
     delete page;
     processEvents();
@@ -235,14 +236,12 @@ TEST_F(InvoiceFormPageTest, RefusedLoadsOfferOnlyTheWayBackAndFailedOnesARetry)
 
 TEST_F(InvoiceFormPageTest, AnAnswerAfterThePageClosedWritesNothing)
 {
-    const std::optional<Invoice> draft = firstWhere(InvoiceType::sales, [](const Invoice& i) {
-        return i.status == InvoiceStatus::draft;
-    });
+    const std::optional<Invoice> draft = firstWhere(
+        InvoiceType::sales, [](const Invoice& i) { return i.status == InvoiceStatus::draft; });
     ASSERT_TRUE(draft);
     const std::string path = "/api/invoices/" + std::to_string(draft->id);
     server->answers().hold(path);
-    page = new InvoiceFormPage(*program, draft->id, InvoiceType::sales, std::nullopt,
-                               window.get());
+    page = new InvoiceFormPage(*program, draft->id, InvoiceType::sales, std::nullopt, window.get());
     ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(path) == 1; }));
     // Something else keeps the controller, so a late write would show.
     Subscription keep =
@@ -297,8 +296,8 @@ TEST_F(InvoiceFormPageTest, RowTextsFollowLinesThatOthersReplaced)
     swapped[1].note = QStringLiteral("تازه");
     form().removeLine(0);
     form().removeLine(0);
-    form().addLine(swapped[0].product, {.quantity = swapped[0].quantity,
-                                        .unitPrice = swapped[0].unitPrice});
+    form().addLine(swapped[0].product,
+                   {.quantity = swapped[0].quantity, .unitPrice = swapped[0].unitPrice});
     form().addLine(swapped[1].product, {.quantity = swapped[1].quantity,
                                         .unitPrice = swapped[1].unitPrice,
                                         .note = swapped[1].note});
@@ -492,14 +491,15 @@ TEST_F(InvoiceFormPageTest, BarcodesAddWhatIsActiveAndSayWhatIsNot)
 
     feedback = scanAndWait(inactive.barcodes.front());
     EXPECT_FALSE(feedback->success);
-    EXPECT_EQ(feedback->message, QStringLiteral("«") + inactive.name +
-                                     QStringLiteral("» غیرفعال است و روی فاکتور نمی‌آید."));
+    EXPECT_EQ(
+        feedback->message,
+        QStringLiteral("«") + inactive.name +
+            QStringLiteral("» غیرفعال است و روی فاکتور نمی‌آید."));
     EXPECT_EQ(form().state().lines.size(), 1u);
 
     feedback = scanAndWait(QStringLiteral("1234567890128"));
     EXPECT_FALSE(feedback->success);
-    EXPECT_EQ(feedback->message,
-              QStringLiteral("کالایی با بارکد 1234567890128 ثبت نشده است."));
+    EXPECT_EQ(feedback->message, QStringLiteral("کالایی با بارکد 1234567890128 ثبت نشده است."));
     EXPECT_EQ(feedback->actionLabel, std::nullopt) << "a sale offers no new product";
     delete page;
     processEvents();
@@ -653,8 +653,8 @@ TEST_F(InvoiceFormPageTest, SearchResultsOpenInViewUnderTheField)
     const QRect viewport = scroll->viewport()->rect();
     const QRect row(first->mapTo(scroll->viewport(), QPoint(0, 0)), first->size());
     const QRect field(search->mapTo(scroll->viewport(), QPoint(0, 0)), search->size());
-    EXPECT_TRUE(viewport.contains(row)) << "the first result at " << row.y() << " in "
-                                        << viewport.height();
+    EXPECT_TRUE(viewport.contains(row))
+        << "the first result at " << row.y() << " in " << viewport.height();
     EXPECT_TRUE(viewport.contains(field)) << "the field at " << field.y();
 
     auto* name = first->findChild<QLabel*>();
@@ -841,8 +841,8 @@ TEST_F(InvoiceFormPageTest, ANewFormOpenedAsTheLastOneGoesStartsEmpty)
     form().addLine(goods, {.quantity = 2, .unitPrice = 5000});
     // Dropped as the router drops a page, and the next new form opened in the same turn.
     delete page;
-    page = new InvoiceFormPage(*program, std::nullopt, InvoiceType::sales, std::nullopt,
-                               window.get());
+    page =
+        new InvoiceFormPage(*program, std::nullopt, InvoiceType::sales, std::nullopt, window.get());
     window->layout()->addWidget(page);
     EXPECT_EQ(page->draft().party, std::nullopt);
     EXPECT_TRUE(page->draft().lines.empty());
@@ -937,16 +937,29 @@ TEST_F(InvoiceFormPageTest, ReturnsShowTheirOriginalAndIssuedInvoicesTheirRevisi
          QStringLiteral("انتخاب فاکتور"), false, std::nullopt},
         {"a new purchase return", std::nullopt, InvoiceType::purchaseReturn, noOriginal,
          QStringLiteral("انتخاب فاکتور"), false, std::nullopt},
-        {"an issued sales return", issuedReturn.id, InvoiceType::salesReturn,
+        {"an issued sales return",
+         issuedReturn.id,
+         InvoiceType::salesReturn,
          QStringLiteral("فاکتور فروش شماره ") + issuedReturn.original->number.value_or("-") +
              QStringLiteral(" · ") + formatJalali(issuedReturn.original->date.date()),
-         {}, true,
+         {},
+         true,
          // Settled against the sale it returns from, when the server does so.
          issuedReturn.paidTotal.value_or(0) > 0 ? issuedReturn.paidTotal : std::nullopt},
         {"a paid sale", paid->id, InvoiceType::sales, std::nullopt, {}, true, paid->paidTotal},
-        {"an issued sale without payments", unpaid->id, InvoiceType::sales, std::nullopt, {}, true,
+        {"an issued sale without payments",
+         unpaid->id,
+         InvoiceType::sales,
+         std::nullopt,
+         {},
+         true,
          std::nullopt},
-        {"a draft purchase", draft->id, InvoiceType::purchase, std::nullopt, {}, false,
+        {"a draft purchase",
+         draft->id,
+         InvoiceType::purchase,
+         std::nullopt,
+         {},
+         false,
          std::nullopt},
     };
     for (const auto& c : cases) {
@@ -1012,8 +1025,10 @@ TEST_F(InvoiceFormPageTest, AnOriginalWithNothingLeftToReturnLeavesTheReturnAsIt
     ASSERT_TRUE(awaitModal(OriginalInvoicePicker::rowKey(sale->id)));
     clickInModal(OriginalInvoicePicker::rowKey(sale->id));
     ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
-    EXPECT_EQ(snackText(), QStringLiteral(
-                               "همه‌ی اقلام این فاکتور قبلاً برگشت خورده است."));
+    EXPECT_EQ(
+        snackText(),
+        QStringLiteral(
+            "همه‌ی اقلام این فاکتور قبلاً برگشت خورده است."));
     EXPECT_EQ(form().state(), before) << "nothing of the failed fill reaches the form";
     EXPECT_FALSE(form().isDirty());
     EXPECT_EQ(find<QLabel>(InvoiceOriginalSection::kTitleKey)->text(),
@@ -1033,7 +1048,8 @@ TEST_F(InvoiceFormPageTest, AmountsOnTheFormFollowTheBusinesssUnit)
     form().setInvoiceDiscount(50'000, DiscountType::amount, 0);
     processEvents();
     auto* total = find<QLabel>(InvoiceTotalsFooter::rowKey("total"));
-    QLineEdit* discount = page->findChild<InvoiceFormExtrasSection*>()->discount()->field()->textField();
+    QLineEdit* discount =
+        page->findChild<InvoiceFormExtrasSection*>()->discount()->field()->textField();
     ASSERT_TRUE(total && discount);
 
     // The unit changed on the server, and the program reads it again (as a full refresh does).
@@ -1113,7 +1129,8 @@ TEST_F(InvoiceFormPageTest, ExpandedWindowsShowTheLinesAsAGridAndTheSaveButtonsA
         const auto [fieldTop, fieldBottom] = band(line->quantityField());
         for (QWidget* part : {static_cast<QWidget*>(name), static_cast<QWidget*>(total)}) {
             const auto [top, bottom] = band(part);
-            EXPECT_EQ(top < fieldBottom && bottom > fieldTop, c.grid) << part->metaObject()->className();
+            EXPECT_EQ(top < fieldBottom && bottom > fieldTop, c.grid)
+                << part->metaObject()->className();
         }
         // The header names the columns the row's captions name on a card.
         EXPECT_EQ(total->text(), c.grid ? amount : QStringLiteral("جمع ردیف: ") + amount);

@@ -208,12 +208,12 @@ TEST_F(InvoiceFormPartsTest, TheFooterShowsEachFigureOnlyWhenItCounts)
 
 TEST_F(InvoiceFormPartsTest, ThePreviewOfAPurchaseSpreadsItsSideCostsOrSaysTheyStayApart)
 {
-    const QString spread =
-        QStringLiteral("هزینه‌های جانبی (1,000 ریال) به نسبت مبلغ، روی بهای تمام‌شده‌ی "
-                       "کالاها تقسیم می‌شود:");
-    const QString apart =
-        QStringLiteral("هزینه‌های جانبی (1,000 ریال) هزینه‌ی جداگانه ثبت می‌شود و روی بهای "
-                       "کالا نمی‌رود.");
+    const QString spread = QStringLiteral(
+        "هزینه‌های جانبی (1,000 ریال) به نسبت مبلغ، روی بهای تمام‌شده‌ی "
+        "کالاها تقسیم می‌شود:");
+    const QString apart = QStringLiteral(
+        "هزینه‌های جانبی (1,000 ریال) هزینه‌ی جداگانه ثبت می‌شود و روی بهای "
+        "کالا نمی‌رود.");
     const struct
     {
         const char* name;
@@ -441,15 +441,25 @@ TEST_F(InvoiceFormPartsTest, TheOriginalSectionNamesTheOriginalAndOffersItsPickO
          QStringLiteral("بدون فاکتور اصلی"), without, QStringLiteral("انتخاب فاکتور")},
         {"a new purchase return from a purchase", InvoiceType::purchaseReturn, numbered, true,
          QStringLiteral("فاکتور خرید شماره 1057 · 1404/01/01"), with, QStringLiteral("تغییر")},
-        {"an edited sales return of a sale without a number", InvoiceType::salesReturn,
-         unnumbered, false, QStringLiteral("فاکتور فروش شماره - · 1404/01/01"), with, {}},
-        {"an edited purchase return without an original", InvoiceType::purchaseReturn,
-         std::nullopt, false, QStringLiteral("بدون فاکتور اصلی"), without, {}},
+        {"an edited sales return of a sale without a number",
+         InvoiceType::salesReturn,
+         unnumbered,
+         false,
+         QStringLiteral("فاکتور فروش شماره - · 1404/01/01"),
+         with,
+         {}},
+        {"an edited purchase return without an original",
+         InvoiceType::purchaseReturn,
+         std::nullopt,
+         false,
+         QStringLiteral("بدون فاکتور اصلی"),
+         without,
+         {}},
     };
     for (const auto& c : cases) {
         InvoiceFormController& form = openForm(c.type, R"({"vat_rate_percent": 9})");
-        auto* section = new InvoiceOriginalSection(*container, form, c.pickable,
-                                                   [](const QString&) {}, host.get());
+        auto* section = new InvoiceOriginalSection(
+            *container, form, c.pickable, [](const QString&) {}, host.get());
         host->layout()->addWidget(section);
         section->show();
         // Set after the section was made: it shows what the form holds at each refresh.
@@ -481,8 +491,7 @@ TEST_F(InvoiceFormPartsTest, PickingAnOriginalBeforeThePartyOnlyAsksForTheParty)
         form.addLine(goodsAt(21, QStringLiteral("برنج"), 100000), {.quantity = 2});
         QStringList errors;
         auto* section = new InvoiceOriginalSection(
-            *container, form, true, [&](const QString& message) { errors << message; },
-            host.get());
+            *container, form, true, [&](const QString& message) { errors << message; }, host.get());
         host->layout()->addWidget(section);
         section->show();
         const std::size_t before = server.requests().size();

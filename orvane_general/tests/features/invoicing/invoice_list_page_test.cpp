@@ -1,17 +1,17 @@
-#include "widgets/theme_application.h"
-#include "widgets/catalog_chip.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_list_rows.h"
 #include "formatting/jalali_format.h"
-#include "widgets/list_search_bar.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
-#include "widgets/paged_list_footer.h"
+#include "widgets/list_search_bar.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
+#include "widgets/theme_application.h"
 
 #include "features/invoicing/invoicing_fixture.h"
 
@@ -49,7 +49,8 @@ TEST(InvoiceListLabelsTest, BadgesFollowTheInvoicesMoneyAndDates)
         Invoice invoice;
         std::vector<const char*> keys;
     } cases[] = {
-        {make(InvoiceStatus::issued, 5, 1000, {}, false), {"invoice-status-9", "invoice-overdue-9"}},
+        {make(InvoiceStatus::issued, 5, 1000, {}, false),
+         {"invoice-status-9", "invoice-overdue-9"}},
         {make(InvoiceStatus::issued, 0, 1000, {}, false), {"invoice-status-9", "invoice-owed-9"}},
         {make(InvoiceStatus::partiallyPaid, {}, 1000, {}, false),
          {"invoice-status-9", "invoice-owed-9"}},
@@ -144,7 +145,8 @@ TEST(InvoiceListLabelsTest, SubtitleAndTitleByWhatTheInvoiceHas)
 
 TEST(InvoiceListLabelsTest, TextsByType)
 {
-    const QString general = QStringLiteral("جستجوی شماره فاکتور یا نام طرف‌حساب");
+    const QString general =
+        QStringLiteral("جستجوی شماره فاکتور یا نام طرف‌حساب");
     const struct
     {
         InvoiceType type;
@@ -153,10 +155,10 @@ TEST(InvoiceListLabelsTest, TextsByType)
     } cases[] = {
         {InvoiceType::sales, general, QStringLiteral("هنوز فاکتوری ثبت نشده است.")},
         {InvoiceType::purchase,
-         QStringLiteral("جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده"),
+         QStringLiteral(
+             "جستجوی شماره فاکتور، شماره فاکتور فروشنده یا نام تأمین‌کننده"),
          QStringLiteral("هنوز فاکتور خریدی ثبت نشده است.")},
-        {InvoiceType::purchaseReturn, general,
-         QStringLiteral("هنوز برگشت از خریدی ثبت نشده است.")},
+        {InvoiceType::purchaseReturn, general, QStringLiteral("هنوز برگشت از خریدی ثبت نشده است.")},
         {InvoiceType::salesReturn, general, QStringLiteral("هنوز برگشت از فروشی ثبت نشده است.")},
     };
     for (const auto& c : cases) {
@@ -198,10 +200,7 @@ protected:
         awaitSettled();
     }
     InvoiceListView* current() { return page ? page->currentView() : view.data(); }
-    InvoiceListState state()
-    {
-        return invoiceListStateFor(*program, current()->type());
-    }
+    InvoiceListState state() { return invoiceListStateFor(*program, current()->type()); }
     InvoiceListController& controller()
     {
         return invoiceListControllerFor(*program, current()->type());
@@ -211,7 +210,8 @@ protected:
     {
         ASSERT_TRUE(driveUntil([&] {
             return !current()->isOpening() && !current()->isRefreshing() &&
-                   !std::holds_alternative<InvoiceListLoading>(state()) && server->answers().waiting(kInvoiceListPath.toStdString()) == 0;
+                   !std::holds_alternative<InvoiceListLoading>(state()) &&
+                   server->answers().waiting(kInvoiceListPath.toStdString()) == 0;
         }));
         processEvents(5);
     }
@@ -367,8 +367,9 @@ TEST_F(InvoiceListPageTest, TheAddButtonSitsInTheHeaderAndExpandedWindowsShowTab
             for (const RowColumn& column : list->header()->columns())
                 if (!column.title.isEmpty())
                     titles << column.title;
-            EXPECT_EQ(titles, (QStringList{QStringLiteral("طرف‌حساب"), QStringLiteral("شماره"),
-                                           QStringLiteral("تاریخ"), QStringLiteral("مبلغ کل")}));
+            EXPECT_EQ(titles,
+                      (QStringList{QStringLiteral("طرف‌حساب"), QStringLiteral("شماره"),
+                                   QStringLiteral("تاریخ"), QStringLiteral("مبلغ کل")}));
             // About twice the rows on screen.
             EXPECT_LE(rowHeight * 5, cardHeight * 3);
             // The drawn menu button of a table row opens the same menu.
@@ -421,16 +422,17 @@ TEST_F(InvoiceListPageTest, ADraftWithoutNumberShowsItsDateAndCanBeDeleted)
     EXPECT_EQ(menuOf(draft.id), (QStringList{QStringLiteral("ویرایش"), QStringLiteral("حذف")}));
 
     // Turning back keeps it; confirming deletes it and reloads this list.
-    for (const QString& answer : {QStringLiteral("invoice-delete-cancel"),
-                                  QStringLiteral("invoice-delete-confirm")}) {
+    for (const QString& answer :
+         {QStringLiteral("invoice-delete-cancel"), QStringLiteral("invoice-delete-confirm")}) {
         trigger(QStringLiteral("delete"), draft.id);
         ASSERT_TRUE(awaitModal(QStringLiteral("invoice-delete-dialog")));
-        const auto* message =
-            inModal<QLabel>(QStringLiteral("invoice-delete-dialog-message"));
+        const auto* message = inModal<QLabel>(QStringLiteral("invoice-delete-dialog-message"));
         ASSERT_NE(message, nullptr);
-        EXPECT_EQ(message->text(), QStringLiteral("پیش‌نویس فاکتور «") + draft.party->name +
-                                       QStringLiteral("» برای همیشه حذف می‌شود. این کار قابل "
-                                                      "بازگشت نیست."));
+        EXPECT_EQ(message->text(),
+                  QStringLiteral("پیش‌نویس فاکتور «") + draft.party->name +
+                      QStringLiteral(
+                          "» برای همیشه حذف می‌شود. این کار قابل "
+                          "بازگشت نیست."));
         clickInModal(answer);
         ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
     }
@@ -523,7 +525,8 @@ TEST_F(InvoiceListPageTest, ScrollingToTheEndWhileAPageLoadsAsksOnce)
         bar->setValue(bar->maximum() - 10);
         processEvents();
     }
-    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(kInvoiceListPath.toStdString()) > 0; }));
+    ASSERT_TRUE(
+        driveUntil([&] { return server->answers().waiting(kInvoiceListPath.toStdString()) > 0; }));
     processEvents(5);
     EXPECT_EQ(server->answers().waiting(kInvoiceListPath.toStdString()), 1u);
     server->answers().stopHolding(kInvoiceListPath.toStdString());

@@ -2,14 +2,14 @@
 // over a form controller, against the stand-in server (the market's owner: a cash box and a
 // bank account).
 
+#include "catalog/product_repository.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "invoicing/invoice_form_controller.h"
+#include "parties/party_repository.h"
 #include "platform/router/pop_guard.h"
 #include "platform/ui/detached.h"
-#include "parties/party_repository.h"
-#include "catalog/product_repository.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/parties_providers.h"
@@ -66,7 +66,8 @@ protected:
         default:
             form = &openForm(invoiceFormControllerProvider);
         }
-        Product product = syncAwait(program->read(productRepositoryProvider)->getProduct(productId));
+        Product product =
+            syncAwait(program->read(productRepositoryProvider)->getProduct(productId));
         form->setParty(party);
         form->addLine(product, {.quantity = 2, .unitPrice = 500'000});
         return *form;
@@ -225,9 +226,8 @@ TEST_F(InvoiceSettlementTest, AChequeBeingTypedKeepsItsFieldsWhenTheBusinesssUni
     server->answers().stopHolding(settingsPath);
     while (server->answers().releaseOldest(settingsPath)) {
     }
-    ASSERT_TRUE(driveUntil([&] {
-        return program->read(moneyFormatterProvider).unit() == CurrencyUnit::rial;
-    }));
+    ASSERT_TRUE(driveUntil(
+        [&] { return program->read(moneyFormatterProvider).unit() == CurrencyUnit::rial; }));
     ASSERT_TRUE(number);
     typeText(number, QStringLiteral("۵"));
     processEvents();
@@ -322,8 +322,10 @@ TEST_F(InvoiceSettlementTest, APartPaymentAboveTheTotalIsShownAndNeverIssued)
     const std::size_t before = invoicesOf(InvoiceType::purchase).size();
     QTest::mouseClick(child<QAbstractButton>(InvoiceSaveBar::kIssueKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return !errors.empty(); }));
-    EXPECT_EQ(errors.front(),
-              QStringLiteral("مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد."));
+    EXPECT_EQ(
+        errors.front(),
+        QStringLiteral(
+            "مبلغ پرداخت فوری نمی‌تواند از مبلغ فاکتور بیشتر باشد."));
     EXPECT_EQ(invoicesOf(InvoiceType::purchase).size(), before) << "nothing was sent";
 
     // Emptying the field goes back to credit, and the field goes.

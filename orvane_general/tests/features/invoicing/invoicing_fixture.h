@@ -64,7 +64,8 @@ protected:
                 return all;
         }
     }
-    std::optional<Invoice> firstWhere(InvoiceType type, const std::function<bool(const Invoice&)>& test)
+    std::optional<Invoice> firstWhere(InvoiceType type,
+                                      const std::function<bool(const Invoice&)>& test)
     {
         for (const Invoice& invoice : invoicesOf(type))
             if (test(invoice))
@@ -91,9 +92,9 @@ protected:
         InvoiceCreateOptions options;
         options.type = type;
         for (int i = 0; i < count; ++i) {
-            Invoice invoice = syncAwait(repository().createInvoice(
-                model->party->id, model->date.date(), std::nullopt, {line}, InvoiceExtras{},
-                std::nullopt, options));
+            Invoice invoice = syncAwait(
+                repository().createInvoice(model->party->id, model->date.date(), std::nullopt,
+                                           {line}, InvoiceExtras{}, std::nullopt, options));
             // Issued on account: open, so it may be cancelled or erased.
             made.push_back(issued ? syncAwait(repository().issueInvoice(invoice.id)) : invoice);
         }
@@ -147,8 +148,7 @@ protected:
     FakeClock clock;
     std::unique_ptr<ProviderContainer> ownerOfTheMarket()
     {
-        auto started =
-            startProgram({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
+        auto started = startProgram({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
         syncAwait(session(*started).login(QString::fromUtf8(standin::kMarketOwnerMobile),
                                           QString::fromUtf8(standin::kMarketOwnerPassword)));
         syncAwait(session(*started).switchTenant(tenantNamed(*started, kDemoMarket)));

@@ -5,7 +5,6 @@
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/product_repository.h"
-#include "widgets/catalog_chip.h"
 #include "features/catalog/category_sidebar.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/money_format.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/paged_list_footer.h"
 

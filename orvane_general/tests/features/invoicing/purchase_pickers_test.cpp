@@ -108,8 +108,9 @@ TEST_F(PurchasePickersTest, TheOriginalPickerOffersTheIssuedInvoicesOfTheFirstPa
          false,
          {},
          QStringLiteral("انتخاب فاکتور خرید"),
-         QStringLiteral("فاکتور خرید صادرشده‌ای از این تأمین‌کننده "
-                        "نیست.")},
+         QStringLiteral(
+             "فاکتور خرید صادرشده‌ای از این تأمین‌کننده "
+             "نیست.")},
     };
     for (const auto& c : cases) {
         const std::size_t before = server.requests().size();

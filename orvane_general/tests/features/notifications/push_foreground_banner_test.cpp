@@ -1,7 +1,7 @@
 #include "features/notifications/push_foreground_banner.h"
 
-#include "platform/testing/sync_await.h"
 #include "platform/http/json.h"
+#include "platform/testing/sync_await.h"
 
 #include <QLabel>
 #include <QLayout>

@@ -1,10 +1,10 @@
 #include "features/onboarding/go_to_accounting_view_button.h"
 
+#include "auth/auth_controller.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/general_client_fixture.h"
-#include "auth/auth_controller.h"
 
 #include <QLabel>
 #include <QTest>

@@ -1,12 +1,12 @@
 #include "features/onboarding/permission_gate.h"
 
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/user_preferences_controller.h"
+#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_state.h"
-#include "onboarding/user_preferences_controller.h"
 
 #include <QLabel>
 

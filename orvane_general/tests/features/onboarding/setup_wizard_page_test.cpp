@@ -2,7 +2,7 @@
 // opened (and as staff who may not set up): what each step shows, the new-account sheet, and
 // the banner and the data gate.
 
-#include "widgets/catalog_chip.h"
+#include "auth/auth_controller.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
 #include "onboarding/user_preferences_controller.h"
@@ -13,7 +13,7 @@
 #include "providers/onboarding_providers.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
-#include "auth/auth_controller.h"
+#include "widgets/catalog_chip.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,8 +46,8 @@ protected:
     void open(const QString& mobile = kOwnerMobile, const QString& password = kOwnerPassword,
               const QString& business = {})
     {
-        container = std::make_unique<ProviderContainer>(
-            testing::localScopeOverrides(standIn.baseUrl()));
+        container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(standIn.baseUrl()));
         AuthController& session = container->read(authControllerProvider.notifier());
         syncAwait(session.login(mobile, password));
         if (!business.isEmpty()) {
@@ -140,7 +140,8 @@ TEST_F(SetupWizardPageTest, EachStepShowsItsPartsUnderItsKeys)
 {
     open();
     EXPECT_EQ(title(), QStringLiteral("شروع کار  ·  قدم 1 از 4"));
-    EXPECT_EQ(stepTitle(), QStringLiteral("خوش آمدید به ") + QString::fromUtf8(standin::kNewBusiness));
+    EXPECT_EQ(stepTitle(),
+              QStringLiteral("خوش آمدید به ") + QString::fromUtf8(standin::kNewBusiness));
     EXPECT_EQ(shown(SetupWizardPage::kBackKey), nullptr) << "no way back from the first step";
     EXPECT_EQ(nextButton()->text(), SetupWizardPage::kNextLabel);
     auto* business = awaitShown<ViewChoiceCard>(ViewChoiceCards::cardKey(AppView::business));
@@ -164,8 +165,8 @@ TEST_F(SetupWizardPageTest, EachStepShowsItsPartsUnderItsKeys)
     click(SetupWizardPage::categoryKey(BusinessCategory::gameStore));
     click(SetupWizardPage::categoryKey(std::nullopt));
     EXPECT_TRUE(shown<CatalogChip>(SetupWizardPage::categoryKey(std::nullopt))->isSelected());
-    EXPECT_FALSE(
-        shown<CatalogChip>(SetupWizardPage::categoryKey(BusinessCategory::gameStore))->isSelected());
+    EXPECT_FALSE(shown<CatalogChip>(SetupWizardPage::categoryKey(BusinessCategory::gameStore))
+                     ->isSelected());
     type(SetupWizardPage::kSellerKey, QStringLiteral("نجاری"));
     EXPECT_EQ(page->controller().state().sellerName, QStringLiteral("نجاری"));
 
@@ -199,9 +200,8 @@ TEST_F(SetupWizardPageTest, TheSheetAddsAccountsAndRowsFollowTheList)
     ASSERT_EQ(page->controller().step(), SetupStep::treasury);
 
     // A bank without its bank's name stays open with the message.
-    addThroughSheet([&](QWidget* form) {
-        type(NewAccountSheet::kNameKey, QStringLiteral("جاری"), form);
-    });
+    addThroughSheet(
+        [&](QWidget* form) { type(NewAccountSheet::kNameKey, QStringLiteral("جاری"), form); });
     ASSERT_NE(sheet(), nullptr) << "refused";
     auto* bankError = sheet()->findChild<QLabel*>(NewAccountSheet::kBankErrorKey);
     EXPECT_EQ(bankError->text(), QStringLiteral("نام بانک الزامی است."));
@@ -212,8 +212,8 @@ TEST_F(SetupWizardPageTest, TheSheetAddsAccountsAndRowsFollowTheList)
     auto* save = sheet()->findChild<QAbstractButton*>(NewAccountSheet::kSaveKey);
     QTest::mouseClick(save, Qt::LeftButton, {}, save->rect().center());
     ASSERT_TRUE(driveUntil([&] { return shown(SetupWizardPage::newAccountKey(0)) != nullptr; }));
-    EXPECT_EQ(rowTexts(0), (QStringList{QStringLiteral("جاری"),
-                                        QStringLiteral("موجودی: 2,500,000 تومان")}));
+    EXPECT_EQ(rowTexts(0),
+              (QStringList{QStringLiteral("جاری"), QStringLiteral("موجودی: 2,500,000 تومان")}));
 
     addThroughSheet([&](QWidget* form) {
         auto* cash = form->findChild<QAbstractButton*>(

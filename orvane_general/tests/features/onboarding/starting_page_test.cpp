@@ -1,11 +1,11 @@
 #include "features/onboarding/starting_page.h"
 
-#include "onboarding/prefs_access.h"
-#include "providers/onboarding_providers.h"
-#include "support/session_fixture.h"
 #include "auth/auth_controller.h"
+#include "onboarding/prefs_access.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
+#include "providers/onboarding_providers.h"
+#include "support/session_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -77,7 +77,8 @@ protected:
 TEST_F(StartingPageTest, showsTheSpinnerWhileTheSessionIsRestoredAndThePreferencesLoad)
 {
     EXPECT_EQ(shownKey(), StartingPage::kLoadingKey);
-    answers.push_back(json(200, Json{{"data", {{"role", "staff"}, {"permissions", Json::array()}}}}));
+    answers.push_back(
+        json(200, Json{{"data", {{"role", "staff"}, {"permissions", Json::array()}}}}));
     signIn();
     EXPECT_EQ(shownKey(), StartingPage::kLoadingKey);
     ASSERT_TRUE(driveUntil([&] {

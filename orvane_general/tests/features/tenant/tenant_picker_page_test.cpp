@@ -1,10 +1,10 @@
 #include "features/tenant/tenant_picker_page.h"
 
+#include "auth/auth_controller.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
 #include "support/session_fixture.h"
 #include "widgets/soft_card.h"
-#include "auth/auth_controller.h"
 
 #include <QLabel>
 #include <QTest>
@@ -33,7 +33,8 @@ protected:
     }
     void signIn(std::optional<qint64> active)
     {
-        container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{kTenants, active});
+        container->read(authControllerProvider.notifier())
+            .setState(AuthAuthenticated{kTenants, active});
     }
     SoftCard* card(qint64 id) const
     {

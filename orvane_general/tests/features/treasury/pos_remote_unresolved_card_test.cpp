@@ -4,9 +4,9 @@
 
 #include "features/treasury/pos_remote_unresolved_card.h"
 #include "platform/testing/sync_await.h"
+#include "platform/testing/test_http_server.h"
 #include "pos_remote/pos_remote_models.h"
 #include "providers/pos_remote_providers.h"
-#include "platform/testing/test_http_server.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>
@@ -48,7 +48,8 @@ protected:
             }
             return TestResponse(404, R"({"message":"x"})");
         });
-        container = std::make_unique<ProviderContainer>(testing::localScopeOverrides(server.baseUrl()));
+        container =
+            std::make_unique<ProviderContainer>(testing::localScopeOverrides(server.baseUrl()));
     }
     ~PosRemoteUnresolvedCardTest() override
     {
@@ -119,9 +120,12 @@ TEST_F(PosRemoteUnresolvedCardTest, eachRequestIsAnEntryAndEitherAnswerReadsTheL
     card->show();
     ASSERT_TRUE(driveUntil([&] { return shows(); }));
     const QStringList texts = shownTexts();
-    EXPECT_TRUE(texts.contains(QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست")));
-    EXPECT_EQ(texts.filter(QStringLiteral(" · پیگیری 778812")).size(), 1) << texts.join(u'|').toStdString();
-    EXPECT_EQ(texts.filter(QStringLiteral("پیگیری")).size(), 1) << "no reference, no reference text";
+    EXPECT_TRUE(texts.contains(
+        QStringLiteral("نتیجه‌ی یک پرداخت کارتی معلوم نیست")));
+    EXPECT_EQ(texts.filter(QStringLiteral(" · پیگیری 778812")).size(), 1)
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("پیگیری")).size(), 1)
+        << "no reference, no reference text";
 
     struct Case
     {

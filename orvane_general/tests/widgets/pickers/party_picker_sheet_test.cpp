@@ -4,10 +4,10 @@
 
 #include "widgets/party_picker_sheet.h"
 
-#include "widgets/catalog_chip.h"
 #include "platform/ui/detached.h"
 #include "support/scripted_general_api.h"
 #include "support/typing.h"
+#include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/paged_list_footer.h"
@@ -74,7 +74,8 @@ protected:
         if (request.method == "POST") {
             Json body = Json::parse(request.body);
             if (body.value("name", "") == "تکراری")
-                return TestResponse(422, R"({"message":"این نام قبلاً ثبت شده است.","errors":{"name":["تکراری"]}})");
+                return TestResponse(
+                    422, R"({"message":"این نام قبلاً ثبت شده است.","errors":{"name":["تکراری"]}})");
             created.push_back(body);
             Json party = body;
             party["id"] = 900 + qint64(created.size());
@@ -89,8 +90,8 @@ protected:
             const QString q = queryValue(request, "q");
             const QString balance = queryValue(request, "balance");
             for (qint64 id = 1; id <= partyCount; ++id) {
-                if (!q.isEmpty() && !QString::fromStdString(partyJson(id)["name"].get<std::string>())
-                                         .contains(q))
+                if (!q.isEmpty() &&
+                    !QString::fromStdString(partyJson(id)["name"].get<std::string>()).contains(q))
                     continue;
                 if (balance == u"debtor" && id % 2 == 0)
                     continue;
@@ -103,9 +104,9 @@ protected:
         for (size_t i = size_t(page - 1) * 10; i < ids.size() && i < size_t(page) * 10; ++i)
             data.push_back(partyJson(ids[i]));
         const int lastPage = std::max<int>(1, int((ids.size() + 9) / 10));
-        return TestResponse(200, Json{{"data", data},
-                                      {"meta", {{"current_page", page}, {"last_page", lastPage}}}}
-                                     .dump());
+        return TestResponse(
+            200, Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}
+                     .dump());
     }
 
     std::unique_ptr<QWidget> window;
@@ -174,12 +175,11 @@ protected:
 TEST_F(PartyPickerSheetTest, OpensOnAllPartiesWithKeysForEveryPart)
 {
     open();
-    for (const QString& key :
-         {PartyPickerSheet::kQuickAddKey, PartyPickerSheet::kSearchKey,
-          PartyPickerSheet::kScopesKey, PartyPickerSheet::kListKey,
-          PartyPickerSheet::scopeKey(PartyScope::all),
-          PartyPickerSheet::scopeKey(PartyScope::debtor),
-          PartyPickerSheet::scopeKey(PartyScope::creditor)})
+    for (const QString& key : {PartyPickerSheet::kQuickAddKey, PartyPickerSheet::kSearchKey,
+                               PartyPickerSheet::kScopesKey, PartyPickerSheet::kListKey,
+                               PartyPickerSheet::scopeKey(PartyScope::all),
+                               PartyPickerSheet::scopeKey(PartyScope::debtor),
+                               PartyPickerSheet::scopeKey(PartyScope::creditor)})
         EXPECT_TRUE(visible(key)) << key.toStdString();
     // Rows are painted by the list: their keys are the model's.
     ASSERT_TRUE(rowOf(1).isValid());
@@ -284,7 +284,8 @@ TEST_F(PartyPickerSheetTest, EmptyListsSayWhyForEachScopeAndSearch)
         {PartyScope::all, "", "هنوز مشتری‌ای ثبت نشده است.", false},
         {PartyScope::debtor, "", "مشتری بدهکاری وجود ندارد.", false},
         {PartyScope::creditor, "", "مشتری بستانکاری وجود ندارد.", false},
-        {PartyScope::creditor, "رضا", "مشتری‌ای با این مشخصات پیدا نشد.", true},
+        {PartyScope::creditor, "رضا", "مشتری‌ای با این مشخصات پیدا نشد.",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -301,8 +302,8 @@ TEST_F(PartyPickerSheetTest, EmptyListsSayWhyForEachScopeAndSearch)
     // Adding from there opens the quick add with the search as the name, and the new party
     // closes both the dialog and the picker.
     visible<QPushButton>(EmptyStateView::kActionObjectName)->click();
-    ASSERT_TRUE(driveUntil(
-        [&] { return visible(PartyPickerQuickAddDialog::kNameKey) != nullptr; }));
+    ASSERT_TRUE(
+        driveUntil([&] { return visible(PartyPickerQuickAddDialog::kNameKey) != nullptr; }));
     EXPECT_EQ(visible<QLineEdit>(PartyPickerQuickAddDialog::kNameKey)->text(),
               QStringLiteral("رضا"));
     testing::typeText(visible<QLineEdit>(PartyPickerQuickAddDialog::kPhoneKey),
@@ -322,8 +323,8 @@ TEST_F(PartyPickerSheetTest, TheQuickAddChecksTheNameAndKeepsRefusalsInTheDialog
 {
     open(true);
     visible<QPushButton>(PartyPickerSheet::kQuickAddKey)->click();
-    ASSERT_TRUE(driveUntil(
-        [&] { return visible(PartyPickerQuickAddDialog::kNameKey) != nullptr; }));
+    ASSERT_TRUE(
+        driveUntil([&] { return visible(PartyPickerQuickAddDialog::kNameKey) != nullptr; }));
     auto* name = visible<QLineEdit>(PartyPickerQuickAddDialog::kNameKey);
     EXPECT_EQ(name->window()->focusWidget(), name);
     auto* type = visible<QComboBox>(PartyPickerQuickAddDialog::kTypeKey);

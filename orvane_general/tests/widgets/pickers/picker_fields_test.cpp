@@ -2,8 +2,8 @@
 // shows, when it opens, validation, the sheets' rows, search, selection and keys.
 
 #include "widgets/account_picker_field.h"
-#include "widgets/picker_option_row.h"
 #include "widgets/ledger_account_picker.h"
+#include "widgets/picker_option_row.h"
 #include "widgets/treasury_account_picker.h"
 
 #include "platform/testing/sync_await.h"
@@ -121,9 +121,17 @@ TEST_F(PickerFieldsTest, TheFieldShowsItsValuePlaceholderOrLabelAsTheCaseIs)
         QString placeholderText;
     };
     const Case cases[] = {
-        {"value", QStringLiteral("صندوق"), QStringLiteral("انتخاب کنید"), false,
-         QStringLiteral("صندوق"), {}},
-        {"placeholder", {}, QStringLiteral("انتخاب کنید"), false, {},
+        {"value",
+         QStringLiteral("صندوق"),
+         QStringLiteral("انتخاب کنید"),
+         false,
+         QStringLiteral("صندوق"),
+         {}},
+        {"placeholder",
+         {},
+         QStringLiteral("انتخاب کنید"),
+         false,
+         {},
          QStringLiteral("انتخاب کنید")},
         {"neither", {}, {}, true, {}, QStringLiteral("حساب")},
     };
@@ -276,8 +284,7 @@ TEST_F(PickerFieldsTest, TheTreasuryFieldSaysWhenItsListFailedAndOffersARetry)
         field->setAccounts(c.list);
         processEvents();
         EXPECT_EQ(field->isFieldEnabled(), c.openable);
-        EXPECT_EQ(visible(TreasuryAccountPickerField::kRetryObjectName) != nullptr,
-                  c.failureShown);
+        EXPECT_EQ(visible(TreasuryAccountPickerField::kRetryObjectName) != nullptr, c.failureShown);
         EXPECT_EQ(visible(TreasuryAccountPickerField::kEmptyHintObjectName) != nullptr,
                   c.emptyHintShown);
         if (c.failureShown) {
@@ -330,9 +337,9 @@ TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
     auto* sheet = window->findChild<LedgerAccountPickerSheet*>();
     auto* search = visible<QLineEdit>(QStringLiteral("ledger-search"));
     EXPECT_EQ(search->window()->focusWidget(), search);
-    EXPECT_EQ(visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))
-                  ->subtitle(),
-              QStringLiteral("1102 · دارایی · دارایی‌ها"));
+    EXPECT_EQ(
+        visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->subtitle(),
+        QStringLiteral("1102 · دارایی · دارایی‌ها"));
     EXPECT_TRUE(
         visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->isSelected());
     EXPECT_FALSE(visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->isSelected());
@@ -362,8 +369,8 @@ TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
         EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoneKey) != nullptr, step.noneShown);
         EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoMatchObjectName) != nullptr, step.noMatch);
         for (const Account& account : options.accounts) {
-            const bool shown = std::find(step.ids.begin(), step.ids.end(), account.id) !=
-                               step.ids.end();
+            const bool shown =
+                std::find(step.ids.begin(), step.ids.end(), account.id) != step.ids.end();
             EXPECT_EQ(visible(LedgerAccountPickerSheet::defaultOptionKey(account.id)) != nullptr,
                       shown);
         }
@@ -435,7 +442,6 @@ TEST_F(PickerFieldsTest, TheLedgerFieldShowsAnAccountOutsideItsOfferAndClearsWit
     EXPECT_EQ(shownText(field, AccountPickerFieldBase::kPlaceholderObjectName),
               QStringLiteral("بدون حساب"));
 }
-
 
 // A row's texts start where the row starts in either direction, also a date or a number, which
 // would otherwise take a direction of its own and stand at the row's far side.

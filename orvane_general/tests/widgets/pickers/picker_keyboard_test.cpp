@@ -38,7 +38,8 @@ template<typename T> struct KeyOutcome
 };
 
 template<typename T>
-QCoro::Task<> collectKeyAnswer(QCoro::Task<std::optional<T>> task, std::shared_ptr<KeyOutcome<T>> into)
+QCoro::Task<> collectKeyAnswer(QCoro::Task<std::optional<T>> task,
+                               std::shared_ptr<KeyOutcome<T>> into)
 {
     into->value = co_await std::move(task);
     into->done = true;
@@ -119,10 +120,9 @@ protected:
     std::vector<TreasuryAccount> accounts{treasury(1, QStringLiteral("صندوق اصلی")),
                                           treasury(2, QStringLiteral("بانک ملت")),
                                           treasury(3, QStringLiteral("صندوق دوم"))};
-    std::vector<Account> chart{ledger(10, QStringLiteral("هزینه‌ها")),
-                               ledger(11, QStringLiteral("اجاره"), 10),
-                               ledger(12, QStringLiteral("حقوق"), 10),
-                               ledger(13, QStringLiteral("آب و برق"), 10)};
+    std::vector<Account> chart{
+        ledger(10, QStringLiteral("هزینه‌ها")), ledger(11, QStringLiteral("اجاره"), 10),
+        ledger(12, QStringLiteral("حقوق"), 10), ledger(13, QStringLiteral("آب و برق"), 10)};
     std::unique_ptr<QWidget> window;
 };
 
@@ -152,7 +152,8 @@ TEST_F(PickerKeyboardTest, TheTreasuryPickerMovesWithTheArrowsAndChoosesWithEnte
         };
         activate();
         auto outcome = std::make_shared<KeyOutcome<TreasuryAccount>>();
-        runDetached(collectKeyAnswer(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
+        runDetached(
+            collectKeyAnswer(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
         ASSERT_TRUE(driveUntil([&] { return open(); }));
         processEvents();
         for (Qt::Key key : c.keys)
@@ -173,17 +174,26 @@ TEST_F(PickerKeyboardTest, TheLedgerPickerSearchesAsTypedAndGoesFromTheSearchInt
         std::optional<std::optional<qint64>> chosen; // outer nothing: closed; inner: the none row
     };
     const std::vector<Case> cases{
-        {"enter in the search takes the first match", QStringLiteral("حقوق"), {Qt::Key_Return},
+        {"enter in the search takes the first match",
+         QStringLiteral("حقوق"),
+         {Qt::Key_Return},
          std::optional<qint64>(12)},
-        {"down from the search reaches the first match", QStringLiteral("ق"),
-         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, std::optional<qint64>(13)},
-        {"without a search the none row comes first", {}, {Qt::Key_Down, Qt::Key_Return},
+        {"down from the search reaches the first match",
+         QStringLiteral("ق"),
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         std::optional<qint64>(13)},
+        {"without a search the none row comes first",
+         {},
+         {Qt::Key_Down, Qt::Key_Return},
          std::optional<qint64>()},
-        {"up from the first row goes back to the search", {},
+        {"up from the first row goes back to the search",
+         {},
          {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
          std::optional<qint64>(11)},
-        {"enter without a match keeps it open", QStringLiteral("zzz"),
-         {Qt::Key_Return, Qt::Key_Escape}, std::nullopt},
+        {"enter without a match keeps it open",
+         QStringLiteral("zzz"),
+         {Qt::Key_Return, Qt::Key_Escape},
+         std::nullopt},
         {"escape from the list", {}, {Qt::Key_Down, Qt::Key_Escape}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -282,7 +292,8 @@ protected:
         window->activateWindow();
         QApplication::setActiveWindow(window.get());
         processEvents();
-        runDetached(collectKeyAnswer(showPartyPickerSheet(window.get(), *container, false), outcome));
+        runDetached(
+            collectKeyAnswer(showPartyPickerSheet(window.get(), *container, false), outcome));
         ASSERT_TRUE(driveUntil([&] {
             auto* sheet = window->findChild<PartyPickerSheet*>();
             return sheet && !sheet->controller().state().loading;
