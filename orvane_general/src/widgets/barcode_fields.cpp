@@ -6,6 +6,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
@@ -151,13 +152,7 @@ void BarcodeListField::render()
     setErrorText(m_errorLine, m_error.value_or(QString()));
     m_field->setProperty("orvaneError", m_error.has_value());
     QLayout* chips = m_chips->layout();
-    while (QLayoutItem* item = chips->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(chips);
     for (const QString& code : std::as_const(m_barcodes)) {
         QWidget* chip = barcodeChip(
             code, [this, code] { remove(code); }, m_chips);

@@ -1,5 +1,6 @@
 #include "widgets/orvane_bottom_nav.h"
 
+#include "widgets/layout_clearing.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -297,11 +298,7 @@ void OrvaneBottomNav::changeEvent(QEvent* event)
 
 void OrvaneBottomNav::rebuild()
 {
-    while (QLayoutItem* item = m_cells->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            discardLater(widget);
-        delete item;
-    }
+    clearLayout(m_cells);
     m_targets.assign(m_destinations.size(), nullptr);
     if (m_featuredButton) {
         discardLater(m_featuredButton);

@@ -4,6 +4,7 @@
 #include "nav/routes.h"
 #include "platform/router/location.h"
 #include "widgets/app_shell.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/theme_application.h"
@@ -178,11 +179,7 @@ bool OrvaneBreadcrumbs::eventFilter(QObject* watched, QEvent* event)
 
 void OrvaneBreadcrumbs::rebuild()
 {
-    while (QLayoutItem* item = m_items->takeAt(0)) {
-        if (QWidget* widget = item->widget())
-            discardLater(widget);
-        delete item;
-    }
+    clearLayout(m_items);
     setFixedHeight(isEmpty() ? 0 : kHeight);
     m_scroll->setVisible(!isEmpty());
     updateGeometry();

@@ -1,6 +1,7 @@
 #include "widgets/orvane_sidebar.h"
 
 #include "widgets/focus_ring.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/tab_order_as_read.h"
 #include "widgets/theme_application.h"
@@ -105,13 +106,6 @@ void applyElevatedShadow(QWidget* widget)
     effect->setColor(shadow.color);
     effect->setOffset(shadow.offset);
     effect->setBlurRadius(shadow.blurRadius);
-}
-
-void discardLater(QWidget* widget)
-{
-    widget->setObjectName(QString());
-    widget->hide();
-    widget->deleteLater();
 }
 
 QColor navigationSurfaceColor(const OrvaneTheme& theme)

@@ -40,10 +40,6 @@ QIcon navigationIcon(const QString& name, const QColor& color, int size = 24);
 // theme, the low one in the dark theme.
 QColor navigationSurfaceColor(const OrvaneTheme& theme);
 
-// Hides a widget that is being replaced and deletes it once control returns to the event loop
-// (it may be the sender of the signal being handled); its key goes at once.
-void discardLater(QWidget* widget);
-
 // The theme's elevated shadow under a floating navigation surface (again on a theme change).
 void applyElevatedShadow(QWidget* widget);
 

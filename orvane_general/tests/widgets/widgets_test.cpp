@@ -8,6 +8,7 @@
 #include "theme/theme_mode_controller.h"
 #include "widgets/build_info_label.h"
 #include "widgets/focus_ring.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_bottom_nav.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -125,6 +127,37 @@ TEST_F(ThemeModeMenuButtonTest, choosingDarkSwitchesAtOnceStoresItAndClosesTheMe
     auto* label = reopened->findChild<QWidget*>(QStringLiteral("theme-mode-option-dark"))
                       ->findChild<QLabel*>(QStringLiteral("theme-mode-option-label"));
     EXPECT_EQ(label->font().weight(), QFont::DemiBold);
+}
+
+// A rebuild often runs inside a click of one of the widgets it replaces: the widget must outlive
+// the click, yet be out of sight and out of reach by its key at once.
+TEST(ClearLayoutTest, theReplacedWidgetsGoFromSightAndKeyNowAndFromMemoryOnTheNextTurn)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* clicked = new QPushButton(QStringLiteral("old"), &host);
+    clicked->setObjectName(QStringLiteral("row-1"));
+    layout->addWidget(clicked);
+    layout->addSpacing(8);
+    host.show();
+    QPointer<QPushButton> alive = clicked;
+    bool clearedInsideTheClick = false;
+    QObject::connect(clicked, &QPushButton::clicked, &host, [&] {
+        clearLayout(layout);
+        clearedInsideTheClick = alive && !alive->isVisible();
+        layout->addWidget(new QPushButton(QStringLiteral("new"), &host));
+        layout->itemAt(0)->widget()->setObjectName(QStringLiteral("row-1"));
+    });
+
+    clicked->click();
+
+    EXPECT_TRUE(clearedInsideTheClick);
+    EXPECT_EQ(layout->count(), 1);
+    const auto found = host.findChildren<QPushButton*>(QStringLiteral("row-1"));
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found.front()->text(), QStringLiteral("new"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(BuildInfoLabelTest, showsTheLabelLeftToRightAndReadsItWithItsPrefix)

@@ -9,6 +9,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -224,13 +225,7 @@ void WhatsNewPage::render()
 
 void WhatsNewPage::fillList(const AnnouncementsState& state)
 {
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_cards);
     QWidget* content = m_cards->parentWidget();
     for (const Announcement& announcement : state.announcements) {
         const bool isNew = m_seenBefore && announcement.publishedAt > *m_seenBefore;

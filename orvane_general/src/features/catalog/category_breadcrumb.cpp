@@ -1,6 +1,7 @@
 #include "features/catalog/category_breadcrumb.h"
 
 #include "catalog/category_browser.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -39,13 +40,7 @@ void CategoryBreadcrumb::setContent(ProductCategoryTree tree, qint64 selectedId)
 
 void CategoryBreadcrumb::rebuild()
 {
-    while (QLayoutItem* item = m_row->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_row);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const auto crumb = [&](const QString& text, const QString& key, bool last,
                            std::function<void()> onTap) {

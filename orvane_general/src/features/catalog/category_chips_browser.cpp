@@ -1,6 +1,7 @@
 #include "features/catalog/category_chips_browser.h"
 
 #include "widgets/catalog_chip.h"
+#include "widgets/layout_clearing.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -69,13 +70,7 @@ CatalogChip* CategoryChipsBrowser::categoryChip(const CategoryChip& chip)
 void CategoryChipsBrowser::rebuild()
 {
     // Later, not now: the rebuild may run inside one of the chips' clicks.
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     const CategoryChipsView view =
         categoryChipsView(m_tree, m_frequentOffered, m_frequentSelected, m_selectedId);
     setVisible(!view.hidden);

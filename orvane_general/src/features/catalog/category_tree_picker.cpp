@@ -8,6 +8,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
@@ -150,13 +151,7 @@ void CategoryTreePicker::render()
     const bool searching = !m_search.trimmed().isEmpty();
     m_fixedRows->setVisible(!searching);
 
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     const std::vector<CategoryListRow> rows =
         categoryListRows(tree, tree.totalProductCounts(), m_expanded, m_search, false);
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;

@@ -15,6 +15,7 @@
 #include "providers/core_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
@@ -37,17 +38,6 @@ namespace orvane {
 namespace {
 
 constexpr int kCategoryPageSpacing = 16;
-
-void clearCategoryLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -265,7 +255,7 @@ void ProductCategoriesPage::refreshDetails()
     if (m_detailsShownFor == shownFor)
         return;
     m_detailsShownFor = shownFor;
-    clearCategoryLayout(m_detailsLayout);
+    clearLayout(m_detailsLayout);
     // Shown at once, so the pane never lags a frame behind the selection.
     const auto add = [this](QWidget* part) {
         m_detailsLayout->addWidget(part);

@@ -30,6 +30,7 @@
 #include "providers/preferences_providers.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/form_parts.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -492,13 +493,7 @@ void ProductFormPage::render()
     const bool showCurrent = tracking && m_current && m_current->trackStock;
     m_currentStockRow->setVisible(showCurrent);
     if (showCurrent) {
-        while (QLayoutItem* item = m_currentStockSlot->takeAt(0)) {
-            if (QWidget* widget = item->widget()) {
-                widget->hide();
-                widget->deleteLater();
-            }
-            delete item;
-        }
+        clearLayout(m_currentStockSlot);
         auto* line = new QWidget(m_currentStockRow);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 #include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
@@ -167,13 +168,7 @@ QWidget* StockMovementsSheet::card(const StockMovement& movement)
 
 void StockMovementsSheet::render()
 {
-    while (QLayoutItem* item = m_footerLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_footerLayout);
     if (m_movements.empty() && !m_loading && !m_error) {
         auto* empty = new QLabel(kEmptyText, m_footer);
         empty->setObjectName(kEmptyKey);

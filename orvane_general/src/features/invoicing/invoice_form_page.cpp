@@ -9,6 +9,7 @@
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
+#include "widgets/layout_clearing.h"
 
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
@@ -633,14 +634,7 @@ QWidget* InvoiceFormPage::slotOf(Section section) const
 void InvoiceFormPage::setSection(Section section, QWidget* part)
 {
     QLayout* layout = slotOf(section)->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     if (part)
         layout->addWidget(part);
     render();
@@ -739,14 +733,7 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
     m_shownPartyBalance = balance;
 
     QLayout* layout = m_partySlot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const bool supplier = formTypeIsSupplierSide(m_type);
     if (!form.party) {
@@ -871,14 +858,7 @@ void InvoiceFormPage::renderSettings(const InvoiceFormState& form)
 void InvoiceFormPage::renderSearchResults()
 {
     QLayout* layout = m_results->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        // Hidden at once: a deferred delete may wait for an outer turn of the event loop.
-        if (QWidget* old = item->widget()) {
-            old->hide();
-            old->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     for (const Product& product : m_searchResults) {
         // The name as a label of its own: it starts where the form's text starts, at the right.
         auto* row = new LaidOutButton(m_results);

@@ -3,6 +3,7 @@
 #include "formatting/currency_unit.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
 
@@ -23,17 +24,6 @@ QFont footerFont(TextRole role, int weight)
     QFont font = currentOrvaneTheme().font(role);
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-void dropFooterLines(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -161,7 +151,7 @@ void InvoiceTotalsFooter::refreshCostPreview()
     if (m_form.invoiceType() != InvoiceType::purchase || preview.sideCostTotal < 1) {
         m_costPreview->hide();
         m_costTexts.clear();
-        dropFooterLines(m_costLines);
+        clearLayout(m_costLines);
         return;
     }
     const QString sideCosts = m_money.formatWithUnit(preview.sideCostTotal);
@@ -193,7 +183,7 @@ void InvoiceTotalsFooter::refreshCostPreview()
         }
     }
     if (texts != m_costTexts) {
-        dropFooterLines(m_costLines);
+        clearLayout(m_costLines);
         const QFont font = currentOrvaneTheme().font(TextRole::bodySmall);
         for (std::size_t k = 0; k < texts.size(); ++k) {
             auto* line = new QLabel(texts[k], m_costPreview);

@@ -13,6 +13,7 @@
 #include "providers/invoicing_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/picker_option_row.h"
@@ -28,17 +29,6 @@
 namespace orvane {
 
 namespace {
-
-void clearPickerBody(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 QVBoxLayout* pickerColumn(QWidget* sheet, const QString& title)
 {
@@ -163,7 +153,7 @@ QCoro::Task<> OriginalInvoicePicker::fetch()
 
 void OriginalInvoicePicker::render()
 {
-    clearPickerBody(m_body);
+    clearLayout(m_body);
     QWidget* shown = nullptr;
     if (m_error) {
         shown = new ErrorStateView(*m_error, [this] { load(); });
@@ -307,7 +297,7 @@ QCoro::Task<> SideCostPicker::create()
 void SideCostPicker::render()
 {
     m_createFreight->setEnabled(!m_creating);
-    clearPickerBody(m_body);
+    clearLayout(m_body);
     QWidget* shown = nullptr;
     if (m_error) {
         shown = new ErrorStateView(*m_error, [this] { load(); });

@@ -11,6 +11,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -140,17 +141,6 @@ QString accountIcon(TreasuryAccountType type)
 {
     return type == TreasuryAccountType::bank ? QStringLiteral("account_balance")
                                              : QStringLiteral("payments");
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A field's text set by the program, leaving the caret alone when nothing changes.

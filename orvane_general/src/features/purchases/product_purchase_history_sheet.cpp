@@ -11,6 +11,7 @@
 #include "platform/ui/modal.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -27,17 +28,6 @@
 namespace orvane {
 
 namespace {
-
-void dropLayoutItems(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
 
 } // namespace
 
@@ -96,7 +86,7 @@ ProductPurchaseHistorySheet::ProductPurchaseHistorySheet(ProviderContainer& cont
 
     // The amounts follow a change of the business's currency unit.
     m_money = m_container.listen(moneyFormatterProvider, [this](const auto&, const auto&) {
-        dropLayoutItems(m_cards);
+        clearLayout(m_cards);
         renderRows(0);
     });
     renderFooter();
@@ -192,7 +182,7 @@ void ProductPurchaseHistorySheet::renderRows(size_t from)
 
 void ProductPurchaseHistorySheet::renderFooter()
 {
-    dropLayoutItems(m_footer);
+    clearLayout(m_footer);
     QWidget* shown = nullptr;
     if (m_rows.empty() && !m_loading && !m_error) {
         auto* empty = new QLabel(kEmptyText);

@@ -6,6 +6,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/auth_providers.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
@@ -92,13 +93,7 @@ TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent
 void TenantPickerPage::showState(const AuthState& state)
 {
     // Later, not now: the state may change inside a card's own tap.
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state)) {
         for (const Tenant& tenant : signedIn->tenants) {
             const bool active = signedIn->activeTenantId == tenant.id;
