@@ -1,6 +1,6 @@
 #include "api/json_read.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 
 #include <charconv>
 #include <cmath>

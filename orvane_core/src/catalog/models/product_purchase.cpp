@@ -1,7 +1,7 @@
 #include "catalog/models/product_purchase.h"
 
 #include "catalog/models/product_fields.h"
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 
 #include <ostream>
 

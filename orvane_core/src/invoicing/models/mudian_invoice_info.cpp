@@ -1,6 +1,6 @@
 #include "invoicing/models/mudian_invoice_info.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 #include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
