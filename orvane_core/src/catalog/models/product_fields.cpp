@@ -39,11 +39,9 @@ PageEnvelope pageEnvelope(const Json& body, const char* record)
 {
     const Json* items =
         &json_read::answerData(body, record, {.shape = json_read::AnswerDataRules::Shape::list});
-    const Json* meta = present(body, "meta");
-    if (!meta || !meta->is_object())
-        fail(record, "meta", "is not an object");
-    const qint64 current = requiredInteger(*meta, record, "current_page");
-    const qint64 last = requiredInteger(*meta, record, "last_page");
+    const Json& meta = json_read::requiredObject(body, record, "meta");
+    const qint64 current = requiredInteger(meta, record, "current_page");
+    const qint64 last = requiredInteger(meta, record, "last_page");
     return PageEnvelope{items, current < last};
 }
 
