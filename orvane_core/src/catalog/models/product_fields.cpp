@@ -21,11 +21,11 @@ bool boolOrFalse(const Json& json, const char* record, const char* key)
 std::optional<double> lenientDecimal(const Json& json, const char* record, const char* key)
 {
     const Json* value = present(json, key);
-    if (!value || !(value->is_number() || value->is_string()))
-        return std::nullopt;
     if (auto number = json_read::lenientNumber(value))
         return number;
-    fail(record, key, "is not a number");
+    if (json_read::textIfText(value))
+        fail(record, key, "is not a number");
+    return std::nullopt;
 }
 
 double requiredDecimal(const Json& json, const char* record, const char* key)
