@@ -25,13 +25,7 @@ const Json& accountData(const HttpResponse& response)
 
 std::vector<Account> accountsOf(const Json& data)
 {
-    if (!data.is_array())
-        json_read::fail(kAnswer, "data", "is not a list");
-    std::vector<Account> accounts;
-    accounts.reserve(data.size());
-    for (const Json& item : data)
-        accounts.push_back(Account::fromJson(item));
-    return accounts;
+    return json_read::listOf<Account>(data, kAnswer, "data");
 }
 
 QCoro::Task<HttpResponse> sendAccounts(std::shared_ptr<HubApiClient> client, HttpRequest request)

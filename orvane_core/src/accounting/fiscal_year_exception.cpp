@@ -2,6 +2,7 @@
 
 #include "api/connection_status.h"
 #include "api/error_body.h"
+#include "api/json_read.h"
 
 namespace orvane {
 
@@ -20,8 +21,8 @@ FiscalYearException FiscalYearException::fromFailure(const HttpFailure& failure)
     if (body.fieldErrors) {
         for (const FieldError& field : *body.fieldErrors) {
             for (const Json& item : field.messages) {
-                if (item.is_string())
-                    fieldMessages.push_back(QString::fromStdString(item.get<std::string>()));
+                if (const auto message = json_read::textIfText(&item))
+                    fieldMessages.push_back(*message);
             }
         }
     }

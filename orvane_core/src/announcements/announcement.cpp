@@ -1,5 +1,6 @@
 #include "announcements/announcement.h"
 
+#include "api/json_read.h"
 #include "api/wire_enum.h"
 
 #include <string>
@@ -47,9 +48,7 @@ Announcement Announcement::fromJson(const Json& json)
     announcement.type = announcementTypeFromWire(type == json.end() ? Json() : *type);
     announcement.title = requiredText(json, "title");
     announcement.body = requiredText(json, "body_fa");
-    const auto link = json.find("deep_link");
-    if (link != json.end() && link->is_string())
-        announcement.deepLink = QString::fromStdString(link->get<std::string>());
+    announcement.deepLink = json_read::textIfText(json_read::present(json, "deep_link"));
     const auto published = UtcTime::parse(requiredText(json, "published_at"));
     if (!published)
         throw MalformedAnswer("announcement: published_at is not a date-time");

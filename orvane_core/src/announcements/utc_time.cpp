@@ -1,6 +1,6 @@
 #include "announcements/utc_time.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 
 #include <QRegularExpression>
 

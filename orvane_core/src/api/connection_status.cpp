@@ -1,8 +1,5 @@
 #include "api/connection_status.h"
 
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
-
 namespace orvane {
 
 bool isConnectionError(const HttpFailure& failure)
@@ -43,14 +40,15 @@ QString apiFallbackMessage(const HttpFailure& failure)
     return isConnectionError(failure) ? connectionFallbackText() : genericFallbackText();
 }
 
-ConnectionStatusController::ConnectionStatusController(std::chrono::milliseconds recheckInterval)
-    : m_recheckInterval(recheckInterval)
+ConnectionStatusController::ConnectionStatusController(Reads reads,
+                                                       std::chrono::milliseconds recheckInterval)
+    : m_reads(std::move(reads)), m_recheckInterval(recheckInterval)
 {
 }
 
 bool ConnectionStatusController::build(Ref& ref)
 {
-    m_clock = ref.read(clockProvider);
+    m_clock = m_reads.clock(ref);
     return true;
 }
 
@@ -74,7 +72,7 @@ QCoro::Task<> ConnectionStatusController::recheck()
         co_return;
     m_probeInFlight = true;
     try {
-        const ConnectionProbe probe = ref().read(connectionProbeProvider);
+        const ConnectionProbe probe = m_reads.probe(ref());
         co_await guarded(probe());
     } catch (...) {
         // The interceptor has already recorded what the probe found.

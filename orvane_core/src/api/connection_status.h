@@ -31,8 +31,16 @@ class ConnectionStatusController : public Notifier<bool>
 public:
     static constexpr std::chrono::milliseconds kDefaultRecheckInterval{15'000};
 
+    // What the controller reads from its scope, handed in by the entry that makes it. The probe
+    // is read when it runs: it goes through the general client, which watches this controller.
+    struct Reads
+    {
+        std::function<Clock*(Ref&)> clock;
+        std::function<ConnectionProbe(Ref&)> probe;
+    };
+
     explicit ConnectionStatusController(
-        std::chrono::milliseconds recheckInterval = kDefaultRecheckInterval);
+        Reads reads, std::chrono::milliseconds recheckInterval = kDefaultRecheckInterval);
 
     bool build(Ref& ref) override;
 
@@ -45,6 +53,7 @@ public:
     std::weak_ptr<const void> lifetime() const { return guard(); }
 
 private:
+    Reads m_reads;
     std::chrono::milliseconds m_recheckInterval;
     Clock* m_clock = nullptr;
     TimerHandle m_timer;

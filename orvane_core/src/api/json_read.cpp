@@ -1,6 +1,8 @@
 #include "api/json_read.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
+
+#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -133,6 +135,20 @@ QDateTime dateTime(const Json& value, const char* record, const char* key)
     return *moment;
 }
 
+const Json& object(const Json& value, const char* record, const char* key)
+{
+    if (!value.is_object())
+        fail(record, key, "is not an object");
+    return value;
+}
+
+const Json& list(const Json& value, const char* record, const char* key)
+{
+    if (!value.is_array())
+        fail(record, key, "is not a list");
+    return value;
+}
+
 qint64 requiredInteger(const Json& json, const char* record, const char* key, Integer rule)
 {
     return integer(required(json, record, key), record, key, rule);
@@ -180,18 +196,12 @@ std::optional<QDateTime> optionalDateTime(const Json& json, const char* record, 
 
 const Json& requiredObject(const Json& json, const char* record, const char* key)
 {
-    const Json& value = required(json, record, key);
-    if (!value.is_object())
-        fail(record, key, "is not an object");
-    return value;
+    return object(required(json, record, key), record, key);
 }
 
 const Json& requiredList(const Json& json, const char* record, const char* key)
 {
-    const Json& value = required(json, record, key);
-    if (!value.is_array())
-        fail(record, key, "is not a list");
-    return value;
+    return list(required(json, record, key), record, key);
 }
 
 QStringList textList(const Json& json, const char* record, const char* key)
@@ -224,6 +234,47 @@ std::optional<qint64> integerIfInteger(const Json* value, Integer rule)
     } catch (const MalformedAnswer&) {
         return std::nullopt;
     }
+}
+
+QString lenientText(const Json& value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    if (value.is_number_unsigned())
+        return QString::number(value.get<quint64>());
+    if (value.is_number_integer())
+        return QString::number(value.get<qint64>());
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::trunc(number) == number && std::abs(number) < 1e15)
+            return QString::number(qint64(number));
+        return QString::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    return QString::fromStdString(value.dump());
+}
+
+const Json* objectIfObject(const Json* value)
+{
+    return value && value->is_object() ? value : nullptr;
+}
+
+const Json* listIfList(const Json* value)
+{
+    return value && value->is_array() ? value : nullptr;
+}
+
+std::optional<double> numberIfNumber(const Json* value)
+{
+    if (!value || !value->is_number())
+        return std::nullopt;
+    return value->get<double>();
+}
+
+std::optional<bool> booleanIfBoolean(const Json* value)
+{
+    if (!value || !value->is_boolean())
+        return std::nullopt;
+    return value->get<bool>();
 }
 
 std::optional<double> decimalFromText(std::string_view text)

@@ -98,6 +98,11 @@ bool boolean(const Json& value, const char* record, const char* key);
 double number(const Json& value, const char* record, const char* key);
 // An ISO-8601 text (parseIsoDateTime): a date alone is local midnight.
 QDateTime dateTime(const Json& value, const char* record, const char* key);
+// The value itself, when it is an object or a list.
+const Json& object(const Json& value, const char* record, const char* key);
+const Json& list(const Json& value, const char* record, const char* key);
+// Each element of a list value read by T::fromJson.
+template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key);
 
 // Strict reads of one key.
 qint64 requiredInteger(const Json& json, const char* record, const char* key,
@@ -124,26 +129,39 @@ std::vector<T> optionalListOf(const Json& json, const char* record, const char* 
 // Tolerant reads: nothing for a value of another type (or one the rule refuses), or missing.
 std::optional<QString> textIfText(const Json* value);
 std::optional<qint64> integerIfInteger(const Json* value, Integer rule = Integer::exact);
+std::optional<double> numberIfNumber(const Json* value);
+const Json* objectIfObject(const Json* value);
+const Json* listIfList(const Json* value);
+std::optional<bool> booleanIfBoolean(const Json* value);
 
 // Number texts: a decimal written plainly ("12.5", "-3", "+1e3", " 7 "), and an optional sign
 // with ASCII digits that fit 64 bits. Nothing for any other text.
 std::optional<double> decimalFromText(std::string_view text);
 std::optional<qint64> integerFromText(std::string_view text);
 
+// A text as is, a JSON integer in decimals, a float without a fraction below 10^15 as an integer,
+// any other float at its shortest, anything else as JSON writes it.
+QString lenientText(const Json& value);
+
 // Lenient reads: a JSON number, or a text holding one; nothing for anything else (missing too).
 // Integers keep exact values exact and truncate the rest, stopping at the 64-bit limits.
 std::optional<double> lenientNumber(const Json* value);
 std::optional<qint64> lenientInteger(const Json* value);
 
+template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key)
+{
+    const Json& items = list(value, record, key);
+    std::vector<T> read;
+    read.reserve(items.size());
+    for (const Json& item : items)
+        read.push_back(T::fromJson(item));
+    return read;
+}
+
 template<typename T>
 std::vector<T> requiredListOf(const Json& json, const char* record, const char* key)
 {
-    const Json& list = requiredList(json, record, key);
-    std::vector<T> items;
-    items.reserve(list.size());
-    for (const Json& item : list)
-        items.push_back(T::fromJson(item));
-    return items;
+    return listOf<T>(required(json, record, key), record, key);
 }
 
 template<typename T>

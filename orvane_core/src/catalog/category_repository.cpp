@@ -33,14 +33,8 @@ QCoro::Task<std::vector<ProductCategory>> ProductCategoryRepository::listCategor
 {
     const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kCategoriesPath),
                                                    &CatalogException::fromFailure);
-    const Json& data = categoryAnswerData(response);
-    if (!data.is_array())
-        throw MalformedAnswer("categories: data is not a list");
-    std::vector<ProductCategory> categories;
-    categories.reserve(data.size());
-    for (const Json& item : data)
-        categories.push_back(ProductCategory::fromJson(item));
-    co_return categories;
+    co_return json_read::listOf<ProductCategory>(categoryAnswerData(response), "categories answer",
+                                                 "data");
 }
 
 QCoro::Task<ProductCategory>

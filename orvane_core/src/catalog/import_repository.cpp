@@ -95,13 +95,7 @@ QCoro::Task<std::vector<ProductImportMappingPreset>>
 ProductImportMappingPresetRepository::listPresets()
 {
     const Json data = co_await importExchange(m_client, "GET", kImportPresetsPath);
-    if (!data.is_array())
-        throw MalformedAnswer("import: the presets are not a list");
-    std::vector<ProductImportMappingPreset> presets;
-    presets.reserve(data.size());
-    for (const Json& item : data)
-        presets.push_back(ProductImportMappingPreset::fromJson(item));
-    co_return presets;
+    co_return json_read::listOf<ProductImportMappingPreset>(data, "import", "presets");
 }
 
 QCoro::Task<ProductImportMappingPreset>

@@ -1,6 +1,6 @@
 #include "formatting/jalali_format.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 
 #include <QLocale>
 

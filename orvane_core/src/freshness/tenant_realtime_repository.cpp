@@ -10,15 +10,11 @@ namespace orvane {
 
 TenantRealtimeInfo TenantRealtimeInfo::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        throw MalformedAnswer("the realtime answer is not an object");
-    const auto channel = json.find("channel");
-    if (channel == json.end() || !channel->is_string())
-        throw MalformedAnswer("the realtime answer has no channel");
+    constexpr const char* record = "realtime answer";
+    json_read::requireObject(json, record);
     TenantRealtimeInfo info;
-    info.channel = QString::fromStdString(channel->get<std::string>());
-    const auto realtime = json.find("realtime");
-    if (realtime != json.end())
+    info.channel = json_read::requiredText(json, record, "channel");
+    if (const Json* realtime = json_read::present(json, "realtime"))
         info.config = PosRealtimeConfig::fromJson(*realtime);
     return info;
 }
@@ -42,11 +38,7 @@ QCoro::Task<QString> TenantRealtimeRepository::auth(QString socketId, QString ch
     body["channel_name"] = channelName.toStdString();
     const HttpResponse response = co_await sendApi(
         m_general, apiRequest("POST", QStringLiteral("/api/realtime/auth"), {}, std::move(body)));
-    const Json& answer = response.data;
-    const auto auth = answer.is_object() ? answer.find("auth") : answer.end();
-    if (!answer.is_object() || auth == answer.end() || !auth->is_string())
-        throw MalformedAnswer("the channel authorisation has no signature");
-    co_return QString::fromStdString(auth->get<std::string>());
+    co_return json_read::requiredText(response.data, "channel authorisation", "auth");
 }
 
 } // namespace orvane

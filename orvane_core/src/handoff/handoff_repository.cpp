@@ -73,10 +73,7 @@ QCoro::Task<QString> HandoffRepository::qrClaim(QString code, QString device)
     body["device"] = device.toStdString();
     const Json answer = co_await handoffExchange(
         m_hub, "POST", QStringLiteral("/api/auth/qr/claim"), std::move(body));
-    const auto claim = answer.is_object() ? answer.find("claim") : answer.end();
-    if (!answer.is_object() || claim == answer.end() || !claim->is_string())
-        throw MalformedAnswer("the claim answer lacks the claim id");
-    co_return QString::fromStdString(claim->get<std::string>());
+    co_return json_read::requiredText(answer, "claim answer", "claim");
 }
 
 QCoro::Task<QrPoll> HandoffRepository::qrPoll(QString claim)
@@ -94,12 +91,7 @@ QCoro::Task<std::optional<QString>> HandoffRepository::sendLink(bool sms)
     const Json answer = co_await handoffExchange(
         m_hub, "POST", QStringLiteral("/api/apps/%1/send-link").arg(segment(m_appSlug)),
         std::move(body));
-    if (!answer.is_object())
-        co_return std::nullopt;
-    const auto channel = answer.find("channel");
-    if (channel == answer.end() || !channel->is_string())
-        co_return std::nullopt;
-    co_return QString::fromStdString(channel->get<std::string>());
+    co_return json_read::textIfText(json_read::present(answer, "channel"));
 }
 
 } // namespace orvane

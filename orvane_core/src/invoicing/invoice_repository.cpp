@@ -20,33 +20,28 @@ namespace {
 
 const QString kInvoicesPath = QStringLiteral("/api/invoices");
 
-[[noreturn]] void rejectInvoiceAnswer(const std::string& what)
+constexpr const char* kInvoicesAnswer = "invoices answer";
+
+const Json& invoiceAnswerData(const HttpResponse& response, json_read::AnswerDataRules::Shape shape)
 {
-    throw MalformedAnswer("invoices: " + what);
+    return json_read::answerData(response.data, kInvoicesAnswer,
+                                 {.shape = shape, .nullIsMissing = false});
 }
 
-const Json& invoiceAnswerMember(const Json& object, const char* key)
+const Json& invoiceAnswerObject(const HttpResponse& response)
 {
-    if (!object.is_object())
-        rejectInvoiceAnswer(std::string("expected an object holding \"") + key + "\"");
-    const auto found = object.find(key);
-    if (found == object.end())
-        rejectInvoiceAnswer(std::string("\"") + key + "\" is missing");
-    return *found;
+    return invoiceAnswerData(response, json_read::AnswerDataRules::Shape::object);
 }
 
-const Json& invoiceAnswerData(const HttpResponse& response)
+const Json& invoiceAnswerList(const HttpResponse& response)
 {
-    return json_read::answerData(response.data, "invoices answer", {.nullIsMissing = false});
+    return invoiceAnswerData(response, json_read::AnswerDataRules::Shape::list);
 }
 
 // Quantities are JSON numbers only: a text is refused, unlike the invoice's own decimals.
 double returnableQuantity(const Json& object, const char* key)
 {
-    const Json& value = invoicejson::valueAt(object, key);
-    if (!value.is_number())
-        invoicejson::fail("ReturnableLine", key, "is not a number");
-    return value.get<double>();
+    return json_read::number(invoicejson::valueAt(object, key), "ReturnableLine", key);
 }
 
 QString invoicePathSegment(qint64 id)
@@ -68,10 +63,7 @@ std::string invoiceWire(const QString& text)
 
 Invoice invoiceOf(const HttpResponse& response)
 {
-    const Json& data = invoiceAnswerData(response);
-    if (!data.is_object())
-        rejectInvoiceAnswer("\"data\" is not an invoice object");
-    return Invoice::fromJson(data);
+    return Invoice::fromJson(invoiceAnswerObject(response));
 }
 
 Json invoiceWriteBody(std::optional<InvoiceType> type, std::optional<qint64> originalInvoiceId,
@@ -246,20 +238,15 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
     const HttpResponse response =
         co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 
-    const Json& data = invoiceAnswerData(response);
-    if (!data.is_array())
-        rejectInvoiceAnswer("\"data\" is not a list");
-    const Json& meta = invoiceAnswerMember(response.data, "meta");
+    const Json& data = invoiceAnswerList(response);
+    const Json& meta = json_read::requiredObject(response.data, kInvoicesAnswer, "meta");
     const qint64 currentPage = invoicejson::requiredInteger(meta, "InvoicePage", "current_page");
     const qint64 lastPage = invoicejson::requiredInteger(meta, "InvoicePage", "last_page");
 
     InvoicePage page;
     page.data.reserve(data.size());
-    for (const Json& invoice : data) {
-        if (!invoice.is_object())
-            rejectInvoiceAnswer("an invoice of the list is not an object");
-        page.data.push_back(Invoice::fromJson(invoice));
-    }
+    for (const Json& invoice : data)
+        page.data.push_back(Invoice::fromJson(json_read::object(invoice, kInvoicesAnswer, "data")));
     page.hasMore = currentPage < lastPage;
     co_return page;
 }
@@ -344,14 +331,8 @@ QCoro::Task<std::vector<ReturnableLine>> InvoiceRepository::getReturnable(qint64
         apiRequest("GET", invoiceResourcePath(originalInvoiceId, QStringLiteral("/returnable")));
     const HttpResponse response =
         co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
-    const Json& data = invoiceAnswerData(response);
-    if (!data.is_array())
-        rejectInvoiceAnswer("\"data\" is not a list");
-    std::vector<ReturnableLine> lines;
-    lines.reserve(data.size());
-    for (const Json& line : data)
-        lines.push_back(ReturnableLine::fromJson(line));
-    co_return lines;
+    co_return json_read::listOf<ReturnableLine>(invoiceAnswerList(response), kInvoicesAnswer,
+                                                "data");
 }
 
 QCoro::Task<> InvoiceRepository::removePayment(qint64 invoiceId, qint64 paymentId)
@@ -371,10 +352,7 @@ InvoiceRepository::uploadAttachment(qint64 invoiceId, QByteArray bytes, QString 
     request.body = std::move(form);
     const HttpResponse response =
         co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
-    const Json& data = invoiceAnswerData(response);
-    if (!data.is_object())
-        rejectInvoiceAnswer("\"data\" is not an attachment object");
-    co_return InvoiceAttachment::fromJson(data);
+    co_return InvoiceAttachment::fromJson(invoiceAnswerObject(response));
 }
 
 QCoro::Task<QByteArray> InvoiceRepository::downloadAttachment(qint64 invoiceId, qint64 attachmentId)

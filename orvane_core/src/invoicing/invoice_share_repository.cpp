@@ -42,14 +42,8 @@ QCoro::Task<std::vector<InvoiceShare>> InvoiceShareRepository::listShares(qint64
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", invoiceSharesPath(invoiceId)),
                          &invoicingExceptionPreferringFieldErrors);
-    const Json& data = invoiceShareData(response);
-    if (!data.is_array())
-        throw MalformedAnswer("invoice shares: data is not a list");
-    std::vector<InvoiceShare> shares;
-    shares.reserve(data.size());
-    for (const Json& share : data)
-        shares.push_back(InvoiceShare::fromJson(share));
-    co_return shares;
+    co_return json_read::listOf<InvoiceShare>(invoiceShareData(response), "invoice shares answer",
+                                              "data");
 }
 
 QCoro::Task<InvoiceShare> InvoiceShareRepository::createShare(qint64 invoiceId, QByteArray pdf)

@@ -1,19 +1,16 @@
 #include "notifications/push_message.h"
 
+#include "api/json_read.h"
 #include "nav/routes.h"
-#include "platform/http/json.h"
 
 namespace orvane {
 
 std::optional<qint64> PushMessage::chequeId() const
 {
-    const Json& data = *this->data;
-    if (!data.is_object())
-        return std::nullopt;
-    const auto it = data.find("cheque_id");
+    const Json* value = json_read::present(*data, "cheque_id");
     QString text;
-    if (it != data.end())
-        text = QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+    if (value)
+        text = json_read::textIfText(value).value_or(QString::fromStdString(value->dump()));
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(id) : std::nullopt;
@@ -21,11 +18,7 @@ std::optional<qint64> PushMessage::chequeId() const
 
 bool PushMessage::typeIs(const char* type) const
 {
-    const Json& data = *this->data;
-    if (!data.is_object())
-        return false;
-    const auto it = data.find("type");
-    return it != data.end() && it->is_string() && it->get_ref<const std::string&>() == type;
+    return json_read::textIfText(json_read::present(*data, "type")) == QLatin1StringView(type);
 }
 
 std::optional<QString> pushRouteFor(const PushMessage& message)

@@ -64,13 +64,7 @@ bool partyPageHasMore(const HttpResponse& response)
 
 std::vector<Party> partiesOf(const Json& list)
 {
-    if (!list.is_array())
-        party_json::typeFailure("data must be a list of parties", list);
-    std::vector<Party> parties;
-    parties.reserve(list.size());
-    for (const Json& party : list)
-        parties.push_back(Party::fromJson(party));
-    return parties;
+    return json_read::listOf<Party>(list, "party", "data");
 }
 
 } // namespace
@@ -139,9 +133,8 @@ QCoro::Task<PartySaveResult> PartyRepository::saveParty(PartyDraft draft, std::o
     const HttpResponse response = co_await sendApi(m_client, std::move(request), &partyFailure);
 
     PartySaveResult result{Party::fromJson(partyData(response)), {}};
-    if (const Json* meta = party_json::present(response.data, "meta"); meta && meta->is_object()) {
-        if (const auto warnings = meta->find("warnings");
-            warnings != meta->end() && warnings->is_array()) {
+    if (const Json* meta = json_read::objectIfObject(party_json::present(response.data, "meta"))) {
+        if (const Json* warnings = json_read::listIfList(json_read::present(*meta, "warnings"))) {
             for (const Json& warning : *warnings)
                 result.warnings.push_back(PartyWarning::fromJson(warning));
         }

@@ -12,9 +12,7 @@ constexpr const char* kPortalRecord = "portal answer";
 
 const Json& objectOf(const Json& json, const char* what)
 {
-    if (!json.is_object())
-        json_read::fail(kPortalRecord, std::string(what) + " is not an object");
-    return json;
+    return json_read::object(json, kPortalRecord, what);
 }
 
 } // namespace
@@ -65,8 +63,8 @@ PortalAccountSummary PortalAccountSummary::fromJson(const Json& json)
     account.shopName = json_read::requiredText(object, kPortalRecord, "shop_name");
     account.balance =
         PortalBalance::fromJson(json_read::required(object, kPortalRecord, "balance"));
-    if (const auto confirmation = object.find("confirmation");
-        confirmation != object.end() && confirmation->is_object())
+    if (const Json* confirmation =
+            json_read::objectIfObject(json_read::present(object, "confirmation")))
         account.answer = PortalAnswer::fromJson(*confirmation);
     return account;
 }

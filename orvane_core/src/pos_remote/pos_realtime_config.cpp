@@ -28,8 +28,7 @@ std::optional<int> optionalPort(const Json& object)
 
 std::optional<PosRealtimeConfig> PosRealtimeConfig::fromJson(const Json& value)
 {
-    if (!value.is_object())
-        return std::nullopt;
+    // Anything but an object has no key, so no configuration.
     const std::optional<QString> key = optionalConfigText(value, "key");
     const std::optional<QString> host = optionalConfigText(value, "host");
     const std::optional<int> port = optionalPort(value);

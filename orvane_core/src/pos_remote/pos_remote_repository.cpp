@@ -52,13 +52,7 @@ std::optional<PosRealtimeConfig> realtimeOf(const Json& answer)
 
 std::vector<PosPaymentRequest> requestsOf(const Json& list)
 {
-    if (!list.is_array())
-        json_read::fail(kPosAnswer, "data", "is not a list of payment requests");
-    std::vector<PosPaymentRequest> requests;
-    requests.reserve(list.size());
-    for (const Json& request : list)
-        requests.push_back(PosPaymentRequest::fromJson(request));
-    return requests;
+    return json_read::listOf<PosPaymentRequest>(list, kPosAnswer, "data");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "pos_remote/pusher_socket.h"
 
+#include "api/json_read.h"
 #include "platform/async/guarded.h"
 #include "platform/http/json_parse.h"
 #include "platform/time/timeout.h"
@@ -39,7 +40,7 @@ QCoro::Task<> closeConnection(Clock& clock, std::shared_ptr<QWebSocket> socket)
 
 QString textField(const Json& object, const char* key)
 {
-    return QString::fromStdString(object.at(key).get<std::string>());
+    return json_read::requiredText(object, "pusher message", key);
 }
 
 } // namespace
@@ -118,7 +119,7 @@ void PusherSocket::onMessage(const QString& text)
         const Json message = parseJsonOrDiscarded(text.toStdString());
         const QString event = textField(message, "event");
         if (event == u"pusher:connection_established") {
-            const Json data = parseJsonOrDiscarded(message.at("data").get<std::string>());
+            const Json data = parseJsonOrDiscarded(textField(message, "data").toStdString());
             m_socketId = textField(data, "socket_id");
             m_attempt = 0;
             std::vector<QString> channels;

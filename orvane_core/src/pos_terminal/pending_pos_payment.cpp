@@ -74,14 +74,8 @@ std::vector<PendingPosPayment> PendingPosPaymentStore::all() const
         const std::optional<QString> text = m_preferences->getText(kKey);
         if (!text || text->isEmpty())
             return {};
-        const Json list = Json::parse(text->toStdString());
-        if (!list.is_array())
-            return {};
-        std::vector<PendingPosPayment> payments;
-        payments.reserve(list.size());
-        for (const Json& item : list)
-            payments.push_back(PendingPosPayment::fromJson(item));
-        return payments;
+        return json_read::listOf<PendingPosPayment>(Json::parse(text->toStdString()),
+                                                    "pending payments", "list");
     } catch (...) {
         return {};
     }

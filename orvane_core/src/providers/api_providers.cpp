@@ -132,7 +132,11 @@ const Provider<std::shared_ptr<HubApiClient>> hubApiClientProvider{[](Ref& ref) 
     return client;
 }};
 
-const NotifierProvider<ConnectionStatusController> connectionStatusProvider;
+const NotifierProvider<ConnectionStatusController> connectionStatusProvider{[] {
+    return std::make_shared<ConnectionStatusController>(ConnectionStatusController::Reads{
+        [](Ref& ref) { return ref.read(clockProvider); },
+        [](Ref& ref) { return ref.read(connectionProbeProvider); }});
+}};
 
 const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[](Ref& ref) {
     // The controller object only: watching its state would rebuild the client on every flip.

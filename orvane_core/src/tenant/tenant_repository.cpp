@@ -36,13 +36,8 @@ QCoro::Task<Tenant> TenantRepository::createBusiness(QString name)
     const HttpResponse response = co_await sendApi(
         m_hub, apiRequest("POST", QStringLiteral("/api/auth/business"), {}, std::move(body)),
         &TenantException::fromFailure);
-    const Json& answer = response.data;
-    const auto created = answer.is_object() ? answer.find("tenant") : answer.end();
-    if (!answer.is_object() || created == answer.end() || !created->is_object())
-        throw MalformedAnswer("the answer has no business");
-    Json tenant = *created;
-    const auto role = tenant.find("role");
-    if (role == tenant.end() || role->is_null())
+    Json tenant = json_read::requiredObject(response.data, "business answer", "tenant");
+    if (!json_read::present(tenant, "role"))
         tenant["role"] = "owner";
     co_return Tenant::fromJson(tenant);
 }

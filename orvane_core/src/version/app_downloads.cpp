@@ -37,8 +37,7 @@ PlatformDownload onlyUrl(QString url)
 
 std::optional<PlatformDownload> PlatformDownload::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        return std::nullopt;
+    // Anything but an object has no link, so it is no download.
     auto url = nonEmptyTextOf(json, "download_url");
     if (!url)
         return std::nullopt;
@@ -53,17 +52,15 @@ std::optional<PlatformDownload> PlatformDownload::fromJson(const Json& json)
 
 AppDownloads AppDownloads::fromJson(const Json& json)
 {
-    if (!json.is_object())
-        json_read::fail("downloads", "not an object");
+    json_read::requireObject(json, "downloads");
     AppDownloads downloads;
     downloads.webUrl = nonEmptyTextOf(json, "web_url");
     downloads.getUrl = nonEmptyTextOf(json, "get_url");
-    const auto platforms = json.find("platforms");
-    if (platforms != json.end() && platforms->is_object()) {
-        if (const auto it = platforms->find("android"); it != platforms->end())
-            downloads.android = PlatformDownload::fromJson(*it);
-        if (const auto it = platforms->find("windows"); it != platforms->end())
-            downloads.windows = PlatformDownload::fromJson(*it);
+    if (const Json* platforms = json_read::present(json, "platforms")) {
+        if (const Json* android = json_read::present(*platforms, "android"))
+            downloads.android = PlatformDownload::fromJson(*android);
+        if (const Json* windows = json_read::present(*platforms, "windows"))
+            downloads.windows = PlatformDownload::fromJson(*windows);
     }
     return downloads;
 }

@@ -146,7 +146,75 @@ TEST(JsonRead, ListsOfRecords)
         };
         EXPECT_EQ(read(json_read::requiredListOf<Item>), c.required);
         EXPECT_EQ(read(json_read::optionalListOf<Item>), c.optional);
+        // The list value itself, as an answer's data is read.
+        EXPECT_EQ(read([](const Json& j, const char* record, const char* key) {
+                      return json_read::listOf<Item>(j.value(key, Json()), record, key);
+                  }),
+                  c.required);
     }
+}
+
+TEST(JsonRead, LenientTextWritesNumbersAsTheyRead)
+{
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {R"("INV-7")", "INV-7"},
+        {"42", "42"},
+        {"-42", "-42"},
+        {"18446744073709551615", "18446744073709551615"}, // beyond signed 64 bits, exact
+        {"3.0", "3"},
+        {"2.5", "2.5"},
+        {"1e16", "1e+16"}, // too large to be an id written as a float
+        {"true", "true"},
+        {"[1]", "[1]"},
+    };
+    for (const auto& [json, text] : cases) {
+        SCOPED_TRACE(json);
+        EXPECT_EQ(json_read::lenientText(Json::parse(json)), QString::fromLatin1(text));
+    }
+}
+
+TEST(JsonRead, TolerantReadsTakeOnlyTheirType)
+{
+    struct Case
+    {
+        const char* json;
+        std::optional<double> number;
+        std::optional<bool> boolean;
+        bool isObject;
+        bool isList;
+    };
+    const std::vector<Case> cases{
+        {"12", 12.0, std::nullopt, false, false},
+        {"-2.5", -2.5, std::nullopt, false, false},
+        {R"("12")", std::nullopt, std::nullopt, false, false},
+        {"true", std::nullopt, true, false, false},
+        {"0", 0.0, std::nullopt, false, false},
+        {"null", std::nullopt, std::nullopt, false, false},
+        {"{}", std::nullopt, std::nullopt, true, false},
+        {"[]", std::nullopt, std::nullopt, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json value = Json::parse(c.json);
+        EXPECT_EQ(json_read::numberIfNumber(&value), c.number);
+        EXPECT_EQ(json_read::booleanIfBoolean(&value), c.boolean);
+        const auto shapeRead = [&](auto reader) {
+            try {
+                return &reader(value, "record", "key") == &value;
+            } catch (const MalformedAnswer& malformed) {
+                EXPECT_NE(std::string(malformed.what()).find("record: key"), std::string::npos);
+                return false;
+            }
+        };
+        EXPECT_EQ(shapeRead(json_read::object), c.isObject);
+        EXPECT_EQ(shapeRead(json_read::list), c.isList);
+        EXPECT_EQ(json_read::objectIfObject(&value), c.isObject ? &value : nullptr);
+        EXPECT_EQ(json_read::listIfList(&value), c.isList ? &value : nullptr);
+    }
+    EXPECT_EQ(json_read::numberIfNumber(nullptr), std::nullopt);
+    EXPECT_EQ(json_read::booleanIfBoolean(nullptr), std::nullopt);
+    EXPECT_EQ(json_read::objectIfObject(nullptr), nullptr);
+    EXPECT_EQ(json_read::listIfList(nullptr), nullptr);
 }
 
 TEST(JsonRead, StrictReadsRefuseOtherTypes)

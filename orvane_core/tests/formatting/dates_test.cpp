@@ -1,5 +1,5 @@
 #include "accounting/fiscal_year_repository.h"
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 #include "formatting/jalali_format.h"
 
 #include <gtest/gtest.h>

@@ -19,13 +19,11 @@ qint64 categoryCount(const Json* value)
 {
     if (!value)
         return 0;
-    if (!value->is_string() && !value->is_number_float())
-        return json_read::integer(*value, kCategoryRecord, "products_count");
-    if (value->is_string()) {
-        const std::string text =
-            QString::fromStdString(value->get_ref<const std::string&>()).trimmed().toStdString();
-        if (const auto whole = json_read::integerFromText(text))
+    if (const auto text = json_read::textIfText(value)) {
+        if (const auto whole = json_read::integerFromText(text->trimmed().toStdString()))
             return *whole;
+    } else if (const auto whole = json_read::integerIfInteger(value)) {
+        return *whole;
     }
     const std::optional<double> number = json_read::lenientNumber(value);
     if (!number)

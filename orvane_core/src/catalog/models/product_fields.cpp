@@ -21,11 +21,11 @@ bool boolOrFalse(const Json& json, const char* record, const char* key)
 std::optional<double> lenientDecimal(const Json& json, const char* record, const char* key)
 {
     const Json* value = present(json, key);
-    if (!value || !(value->is_number() || value->is_string()))
-        return std::nullopt;
     if (auto number = json_read::lenientNumber(value))
         return number;
-    fail(record, key, "is not a number");
+    if (json_read::textIfText(value))
+        fail(record, key, "is not a number");
+    return std::nullopt;
 }
 
 double requiredDecimal(const Json& json, const char* record, const char* key)
@@ -39,11 +39,9 @@ PageEnvelope pageEnvelope(const Json& body, const char* record)
 {
     const Json* items =
         &json_read::answerData(body, record, {.shape = json_read::AnswerDataRules::Shape::list});
-    const Json* meta = present(body, "meta");
-    if (!meta || !meta->is_object())
-        fail(record, "meta", "is not an object");
-    const qint64 current = requiredInteger(*meta, record, "current_page");
-    const qint64 last = requiredInteger(*meta, record, "last_page");
+    const Json& meta = json_read::requiredObject(body, record, "meta");
+    const qint64 current = requiredInteger(meta, record, "current_page");
+    const qint64 last = requiredInteger(meta, record, "last_page");
     return PageEnvelope{items, current < last};
 }
 

@@ -14,90 +14,75 @@ namespace orvane {
 
 namespace {
 
-[[noreturn]] void failImportRead(const std::string& why)
-{
-    throw MalformedAnswer("import: " + why);
-}
+constexpr const char* kImportRecord = "import";
 
 const Json& importObject(const Json& json, const char* what)
 {
-    if (!json.is_object())
-        failImportRead(std::string(what) + " is not an object");
-    return json;
+    return json_read::object(json, kImportRecord, what);
 }
 
-// Null when the key is absent.
-const Json& importField(const Json& object, const char* key)
+// Nothing when the key is absent or null.
+const Json* importField(const Json& object, const char* key)
 {
-    static const Json absent;
-    const auto it = object.find(key);
-    return it == object.end() ? absent : *it;
+    return json_read::present(object, key);
 }
 
 const Json& importRequired(const Json& object, const char* key)
 {
-    const auto it = object.find(key);
-    if (it == object.end())
-        failImportRead(std::string("missing ") + key);
-    return *it;
+    return json_read::required(object, kImportRecord, key);
 }
 
 // A JSON integer; also a whole number written as a decimal or as a text, as some servers do.
 qint64 importInteger(const Json& value, const char* key)
 {
-    if (value.is_string()) {
-        const std::string text =
-            QString::fromStdString(value.get_ref<const std::string&>()).trimmed().toStdString();
-        if (const auto whole = json_read::integerFromText(text))
+    if (const auto text = json_read::textIfText(&value)) {
+        if (const auto whole = json_read::integerFromText(text->trimmed().toStdString()))
             return *whole;
-        failImportRead(std::string(key) + " is not a whole number");
+        json_read::fail(kImportRecord, key, "is not a whole number");
     }
-    return json_read::integer(value, "import", key, json_read::Integer::whole);
+    return json_read::integer(value, kImportRecord, key, json_read::Integer::whole);
 }
 
 qint64 importCount(const Json& object, const char* key)
 {
-    const Json& value = importField(object, key);
-    return value.is_null() ? 0 : importInteger(value, key);
+    const Json* value = importField(object, key);
+    return value ? importInteger(*value, key) : 0;
 }
 
 std::optional<qint64> importOptionalCount(const Json& object, const char* key)
 {
-    const Json& value = importField(object, key);
-    if (value.is_null())
+    const Json* value = importField(object, key);
+    if (!value)
         return std::nullopt;
-    return importInteger(value, key);
+    return importInteger(*value, key);
 }
 
 QString importText(const Json& value, const char* key)
 {
-    return json_read::text(value, "import", key);
+    return json_read::text(value, kImportRecord, key);
 }
 
 bool importFlag(const Json& object, const char* key)
 {
-    const Json& value = importField(object, key);
-    if (value.is_null())
+    const Json* value = importField(object, key);
+    if (!value)
         return false;
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number_integer() && (value.get<qint64>() == 0 || value.get<qint64>() == 1))
-        return value.get<qint64>() == 1;
-    failImportRead(std::string(key) + " is not a flag");
+    if (const auto flag = json_read::booleanIfBoolean(value))
+        return *flag;
+    if (const auto number = json_read::integerIfInteger(value); number == 0 || number == 1)
+        return number == 1;
+    json_read::fail(kImportRecord, key, "is not a flag");
 }
 
 ProductImportKind importKind(const Json& object)
 {
-    const Json& value = importField(object, "kind");
-    return value.is_string() ? productImportKindFromWire(importText(value, "kind"))
-                             : ProductImportKind::products;
+    const auto wire = json_read::textIfText(importField(object, "kind"));
+    return wire ? productImportKindFromWire(*wire) : ProductImportKind::products;
 }
 
 const Json& importArray(const Json& value, const char* key)
 {
-    if (!value.is_array())
-        failImportRead(std::string(key) + " is not a list");
-    return value;
+    return json_read::list(value, kImportRecord, key);
 }
 
 std::vector<ProductImportRowError> importRowErrors(const Json& list, const char* key)
@@ -111,11 +96,12 @@ std::vector<ProductImportRowError> importRowErrors(const Json& list, const char*
 // (summary.categories_created, summary.categories_matched); the summary may be absent.
 std::pair<qint64, qint64> importCategorySummary(const Json& object)
 {
-    const Json& summary = importField(object, "summary");
-    if (summary.is_null())
+    const Json* summary = importField(object, "summary");
+    if (!summary)
         return {0, 0};
-    importObject(summary, "summary");
-    return {importCount(summary, "categories_created"), importCount(summary, "categories_matched")};
+    importObject(*summary, "summary");
+    return {importCount(*summary, "categories_created"),
+            importCount(*summary, "categories_matched")};
 }
 
 constexpr auto kImportKindWire = wireTable<ProductImportKind>(
@@ -361,11 +347,11 @@ ProductImportColumnMapping ProductImportColumnMapping::fromWireList(const Json& 
     for (const Json& item : importArray(list, "mapping")) {
         importObject(item, "a mapping entry");
         const QString column = importText(importRequired(item, "source_column"), "source_column");
-        const Json& target = importField(item, "target_field");
-        if (target.is_null())
+        const Json* target = importField(item, "target_field");
+        if (!target)
             mapping.set(column, std::nullopt);
-        else if (target.is_string())
-            mapping.set(column, productImportTargetFieldFromWire(importText(target, "target")));
+        else if (const auto wire = json_read::textIfText(target))
+            mapping.set(column, productImportTargetFieldFromWire(*wire));
         else
             mapping.set(column, ProductImportTargetField::unknown);
     }
@@ -448,9 +434,8 @@ ProductImportRowError ProductImportRowError::fromJson(const Json& json)
     error.row = importInteger(importRequired(json, "row"), "row");
     error.field = importText(importRequired(json, "field"), "field");
     error.message = importText(importRequired(json, "message"), "message");
-    const Json& type = importField(json, "type");
-    error.type = type.is_string() ? productImportRowErrorTypeFromWire(importText(type, "type"))
-                                  : ProductImportRowErrorType::error;
+    const auto type = json_read::textIfText(importField(json, "type"));
+    error.type = type ? productImportRowErrorTypeFromWire(*type) : ProductImportRowErrorType::error;
     return error;
 }
 
@@ -474,8 +459,8 @@ ProductImportValidationResult ProductImportValidationResult::fromJson(const Json
     result.errorRows = importInteger(importRequired(json, "error_rows"), "error_rows");
     result.kind = importKind(json);
     result.isOwnExport = importFlag(json, "is_orvane_export");
-    if (const Json& preview = importField(json, "preview"); !preview.is_null())
-        result.preview = ProductImportPreview::fromJson(preview);
+    if (const Json* preview = importField(json, "preview"))
+        result.preview = ProductImportPreview::fromJson(*preview);
     result.errors = importRowErrors(importRequired(json, "errors"), "errors");
     return result;
 }
@@ -495,8 +480,8 @@ ProductImportJob ProductImportJob::fromJson(const Json& json)
     job.createdCount = importInteger(importRequired(json, "created_count"), "created_count");
     job.updatedCount = importInteger(importRequired(json, "updated_count"), "updated_count");
     job.skippedCount = importInteger(importRequired(json, "skipped_count"), "skipped_count");
-    if (const Json& report = importField(json, "error_report"); !report.is_null())
-        job.errorReport = importRowErrors(report, "error_report");
+    if (const Json* report = importField(json, "error_report"))
+        job.errorReport = importRowErrors(*report, "error_report");
     return job;
 }
 

@@ -1,7 +1,7 @@
 #include "catalog/models/product_purchase.h"
 
+#include "api/iso_date_time.h"
 #include "catalog/models/product_fields.h"
-#include "formatting/iso_date_time.h"
 
 #include <ostream>
 
@@ -23,11 +23,9 @@ ProductPurchase ProductPurchase::fromJson(const Json& json)
     if (!parsed)
         fail(kProductPurchaseRecord, "date", "is not an ISO-8601 date");
     purchase.date = *parsed;
-    const Json* party = present(json, "party");
-    if (!party || !party->is_object())
-        fail(kProductPurchaseRecord, "party", "is not an object");
-    requiredInteger(*party, "product purchase party", "id");
-    purchase.supplierName = requiredText(*party, "product purchase party", "name");
+    const Json& party = json_read::requiredObject(json, kProductPurchaseRecord, "party");
+    requiredInteger(party, "product purchase party", "id");
+    purchase.supplierName = requiredText(party, "product purchase party", "name");
     purchase.quantity = requiredDecimal(json, kProductPurchaseRecord, "quantity");
     purchase.unitPrice = requiredInteger(json, kProductPurchaseRecord, "unit_price");
     purchase.landedUnitCost = optionalInteger(json, kProductPurchaseRecord, "landed_unit_cost");

@@ -114,7 +114,7 @@ DebtorBalance DebtorBalance::fromJson(const Json& json)
     requireObject(json, record);
     DebtorBalance debtor;
     const Json* party = json_read::present(json, "party_id");
-    debtor.partyId = party && !party->is_null() ? errorTextOf(*party) : QString();
+    debtor.partyId = party ? errorTextOf(*party) : QString();
     debtor.name = requiredText(json, record, "name");
     debtor.balance = whole(json, record, "balance");
     return debtor;
@@ -143,7 +143,7 @@ ReceivablesPayablesSummary ReceivablesPayablesSummary::fromJson(const Json& json
     summary.topDebtors = json_read::requiredListOf<DebtorBalance>(json, record, "top_debtors");
     summary.overduePayableTotal = optionalWhole(json, record, "overdue_payable_total");
     const Json* aging = json_read::present(json, "aging");
-    if (aging && !aging->is_null())
+    if (aging)
         summary.aging = OverdueAging::fromJson(*aging);
     return summary;
 }
@@ -170,7 +170,7 @@ AtRiskCustomers AtRiskCustomers::fromJson(const Json& json)
     AtRiskCustomers customers;
     customers.count = tolerantWhole(json, "count");
     const Json* items = json_read::present(json, "items");
-    if (items && !items->is_null())
+    if (items)
         customers.items = json_read::requiredListOf<AtRiskCustomer>(json, record, "items");
     return customers;
 }

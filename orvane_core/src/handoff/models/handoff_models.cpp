@@ -16,8 +16,7 @@ const Json& objectOf(const Json& body)
     static const Json kEmpty = Json::object();
     if (body.is_null())
         return kEmpty;
-    if (!body.is_object())
-        json_read::fail(kHandoffRecord, "not an object");
+    json_read::requireObject(body, kHandoffRecord);
     return body;
 }
 
@@ -79,8 +78,8 @@ DeviceSeen DeviceSeen::fromJson(const Json& body)
 {
     const Json& object = objectOf(body);
     json_read::textList(object, kHandoffRecord, "platforms"); // validated, not kept
-    const auto native = object.find("native");
-    return DeviceSeen{native != object.end() && native->is_boolean() && native->get<bool>()};
+    return DeviceSeen{
+        json_read::booleanIfBoolean(json_read::present(object, "native")).value_or(false)};
 }
 
 QString qrDeviceLabel(const std::optional<QString>& platform)

@@ -20,12 +20,10 @@ namespace invoice {
 
 double parseDecimal(const Json& value)
 {
-    if (!value.is_number() && !value.is_string())
-        throw MalformedAnswer("decimal: not a number or a text");
     // "1,5" or "1,000" are not numbers on the wire.
     if (const auto number = json_read::lenientNumber(&value))
         return *number;
-    throw MalformedAnswer("decimal: the text is not a number");
+    throw MalformedAnswer("decimal: not a number, nor a text holding one");
 }
 
 } // namespace invoice
@@ -34,9 +32,7 @@ namespace {
 
 double requiredInvoiceDecimal(const Json& json, const char* record, const char* key)
 {
-    const Json& value = ij::valueAt(json, key);
-    if (value.is_null())
-        ij::fail(record, key, "is missing");
+    const Json& value = json_read::required(json, record, key);
     try {
         return invoice::parseDecimal(value);
     } catch (const MalformedAnswer&) {

@@ -46,8 +46,7 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* record, co
 
 const Json* objectOrNothing(const Json& object, const char* key)
 {
-    const Json* value = json_read::present(object, key);
-    return value && value->is_object() ? value : nullptr;
+    return json_read::objectIfObject(json_read::present(object, key));
 }
 
 } // namespace orvane::invoicejson

@@ -20,9 +20,7 @@ InvoiceRevisionLine InvoiceRevisionLine::fromJson(const Json& json)
     ij::requireObject(json, record);
     InvoiceRevisionLine line;
     line.description = ij::textOr(json, record, "description", QString());
-    const Json& quantity = ij::valueAt(json, "quantity");
-    if (quantity.is_null())
-        ij::fail(record, "quantity", "is missing");
+    const Json& quantity = json_read::required(json, record, "quantity");
     try {
         line.quantity = invoice::parseDecimal(quantity);
     } catch (const MalformedAnswer&) {
@@ -58,14 +56,10 @@ InvoiceRevision InvoiceRevision::fromJson(const Json& json)
     revision.id = ij::requiredInteger(json, record, "id");
     revision.createdAt = ij::requiredDate(json, record, "created_at");
     ij::optionalInteger(json, record, "hub_user_id");
-    const Json& kind = ij::valueAt(json, "kind");
-    revision.isCancellation = kind.is_string() && kind.get<std::string>() == "cancel";
-    for (const char* side : {"before", "after"}) {
-        if (!ij::valueAt(json, side).is_object())
-            ij::fail(record, side, "is not an object");
-    }
-    revision.before = InvoiceSnapshot::fromJson(json.at("before"));
-    revision.after = InvoiceSnapshot::fromJson(json.at("after"));
+    revision.isCancellation =
+        json_read::textIfText(json_read::present(json, "kind")) == QLatin1StringView("cancel");
+    revision.before = InvoiceSnapshot::fromJson(json_read::requiredObject(json, record, "before"));
+    revision.after = InvoiceSnapshot::fromJson(json_read::requiredObject(json, record, "after"));
     return revision;
 }
 
@@ -76,8 +70,9 @@ bool InvoiceRevision::partyChanged() const
 
 std::vector<InvoiceRevision> invoiceRevisionsFromBody(const Json& body)
 {
-    json_read::answerData(body, "revisions", {.shape = json_read::AnswerDataRules::Shape::list});
-    return ij::listOf<InvoiceRevision>(body, "revisions", "data", &InvoiceRevision::fromJson);
+    const Json& data = json_read::answerData(body, "revisions",
+                                             {.shape = json_read::AnswerDataRules::Shape::list});
+    return json_read::listOf<InvoiceRevision>(data, "revisions", "data");
 }
 
 std::size_t qHash(const InvoiceRevisionLine& line, std::size_t seed) noexcept

@@ -1,6 +1,6 @@
 #include "invoicing/models/mudian_invoice_info.h"
 
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 #include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
@@ -25,10 +25,8 @@ std::optional<qint64> mudianWholeNumber(const Json& json, const char* record, co
 
 std::optional<QDateTime> mudianLenientDate(const Json& json, const char* key)
 {
-    const Json& value = invoicejson::valueAt(json, key);
-    if (!value.is_string())
-        return std::nullopt;
-    return parseIsoDateTime(QString::fromStdString(value.get<std::string>()));
+    const std::optional<QString> text = json_read::textIfText(json_read::present(json, key));
+    return text ? parseIsoDateTime(*text) : std::nullopt;
 }
 
 // Absent values have one fixed form; present ones are tagged and escaped so no text can

@@ -19,7 +19,7 @@ const Json& objectOrEmpty(const Json& json, const char* record, const char* key)
 {
     static const Json empty = Json::object();
     const Json* value = json_read::present(json, key);
-    if (!value || value->is_null())
+    if (!value)
         return empty;
     json_read::requireObject(*value, record);
     return *value;
@@ -78,7 +78,7 @@ MudianAttentionItem MudianAttentionItem::fromJson(const Json& json)
     MudianAttentionItem item;
     item.invoiceId = requiredInteger(json, record, "invoice_id", Integer::truncated);
     const Json* shown = present(json, "number");
-    item.number = shown && !shown->is_null() ? errorTextOf(*shown) : QString();
+    item.number = shown ? errorTextOf(*shown) : QString();
     item.status = optionalText(json, record, "status").value_or(QString());
     item.partyName = optionalText(json, record, "party_name");
     item.label = optionalText(json, record, "label");
@@ -86,7 +86,7 @@ MudianAttentionItem MudianAttentionItem::fromJson(const Json& json)
     item.fix = optionalText(json, record, "fix");
     item.daysLeft = optionalInteger(json, record, "days_left", Integer::truncated);
     requiredDateTime(json, record, "date"); // must be there and parse; not kept
-    if (const Json* total = present(json, "total"); total && !total->is_null())
+    if (const Json* total = present(json, "total"))
         json_read::number(*total, record, "total");
     return item;
 }

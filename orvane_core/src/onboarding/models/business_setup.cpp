@@ -17,9 +17,7 @@ constexpr const char* kSetupRecord = "business setup";
 const Json* listAt(const Json& json, const char* key)
 {
     const Json* value = json_read::present(json, key);
-    if (value && !value->is_array())
-        json_read::fail(kSetupRecord, key, "is not a list");
-    return value;
+    return value ? &json_read::list(*value, kSetupRecord, key) : nullptr;
 }
 
 // A calendar date, optionally followed by a time of day and a zone: "2025-03-21",
@@ -59,9 +57,8 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     setup.vatEnabled = optionalBool(data, kSetupRecord, "vat_enabled").value_or(true);
     // 9, 9.5 and "9.5" all read; anything else is the usual rate.
     setup.vatRatePercent = lenientNumber(present(data, "vat_rate_percent")).value_or(10);
-    if (const Json* unit = present(data, "currency_display_unit"); unit && unit->is_string())
-        setup.currencyDisplayUnit =
-            currencyUnitFromApi(text(*unit, kSetupRecord, "currency_display_unit"));
+    if (const auto unit = textIfText(present(data, "currency_display_unit")))
+        setup.currencyDisplayUnit = currencyUnitFromApi(*unit);
     setup.allowNegativeStock =
         optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
     if (const Json* accounts = listAt(data, "treasury_accounts")) {

@@ -28,9 +28,7 @@ UserPreferences UserPreferences::fromJson(const Json& json)
     preferences.role = optionalText(json, record, "role").value_or(preferences.role);
     preferences.roleLabel = optionalText(json, record, "role_label").value_or(QString());
     if (const Json* list = present(json, "permissions")) {
-        if (!list->is_array())
-            fail(record, "permissions", "is not a list");
-        for (const Json& permission : *list)
+        for (const Json& permission : json_read::list(*list, record, "permissions"))
             preferences.permissions.insert(text(permission, record, "permissions"));
     }
     if (auto view = optionalText(json, record, "app_view"))

@@ -35,8 +35,7 @@ PartyBalanceBreakdown PartyBalanceBreakdown::fromJson(const Json& json)
 Party Party::fromJson(const Json& json)
 {
     using namespace party_json;
-    if (!json.is_object())
-        typeFailure("a party must be an object", json);
+    requireObject(json, "a party");
     Party party;
     party.id = requiredInteger(json, "id");
     party.type = partyTypeFromValue(requiredText(json, "type"));
@@ -50,8 +49,7 @@ Party Party::fromJson(const Json& json)
     party.isActive = requiredBool(json, "is_active");
     party.creditLimit = optionalAmount(json, "credit_limit");
     party.outstandingBalance = optionalAmount(json, "outstanding_balance");
-    if (const Json* breakdown = present(json, "balance_breakdown");
-        breakdown && breakdown->is_object())
+    if (const Json* breakdown = json_read::objectIfObject(present(json, "balance_breakdown")))
         party.balanceBreakdown = PartyBalanceBreakdown::fromJson(*breakdown);
     party.overdueTotal = optionalAmount(json, "overdue_total");
     party.overduePayableTotal = optionalAmount(json, "overdue_payable_total");

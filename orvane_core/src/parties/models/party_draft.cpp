@@ -31,20 +31,17 @@ Json PartyDraft::toJson() const
 PartyWarning PartyWarning::fromJson(const Json& json)
 {
     using namespace party_json;
-    if (!json.is_object())
-        typeFailure("a warning must be an object", json);
+    requireObject(json, "a warning");
     optionalText(json, "field");
     PartyWarning warning;
     warning.message = optionalText(json, "message").value_or(QString());
     if (const Json* ids = present(json, "party_ids")) {
-        if (!ids->is_array())
-            typeFailure("party_ids must be a list", *ids);
-        for (const Json& id : *ids) {
-            // A number's text only reads as an integer when the number is one; a float such as
-            // 3.0 writes "3.0" and is dropped like any other entry that is not an id.
-            std::optional<qint64> kept;
-            if (id.is_number_integer() || id.is_string())
-                kept = json_read::integerFromText(textOf(id).toStdString());
+        for (const Json& id : json_read::list(*ids, "party", "party_ids")) {
+            // An integer, or a text holding one; a float such as 3.0 is dropped like any other
+            // entry that is not an id.
+            std::optional<qint64> kept = json_read::integerIfInteger(&id);
+            if (const auto text = json_read::textIfText(&id))
+                kept = json_read::integerFromText(text->toStdString());
             if (kept)
                 warning.partyIds.push_back(*kept);
         }

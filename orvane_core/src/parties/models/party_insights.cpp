@@ -27,21 +27,13 @@ std::optional<double> optionalInsightReal(const Json& json, const char* key)
 // Present only when the value is an object.
 const Json* insightObject(const Json& json, const char* key)
 {
-    const Json* value = party_json::present(json, key);
-    return value && value->is_object() ? value : nullptr;
+    return json_read::objectIfObject(party_json::present(json, key));
 }
 
 std::vector<PartyTopProduct> topProductsOf(const Json& json)
 {
-    std::vector<PartyTopProduct> products;
-    const Json* list = party_json::present(json, "top_products");
-    if (!list)
-        return products;
-    if (!list->is_array())
-        party_json::typeFailure("top_products must be a list", *list);
-    for (const Json& product : *list)
-        products.push_back(PartyTopProduct::fromJson(product));
-    return products;
+    party_json::present(json, "top_products"); // throws unless an object
+    return json_read::optionalListOf<PartyTopProduct>(json, "party", "top_products");
 }
 
 void checkInsightDate(const Json& json, const char* key)
@@ -54,8 +46,7 @@ void checkInsightDate(const Json& json, const char* key)
 
 void checkInsightObject(const Json& json, const char* what)
 {
-    if (!json.is_object())
-        party_json::typeFailure(std::string(what) + " must be an object", json);
+    party_json::requireObject(json, what);
 }
 
 } // namespace
@@ -202,15 +193,10 @@ PartyInsights PartyInsights::fromJson(const Json& json)
     checkInsightObject(json, "insights");
     PartyInsights insights;
     const Json* access = party_json::present(json, "access");
-    insights.limitedAccess = access && access->is_string() && *access == "limited";
-    if (const Json* customer = party_json::present(json, "is_customer")) {
-        if (!customer->is_boolean())
-            party_json::typeFailure("is_customer must be a boolean", *customer);
-        insights.isCustomer = customer->get<bool>();
-    }
-    if (const Json* supplier = party_json::present(json, "is_supplier");
-        supplier && !supplier->is_boolean())
-        party_json::typeFailure("is_supplier must be a boolean", *supplier);
+    insights.limitedAccess = json_read::textIfText(access) == QLatin1StringView("limited");
+    if (const auto customer = json_read::optionalBool(json, "party", "is_customer"))
+        insights.isCustomer = *customer;
+    json_read::optionalBool(json, "party", "is_supplier"); // its shape only
 
     const Json* credit = insightObject(json, "credit");
     insights.credit = PartyCredit::fromJson(credit ? *credit : Json::object());
@@ -221,7 +207,7 @@ PartyInsights PartyInsights::fromJson(const Json& json)
         insights.relationship = PartyRelationship::fromJson(*relationship);
     if (const Json* summary = insightObject(json, "summary"))
         insights.summary = PartySalesSummary::fromJson(*summary);
-    if (const Json* trend = party_json::present(json, "trend"); trend && trend->is_array()) {
+    if (const Json* trend = json_read::listIfList(party_json::present(json, "trend"))) {
         std::vector<PartyTrendPoint> points;
         for (const Json& point : *trend)
             points.push_back(PartyTrendPoint::fromJson(point));

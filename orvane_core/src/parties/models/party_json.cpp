@@ -18,10 +18,14 @@ void typeFailure(const std::string& what, const Json&)
     json_read::fail(kPartyRecord, what);
 }
 
+const Json& requireObject(const Json& json, const char* what)
+{
+    return json_read::object(json, kPartyRecord, what);
+}
+
 const Json* present(const Json& json, const char* key)
 {
-    if (!json.is_object())
-        typeFailure(std::string("an object was expected around ") + key, json);
+    json_read::requireObject(json, kPartyRecord);
     return json_read::present(json, key);
 }
 
@@ -74,19 +78,7 @@ qint64 amountOrZero(const Json& json, const char* key)
 
 QString textOf(const Json& value)
 {
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    if (value.is_number_unsigned())
-        return QString::number(value.get<quint64>());
-    if (value.is_number_integer())
-        return QString::number(value.get<qint64>());
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (std::trunc(number) == number && std::abs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', QLocale::FloatingPointShortest);
-    }
-    return QString::fromStdString(value.dump());
+    return json_read::lenientText(value);
 }
 
 double lenientReal(const Json* value)

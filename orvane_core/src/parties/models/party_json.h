@@ -16,6 +16,9 @@ namespace orvane::party_json {
 
 [[noreturn]] void typeFailure(const std::string& what, const Json& value);
 
+// `json` itself; throws unless it is an object. `what` names it in the failure.
+const Json& requireObject(const Json& json, const char* what);
+
 // The value under `key`, or nullptr when the key is missing or null. Throws when `json` is not
 // an object.
 const Json* present(const Json& json, const char* key);

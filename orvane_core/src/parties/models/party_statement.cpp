@@ -8,8 +8,7 @@ namespace orvane {
 PartyStatementRow PartyStatementRow::fromJson(const Json& json)
 {
     using namespace party_json;
-    if (!json.is_object())
-        typeFailure("a statement row must be an object", json);
+    requireObject(json, "a statement row");
     const Json* date = present(json, "date");
     if (!date)
         typeFailure("date is missing", json);
@@ -27,7 +26,7 @@ PartyStatementRow PartyStatementRow::fromJson(const Json& json)
         row.sourceId = textOf(*source);
     row.treasuryTransactionId = optionalAmount(json, "treasury_transaction_id");
     const Json* canErase = present(json, "can_erase");
-    row.canErase = canErase && canErase->is_boolean() && canErase->get<bool>();
+    row.canErase = json_read::booleanIfBoolean(canErase).value_or(false);
     row.eraseBlockedReason = optionalText(json, "erase_blocked_reason");
     return row;
 }

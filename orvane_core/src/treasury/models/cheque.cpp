@@ -119,11 +119,10 @@ Cheque Cheque::fromJson(const Json& json)
     cheque.status = chequeStatusFromValue(requiredText(json, kChequeRecord, "status"));
     cheque.amount = requiredInteger(json, kChequeRecord, "amount");
     cheque.partyId = optionalInteger(json, kChequeRecord, "party_id");
-    if (const Json* party = present(json, "party"); party && !party->is_null())
+    if (const Json* party = present(json, "party"))
         cheque.party = Party::fromJson(*party);
     cheque.photoUrl = optionalText(json, kChequeRecord, "photo_url");
-    if (const Json* applications = present(json, "invoice_applications");
-        applications && !applications->is_null()) {
+    if (present(json, "invoice_applications")) {
         const Json& list = requiredList(json, kChequeRecord, "invoice_applications");
         cheque.invoiceApplications.reserve(list.size());
         for (const Json& application : list)

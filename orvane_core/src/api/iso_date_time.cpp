@@ -1,4 +1,4 @@
-#include "formatting/iso_date_time.h"
+#include "api/iso_date_time.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
