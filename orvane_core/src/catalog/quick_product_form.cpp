@@ -1,6 +1,7 @@
 #include "catalog/quick_product_form.h"
 
 #include "formatting/quantity_format.h"
+#include "providers/catalog_providers.h"
 
 namespace orvane {
 
@@ -71,6 +72,17 @@ ProductListQuery quickProductSimilarQuery(const QString& name)
     query.isActive = true;
     query.page = 1;
     return query;
+}
+
+QCoro::Task<std::vector<Product>> findSimilarProducts(ProviderContainer& container, QString name)
+{
+    try {
+        const auto repository = container.read(productRepositoryProvider);
+        ProductPage page = co_await repository->listProducts(quickProductSimilarQuery(name));
+        co_return std::move(page.data);
+    } catch (...) {
+    }
+    co_return std::vector<Product>{};
 }
 
 QString quickProductSimilarLine(const Product& product, const MoneyFormatter& money)

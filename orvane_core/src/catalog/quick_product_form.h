@@ -7,11 +7,13 @@
 #include "catalog/models/product.h"
 #include "catalog/product_repository.h"
 #include "formatting/money_format.h"
+#include "platform/providers/providers.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -83,6 +85,10 @@ ProductCreate quickProductRequest(const QuickProductTexts& texts,
 // The search for products the user may mean instead: active ones matching the trimmed name,
 // first page.
 ProductListQuery quickProductSimilarQuery(const QString& name);
+
+// Those products as the server lists them; none when the search fails, since a failed search
+// must not stop the save. Never throws; the container must outlive it.
+QCoro::Task<std::vector<Product>> findSimilarProducts(ProviderContainer& container, QString name);
 
 // The line under a similar product's name: its code when it has one and its sale price with
 // the unit, joined by " · ".

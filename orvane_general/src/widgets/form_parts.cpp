@@ -40,6 +40,14 @@ QLineEdit* leftToRightField(const QString& key, QWidget* parent)
     return field;
 }
 
+void makePasswordField(QLineEdit* field)
+{
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
+    field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
+                               Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
+}
+
 QLabel* errorLine(QWidget* parent, Qt::Alignment alignment)
 {
     auto* line = new QLabel(parent);

@@ -27,6 +27,8 @@ QLabel* fieldCaption(const QString& text, QWidget* parent);
 // A field for digits and Latin text (a mobile number, a code, a password): left to right in the
 // right-to-left page, so typed characters stay where they land.
 QLineEdit* leftToRightField(const QString& key, QWidget* parent);
+// Hides what is typed behind "•".
+void makePasswordField(QLineEdit* field);
 // A line in the theme's error colour (see paintErrorLine), hidden until given a text.
 QLabel* errorLine(QWidget* parent, Qt::Alignment alignment);
 // Puts the theme's current error colour on the line; call again when the palette changes.

@@ -25,9 +25,9 @@ struct FlaggedShellHostBuilder
     std::function<void(QWidget* host, bool flag)> update;
 };
 
-// Outermost around the whole shell. The card-terminal service fills it with the host that, the
-// first time the terminal mode turns active, recovers card payments left unrecorded and tells
-// the outcome in snack bars.
+// Outermost around the whole shell. The composition root (app/feature_entries.cpp) fills it with
+// the card-terminal service's host that, the first time the terminal mode turns active, recovers
+// card payments left unrecorded and tells the outcome in snack bars.
 extern const Provider<ShellHostBuilder> posRecoveryHostProvider;
 
 // Around the shell's layout, with the answer to "pricing.manage". The price radar fills it with

@@ -1,11 +1,11 @@
 #include "widgets/update_banner.h"
 
-#include "features/version/apply_update.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/version_providers.h"
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"
+#include "widgets/feature_entries.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/theme_application.h"
 
@@ -262,7 +262,7 @@ void DismissibleUpdateBanner::later()
 
 void DismissibleUpdateBanner::applyUpdate()
 {
-    auto update = orvane::applyUpdate(this, m_container);
+    auto update = m_container.read(updateActionProvider)(this, m_container);
     runDetached(std::move(update));
 }
 

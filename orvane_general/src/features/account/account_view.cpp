@@ -1,5 +1,6 @@
 #include "features/account/account_view.h"
 
+#include "account/account_name.h"
 #include "auth/auth_exception.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
@@ -289,12 +290,7 @@ QCoro::Task<> AccountView::saveName()
 
     std::optional<QString> refused;
     try {
-        const std::shared_ptr<AccountRepository> account =
-            m_container.read(accountRepositoryProvider);
-        auto update = account->updateName(name);
-        co_await guarded(this, std::move(update));
-    } catch (const AuthException& failure) {
-        refused = failure.message();
+        refused = co_await guarded(this, saveAccountName(m_container, name));
     } catch (...) {
         m_saving = false;
         renderName();
@@ -302,10 +298,8 @@ QCoro::Task<> AccountView::saveName()
     }
     if (refused) {
         m_nameError = refused;
-    } else {
-        m_container.invalidate(accountProvider);
-        if (snackBars)
-            snackBars->show(SnackBar{.text = kNameSavedText, .duration = 4s});
+    } else if (snackBars) {
+        snackBars->show(SnackBar{.text = kNameSavedText, .duration = 4s});
     }
     m_saving = false;
     renderName();

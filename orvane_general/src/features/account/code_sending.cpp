@@ -1,7 +1,6 @@
 #include "features/account/code_sending.h"
 
 #include "auth/auth_exception.h"
-#include "features/account/otp_channel_notice.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -9,6 +8,7 @@
 #include "providers/core_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/otp_channel_notice.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
@@ -60,14 +60,6 @@ QLineEdit* leftToRightField(const QString& key, const QString& label, QWidget* p
     field->setLayoutDirection(Qt::LeftToRight);
     field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     return field;
-}
-
-void makePasswordField(QLineEdit* field)
-{
-    field->setEchoMode(QLineEdit::Password);
-    field->setStyleSheet(QStringLiteral("lineedit-password-character: 8226;"));
-    field->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText |
-                               Qt::ImhNoAutoUppercase | Qt::ImhSensitiveData);
 }
 
 QString CodeSending::resendText(int secondsLeft)

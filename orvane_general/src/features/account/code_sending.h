@@ -122,7 +122,5 @@ QLabel* accountTitle(const QString& text, QWidget* parent);
 QLabel* accountNote(const QString& text, QWidget* parent);
 // A field whose text runs left to right inside the right-to-left window.
 QLineEdit* leftToRightField(const QString& key, const QString& label, QWidget* parent);
-// Hides what is typed behind "•".
-void makePasswordField(QLineEdit* field);
 
 } // namespace orvane

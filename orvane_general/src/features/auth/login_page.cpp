@@ -1,15 +1,14 @@
 #include "features/auth/login_page.h"
 
 #include "auth/auth_controller.h"
-#include "features/account/code_sending.h"
 #include "features/auth/otp_login_form.h"
-#include "features/handoff/qr_login_claim_page.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/auth_providers.h"
 #include "providers/handoff_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/build_info_label.h"
+#include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -220,8 +219,14 @@ void LoginPage::openQrClaim()
 {
     if (m_claimPage)
         return;
-    m_claimPage = new QrLoginClaimPage(m_container, kQrPollInterval, m_stack);
-    connect(m_claimPage, &QrLoginClaimPage::closed, this, &LoginPage::closeQrClaim);
+    QPointer<LoginPage> self(this);
+    m_claimPage = m_container.read(qrLoginClaimPageProvider)(
+        m_container, kQrPollInterval,
+        [self] {
+            if (self)
+                self->closeQrClaim();
+        },
+        m_stack);
     m_stack->addWidget(m_claimPage);
     m_stack->setCurrentWidget(m_claimPage);
 }

@@ -6,7 +6,6 @@
 
 #include "auth/auth_state.h"
 #include "features/auth/otp_login_form.h"
-#include "features/handoff/qr_login_claim_page.h"
 #include "platform/providers/providers.h"
 
 #include <QPointer>
@@ -44,7 +43,7 @@ public:
 
     bool isCodeMode() const { return m_otpForm != nullptr; }
     // The QR claim page while it covers the sign-in content.
-    QrLoginClaimPage* claimPage() const { return m_claimPage; }
+    QWidget* claimPage() const { return m_claimPage; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -81,7 +80,7 @@ private:
     QPointer<OtpLoginForm> m_otpForm;
     QPushButton* m_toggle = nullptr;
     QPushButton* m_qr = nullptr;
-    QPointer<QrLoginClaimPage> m_claimPage;
+    QPointer<QWidget> m_claimPage;
 };
 
 } // namespace orvane

@@ -2,7 +2,6 @@
 
 #include "auth/auth_controller.h"
 #include "auth/auth_exception.h"
-#include "features/account/otp_channel_notice.h"
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -10,6 +9,7 @@
 #include "providers/core_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/otp_channel_notice.h"
 #include "widgets/text_input_filter.h"
 
 #include <QEvent>

@@ -10,7 +10,6 @@
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_badge.h"
 #include "features/catalog/stock_movements_sheet.h"
-#include "features/purchases/product_purchase_history_sheet.h"
 #include "formatting/percent_input_formatter.h"
 #include "formatting/quantity_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
@@ -29,6 +28,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/preferences_providers.h"
 #include "widgets/barcode_fields.h"
+#include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -283,7 +283,8 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
         materialIcon(QStringLiteral("shopping_cart"), theme.scheme.primary, 18));
     connect(m_purchaseHistory, &QPushButton::clicked, this, [this] {
         if (m_current)
-            runDetached(showProductPurchaseHistory(this, m_container, *m_current));
+            runDetached(m_container.read(productPurchaseHistoryOpenerProvider)(this, m_container,
+                                                                               *m_current));
     });
     column->addWidget(m_purchaseHistory, 0, Qt::AlignLeading);
 

@@ -334,16 +334,9 @@ void QuickProductForm::requestSave(bool addToInvoice)
 
 QCoro::Task<> QuickProductForm::findSimilarThenSave()
 {
-    std::vector<Product> similar;
-    try {
-        const auto repository = m_container.read(productRepositoryProvider);
-        ProductPage page = co_await guarded(
-            this, repository->listProducts(quickProductSimilarQuery(m_name->text())));
-        similar = std::move(page.data);
-    } catch (...) {
-        // A search that fails must not stop the save: the product is created directly.
-        similar.clear();
-    }
+    // A search that fails finds nothing: the product is then created directly.
+    std::vector<Product> similar =
+        co_await guarded(this, findSimilarProducts(m_container, m_name->text()));
     if (!similar.empty()) {
         m_saving = false;
         showSimilar(std::move(similar));

@@ -1,12 +1,7 @@
 #include "features/home/home_page.h"
 
 #include "auth/auth_controller.h"
-#include "features/announcements/announcement_bell_button.h"
 #include "features/home/platform_intro_card.h"
-#include "features/invoicing/invoice_status_badge.h"
-#include "features/treasury/pos_remote_unresolved_card.h"
-#include "features/treasury/pos_terminal_prompt_card.h"
-#include "features/treasury/pos_unresolved_card.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
 #include "nav/routes.h"
@@ -25,7 +20,9 @@
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/feature_entries.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/invoice_status_badge.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -362,7 +359,7 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     auto* appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
-    appBar->addAction(new AnnouncementBellButton(container, appBar));
+    appBar->addAction(container.read(announcementBellProvider)(container, appBar));
     appBar->addAction(new ThemeModeMenuButton(container, appBar));
     appBar->addAction(new AccountMenuButton(container, appBar));
     page->addWidget(appBar);
@@ -401,9 +398,8 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     column->addWidget(headingCard);
 
     // The cards other areas place here show themselves only when they have something to say.
-    column->addWidget(new PosUnresolvedCard(container, content));
-    column->addWidget(new PosRemoteUnresolvedCard(container, content));
-    column->addWidget(new PosTerminalPromptCard(container, content));
+    for (QWidget* card : container.read(homeNoticeCardsProvider)(container, content))
+        column->addWidget(card);
     column->addWidget(new PlatformIntroCard(container, content));
 
     auto* partiesTile =

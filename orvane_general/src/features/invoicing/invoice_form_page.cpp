@@ -9,13 +9,13 @@
 #include "features/invoicing/invoice_totals_footer.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
+#include "widgets/feature_entries.h"
 #include "widgets/layout_clearing.h"
 
 #include "catalog/barcode.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/product_repository.h"
 #include "catalog/quick_product_form.h"
-#include "features/catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/jalali_format.h"
@@ -1185,7 +1185,8 @@ QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::handleBarcode(QStri
 QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::createProductForBarcode(QString code)
 {
     const std::optional<QuickProductResult> made =
-        co_await guarded(this, showQuickProductForm(this, m_container, {}, std::nullopt, code));
+        co_await guarded(this, m_container.read(quickProductFormOpenerProvider)(
+                                   this, m_container, {}, std::nullopt, code));
     if (!made)
         co_return std::nullopt;
     // A product picked instead of defined goes on the invoice as asked; only the code stays off it.

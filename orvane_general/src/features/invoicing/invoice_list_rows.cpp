@@ -1,10 +1,10 @@
 #include "features/invoicing/invoice_list_rows.h"
 
-#include "features/invoicing/invoice_status_badge.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
+#include "widgets/invoice_status_badge.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"

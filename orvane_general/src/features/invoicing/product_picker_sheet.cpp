@@ -2,10 +2,7 @@
 
 #include "catalog/category_browser.h"
 #include "catalog/category_controller.h"
-#include "features/catalog/category_breadcrumb.h"
-#include "features/catalog/category_chips_browser.h"
-#include "features/catalog/category_sidebar.h"
-#include "features/catalog/quick_product_form.h"
+#include "catalog/quick_product_form.h"
 #include "formatting/quantity_format.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -14,8 +11,12 @@
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
+#include "widgets/category_breadcrumb.h"
+#include "widgets/category_chips_browser.h"
+#include "widgets/category_sidebar.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/feature_entries.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -659,9 +660,9 @@ QCoro::Task<> ProductPickerSheet::quickCreate()
     render();
     std::optional<QuickProductResult> result;
     try {
-        result = co_await guarded(this, showQuickProductForm(this, m_container,
-                                                             m_search->text().trimmed(),
-                                                             m_controller->state().categoryId));
+        const QuickProductFormOpener open = m_container.read(quickProductFormOpenerProvider);
+        result = co_await guarded(this, open(this, m_container, m_search->text().trimmed(),
+                                             m_controller->state().categoryId, std::nullopt));
     } catch (...) {
         // The form reports its own failures; the picker stays as it was.
     }

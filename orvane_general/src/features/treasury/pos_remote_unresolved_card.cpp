@@ -2,8 +2,8 @@
 
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
+#include "pos_remote/pos_remote_dismissal.h"
 #include "pos_remote/pos_remote_models.h"
-#include "pos_remote/pos_remote_repository.h"
 #include "providers/pos_remote_providers.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/router_entry.h"
@@ -13,17 +13,6 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-
-QCoro::Task<> dismissPosRemoteRequest(ProviderContainer& container, QString id, QString resolution)
-{
-    try {
-        co_await container.read(posRemoteRepositoryProvider)
-            ->dismiss(std::move(id), std::move(resolution));
-    } catch (...) {
-        // Ignored: the list read again tells what is still open.
-    }
-    container.invalidate(posRemoteUnresolvedProvider);
-}
 
 PosRemoteUnresolvedCard::PosRemoteUnresolvedCard(ProviderContainer& container, QWidget* parent)
     : UnresolvedPaymentFrame(kKey, parent), m_container(container)

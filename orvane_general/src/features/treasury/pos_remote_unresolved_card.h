@@ -35,7 +35,4 @@ private:
     Subscription m_subscription;
 };
 
-// Puts a request to rest without asking; whatever the answer, the list is read again.
-QCoro::Task<> dismissPosRemoteRequest(ProviderContainer& container, QString id, QString resolution);
-
 } // namespace orvane

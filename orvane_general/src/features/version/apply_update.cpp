@@ -2,11 +2,8 @@
 
 #include "platform/async/guarded.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/handoff_providers.h"
 #include "providers/links_providers.h"
-#include "providers/version_providers.h"
-#include "version/app_downloads.h"
-#include "version/version_check_repository.h"
+#include "version/update_link.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -41,22 +38,11 @@ QCoro::Task<> openLinkWithFeedback(QWidget* context, ProviderContainer& containe
 
 QCoro::Task<> openUpdateLink(QWidget* context, ProviderContainer& container)
 {
-    const AppPlatform platform = container.read(currentAppPlatformProvider);
     std::optional<QString> link;
     try {
         // The asking screen may go meanwhile: then nothing is opened.
-        const AppDownloads downloads =
-            co_await guarded(context, container.settled(appDownloadsProvider));
-        link = downloads.downloadUrlFor(platform);
+        link = co_await guarded(context, updateDownloadLink(container));
     } catch (...) {
-    }
-    if (!link) {
-        try {
-            link = container.read(versionCheckRepositoryProvider)
-                       ->fallbackDownloads()
-                       .downloadUrlFor(platform);
-        } catch (...) {
-        }
     }
     co_await openLinkWithFeedback(context, container, std::move(link));
 }

@@ -4,7 +4,7 @@
 #include "account_fixture.h"
 
 #include "features/account/mobile_change_sheet.h"
-#include "features/account/otp_channel_notice.h"
+#include "widgets/otp_channel_notice.h"
 
 #include <QPushButton>
 

@@ -238,7 +238,7 @@ TEST_F(LoginPageTest, theQrPageCoversTheSignInContentUntilItsBackButton)
     ASSERT_TRUE(shown(qr));
     EXPECT_EQ(qr->text(), QStringLiteral("ورود با QR از دستگاه دیگر"));
     click(qr);
-    QPointer<QrLoginClaimPage> claim = page->claimPage();
+    QPointer<QrLoginClaimPage> claim = qobject_cast<QrLoginClaimPage*>(page->claimPage());
     ASSERT_TRUE(shown(claim));
     EXPECT_FALSE(shown(mobile()));
 

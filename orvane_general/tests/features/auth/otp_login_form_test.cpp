@@ -2,9 +2,9 @@
 // mobile field's digits, the countdown on the fake clock, the channels, the code checks and the
 // sign-in that follows.
 
-#include "features/account/otp_channel_notice.h"
 #include "features/auth/otp_login_form.h"
 #include "support/sign_in_fixture.h"
+#include "widgets/otp_channel_notice.h"
 
 #include <QPushButton>
 

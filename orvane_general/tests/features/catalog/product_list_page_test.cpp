@@ -3,7 +3,6 @@
 // showing in the row and in the movements, deleting and deactivating, and exporting to where the
 // user chooses.
 
-#include "features/catalog/category_sidebar.h"
 #include "features/catalog/product_form_page.h"
 #include "features/catalog/product_list_fixture.h"
 #include "features/catalog/stock_adjust_dialog.h"
@@ -13,6 +12,7 @@
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "router/router_provider.h"
+#include "widgets/category_sidebar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/row_columns.h"
 #include "widgets/stock_warning_color.h"

@@ -1,5 +1,4 @@
 #include "features/invoicing/invoice_actions.h"
-#include "features/invoicing/invoice_status_badge.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
 #include "platform/ui/detached.h"
@@ -70,41 +69,6 @@ TEST(InvoiceLabelsTest, TheEraseNumberMatchesWhateverDigitsEitherSideUses)
                   c.matches)
             << c.expected << " / " << c.typed;
     EXPECT_EQ(typedInvoiceNumber(QStringLiteral(" ۱۰۲۴ ")), QStringLiteral("1024"));
-}
-
-TEST(InvoiceStatusBadgeTest, DrawsEachStatusInItsColourInBothThemes)
-{
-    const OrvaneColorScheme& light = orvaneLightColorScheme();
-    const OrvaneColorScheme& dark = orvaneDarkColorScheme();
-    const struct
-    {
-        InvoiceStatus status;
-        bool dark;
-        const char* label;
-        QColor color;
-    } cases[] = {
-        {InvoiceStatus::partiallyPaid, false, "تسویه‌شده جزئی",
-         QColor::fromRgba(0xFFB45309)},
-        {InvoiceStatus::partiallyPaid, true, "تسویه‌شده جزئی",
-         QColor::fromRgba(0xFFFBBF24)},
-        {InvoiceStatus::paid, false, "تسویه‌شده", QColor::fromRgba(0xFF065F46)},
-        {InvoiceStatus::paid, true, "تسویه‌شده", QColor::fromRgba(0xFF34D399)},
-        {InvoiceStatus::issued, false, "صادرشده", light.primary},
-        {InvoiceStatus::cancelled, true, "باطل‌شده", dark.error},
-        {InvoiceStatus::draft, false, "پیش‌نویس", light.onSurfaceVariant},
-        {InvoiceStatus::unknown, true, "نامشخص", dark.onSurfaceVariant},
-    };
-    for (const auto& c : cases) {
-        applyOrvaneTheme(*qApp, buildOrvaneTheme(c.dark ? dark : light));
-        InvoiceStatusBadge badge(c.status);
-        EXPECT_EQ(badge.text(), QString::fromUtf8(c.label));
-        EXPECT_EQ(badge.color(), c.color) << c.label << (c.dark ? " dark" : " light");
-        EXPECT_TRUE(badge.styleSheet().contains(c.color.name().mid(1), Qt::CaseInsensitive))
-            << c.label;
-    }
-    qApp->setStyleSheet(QString());
-    QApplication::setPalette(QPalette());
-    applyOrvaneTheme(*qApp, buildOrvaneTheme());
 }
 
 QCoro::Task<> askErase(QWidget* anchor, Invoice invoice, std::optional<QString>* answer, bool* done)

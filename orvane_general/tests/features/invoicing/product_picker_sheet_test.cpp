@@ -5,7 +5,6 @@
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/product_repository.h"
-#include "features/catalog/category_sidebar.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_controller.h"
@@ -13,6 +12,7 @@
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
 #include "widgets/catalog_chip.h"
+#include "widgets/category_sidebar.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/paged_list_footer.h"
 

@@ -1,4 +1,4 @@
-#include "features/invoicing/invoice_status_badge.h"
+#include "widgets/invoice_status_badge.h"
 
 #include "invoicing/invoice_labels.h"
 #include "widgets/theme_application.h"

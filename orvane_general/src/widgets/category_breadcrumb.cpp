@@ -1,4 +1,4 @@
-#include "features/catalog/category_breadcrumb.h"
+#include "widgets/category_breadcrumb.h"
 
 #include "catalog/category_browser.h"
 #include "widgets/layout_clearing.h"

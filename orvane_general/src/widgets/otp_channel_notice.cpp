@@ -1,4 +1,4 @@
-#include "features/account/otp_channel_notice.h"
+#include "widgets/otp_channel_notice.h"
 
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"

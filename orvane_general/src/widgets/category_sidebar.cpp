@@ -1,4 +1,4 @@
-#include "features/catalog/category_sidebar.h"
+#include "widgets/category_sidebar.h"
 
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"

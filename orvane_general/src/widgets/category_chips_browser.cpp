@@ -1,4 +1,4 @@
-#include "features/catalog/category_chips_browser.h"
+#include "widgets/category_chips_browser.h"
 
 #include "widgets/catalog_chip.h"
 #include "widgets/layout_clearing.h"

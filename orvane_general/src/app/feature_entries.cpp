@@ -1,0 +1,60 @@
+#include "widgets/feature_entries.h"
+
+#include "features/announcements/announcement_bell_button.h"
+#include "features/catalog/quick_product_form.h"
+#include "features/handoff/qr_login_claim_page.h"
+#include "features/purchases/product_purchase_history_sheet.h"
+#include "features/treasury/pos_recovery_host.h"
+#include "features/treasury/pos_remote_unresolved_card.h"
+#include "features/treasury/pos_terminal_prompt_card.h"
+#include "features/treasury/pos_unresolved_card.h"
+#include "features/version/apply_update.h"
+#include "widgets/shell_hosts.h"
+
+namespace orvane {
+namespace {
+
+template<typename W> WidgetMaker makerOf()
+{
+    return [](ProviderContainer& container, QWidget* parent) -> QWidget* {
+        return new W(container, parent);
+    };
+}
+
+} // namespace
+
+const Provider<WidgetMaker> announcementBellProvider{
+    [](Ref&) { return makerOf<AnnouncementBellButton>(); }};
+
+const Provider<WidgetListMaker> homeNoticeCardsProvider{[](Ref&) {
+    return WidgetListMaker([](ProviderContainer& container, QWidget* parent) {
+        return std::vector<QWidget*>{new PosUnresolvedCard(container, parent),
+                                     new PosRemoteUnresolvedCard(container, parent),
+                                     new PosTerminalPromptCard(container, parent)};
+    });
+}};
+
+const Provider<QrClaimPageMaker> qrLoginClaimPageProvider{[](Ref&) {
+    return QrClaimPageMaker([](ProviderContainer& container, std::chrono::milliseconds interval,
+                               std::function<void()> onClosed, QWidget* parent) -> QWidget* {
+        auto* page = new QrLoginClaimPage(container, interval, parent);
+        QObject::connect(page, &QrLoginClaimPage::closed, page, std::move(onClosed));
+        return page;
+    });
+}};
+
+const Provider<ProductSheetOpener> productPurchaseHistoryOpenerProvider{
+    [](Ref&) { return ProductSheetOpener(&showProductPurchaseHistory); }};
+
+const Provider<QuickProductFormOpener> quickProductFormOpenerProvider{
+    [](Ref&) { return QuickProductFormOpener(&showQuickProductForm); }};
+
+const Provider<UpdateAction> updateActionProvider{[](Ref&) { return UpdateAction(&applyUpdate); }};
+
+const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return ShellHostBuilder(
+        [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
+}};
+
+} // namespace orvane

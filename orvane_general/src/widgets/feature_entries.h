@@ -1,0 +1,61 @@
+#pragma once
+
+// The entries through which one feature shows what another feature owns (a card on the home
+// page, a sheet over a form, a page inside the sign-in screen) without including it; the
+// composition root (app/feature_entries.cpp) fills each with the owning feature's widget.
+
+#include "platform/providers/provider_entries.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace orvane {
+
+struct Product;
+struct QuickProductResult;
+
+// Makes a widget of its own as a child of `parent`.
+using WidgetMaker = std::function<QWidget*(ProviderContainer& container, QWidget* parent)>;
+
+// The announcements' bell for the home page's app bar.
+extern const Provider<WidgetMaker> announcementBellProvider;
+
+// Makes the cards other areas place on the home page under its heading, in order, as children of
+// `parent`; each shows itself only when it has something to say.
+using WidgetListMaker =
+    std::function<std::vector<QWidget*>(ProviderContainer& container, QWidget* parent)>;
+extern const Provider<WidgetListMaker> homeNoticeCardsProvider;
+
+// The page that claims a sign-in shown as a QR code on another device, polling every
+// `pollInterval`; `onClosed` runs when the user leaves it.
+using QrClaimPageMaker =
+    std::function<QWidget*(ProviderContainer& container, std::chrono::milliseconds pollInterval,
+                           std::function<void()> onClosed, QWidget* parent)>;
+extern const Provider<QrClaimPageMaker> qrLoginClaimPageProvider;
+
+// Opens the purchases of `product` in a sheet over the window of `anchor`; completes when it
+// is closed.
+using ProductSheetOpener =
+    std::function<QCoro::Task<>(QWidget* anchor, ProviderContainer& container, Product product)>;
+extern const Provider<ProductSheetOpener> productPurchaseHistoryOpenerProvider;
+
+// Opens the short form that defines a product (or picks one found by its code); completes with
+// the outcome, or nothing when it was closed.
+using QuickProductFormOpener = std::function<QCoro::Task<std::optional<QuickProductResult>>(
+    QWidget* anchor, ProviderContainer& container, QString initialName,
+    std::optional<qint64> initialCategoryId, std::optional<QString> initialBarcode)>;
+extern const Provider<QuickProductFormOpener> quickProductFormOpenerProvider;
+
+// What the update buttons run: on this desktop, opening the download link with feedback on the
+// window of `context`. Never throws.
+using UpdateAction = std::function<QCoro::Task<>(QWidget* context, ProviderContainer& container)>;
+extern const Provider<UpdateAction> updateActionProvider;
+
+} // namespace orvane
