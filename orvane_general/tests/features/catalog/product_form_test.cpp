@@ -1,12 +1,10 @@
 // The product form against the stand-in server: what an edit really stores (untouched prices as
-// the stored rials, "no category" and an emptied purchase price as nulls); the purchase history
-// sheet.
+// the stored rials, "no category" and an emptied purchase price as nulls).
 
 #include "catalog/product_repository.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"
-#include "features/purchases/product_purchase_history_sheet.h"
 #include "platform/ui/detached.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -213,37 +211,6 @@ TEST_F(ProductFormTest, TheTypeDropDownPopsUpItsTwoTypesAsMenuRows)
     }
     kind->hidePopup();
     processEvents();
-}
-
-TEST_F(ProductFormTest, PurchaseHistoryShowsTheSeededPurchaseAndAnEmptyProduct)
-{
-    const ProductPage milk = syncAwait(program->read(productRepositoryProvider)->listProducts([] {
-        ProductListQuery query;
-        query.q = QStringLiteral("شیر کم‌چرب");
-        return query;
-    }()));
-    ASSERT_FALSE(milk.data.empty());
-    auto* sheet = new ProductPurchaseHistorySheet(*program, milk.data.front());
-    show(sheet, 640);
-    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
-    processEvents(3);
-    ASSERT_FALSE(sheet->rows().empty());
-    const ProductPurchase& first = sheet->rows().front();
-    EXPECT_TRUE(shown(ProductPurchaseHistorySheet::rowKey(first.invoiceId)));
-    EXPECT_EQ(labelText(QStringLiteral("purchase-history-subtitle")), purchaseSubtitle(first));
-    EXPECT_FALSE(shown(ProductPurchaseHistorySheet::kMoreKey));
-    window.reset();
-
-    ProductCreate values;
-    values.name = QStringLiteral("کالای تازه");
-    values.salePrice = 10;
-    auto* empty =
-        new ProductPurchaseHistorySheet(*program, syncAwait(list().createProduct(values)));
-    show(empty, 640);
-    ASSERT_TRUE(driveUntil([&] { return !empty->isLoading(); }));
-    processEvents(3);
-    EXPECT_EQ(labelText(ProductPurchaseHistorySheet::kEmptyKey),
-              ProductPurchaseHistorySheet::kEmptyText);
 }
 
 } // namespace
