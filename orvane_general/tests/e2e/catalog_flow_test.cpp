@@ -50,7 +50,7 @@ namespace {
 using testing::driveUntil;
 using testing::processEvents;
 
-const QString kMarket = QStringLiteral("سوپرمارکت برادران رضایی");
+const QString kCatalogMarket = QStringLiteral("سوپرمارکت برادران رضایی");
 
 class CatalogFlowTest : public testing::ProgramFixture
 {
@@ -125,7 +125,7 @@ protected:
 
     void signInToTheMarket()
     {
-        signInTo(kMarket, QString::fromUtf8(standin::kDemoMobile),
+        signInTo(kCatalogMarket, QString::fromUtf8(standin::kDemoMobile),
                  QString::fromUtf8(standin::kDemoPassword));
     }
 

@@ -2,6 +2,7 @@
 // the footer rides after the last row, the next page is asked for near the end, and clicks and
 // keys choose rows or press the buttons drawn on them.
 
+#include "catalog/models/product.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
@@ -244,6 +245,119 @@ TEST(PagedRowsModelTest, RowsLookOnlyAtThePagesTheyDoNotShowYet)
     }
     qInstallMessageHandler(before);
     EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every change a product list goes through, under Qt's model tester: a fault it reports (rows
+// announced in the wrong place, data that moves while rows are inserted) is a fault of every
+// paged list, since they all show their rows through this model.
+TEST(PagedRowsModelTest, TheModelTesterFindsNothingAsAProductListIsFilledGrownFilteredAndReset)
+{
+    const QStringList names = {
+        QStringLiteral("شیر کم‌چرب ۱ لیتری"),
+        QStringLiteral("ماست پرچرب"),
+        QStringLiteral("پنیر لیقوان"),
+        QStringLiteral("کره حیوانی"),
+        QStringLiteral("نان سنگک"),
+        QStringLiteral("چای سیاه ۵۰۰ گرمی"),
+    };
+    const auto products = [&](qint64 from, qint64 to) {
+        std::vector<Product> list;
+        for (qint64 id = from; id <= to; ++id) {
+            Product product;
+            product.id = id;
+            product.type = ProductType::goods;
+            product.name = QStringLiteral("%1 (%2)").arg(names[int(id % names.size())]).arg(id);
+            product.unit = QStringLiteral("عدد");
+            product.salePrice = 125'000 * id;
+            product.trackStock = id % 3 == 0;
+            product.stockQuantity =
+                product.trackStock ? std::optional<double>(id % 7) : std::nullopt;
+            product.isLowStock = product.trackStock && id % 7 < 2;
+            list.push_back(product);
+        }
+        return list;
+    };
+    const auto matching = [](const PagedItems<Product>& list, const QString& word) {
+        std::vector<Product> found;
+        for (const Product& product : list)
+            if (product.name.contains(word))
+                found.push_back(product);
+        return PagedItems<Product>(found);
+    };
+    PagedRowsModel<Product> rows(
+        [](const Product& product) { return QStringLiteral("product-row-%1").arg(product.id); },
+        [](const Product& product, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+                return product.name;
+            case Qt::ToolTipRole:
+                return QStringLiteral("%1، %2 ریال").arg(product.name).arg(product.salePrice);
+            case Qt::AccessibleTextRole:
+                return product.isLowStock ? product.name + QStringLiteral("، رو به اتمام")
+                                          : product.name;
+            case PagedListView::kPartKeysRole:
+                return QStringList{QStringLiteral("product-edit-%1").arg(product.id)};
+            case PagedListView::kFirstFreeRole:
+                return product.unit;
+            default:
+                return {};
+            }
+        });
+    QStringList complaints;
+    static QStringList* heard = nullptr;
+    heard = &complaints;
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
+            heard->append(message);
+        });
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    const PagedItems<Product> firstPage(products(1, 30));
+    const PagedItems<Product> twoPages = firstPage.appended(products(31, 60));
+    Product repriced = twoPages[44];
+    repriced.salePrice += 10'000;
+    repriced.isLowStock = true;
+    const PagedItems<Product> edited = twoPages.updated(repriced);
+    const PagedItems<Product> threePages = edited.appended(products(61, 75));
+    struct Step
+    {
+        const char* what;
+        PagedItems<Product> list;
+    };
+    const Step steps[] = {
+        {"the first page", firstPage},
+        {"a further page", twoPages},
+        {"a product repriced in place", edited},
+        {"a third page", threePages},
+        {"a search that narrows the list", matching(threePages, QStringLiteral("پنیر"))},
+        {"the search narrowed further", matching(threePages, QStringLiteral("پنیر لیقوان (3"))},
+        {"a search that finds nothing", PagedItems<Product>()},
+        {"nothing again", PagedItems<Product>()},
+        {"the search cleared", firstPage},
+        {"a product deleted", firstPage.removed(qint64(12))},
+        {"a deleted product and a further page at once",
+         firstPage.removed(qint64(12)).appended(products(31, 60))},
+        {"a new product on top", twoPages.prepended(products(200, 200))},
+        {"the list grown by a page with a product of the shown pages edited",
+         twoPages.updated(repriced).appended(products(61, 90))},
+        {"a switch of business: another shop's list", PagedItems<Product>(products(1000, 1010))},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        rows.setItems(step.list);
+        ASSERT_EQ(rows.rowCount(), int(step.list.size()));
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const Product& product = step.list[size_t(row)];
+            const QModelIndex index = rows.index(row);
+            EXPECT_EQ(index.data(PagedListView::kKeyRole).toString(),
+                      QStringLiteral("product-row-%1").arg(product.id));
+            EXPECT_EQ(index.data(Qt::ToolTipRole).toString(),
+                      QStringLiteral("%1، %2 ریال").arg(product.name).arg(product.salePrice));
+        }
+        EXPECT_TRUE(complaints.isEmpty()) << complaints.join(QLatin1Char('\n')).toStdString();
+        complaints.clear();
+    }
+    qInstallMessageHandler(before);
 }
 
 TEST_F(PagedListViewTest, TheFooterRidesAfterTheLastRowAndTheRangeMakesRoomForIt)

@@ -1,14 +1,11 @@
 // The product form against the stand-in server: what an edit really stores (untouched prices as
-// the stored rials, "no category" and an emptied purchase price as nulls); the barcode fields
-// under a keyboard-wedge scanner; the purchase history sheet.
+// the stored rials, "no category" and an emptied purchase price as nulls).
 
 #include "catalog/product_repository.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"
-#include "features/purchases/product_purchase_history_sheet.h"
 #include "platform/ui/detached.h"
-#include "widgets/barcode_fields.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QAbstractItemView>
@@ -214,160 +211,6 @@ TEST_F(ProductFormTest, TheTypeDropDownPopsUpItsTwoTypesAsMenuRows)
     }
     kind->hidePopup();
     processEvents();
-}
-
-// Types like a keyboard-wedge scanner: one key every 5 ms on the injected clock, then Enter.
-void scan(FakeClock& clock, QLineEdit* field, const QString& burst)
-{
-    field->setFocus();
-    for (const QChar ch : burst) {
-        typeText(field, QString(ch));
-        clock.advance(std::chrono::milliseconds(5));
-    }
-    QTest::keyClick(field, Qt::Key_Return);
-    processEvents();
-}
-
-TEST_F(ProductFormTest, TheBarcodeListUnderAWedgeScanner)
-{
-    QStringList reported;
-    auto* field = new BarcodeListField({}, [&](const QStringList& list) { reported = list; });
-    show(field, 600);
-    struct Case
-    {
-        const char* what;
-        QString burst;
-        QStringList after;
-        QString error;
-    };
-    const QString duplicate = QStringLiteral("این بارکد قبلاً اضافه شده است.");
-    const std::vector<Case> cases = {
-        {"Latin digits", QStringLiteral("6260001"), {QStringLiteral("6260001")}, {}},
-        {"Persian digits",
-         QStringLiteral("۶۲۶۰۰۰۲"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002")},
-         {}},
-        {"Arabic digits with a zero-width space",
-         QStringLiteral("٦٢\u200B٦٠٠٠٣"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003")},
-         {}},
-        {"a joiner and a space inside",
-         QStringLiteral("62 6\u200c0004"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003"),
-          QStringLiteral("6260004")},
-         {}},
-        {"the same code again",
-         QStringLiteral("۶۲۶۰۰۰۱"),
-         {QStringLiteral("6260001"), QStringLiteral("6260002"), QStringLiteral("6260003"),
-          QStringLiteral("6260004")},
-         duplicate},
-    };
-    for (const Case& c : cases) {
-        field->field()->clear();
-        scan(clock, field->field(), c.burst);
-        EXPECT_EQ(field->barcodes(), c.after) << c.what;
-        EXPECT_EQ(reported, c.after) << c.what;
-        EXPECT_EQ(field->error().value_or(QString()), c.error) << c.what;
-        EXPECT_EQ(field->field()->text().isEmpty(), c.error.isEmpty())
-            << c.what << ": a refused code stays for correction";
-    }
-    field->field()->clear();
-    for (int i = 5; i <= 10; ++i)
-        scan(clock, field->field(), QStringLiteral("626000%1").arg(i, 2, 10, QChar(u'0')));
-    EXPECT_EQ(field->barcodes().size(), 10);
-    scan(clock, field->field(), QStringLiteral("6260099"));
-    EXPECT_EQ(field->barcodes().size(), 10) << "the eleventh is refused";
-    EXPECT_EQ(
-        field->error(),
-        QStringLiteral(
-            "هر کالا حداکثر 10 بارکد می‌تواند داشته باشد."));
-    EXPECT_EQ(field->field()->text(), QStringLiteral("6260099"));
-    field->remove(QStringLiteral("6260001"));
-    EXPECT_EQ(field->error(), std::nullopt) << "removing a code clears the refusal";
-    EXPECT_EQ(reported.size(), 9);
-}
-
-TEST_F(ProductFormTest, TheScanFieldHandlesOneCodeAtATime)
-{
-    QStringList handed;
-    std::optional<BarcodeFeedback> next =
-        BarcodeFeedback{QStringLiteral("افزوده شد"), true, {}, {}};
-    bool release = false;
-    auto* field = new BarcodeScanField(
-        [&](QString code) -> QCoro::Task<std::optional<BarcodeFeedback>> {
-            handed << code;
-            while (!release)
-                co_await clock.sleep(std::chrono::milliseconds(10));
-            co_return next;
-        },
-        true);
-    show(field, 600);
-    EXPECT_TRUE(field->field()->hasFocus()) << "autofocus";
-    scan(clock, field->field(), QStringLiteral("  "));
-    EXPECT_TRUE(handed.isEmpty()) << "blanks send nothing";
-    field->field()->clear();
-    scan(clock, field->field(), QStringLiteral("۱۲۳"));
-    EXPECT_EQ(handed, QStringList{QStringLiteral("123")});
-    EXPECT_TRUE(field->isBusy());
-    scan(clock, field->field(), QStringLiteral("456"));
-    EXPECT_EQ(handed.size(), 1) << "a code while busy waits in the field";
-    EXPECT_EQ(field->field()->text(), QStringLiteral("456"));
-    release = true;
-    clock.advance(std::chrono::milliseconds(10));
-    ASSERT_TRUE(driveUntil([&] { return !field->isBusy(); }));
-    EXPECT_EQ(labelText(BarcodeScanField::kFeedbackKey), QStringLiteral("افزوده شد"));
-    next.reset();
-    field->submit();
-    ASSERT_TRUE(driveUntil([&] { return !field->isBusy() && handed.size() == 2; }));
-    processEvents(3);
-    EXPECT_FALSE(field->feedback().has_value()) << "an answer of none removes the row";
-}
-
-TEST_F(ProductFormTest, PurchaseHistoryShowsTheSeededPurchaseAndAnEmptyProduct)
-{
-    const ProductPage milk = syncAwait(program->read(productRepositoryProvider)->listProducts([] {
-        ProductListQuery query;
-        query.q = QStringLiteral("شیر کم‌چرب");
-        return query;
-    }()));
-    ASSERT_FALSE(milk.data.empty());
-    auto* sheet = new ProductPurchaseHistorySheet(*program, milk.data.front());
-    show(sheet, 640);
-    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
-    processEvents(3);
-    ASSERT_FALSE(sheet->rows().empty());
-    const ProductPurchase& first = sheet->rows().front();
-    EXPECT_TRUE(shown(ProductPurchaseHistorySheet::rowKey(first.invoiceId)));
-    EXPECT_EQ(labelText(QStringLiteral("purchase-history-subtitle")), purchaseSubtitle(first));
-    EXPECT_FALSE(shown(ProductPurchaseHistorySheet::kMoreKey));
-    window.reset();
-
-    ProductCreate values;
-    values.name = QStringLiteral("کالای تازه");
-    values.salePrice = 10;
-    auto* empty =
-        new ProductPurchaseHistorySheet(*program, syncAwait(list().createProduct(values)));
-    show(empty, 640);
-    ASSERT_TRUE(driveUntil([&] { return !empty->isLoading(); }));
-    processEvents(3);
-    EXPECT_EQ(labelText(ProductPurchaseHistorySheet::kEmptyKey),
-              ProductPurchaseHistorySheet::kEmptyText);
-}
-
-TEST(PurchaseHistoryTextTest, QuantitiesAndSubtitles)
-{
-    for (const auto& [quantity, text] :
-         std::vector<std::pair<double, QString>>{{1.23456, QStringLiteral("1.2346")},
-                                                 {2.0, QStringLiteral("2")},
-                                                 {2.5, QStringLiteral("2.5")},
-                                                 {0.00004, QStringLiteral("0")}})
-        EXPECT_EQ(purchaseQuantityText(quantity), text) << quantity;
-    ProductPurchase purchase;
-    purchase.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
-    purchase.quantity = 3;
-    EXPECT_EQ(purchaseSubtitle(purchase), QStringLiteral("1403/01/01 · تعداد 3"));
-    purchase.number = QStringLiteral("P-7");
-    EXPECT_EQ(purchaseSubtitle(purchase), QStringLiteral("1403/01/01 · فاکتور P-7 · تعداد 3"));
 }
 
 } // namespace

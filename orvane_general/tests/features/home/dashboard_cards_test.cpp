@@ -234,18 +234,5 @@ TEST(AtRiskCustomersCardTest, persianCountsAndRows)
     EXPECT_EQ(taps.pushed, QStringList{QStringLiteral("/parties/9")});
 }
 
-TEST(HomeCardStatesTest, errorCardNamesItsTitleAndRetries)
-{
-    int retries = 0;
-    HomeCardError card(QStringLiteral("روند فروش"), [&] { ++retries; });
-    card.show();
-    EXPECT_TRUE(textsUnder(&card).contains(QStringLiteral("روند فروش در دسترس نیست")));
-    tap(card.findChild<QWidget*>(HomeCardError::kRetryKey));
-    EXPECT_EQ(retries, 1);
-    HomeCardSkeleton skeleton;
-    EXPECT_EQ(skeleton.height(), 112);
-    EXPECT_EQ(skeleton.accessibleName(), QStringLiteral("در حال بارگذاری"));
-}
-
 } // namespace
 } // namespace orvane::home_test

@@ -1,6 +1,6 @@
 #include "parties/party_picker_controller.h"
-#include "pickers/picker_paging_cases.h"
 #include "providers/party_picker_providers.h"
+#include "support/picker_paging_cases.h"
 #include "support/scripted_general_api.h"
 
 #include <QUrlQuery>
