@@ -180,12 +180,14 @@ protected:
         Page more;
         try {
             more = co_await this->guarded(fetch(next));
-        } catch (const typename Shape::Failure&) {
+        } catch (const typename Shape::Failure& error) {
             m_loadingMore = false;
             if (generation == m_generation) {
                 if (const auto* now = std::get_if<Loaded>(&this->state())) {
                     Loaded marked = *now;
                     marked.loadMoreFailed = true;
+                    if constexpr (requires { marked.loadMoreError = error.message(); })
+                        marked.loadMoreError = error.message();
                     this->setState(std::move(marked));
                 }
             }
@@ -206,6 +208,8 @@ protected:
         m_page = next;
         Shape::appendPage(grown, std::move(more));
         grown.loadMoreFailed = false;
+        if constexpr (requires { grown.loadMoreError.clear(); })
+            grown.loadMoreError.clear();
         this->setState(std::move(grown));
     }
 

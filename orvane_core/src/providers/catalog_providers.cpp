@@ -5,6 +5,7 @@
 #include "catalog/category_repository.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/import_repository.h"
+#include "catalog/product_history_controllers.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_repository.h"
 #include "providers/api_providers.h"
@@ -16,6 +17,11 @@ const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider{[](
 }};
 
 const NotifierProvider<ProductListController> productListControllerProvider;
+
+const Family<qint64, NotifierProvider<StockMovementsController>> stockMovementsControllerProvider{
+    AutoDispose::yes};
+const Family<qint64, NotifierProvider<ProductPurchasesController>>
+    productPurchasesControllerProvider{AutoDispose::yes};
 
 const Provider<CatalogSaveLocationChooser> catalogSaveLocationChooserProvider =
     Provider<CatalogSaveLocationChooser>::mustBeOverridden(

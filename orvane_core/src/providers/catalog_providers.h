@@ -2,7 +2,7 @@
 
 // The catalog: the product, category and import clients, the product list, the categories, the
 // spreadsheet import and the saving of downloaded spreadsheets. Every entry lives as long as the
-// root scope.
+// root scope, except a product's histories.
 
 #include "catalog/catalog_save.h"
 #include "platform/providers/provider_entries.h"
@@ -19,12 +19,21 @@ class ProductImportMappingPresetListController;
 class ProductImportMappingPresetRepository;
 class ProductImportRepository;
 class ProductListController;
+class ProductPurchasesController;
 class ProductRepository;
+class StockMovementsController;
 
 // Rebuilt with the general API client.
 extern const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider;
 
 extern const NotifierProvider<ProductListController> productListControllerProvider;
+
+// One product's stock movements and its purchases, by product id, freed when nothing watches
+// them: each sheet reads from page 1.
+extern const Family<qint64, NotifierProvider<StockMovementsController>>
+    stockMovementsControllerProvider;
+extern const Family<qint64, NotifierProvider<ProductPurchasesController>>
+    productPurchasesControllerProvider;
 
 // Where a spreadsheet is saved: the application supplies one built on the system's save
 // dialog; reading it without one fails with a ProviderException.

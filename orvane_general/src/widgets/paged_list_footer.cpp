@@ -27,10 +27,26 @@ PagedListFooter::PagedListFooter(std::function<void()> onRetry, QWidget* parent)
     rebuild();
 }
 
-void PagedListFooter::setState(bool hasMore, bool loadMoreFailed)
+void PagedListFooter::setState(bool hasMore, bool loadMoreFailed, QString failure)
 {
     m_hasMore = hasMore;
     m_loadMoreFailed = loadMoreFailed;
+    const bool newText = !m_messageRetryKey.isEmpty() && failure != m_failure;
+    m_failure = std::move(failure);
+    if (modeFor() != m_mode || (newText && m_mode == Mode::failed))
+        rebuild();
+}
+
+void PagedListFooter::setRetryWithMessage(QString retryKey)
+{
+    m_messageRetryKey = std::move(retryKey);
+    if (m_mode == Mode::failed)
+        rebuild();
+}
+
+void PagedListFooter::setLoading(bool loading)
+{
+    m_loading = loading;
     if (modeFor() != m_mode)
         rebuild();
 }
@@ -58,6 +74,8 @@ void PagedListFooter::changeEvent(QEvent* event)
 
 PagedListFooter::Mode PagedListFooter::modeFor() const
 {
+    if (m_loading && m_onShowMore)
+        return Mode::spinner;
     if (m_loadMoreFailed)
         return Mode::failed;
     if (!m_hasMore)
@@ -75,7 +93,7 @@ void PagedListFooter::rebuild()
     m_mode = modeFor();
     switch (m_mode) {
     case Mode::failed:
-        m_content = buildFailedRow();
+        m_content = m_messageRetryKey.isEmpty() ? buildFailedRow() : buildMessageRetry();
         break;
     case Mode::none:
         m_content = nullptr;
@@ -128,6 +146,25 @@ QWidget* PagedListFooter::buildFailedRow()
     layout->addWidget(retry);
     layout->addStretch(1);
     return row;
+}
+
+QWidget* PagedListFooter::buildMessageRetry()
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* retry = new QPushButton(m_failure + kRetryAfterMessage);
+    retry->setObjectName(m_messageRetryKey);
+    retry->setProperty("orvaneVariant", QStringLiteral("text"));
+    retry->setCursor(Qt::PointingHandCursor);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (!m_onRetry)
+            return;
+        auto retry = m_onRetry;
+        retry();
+    });
+    layout->addWidget(retry, 0, Qt::AlignCenter);
+    return box;
 }
 
 QWidget* PagedListFooter::buildSpinner()

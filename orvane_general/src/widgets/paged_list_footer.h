@@ -2,7 +2,7 @@
 
 // The row after the last row of a paged list: a retry row when loading more failed, nothing
 // when there is no more, else a spinner that asks for the next page once it has been seen, or a
-// "show more" button when the list loads on request.
+// "show more" button when the list loads on request (a spinner while that page is on its way).
 
 #include <QPointer>
 #include <QWidget>
@@ -25,19 +25,27 @@ public:
     static inline const QString kFailedText = QStringLiteral("بارگذاری ادامه لیست انجام نشد.");
     static inline const QString kRetryLabel = QStringLiteral("تلاش مجدد");
     static inline const QString kShowMoreLabel = QStringLiteral("نمایش بیشتر");
+    static inline const QString kRetryAfterMessage = QStringLiteral(" — تلاش دوباره");
 
     enum class Mode { failed, none, spinner, showMore };
 
     explicit PagedListFooter(std::function<void()> onRetry, QWidget* parent = nullptr);
 
-    // The list's paging flags; a failure shows even when there is no more.
-    void setState(bool hasMore, bool loadMoreFailed);
+    // The list's paging flags; a failure shows even when there is no more. `failure` is the
+    // failed page's message, for a footer that retries with it.
+    void setState(bool hasMore, bool loadMoreFailed, QString failure = {});
     // With an action, the footer offers a button instead of loading by itself. `key` becomes
     // the button's object name.
     void setOnShowMore(std::function<void()> onShowMore, QString showMoreKey = kDefaultShowMoreKey);
     // Asked once per spinner, on the turn after the first frame that shows it, and only while
     // it is still shown; the list controller's own guards stop repeated requests.
     void setOnReachedEnd(std::function<void()> onReachedEnd);
+    // After a failure, one text button reading the failure's message and " — تلاش دوباره"
+    // (object name `retryKey`) instead of the row of the generic text.
+    void setRetryWithMessage(QString retryKey);
+    // A page asked for on request is on its way: a spinner instead of the button or the
+    // failure.
+    void setLoading(bool loading);
 
     Mode mode() const { return m_mode; }
 
@@ -48,6 +56,7 @@ private:
     Mode modeFor() const;
     void rebuild();
     QWidget* buildFailedRow();
+    QWidget* buildMessageRetry();
     QWidget* buildSpinner();
     QWidget* buildShowMore();
 
@@ -57,6 +66,9 @@ private:
     QString m_showMoreKey = kDefaultShowMoreKey;
     bool m_hasMore = false;
     bool m_loadMoreFailed = false;
+    bool m_loading = false;
+    QString m_failure;
+    QString m_messageRetryKey; // empty for the generic row
     Mode m_mode = Mode::none;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;

@@ -471,7 +471,7 @@ TEST_F(InsightsFlowTest, TheInsightsPageForEachPeriod)
 
     // A failed read replaces the body with the error; its retry brings the page back.
     m_standIn.server().failOnce("GET", "/api/products/insights");
-    runDetached(page->refresh());
+    page->refresh();
     auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);

@@ -308,6 +308,44 @@ TEST_F(PagedListFooterTest, TheRetryRowRunsRetry)
     EXPECT_EQ(retries, 1);
 }
 
+// A list that loads on request: its page on the way shows a spinner, and a failed one its own
+// message as the retry button, which follows a new message.
+TEST_F(PagedListFooterTest, ARequestedPageShowsItsSpinnerThenItsMessageToRetry)
+{
+    const QString retryKey = QStringLiteral("history-retry");
+    footer->setOnShowMore([] {}, QStringLiteral("history-more"));
+    footer->setRetryWithMessage(retryKey);
+    footer->setState(true, false);
+    footer->setLoading(true);
+    frame();
+    EXPECT_EQ(footer->mode(), PagedListFooter::Mode::spinner);
+    EXPECT_NE(spinner(), nullptr);
+    EXPECT_FALSE(button(QStringLiteral("history-more")) &&
+                 button(QStringLiteral("history-more"))->isVisible());
+    // The failure waits until the load has ended.
+    footer->setState(true, true, QStringLiteral("صفحه نیامد."));
+    frame();
+    EXPECT_NE(spinner(), nullptr);
+    footer->setLoading(false);
+    frame();
+    EXPECT_EQ(spinner(), nullptr);
+    QPushButton* retry = button(retryKey);
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->text(), QStringLiteral("صفحه نیامد. — تلاش دوباره"));
+    EXPECT_FALSE(button(PagedListFooter::kRetryObjectName)) << "no generic row";
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_EQ(retries, 1);
+
+    footer->setState(true, true, QStringLiteral("اتصال برقرار نشد."));
+    frame();
+    QStringList shown;
+    for (QPushButton* button : footer->findChildren<QPushButton*>(retryKey))
+        if (button->isVisible())
+            shown << button->text();
+    EXPECT_EQ(shown, QStringList{QStringLiteral("اتصال برقرار نشد. — تلاش دوباره")});
+}
+
 TEST_F(PagedListFooterTest, ASpinnerAsksOnceAfterItsFirstFrame)
 {
     footer->setState(true, false);

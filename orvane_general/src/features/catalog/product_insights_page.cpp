@@ -53,7 +53,7 @@ ProductInsightsPage::ProductInsightsPage(ProviderContainer& container,
     m_column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [this] { runDetached(refresh()); });
+    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
 
     m_snapshotSub = m_container.listen(
         productSnapshotProvider, [this](const auto&, const AsyncValue<ProductSnapshot>& next) {
@@ -86,16 +86,12 @@ void ProductInsightsPage::choosePeriod(DashboardPeriod period)
     render();
 }
 
-QCoro::Task<> ProductInsightsPage::refresh()
+void ProductInsightsPage::refresh()
 {
-    auto snapshot = m_container.refresh(productSnapshotProvider);
-    auto insights = m_container.refresh(productInsightsProvider(m_period));
-    try {
-        co_await guarded(this, std::move(snapshot));
-        co_await guarded(this, std::move(insights));
-    } catch (...) {
-        // The sources' error states show what failed.
-    }
+    // Not the container's refresh: it would hold both entries until they answer, past the
+    // page's end, and a page opened meanwhile would show this one's late answer.
+    m_container.invalidate(productSnapshotProvider);
+    m_container.invalidate(productInsightsProvider(m_period));
 }
 
 void ProductInsightsPage::render()
@@ -112,7 +108,7 @@ void ProductInsightsPage::render()
                                        : m_insights.hasError() ? m_insights.error()
                                                                : nullptr;
     if (failure) {
-        auto* error = new ErrorStateView(failureText(failure), [this] { runDetached(refresh()); });
+        auto* error = new ErrorStateView(failureText(failure), [this] { refresh(); });
         m_body = error;
         m_column->addWidget(error, 1);
         return;

@@ -31,8 +31,9 @@ public:
 
     DashboardPeriod period() const { return m_period; }
     void choosePeriod(DashboardPeriod period);
-    // Reads both sources again and completes when both have answered.
-    QCoro::Task<> refresh();
+    // Reads both sources again. Only the page's own subscriptions hold them while they read, so
+    // a page closed meanwhile lets them go, and the next one reads anew.
+    void refresh();
 
 private:
     void watchPeriod();

@@ -1,25 +1,18 @@
 #include "features/catalog/stock_movements_sheet.h"
 
-#include "api/connection_status.h"
-#include "catalog/catalog_exception.h"
-#include "catalog/product_repository.h"
+#include "catalog/product_history_controllers.h"
 #include "catalog/stock_text.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
-#include "platform/async/guarded.h"
-#include "platform/ui/detached.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
-#include "widgets/layout_clearing.h"
-#include "widgets/progress_spinner.h"
+#include "widgets/paged_sheet_body.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -51,69 +44,43 @@ QString StockMovementsSheet::cardKey(qint64 movementId)
 
 StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product product,
                                          QWidget* parent)
-    : QWidget(parent), m_container(container), m_product(std::move(product)),
+    : QWidget(parent), m_product(std::move(product)),
       m_money(container.read(moneyFormatterProvider))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
+    m_body = new PagedSheetBody({.list = {},
+                                 .title = kTitleKey,
+                                 .loading = kLoadingKey,
+                                 .empty = kEmptyKey,
+                                 .retry = kRetryKey,
+                                 .more = kMoreKey},
+                                QStringLiteral("گردش موجودی «") + m_product.name + u'»', kEmptyText,
+                                this);
+    outer->addWidget(m_body);
 
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 8, 20, 20);
-    column->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("گردش موجودی «") + m_product.name + u'»', content);
-    title->setObjectName(kTitleKey);
-    title->setWordWrap(true);
-    title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
-    column->addWidget(title);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(8);
-    column->addLayout(m_cards);
-    m_footer = new QWidget(content);
-    m_footerLayout = new QVBoxLayout(m_footer);
-    m_footerLayout->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_footer);
-    column->addStretch(1);
-    scroll->setWidget(content);
-
-    render();
-    load();
+    const auto& entry = stockMovementsControllerProvider(m_product.id);
+    m_state = container.listen(
+        entry,
+        [this](const auto&, const auto& state) {
+            m_body->show(state, [this](const StockMovement& movement) { return card(movement); });
+        },
+        FireImmediately::yes);
+    m_controller = &container.read(entry.notifier());
+    StockMovementsController* controller = m_controller;
+    m_body->setLoads([controller] { return controller->load(); },
+                     [controller](bool retry) { return controller->loadMore(retry); });
 }
 
-void StockMovementsSheet::load()
+PagedItems<StockMovement> StockMovementsSheet::movements() const
 {
-    m_loading = true;
-    m_error.reset();
-    render();
-    runDetached(loadPage(m_pagesLoaded + 1));
+    const auto* loaded = std::get_if<ProductHistoryLoaded<StockMovement>>(&m_controller->state());
+    return loaded ? loaded->items : PagedItems<StockMovement>{};
 }
 
-QCoro::Task<> StockMovementsSheet::loadPage(int page)
+bool StockMovementsSheet::isLoading() const
 {
-    try {
-        auto request =
-            m_container.read(productRepositoryProvider)->listStockMovements(m_product.id, page);
-        StockMovementPage loaded = co_await guarded(this, std::move(request));
-        ++m_pagesLoaded;
-        for (StockMovement& movement : loaded.data) {
-            QWidget* added = card(movement);
-            m_cards->addWidget(added);
-            added->show();
-            m_movements.push_back(std::move(movement));
-        }
-        m_hasMore = loaded.hasMore;
-    } catch (const CatalogException& failed) {
-        m_error = failed.message();
-    } catch (...) {
-        m_error = genericFallbackText();
-    }
-    m_loading = false;
-    render();
+    return m_body->isLoading();
 }
 
 QWidget* StockMovementsSheet::card(const StockMovement& movement)
@@ -164,41 +131,6 @@ QWidget* StockMovementsSheet::card(const StockMovement& movement)
     card->setObjectName(cardKey(movement.id));
     card->setPadding(QMargins(14, 10, 14, 10));
     return card;
-}
-
-void StockMovementsSheet::render()
-{
-    clearLayout(m_footerLayout);
-    if (m_movements.empty() && !m_loading && !m_error) {
-        auto* empty = new QLabel(kEmptyText, m_footer);
-        empty->setObjectName(kEmptyKey);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setProperty("orvaneTone", QStringLiteral("variant"));
-        empty->setContentsMargins(0, 24, 0, 24);
-        m_footerLayout->addWidget(empty);
-        empty->show();
-        return;
-    }
-    if (m_error) {
-        auto* retry = new QPushButton(*m_error + QStringLiteral(" — تلاش دوباره"), m_footer);
-        retry->setObjectName(kRetryKey);
-        retry->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(retry, &QPushButton::clicked, this, [this] { load(); });
-        m_footerLayout->addWidget(retry, 0, Qt::AlignHCenter);
-        retry->show();
-    } else if (m_loading) {
-        auto* spinner = new ProgressSpinner(28, m_footer);
-        spinner->setObjectName(kLoadingKey);
-        m_footerLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-        spinner->show();
-    } else if (m_hasMore) {
-        auto* more = new QPushButton(QStringLiteral("نمایش بیشتر"), m_footer);
-        more->setObjectName(kMoreKey);
-        more->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(more, &QPushButton::clicked, this, [this] { load(); });
-        m_footerLayout->addWidget(more, 0, Qt::AlignHCenter);
-        more->show();
-    }
 }
 
 QCoro::Task<> showStockMovementsSheet(QWidget* anchor, ProviderContainer& container,

@@ -3,6 +3,7 @@
 // A product's stock movements, newest first, a page at a time: what moved, when, by how much and
 // what remained.
 
+#include "api/paged_items.h"
 #include "catalog/models/product.h"
 #include "catalog/models/stock_movement.h"
 #include "formatting/money_format.h"
@@ -12,13 +13,10 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <optional>
-#include <vector>
-
-class QPushButton;
-class QVBoxLayout;
-
 namespace orvane {
+
+class PagedSheetBody;
+class StockMovementsController;
 
 // The subtitle of a movement's card: the Jalali date, the note, and the value's magnitude with
 // the unit when it is not zero, joined by " · ".
@@ -43,27 +41,17 @@ public:
 
     StockMovementsSheet(ProviderContainer& container, Product product, QWidget* parent = nullptr);
 
-    const std::vector<StockMovement>& movements() const { return m_movements; }
-    bool isLoading() const { return m_loading; }
+    PagedItems<StockMovement> movements() const;
+    bool isLoading() const;
 
 private:
-    void load();
-    QCoro::Task<> loadPage(int page);
-    void render();
     QWidget* card(const StockMovement& movement);
 
-    ProviderContainer& m_container;
     Product m_product;
     MoneyFormatter m_money;
-    std::vector<StockMovement> m_movements;
-    int m_pagesLoaded = 0;
-    bool m_hasMore = false;
-    bool m_loading = true; // the first page is asked for at once
-    std::optional<QString> m_error;
-
-    QVBoxLayout* m_cards = nullptr;
-    QWidget* m_footer = nullptr;
-    QVBoxLayout* m_footerLayout = nullptr;
+    PagedSheetBody* m_body = nullptr;
+    StockMovementsController* m_controller = nullptr;
+    Subscription m_state;
 };
 
 // Opens the sheet over the window of `anchor`; completes when it is closed.

@@ -1,26 +1,20 @@
 #include "features/purchases/product_purchase_history_sheet.h"
 
-#include "api/connection_status.h"
-#include "catalog/catalog_exception.h"
-#include "catalog/product_repository.h"
+#include "catalog/product_history_controllers.h"
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_labels.h"
-#include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/catalog_providers.h"
 #include "providers/formatting_providers.h"
-#include "widgets/layout_clearing.h"
-#include "widgets/progress_spinner.h"
+#include "widgets/paged_sheet_body.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -61,66 +55,52 @@ ProductPurchaseHistorySheet::ProductPurchaseHistorySheet(ProviderContainer& cont
     setLayoutDirection(Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kListKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(20, 8, 20, 20);
-    column->setSpacing(8);
-    auto* title = new QLabel(QStringLiteral("سابقه خرید «") + m_product.name + u'»', content);
-    title->setObjectName(kTitleKey);
-    title->setWordWrap(true);
-    title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
-    column->addWidget(title);
-    m_cards = new QVBoxLayout;
-    m_cards->setSpacing(8);
-    column->addLayout(m_cards);
-    m_footer = new QVBoxLayout;
-    column->addLayout(m_footer);
-    column->addStretch(1);
-    scroll->setWidget(content);
+    m_body = new PagedSheetBody({.list = kListKey,
+                                 .title = kTitleKey,
+                                 .loading = kLoadingKey,
+                                 .empty = kEmptyKey,
+                                 .retry = kRetryKey,
+                                 .more = kMoreKey},
+                                QStringLiteral("سابقه خرید «") + m_product.name + u'»', kEmptyText,
+                                this);
+    outer->addWidget(m_body);
 
+    const auto& entry = productPurchasesControllerProvider(m_product.id);
+    m_state = m_container.listen(entry, [this](const auto&, const auto&) { render(); });
+    m_controller = &m_container.read(entry.notifier());
+    ProductPurchasesController* controller = m_controller;
+    m_body->setLoads([controller] { return controller->load(); },
+                     [controller](bool retry) { return controller->loadMore(retry); });
     // The amounts follow a change of the business's currency unit.
     m_money = m_container.listen(moneyFormatterProvider, [this](const auto&, const auto&) {
-        clearLayout(m_cards);
-        renderRows(0);
+        m_body->clearCards();
+        render();
     });
-    renderFooter();
-    loadMore();
+    render();
 }
 
-void ProductPurchaseHistorySheet::loadMore()
+PagedItems<ProductPurchase> ProductPurchaseHistorySheet::rows() const
 {
-    m_loading = true;
-    m_error.reset();
-    renderFooter();
-    runDetached(load(m_page + 1));
+    const auto* loaded = std::get_if<ProductHistoryLoaded<ProductPurchase>>(&m_controller->state());
+    return loaded ? loaded->items : PagedItems<ProductPurchase>{};
 }
 
-QCoro::Task<> ProductPurchaseHistorySheet::load(int page)
+bool ProductPurchaseHistorySheet::isLoading() const
 {
-    try {
-        auto request =
-            m_container.read(productRepositoryProvider)->listPurchases(m_product.id, page);
-        ProductPurchasePage loaded = co_await guarded(this, std::move(request));
-        m_page = page;
-        const size_t from = m_rows.size();
-        for (ProductPurchase& purchase : loaded.data)
-            m_rows.push_back(std::move(purchase));
-        m_hasMore = loaded.hasMore;
-        renderRows(from);
-    } catch (const CatalogException& failed) {
-        m_error = failed.message();
-    } catch (...) {
-        // Nobody awaits this task: any other failure is shown the same way.
-        m_error = genericFallbackText();
-    }
-    m_loading = false;
-    renderFooter();
+    return m_body->isLoading();
+}
+
+int ProductPurchaseHistorySheet::pagesLoaded() const
+{
+    const bool loaded =
+        std::holds_alternative<ProductHistoryLoaded<ProductPurchase>>(m_controller->state());
+    return loaded ? m_controller->page() : 0;
+}
+
+void ProductPurchaseHistorySheet::render()
+{
+    m_body->show(m_controller->state(),
+                 [this](const ProductPurchase& purchase) { return card(purchase); });
 }
 
 QWidget* ProductPurchaseHistorySheet::card(const ProductPurchase& purchase)
@@ -169,49 +149,6 @@ QWidget* ProductPurchaseHistorySheet::card(const ProductPurchase& purchase)
                         ->push(invoiceDetailRouteOf(invoiceId, InvoiceType::purchase)));
     });
     return card;
-}
-
-void ProductPurchaseHistorySheet::renderRows(size_t from)
-{
-    for (size_t index = from; index < m_rows.size(); ++index) {
-        QWidget* added = card(m_rows[index]);
-        m_cards->addWidget(added);
-        added->show();
-    }
-}
-
-void ProductPurchaseHistorySheet::renderFooter()
-{
-    clearLayout(m_footer);
-    QWidget* shown = nullptr;
-    if (m_rows.empty() && !m_loading && !m_error) {
-        auto* empty = new QLabel(kEmptyText);
-        empty->setObjectName(kEmptyKey);
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setProperty("orvaneTone", QStringLiteral("variant"));
-        empty->setContentsMargins(0, 24, 0, 24);
-        shown = empty;
-    } else if (m_error) {
-        auto* retry = new QPushButton(*m_error + QStringLiteral(" — تلاش دوباره"));
-        retry->setObjectName(kRetryKey);
-        retry->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(retry, &QPushButton::clicked, this, [this] { loadMore(); });
-        shown = retry;
-    } else if (m_loading) {
-        auto* spinner = new ProgressSpinner(28);
-        spinner->setObjectName(kLoadingKey);
-        shown = spinner;
-    } else if (m_hasMore) {
-        auto* more = new QPushButton(QStringLiteral("نمایش بیشتر"));
-        more->setObjectName(kMoreKey);
-        more->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(more, &QPushButton::clicked, this, [this] { loadMore(); });
-        shown = more;
-    }
-    if (shown) {
-        m_footer->addWidget(shown, 0, Qt::AlignHCenter);
-        shown->show();
-    }
 }
 
 QCoro::Task<> showProductPurchaseHistory(QWidget* anchor, ProviderContainer& container,

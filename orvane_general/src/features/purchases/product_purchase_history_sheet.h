@@ -4,21 +4,18 @@
 // many, at what unit price and, when side costs changed it, at what landed unit cost. A row opens
 // its purchase invoice.
 
+#include "api/paged_items.h"
 #include "catalog/models/product.h"
 #include "catalog/models/product_purchase.h"
-#include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-#include <optional>
-#include <vector>
-
-class QLabel;
-class QVBoxLayout;
-
 namespace orvane {
+
+class PagedSheetBody;
+class ProductPurchasesController;
 
 // The quantity rounded to four decimals, without a decimal point when whole: 1.23456 -> 1.2346.
 QString purchaseQuantityText(double quantity);
@@ -44,30 +41,21 @@ public:
     ProductPurchaseHistorySheet(ProviderContainer& container, Product product,
                                 QWidget* parent = nullptr);
 
-    const std::vector<ProductPurchase>& rows() const { return m_rows; }
-    bool isLoading() const { return m_loading; }
-    int pagesLoaded() const { return m_page; }
-
-    // The next page (the first one right after the sheet is built); also the retry.
-    void loadMore();
+    PagedItems<ProductPurchase> rows() const;
+    bool isLoading() const;
+    // The last page shown, 0 before the first one.
+    int pagesLoaded() const;
 
 private:
-    QCoro::Task<> load(int page);
+    void render();
     QWidget* card(const ProductPurchase& purchase);
-    void renderRows(size_t from);
-    void renderFooter();
 
     ProviderContainer& m_container;
     Product m_product;
-    std::vector<ProductPurchase> m_rows;
-    bool m_loading = true;
-    bool m_hasMore = false;
-    std::optional<QString> m_error;
-    int m_page = 0;
+    PagedSheetBody* m_body = nullptr;
+    ProductPurchasesController* m_controller = nullptr;
+    Subscription m_state;
     Subscription m_money;
-
-    QVBoxLayout* m_cards = nullptr;
-    QVBoxLayout* m_footer = nullptr;
 };
 
 // Opens the sheet over the window of `anchor`; completes when it is closed.

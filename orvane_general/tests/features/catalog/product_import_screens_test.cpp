@@ -25,6 +25,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "providers/dashboard_providers.h"
 #include "router/router_provider.h"
 #include "support/general_client_fixture.h"
 #include "widgets/error_state_view.h"
@@ -899,6 +900,31 @@ TEST_F(ImportScreensTest, UnreadableInsightsShowTheErrorAndItsRetryReadsAgain)
         ASSERT_TRUE(driveUntil([&] { return script->answered() == script->taken(); }));
         script->dropUnused();
     }
+}
+
+// A page closed while its retry still reads lets go of that read: the next page reads anew
+// instead of showing the late answer meant for the one before it.
+TEST_F(ImportScreensTest, AClosedInsightsPageLetsGoOfItsRetryRead)
+{
+    const std::string snapshot =
+        R"({"goods_count":1,"service_count":0,"untracked_goods_count":0,"low_stock_count":0,)"
+        R"("out_of_stock_count":0,"capital":{"cost_value":0,"sale_value":0,)"
+        R"("potential_profit":0,"uncosted_count":0}})";
+    script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
+    script->add("GET", "/api/products/insights", TestResponse(200, "<html>down</html>"));
+    show(new ProductInsightsPage(*container, DashboardPeriod::month), 1000);
+    ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kRetryObjectName) != nullptr; }));
+
+    script->add("GET", "/api/products/insights/summary", catalogDataAnswer(snapshot));
+    const size_t late =
+        script->add("GET", "/api/products/insights", TestResponse(200, "<html>late</html>"), true);
+    QTest::mouseClick(shown<QAbstractButton>(ErrorStateView::kRetryObjectName), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return requestsTo("GET", "/api/products/insights") == 2; }));
+    window.reset();
+    processEvents(5);
+    EXPECT_FALSE(container->exists(productInsightsProvider(DashboardPeriod::month)));
+    EXPECT_FALSE(container->exists(productSnapshotProvider));
+    script->release(late);
 }
 
 // ---- The start view ----

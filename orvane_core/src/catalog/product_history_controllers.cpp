@@ -1,0 +1,20 @@
+#include "catalog/product_history_controllers.h"
+
+#include "catalog/product_repository.h"
+#include "providers/catalog_providers.h"
+
+namespace orvane {
+
+QCoro::Task<StockMovementPage> StockMovementsController::fetchPage(int page)
+{
+    const std::shared_ptr<ProductRepository> repository = ref().read(productRepositoryProvider);
+    co_return co_await repository->listStockMovements(productId(), page);
+}
+
+QCoro::Task<ProductPurchasePage> ProductPurchasesController::fetchPage(int page)
+{
+    const std::shared_ptr<ProductRepository> repository = ref().read(productRepositoryProvider);
+    co_return co_await repository->listPurchases(productId(), page);
+}
+
+} // namespace orvane
