@@ -17,6 +17,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -194,6 +195,9 @@ private:
     QCoro::Task<bool> readBackUnknownIssue();
     QCoro::Task<qint64> runIssue();
     QCoro::Task<qint64> runSaveRevision();
+    // After a failed save, issue or read-back: no longer submitting, with the failure's message
+    // when it is one for the user.
+    void endFailedSubmission(const std::exception_ptr& failure);
     void invalidateInvoiceLists();
     void refreshAfterMoneyMovement();
 
