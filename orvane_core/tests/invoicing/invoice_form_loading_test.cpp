@@ -433,6 +433,8 @@ TEST_F(InvoiceFormLoadingTest, AFormClosedWhileItsInvoiceIsReadIsNotResumed)
            TestResponse(
                200, loadingInvoice(R"("type":"sales","status":"draft")", loadingLine(1, "11", 3))),
            held);
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
     Subscription kept = container->listen(invoiceFormControllerProvider(5), [](auto&&...) {});
     const auto outcome =
         testing::formStart(container->read(invoiceFormControllerProvider(5).notifier()).load(5));
@@ -442,8 +444,9 @@ TEST_F(InvoiceFormLoadingTest, AFormClosedWhileItsInvoiceIsReadIsNotResumed)
     ASSERT_FALSE(container->exists(invoiceFormControllerProvider(5)));
 
     held->release();
-    ASSERT_TRUE(testing::driveUntil([&] { return answers->answersTo("/api/invoices/5") == 1; }));
-    for (int turn = 0; turn < 5; ++turn)
+    // The reads of the load go on to their end; only their writes are dropped.
+    ASSERT_TRUE(testing::driveUntil([&] { return answers->answersTo("/api/products/11") == 1; }));
+    for (int turn = 0; turn < 10; ++turn)
         testing::processEvents();
     EXPECT_FALSE(outcome->done) << "nothing resumes into the closed form";
 }
