@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/barcode.h"
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_totals.h"
 #include "invoicing/models/invoice.h"
@@ -16,8 +17,10 @@
 #include <QCoro/QCoroTask>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -94,6 +97,30 @@ public:
     // A freshly loaded invoice counts as unchanged.
     void markPristine();
 
+    // Reads invoice `id` into the form, which then counts as unchanged; the state's load step
+    // says where the read stands, loadError() why it failed. A later read into the form, or
+    // the form's end, drops the answer of an earlier one. Never fails to its caller.
+    QCoro::Task<> load(qint64 id);
+    // A new return filled from its original `originalId`, read first; as load.
+    QCoro::Task<> loadReturnFrom(qint64 originalId);
+    // Replaces party, original and lines with what `original` still has returnable, once all
+    // of it is read: a failed read leaves the form as it was and answers its message.
+    QCoro::Task<std::optional<QString>> fillFromOriginal(Invoice original);
+    // Drops the answers of the reads under way, written or added by nobody: the screen that
+    // asked for them is gone. The state stays as it is.
+    void abandonReads();
+    std::optional<QString> loadError() const { return m_loadError; }
+    // No after a refusal: reading the invoice again would not change it.
+    bool canRetryLoad() const { return m_canRetryLoad; }
+    // The invoice as it was read, before any edit; none on a new form.
+    const std::optional<Invoice>& loadedInvoice() const { return m_loadedInvoice; }
+
+    // Finds the product of a scanned code and, when it may go on the invoice, adds it as a
+    // plain add does (unless the form was read again or abandoned meanwhile). Never throws.
+    QCoro::Task<BarcodeLookupResult> scanBarcode(QString code);
+    // The active products whose name or code match `text`. Throws CatalogException.
+    QCoro::Task<std::vector<Product>> searchProducts(QString text);
+
     // Reads the business's invoicing settings again (after the state's settings failed).
     void reloadSettings();
     // The message of the last failed settings read; none while they load or once loaded.
@@ -150,6 +177,11 @@ private:
     void edit(const InvoiceFormState::Changes& changes);
     bool isPurchaseSide() const;
     QCoro::Task<> loadSettings();
+    // Starts a read into the form: answers its generation.
+    quint64 beginLoad();
+    // Whether the read of `generation` is still the form's latest.
+    bool loadIsCurrent(quint64 generation) const { return generation == m_loadGeneration; }
+    void endLoad(std::optional<QString> failure, bool canRetry = true);
 
     // Runs the operation unless the same one is already running on an unchanged form (an issue:
     // whatever changed), in which case the caller gets that one's outcome; anything else runs
@@ -163,6 +195,9 @@ private:
     QCoro::Task<bool> readBackUnknownIssue();
     QCoro::Task<qint64> runIssue();
     QCoro::Task<qint64> runSaveRevision();
+    // After a failed save, issue or read-back: no longer submitting, with the failure's message
+    // when it is one for the user.
+    void endFailedSubmission(const std::exception_ptr& failure);
     void invalidateInvoiceLists();
     void refreshAfterMoneyMovement();
 
@@ -187,6 +222,12 @@ private:
     std::optional<QString> m_settingsError;
     // Drops the answer of a settings read that a newer one replaced.
     quint64 m_settingsGeneration = 0;
+    std::optional<QString> m_loadError;
+    bool m_canRetryLoad = true;
+    std::optional<Invoice> m_loadedInvoice;
+    // Drop the answers of reads into the form that newer ones replaced.
+    quint64 m_loadGeneration = 0;
+    quint64 m_fillGeneration = 0;
     SingleFlight<qint64, Flight> m_flight;
 };
 

@@ -236,11 +236,8 @@ QCoro::Task<qint64> InvoiceFormController::runSaveDraft()
             }
             m_unknownCreate.reset();
         }
-    } catch (const InvoicingException& failure) {
-        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
-        throw;
     } catch (...) {
-        setState(state().copyWith({.submitting = false}));
+        endFailedSubmission(std::current_exception());
         throw;
     }
 
@@ -272,13 +269,9 @@ QCoro::Task<qint64> InvoiceFormController::runIssue()
     IssueTerms terms = invoiceFormIssueTerms(state());
     try {
         co_await guarded(repository->issueInvoice(id, std::move(terms)));
-    } catch (const InvoicingException& failure) {
-        m_unknownIssue = invoiceWriteMayHaveHappened(std::current_exception());
-        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
-        throw;
     } catch (...) {
         m_unknownIssue = invoiceWriteMayHaveHappened(std::current_exception());
-        setState(state().copyWith({.submitting = false}));
+        endFailedSubmission(std::current_exception());
         throw;
     }
     m_unknownIssue = false;
@@ -296,11 +289,8 @@ QCoro::Task<bool> InvoiceFormController::readBackUnknownIssue()
     Invoice stored;
     try {
         stored = co_await guarded(repository->getInvoice(*m_invoiceId));
-    } catch (const InvoicingException& failure) {
-        setState(state().copyWith({.submitting = false, .errorMessage = failure.message()}));
-        throw;
     } catch (...) {
-        setState(state().copyWith({.submitting = false}));
+        endFailedSubmission(std::current_exception());
         throw;
     }
     m_unknownIssue = false;
@@ -321,6 +311,18 @@ QCoro::Task<qint64> InvoiceFormController::runSaveRevision()
     invalidateInvoiceLists();
     refreshAfterMoneyMovement();
     co_return id;
+}
+
+void InvoiceFormController::endFailedSubmission(const std::exception_ptr& failure)
+{
+    std::optional<QString> message;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvoicingException& refused) {
+        message = refused.message();
+    } catch (...) {
+    }
+    setState(state().copyWith({.submitting = false, .errorMessage = std::move(message)}));
 }
 
 void InvoiceFormController::invalidateInvoiceLists()

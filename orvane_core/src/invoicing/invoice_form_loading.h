@@ -44,6 +44,9 @@ inline const QString kInvoiceLinesWithoutProductText =
 inline const QString kInvoiceIncompleteText = QStringLiteral("اطلاعات این فاکتور کامل دریافت نشد.");
 inline const QString kInvoiceOtherTypeText =
     QStringLiteral("این فاکتور از نوع دیگری است و از این صفحه قابل ویرایش نیست.");
+// A read into the form that failed in a way no message of the server or the areas names.
+inline const QString kInvoiceFormUnexpectedText =
+    QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
 inline const QString kAllReturnedText = QStringLiteral(
     "همه‌ی اقلام این فاکتور قبلاً برگشت خورده است.");
 

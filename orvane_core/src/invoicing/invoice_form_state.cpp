@@ -83,6 +83,7 @@ InvoiceFormState InvoiceFormState::copyWith(const Changes& changes) const
     if (changes.payments)
         copy.payments = *changes.payments;
     copy.settings = changes.settings.value_or(settings);
+    copy.load = changes.load.value_or(load);
     return copy;
 }
 
@@ -152,6 +153,7 @@ std::size_t qHash(const InvoiceFormState& state, std::size_t seed) noexcept
     for (const SettlementPayment& payment : state.payments)
         seed = qHash(payment, seed);
     seed = ::qHash(static_cast<int>(state.settings), seed);
+    seed = ::qHash(static_cast<int>(state.load), seed);
     return seed;
 }
 
@@ -196,7 +198,8 @@ void PrintTo(const InvoiceFormState& state, std::ostream* out)
          << ", payments [";
     for (const SettlementPayment& payment : state.payments)
         PrintTo(payment, out);
-    *out << "], settings " << static_cast<int>(state.settings) << '}';
+    *out << "], settings " << static_cast<int>(state.settings) << ", load "
+         << static_cast<int>(state.load) << '}';
 }
 
 } // namespace orvane

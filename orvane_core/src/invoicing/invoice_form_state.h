@@ -65,6 +65,10 @@ struct InvoiceFormLine
 // figures use the starting values until they are loaded.
 enum class InvoiceSettingsLoad { loading, loaded, failed };
 
+// Where the read of the invoice a form edits (or of a new return's original) stands; a new form
+// that reads nothing stays idle.
+enum class InvoiceFormLoad { idle, loading, loaded, failed };
+
 // The form of any of the four invoice types; fields one type does not use stay at their
 // defaults. The default value is a fresh form without a date: the controller gives a new
 // invoice today's date, an existing one gets its date when it loads.
@@ -102,6 +106,8 @@ struct InvoiceFormState
     std::vector<SettlementPayment> payments{};
     // Not an edit: a form whose settings failed says so until they are read again.
     InvoiceSettingsLoad settings = InvoiceSettingsLoad::loading;
+    // Not an edit either: the form shows its fields only once nothing is being read into it.
+    InvoiceFormLoad load = InvoiceFormLoad::idle;
 
     // What copyWith replaces; a value left as nothing keeps the old one. A clear flag empties its
     // field and wins over a value given for it. Party, date, account, showTax and applyVat can
@@ -128,6 +134,7 @@ struct InvoiceFormState
         std::optional<bool> mixedSettlement = std::nullopt;
         std::optional<std::vector<SettlementPayment>> payments = std::nullopt;
         std::optional<InvoiceSettingsLoad> settings = std::nullopt;
+        std::optional<InvoiceFormLoad> load = std::nullopt;
         bool clearDueDate = false;
         bool clearErrorMessage = false;
         bool clearOriginal = false;
@@ -141,7 +148,7 @@ struct InvoiceFormState
     // The sum of the settlement rows' amounts; 0 without rows.
     std::int64_t paymentsTotal() const;
 
-    // All twenty fields; lists element by element in order, doubles numerically.
+    // All twenty-one fields; lists element by element in order, doubles numerically.
     friend bool operator==(const InvoiceFormState&, const InvoiceFormState&) = default;
 };
 

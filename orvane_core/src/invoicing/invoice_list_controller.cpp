@@ -8,6 +8,16 @@
 
 namespace orvane {
 
+namespace {
+
+// The write's answer is not needed: the list is read again.
+QCoro::Task<> invoiceListWriteDone(QCoro::Task<Invoice> write)
+{
+    co_await std::move(write);
+}
+
+} // namespace
+
 InvoiceListState InvoiceListController::build(Ref& ref)
 {
     // Another business has other invoices: a switch starts the list afresh.
@@ -17,6 +27,22 @@ InvoiceListState InvoiceListController::build(Ref& ref)
             loadFirstPageUnawaited();
     });
     return InvoiceListLoading{};
+}
+
+QCoro::Task<> InvoiceListController::cancelInvoice(qint64 id, QString reason)
+{
+    return invoiceListWriteDone(
+        ref().read(invoiceRepositoryProvider)->cancelInvoice(id, std::move(reason)));
+}
+
+QCoro::Task<> InvoiceListController::eraseInvoice(qint64 id, QString confirmation)
+{
+    return ref().read(invoiceRepositoryProvider)->eraseInvoice(id, std::move(confirmation));
+}
+
+QCoro::Task<> InvoiceListController::deleteDraft(qint64 id)
+{
+    return ref().read(invoiceRepositoryProvider)->deleteInvoice(id);
 }
 
 QCoro::Task<InvoicePage> InvoiceListController::fetch(int page)

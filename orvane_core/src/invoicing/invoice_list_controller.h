@@ -57,6 +57,14 @@ public:
     QCoro::Task<> filterDateRange(std::optional<QDate> from, std::optional<QDate> to);
     QCoro::Task<> filterOverdue(bool overdueOnly);
 
+    // Writes to one invoice of a list. They hold nothing of the list once started, so one
+    // finishes even when the list is gone meanwhile; reloading after them is the caller's
+    // choice. A refusal throws InvoicingException.
+    QCoro::Task<> cancelInvoice(qint64 id, QString reason);
+    // `confirmation` is the invoice number as the user typed it.
+    QCoro::Task<> eraseInvoice(qint64 id, QString confirmation);
+    QCoro::Task<> deleteDraft(qint64 id);
+
     const std::optional<InvoiceStatus>& status() const { return m_status; }
     // Trimmed, never blank.
     const std::optional<QString>& query() const { return m_query; }

@@ -37,9 +37,10 @@ std::string loadingLine(qint64 id, const std::string& product, double quantity,
            (product.empty() ? std::string() : R"(,"product_id":)" + product) + extra + "}";
 }
 
-std::string loadingInvoice(const std::string& fields, const std::string& lines)
+std::string loadingInvoice(const std::string& fields, const std::string& lines, qint64 id = 5)
 {
-    return R"({"data":{"id":5,"party_id":7,"date":"2025-03-10","currency":"IRR","subtotal":0,)"
+    return R"({"data":{"id":)" + std::to_string(id) +
+           R"(,"party_id":7,"date":"2025-03-10","currency":"IRR","subtotal":0,)"
            R"("discount_total":0,"tax_total":0,"total":0,)" +
            fields + R"(,"lines":[)" + lines + "]}}";
 }
@@ -332,6 +333,177 @@ TEST_F(InvoiceFormLoadingTest, AReturnIsFilledWithWhatIsLeftAtTheOriginalsPrices
     } catch (const InvoicingException& error) {
         EXPECT_EQ(error.message(), kAllReturnedText);
     }
+}
+
+TEST_F(InvoiceFormLoadingTest, TheFormLoadsAnInvoiceOrSaysWhyNot)
+{
+    const std::string line = loadingLine(1, "11", 2);
+    const struct
+    {
+        const char* name;
+        TestResponse invoice;
+        // None when the load stops at the invoice.
+        std::optional<TestResponse> product;
+        std::optional<QString> error; // none: loaded
+        bool canRetry;
+    } cases[] = {
+        {"a draft", TestResponse(200, loadingInvoice(R"("type":"sales","status":"draft")", line)),
+         TestResponse(200, loadingProductAnswer(11, "چای")), std::nullopt, true},
+        {"not found", TestResponse(404, R"({"message":"فاکتور پیدا نشد."})"), std::nullopt,
+         QStringLiteral("فاکتور پیدا نشد."), true},
+        {"refused",
+         TestResponse(200, loadingInvoice(R"("type":"purchase","status":"draft")", line)),
+         std::nullopt, kInvoiceOtherTypeText, false},
+        {"its product gone",
+         TestResponse(200, loadingInvoice(R"("type":"sales","status":"draft")", line)),
+         TestResponse(404, R"({"message":"کالا پیدا نشد."})"), QStringLiteral("کالا پیدا نشد."),
+         true},
+    };
+    for (const auto& c : cases) {
+        script("GET /api/invoices/5", c.invoice);
+        if (c.product) {
+            script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+            script("GET /api/products/11", *c.product);
+        }
+        Subscription kept = container->listen(invoiceFormControllerProvider(5), [](auto&&...) {});
+        InvoiceFormController& form = container->read(invoiceFormControllerProvider(5).notifier());
+        EXPECT_EQ(form.state().load, InvoiceFormLoad::idle) << c.name;
+
+        const auto outcome = testing::formStart(form.load(5));
+        EXPECT_EQ(form.state().load, InvoiceFormLoad::loading) << c.name;
+        ASSERT_TRUE(testing::driveUntil([&] { return outcome->done; })) << c.name;
+        EXPECT_FALSE(outcome->error) << "a load never fails to its caller: " << c.name;
+
+        EXPECT_EQ(form.loadError(), c.error) << c.name;
+        EXPECT_EQ(form.canRetryLoad(), c.canRetry) << c.name;
+        if (c.error) {
+            EXPECT_EQ(form.state().load, InvoiceFormLoad::failed) << c.name;
+            EXPECT_TRUE(form.state().lines.empty()) << c.name;
+        } else {
+            EXPECT_EQ(form.state().load, InvoiceFormLoad::loaded) << c.name;
+            ASSERT_TRUE(form.loadedInvoice()) << c.name;
+            EXPECT_EQ(form.loadedInvoice()->id, 5) << c.name;
+            ASSERT_EQ(form.state().lines.size(), 1u) << c.name;
+            EXPECT_EQ(form.state().lines[0].quantity, 2) << c.name;
+            EXPECT_FALSE(form.isDirty()) << c.name;
+        }
+        kept.cancel();
+        testing::processEvents();
+    }
+}
+
+TEST_F(InvoiceFormLoadingTest, AnAnswerOfAReplacedLoadIsNotWrittenIntoTheForm)
+{
+    // Invoice 5 answers last, after the form went on to invoice 6.
+    auto held = std::make_shared<testing::HeldAnswer>();
+    script("GET /api/invoices/5",
+           TestResponse(
+               200, loadingInvoice(R"("type":"sales","status":"draft")", loadingLine(1, "11", 3))),
+           held);
+    script("GET /api/invoices/6",
+           TestResponse(200, loadingInvoice(R"("type":"sales","status":"draft")",
+                                            loadingLine(1, "12", 1), 6)));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+    script("GET /api/products/12", TestResponse(200, loadingProductAnswer(12, "قند")));
+
+    InvoiceFormController& form = open(invoiceFormControllerProvider, 5);
+    const auto first = testing::formStart(form.load(5));
+    ASSERT_TRUE(testing::driveUntil([&] { return !reads().empty(); }));
+    const auto second = testing::formStart(form.load(6));
+    ASSERT_TRUE(testing::driveUntil([&] { return second->done; }));
+    held->release();
+    ASSERT_TRUE(testing::driveUntil([&] { return first->done; }));
+    testing::processEvents();
+
+    EXPECT_EQ(form.state().load, InvoiceFormLoad::loaded);
+    ASSERT_TRUE(form.loadedInvoice());
+    EXPECT_EQ(form.loadedInvoice()->id, 6);
+    ASSERT_EQ(form.state().lines.size(), 1u);
+    EXPECT_EQ(form.state().lines[0].product.id, 12);
+    EXPECT_EQ(form.state().lines[0].quantity, 1);
+    EXPECT_FALSE(form.isDirty());
+}
+
+TEST_F(InvoiceFormLoadingTest, AFormClosedWhileItsInvoiceIsReadIsNotResumed)
+{
+    auto held = std::make_shared<testing::HeldAnswer>();
+    script("GET /api/invoices/5",
+           TestResponse(
+               200, loadingInvoice(R"("type":"sales","status":"draft")", loadingLine(1, "11", 3))),
+           held);
+    script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+    script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+    Subscription kept = container->listen(invoiceFormControllerProvider(5), [](auto&&...) {});
+    const auto outcome =
+        testing::formStart(container->read(invoiceFormControllerProvider(5).notifier()).load(5));
+    ASSERT_TRUE(testing::driveUntil([&] { return !reads().empty(); }));
+    kept.cancel();
+    testing::processEvents();
+    ASSERT_FALSE(container->exists(invoiceFormControllerProvider(5)));
+
+    held->release();
+    // The reads of the load go on to their end; only their writes are dropped.
+    ASSERT_TRUE(testing::driveUntil([&] { return answers->answersTo("/api/products/11") == 1; }));
+    for (int turn = 0; turn < 10; ++turn)
+        testing::processEvents();
+    EXPECT_FALSE(outcome->done) << "nothing resumes into the closed form";
+}
+
+TEST_F(InvoiceFormLoadingTest, ANewReturnIsFilledFromItsOriginalOnlyByThePickStillStanding)
+{
+    const auto returnable = [](qint64 product, const char* name) {
+        return TestResponse(200, std::string(R"({"data":[{"product_id":)") +
+                                     std::to_string(product) + R"(,"name":")" + name +
+                                     R"(","quantity":4,"returned":1,"remaining":3,)"
+                                     R"("unit_price":950}]})");
+    };
+    const auto original = [](qint64 id) {
+        Invoice invoice;
+        invoice.id = id;
+        invoice.type = InvoiceType::sales;
+        invoice.partyId = 7;
+        return invoice;
+    };
+    // The form opened from original 3; the user then picks 4, and then 8, whose answer comes
+    // first.
+    script("GET /api/invoices/3",
+           TestResponse(200, loadingInvoice(R"("type":"sales","status":"issued")",
+                                            loadingLine(1, "11", 4), 3)));
+    script("GET /api/invoices/3/returnable", returnable(11, "چای"));
+    auto held = std::make_shared<testing::HeldAnswer>();
+    script("GET /api/invoices/4/returnable", returnable(12, "قند"), held);
+    script("GET /api/invoices/8/returnable", returnable(11, "چای"));
+    for (int i = 0; i < 3; ++i) {
+        script("GET /api/parties/7", TestResponse(200, kLoadingPartyAnswer));
+        script("GET /api/products/11", TestResponse(200, loadingProductAnswer(11, "چای")));
+        script("GET /api/products/12", TestResponse(200, loadingProductAnswer(12, "قند")));
+    }
+
+    InvoiceFormController& form = open(salesReturnFormControllerProvider);
+    testing::syncAwait(form.loadReturnFrom(3));
+    EXPECT_EQ(form.state().load, InvoiceFormLoad::loaded);
+    ASSERT_TRUE(form.state().original);
+    EXPECT_EQ(form.state().original->id, 3);
+
+    const auto replaced = testing::formStart(form.fillFromOriginal(original(4)));
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return !reads().empty() && reads().back() == "/api/invoices/4/returnable"; }));
+    EXPECT_EQ(testing::syncAwait(form.fillFromOriginal(original(8))), std::nullopt);
+    held->release();
+    ASSERT_TRUE(testing::driveUntil([&] { return replaced->done; }));
+    ASSERT_TRUE(form.state().original);
+    EXPECT_EQ(form.state().original->id, 8);
+    ASSERT_EQ(form.state().lines.size(), 1u);
+    EXPECT_EQ(form.state().lines[0].product.id, 11);
+
+    // Nothing left to return: the message, and the form as it was.
+    script("GET /api/invoices/9/returnable",
+           TestResponse(200, R"({"data":[{"product_id":11,"name":"چای","quantity":4,)"
+                             R"("returned":4,"remaining":0,"unit_price":950}]})"));
+    EXPECT_EQ(testing::syncAwait(form.fillFromOriginal(original(9))), kAllReturnedText);
+    EXPECT_EQ(form.state().original->id, 8);
 }
 
 } // namespace

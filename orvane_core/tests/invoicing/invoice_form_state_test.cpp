@@ -113,6 +113,7 @@ TEST(InvoiceFormStateCopy, GivenFieldsReplaceEveryValue)
         .mixedSettlement = false,
         .payments = std::vector{row},
         .settings = InvoiceSettingsLoad::failed,
+        .load = InvoiceFormLoad::failed,
     });
 
     InvoiceFormState expected;
@@ -133,6 +134,7 @@ TEST(InvoiceFormStateCopy, GivenFieldsReplaceEveryValue)
     expected.paidAmount = 100;
     expected.payments = {row};
     expected.settings = InvoiceSettingsLoad::failed;
+    expected.load = InvoiceFormLoad::failed;
     EXPECT_EQ(copy, expected);
 }
 
@@ -209,6 +211,7 @@ TEST(InvoiceFormStateEquality, EveryFieldCounts)
         {"mixed settlement", [](InvoiceFormState& s) { s.mixedSettlement = false; }},
         {"payment order", [](InvoiceFormState& s) { std::swap(s.payments[0], s.payments[1]); }},
         {"settings", [](InvoiceFormState& s) { s.settings = InvoiceSettingsLoad::failed; }},
+        {"load", [](InvoiceFormState& s) { s.load = InvoiceFormLoad::loading; }},
     };
     for (const auto& c : cases) {
         InvoiceFormState changed = base;

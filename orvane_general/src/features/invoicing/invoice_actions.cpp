@@ -4,7 +4,6 @@
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
-#include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -84,6 +83,12 @@ QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, cons
 QString invoicePartyName(const Invoice& invoice)
 {
     return invoice.party ? invoice.party->name : QString();
+}
+
+// The sales list: every cancel or erase reloads it afterwards, so it is there anyway.
+InvoiceListController& invoiceListToWriteTo(ProviderContainer& container)
+{
+    return container.read(invoiceListControllerProvider.notifier());
 }
 
 void showInvoiceSnack(const QPointer<SnackBarHost>& host, SnackBar bar)
@@ -279,9 +284,8 @@ QCoro::Task<bool> cancelInvoiceFlow(QWidget* anchor, ProviderContainer& containe
     if (!reason)
         co_return false;
     const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
-    const std::shared_ptr<InvoiceRepository> repository = container.read(invoiceRepositoryProvider);
     try {
-        co_await guarded(owner, repository->cancelInvoice(invoice.id, *reason));
+        co_await guarded(owner, invoiceListToWriteTo(container).cancelInvoice(invoice.id, *reason));
     } catch (const InvoicingException& refused) {
         showInvoiceSnack(host, SnackBar{refused.message()});
         co_return false;
@@ -299,9 +303,8 @@ QCoro::Task<bool> eraseInvoiceFlow(QWidget* anchor, ProviderContainer& container
     if (!typed)
         co_return false;
     const QObject* owner = host ? static_cast<const QObject*>(host.data()) : anchor;
-    const std::shared_ptr<InvoiceRepository> repository = container.read(invoiceRepositoryProvider);
     try {
-        co_await guarded(owner, repository->eraseInvoice(invoice.id, *typed));
+        co_await guarded(owner, invoiceListToWriteTo(container).eraseInvoice(invoice.id, *typed));
     } catch (const InvoicingException& refused) {
         showInvoiceSnack(host, SnackBar{refused.message()});
         co_return false;

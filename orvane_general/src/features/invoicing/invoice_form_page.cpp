@@ -13,15 +13,12 @@
 #include "widgets/layout_clearing.h"
 
 #include "catalog/barcode.h"
-#include "catalog/catalog_exception.h"
-#include "catalog/product_repository.h"
 #include "catalog/quick_product_form.h"
 #include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/product_picker_sheet.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
-#include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_form_validation.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoicing_exception.h"
@@ -29,7 +26,6 @@
 #include "onboarding/prefs_access.h"
 #include "onboarding/user_preferences_controller.h"
 #include "parties/models/party_balance_label.h"
-#include "parties/party_repository.h"
 #include "platform/async/guarded.h"
 #include "platform/router/location.h"
 #include "platform/router/router.h"
@@ -37,12 +33,10 @@
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
-#include "providers/parties_providers.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
@@ -210,10 +204,19 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
         // invoice, and a reloaded one would get its lines twice.
         if (m_container.exists(family(m_id)))
             m_container.invalidate(family(m_id));
-        m_keepAlive = m_container.listen(family(m_id), [this](const auto&, const auto&) {
-            if (!m_hydrating)
+        m_keepAlive = m_container.listen(
+            family(m_id), [this](const auto& previous, const InvoiceFormState& next) {
+                const InvoiceFormLoad before = previous ? previous->load : InvoiceFormLoad::idle;
+                // The writes of a load show at once when it ends, not one by one.
+                if (before == InvoiceFormLoad::loading && next.load == InvoiceFormLoad::loading)
+                    return;
+                if (before == InvoiceFormLoad::loading && next.load == InvoiceFormLoad::loaded &&
+                    m_id && revising())
+                    setSection(
+                        Section::revisionBanner,
+                        new InvoiceRevisionBanner(loadedInvoice()->paidTotal.value_or(0), m_money));
                 render();
-        });
+            });
     };
     switch (m_type) {
     case InvoiceType::purchase:
@@ -263,18 +266,14 @@ InvoiceFormPage::InvoiceFormPage(ProviderContainer& container, std::optional<qin
             m_shownPartyLock = -1;
             render();
         });
-    if (m_id) {
-        m_hydrating = true;
-        QTimer::singleShot(0, this, [this] { runDetached(hydrate(*m_id)); });
-    } else if (m_original) {
-        m_hydrating = true;
-        QTimer::singleShot(0, this, [this] { runDetached(startReturnFrom(*m_original)); });
-    }
+    startLoad();
     render();
 }
 
 InvoiceFormPage::~InvoiceFormPage()
 {
+    // Whoever else keeps the controller must not get this page's late answers.
+    controller().abandonReads();
     // The rows talk to the controller until they are gone (a focused field reports leaving
     // as it is destroyed); the subscription that keeps the controller goes with the members.
     qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -290,6 +289,26 @@ const InvoiceFormState& InvoiceFormPage::draft() const
     return controller().state();
 }
 
+bool InvoiceFormPage::isHydrating() const
+{
+    return draft().load == InvoiceFormLoad::loading;
+}
+
+std::optional<QString> InvoiceFormPage::loadError() const
+{
+    return controller().loadError();
+}
+
+bool InvoiceFormPage::canRetryLoad() const
+{
+    return controller().canRetryLoad();
+}
+
+const std::optional<Invoice>& InvoiceFormPage::loadedInvoice() const
+{
+    return controller().loadedInvoice();
+}
+
 bool InvoiceFormPage::isReturn() const
 {
     return m_type == InvoiceType::salesReturn || m_type == InvoiceType::purchaseReturn;
@@ -297,7 +316,8 @@ bool InvoiceFormPage::isReturn() const
 
 bool InvoiceFormPage::revising() const
 {
-    return m_loadedInvoice && m_loadedInvoice->status != InvoiceStatus::draft;
+    const std::optional<Invoice>& loaded = loadedInvoice();
+    return loaded && loaded->status != InvoiceStatus::draft;
 }
 
 bool InvoiceFormPage::hasNamedOriginal() const
@@ -315,8 +335,8 @@ QString InvoiceFormPage::title() const
     const QString label = formTypeLabel(m_type);
     if (!m_id)
         return newInvoiceTitle(m_type);
-    if (revising() && m_loadedInvoice->number)
-        return QStringLiteral("ویرایش %1 شماره %2").arg(label, *m_loadedInvoice->number);
+    if (revising() && loadedInvoice()->number)
+        return QStringLiteral("ویرایش %1 شماره %2").arg(label, *loadedInvoice()->number);
     return QStringLiteral("ویرایش ") + label;
 }
 
@@ -645,13 +665,13 @@ void InvoiceFormPage::setSection(Section section, QWidget* part)
 void InvoiceFormPage::render()
 {
     m_appBar->setTitle(title());
-    if (m_hydrating) {
+    if (isHydrating()) {
         m_views->setCurrentWidget(m_loadingView);
         return;
     }
-    if (m_loadError) {
-        m_errorMessage->setText(*m_loadError);
-        m_retry->setVisible(m_canRetryLoad);
+    if (const std::optional<QString> error = loadError()) {
+        m_errorMessage->setText(*error);
+        m_retry->setVisible(canRetryLoad());
         m_views->setCurrentWidget(m_errorView);
         return;
     }
@@ -719,7 +739,7 @@ void InvoiceFormPage::queueTabOrder()
 
 void InvoiceFormPage::renderParty(const InvoiceFormState& form)
 {
-    const bool paid = m_loadedInvoice && m_loadedInvoice->paidTotal.value_or(0) > 0;
+    const bool paid = loadedInvoice() && loadedInvoice()->paidTotal.value_or(0) > 0;
     const int lock = hasNamedOriginal() ? 2 : paid ? 1 : 0;
     const std::optional<qint64> partyId =
         form.party ? std::optional<qint64>(form.party->id) : std::nullopt;
@@ -899,76 +919,18 @@ void InvoiceFormPage::revealSearchResults()
 
 // Loading ---------------------------------------------------------------------------------------
 
-QCoro::Task<> InvoiceFormPage::hydrate(qint64 id)
+void InvoiceFormPage::startLoad()
 {
-    std::optional<QString> message;
-    bool canRetry = true;
-    try {
-        const InvoiceEditLoad load = co_await guarded(
-            this, loadInvoiceForEditing(m_container.read(invoiceRepositoryProvider),
-                                        m_container.read(partyRepositoryProvider),
-                                        m_container.read(productRepositoryProvider), id, m_type));
-        // Known before the writes: the parts that follow the form (terms, save bar) read it.
-        m_loadedInvoice = load.invoice;
-        applyInvoiceToForm(controller(), load);
-        if (revising())
-            setSection(Section::revisionBanner,
-                       new InvoiceRevisionBanner(m_loadedInvoice->paidTotal.value_or(0), m_money));
-    } catch (const InvoiceEditRefused& refused) {
-        message = refused.message();
-        canRetry = false;
-    } catch (const InvoicingException& error) {
-        message = error.message();
-    } catch (const CatalogException& error) {
-        message = QString::fromStdString(error.what());
-    } catch (...) {
-        message = kUnexpectedText;
-    }
-    m_hydrating = false;
-    m_loadError = message;
-    m_canRetryLoad = canRetry;
-    render();
-}
-
-QCoro::Task<> InvoiceFormPage::startReturnFrom(qint64 originalId)
-{
-    std::optional<QString> message;
-    try {
-        const std::shared_ptr<InvoiceRepository> invoices =
-            m_container.read(invoiceRepositoryProvider);
-        const Invoice original = co_await guarded(this, invoices->getInvoice(originalId));
-        const ReturnFill fill = co_await guarded(
-            this, loadReturnFill(invoices, m_container.read(partyRepositoryProvider),
-                                 m_container.read(productRepositoryProvider), original));
-        applyReturnFill(controller(), fill);
-    } catch (const InvoicingException& error) {
-        message = error.message();
-    } catch (const CatalogException& error) {
-        message = QString::fromStdString(error.what());
-    } catch (...) {
-        message = kUnexpectedText;
-    }
-    m_hydrating = false;
-    m_loadError = message;
-    m_canRetryLoad = true;
-    render();
+    if (m_id)
+        runDetached(controller().load(*m_id));
+    else if (m_original)
+        runDetached(controller().loadReturnFrom(*m_original));
 }
 
 void InvoiceFormPage::retryHydrate()
 {
-    m_loadError.reset();
-    if (m_id) {
-        m_hydrating = true;
-        render();
-        runDetached(hydrate(*m_id));
-    } else if (m_original) {
-        m_hydrating = true;
-        render();
-        runDetached(startReturnFrom(*m_original));
-    } else {
-        m_hydrating = false;
-        render();
-    }
+    startLoad();
+    render();
 }
 
 namespace {
@@ -990,14 +952,14 @@ void InvoiceFormPage::placeTermsAndSaveBar()
     auto* terms = new InvoiceSettlementTerms(m_container, m_type, m_id);
     terms->setTermsOpen([this] {
         return paymentTermsOpen(revising(),
-                                m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0) : 0);
+                                loadedInvoice() ? loadedInvoice()->paidTotal.value_or(0) : 0);
     });
     setSection(Section::paymentTerms, terms);
     InvoiceSaveBar::Host host;
     host.revising = [this] { return revising(); };
     host.isReturn = [this] { return isReturn(); };
     host.paidTotal = [this] {
-        return m_loadedInvoice ? m_loadedInvoice->paidTotal.value_or(0) : qint64{0};
+        return loadedInvoice() ? loadedInvoice()->paidTotal.value_or(0) : qint64{0};
     };
     host.confirmIssue = [this] { return invoiceFormConfirmIssue(QPointer<InvoiceFormPage>(this)); };
     host.showError = [this](const QString& message) { showError(message); };
@@ -1153,11 +1115,10 @@ void InvoiceFormPage::focusQuantity(int index)
 
 QCoro::Task<std::optional<BarcodeFeedback>> InvoiceFormPage::handleBarcode(QString code)
 {
-    const BarcodeLookupResult result =
-        co_await guarded(this, lookupBarcode(m_container.read(productRepositoryProvider), code));
+    // A product found is on the invoice already.
+    const BarcodeLookupResult result = co_await guarded(this, controller().scanBarcode(code));
     if (const auto* found = std::get_if<BarcodeFound>(&result)) {
-        InvoiceFormController& form = controller();
-        form.addLine(found->product);
+        const InvoiceFormController& form = controller();
         co_return formFeedback(found->product.name + QStringLiteral(" · ") +
                                    formatQuantity(form.quantityOfProduct(found->product.id)),
                                true);
@@ -1222,14 +1183,11 @@ QCoro::Task<> InvoiceFormPage::search(QString text)
 {
     const quint64 generation = ++m_searchGeneration;
     try {
-        ProductListQuery query;
-        query.q = text;
-        query.isActive = true;
-        const ProductPage page = co_await guarded(
-            this, m_container.read(productRepositoryProvider)->listProducts(std::move(query)));
+        std::vector<Product> found =
+            co_await guarded(this, controller().searchProducts(std::move(text)));
         if (generation != m_searchGeneration)
             co_return;
-        m_searchResults = page.data;
+        m_searchResults = std::move(found);
         renderSearchResults();
     } catch (...) {
         // A failed search leaves the results as they were.

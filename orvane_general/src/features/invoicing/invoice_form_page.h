@@ -114,10 +114,11 @@ public:
     std::optional<qint64> invoiceId() const { return m_id; }
     MoneyFormatter money() const { return m_money; }
 
-    bool isHydrating() const { return m_hydrating; }
-    std::optional<QString> loadError() const { return m_loadError; }
-    bool canRetryLoad() const { return m_canRetryLoad; }
-    const std::optional<Invoice>& loadedInvoice() const { return m_loadedInvoice; }
+    // What the controller reads into the form, and how that went.
+    bool isHydrating() const;
+    std::optional<QString> loadError() const;
+    bool canRetryLoad() const;
+    const std::optional<Invoice>& loadedInvoice() const;
     bool isReturn() const;
     // An issued, partly paid or paid invoice is being edited.
     bool revising() const;
@@ -173,8 +174,8 @@ private:
     // Puts Tab back in reading order on the next turn of the event loop.
     void queueTabOrder();
     QWidget* slotOf(Section section) const;
-    QCoro::Task<> hydrate(qint64 id);
-    QCoro::Task<> startReturnFrom(qint64 originalId);
+    // Starts the controller's read of the invoice or of the return's original, if any.
+    void startLoad();
     QCoro::Task<> search(QString text);
 
     ProviderContainer& m_container;
@@ -188,11 +189,7 @@ private:
     bool m_preferencesLoaded = false;
     bool m_mayManageCatalog = false;
 
-    bool m_hydrating = false;
-    std::optional<QString> m_loadError;
-    bool m_canRetryLoad = true;
     bool m_tabOrderQueued = false;
-    std::optional<Invoice> m_loadedInvoice;
     std::vector<Product> m_searchResults;
     // Where the product picker was left, to open it there again.
     std::optional<ProductPickerSelection> m_lastPickerSelection;

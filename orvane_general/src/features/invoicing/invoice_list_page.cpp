@@ -489,8 +489,7 @@ QCoro::Task<> InvoiceListView::deleteDraft(Invoice invoice)
         co_return;
     const QPointer<SnackBarHost> host = SnackBarHost::of(this);
     try {
-        co_await guarded(this,
-                         m_container.read(invoiceRepositoryProvider)->deleteInvoice(invoice.id));
+        co_await guarded(this, controller().deleteDraft(invoice.id));
     } catch (const InvoicingException& refused) {
         if (host)
             host->show(SnackBar{refused.message()});

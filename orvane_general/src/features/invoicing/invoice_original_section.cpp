@@ -1,16 +1,11 @@
 #include "features/invoicing/invoice_original_section.h"
 
-#include "catalog/catalog_exception.h"
 #include "features/invoicing/purchase_pickers.h"
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_form_controller.h"
-#include "invoicing/invoice_form_loading.h"
-#include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -23,12 +18,6 @@
 #include <utility>
 
 namespace orvane {
-
-namespace {
-
-const QString kOriginalUnexpectedText = QStringLiteral("خطای غیرمنتظره، دوباره تلاش کنید.");
-
-} // namespace
 
 QString InvoiceOriginalSection::titleOf(InvoiceType returnType,
                                         const std::optional<InvoiceOriginalRef>& original)
@@ -128,20 +117,7 @@ QCoro::Task<> InvoiceOriginalSection::pickOriginal()
     if (!picked)
         co_return;
     // Everything is read before anything is written: a failed fill leaves the form as it was.
-    std::optional<QString> failure;
-    try {
-        const ReturnFill fill = co_await guarded(
-            this, loadReturnFill(m_container.read(invoiceRepositoryProvider),
-                                 m_container.read(partyRepositoryProvider),
-                                 m_container.read(productRepositoryProvider), *picked));
-        applyReturnFill(m_form, fill);
-    } catch (const InvoicingException& error) {
-        failure = error.message();
-    } catch (const CatalogException& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = kOriginalUnexpectedText;
-    }
+    const std::optional<QString> failure = co_await guarded(this, m_form.fillFromOriginal(*picked));
     if (failure)
         m_showError(*failure);
 }

@@ -2,15 +2,12 @@
 
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
-#include "catalog/product_repository.h"
 #include "formatting/jalali_format.h"
-#include "invoicing/invoice_repository.h"
+#include "invoicing/invoice_form_pickers.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "providers/catalog_providers.h"
-#include "providers/invoicing_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/layout_clearing.h"
@@ -95,8 +92,7 @@ InvoiceType OriginalInvoicePicker::originalTypeOf(InvoiceType returnType)
 
 bool OriginalInvoicePicker::isOffered(InvoiceStatus status)
 {
-    return status == InvoiceStatus::issued || status == InvoiceStatus::partiallyPaid ||
-           status == InvoiceStatus::paid;
+    return offeredAsOriginal(status);
 }
 
 OriginalInvoicePicker::OriginalInvoicePicker(ProviderContainer& container, InvoiceType type,
@@ -125,18 +121,10 @@ QCoro::Task<> OriginalInvoicePicker::fetch()
 {
     const quint64 generation = ++m_generation;
     try {
-        InvoiceListQuery query;
-        query.type = m_type;
-        query.partyId = m_partyId;
-        query.page = 1;
-        auto request = m_container.read(invoiceRepositoryProvider)->listInvoices(query);
-        InvoicePage page = co_await guarded(this, std::move(request));
+        std::vector<Invoice> offered =
+            co_await guarded(this, readOriginalsToPick(m_container, m_type, m_partyId));
         if (generation != m_generation)
             co_return;
-        std::vector<Invoice> offered;
-        for (Invoice& invoice : page.data)
-            if (isOffered(invoice.status))
-                offered.push_back(std::move(invoice));
         m_invoices = std::move(offered);
     } catch (const InvoicingException& failed) {
         if (generation != m_generation)
@@ -239,15 +227,10 @@ QCoro::Task<> SideCostPicker::fetch()
 {
     const quint64 generation = ++m_generation;
     try {
-        ProductListQuery query;
-        query.type = ProductType::service;
-        query.isActive = true;
-        query.page = 1;
-        auto request = m_container.read(productRepositoryProvider)->listProducts(query);
-        ProductPage page = co_await guarded(this, std::move(request));
+        std::vector<Product> services = co_await guarded(this, readSideCostServices(m_container));
         if (generation != m_generation)
             co_return;
-        m_services = std::move(page.data);
+        m_services = std::move(services);
     } catch (const CatalogException& failed) {
         if (generation != m_generation)
             co_return;
@@ -272,14 +255,7 @@ void SideCostPicker::createFreight()
 QCoro::Task<> SideCostPicker::create()
 {
     try {
-        ProductCreate values;
-        values.type = ProductType::service;
-        values.name = kFreightName;
-        values.salePrice = 0;
-        values.isTaxExempt = false;
-        auto request =
-            m_container.read(productRepositoryProvider)->createProduct(std::move(values));
-        Product created = co_await guarded(this, std::move(request));
+        Product created = co_await guarded(this, createSideCostService(m_container, kFreightName));
         // The sheet closes with it; creating stays set so a second press cannot make another.
         m_picked(std::move(created));
         co_return;
