@@ -5,7 +5,10 @@
 // median/95th percentile/worst: "lines=500 open_ms=… keystroke_ms=…" (targets: open under 300,
 // a keystroke within one 16 ms frame), and the parts of an opening apart: "reads_ms" (until the
 // load's first write into the form), "build_ms" (the form written and its rows made) and
-// "frame_ms" (the first layout and paint). Usage: [runs (default 5)].
+// "frame_ms" (the first layout and paint). The first open in the process is printed apart as
+// "first_open_ms": it pays what the process does once (fonts, caches, the first layout of each
+// kind of widget), and bench/invoicing/run-form takes its median over fresh processes.
+// Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
 #include "auth/auth_controller.h"
@@ -179,6 +182,7 @@ int main(int argc, char** argv)
         delete page;
         QCoreApplication::processEvents();
     }
+    std::printf("first_open_ms=%.2f\n", opens.front());
     std::printf("lines=%d runs=%d open_ms=%s keystroke_ms=%s\n", kLines, runs,
                 qPrintable(spread(opens)), qPrintable(spread(keystrokes)));
     std::printf("open parts: reads_ms=%s build_ms=%s frame_ms=%s\n", qPrintable(spread(reads)),

@@ -175,10 +175,31 @@ int InvoiceFormController::addLine(const Product& product, LineOptions options)
         }
     }
     std::vector<InvoiceFormLine> next = lines;
-    next.push_back(InvoiceFormLine{
-        .product = product,
+    next.push_back(newLine(product, std::move(options)));
+    const int index = static_cast<int>(next.size()) - 1;
+    edit({.lines = std::move(next)});
+    return index;
+}
+
+void InvoiceFormController::appendLines(std::vector<std::pair<Product, LineOptions>> lines)
+{
+    if (lines.empty())
+        return;
+    std::vector<InvoiceFormLine> next;
+    next.reserve(state().lines.size() + lines.size());
+    next.insert(next.end(), state().lines.begin(), state().lines.end());
+    for (auto& [product, options] : lines)
+        next.push_back(newLine(std::move(product), std::move(options)));
+    edit({.lines = std::move(next)});
+}
+
+InvoiceFormLine InvoiceFormController::newLine(Product product, LineOptions options) const
+{
+    const std::int64_t unitPrice = options.unitPrice.value_or(defaultUnitPrice(product));
+    return InvoiceFormLine{
+        .product = std::move(product),
         .quantity = options.quantity,
-        .unitPrice = options.unitPrice.value_or(defaultUnitPrice(product)),
+        .unitPrice = unitPrice,
         .isSideCost = options.isSideCost,
         .newSalePrice = options.newSalePrice,
         .maxQuantity = options.maxQuantity,
@@ -186,10 +207,7 @@ int InvoiceFormController::addLine(const Product& product, LineOptions options)
         .discountType = options.discountType,
         .discountPercent = options.discountPercent,
         .note = std::move(options.note),
-    });
-    const int index = static_cast<int>(next.size()) - 1;
-    edit({.lines = std::move(next)});
-    return index;
+    };
 }
 
 void InvoiceFormController::updateLine(int index, InvoiceFormLine::Changes changes)

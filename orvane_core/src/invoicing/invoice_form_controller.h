@@ -20,6 +20,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -78,6 +79,9 @@ public:
     // index of the line.
     int addLine(const Product& product, LineOptions options);
     int addLine(const Product& product) { return addLine(product, LineOptions{}); }
+    // Each product as a line of its own after the others, in one edit: a stored invoice's lines,
+    // which adding one by one would copy and announce once per line.
+    void appendLines(std::vector<std::pair<Product, LineOptions>> lines);
     void updateLine(int index, InvoiceFormLine::Changes changes);
     void removeLine(int index);
     // None empties it.
@@ -175,6 +179,7 @@ private:
 
     // Replaces the state and marks the form dirty.
     void edit(const InvoiceFormState::Changes& changes);
+    InvoiceFormLine newLine(Product product, LineOptions options) const;
     bool isPurchaseSide() const;
     QCoro::Task<> loadSettings();
     // Starts a read into the form: answers its generation.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace orvane {
 
@@ -161,24 +162,28 @@ void applyInvoiceToForm(InvoiceFormController& form, const InvoiceEditLoad& load
     if (isReturnType(type) && invoice.original)
         form.setOriginal(invoice.original);
 
+    std::vector<std::pair<Product, InvoiceFormController::LineOptions>> lines;
+    lines.reserve(std::min(invoice.lines.size(), load.products.size()));
     for (std::size_t i = 0; i < invoice.lines.size() && i < load.products.size(); ++i) {
         const InvoiceLine& line = invoice.lines[i];
         const DiscountType discountType = line.discountType.value_or(DiscountType::amount);
         std::optional<double> cap;
         if (const auto found = load.caps.find(*line.productId); found != load.caps.end())
             cap = found->second;
-        // A unit price is always given, so no two lines are merged into one.
-        form.addLine(load.products[i],
-                     {.quantity = line.quantity,
-                      .unitPrice = line.unitPrice,
-                      .discount = discountType == DiscountType::percent ? 0 : line.discount,
-                      .discountType = discountType,
-                      .discountPercent = line.discountPercent.value_or(0),
-                      .note = line.note.value_or(QString()),
-                      .isSideCost = line.isSideCost,
-                      .newSalePrice = line.newSalePrice,
-                      .maxQuantity = cap});
+        lines.emplace_back(
+            load.products[i],
+            InvoiceFormController::LineOptions{
+                .quantity = line.quantity,
+                .unitPrice = line.unitPrice,
+                .discount = discountType == DiscountType::percent ? 0 : line.discount,
+                .discountType = discountType,
+                .discountPercent = line.discountPercent.value_or(0),
+                .note = line.note.value_or(QString()),
+                .isSideCost = line.isSideCost,
+                .newSalePrice = line.newSalePrice,
+                .maxQuantity = cap});
     }
+    form.appendLines(std::move(lines));
     form.markPristine();
 }
 

@@ -506,5 +506,43 @@ TEST_F(InvoiceFormLoadingTest, ANewReturnIsFilledFromItsOriginalOnlyByThePickSti
     EXPECT_EQ(form.state().original->id, 8);
 }
 
+// A stored invoice's lines reach the form in one edit: added one by one, each line copied the
+// whole list and was announced to the screen, so a long invoice opened in quadratic time.
+TEST_F(InvoiceFormLoadingTest, AStoredInvoicesLinesReachTheFormInOneEdit)
+{
+    InvoiceEditLoad loaded;
+    loaded.invoice.id = 5;
+    loaded.invoice.partyId = 7;
+    loaded.invoice.date = QDateTime(QDate(2025, 3, 10), QTime(0, 0));
+    loaded.party = testing::formParty();
+    for (const Product& product : {testing::formTea(), testing::formSugar(), testing::formTea()}) {
+        InvoiceLine line;
+        line.productId = product.id;
+        line.quantity = 2;
+        line.unitPrice = product.salePrice;
+        loaded.invoice.lines.push_back(line);
+        loaded.products.push_back(product);
+    }
+
+    InvoiceFormController& form = open(invoiceFormControllerProvider, 5);
+    awaitSettingsAnswers();
+    // The sizes of the line lists the screen was told of.
+    std::vector<std::size_t> announcedLines;
+    const Subscription watching = container->listen(
+        invoiceFormControllerProvider(std::optional<qint64>(5)),
+        [&](const auto&, const InvoiceFormState& next) {
+            if (announcedLines.empty() || announcedLines.back() != next.lines.size())
+                announcedLines.push_back(next.lines.size());
+        });
+    applyInvoiceToForm(form, loaded);
+
+    EXPECT_EQ(announcedLines, (std::vector<std::size_t>{0, 3}))
+        << "the party, date and note come first, then all the lines at once";
+    ASSERT_EQ(form.state().lines.size(), 3u) << "equal lines at a given price stay apart";
+    EXPECT_EQ(form.state().lines[1].product.id, 12);
+    EXPECT_EQ(form.state().lines[2].quantity, 2);
+    EXPECT_EQ(form.state().lines[2].unitPrice, 1000);
+    EXPECT_FALSE(form.isDirty());
+}
 } // namespace
 } // namespace orvane
