@@ -2,6 +2,7 @@
 
 #include "catalog/product_history_controllers.h"
 #include "formatting/jalali_format.h"
+#include "formatting/money_format.h"
 #include "invoicing/invoice_labels.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"

@@ -6,6 +6,7 @@
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_form_page.h"
 #include "platform/ui/detached.h"
+#include "widgets/barcode_fields.h"
 #include "widgets/unsaved_changes_guard.h"
 
 #include <QAbstractItemView>
