@@ -34,9 +34,25 @@ function(_orvane_common_settings target)
     endif()
 endfunction()
 
-# orvane_add_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_ROOT dir])
+# Precompiles headers that nearly every batch of the target parses. Precompiling costs more than
+# parsing them in two batches, so a target of one or two batches goes without. clang records the
+# headers' times in the precompiled file, which would make a copy from ccache fail on a fresh
+# clone; without them clang still checks sizes, and ccache hashes the headers' contents.
+function(_orvane_precompile target source_count)
+    math(EXPR threshold "2 * ${ORVANE_UNITY_BATCH_SIZE}")
+    if(source_count GREATER threshold)
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+            target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+        endif()
+    endif()
+endfunction()
+
+# orvane_add_library(name SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...] [INCLUDE_ROOT dir]
+#                    [PRECOMPILE <header> ...])
 function(orvane_add_library name)
-    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "INCLUDE_ROOT" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS;PRECOMPILE"
+                          ${ARGN})
     if(ARG_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "orvane_add_library(${name}): unknown arguments ${ARG_UNPARSED_ARGUMENTS}")
     endif()
@@ -47,6 +63,12 @@ function(orvane_add_library name)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_ROOT})
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
     _orvane_common_settings(${name})
+    if(ORVANE_LIBRARY_PCH AND ARG_PRECOMPILE)
+        set(sources ${ARG_SOURCES})
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        list(LENGTH sources source_count)
+        _orvane_precompile(${name} ${source_count} ${ARG_PRECOMPILE})
+    endif()
 endfunction()
 
 # orvane_add_test(name SOURCES ... [DEPS ...]): one group of GoogleTest cases. The groups of a
@@ -83,8 +105,7 @@ function(_orvane_add_test_executable)
     target_compile_options(${name} PRIVATE
         "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/testing/test_printers.h")
     # Every test file includes GoogleTest, Qt Test and the widgets: precompiled, they are parsed
-    # once per executable instead of once per batch. Precompiling costs more than parsing them
-    # in two batches, so an executable of one or two batches goes without.
+    # once per executable instead of once per batch.
     set(sources)
     foreach(group IN LISTS groups)
         get_target_property(group_sources ${group} INTERFACE_SOURCES)
@@ -92,9 +113,8 @@ function(_orvane_add_test_executable)
     endforeach()
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
     list(LENGTH sources source_count)
-    math(EXPR pch_threshold "2 * ${ORVANE_UNITY_BATCH_SIZE}")
-    if(ORVANE_TEST_PCH AND source_count GREATER pch_threshold)
-        target_precompile_headers(${name} PRIVATE
+    if(ORVANE_TEST_PCH)
+        _orvane_precompile(${name} ${source_count}
             <gtest/gtest.h> <gmock/gmock.h> <QTest> <QSignalSpy> <QtWidgets>
             <QCoro/QCoroTask> <nlohmann/json.hpp>
             <functional> <memory> <optional> <string> <vector>)
