@@ -116,17 +116,21 @@ QCoro::Task<> PosRemoteFlow::start()
     } catch (...) {
         failure = kOfflineText;
     }
-    if (!created) {
-        m_message = failure;
-        set(PosFlowPhase::error);
-        co_return;
+    try {
+        if (!created) {
+            m_message = failure;
+            set(PosFlowPhase::error);
+            co_return;
+        }
+        apply(*created);
+        if (m_disposed || isFinished())
+            co_return;
+        follow();
+        if (m_setup.claim)
+            runDetached(runHere(created->id));
+    } catch (...) {
+        // Started with nobody awaiting it: nothing may escape.
     }
-    apply(*created);
-    if (m_disposed || isFinished())
-        co_return;
-    follow();
-    if (m_setup.claim)
-        runDetached(runHere(created->id));
 }
 
 void PosRemoteFlow::follow()
@@ -166,9 +170,13 @@ QCoro::Task<> PosRemoteFlow::refresh()
         // The next tick or event reads again.
     }
     m_refreshing = false;
-    // A cancel answered meanwhile finished the flow with a newer state than this read.
-    if (latest && !isFinished())
-        apply(*latest);
+    try {
+        // A cancel answered meanwhile finished the flow with a newer state than this read.
+        if (latest && !isFinished())
+            apply(*latest);
+    } catch (...) {
+        // Ticks and events start reads with nobody awaiting them: nothing may escape.
+    }
 }
 
 QCoro::Task<> PosRemoteFlow::cancel()
@@ -186,18 +194,22 @@ QCoro::Task<> PosRemoteFlow::cancel()
     } catch (...) {
     }
     m_cancelling = false;
-    if (answer) {
-        apply(*answer);
-        co_return;
-    }
-    if (refused) {
-        m_message = *refused;
+    try {
+        if (answer) {
+            apply(*answer);
+            co_return;
+        }
+        if (refused) {
+            m_message = *refused;
+            notify();
+            runDetached(refresh());
+            co_return;
+        }
+        m_message = kCancelFailedText;
         notify();
-        runDetached(refresh());
-        co_return;
+    } catch (...) {
+        // Started from a click with nobody awaiting it: nothing may escape.
     }
-    m_message = kCancelFailedText;
-    notify();
 }
 
 void PosRemoteFlow::dispose()
