@@ -177,14 +177,13 @@ Reply realtimeAuth(Call& call)
     const auto channel = textField(call.body, "channel_name");
     if (!socket || !channel)
         return message(422, "شناسه‌ی اتصال و نام کانال لازم است.");
-    // Only the channel of one of this business's requests, for a connection that is open.
-    const bool ours =
-        channel->rfind(kChannelPrefix, 0) == 0 &&
-        call.business->treasury.requests.contains(channel->substr(kChannelPrefix.size()));
-    const std::string signature = ours ? call.store.realtime.sign(*socket, *channel) : "";
-    if (signature.empty())
+    // A payment request's channel only for a request of this business.
+    const bool requestChannel = channel->rfind(kChannelPrefix, 0) == 0;
+    if (requestChannel &&
+        !call.business->treasury.requests.contains(channel->substr(kChannelPrefix.size())))
         return message(403,
                        "اجازه‌ی گوش دادن به این کانال را ندارید.");
+    const std::string signature = call.store.realtime.sign(*socket, *channel);
     return {200, Json{{"auth", signature}}};
 }
 

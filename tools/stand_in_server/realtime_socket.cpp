@@ -190,6 +190,8 @@ struct RealtimeSocketServer::Connection
     }
 };
 
+RealtimeSocketServer::RealtimeSocketServer() : m_secret(randomHex(16)) {}
+
 RealtimeSocketServer::~RealtimeSocketServer()
 {
     stop();
@@ -243,18 +245,17 @@ Json RealtimeSocketServer::config() const
     return Json{{"key", kAppKey}, {"host", "127.0.0.1"}, {"port", m_port}, {"scheme", "ws"}};
 }
 
-std::string RealtimeSocketServer::sign(const std::string& socketId, const std::string& channel)
+std::string RealtimeSocketServer::sign(const std::string& socketId,
+                                       const std::string& channel) const
 {
-    std::lock_guard lock(m_mutex);
-    bool known = false;
-    for (const auto& connection : m_connections)
-        known = known || (connection->open && connection->socketId == socketId);
-    if (!known)
-        return {};
-    std::string& signature = m_signatures[socketId + "|" + channel];
-    if (signature.empty())
-        signature = std::string(kAppKey) + ":" + randomHex(32);
-    return signature;
+    const auto digest = sha1(m_secret + "|" + socketId + "|" + channel);
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const std::uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 15];
+    }
+    return std::string(kAppKey) + ":" + hex;
 }
 
 void RealtimeSocketServer::publish(const std::string& channel, const std::string& event,
@@ -410,11 +411,9 @@ void RealtimeSocketServer::handle(Connection& connection, const std::string& tex
     };
     const std::string channel = field("channel");
     const std::string auth = field("auth");
-    bool accepted = false;
+    const bool accepted = !channel.empty() && auth == sign(connection.socketId, channel);
     {
         std::lock_guard lock(m_mutex);
-        const auto issued = m_signatures.find(connection.socketId + "|" + channel);
-        accepted = !channel.empty() && issued != m_signatures.end() && issued->second == auth;
         if (accepted) {
             connection.channels.push_back(channel);
             ++m_subscribed[channel];

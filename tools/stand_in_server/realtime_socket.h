@@ -24,7 +24,7 @@ public:
     // The application key in the address the clients open ("/app/<key>").
     static constexpr const char* kAppKey = "orvane-stand-in";
 
-    RealtimeSocketServer() = default;
+    RealtimeSocketServer();
     ~RealtimeSocketServer(); // stops
     RealtimeSocketServer(const RealtimeSocketServer&) = delete;
     RealtimeSocketServer& operator=(const RealtimeSocketServer&) = delete;
@@ -37,9 +37,8 @@ public:
     // {"key", "host", "port", "scheme"} as the general API hands it out.
     Json config() const;
 
-    // The signature of `channel` for the connection `socketId`; nothing (empty) when no such
-    // connection is open.
-    std::string sign(const std::string& socketId, const std::string& channel);
+    // The signature of `channel` for the connection `socketId`, as a subscription must carry it.
+    std::string sign(const std::string& socketId, const std::string& channel) const;
     // Sends the event, its data as JSON text, to every connection subscribed to the channel.
     void publish(const std::string& channel, const std::string& event, const Json& data);
 
@@ -67,8 +66,8 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::shared_ptr<Connection>> m_connections;
     std::vector<std::thread> m_threads;
-    std::map<std::string, std::string> m_signatures; // "socket id|channel" -> signature
-    std::map<std::string, int> m_subscribed;         // channel -> subscriptions accepted
+    const std::string m_secret;              // what signatures are made with, new for every server
+    std::map<std::string, int> m_subscribed; // channel -> subscriptions accepted
     int m_nextSocket = 1;
 };
 

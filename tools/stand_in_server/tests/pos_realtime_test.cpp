@@ -1,5 +1,5 @@
 // Remote card payments' realtime side over HTTP: the terminal list names the realtime socket,
-// channel signatures are given only for the caller's own requests on an open connection, and the
+// a payment request's channel is signed only for the business that holds the request, and the
 // control route plays the terminal only for a request still open.
 #include "tools/stand_in_server/tests/invoicing_fixture.h"
 
@@ -32,22 +32,25 @@ protected:
     std::string request;
 };
 
-TEST_F(PosRealtime, TheListNamesTheSocketAndSignaturesStayWithTheirOwnRequests)
+TEST_F(PosRealtime, TheListNamesTheSocketAndARequestsChannelIsSignedForItsBusinessOnly)
 {
     const Answer list = call(m_shop, "GET", "/api/pos-terminals");
     EXPECT_EQ(list.body["realtime"], (Json{{"key", "orvane-stand-in"},
                                            {"host", "127.0.0.1"},
                                            {"port", m_server->realtimePort()},
                                            {"scheme", "ws"}}));
-    const auto auth = [&](const std::string& business, const std::string& channel) {
+    const auto auth = [&](const std::string& business, const std::string& socket,
+                          const std::string& channel) {
         return call(business, "POST", "/api/pos-payment-requests/realtime-auth",
-                    Json{{"socket_id", "1.7"}, {"channel_name", channel}})
-            .status;
+                    Json{{"socket_id", socket}, {"channel_name", channel}});
     };
-    // No connection of that id is open, and the other channels are not this business's requests.
-    EXPECT_EQ(auth(m_shop, "private-pos-request." + request), 403);
-    EXPECT_EQ(auth(m_market, "private-pos-request." + request), 403);
-    EXPECT_EQ(auth(m_shop, "private-tenant." + m_shop), 403);
+    const std::string own = "private-pos-request." + request;
+    const Answer signature = auth(m_shop, "1.7", own);
+    ASSERT_EQ(signature.status, 200);
+    EXPECT_EQ(auth(m_shop, "1.7", own).body, signature.body) << "a signature is stable";
+    EXPECT_NE(auth(m_shop, "2.7", own).body, signature.body) << "and made for its connection";
+    // Another business's request is not this one's to follow.
+    EXPECT_EQ(auth(m_market, "1.7", own).status, 403);
 }
 
 TEST_F(PosRealtime, TheControlRoutePlaysTheTerminalOnlyForAnOpenRequest)
