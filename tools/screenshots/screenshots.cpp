@@ -30,6 +30,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
+#include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
@@ -500,12 +501,33 @@ Scene invoiceFormScene(const QString& name, InvoiceType type)
         {}};
 }
 
+Scene cardPaymentScene(const QString& name, screenshots::CardPaymentScene::Phase phase)
+{
+    return {
+        name,
+        [phase](ProviderContainer&) -> QWidget* {
+            return new screenshots::CardPaymentScene(phase);
+        },
+        [](QWidget* page, ProviderContainer&) { screenshots::CardPaymentScene::of(page).open(); },
+        {}};
+}
+
 std::vector<Scene> scenes()
 {
     const auto login = [](ProviderContainer& c) { return new LoginPage(c); };
     std::vector<Scene> all{
         homeScene(QStringLiteral("home"), screenshots::HomeScene::Screen::home),
         homeScene(QStringLiteral("whats-new"), screenshots::HomeScene::Screen::whatsNew),
+        cardPaymentScene(QStringLiteral("card-payment-waiting"),
+                         screenshots::CardPaymentScene::Phase::waiting),
+        cardPaymentScene(QStringLiteral("card-payment-card"),
+                         screenshots::CardPaymentScene::Phase::card),
+        cardPaymentScene(QStringLiteral("card-payment-paid"),
+                         screenshots::CardPaymentScene::Phase::paid),
+        cardPaymentScene(QStringLiteral("card-payment-failed"),
+                         screenshots::CardPaymentScene::Phase::failed),
+        cardPaymentScene(QStringLiteral("card-payment-not-started"),
+                         screenshots::CardPaymentScene::Phase::notStarted),
         invoiceFormScene(QStringLiteral("invoice-form-sales"), InvoiceType::sales),
         {QStringLiteral("invoice-form-sales-search"),
          [](ProviderContainer&) -> QWidget* {

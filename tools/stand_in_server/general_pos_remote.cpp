@@ -1,5 +1,7 @@
 // Card terminals paired with the business and the remote card payment requests relayed to them.
-// The stand-in has no terminal: a request stays where the client or the tests leave it.
+// The stand-in has no terminal: a request stays where the client or the tests leave it, and
+// POST /_stand-in/pos-payment-requests/<id> plays the terminal's outcome. Every change of a
+// request is announced on its private channel of the realtime socket.
 #include "tools/stand_in_server/invoicing_rules.h"
 #include "tools/stand_in_server/treasury_rules.h"
 
@@ -36,6 +38,15 @@ Json requestJson(const PosRequestRecord& request)
                 {"resolution", optional(request.resolution)}};
 }
 
+const std::string kChannelPrefix = "private-pos-request.";
+
+// Tells the request's subscribers that it changed; they read it again.
+void announce(Call& call, const PosRequestRecord& request)
+{
+    call.store.realtime.publish(kChannelPrefix + request.id, "pos.request.changed",
+                                Json{{"id", request.id}, {"status", request.status}});
+}
+
 PosRequestRecord* requestOfCall(Call& call)
 {
     auto& requests = call.business->treasury.requests;
@@ -48,7 +59,7 @@ Reply listTerminals(Call& call)
     Json data = Json::array();
     for (const auto& [id, terminal] : call.business->treasury.terminals)
         data.push_back(terminalJson(terminal));
-    return {200, Json{{"data", data}, {"realtime", nullptr}}};
+    return {200, Json{{"data", data}, {"realtime", call.store.realtime.config()}}};
 }
 
 Reply pairTerminal(Call& call)
@@ -73,7 +84,7 @@ Reply pairTerminal(Call& call)
     return {201, Json{{"data", terminalJson(terminal)},
                       {"device_secret", call.store.randomHex(16)},
                       {"safety_poll_seconds", 15},
-                      {"realtime", nullptr}}};
+                      {"realtime", call.store.realtime.config()}}};
 }
 
 Reply unpairTerminal(Call& call)
@@ -128,6 +139,7 @@ Reply cancelRequest(Call& call)
     if (request->status != "pending" && request->status != "delivered")
         return message(422, "این درخواست دیگر لغو نمی‌شود.");
     request->status = "cancelled";
+    announce(call, *request);
     return {200, Json{{"data", requestJson(*request)}}};
 }
 
@@ -155,6 +167,7 @@ Reply dismissRequest(Call& call)
         return message(422, "این درخواست نامعلوم نیست.");
     request->status = "dismissed";
     request->resolution = resolution;
+    announce(call, *request);
     return {200, Json{{"data", requestJson(*request)}}};
 }
 
@@ -164,7 +177,57 @@ Reply realtimeAuth(Call& call)
     const auto channel = textField(call.body, "channel_name");
     if (!socket || !channel)
         return message(422, "شناسه‌ی اتصال و نام کانال لازم است.");
-    return {200, Json{{"auth", "stand-in:" + call.store.randomHex(16)}}};
+    // A payment request's channel only for a request of this business.
+    const bool requestChannel = channel->rfind(kChannelPrefix, 0) == 0;
+    if (requestChannel &&
+        !call.business->treasury.requests.contains(channel->substr(kChannelPrefix.size())))
+        return message(403,
+                       "اجازه‌ی گوش دادن به این کانال را ندارید.");
+    const std::string signature = call.store.realtime.sign(*socket, *channel);
+    return {200, Json{{"auth", signature}}};
+}
+
+// POST /_stand-in/pos-payment-requests/<id> {"status": "paid" | "failed"}, or "in_progress" for
+// the card screen opened on the terminal, optionally with
+// "tenant_id" (needed only when two businesses have a request of that id), "ref_num" and
+// "failure_message": what the terminal would report, announced on the request's channel.
+Reply settleRequest(Call& call)
+{
+    const std::string id = call.param(1);
+    const auto status = textField(call.body, "status");
+    if (status != "paid" && status != "failed" && status != "in_progress") {
+        FieldErrors errors;
+        errors.add("status", "وضعیت باید in_progress، paid یا failed باشد.");
+        return errors.reply();
+    }
+    const Json tenant = call.body.value("tenant_id", Json());
+    std::vector<PosRequestRecord*> found;
+    for (auto& [tenantId, business] : call.store.businesses) {
+        if (tenant.is_number_integer() && tenant.get<std::int64_t>() != tenantId)
+            continue;
+        const auto request = business.treasury.requests.find(id);
+        if (request != business.treasury.requests.end())
+            found.push_back(&request->second);
+    }
+    if (found.empty())
+        return notFound(kRequestNotFound);
+    if (found.size() > 1)
+        return message(
+            422,
+            "این شناسه در چند کسب‌وکار هست؛ tenant_id را بفرستید.");
+    PosRequestRecord& request = *found.front();
+    if (request.status != "pending" && request.status != "delivered" &&
+        request.status != "in_progress")
+        return message(422, "این درخواست تمام شده است.");
+    request.status = *status;
+    if (*status == "paid")
+        request.refNum = textField(call.body, "ref_num").value_or(call.store.randomDigits(12));
+    if (*status == "failed")
+        request.failureMessage =
+            textField(call.body, "failure_message").value_or("تراکنش ناموفق بود.");
+    announce(call, request);
+    call.store.say("pos payment request " + id + " " + *status);
+    return {200, Json{{"data", requestJson(request)}}};
 }
 
 } // namespace
@@ -182,6 +245,7 @@ void addGeneralPosRemoteRoutes(Routes& routes)
     routes.get(requests + R"(/([^/]+))", Access::business, showRequest);
     routes.post(requests + R"(/([^/]+)/cancel)", Access::business, idempotent(cancelRequest));
     routes.post(requests + R"(/([^/]+)/dismiss)", Access::business, idempotent(dismissRequest));
+    routes.post(R"(/_stand-in/pos-payment-requests/([^/]+))", Access::open, settleRequest);
 }
 
 } // namespace orvane::standin

@@ -99,6 +99,7 @@ void StandInServer::start(int port)
         port = -1;
     if (port <= 0)
         throw std::runtime_error("StandInServer: cannot bind 127.0.0.1");
+    m_store->realtime.start(0);
     m_port = port;
     m_server = std::move(server);
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
@@ -134,6 +135,21 @@ RequestHold& StandInServer::answers()
     return m_store->hold;
 }
 
+int StandInServer::realtimePort() const
+{
+    return m_store->realtime.port();
+}
+
+void StandInServer::setRealtimeUp(bool up)
+{
+    m_store->realtime.setUp(up);
+}
+
+int StandInServer::realtimeSubscribers(const std::string& channel) const
+{
+    return m_store->realtime.subscribers(channel);
+}
+
 bool StandInServer::generalApiReachable() const
 {
     return !m_store->generalApiDown;
@@ -149,6 +165,7 @@ void StandInServer::stop()
     if (m_thread.joinable())
         m_thread.join();
     m_server.reset();
+    m_store->realtime.stop();
 }
 
 } // namespace orvane::standin

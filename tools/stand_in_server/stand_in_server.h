@@ -95,6 +95,14 @@ public:
     // thread. Everything held goes when the server stops.
     RequestHold& answers();
 
+    // The realtime socket (ws on its own port of 127.0.0.1, started with the server), which the
+    // terminal list and pairing answers name. While down, its connections are cut and new ones
+    // closed; the REST routes keep answering, so clients fall back on polling.
+    int realtimePort() const;
+    void setRealtimeUp(bool up);
+    // Connections that subscribed the channel so far.
+    int realtimeSubscribers(const std::string& channel) const;
+
 private:
     StandInOptions m_options;
     std::unique_ptr<Store> m_store;

@@ -4,6 +4,7 @@
 #include "tools/stand_in_server/accounting_data.h"
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
+#include "tools/stand_in_server/realtime_socket.h"
 #include "tools/stand_in_server/request_hold.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "tools/stand_in_server/treasury_data.h"
@@ -205,6 +206,8 @@ struct Store
     std::vector<InjectedFailure> failingOnce;
     // Answers a test holds back (see StandInServer::answers); used without the mutex.
     RequestHold hold;
+    // The realtime server of payment request channels; used without the mutex.
+    RealtimeSocketServer realtime;
 
     TimePoint now() const;
     void say(const std::string& line) const;

@@ -1,0 +1,152 @@
+// A card payment from the program's root against the stand-in server: signed in as the
+// supermarket's owner with one terminal paired, a payment started for an issued sale through its
+// entry, the terminal's outcome played by the stand-in's control route, and the sheet closing
+// itself with true. Once heard on the request's realtime channel, once with the realtime socket
+// down and only the poll left.
+
+#include "features/treasury/pos_remote_sheet.h"
+#include "invoicing/invoice_repository.h"
+#include "pos_remote/pos_remote_flow.h"
+#include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_repository.h"
+#include "providers/invoicing_providers.h"
+#include "providers/pos_remote_providers.h"
+#include "providers/treasury_providers.h"
+#include "support/program_fixture.h"
+#include "treasury/treasury_account_repository.h"
+#include "widgets/pos_payment_entry.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+const QString kPaymentMarket = QString::fromUtf8(standin::kDemoMarket);
+
+QCoro::Task<> payInto(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> result)
+{
+    *result = co_await std::move(task);
+}
+
+class CardPaymentFlowTest : public testing::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        signInTo(kPaymentMarket, QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+        tenant = tenantIdOf(kPaymentMarket);
+        InvoiceListQuery query;
+        query.type = InvoiceType::sales;
+        for (query.page = 1; !invoice; ++query.page) {
+            const InvoicePage page =
+                testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query));
+            for (const Invoice& candidate : page.data)
+                if (!invoice && candidate.status == InvoiceStatus::issued &&
+                    candidate.outstandingTotal.value_or(0) > 0)
+                    invoice = candidate;
+            if (!page.hasMore)
+                break;
+        }
+        ASSERT_TRUE(invoice.has_value()) << "no sale with something owed";
+        qint64 account = 0;
+        for (const TreasuryAccount& candidate : testing::syncAwait(
+                 program().read(treasuryAccountRepositoryProvider)->listTreasuryAccounts()))
+            if (candidate.isActive && !account)
+                account = candidate.id;
+        testing::syncAwait(
+            program().read(posRemoteRepositoryProvider)->pair(QStringLiteral("پیشخوان"), account));
+    }
+
+    std::shared_ptr<std::optional<bool>> pay()
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        payInto(
+            program().read(posPaymentStarterProvider)(router().currentPage(), program(), *invoice),
+            result);
+        return result;
+    }
+
+    // The control route of the stand-in: what the terminal would report.
+    void settle(const QString& requestId, const char* status)
+    {
+        QNetworkAccessManager network;
+        QNetworkRequest request(QUrl(
+            m_standIn.baseUrl() + QStringLiteral("/_stand-in/pos-payment-requests/") + requestId));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        const Json body{{"status", status}, {"tenant_id", tenant}, {"ref_num", "REF-771"}};
+        QNetworkReply* reply = network.post(request, QByteArray::fromStdString(body.dump()));
+        ASSERT_TRUE(testing::driveUntil([&] { return reply->isFinished(); }));
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200)
+            << reply->readAll().toStdString();
+        reply->deleteLater();
+    }
+
+    QString title() const
+    {
+        auto* label = inModal<QLabel>(PosRemoteSheet::kTitleKey);
+        return label ? label->text() : QString();
+    }
+
+    qint64 tenant = 0;
+    std::optional<Invoice> invoice;
+};
+
+// The stand-in numbers a business's requests from 1: this is the first of a fresh server.
+const QString kFirstPaymentRequest = QStringLiteral("pr-1");
+
+TEST_F(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
+{
+    const auto result = pay();
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return title() == PosRemoteSheet::titleOf(PosFlowPhase::waitingTerminal); }));
+    const std::string channel = "private-pos-request." + kFirstPaymentRequest.toStdString();
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return m_standIn.server().realtimeSubscribers(channel) == 1; }));
+
+    // Right after a poll's answer, so the next poll is nearly two seconds away: only the
+    // channel can bring the news sooner.
+    const std::string read = "/api/pos-payment-requests/" + kFirstPaymentRequest.toStdString();
+    m_standIn.server().answers().hold(read);
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return m_standIn.server().answers().waiting(read) == 1; }, 5000));
+    m_standIn.server().answers().stopHolding(read);
+    m_standIn.server().answers().releaseOldest(read);
+    testing::processEvents();
+    QElapsedTimer heard;
+    heard.start();
+    settle(kFirstPaymentRequest, "paid");
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }));
+    EXPECT_LT(heard.elapsed(), 1000) << "the paid status came by the poll, not the channel";
+    EXPECT_FALSE(result->has_value());
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
+    EXPECT_EQ(*result, true);
+    EXPECT_TRUE(testing::driveUntil([&] { return !modalOpen(); }));
+}
+
+TEST_F(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
+{
+    m_standIn.server().setRealtimeUp(false);
+    const auto result = pay();
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return title() == PosRemoteSheet::titleOf(PosFlowPhase::waitingTerminal); }));
+    settle(kFirstPaymentRequest, "paid");
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }, 5000));
+    EXPECT_LE(waited.elapsed(), PosRemoteFlow::kPollInterval.count() + 1000);
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
+    EXPECT_EQ(*result, true);
+    EXPECT_EQ(m_standIn.server().realtimeSubscribers("private-pos-request." +
+                                                     kFirstPaymentRequest.toStdString()),
+              0);
+}
+
+} // namespace
+} // namespace orvane
