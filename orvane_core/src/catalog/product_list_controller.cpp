@@ -7,6 +7,7 @@
 #include "dashboard/dashboard_refresher.h"
 #include "providers/auth_providers.h"
 #include "providers/catalog_providers.h"
+#include "providers/dashboard_providers.h"
 
 #include <exception>
 #include <utility>

@@ -1,30 +1,8 @@
 #include "dashboard/dashboard_refresher.h"
 
-#include "dashboard/dashboard_controllers.h"
-#include "parties/party_list_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
-#include "treasury/cheque_list_controller.h"
-#include "treasury/treasury_account_list_controller.h"
-#include "treasury/treasury_balance_summary_controller.h"
-
 #include <utility>
 
 namespace orvane {
-
-DashboardRefreshTargets dashboardRefreshTargets()
-{
-    DashboardRefreshTargets targets;
-    targets.receivablesPayables = &receivablesPayablesControllerProvider;
-    targets.dashboardTrends = &dashboardTrendsControllerProvider;
-    targets.lowStock = &lowStockProvider;
-    targets.treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider;
-    targets.partyList = &partyListControllerProvider;
-    targets.treasuryAccountList = &treasuryAccountListControllerProvider;
-    targets.chequeLists = &chequeListControllerProvider;
-    return targets;
-}
 
 DashboardRefresher::DashboardRefresher(Ref ref, DashboardRefreshTargets targets)
     : m_ref(std::move(ref)), m_targets(targets)

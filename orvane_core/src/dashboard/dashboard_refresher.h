@@ -27,9 +27,6 @@ struct DashboardRefreshTargets
     const AnyFamily* chequeLists = nullptr; // every existing member
 };
 
-// The program's own targets.
-DashboardRefreshTargets dashboardRefreshTargets();
-
 // Invalidates, after money or stock moved, the figures that depend on them; only entries that are
 // alive, so a movement made while they were never opened costs no request. Fetches nothing
 // itself and leaves the invoice lists alone.

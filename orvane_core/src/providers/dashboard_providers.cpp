@@ -5,10 +5,29 @@
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_refresher.h"
 #include "dashboard/dashboard_repository.h"
+#include "parties/party_list_controller.h"
 #include "providers/api_providers.h"
 #include "providers/auth_providers.h"
+#include "providers/parties_providers.h"
+#include "providers/treasury_providers.h"
+#include "treasury/cheque_list_controller.h"
+#include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_balance_summary_controller.h"
 
 namespace orvane {
+
+DashboardRefreshTargets dashboardRefreshTargets()
+{
+    DashboardRefreshTargets targets;
+    targets.receivablesPayables = &receivablesPayablesControllerProvider;
+    targets.dashboardTrends = &dashboardTrendsControllerProvider;
+    targets.lowStock = &lowStockProvider;
+    targets.treasuryBalanceSummary = &treasuryBalanceSummaryControllerProvider;
+    targets.partyList = &partyListControllerProvider;
+    targets.treasuryAccountList = &treasuryAccountListControllerProvider;
+    targets.chequeLists = &chequeListControllerProvider;
+    return targets;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@ namespace orvane {
 
 class DashboardPeriodController;
 class DashboardRefresher;
+struct DashboardRefreshTargets;
 class DashboardRepository;
 class DashboardTrendsController;
 class ReceivablesPayablesController;
@@ -36,5 +37,8 @@ extern const FutureProvider<ProductSnapshot> productSnapshotProvider;
 extern const Family<DashboardPeriod, FutureProvider<ProductInsights>> productInsightsProvider;
 
 extern const Provider<std::shared_ptr<DashboardRefresher>> dashboardRefresherProvider;
+
+// The program's own entries that a movement of money or stock makes stale.
+DashboardRefreshTargets dashboardRefreshTargets();
 
 } // namespace orvane
