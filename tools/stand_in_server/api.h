@@ -107,6 +107,7 @@ void addHubAppRoutes(Routes& routes);
 void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);
+void addGeneralConnectionRoutes(Routes& routes);
 void addGeneralCatalogRoutes(Routes& routes);
 void addGeneralInvoicingRoutes(Routes& routes);
 void addGeneralPartyRoutes(Routes& routes);

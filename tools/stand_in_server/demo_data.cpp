@@ -16,6 +16,39 @@ TreasuryAccount& addTreasuryAccount(Store& store, Business& business, std::strin
     return business.setup.treasuryAccounts.back();
 }
 
+// The supermarket buys from two connected distributors: one delivered two invoices that wait for
+// review (and an older one already imported), the other has just offered to connect.
+void seedDemoConnections(Business& market)
+{
+    ConnectionsData& data = market.connections;
+    data.incoming = {{"conn-alborz", "active", "پخش سراسری البرز", std::nullopt},
+                     {"conn-golrang", "pending", "بازرگانی گلرنگ", std::nullopt}};
+    data.received = {{"rinv-1041",
+                      "conn-alborz",
+                      "imported",
+                      "S-1041",
+                      "2026-11-28",
+                      std::nullopt,
+                      {{1, "روغن آفتابگردان ۱.۵ لیتری", 12, "عدد", 1'650'000, std::nullopt}}},
+                     {"rinv-1057",
+                      "conn-alborz",
+                      "pending",
+                      "S-1057",
+                      "2026-12-08",
+                      "2026-12-22",
+                      {{1, "شیر کم‌چرب ۱ لیتری", 24, "عدد", 380'000, std::nullopt},
+                       {2, "ماست پرچرب ۹۰۰ گرمی", 12, "عدد", 720'000, std::nullopt},
+                       {3, "پنیر سفید ۴۰۰ گرمی", 10, "بسته", 950'000, std::nullopt}}},
+                     {"rinv-1063",
+                      "conn-alborz",
+                      "pending",
+                      "S-1063",
+                      "2026-12-12",
+                      std::nullopt,
+                      {{1, "برنج ایرانی ۱۰ کیلویی", 4, "کیسه", 14'500'000, std::nullopt},
+                       {2, "شکر ۱ کیلویی", 2.5, "کارتن", 2'100'000, std::nullopt}}}};
+}
+
 } // namespace
 
 void seedDemoData(Store& store)
@@ -57,6 +90,7 @@ void seedDemoData(Store& store)
         seedDemoInvoicing(store, *business);
     }
     seedDemoAnnouncements(store);
+    seedDemoConnections(market);
 
     // A customer account at a business the demo user does not work in.
     store.portalAccounts.push_back(

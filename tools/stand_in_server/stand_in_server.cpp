@@ -82,6 +82,7 @@ void StandInServer::start(int port)
     addGeneralCoreRoutes(routes);
     addGeneralOnboardingRoutes(routes);
     addGeneralPortalRoutes(routes);
+    addGeneralConnectionRoutes(routes);
     addGeneralCatalogRoutes(routes);
     addGeneralInvoicingRoutes(routes);
     addGeneralPartyRoutes(routes);

@@ -105,6 +105,45 @@ struct BusinessSetup
     std::vector<TreasuryAccount> treasuryAccounts;
 };
 
+// ---- Connected businesses (general): the buyer's side ----
+
+// A seller's offer or an active connection, as the buying business sees it.
+struct BuyerConnection
+{
+    std::string id;
+    std::string status; // pending, active, declined, ended
+    std::string sellerName;
+    std::optional<std::int64_t> supplierId;
+};
+
+struct DeliveredLine
+{
+    std::int64_t index = 0;
+    std::string description;
+    double quantity = 0;
+    std::string unit;
+    std::int64_t unitPrice = 0; // rials
+    std::optional<std::int64_t> suggestedProductId;
+};
+
+// A sales invoice of a connected seller delivered to the buyer.
+struct DeliveredInvoice
+{
+    std::string id;
+    std::string connectionId;
+    std::string status = "pending"; // pending, imported, dismissed, cancelled
+    std::string sellerNumber;
+    std::string date; // ISO date
+    std::optional<std::string> dueDate;
+    std::vector<DeliveredLine> lines;
+};
+
+struct ConnectionsData
+{
+    std::vector<BuyerConnection> incoming;
+    std::vector<DeliveredInvoice> received; // oldest first
+};
+
 struct Business
 {
     std::int64_t id = 0;
@@ -115,6 +154,8 @@ struct Business
     InvoicingData invoicing;   // parties, invoices, idempotent answers
     TreasuryData treasury;     // treasury transactions, cheques, card terminals
     AccountingData accounting; // chart, fiscal years, manual journal, tax-system state
+    // Sellers' offers and the invoices they delivered.
+    ConnectionsData connections;
 };
 
 struct Membership

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "api/hub_api_client.h"
+#include "connected_business/connected_business_exception.h"
+#include "connected_business/connected_business_models.h"
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+// Connections with other businesses and the invoices they deliver, on the general API.
+// Stateless: a failed request becomes a ConnectedBusinessException; an answer that does not
+// parse passes as MalformedAnswer.
+class ConnectedBusinessRepository
+{
+public:
+    explicit ConnectedBusinessRepository(std::shared_ptr<HubApiClient> client);
+
+    // Offers and connections of sellers, in the server's order.
+    QCoro::Task<std::vector<IncomingConnection>> listIncoming() const;
+    // The received invoices waiting for review, with the server's pending count.
+    QCoro::Task<ReceivedInvoiceList> listReceived() const;
+
+private:
+    std::shared_ptr<HubApiClient> m_client;
+};
+
+} // namespace orvane

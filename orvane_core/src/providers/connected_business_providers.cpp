@@ -1,0 +1,54 @@
+#include "providers/connected_business_providers.h"
+
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "connected_business/connected_business_repository.h"
+#include "providers/api_providers.h"
+#include "providers/auth_providers.h"
+
+#include <algorithm>
+
+namespace orvane {
+
+namespace {
+
+// The repository, watched together with the active business so that a switch reads again.
+std::shared_ptr<ConnectedBusinessRepository> connectedRepository(Ref& ref)
+{
+    ref.watch(authControllerProvider.select(&activeTenantIdOf));
+    return ref.watch(connectedBusinessRepositoryProvider);
+}
+
+} // namespace
+
+const Provider<std::shared_ptr<ConnectedBusinessRepository>> connectedBusinessRepositoryProvider{
+    [](Ref& ref) {
+        return std::make_shared<ConnectedBusinessRepository>(ref.watch(generalApiClientProvider));
+    }};
+
+const FutureProvider<std::vector<IncomingConnection>> incomingConnectionsProvider{
+    [](Ref& ref) -> QCoro::Task<std::vector<IncomingConnection>> {
+        const auto repository = connectedRepository(ref);
+        co_return co_await repository->listIncoming();
+    },
+    AutoDispose::yes};
+
+const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider{
+    [](Ref& ref) -> QCoro::Task<ReceivedInvoiceList> {
+        const auto repository = connectedRepository(ref);
+        co_return co_await repository->listReceived();
+    },
+    AutoDispose::yes};
+
+qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
+                         const AsyncValue<std::vector<IncomingConnection>>& incoming)
+{
+    qint64 count = 0;
+    if (received.hasValue())
+        count += received.value().pendingCount;
+    if (incoming.hasValue())
+        count += std::ranges::count_if(incoming.value(), &IncomingConnection::isPending);
+    return count;
+}
+
+} // namespace orvane

@@ -1,0 +1,29 @@
+#pragma once
+
+// Connections with other businesses: the client and the lists the buyer's screens watch.
+
+#include "platform/providers/provider_entries.h"
+
+#include <memory>
+#include <vector>
+
+namespace orvane {
+
+class ConnectedBusinessRepository;
+struct IncomingConnection;
+struct ReceivedInvoiceList;
+
+extern const Provider<std::shared_ptr<ConnectedBusinessRepository>>
+    connectedBusinessRepositoryProvider;
+
+// Both load again when the active business changes or the session ends, and are dropped when no
+// screen watches them.
+extern const FutureProvider<std::vector<IncomingConnection>> incomingConnectionsProvider;
+extern const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider;
+
+// What the inbox badge counts: the server's pending received invoices plus the pending offers.
+// Each part counts only once its entry holds a value (a reload keeps the last one).
+qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
+                         const AsyncValue<std::vector<IncomingConnection>>& incoming);
+
+} // namespace orvane
