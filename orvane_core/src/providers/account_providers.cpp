@@ -1,7 +1,9 @@
 #include "providers/account_providers.h"
 
 #include "account/account_repository.h"
+#include "account/code_sending_controller.h"
 #include "providers/api_providers.h"
+#include "providers/core_providers.h"
 
 namespace orvane {
 
@@ -10,5 +12,13 @@ const Provider<std::shared_ptr<AccountRepository>> accountRepositoryProvider{
 
 const FutureProvider<UserAccount> accountProvider{
     [](Ref& ref) { return ref.watch(accountRepositoryProvider)->load(); }, AutoDispose::yes};
+
+const Provider<CodeSendingFactory> codeSendingFactoryProvider{[](Ref& ref) {
+    std::shared_ptr<AccountRepository> account = ref.watch(accountRepositoryProvider);
+    Clock* clock = ref.watch(clockProvider);
+    return CodeSendingFactory([account, clock](std::function<bool()> wanted, QObject* parent) {
+        return new CodeSendingController(account, *clock, std::move(wanted), parent);
+    });
+}};
 
 } // namespace orvane

@@ -18,6 +18,11 @@ const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider{[](
 
 const NotifierProvider<ProductListController> productListControllerProvider;
 
+const Provider<ProductOpener> productOpenerProvider{[](Ref& ref) {
+    std::shared_ptr<ProductRepository> products = ref.watch(productRepositoryProvider);
+    return ProductOpener([products](qint64 id) { return readProductToOpen(products, id); });
+}};
+
 const Family<qint64, NotifierProvider<StockMovementsController>> stockMovementsControllerProvider{
     AutoDispose::yes};
 const Family<qint64, NotifierProvider<ProductPurchasesController>>

@@ -5,6 +5,7 @@
 // root scope, except a product's histories.
 
 #include "catalog/catalog_save.h"
+#include "catalog/product_opening.h"
 #include "platform/providers/provider_entries.h"
 
 #include <chrono>
@@ -27,6 +28,9 @@ class StockMovementsController;
 extern const Provider<std::shared_ptr<ProductRepository>> productRepositoryProvider;
 
 extern const NotifierProvider<ProductListController> productListControllerProvider;
+
+// Reads a product on the product client for the screens that open its form from a row.
+extern const Provider<ProductOpener> productOpenerProvider;
 
 // One product's stock movements and its purchases, by product id, freed when nothing watches
 // them: each sheet reads from page 1.

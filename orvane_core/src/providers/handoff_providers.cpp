@@ -1,7 +1,9 @@
 #include "providers/handoff_providers.h"
 
+#include "auth/auth_controller.h"
 #include "handoff/handoff_repository.h"
 #include "providers/api_providers.h"
+#include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 
 namespace orvane {
@@ -37,7 +39,35 @@ QCoro::Task<std::optional<DeviceSeen>> reportThisDevice(std::shared_ptr<HandoffR
     }
 }
 
+// The name this device goes by in a sign-in code's claim.
+QString claimingDeviceName(AppPlatform platform)
+{
+    switch (platform) {
+    case AppPlatform::android:
+        return QStringLiteral("android");
+    case AppPlatform::ios:
+        return QStringLiteral("ios");
+    default:
+        return QStringLiteral("windows");
+    }
+}
+
 } // namespace
+
+const Provider<QrClaimSource> qrClaimSourceProvider{[](Ref& ref) {
+    std::shared_ptr<HandoffRepository> handoff = ref.watch(handoffRepositoryProvider);
+    const QString device = claimingDeviceName(ref.watch(currentAppPlatformProvider));
+    QrClaimSource source;
+    source.claim = [handoff, device](QString code) {
+        return handoff->qrClaim(std::move(code), device);
+    };
+    source.poll = [handoff](QString claimId) { return handoff->qrPoll(std::move(claimId)); };
+    source.signIn = [ref](QString mobile, QString ticket) mutable {
+        return ref.read(authControllerProvider.notifier())
+            .login(std::move(mobile), std::move(ticket));
+    };
+    return source;
+}};
 
 const Provider<AppPlatform> currentAppPlatformProvider{[](Ref&) { return AppPlatform::windows; }};
 

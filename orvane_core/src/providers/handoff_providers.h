@@ -3,6 +3,7 @@
 // Device hand-off: the client, the platform of this build and the device report.
 
 #include "handoff/app_platform.h"
+#include "handoff/qr_claim_controller.h"
 #include "platform/providers/provider_entries.h"
 
 #include <memory>
@@ -17,6 +18,9 @@ class HandoffRepository;
 extern const Provider<AppPlatform> currentAppPlatformProvider;
 
 extern const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider;
+
+// Claiming a sign-in code on the hub client as this device, signing in through the session.
+extern const Provider<QrClaimSource> qrClaimSourceProvider;
 
 // The device report, made once and kept; nothing on another platform or on any failure. Sign-out
 // invalidates it so the next user's session reports again.

@@ -4,6 +4,7 @@
 #include "pos_remote/pos_remote_repository.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
 #include "providers/api_providers.h"
+#include "providers/core_providers.h"
 
 namespace orvane {
 
@@ -52,5 +53,16 @@ const Provider<std::shared_ptr<const PosRemoteChannel>> posRemoteChannelProvider
 
 const FutureProvider<PosRemoteStatus> posRemoteStatusProvider{
     [](Ref& ref) { return ref.watch(posRemoteChannelProvider)->status(); }, AutoDispose::yes};
+
+const Provider<PosRemoteFlowFactory> posRemoteFlowFactoryProvider{[](Ref& ref) {
+    std::shared_ptr<PosRemoteRepository> repository = ref.watch(posRemoteRepositoryProvider);
+    std::shared_ptr<const PosRemoteChannel> channel = ref.watch(posRemoteChannelProvider);
+    Clock* clock = ref.watch(clockProvider);
+    return PosRemoteFlowFactory([repository, channel, clock](PosRemoteFlow::Setup setup) {
+        setup.repository = repository;
+        setup.terminalChannel = channel;
+        return std::make_unique<PosRemoteFlow>(std::move(setup), *clock);
+    });
+}};
 
 } // namespace orvane

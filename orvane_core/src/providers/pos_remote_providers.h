@@ -4,6 +4,7 @@
 // device's own terminal id and the terminal-side bridge.
 
 #include "platform/providers/provider_entries.h"
+#include "pos_remote/pos_remote_flow.h"
 
 #include <QString>
 
@@ -33,5 +34,10 @@ extern const NotifierProvider<PosRemoteTerminalIdController> posRemoteTerminalId
 
 extern const Provider<std::shared_ptr<const PosRemoteChannel>> posRemoteChannelProvider;
 extern const FutureProvider<PosRemoteStatus> posRemoteStatusProvider;
+
+// Builds the card-payment flow of `setup` on this scope's client, terminal channel and clock,
+// whatever `setup` names for those; the caller owns the flow.
+using PosRemoteFlowFactory = std::function<std::unique_ptr<PosRemoteFlow>(PosRemoteFlow::Setup)>;
+extern const Provider<PosRemoteFlowFactory> posRemoteFlowFactoryProvider;
 
 } // namespace orvane

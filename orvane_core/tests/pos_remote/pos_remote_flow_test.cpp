@@ -309,6 +309,20 @@ TEST_F(PosRemoteFlowTest, TheCreationCarriesAFreshKeyTheTerminalAndTheClaim)
     EXPECT_EQ(seen(kCreate), 2) << "a flow creates its request once";
 }
 
+TEST_F(PosRemoteFlowTest, TheFactoryBuildsTheFlowOnThisScopesClient)
+{
+    PosRemoteFlow::Setup setup;
+    setup.invoiceId = 52;
+    setup.terminalId = QStringLiteral("t-3");
+    std::unique_ptr<PosRemoteFlow> flow =
+        container->read(posRemoteFlowFactoryProvider)(std::move(setup));
+    startAndAwait(*flow, PosFlowPhase::waitingTerminal);
+    ASSERT_EQ(seen(kCreate), 1);
+    EXPECT_EQ(testing::bodyOf(requests().front()),
+              Json::parse(R"({"invoice_id":52,"terminal_id":"t-3"})"));
+    flow->dispose();
+}
+
 TEST_F(PosRemoteFlowTest, ReadsNeverOverlapWhateverAsksForThem)
 {
     PosRemoteFlow& flow = makeFlow(true);

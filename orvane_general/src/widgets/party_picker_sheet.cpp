@@ -1,13 +1,11 @@
 #include "widgets/party_picker_sheet.h"
 
 #include "formatting/latin_digits.h"
-#include "invoicing/invoicing_exception.h"
 #include "parties/models/party_balance_label.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
-#include "providers/parties_providers.h"
 #include "providers/party_picker_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
@@ -506,14 +504,15 @@ QCoro::Task<> PartyPickerQuickAddDialog::send(QString name, PartyType type,
                                               std::optional<QString> phone)
 {
     try {
-        const std::shared_ptr<PartyRepository> repository =
-            m_container.read(partyRepositoryProvider);
-        Party created = co_await guarded(
-            this, repository->createParty(std::move(name), type, std::move(phone)));
-        m_closer.close(std::move(created));
-    } catch (const InvoicingException& refused) {
+        const PartyQuickAdd quickAdd = m_container.read(partyQuickAddProvider);
+        PartyQuickAddResult result =
+            co_await guarded(this, quickAdd(std::move(name), type, std::move(phone)));
+        if (Party* created = std::get_if<Party>(&result)) {
+            m_closer.close(std::move(*created));
+            co_return;
+        }
         m_submitting = false;
-        setErrorText(m_error, refused.message());
+        setErrorText(m_error, std::get<QString>(result));
         render();
     } catch (...) {
         m_submitting = false;

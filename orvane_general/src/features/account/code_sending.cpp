@@ -1,11 +1,7 @@
 #include "features/account/code_sending.h"
 
-#include "auth/auth_exception.h"
 #include "formatting/latin_digits.h"
-#include "platform/async/guarded.h"
-#include "platform/ui/detached.h"
 #include "providers/account_providers.h"
-#include "providers/core_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
 #include "widgets/otp_channel_notice.h"
@@ -74,9 +70,11 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
                          ModalCloser<QString> closer, QWidget* parent)
     : QWidget(parent), m_container(container), m_currentMobile(std::move(currentMobile)),
       m_closer(std::move(closer)),
-      m_countdown(
-          *container.read(clockProvider), [this] { render(); }, [this] { return isShown(); })
+      m_sending(container.read(codeSendingFactoryProvider)([this] { return isShown(); }, this))
 {
+    connect(m_sending, &CodeSendingController::changed, this, [this] { render(); });
+    connect(m_sending, &CodeSendingController::codeSent, this, &CodeSending::codeArrived);
+
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(24, 4, 24, 24);
     m_column->setSpacing(12);
@@ -95,7 +93,7 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
     m_resend->setObjectName(kResendKey);
     m_resend->setProperty("orvaneVariant", QStringLiteral("text"));
     m_resend->setCursor(Qt::PointingHandCursor);
-    connect(m_resend, &QPushButton::clicked, this, [this] { runDetached(requestCode(false)); });
+    connect(m_resend, &QPushButton::clicked, this, [this] { requestCode(false); });
     m_codeLayout->addWidget(m_resend, 0, Qt::AlignLeading);
     m_codeSection->hide();
 
@@ -111,7 +109,7 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
     m_spinner->hide();
     inside->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_primary, &QPushButton::clicked, this, [this] {
-        if (!m_busy)
+        if (!isBusy())
             submit();
     });
 }
@@ -123,87 +121,27 @@ void CodeSending::finishColumn()
     m_column->addWidget(m_primary);
 }
 
-std::shared_ptr<AccountRepository> CodeSending::repository() const
+void CodeSending::requestCode(bool sms)
 {
-    return m_container.read(accountRepositoryProvider);
+    m_sending->requestCode(codeRequest(sms));
 }
 
-QCoro::Task<> CodeSending::requestCode(bool sms)
+void CodeSending::run(CodeSendingController::Action action, std::function<void()> done)
 {
-    if (m_busy)
-        co_return;
-    m_busy = true;
-    m_error.reset();
-    render();
+    m_sending->run(std::move(action), std::move(done));
+}
 
-    std::optional<OtpSent> sent;
-    std::optional<QString> refused;
-    try {
-        auto request = sendCode(sms);
-        sent = co_await guarded(this, std::move(request));
-    } catch (const AuthException& failure) {
-        refused = failure.message();
-    } catch (...) {
-        if (isShown()) {
-            m_busy = false;
-            render();
-        }
-        throw;
-    }
-    if (!isShown())
-        co_return;
-    const bool firstCode = sent && !codeSent();
-    if (sent) {
-        m_lastSent = sent;
-        showNotice();
-        startCountdown(sent->resendAfterSeconds);
-    }
-    m_error = refused;
-    m_busy = false;
-    render();
+void CodeSending::codeArrived(bool first)
+{
+    showNotice();
     // Shown now, so it can take the focus.
-    if (firstCode)
+    if (first)
         m_code->setFocus();
-}
-
-QCoro::Task<> CodeSending::run(std::function<QCoro::Task<>()> action)
-{
-    if (m_busy)
-        co_return;
-    m_busy = true;
-    m_error.reset();
-    render();
-
-    std::optional<QString> refused;
-    try {
-        auto task = action();
-        co_await guarded(this, std::move(task));
-    } catch (const AuthException& failure) {
-        refused = failure.message();
-    } catch (...) {
-        if (isShown()) {
-            m_busy = false;
-            render();
-        }
-        throw;
-    }
-    if (!isShown())
-        co_return;
-    m_error = refused;
-    m_busy = false;
-    render();
-}
-
-void CodeSending::startCountdown(int seconds)
-{
-    m_countdown.start(seconds);
 }
 
 void CodeSending::resetCode()
 {
-    m_countdown.reset();
-    m_lastSent.reset();
-    m_error.reset();
+    m_sending->reset();
     dropNotice();
 }
 
@@ -219,8 +157,7 @@ std::optional<QString> CodeSending::validCode()
 
 void CodeSending::setError(std::optional<QString> error)
 {
-    m_error = std::move(error);
-    render();
+    m_sending->setError(std::move(error));
 }
 
 void CodeSending::dropNotice()
@@ -238,7 +175,7 @@ void CodeSending::showNotice()
 {
     dropNotice();
     m_notice = new OtpChannelNotice(
-        m_lastSent->channel, codeRecipient(), [this] { runDetached(requestCode(true)); }, m_busy,
+        lastSent()->channel, codeRecipient(), [this] { requestCode(true); }, isBusy(),
         assetBundlePath(m_container, QStringLiteral("images/bale_logo.png")), m_codeSection);
     m_codeLayout->insertWidget(0, m_notice);
 }
@@ -254,13 +191,13 @@ void CodeSending::renderShared()
 {
     m_codeSection->setVisible(codeSent());
     if (m_notice)
-        m_notice->setBusy(m_busy);
-    m_resend->setText(resendText(m_countdown.secondsLeft()));
-    m_resend->setEnabled(!m_busy && m_countdown.secondsLeft() == 0);
-    setErrorText(m_errorLine, m_error.value_or(QString()));
-    m_primary->setEnabled(!m_busy);
-    m_primary->setText(m_busy ? QString() : m_primaryLabel);
-    m_spinner->setVisible(m_busy);
+        m_notice->setBusy(isBusy());
+    m_resend->setText(resendText(countdown()));
+    m_resend->setEnabled(!isBusy() && countdown() == 0);
+    setErrorText(m_errorLine, errorMessage().value_or(QString()));
+    m_primary->setEnabled(!isBusy());
+    m_primary->setText(isBusy() ? QString() : m_primaryLabel);
+    m_spinner->setVisible(isBusy());
 }
 
 void CodeSending::changeEvent(QEvent* event)

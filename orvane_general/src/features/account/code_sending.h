@@ -3,7 +3,7 @@
 // What the two account sheets share: asking for a one-time code, the resend countdown on the
 // injected clock, the busy flag and the error line, with the widgets that show them.
 
-#include "account/account_repository.h"
+#include "account/code_sending_controller.h"
 #include "auth/otp_sent.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
@@ -42,11 +42,11 @@ public:
     // The resend button's text for the seconds left.
     static QString resendText(int secondsLeft);
 
-    bool codeSent() const { return m_lastSent.has_value(); }
-    const std::optional<OtpSent>& lastSent() const { return m_lastSent; }
-    int countdown() const { return m_countdown.secondsLeft(); }
-    bool isBusy() const { return m_busy; }
-    const std::optional<QString>& errorMessage() const { return m_error; }
+    bool codeSent() const { return m_sending->state().lastSent.has_value(); }
+    const std::optional<OtpSent>& lastSent() const { return m_sending->state().lastSent; }
+    int countdown() const { return m_sending->state().secondsLeft; }
+    bool isBusy() const { return m_sending->state().busy; }
+    const std::optional<QString>& errorMessage() const { return m_sending->state().error; }
 
 protected:
     // Closes through `closer` with the success text after a change.
@@ -54,7 +54,7 @@ protected:
                 QWidget* parent);
 
     // The sheet's own request for a code; SMS only when asked.
-    virtual QCoro::Task<OtpSent> sendCode(bool sms) = 0;
+    virtual CodeSendingController::CodeRequest codeRequest(bool sms) const = 0;
     // The number the last code went to, shown in the channel notice.
     virtual QString codeRecipient() const = 0;
     // The primary button was pressed, or a field asked for the sheet's next step.
@@ -62,20 +62,17 @@ protected:
     // Shows the state; a sheet draws its own parts and calls renderShared().
     virtual void render() = 0;
 
-    // Started from clicks through runDetached, which ends any other failure after busy is
-    // cleared. Both do nothing while busy; an AuthException becomes the error line.
-    QCoro::Task<> requestCode(bool sms = false);
-    // Busy while `action` runs.
-    QCoro::Task<> run(std::function<QCoro::Task<>()> action);
+    // Both do nothing while busy; an AuthException becomes the error line.
+    void requestCode(bool sms = false);
+    // Busy while `action` runs; `done` follows its success while the sheet is shown.
+    void run(CodeSendingController::Action action, std::function<void()> done);
 
-    void startCountdown(int seconds);
     void resetCode();
     // The code typed, in Latin digits, when it has the right length; else sets the error.
     std::optional<QString> validCode();
     // Still open: a result that arrives after the sheet was closed changes nothing.
     bool isShown() const { return m_closer.isOpen(); }
     void closeWith(const QString& text) const { m_closer.close(text); }
-    std::shared_ptr<AccountRepository> repository() const;
 
     void setError(std::optional<QString> error);
     // The channel notice, the code field and the resend button; shown once a code was sent.
@@ -98,11 +95,10 @@ private:
     void showNotice();
     void dropNotice();
 
+    void codeArrived(bool first);
+
     ModalCloser<QString> m_closer;
-    std::optional<OtpSent> m_lastSent;
-    ResendCountdown m_countdown;
-    bool m_busy = false;
-    std::optional<QString> m_error;
+    CodeSendingController* m_sending = nullptr;
 
     QVBoxLayout* m_column = nullptr;
     QWidget* m_codeSection = nullptr;

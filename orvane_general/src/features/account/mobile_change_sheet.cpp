@@ -1,8 +1,7 @@
 #include "features/account/mobile_change_sheet.h"
 
+#include "account/account_repository.h"
 #include "formatting/latin_digits.h"
-#include "platform/async/guarded.h"
-#include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 
@@ -13,6 +12,13 @@
 
 namespace orvane {
 namespace {
+
+// The account it answers with is read again by the view the sheet closes into.
+QCoro::Task<> confirmChange(AccountRepository& account, QString mobile, QString code)
+{
+    auto change = account.confirmMobileChange(std::move(mobile), std::move(code));
+    co_await std::move(change);
+}
 
 const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
 const QString kStepOneText =
@@ -71,15 +77,13 @@ QString MobileChangeSheet::codeRecipient() const
     return m_step == MobileStep::current ? m_currentMobile : newMobile();
 }
 
-QCoro::Task<OtpSent> MobileChangeSheet::sendCode(bool sms)
+CodeSendingController::CodeRequest MobileChangeSheet::codeRequest(bool sms) const
 {
-    const std::shared_ptr<AccountRepository> account = repository();
-    if (m_step == MobileStep::current) {
-        auto request = account->requestCurrentMobileCode(sms);
-        co_return co_await std::move(request);
-    }
-    auto request = account->requestMobileChange(newMobile(), sms);
-    co_return co_await std::move(request);
+    if (m_step == MobileStep::current)
+        return [sms](AccountRepository& account) { return account.requestCurrentMobileCode(sms); };
+    return [mobile = newMobile(), sms](AccountRepository& account) {
+        return account.requestMobileChange(mobile, sms);
+    };
 }
 
 void MobileChangeSheet::submit()
@@ -90,7 +94,7 @@ void MobileChangeSheet::submit()
         if (codeSent())
             verifyCurrent();
         else
-            runDetached(requestCode());
+            requestCode();
         return;
     }
     if (codeSent())
@@ -105,7 +109,7 @@ void MobileChangeSheet::requestNew()
         setError(kBadMobileText);
         return;
     }
-    runDetached(requestCode());
+    requestCode();
 }
 
 void MobileChangeSheet::verifyCurrent()
@@ -113,7 +117,8 @@ void MobileChangeSheet::verifyCurrent()
     const std::optional<QString> code = validCode();
     if (!code)
         return;
-    runDetached(run([this, code = *code] { return verifyStep(code); }));
+    run([code = *code](AccountRepository& account) { return account.verifyCurrentMobile(code); },
+        [this] { startReplacement(); });
 }
 
 void MobileChangeSheet::confirm()
@@ -121,32 +126,18 @@ void MobileChangeSheet::confirm()
     const std::optional<QString> code = validCode();
     if (!code)
         return;
-    runDetached(
-        run([this, mobile = newMobile(), code = *code] { return confirmStep(mobile, code); }));
+    run([mobile = newMobile(),
+         code = *code](AccountRepository& account) { return confirmChange(account, mobile, code); },
+        [this] { closeWith(kChangedText); });
 }
 
-QCoro::Task<> MobileChangeSheet::verifyStep(QString code)
+void MobileChangeSheet::startReplacement()
 {
-    const std::shared_ptr<AccountRepository> account = repository();
-    auto verify = account->verifyCurrentMobile(std::move(code));
-    co_await guarded(this, std::move(verify));
-    if (!isShown())
-        co_return;
     codeField()->clear();
     resetCode();
     m_step = MobileStep::replacement;
     render();
     m_newMobile->setFocus();
-}
-
-QCoro::Task<> MobileChangeSheet::confirmStep(QString mobile, QString code)
-{
-    const std::shared_ptr<AccountRepository> account = repository();
-    auto change = account->confirmMobileChange(std::move(mobile), std::move(code));
-    co_await guarded(this, std::move(change));
-    if (!isShown())
-        co_return;
-    closeWith(kChangedText);
 }
 
 void MobileChangeSheet::render()

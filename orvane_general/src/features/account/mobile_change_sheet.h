@@ -33,7 +33,7 @@ public:
     MobileStep step() const { return m_step; }
 
 protected:
-    QCoro::Task<OtpSent> sendCode(bool sms) override;
+    CodeSendingController::CodeRequest codeRequest(bool sms) const override;
     QString codeRecipient() const override;
     void submit() override;
     void render() override;
@@ -44,8 +44,8 @@ private:
     void requestNew();
     void verifyCurrent();
     void confirm();
-    QCoro::Task<> verifyStep(QString code);
-    QCoro::Task<> confirmStep(QString mobile, QString code);
+    // The current number was verified: the sheet asks for the new one.
+    void startReplacement();
 
     MobileStep m_step = MobileStep::current;
     QLabel* m_stepLine = nullptr;

@@ -1,7 +1,6 @@
 #include "features/account/password_sheet.h"
 
-#include "platform/async/guarded.h"
-#include "platform/ui/detached.h"
+#include "account/account_repository.h"
 #include "widgets/form_parts.h"
 
 #include <QLabel>
@@ -48,11 +47,9 @@ PasswordSheet::PasswordSheet(ProviderContainer& container, QString currentMobile
     render();
 }
 
-QCoro::Task<OtpSent> PasswordSheet::sendCode(bool sms)
+CodeSendingController::CodeRequest PasswordSheet::codeRequest(bool sms) const
 {
-    const std::shared_ptr<AccountRepository> account = repository();
-    auto request = account->requestPasswordCode(sms);
-    co_return co_await std::move(request);
+    return [sms](AccountRepository& account) { return account.requestPasswordCode(sms); };
 }
 
 void PasswordSheet::submit()
@@ -62,7 +59,7 @@ void PasswordSheet::submit()
     if (codeSent())
         save();
     else
-        runDetached(requestCode());
+        requestCode();
 }
 
 void PasswordSheet::save()
@@ -81,20 +78,11 @@ void PasswordSheet::save()
         setError(QStringLiteral("تکرار رمز عبور مطابقت ندارد."));
         return;
     }
-    runDetached(run([this, code = *code, password, confirmation] {
-        return saveStep(code, password, confirmation);
-    }));
-}
-
-QCoro::Task<> PasswordSheet::saveStep(QString code, QString password, QString confirmation)
-{
-    const std::shared_ptr<AccountRepository> account = repository();
-    auto change =
-        account->changePassword(std::move(code), std::move(password), std::move(confirmation));
-    co_await guarded(this, std::move(change));
-    if (!isShown())
-        co_return;
-    closeWith(kChangedText);
+    run(
+        [code = *code, password, confirmation](AccountRepository& account) {
+            return account.changePassword(code, password, confirmation);
+        },
+        [this] { closeWith(kChangedText); });
 }
 
 void PasswordSheet::render()

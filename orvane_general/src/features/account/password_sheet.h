@@ -30,14 +30,13 @@ public:
                   QWidget* parent = nullptr);
 
 protected:
-    QCoro::Task<OtpSent> sendCode(bool sms) override;
+    CodeSendingController::CodeRequest codeRequest(bool sms) const override;
     QString codeRecipient() const override { return m_currentMobile; }
     void submit() override;
     void render() override;
 
 private:
     void save();
-    QCoro::Task<> saveStep(QString code, QString password, QString confirmation);
 
     QLabel* m_sendTo = nullptr;
     QWidget* m_passwords = nullptr;

@@ -1,6 +1,5 @@
 #include "features/catalog/product_insights_page.h"
 
-#include "catalog/product_repository.h"
 #include "dashboard/dashboard_exception.h"
 #include "features/catalog/insight_blocks.h"
 #include "features/catalog/product_insight_cards.h"
@@ -175,15 +174,18 @@ QCoro::Task<> ProductInsightsPage::openProduct(qint64 id)
 {
     const QPointer<SnackBarHost> snacks = SnackBarHost::of(this);
     try {
-        const auto repository = m_container.read(productRepositoryProvider);
-        const Product product = co_await guarded(this, repository->getProduct(id));
-        runDetached(m_container.read(routerProvider)
-                        ->push(routes::withId(routes::kProductEdit, product.id),
-                               QVariant::fromValue(product)));
-    } catch (const std::exception&) {
-        if (snacks)
-            snacks->show(SnackBar{kUnexpected});
+        const ProductOpener read = m_container.read(productOpenerProvider);
+        const std::optional<Product> product = co_await guarded(this, read(id));
+        if (product) {
+            runDetached(m_container.read(routerProvider)
+                            ->push(routes::withId(routes::kProductEdit, product->id),
+                                   QVariant::fromValue(*product)));
+            co_return;
+        }
+    } catch (...) {
     }
+    if (snacks)
+        snacks->show(SnackBar{kUnexpected});
 }
 
 } // namespace orvane

@@ -4,7 +4,6 @@
 #include "invoicing/models/invoice.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/modal.h"
-#include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_flow.h"
 #include "pos_remote/pos_remote_models.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
@@ -127,8 +126,6 @@ QCoro::Task<bool> startPosPayment(QWidget* context, ProviderContainer& ref, Invo
         co_return false;
 
     PosRemoteFlow::Setup setup;
-    setup.repository = scope->read(posRemoteRepositoryProvider);
-    setup.terminalChannel = scope->read(posRemoteChannelProvider);
     setup.invoiceId = invoice.id;
     setup.terminalId = terminalId;
     setup.claim = claim;
@@ -136,7 +133,8 @@ QCoro::Task<bool> startPosPayment(QWidget* context, ProviderContainer& ref, Invo
     Clock& clock = *scope->read(clockProvider);
     // Deleted on a later turn: the sheet may still be on its way out when the flow goes.
     const std::unique_ptr<PosRemoteFlow, void (*)(PosRemoteFlow*)> flow(
-        new PosRemoteFlow(std::move(setup), clock), [](PosRemoteFlow* f) { f->deleteLater(); });
+        scope->read(posRemoteFlowFactoryProvider)(std::move(setup)).release(),
+        [](PosRemoteFlow* f) { f->deleteLater(); });
     PosRemoteFlow* following = flow.get();
 
     SheetOptions options;
