@@ -5,6 +5,7 @@
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_form_pickers.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/picker_list.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
@@ -98,9 +99,12 @@ bool OriginalInvoicePicker::isOffered(InvoiceStatus status)
 OriginalInvoicePicker::OriginalInvoicePicker(ProviderContainer& container, InvoiceType type,
                                              qint64 partyId, std::function<void(Invoice)> picked,
                                              QWidget* parent)
-    : QWidget(parent), m_container(container), m_type(type), m_partyId(partyId),
-      m_picked(std::move(picked))
+    : QWidget(parent), m_type(type), m_picked(std::move(picked)),
+      m_list(new PickerList<Invoice>(
+          [&container, type, partyId] { return readOriginalsToPick(container, type, partyId); },
+          this))
 {
+    connect(m_list, &PickerListNotifier::changed, this, [this] { render(); });
     setObjectName(kKey);
     QVBoxLayout* column =
         pickerColumn(this, type == InvoiceType::purchase ? QStringLiteral("انتخاب فاکتور خرید")
@@ -112,42 +116,18 @@ OriginalInvoicePicker::OriginalInvoicePicker(ProviderContainer& container, Invoi
 
 void OriginalInvoicePicker::load()
 {
-    m_error.reset();
-    render();
-    runDetached(fetch());
-}
-
-QCoro::Task<> OriginalInvoicePicker::fetch()
-{
-    const quint64 generation = ++m_generation;
-    try {
-        std::vector<Invoice> offered =
-            co_await guarded(this, readOriginalsToPick(m_container, m_type, m_partyId));
-        if (generation != m_generation)
-            co_return;
-        m_invoices = std::move(offered);
-    } catch (const InvoicingException& failed) {
-        if (generation != m_generation)
-            co_return;
-        m_error = failed.message();
-    } catch (...) {
-        // Nobody awaits this task: any other failure is shown the same way.
-        if (generation != m_generation)
-            co_return;
-        m_error = genericFallbackText();
-    }
-    render();
+    m_list->load();
 }
 
 void OriginalInvoicePicker::render()
 {
     clearLayout(m_body);
     QWidget* shown = nullptr;
-    if (m_error) {
-        shown = new ErrorStateView(*m_error, [this] { load(); });
-    } else if (!m_invoices) {
+    if (error()) {
+        shown = new ErrorStateView(*error(), [this] { load(); });
+    } else if (!invoices()) {
         shown = pickerSpinner();
-    } else if (m_invoices->empty()) {
+    } else if (invoices()->empty()) {
         shown = new EmptyStateView(
             QStringLiteral("receipt_long"),
             m_type == InvoiceType::purchase
@@ -158,7 +138,7 @@ void OriginalInvoicePicker::render()
                       "نیست."));
     } else {
         std::vector<QWidget*> rows;
-        for (const Invoice& invoice : *m_invoices) {
+        for (const Invoice& invoice : *invoices()) {
             const QString number = invoice.number && !invoice.number->isEmpty()
                                        ? *invoice.number
                                        : QStringLiteral("-");
@@ -185,8 +165,11 @@ QString SideCostPicker::rowKey(qint64 productId)
 
 SideCostPicker::SideCostPicker(ProviderContainer& container, std::function<void(Product)> picked,
                                QWidget* parent)
-    : QWidget(parent), m_container(container), m_picked(std::move(picked))
+    : QWidget(parent), m_container(container), m_picked(std::move(picked)),
+      m_list(
+          new PickerList<Product>([&container] { return readSideCostServices(container); }, this))
 {
+    connect(m_list, &PickerListNotifier::changed, this, [this] { render(); });
     setObjectName(kKey);
     QVBoxLayout* column = pickerColumn(this, QStringLiteral("هزینه جانبی (حمل، باربری…)"));
     auto* explanation = new QLabel(
@@ -218,29 +201,7 @@ SideCostPicker::SideCostPicker(ProviderContainer& container, std::function<void(
 
 void SideCostPicker::load()
 {
-    m_error.reset();
-    render();
-    runDetached(fetch());
-}
-
-QCoro::Task<> SideCostPicker::fetch()
-{
-    const quint64 generation = ++m_generation;
-    try {
-        std::vector<Product> services = co_await guarded(this, readSideCostServices(m_container));
-        if (generation != m_generation)
-            co_return;
-        m_services = std::move(services);
-    } catch (const CatalogException& failed) {
-        if (generation != m_generation)
-            co_return;
-        m_error = failed.message();
-    } catch (...) {
-        if (generation != m_generation)
-            co_return;
-        m_error = genericFallbackText();
-    }
-    render();
+    m_list->load();
 }
 
 void SideCostPicker::createFreight()
@@ -254,20 +215,20 @@ void SideCostPicker::createFreight()
 
 QCoro::Task<> SideCostPicker::create()
 {
+    QString failure;
     try {
         Product created = co_await guarded(this, createSideCostService(m_container, kFreightName));
         // The sheet closes with it; creating stays set so a second press cannot make another.
         m_picked(std::move(created));
         co_return;
     } catch (const CatalogException& failed) {
-        m_error = failed.message();
+        failure = failed.message();
     } catch (...) {
-        m_error = genericFallbackText();
+        failure = genericFallbackText();
     }
-    // A list load under way would show its list over the failure.
-    ++m_generation;
     m_creating = false;
-    render();
+    // A list load under way would show its list over the failure: the list drops it.
+    m_list->showFailure(std::move(failure));
 }
 
 void SideCostPicker::render()
@@ -275,11 +236,11 @@ void SideCostPicker::render()
     m_createFreight->setEnabled(!m_creating);
     clearLayout(m_body);
     QWidget* shown = nullptr;
-    if (m_error) {
-        shown = new ErrorStateView(*m_error, [this] { load(); });
-    } else if (!m_services) {
+    if (error()) {
+        shown = new ErrorStateView(*error(), [this] { load(); });
+    } else if (!services()) {
         shown = pickerSpinner();
-    } else if (m_services->empty()) {
+    } else if (services()->empty()) {
         auto* empty = new QLabel(kEmptyText);
         empty->setObjectName(QStringLiteral("side-cost-empty"));
         empty->setAlignment(Qt::AlignCenter);
@@ -287,7 +248,7 @@ void SideCostPicker::render()
         shown = empty;
     } else {
         std::vector<QWidget*> rows;
-        for (const Product& service : *m_services) {
+        for (const Product& service : *services()) {
             auto* row = new PickerOptionRow(QStringLiteral("miscellaneous_services"), service.name,
                                             QString());
             row->setObjectName(rowKey(service.id));

@@ -7,6 +7,7 @@
 #include "catalog/models/product.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"
+#include "invoicing/picker_list.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
@@ -44,21 +45,15 @@ public:
     // The first page again; also the retry.
     void load();
     // None until the first load succeeds.
-    const std::optional<std::vector<Invoice>>& invoices() const { return m_invoices; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<std::vector<Invoice>>& invoices() const { return m_list->items(); }
+    const std::optional<QString>& error() const { return m_list->error(); }
 
 private:
-    QCoro::Task<> fetch();
     void render();
 
-    ProviderContainer& m_container;
     InvoiceType m_type;
-    qint64 m_partyId;
     std::function<void(Invoice)> m_picked;
-    std::optional<std::vector<Invoice>> m_invoices;
-    std::optional<QString> m_error;
-    // Answers of a load that a retry replaced are dropped.
-    quint64 m_generation = 0;
+    PickerList<Invoice>* m_list = nullptr;
     QVBoxLayout* m_body = nullptr;
 };
 
@@ -83,21 +78,18 @@ public:
     void load();
     // Makes a new freight service and picks it; a new one on every press.
     void createFreight();
-    const std::optional<std::vector<Product>>& services() const { return m_services; }
-    const std::optional<QString>& error() const { return m_error; }
+    const std::optional<std::vector<Product>>& services() const { return m_list->items(); }
+    const std::optional<QString>& error() const { return m_list->error(); }
     bool isCreating() const { return m_creating; }
 
 private:
-    QCoro::Task<> fetch();
     QCoro::Task<> create();
     void render();
 
     ProviderContainer& m_container;
     std::function<void(Product)> m_picked;
-    std::optional<std::vector<Product>> m_services;
-    std::optional<QString> m_error;
+    PickerList<Product>* m_list = nullptr;
     bool m_creating = false;
-    quint64 m_generation = 0;
     QPushButton* m_createFreight = nullptr;
     QVBoxLayout* m_body = nullptr;
 };

@@ -1,0 +1,1 @@
+#include "invoicing/picker_list.h"
