@@ -23,12 +23,14 @@
 #include "providers/catalog_providers.h"
 #include "providers/invoicing_providers.h"
 #include "support/local_scope.h"
+#include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -74,8 +76,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
     QApplication app(argc, argv);
+    // As the program starts: Persian numbers and dates, right to left, its fonts and icon fonts.
+    QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
+    loadMaterialIconFonts();
     applyOrvaneTheme(app, buildOrvaneTheme());
 
     testing::RecordingStandIn standIn;

@@ -2,6 +2,7 @@
 
 #include "app/app_fonts.h"
 #include "app/app_root.h"
+#include "widgets/material_icons.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -54,6 +55,7 @@ AppRoot* startApplication(QWidget& window, const StartOptions& options)
     if (!registerAppFonts(options.fontsDir))
         qWarning("The UI font is missing from %s; using the system font.",
                  qPrintable(options.fontsDir));
+    loadMaterialIconFonts();
 
     auto* root = new AppRoot(std::move(container), *app);
     placeRoot(window, root);

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -137,6 +138,19 @@ QPixmap render(const QString& name, const QColor& color, int size, qreal scale)
     return pixmap;
 }
 
+struct IconKey
+{
+    QString name;
+    QRgb color;
+    int size;
+
+    bool operator==(const IconKey&) const = default;
+    friend size_t qHash(const IconKey& key, size_t seed = 0)
+    {
+        return qHashMulti(seed, key.name, key.color, key.size);
+    }
+};
+
 } // namespace
 
 std::optional<MaterialGlyph> materialGlyph(const QString& name)
@@ -175,15 +189,33 @@ QString readingChevronName(Qt::LayoutDirection direction)
                                         : QStringLiteral("chevron_right");
 }
 
+void loadMaterialIconFonts()
+{
+    iconFonts();
+}
+
 QIcon materialIcon(const QString& name, const QColor& color, int size)
 {
+    // Rows and paint events ask for the same few icons again and again: each is drawn once.
+    // Bounded in case a caller animates a colour through many shades.
+    constexpr qsizetype kMaxCached = 512;
+    static QHash<IconKey, QIcon> cache;
+
+    IconKey key{name, color.rgba(), size};
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
     QIcon icon;
     for (const qreal scale : {1.0, 2.0}) {
         const QPixmap pixmap = render(name, color, size, scale);
-        if (pixmap.isNull())
-            return {};
+        if (pixmap.isNull()) {
+            icon = QIcon();
+            break;
+        }
         icon.addPixmap(pixmap);
     }
+    if (cache.size() >= kMaxCached)
+        cache.clear();
+    cache.insert(std::move(key), icon);
     return icon;
 }
 

@@ -24,8 +24,12 @@ struct MaterialGlyph
 // the icon falls back to the filled font. None for an unknown name.
 std::optional<MaterialGlyph> materialGlyph(const QString& name);
 
+// Loads the icon fonts and their list of names, which the first icon would otherwise pay for; the
+// program does it once at start.
+void loadMaterialIconFonts();
+
 // Any Material icon by its name ("search", "error_outline", "calendar_today_outlined", …); an
-// unknown name gives an empty icon.
+// unknown name gives an empty icon. Each name, colour and size is drawn once and kept.
 QIcon materialIcon(const QString& name, const QColor& color, int size = 24);
 
 // The chevron that points along the reading direction, towards the end edge: "chevron_left" right

@@ -471,6 +471,45 @@ TEST(MaterialIconTest, theSuffixChoosesTheFont)
     EXPECT_NE(image("push_pin"), image("push_pin_outlined"));
 }
 
+// A row asks for its icon on every build and a paint event on every paint: the same request gives
+// the icon already drawn, while another theme's colour, another size or another name draws anew,
+// in its own ink and size.
+TEST(MaterialIconTest, theSameRequestIsDrawnOnceAndAnyChangeAnew)
+{
+    const QColor lightError = orvaneLightColorScheme().error;
+    const QColor darkError = orvaneDarkColorScheme().error;
+    ASSERT_NE(lightError, darkError);
+    const QIcon first = materialIcon(QStringLiteral("delete_outline"), lightError, 20);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(materialIcon(QStringLiteral("delete_outline"), lightError, 20).cacheKey(),
+              first.cacheKey());
+
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        QColor color;
+        int size;
+    };
+    for (const Case& c : {Case{"the dark theme", "delete_outline", darkError, 20},
+                          Case{"a larger size", "delete_outline", lightError, 24},
+                          Case{"another name", "delete", lightError, 20}}) {
+        const QIcon icon = materialIcon(QString::fromLatin1(c.name), c.color, c.size);
+        EXPECT_NE(icon.cacheKey(), first.cacheKey()) << c.what;
+        const QImage image = icon.pixmap(c.size).toImage();
+        EXPECT_EQ(image.size(), QSize(c.size, c.size)) << c.what;
+        // The most opaque pixel carries the asked colour.
+        QRgb ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > qAlpha(ink))
+                    ink = image.pixel(x, y);
+        EXPECT_EQ(QColor(ink).rgb(), c.color.rgb()) << c.what;
+    }
+    EXPECT_NE(materialIcon(QStringLiteral("delete"), lightError, 20).pixmap(20).toImage(),
+              first.pixmap(20).toImage());
+}
+
 // A widget takes the formatter of the nearest scope above it, or of the scope covering its
 // window, and toman once no scope holds for it.
 TEST(MoneyFormatterScopeTest, aWidgetTakesTheNearestScopeWhileTheScopeLives)
