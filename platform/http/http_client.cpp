@@ -57,12 +57,24 @@ QUrl buildUrl(const QString& baseUrl, const HttpRequest& request)
     return url;
 }
 
-// Form-data names are quoted strings: escape what would end the quote or the header line.
+// Form-data names are quoted strings: percent-escape what would end the quote or the header
+// line. A backslash goes too, or a name ending in one escapes the closing quote for a reader
+// of quoted pairs.
 QByteArray quoted(const QString& text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
-    return '"' + bytes + '"';
+    QByteArray out = "\"";
+    for (const char c : text.toUtf8()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
 }
 
 QHttpMultiPart* buildMultipart(const MultipartBody& body)

@@ -34,6 +34,7 @@
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
+#include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
@@ -861,6 +862,12 @@ std::vector<Scene> scenes()
                            if (prepare)
                                prepare(page);
                        }});
+    for (const screenshots::InvoiceAttachmentsSceneEntry& scene :
+         screenshots::invoiceAttachmentsScenes())
+        all.push_back(
+            {scene.name,
+             [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },

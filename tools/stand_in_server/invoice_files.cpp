@@ -41,9 +41,40 @@ std::optional<Reply> findInvoiceChild(Call& call, Child* (*find)(Call&, InvoiceR
     return std::nullopt;
 }
 
-// The last path segment of a client's file name, without control characters.
-std::string invoiceUploadName(const std::string& name, const std::string& fallback)
+// Clients percent-escape a backslash and control characters inside a form-data file name; those
+// are read back so a Windows path still loses its folders and a line break is still dropped.
+// An escaped quote stays as sent: stored names never hold one.
+std::string unescapedUploadName(const std::string& name)
 {
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] == '%' && i + 2 < name.size() && hex(name[i + 1]) >= 0 &&
+            hex(name[i + 2]) >= 0) {
+            const int byte = hex(name[i + 1]) * 16 + hex(name[i + 2]);
+            if (byte == '\\' || byte < 0x20 || byte == 0x7f) {
+                out += static_cast<char>(byte);
+                i += 2;
+                continue;
+            }
+        }
+        out += name[i];
+    }
+    return out;
+}
+
+// The last path segment of a client's file name, without control characters.
+std::string invoiceUploadName(const std::string& sent, const std::string& fallback)
+{
+    const std::string name = unescapedUploadName(sent);
     const auto slash = name.find_last_of("/\\");
     std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
     base.erase(std::remove_if(base.begin(), base.end(),

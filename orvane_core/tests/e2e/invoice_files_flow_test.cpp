@@ -3,12 +3,17 @@
 
 #include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
+#include "invoicing/invoice_attachments_controller.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "providers/invoicing_providers.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 
@@ -70,6 +75,8 @@ TEST_F(InvoiceFilesFlowTest, AttachmentsKeepTheirBytesAndASafeName)
          QStringLiteral("image/jpeg")},
         {"quotes and a line break", QStringLiteral("bill \"final\"\r\nx.png"), QString(),
          QStringLiteral("image/png")},
+        {"a folder and a backslash before a quote", QStringLiteral("scans\\\"x\".pdf"),
+         QStringLiteral("%22x%22.pdf"), QStringLiteral("application/pdf")},
     };
     std::vector<qint64> uploaded;
     for (const AttachmentCase& c : cases) {
@@ -99,6 +106,68 @@ TEST_F(InvoiceFilesFlowTest, AttachmentsKeepTheirBytesAndASafeName)
     EXPECT_TRUE(std::none_of(left.begin(), left.end(),
                              [&](const InvoiceAttachment& a) { return a.id == uploaded.front(); }));
     EXPECT_FALSE(refusal(invoices().downloadAttachment(invoiceId, uploaded.front())).isEmpty());
+}
+
+TEST_F(InvoiceFilesFlowTest, TheAttachmentsControllerUploadsCachesAndDeletes)
+{
+    InvoiceAttachmentsController controller(invoices(), invoiceId);
+    int changes = 0;
+    QStringList failures;
+    std::vector<bool> busy;
+    QObject::connect(&controller, &InvoiceAttachmentsController::changed, [&] { ++changes; });
+    QObject::connect(&controller, &InvoiceAttachmentsController::failed,
+                     [&](const QString& message) { failures << message; });
+    QObject::connect(&controller, &InvoiceAttachmentsController::stateChanged,
+                     [&] { busy.push_back(controller.state().busy); });
+
+    const QByteArray pdf("%PDF-1.4\nthe supplier's bill");
+    EXPECT_TRUE(syncAwait(controller.upload(pdf, QStringLiteral("فاکتور خرید.pdf"))));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    ASSERT_EQ(invoiceNumbered(invoiceId).attachments.size(), 1u);
+    const qint64 id = invoiceNumbered(invoiceId).attachments.front().id;
+
+    // Downloaded once: with the server's copy gone the card still has the bytes.
+    EXPECT_EQ(syncAwait(controller.bytes(id)), pdf);
+    syncAwait(invoices().deleteAttachment(invoiceId, id));
+    EXPECT_EQ(syncAwait(controller.bytes(id)), pdf);
+    // A failed download answers nothing and keeps nothing, so the next showing asks again.
+    EXPECT_EQ(syncAwait(controller.bytes(id + 1000)), std::nullopt);
+    EXPECT_FALSE(controller.state().bytesCache.contains(id + 1000));
+    EXPECT_TRUE(failures.isEmpty());
+
+    // Refusals reach the owner as the server's message and change nothing.
+    EXPECT_FALSE(syncAwait(controller.remove(id)));
+    EXPECT_FALSE(syncAwait(controller.upload(QByteArray("MZ"), QStringLiteral("setup.exe"))));
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures[0], QStringLiteral("پیوست پیدا نشد."));
+    EXPECT_FALSE(failures[1].isEmpty());
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(controller.state().busy);
+
+    // A broken image is refused before anything is sent; a big one goes scaled to the cap.
+    busy.clear();
+    EXPECT_FALSE(
+        syncAwait(controller.upload(QByteArray("not a picture"), QStringLiteral("a.png"))));
+    EXPECT_EQ(failures.last(), InvoiceAttachmentsController::kUnreadableImageText);
+    EXPECT_TRUE(busy.empty());
+    QImage photo(3600, 2400, QImage::Format_RGB32);
+    photo.fill(Qt::darkYellow);
+    QByteArray photoBytes;
+    QBuffer photoBuffer(&photoBytes);
+    photoBuffer.open(QIODevice::WriteOnly);
+    photo.save(&photoBuffer, "png");
+    EXPECT_TRUE(syncAwait(controller.upload(photoBytes, QStringLiteral("photo.png"))));
+    ASSERT_EQ(invoiceNumbered(invoiceId).attachments.size(), 1u);
+    const qint64 photoId = invoiceNumbered(invoiceId).attachments.front().id;
+    QByteArray sent = syncAwait(invoices().downloadAttachment(invoiceId, photoId));
+    QBuffer sentBuffer(&sent);
+    sentBuffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImageReader(&sentBuffer).size(), QSize(1800, 1200));
+
+    EXPECT_TRUE(syncAwait(controller.remove(photoId)));
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(invoiceNumbered(invoiceId).attachments.empty());
 }
 
 TEST_F(InvoiceFilesFlowTest, AShareLinkIsMadeMailedAndRevoked)

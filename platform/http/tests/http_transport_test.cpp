@@ -192,6 +192,48 @@ TEST_F(HttpTransportTest, MultipartSendsOrderedFieldsThenNamedFilesEveryTime)
     }
 }
 
+// A file name is the user's: whatever it holds, it stays inside its quoted value and the parts
+// around it arrive whole.
+TEST_F(HttpTransportTest, MultipartFileNamesStayInsideTheirHeader)
+{
+    struct Case
+    {
+        const char* name;
+        QString fileName;
+        std::string sent;
+    };
+    const std::vector<Case> cases{
+        {"a trailing backslash", QStringLiteral("scan.pdf\\"), "scan.pdf%5C"},
+        {"an escaped quote", QStringLiteral("a\\\"b.pdf"), "a%5C%22b.pdf"},
+        {"a header after a line break", QStringLiteral("x.pdf\"\r\nContent-Type: text/html"),
+         "x.pdf%22%0D%0AContent-Type: text/html"},
+        {"a tab", QStringLiteral("a\tb.png"), "a%09b.png"},
+        {"a Persian name", QStringLiteral("رسید خرید.pdf"), "رسید خرید.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request;
+        request.method = "POST";
+        request.path = "/upload";
+        request.body = MultipartBody{{{"note", "n"}},
+                                     {{"file", c.fileName, QByteArray("%PDF-1.4")},
+                                      {"after", "after.txt", QByteArray("tail")}}};
+        m_server.enqueue({});
+        syncAwait(m_client->send(request));
+
+        ASSERT_FALSE(m_server.requests().empty());
+        const TestRequest sent = m_server.requests().back();
+        ASSERT_EQ(sent.parts.size(), 3u);
+        EXPECT_EQ(sent.parts[1].name, "file");
+        EXPECT_EQ(sent.parts[1].fileName, c.sent);
+        EXPECT_EQ(sent.parts[1].contentType, "");
+        EXPECT_EQ(sent.parts[1].content, "%PDF-1.4");
+        EXPECT_EQ(sent.parts[2].name, "after");
+        EXPECT_EQ(sent.parts[2].fileName, "after.txt");
+        EXPECT_EQ(sent.parts[2].content, "tail");
+    }
+}
+
 TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
 {
     struct Case

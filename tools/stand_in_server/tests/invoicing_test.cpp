@@ -870,6 +870,38 @@ TEST_F(Invoicing, AttachmentsKeepTheirBytesAndASafeName)
     EXPECT_EQ(rawCall(m_shop, "GET", path).status, 404);
 }
 
+// Names as the client's form encoding sends them: an escaped backslash or line break is read
+// back before the name is made safe; other escapes are left as they came.
+TEST_F(Invoicing, AttachmentNamesAreReadBackFromTheClientsEscapes)
+{
+    struct Case
+    {
+        std::string sent, stored, contentType;
+    };
+    const std::vector<Case> cases{
+        {"C:%5Cscans%5Cbill.PNG", "bill.PNG", "image/png"},
+        {"two%0D%0Alines.pdf", "twolines.pdf", "application/pdf"},
+        {"tab%09bed.jpg", "tabbed.jpg", "image/jpeg"},
+        {"say %22hi%22.webp", "say %22hi%22.webp", "image/webp"},
+        {"100%25 paid.pdf", "100%25 paid.pdf", "application/pdf"},
+        {"cut%5", "cut%5", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent);
+        Answer added = upload(m_shop, invoicePath(1, "/attachments"), "file", "bytes", c.sent);
+        if (c.contentType.empty()) {
+            EXPECT_EQ(added.status, 422);
+            continue;
+        }
+        ASSERT_EQ(added.status, 201) << added.body.dump();
+        EXPECT_EQ(added.body["data"]["name"], c.stored);
+        RawAnswer file = rawCall(m_shop, "GET",
+                                 invoicePath(1, "/attachments/" + added.body["data"]["id"].dump()));
+        EXPECT_EQ(file.body, "bytes");
+        EXPECT_EQ(file.headers.find("Content-Type")->second, c.contentType);
+    }
+}
+
 TEST_F(Invoicing, ShareLinksOpenWithoutSignInUntilRevoked)
 {
     const std::string shares = invoicePath(1, "/shares");
