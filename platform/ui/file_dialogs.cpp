@@ -2,7 +2,9 @@
 
 #include "platform/async/resume_later.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include <memory>
 #include <utility>
@@ -26,6 +28,20 @@ void finish(DialogAnswer& answer, std::optional<QString> path)
     answer.closed.open();
 }
 
+// Resolves `answer` when `dialog` closes, with the chosen path when it was accepted.
+void answerOnClose(QFileDialog* dialog, const std::shared_ptr<DialogAnswer>& answer)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.front().isEmpty())
+            finish(*answer, chosen.front());
+        else
+            finish(*answer, std::nullopt);
+    });
+    // Its window closed under it: nothing was chosen.
+    QObject::connect(dialog, &QObject::destroyed, [answer] { finish(*answer, std::nullopt); });
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequest request)
@@ -42,20 +58,36 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequ
         dialog->setDefaultSuffix(request.defaultSuffix);
     if (!request.proposedName.isEmpty())
         dialog->selectFile(request.proposedName);
-
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.front().isEmpty())
-            finish(*answer, chosen.front());
-        else
-            finish(*answer, std::nullopt);
-    });
-    // Its window closed under it: nothing was chosen.
-    QObject::connect(dialog, &QObject::destroyed, [answer] { finish(*answer, std::nullopt); });
+    answerOnClose(dialog, answer);
     dialog->open();
 
     co_await answer->closed.wait();
     co_return std::move(answer->path);
+}
+
+QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen(QWidget* parent, OpenFileRequest request)
+{
+    auto answer = std::make_shared<DialogAnswer>();
+    auto* dialog = new QFileDialog(parent ? parent->window() : nullptr, request.title);
+    dialog->setObjectName(request.key);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    if (!request.filter.isEmpty())
+        dialog->setNameFilter(request.filter);
+    answerOnClose(dialog, answer);
+    dialog->open();
+
+    co_await answer->closed.wait();
+    if (!answer->path)
+        co_return std::nullopt;
+    QFile file(*answer->path);
+    if (!file.open(QIODevice::ReadOnly))
+        co_return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        co_return std::nullopt;
+    co_return OpenedFile{std::move(bytes), QFileInfo(*answer->path).fileName()};
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "platform/async/resume_later.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/invoicing_providers.h"
@@ -173,20 +174,6 @@ QWidget* buildSourceSheet(ModalCloser<AttachmentSource> close)
     return sheet;
 }
 
-struct OpenAnswer
-{
-    std::optional<QString> path;
-    Latch closed;
-};
-
-void finish(OpenAnswer& answer, std::optional<QString> path)
-{
-    if (answer.closed.isOpen())
-        return;
-    answer.path = std::move(path);
-    answer.closed.open();
-}
-
 } // namespace
 
 QCoro::Task<std::optional<AttachmentPickedFile>> pickInvoiceAttachment(QWidget* parent,
@@ -194,35 +181,14 @@ QCoro::Task<std::optional<AttachmentPickedFile>> pickInvoiceAttachment(QWidget* 
 {
     if (source == AttachmentSource::camera)
         co_return std::nullopt;
-    auto answer = std::make_shared<OpenAnswer>();
-    auto* dialog =
-        new QFileDialog(parent ? parent->window() : nullptr, QStringLiteral("انتخاب فایل"));
-    dialog->setObjectName(QStringLiteral("open-attachment-dialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(source == AttachmentSource::gallery
-                              ? QStringLiteral("تصویر (*.jpg *.jpeg *.png *.webp)")
-                              : QStringLiteral("تصویر یا PDF (*.pdf *.jpg *.jpeg *.png *.webp)"));
-    QObject::connect(dialog, &QDialog::finished, dialog, [answer, dialog](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result == QDialog::Accepted && !chosen.isEmpty() && !chosen.front().isEmpty())
-            finish(*answer, chosen.front());
-        else
-            finish(*answer, std::nullopt);
-    });
-    QObject::connect(dialog, &QObject::destroyed, [answer] { finish(*answer, std::nullopt); });
-    dialog->open();
-    co_await answer->closed.wait();
-    if (!answer->path)
+    std::optional<OpenedFile> opened = co_await chooseFileToOpen(
+        parent, {QStringLiteral("انتخاب فایل"), QStringLiteral("open-attachment-dialog"),
+                 source == AttachmentSource::gallery
+                     ? QStringLiteral("تصویر (*.jpg *.jpeg *.png *.webp)")
+                     : QStringLiteral("تصویر یا PDF (*.pdf *.jpg *.jpeg *.png *.webp)")});
+    if (!opened)
         co_return std::nullopt;
-    QFile file(*answer->path);
-    if (!file.open(QIODevice::ReadOnly))
-        co_return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (bytes.isEmpty())
-        co_return std::nullopt;
-    co_return AttachmentPickedFile{std::move(bytes), QFileInfo(*answer->path).fileName()};
+    co_return AttachmentPickedFile{std::move(opened->bytes), std::move(opened->fileName)};
 }
 
 const Provider<InvoiceAttachmentPicker> invoiceAttachmentPickerProvider{
