@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -88,6 +89,78 @@ TEST(SaveFileDialogTest, asksWithTheTitleFilterAndNameWithoutBlockingAndAnswersT
         EXPECT_FALSE(outcome->done) << c.name;
         ASSERT_TRUE(driveUntil([&] { return outcome->done; })) << c.name;
         EXPECT_EQ(outcome->path, c.expected) << c.name;
+        delete watched.data();
+        processEvents();
+        EXPECT_EQ(openDialog(), nullptr) << c.name << ": the dialog is gone";
+    }
+}
+
+struct OpenOutcome
+{
+    bool done = false;
+    std::optional<OpenedFile> file;
+};
+
+QCoro::Task<> openInto(QCoro::Task<std::optional<OpenedFile>> task,
+                       std::shared_ptr<OpenOutcome> outcome)
+{
+    outcome->file = co_await std::move(task);
+    outcome->done = true;
+}
+
+TEST(OpenFileDialogTest, answersTheChosenFileReadWholeOrNothing)
+{
+    QTemporaryDir folder;
+    const QString full = folder.filePath(QStringLiteral("فاکتور.pdf"));
+    const QString empty = folder.filePath(QStringLiteral("خالی.pdf"));
+    {
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4 bytes");
+        QFile nothing(empty);
+        ASSERT_TRUE(nothing.open(QIODevice::WriteOnly));
+    }
+    const auto choose = [&](const QString& path) {
+        return [&, path](QFileDialog& dialog) {
+            dialog.setDirectory(folder.path());
+            dialog.selectFile(path);
+            static_cast<QDialog&>(dialog).accept();
+        };
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(QFileDialog&)> answer;
+        std::optional<QByteArray> bytes;
+    } cases[] = {
+        {"chosen", choose(full), QByteArray("%PDF-1.4 bytes")},
+        {"an empty file", choose(empty), std::nullopt},
+        {"cancelled", [](QFileDialog& dialog) { dialog.reject(); }, std::nullopt},
+        {"window gone", [](QFileDialog& dialog) { delete dialog.parentWidget(); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto* window = new QWidget;
+        window->show();
+        const QPointer<QWidget> watched(window);
+        auto outcome = std::make_shared<OpenOutcome>();
+        openInto(chooseFileToOpen(window, {QStringLiteral("انتخاب فایل"),
+                                           QStringLiteral("open-test-dialog"),
+                                           QStringLiteral("PDF (*.pdf)")}),
+                 outcome);
+        EXPECT_FALSE(outcome->done) << c.name;
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr) << c.name;
+        EXPECT_EQ(dialog->objectName(), QStringLiteral("open-test-dialog")) << c.name;
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen) << c.name;
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile) << c.name;
+
+        c.answer(*dialog);
+        ASSERT_TRUE(driveUntil([&] { return outcome->done; })) << c.name;
+        ASSERT_EQ(outcome->file.has_value(), c.bytes.has_value()) << c.name;
+        if (c.bytes) {
+            EXPECT_EQ(outcome->file->bytes, *c.bytes) << c.name;
+            EXPECT_EQ(outcome->file->fileName, QStringLiteral("فاکتور.pdf")) << "no folders";
+        }
         delete watched.data();
         processEvents();
         EXPECT_EQ(openDialog(), nullptr) << c.name << ": the dialog is gone";
