@@ -3,6 +3,7 @@
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
+#include "providers/invoicing_providers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -149,6 +150,13 @@ QCoro::Task<bool> InvoiceAttachmentsController::remove(qint64 attachmentId)
     else
         emit changed();
     co_return !failure;
+}
+
+InvoiceAttachmentsController* makeInvoiceAttachmentsController(ProviderContainer& container,
+                                                               qint64 invoiceId, QObject* parent)
+{
+    return new InvoiceAttachmentsController(*container.read(invoiceRepositoryProvider), invoiceId,
+                                            parent);
 }
 
 } // namespace orvane

@@ -4,6 +4,8 @@
 // downloaded, and the uploads and deletes it runs; nothing resumes after the controller is gone. A picked image is checked and, when larger
 // than the card's cap, scaled before it is sent.
 
+#include "platform/providers/providers.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -75,5 +77,10 @@ private:
     qint64 m_invoiceId;
     InvoiceAttachmentsCardState m_state;
 };
+
+// The controller of invoice `invoiceId`'s attachments on the scope's invoice client, owned by
+// `parent`: the card asks for it instead of reaching for the client itself.
+InvoiceAttachmentsController* makeInvoiceAttachmentsController(ProviderContainer& container,
+                                                               qint64 invoiceId, QObject* parent);
 
 } // namespace orvane

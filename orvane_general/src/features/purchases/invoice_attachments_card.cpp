@@ -230,8 +230,7 @@ InvoiceAttachmentsCard::InvoiceAttachmentsCard(ProviderContainer& container, Inv
       m_onChanged(std::move(onChanged))
 {
     setObjectName(QStringLiteral("invoice-attachments"));
-    m_controller = new InvoiceAttachmentsController(*m_container.read(invoiceRepositoryProvider),
-                                                    m_invoice.id, this);
+    m_controller = makeInvoiceAttachmentsController(m_container, m_invoice.id, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     connect(m_controller, &InvoiceAttachmentsController::stateChanged, this, [this] {
