@@ -2,10 +2,8 @@
 #include "catalog/catalog_exception.h"
 #include "invoicing/invoicing_exception.h"
 #include "invoicing/picker_list.h"
+#include "platform/async/resume_later.h"
 #include "platform/testing/sync_await.h"
-
-#include <QCoro/QCoroSignal>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,18 +16,18 @@ namespace {
 // A read that answers when the test lets it: its answer, or what it throws.
 struct HeldRead
 {
-    std::unique_ptr<QTimer> release = std::make_unique<QTimer>();
+    Latch release;
     std::vector<int> answer;
     std::exception_ptr failure;
 
     QCoro::Task<std::vector<int>> operator()()
     {
-        co_await qCoro(release.get(), &QTimer::timeout);
+        co_await release.wait();
         if (failure)
             std::rethrow_exception(failure);
         co_return answer;
     }
-    void answerNow() { release->start(0); }
+    void answerNow() { release.open(); }
 };
 
 TEST(PickerListTest, EachFailureBecomesItsMessageAndARetryKeepsTheRowsShown)
