@@ -84,6 +84,7 @@ protected:
         m_card->setAutoFillBackground(true);
         m_card->show();
         m_card->raise();
+        ++shown;
         testing::processEvents(3);
     }
 
@@ -91,6 +92,8 @@ protected:
     QPointer<InvoiceAttachmentsCard> m_card;
     qint64 purchaseId = 0;
     int changes = 0;
+    // Cards built; the next step waits for the card built after its change, not the old one.
+    int shown = 0;
 };
 
 TEST_F(InvoiceAttachmentsFlowTest, APdfAndAPhotoAreAttachedAndThePdfDeleted)
@@ -110,10 +113,10 @@ TEST_F(InvoiceAttachmentsFlowTest, APdfAndAPhotoAreAttachedAndThePdfDeleted)
     click(InvoiceAttachmentsCard::kOpenKey);
     click(InvoiceAttachmentsCard::kAddKey);
     click(InvoiceAttachmentsCard::sourceKey(AttachmentSource::file));
-    ASSERT_TRUE(testing::driveUntil([&] { return changes == 1; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return changes == 1 && shown == 2; }));
     click(InvoiceAttachmentsCard::kAddKey);
     click(InvoiceAttachmentsCard::sourceKey(AttachmentSource::gallery));
-    ASSERT_TRUE(testing::driveUntil([&] { return changes == 2; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return changes == 2 && shown == 3; }));
     EXPECT_EQ(m_files->asked,
               (std::vector<AttachmentSource>{AttachmentSource::file, AttachmentSource::gallery}));
 
@@ -134,7 +137,7 @@ TEST_F(InvoiceAttachmentsFlowTest, APdfAndAPhotoAreAttachedAndThePdfDeleted)
     click(InvoiceAttachmentsCard::deleteKey(attached[0].id));
     ASSERT_NE(visible(InvoiceAttachmentsCard::kDeleteDialogKey), nullptr);
     click(InvoiceAttachmentsCard::kDeleteConfirmKey);
-    ASSERT_TRUE(testing::driveUntil([&] { return changes == 3; }));
+    ASSERT_TRUE(testing::driveUntil([&] { return changes == 3 && shown == 4; }));
     const std::vector<InvoiceAttachment> left = purchase().attachments;
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].id, attached[1].id);
