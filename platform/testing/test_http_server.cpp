@@ -1,5 +1,10 @@
 #include "platform/testing/test_http_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -124,6 +129,31 @@ void TestHttpServer::stop()
     m_server->stop();
     if (m_thread.joinable())
         m_thread.join();
+}
+
+RefusingPort::RefusingPort()
+{
+    m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port to hold");
+    m_port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (m_socket >= 0)
+        ::close(m_socket);
+}
+
+QString RefusingPort::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
 QString TestHttpServer::baseUrl() const

@@ -66,6 +66,25 @@ struct TestResponse
     std::chrono::milliseconds delay;
 };
 
+// A port of 127.0.0.1 where nobody answers: bound and held, never listened on, so a connection
+// is refused, and no other server (another test process running at the same time) can take it
+// the way it can take the port of a server that was closed.
+class RefusingPort
+{
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return m_port; }
+    QString baseUrl() const; // "http://127.0.0.1:<port>"
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
+
 // A real HTTP server on 127.0.0.1 at a free port, on its own thread. Scripted answers come first,
 // then the handler; every request is recorded. Stops and joins in the destructor.
 class TestHttpServer

@@ -102,11 +102,8 @@ TEST_F(ConnectionStatusTest, DisposingWhileUnreachableCancelsTheTimer)
 
 TEST_F(ConnectionStatusTest, TheHubClientLeavesTheStateAlone)
 {
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
+    const testing::RefusingPort gone;
+    const QString closedBase = gone.baseUrl();
     auto hubOnly = std::make_unique<ProviderContainer>(std::vector<Override>{
         hubBaseUrlProvider.overrideWithValue(closedBase),
         generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()),

@@ -230,11 +230,8 @@ TEST_F(InterceptorChainTest, Concurrent401sShareOneRenewal)
 TEST_F(InterceptorChainTest, TheProbeIsRetriedBeforeItCountsAsFailed)
 {
     // A server that has gone away: connections are refused.
-    QString closedBase;
-    {
-        testing::TestHttpServer gone;
-        closedBase = gone.baseUrl();
-    }
+    const testing::RefusingPort gone;
+    const QString closedBase = gone.baseUrl();
     container = makeContainer(closedBase);
     const ConnectionProbe probe = container->read(connectionProbeProvider);
 

@@ -135,11 +135,8 @@ protected:
     template<typename AreaException, typename Start> QString messageWhenNobodyAnswers(Start start)
     {
         using namespace std::chrono_literals;
-        QString closedBase;
-        {
-            TestHttpServer gone;
-            closedBase = gone.baseUrl();
-        }
+        const RefusingPort gone;
+        const QString closedBase = gone.baseUrl();
         container = makeContainer(closedBase);
         auto outcome = std::make_shared<std::optional<QString>>();
         recordOutcome<AreaException>(start(), outcome);

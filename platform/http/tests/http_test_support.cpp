@@ -47,13 +47,6 @@ std::string toStd(const QString& text)
     return text.toStdString();
 }
 
-RefusingPort::RefusingPort() : m_socket(boundLoopbackSocket(m_port)) {}
-
-RefusingPort::~RefusingPort()
-{
-    ::close(m_socket);
-}
-
 UnansweredPort::UnansweredPort() : m_listener(boundLoopbackSocket(m_port))
 {
     // Backlog 0 holds one finished handshake; later SYNs are dropped while nobody accepts.

@@ -17,19 +17,6 @@ HttpFailure awaitFailure(QCoro::Task<HttpResponse> task);
 
 std::string toStd(const QString& text);
 
-// A loopback port that refuses connections: bound, never listening.
-class RefusingPort
-{
-public:
-    RefusingPort();
-    ~RefusingPort();
-    int port() const { return m_port; }
-
-private:
-    int m_port = 0; // filled while m_socket is made, so declared first
-    int m_socket = -1;
-};
-
 // A loopback port whose accept queue is full, so a new connection never completes.
 class UnansweredPort
 {
