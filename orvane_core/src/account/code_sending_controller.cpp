@@ -6,6 +6,7 @@
 #include "platform/ui/detached.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
 
@@ -112,5 +113,57 @@ void CodeSendingController::setError(std::optional<QString> error)
     m_state.error = std::move(error);
     emit changed();
 }
+
+namespace account_codes {
+
+CodeSendingController::CodeRequest passwordCode(bool sms)
+{
+    return [sms](AccountRepository& account) { return account.requestPasswordCode(sms); };
+}
+
+CodeSendingController::CodeRequest currentMobileCode(bool sms)
+{
+    return [sms](AccountRepository& account) { return account.requestCurrentMobileCode(sms); };
+}
+
+CodeSendingController::CodeRequest newMobileCode(QString mobile, bool sms)
+{
+    return [mobile = std::move(mobile), sms](AccountRepository& account) {
+        return account.requestMobileChange(mobile, sms);
+    };
+}
+
+CodeSendingController::Action verifyCurrentMobile(QString code)
+{
+    return [code = std::move(code)](AccountRepository& account) {
+        return account.verifyCurrentMobile(code);
+    };
+}
+
+namespace {
+
+QCoro::Task<> confirmChange(const AccountRepository& account, QString mobile, QString code)
+{
+    co_await account.confirmMobileChange(std::move(mobile), std::move(code));
+}
+
+} // namespace
+
+CodeSendingController::Action confirmMobileChange(QString mobile, QString code)
+{
+    return [mobile = std::move(mobile), code = std::move(code)](AccountRepository& account) {
+        return confirmChange(account, mobile, code);
+    };
+}
+
+CodeSendingController::Action changePassword(QString code, QString password, QString confirmation)
+{
+    return [code = std::move(code), password = std::move(password),
+            confirmation = std::move(confirmation)](AccountRepository& account) {
+        return account.changePassword(code, password, confirmation);
+    };
+}
+
+} // namespace account_codes
 
 } // namespace orvane

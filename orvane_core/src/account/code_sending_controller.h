@@ -70,4 +70,16 @@ private:
     TimerHandle m_countdown;
 };
 
+// The account's code requests and the steps they unlock, named so the sheets choose one rather
+// than calling the account client themselves.
+namespace account_codes {
+CodeSendingController::CodeRequest passwordCode(bool sms);
+CodeSendingController::CodeRequest currentMobileCode(bool sms);
+CodeSendingController::CodeRequest newMobileCode(QString mobile, bool sms);
+CodeSendingController::Action verifyCurrentMobile(QString code);
+// The account it answers with is read again by the view the sheet closes into.
+CodeSendingController::Action confirmMobileChange(QString mobile, QString code);
+CodeSendingController::Action changePassword(QString code, QString password, QString confirmation);
+} // namespace account_codes
+
 } // namespace orvane

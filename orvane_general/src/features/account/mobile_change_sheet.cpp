@@ -1,6 +1,6 @@
 #include "features/account/mobile_change_sheet.h"
 
-#include "account/account_repository.h"
+#include "account/code_sending_controller.h"
 #include "formatting/latin_digits.h"
 #include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
@@ -12,13 +12,6 @@
 
 namespace orvane {
 namespace {
-
-// The account it answers with is read again by the view the sheet closes into.
-QCoro::Task<> confirmChange(AccountRepository& account, QString mobile, QString code)
-{
-    auto change = account.confirmMobileChange(std::move(mobile), std::move(code));
-    co_await std::move(change);
-}
 
 const QString kBadMobileText = QStringLiteral("فرمت شماره موبایل صحیح نیست");
 const QString kStepOneText =
@@ -80,10 +73,8 @@ QString MobileChangeSheet::codeRecipient() const
 CodeSendingController::CodeRequest MobileChangeSheet::codeRequest(bool sms) const
 {
     if (m_step == MobileStep::current)
-        return [sms](AccountRepository& account) { return account.requestCurrentMobileCode(sms); };
-    return [mobile = newMobile(), sms](AccountRepository& account) {
-        return account.requestMobileChange(mobile, sms);
-    };
+        return account_codes::currentMobileCode(sms);
+    return account_codes::newMobileCode(newMobile(), sms);
 }
 
 void MobileChangeSheet::submit()
@@ -117,8 +108,7 @@ void MobileChangeSheet::verifyCurrent()
     const std::optional<QString> code = validCode();
     if (!code)
         return;
-    run([code = *code](AccountRepository& account) { return account.verifyCurrentMobile(code); },
-        [this] { startReplacement(); });
+    run(account_codes::verifyCurrentMobile(*code), [this] { startReplacement(); });
 }
 
 void MobileChangeSheet::confirm()
@@ -126,8 +116,7 @@ void MobileChangeSheet::confirm()
     const std::optional<QString> code = validCode();
     if (!code)
         return;
-    run([mobile = newMobile(),
-         code = *code](AccountRepository& account) { return confirmChange(account, mobile, code); },
+    run(account_codes::confirmMobileChange(newMobile(), *code),
         [this] { closeWith(kChangedText); });
 }
 

@@ -1,6 +1,6 @@
 #include "features/account/password_sheet.h"
 
-#include "account/account_repository.h"
+#include "account/code_sending_controller.h"
 #include "widgets/form_parts.h"
 
 #include <QLabel>
@@ -49,7 +49,7 @@ PasswordSheet::PasswordSheet(ProviderContainer& container, QString currentMobile
 
 CodeSendingController::CodeRequest PasswordSheet::codeRequest(bool sms) const
 {
-    return [sms](AccountRepository& account) { return account.requestPasswordCode(sms); };
+    return account_codes::passwordCode(sms);
 }
 
 void PasswordSheet::submit()
@@ -78,10 +78,7 @@ void PasswordSheet::save()
         setError(QStringLiteral("تکرار رمز عبور مطابقت ندارد."));
         return;
     }
-    run(
-        [code = *code, password, confirmation](AccountRepository& account) {
-            return account.changePassword(code, password, confirmation);
-        },
+    run(account_codes::changePassword(*code, password, confirmation),
         [this] { closeWith(kChangedText); });
 }
 

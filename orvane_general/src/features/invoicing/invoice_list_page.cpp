@@ -4,7 +4,6 @@
 #include "features/invoicing/invoice_list_rows.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoice_list_controller.h"
-#include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/router/location.h"
