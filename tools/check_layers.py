@@ -33,7 +33,7 @@ def layer_of_include(target: str, including: pathlib.Path, exists=on_disk):
             return ("general", "features", parts[1])
         return ("general", parts[0])
     if exists(f"orvane_core/src/{target}"):
-        return ("core", parts[0])
+        return ("core", parts[0], target)
     return ("other",)
 
 
@@ -43,6 +43,7 @@ API = "api/ includes no area"
 WIDGET = "a shared widget includes no feature, nor the composition root"
 FEATURE = "a feature includes no other feature"
 ROOT_FROM_FEATURE = "a feature includes nothing of the composition root"
+SCREEN_REPOSITORY = "a screen includes no repository: its controller loads"
 
 
 def rule_broken(source: pathlib.Path, target):
@@ -59,6 +60,9 @@ def rule_broken(source: pathlib.Path, target):
             return API
     elif rel[0] == "orvane_general" and rel[1] == "src":
         top = rel[2]
+        if (top in ("widgets", "ui", "features") and kind == "core"
+                and target[2].endswith("_repository.h")):
+            return SCREEN_REPOSITORY
         if kind != "general":
             return None
         if top in ("widgets", "ui") and target[1] in ("features", "app", "router"):
@@ -75,6 +79,7 @@ def rule_broken(source: pathlib.Path, target):
 SELF_TEST_TREE = {
     "orvane_core/src/api/answer_data.h",
     "orvane_core/src/catalog/category_tree.h",
+    "orvane_core/src/catalog/product_repository.h",
     "orvane_core/src/formatting/iso_date_time.h",
     "orvane_core/src/providers/core_providers.h",
     "orvane_general/src/app/app_root.h",
@@ -108,6 +113,9 @@ SELF_TEST_CASES = [
     ("orvane_general/src/features/home/a.cpp", "platform_intro_card.h", None),
     ("orvane_general/src/features/home/a.cpp", "widgets/router_entry.h", None),
     ("orvane_general/src/features/home/a.cpp", "catalog/category_tree.h", None),
+    ("orvane_general/src/features/home/a.cpp", "catalog/product_repository.h", SCREEN_REPOSITORY),
+    ("orvane_general/src/widgets/a.cpp", "catalog/product_repository.h", SCREEN_REPOSITORY),
+    ("orvane_general/src/app/a.cpp", "catalog/product_repository.h", None),
     ("orvane_general/src/features/home/a.cpp", "features/treasury/pos_unresolved_card.h", FEATURE),
     ("orvane_general/src/features/home/a.cpp", "app/app_root.h", ROOT_FROM_FEATURE),
     ("orvane_general/src/features/home/a.cpp", "router/router_provider.h", ROOT_FROM_FEATURE),

@@ -1,6 +1,5 @@
 #include "features/purchases/invoice_attachments_card.h"
 
-#include "invoicing/invoice_repository.h"
 #include "platform/async/guarded.h"
 #include "platform/async/resume_later.h"
 #include "platform/providers/providers.h"
