@@ -6,7 +6,8 @@
 
 namespace orvane::standin {
 
-namespace {
+// Named, not anonymous: the stand-in compiles in unity batches.
+namespace mudian_demo {
 
 // The issued invoice of `type` dated `daysAgo` days before today, if any.
 InvoiceRecord* issuedAged(Store& store, Business& business, const char* type, int daysAgo)
@@ -39,10 +40,11 @@ void confirm(Business& business, const InvoiceRecord& invoice, const std::string
     record.history.push_back(submission(invoice, subject, "confirmed", 0));
 }
 
-} // namespace
+} // namespace mudian_demo
 
 void seedDemoMudian(Store& store, Business& market)
 {
+    using namespace mudian_demo;
     MudianSettingsRecord& settings = market.accounting.mudian;
     settings.enabled = true;
     settings.mode = "live";

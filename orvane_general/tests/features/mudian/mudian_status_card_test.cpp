@@ -15,7 +15,7 @@
 namespace orvane::testing {
 namespace {
 
-using Card = MudianStatusCard;
+using MudianCard = MudianStatusCard;
 using MudianStatusCardTest = MudianCardFixture;
 
 const QSet<QString> kMudianManage{permissions::kInvoicesManage};
@@ -41,17 +41,19 @@ const QString kMudianSentAnswer =
     QStringLiteral(R"({"data":{"mudian":{"status":"sent","label":"ارسال شده"}}})");
 
 // The parts of the card that can come and go.
-const std::vector<QString> kMudianCardParts{
-    Card::kSubjectKey, Card::kTaxIdRowKey, Card::kLinkedKey, Card::kDueKey,   Card::kDaysLeftKey,
-    Card::kIssueKey,   Card::kWarningsKey, Card::kSendKey,   Card::kRulesKey, Card::kHistoryKey};
+const std::vector<QString> kMudianCardParts{MudianCard::kSubjectKey,  MudianCard::kTaxIdRowKey,
+                                            MudianCard::kLinkedKey,   MudianCard::kDueKey,
+                                            MudianCard::kDaysLeftKey, MudianCard::kIssueKey,
+                                            MudianCard::kWarningsKey, MudianCard::kSendKey,
+                                            MudianCard::kRulesKey,    MudianCard::kHistoryKey};
 
 TEST_F(MudianStatusCardTest, WithoutABlockThereIsNoCard)
 {
     grant(kMudianManage);
-    Card* card = showCard(invoiceWith(std::nullopt));
+    MudianCard* card = showCard(invoiceWith(std::nullopt));
     EXPECT_FALSE(card->isVisible());
     EXPECT_EQ(card->height(), 0);
-    EXPECT_EQ(find(Card::kCardKey), nullptr);
+    EXPECT_EQ(find(MudianCard::kCardKey), nullptr);
 }
 
 TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
@@ -76,8 +78,8 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         cases.push_back({"nothing sent: no latest document",
                          info,
                          true,
-                         {Card::kSendKey, Card::kRulesKey},
-                         Card::kSendText});
+                         {MudianCard::kSendKey, MudianCard::kRulesKey},
+                         MudianCard::kSendText});
     }
     {
         MudianInvoiceInfo info =
@@ -89,9 +91,9 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         cases.push_back({"queued: the automatic send and two days, highlighted",
                          info,
                          true,
-                         {Card::kSubjectKey, Card::kDueKey, Card::kDaysLeftKey, Card::kSendKey,
-                          Card::kRulesKey},
-                         Card::kSendText,
+                         {MudianCard::kSubjectKey, MudianCard::kDueKey, MudianCard::kDaysLeftKey,
+                          MudianCard::kSendKey, MudianCard::kRulesKey},
+                         MudianCard::kSendText,
                          QStringLiteral("2 روز تا پایان مهلت ارسال مانده."),
                          true});
     }
@@ -105,8 +107,8 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         cases.push_back({"sent: no automatic send, three days not highlighted",
                          info,
                          true,
-                         {Card::kSubjectKey, Card::kTaxIdRowKey, Card::kDaysLeftKey,
-                          Card::kRulesKey, Card::kHistoryKey},
+                         {MudianCard::kSubjectKey, MudianCard::kTaxIdRowKey,
+                          MudianCard::kDaysLeftKey, MudianCard::kRulesKey, MudianCard::kHistoryKey},
                          {},
                          QStringLiteral("3 روز تا پایان مهلت ارسال مانده."),
                          false});
@@ -121,9 +123,10 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         cases.push_back({"rejected on its last day",
                          info,
                          true,
-                         {Card::kDaysLeftKey, Card::kIssueKey, Card::kSendKey, Card::kRulesKey},
-                         Card::kResendText,
-                         Card::kLastDayText,
+                         {MudianCard::kDaysLeftKey, MudianCard::kIssueKey, MudianCard::kSendKey,
+                          MudianCard::kRulesKey},
+                         MudianCard::kResendText,
+                         MudianCard::kLastDayText,
                          true});
     }
     {
@@ -132,8 +135,8 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         cases.push_back({"blocked and sendable",
                          info,
                          true,
-                         {Card::kSendKey, Card::kRulesKey},
-                         Card::kResendText});
+                         {MudianCard::kSendKey, MudianCard::kRulesKey},
+                         MudianCard::kResendText});
     }
     {
         MudianInvoiceInfo info =
@@ -143,49 +146,51 @@ TEST_F(MudianStatusCardTest, PartsFollowTheBlocksFieldsAndTheRightToSend)
         info.daysLeft = 5;
         info.warnings = {{QStringLiteral("w"), QStringLiteral("هشدار"), {}, false}};
         info.linkedInvoiceId = 7;
-        cases.push_back(
-            {"confirmed return: no days, an empty tax id, warnings, its original",
-             info,
-             true,
-             {Card::kSubjectKey, Card::kLinkedKey, Card::kWarningsKey, Card::kRulesKey}});
+        cases.push_back({"confirmed return: no days, an empty tax id, warnings, its original",
+                         info,
+                         true,
+                         {MudianCard::kSubjectKey, MudianCard::kLinkedKey, MudianCard::kWarningsKey,
+                          MudianCard::kRulesKey}});
     }
     {
         MudianInvoiceInfo info = mudianBlock(QStringLiteral("pending"));
         info.canSend = true;
-        cases.push_back(
-            {"sendable, but the user may not manage invoices", info, false, {Card::kRulesKey}});
+        cases.push_back({"sendable, but the user may not manage invoices",
+                         info,
+                         false,
+                         {MudianCard::kRulesKey}});
     }
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         grant(c.mayManage ? kMudianManage : QSet<QString>{});
         showCard(invoiceWith(c.info));
-        ASSERT_TRUE(shown(Card::kCardKey));
+        ASSERT_TRUE(shown(MudianCard::kCardKey));
         for (const QString& key : kMudianCardParts)
             EXPECT_EQ(shown(key), c.shown.count(key) == 1) << key.toStdString();
-        const auto* chip = find<MudianStatusChip>(Card::kStatusChipKey);
+        const auto* chip = find<MudianStatusChip>(MudianCard::kStatusChipKey);
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->status(), c.info.status);
         EXPECT_EQ(chip->label(), c.info.label);
-        if (c.shown.count(Card::kSendKey)) {
-            EXPECT_EQ(find<QPushButton>(Card::kSendKey)->text(), c.sendText);
-            EXPECT_TRUE(find<QPushButton>(Card::kSendKey)->isEnabled());
+        if (c.shown.count(MudianCard::kSendKey)) {
+            EXPECT_EQ(find<QPushButton>(MudianCard::kSendKey)->text(), c.sendText);
+            EXPECT_TRUE(find<QPushButton>(MudianCard::kSendKey)->isEnabled());
         }
         if (!c.daysText.isEmpty()) {
-            const auto* days = find<MudianInfoLine>(Card::kDaysLeftKey);
+            const auto* days = find<MudianInfoLine>(MudianCard::kDaysLeftKey);
             EXPECT_EQ(days->text(), c.daysText);
             EXPECT_EQ(days->highlighted(), c.daysHighlighted);
         }
-        if (c.shown.count(Card::kIssueKey))
-            EXPECT_EQ(int(window->findChildren<IssueTile*>(Card::kIssueKey).size()),
+        if (c.shown.count(MudianCard::kIssueKey))
+            EXPECT_EQ(int(window->findChildren<IssueTile*>(MudianCard::kIssueKey).size()),
                       int(c.info.issues.size()));
-        if (c.shown.count(Card::kSubjectKey))
-            EXPECT_EQ(find<QLabel>(Card::kSubjectKey)->text(),
+        if (c.shown.count(MudianCard::kSubjectKey))
+            EXPECT_EQ(find<QLabel>(MudianCard::kSubjectKey)->text(),
                       QStringLiteral("آخرین سند: ") + *c.info.subjectLabel);
-        if (c.shown.count(Card::kTaxIdRowKey))
+        if (c.shown.count(MudianCard::kTaxIdRowKey))
             EXPECT_EQ(find<QLabel>(TaxId::kTaxIdKey)->text(), *c.info.taxId);
-        if (c.shown.count(Card::kWarningsKey)) {
-            auto* warnings = find<MudianExpandable>(Card::kWarningsKey);
+        if (c.shown.count(MudianCard::kWarningsKey)) {
+            auto* warnings = find<MudianExpandable>(MudianCard::kWarningsKey);
             EXPECT_EQ(warnings->title(), QStringLiteral("1 هشدار از سازمان"));
             EXPECT_FALSE(warnings->isExpanded());
         }
@@ -202,12 +207,12 @@ TEST_F(MudianStatusCardTest, HistoryIsCollapsedAndListsTheLastSubmissionFirst)
     info.history[0].errors = {{QStringLiteral("x"), QStringLiteral("شناسه ندارد"), {}, true}};
     showCard(invoiceWith(info));
 
-    auto* history = find<MudianExpandable>(Card::kHistoryKey);
+    auto* history = find<MudianExpandable>(MudianCard::kHistoryKey);
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->title(), QStringLiteral("سوابق ارسال (3)"));
     EXPECT_FALSE(history->isExpanded());
     EXPECT_FALSE(shown(QStringLiteral("mudian-history-error")));
-    QTest::mouseClick(find<QAbstractButton>(MudianExpandable::headerKey(Card::kHistoryKey)),
+    QTest::mouseClick(find<QAbstractButton>(MudianExpandable::headerKey(MudianCard::kHistoryKey)),
                       Qt::LeftButton);
     processEvents();
     EXPECT_TRUE(history->isExpanded());
@@ -230,13 +235,13 @@ TEST_F(MudianStatusCardTest, ASendGoesOnceHoweverOftenItIsPressedThenReloads)
     answerWith(TestResponse(200, kMudianSentAnswer.toStdString()));
     holdAnswers();
 
-    auto* send = find<QPushButton>(Card::kSendKey);
+    auto* send = find<QPushButton>(MudianCard::kSendKey);
     QTest::mouseDClick(send, Qt::LeftButton);
     QTest::mouseClick(send, Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return sendRequests() == 1; }));
     processEvents(10);
     EXPECT_FALSE(send->isEnabled());
-    EXPECT_TRUE(shown(Card::kSendSpinnerKey));
+    EXPECT_TRUE(shown(MudianCard::kSendSpinnerKey));
     EXPECT_EQ(reloads, 0);
 
     letAnswersGo();
@@ -245,7 +250,7 @@ TEST_F(MudianStatusCardTest, ASendGoesOnceHoweverOftenItIsPressedThenReloads)
     EXPECT_EQ(sendRequests(), 1);
     EXPECT_EQ(reloads, 1);
     EXPECT_TRUE(send->isEnabled());
-    EXPECT_FALSE(shown(Card::kSendSpinnerKey));
+    EXPECT_FALSE(shown(MudianCard::kSendSpinnerKey));
     EXPECT_TRUE(snackText().isEmpty());
 }
 
@@ -281,13 +286,13 @@ TEST_F(MudianStatusCardTest, EveryFailedSendEndsInAMessageAndTheButtonWorksAgain
         answerWith(c.answer);
         answerWith(TestResponse(200, kMudianSentAnswer.toStdString()));
 
-        auto* send = find<QPushButton>(Card::kSendKey);
+        auto* send = find<QPushButton>(MudianCard::kSendKey);
         QTest::mouseClick(send, Qt::LeftButton);
         ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
         EXPECT_EQ(snackText(), c.message);
         EXPECT_TRUE(send->isEnabled());
-        EXPECT_FALSE(shown(Card::kSendSpinnerKey));
-        EXPECT_EQ(send->text(), Card::kResendText) << "the card stays as it was";
+        EXPECT_FALSE(shown(MudianCard::kSendSpinnerKey));
+        EXPECT_EQ(send->text(), MudianCard::kResendText) << "the card stays as it was";
         EXPECT_EQ(reloads, 0);
 
         // The button is usable again: the next press goes through.
@@ -309,12 +314,12 @@ TEST_F(MudianStatusCardTest, ASendWithNoServerEndsInTheConnectionMessage)
     MudianInvoiceInfo info = mudianBlock(QStringLiteral("pending"));
     info.canSend = true;
     showCard(invoiceWith(info));
-    QTest::mouseClick(find<QPushButton>(Card::kSendKey), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(MudianCard::kSendKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(
         snackText(),
         QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید."));
-    EXPECT_TRUE(find<QPushButton>(Card::kSendKey)->isEnabled());
+    EXPECT_TRUE(find<QPushButton>(MudianCard::kSendKey)->isEnabled());
     EXPECT_EQ(reloads, 0);
 }
 
@@ -328,7 +333,7 @@ TEST_F(MudianStatusCardTest, TheTaxIdIsCopied)
     QTest::mouseClick(find<QAbstractButton>(TaxId::kCopyKey), Qt::LeftButton);
     processEvents();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), *info.taxId);
-    EXPECT_EQ(snackText(), Card::kCopiedText);
+    EXPECT_EQ(snackText(), MudianCard::kCopiedText);
 }
 
 } // namespace
