@@ -8,12 +8,14 @@
 #include "features/mudian/mudian_status_card.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
+#include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/local_scope.h"
+#include "widgets/router_entry.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,6 +31,20 @@
 #include <mutex>
 
 namespace orvane::testing {
+
+// A page at "/home" and any invoice's page, which shows its location.
+inline std::shared_ptr<Router> mudianTestRouter()
+{
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/home");
+    for (const char* location : {"/home", "/invoices/:id"})
+        config.routes.push_back(Route::page(QString::fromLatin1(location), [](const RouteState& s) {
+            return new QLabel(s.location);
+        }));
+    auto router = std::make_shared<Router>(std::move(config));
+    router->start();
+    return router;
+}
 
 // The permissions the test gives, loaded from the start.
 class GrantedPreferences : public UserPreferencesController
@@ -92,11 +108,12 @@ protected:
         window.reset();
         processEvents(3);
         container = std::make_unique<ProviderContainer>(localScopeOverrides(
-            server.baseUrl(), {userPreferencesControllerProvider.overrideWith([permissions] {
-                                   return std::make_shared<GrantedPreferences>(permissions);
-                               }),
-                               authControllerProvider.overrideWith(
-                                   [] { return std::make_shared<WorkingInOneBusiness>(); })}));
+            server.baseUrl(),
+            {userPreferencesControllerProvider.overrideWith(
+                 [permissions] { return std::make_shared<GrantedPreferences>(permissions); }),
+             authControllerProvider.overrideWith(
+                 [] { return std::make_shared<WorkingInOneBusiness>(); }),
+             routerProvider.overrideWith([](Ref&) { return mudianTestRouter(); })}));
     }
 
     void answerWith(TestResponse answer)

@@ -323,6 +323,20 @@ TEST_F(MudianStatusCardTest, ASendWithNoServerEndsInTheConnectionMessage)
     EXPECT_EQ(reloads, 0);
 }
 
+TEST_F(MudianStatusCardTest, AReturnLeadsToItsOriginal)
+{
+    grant(kMudianManage);
+    MudianInvoiceInfo info = mudianBlock(QStringLiteral("pending"));
+    info.linkedInvoiceId = 7;
+    showCard(invoiceWith(info));
+    EXPECT_EQ(find<QPushButton>(MudianCard::kOpenOriginalKey)->text(),
+              MudianCard::kOpenOriginalText);
+    Router& router = *container->read(routerProvider);
+    QTest::mouseClick(find<QPushButton>(MudianCard::kOpenOriginalKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return router.location() == QStringLiteral("/invoices/7"); }));
+    EXPECT_TRUE(router.canPop()) << "opened on top of the current screen";
+}
+
 TEST_F(MudianStatusCardTest, TheTaxIdIsCopied)
 {
     grant(kMudianManage);
