@@ -40,6 +40,7 @@
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
+#include "tools/screenshots/mudian_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -868,6 +869,10 @@ std::vector<Scene> scenes()
         all.push_back(
             {scene.name,
              [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::MudianSceneEntry& scene : screenshots::mudianScenes())
+        all.push_back(
+            {scene.name, [](ProviderContainer&) { return new screenshots::MudianScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(
