@@ -1,6 +1,7 @@
 // The purchases from the program's root as the demo user with the supermarket chosen: reached from
 // the sidebar, whose entry lights up, both tabs listing the stand-in's documents, the inbox badge
-// counting what the stand-in holds for review, and its button opening the inbox's location.
+// counting what the stand-in holds for review, and its button opening the inbox's location. A
+// pointer resting under the rows does not take the program down.
 
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/purchases_page.h"
@@ -13,6 +14,8 @@
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -101,6 +104,13 @@ TEST_F(PurchasesFlowTest, TheSidebarLeadsToBothListsAndTheInboxButton)
     ASSERT_NE(purchasesPage(), nullptr);
     EXPECT_EQ(purchasesPage()->currentTab(), 0);
     EXPECT_FALSE(rowsOf(InvoiceType::purchase).empty());
+    // The pointer resting on the empty space under the rows asks for a tooltip there.
+    PagedListView* list = purchasesPage()->currentView()->listView();
+    const QPoint belowTheRows(list->viewport()->width() / 2, list->viewport()->height() - 10);
+    ASSERT_FALSE(list->indexAt(belowTheRows).isValid());
+    QHelpEvent help(QEvent::ToolTip, belowTheRows, list->viewport()->mapToGlobal(belowTheRows));
+    QApplication::sendEvent(list->viewport(), &help);
+    processEvents();
     click(PurchasesPage::kReturnsTabKey);
     EXPECT_FALSE(rowsOf(InvoiceType::purchaseReturn).empty());
     EXPECT_EQ(visible<QAbstractButton>(PurchasesPage::kAddKey)->text(),
