@@ -17,14 +17,12 @@
 #include "providers/connected_business_providers.h"
 #include "providers/onboarding_providers.h"
 #include "router/app_router.h"
-#include "widgets/catalog_chip.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
 
 #include "features/invoicing/invoicing_fixture.h"
 
 #include <QPushButton>
-#include <QToolButton>
 
 #include <variant>
 
@@ -42,6 +40,25 @@ std::shared_ptr<Router> recordingRouter()
     auto router = std::make_shared<Router>(std::move(config));
     router->start();
     return router;
+}
+
+TEST(PurchasesLocationTest, OnlyTabReturnsOpensTheReturnsTab)
+{
+    const struct
+    {
+        const char* location;
+        int tab;
+    } cases[] = {
+        {"/purchases", 0},
+        {"/purchases?tab=returns", 1},
+        {"/purchases?tab=invoices", 0},
+        {"/purchases?tab=%D8%A8%D8%B1%DA%AF%D8%B4%D8%AA", 0},
+        {"/purchases?tab=Returns", 0},
+        {"/purchases?tab=", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PurchasesPage::tabFromLocation(QString::fromLatin1(c.location)), c.tab)
+            << c.location;
 }
 
 class PurchasesPageTest : public InvoicingFixture
@@ -97,25 +114,6 @@ protected:
 
     QPointer<PurchasesPage> page;
 };
-
-TEST_F(PurchasesPageTest, OnlyTabReturnsOpensTheReturnsTab)
-{
-    const struct
-    {
-        const char* location;
-        int tab;
-    } cases[] = {
-        {"/purchases", 0},
-        {"/purchases?tab=returns", 1},
-        {"/purchases?tab=invoices", 0},
-        {"/purchases?tab=%D8%A8%D8%B1%DA%AF%D8%B4%D8%AA", 0},
-        {"/purchases?tab=Returns", 0},
-        {"/purchases?tab=", 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PurchasesPage::tabFromLocation(QString::fromLatin1(c.location)), c.tab)
-            << c.location;
-}
 
 TEST_F(PurchasesPageTest, EachTabListsItsTypeAndTheAddButtonStartsOneOfIt)
 {
