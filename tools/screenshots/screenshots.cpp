@@ -44,6 +44,7 @@
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
+#include "tools/screenshots/purchases_scene.h"
 #include "tools/screenshots/record_payment_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
@@ -452,6 +453,18 @@ Scene invoicesScene(const QString& name,
             {}};
 }
 
+// The purchases screen of the demo supermarket on the tab, loaded with its inbox badge.
+Scene purchasesScene(const QString& name, int tab)
+{
+    return {name,
+            [tab](ProviderContainer&) -> QWidget* { return new screenshots::PurchasesScene(tab); },
+            [](QWidget* page, ProviderContainer&) {
+                screenshots::PurchasesScene::of(page).loaded();
+                pause(300);
+            },
+            {}};
+}
+
 // The demo supermarket's home page or what's new; the home page grabbed at its full length.
 Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 {
@@ -582,6 +595,8 @@ std::vector<Scene> scenes()
                               scene.openMenu(*invoice, QStringLiteral("delete"));
                           return nullptr;
                       }),
+        purchasesScene(QStringLiteral("purchases"), 0),
+        purchasesScene(QStringLiteral("purchases-returns"), 1),
         productsScene(QStringLiteral("products")),
         productsScene(QStringLiteral("products-category"),
                       [](screenshots::ProductsScene& scene) {
