@@ -33,7 +33,9 @@ namespace orvane::testing {
 class InvoicingFixture : public StandInFixture
 {
 protected:
-    InvoicingFixture()
+    // `extra` adds entries the program leaves alone (a fake terminal entry, say).
+    explicit InvoicingFixture(std::vector<Override> extra = {})
+        : program(ownerOfTheMarket(std::move(extra)))
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         window = std::make_unique<QWidget>();
@@ -146,9 +148,10 @@ protected:
     }
 
     FakeClock clock;
-    std::unique_ptr<ProviderContainer> ownerOfTheMarket()
+    std::unique_ptr<ProviderContainer> ownerOfTheMarket(std::vector<Override> extra = {})
     {
-        auto started = startProgram({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
+        extra.push_back(clockProvider.overrideWithValue(static_cast<Clock*>(&clock)));
+        auto started = startProgram(std::move(extra));
         syncAwait(session(*started).login(QString::fromUtf8(standin::kMarketOwnerMobile),
                                           QString::fromUtf8(standin::kMarketOwnerPassword)));
         syncAwait(session(*started).switchTenant(tenantNamed(*started, kDemoMarket)));
