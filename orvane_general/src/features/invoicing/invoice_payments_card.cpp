@@ -2,6 +2,7 @@
 
 #include "api/idempotency.h"
 #include "dashboard/dashboard_refresher.h"
+#include "features/invoicing/record_payment_dialog.h"
 #include "formatting/currency_unit.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_labels.h"
@@ -26,6 +27,7 @@
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -34,12 +36,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 namespace orvane {
 
 namespace {
+
+constexpr int kRemoveButtonSize = 36;
 
 QString flowWord(InvoiceType type, const char* out, const char* in)
 {
@@ -150,12 +155,33 @@ QWidget* chip(const QString& key, const QString& iconName, const QString& text,
     return chip;
 }
 
+// From the start edge of the page even when the text is only digits (a date), which would
+// otherwise run from the left.
+void alignToStart(QLabel* label)
+{
+    label->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 void paintTextColor(QLabel* label, const QColor& color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
+
+// A button never smaller than a finger's 48 by 48, whatever padding the theme gives it.
+class TouchButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+    QSize sizeHint() const override { return QPushButton::sizeHint().expandedTo({48, 48}); }
+    QSize minimumSizeHint() const override
+    {
+        return QPushButton::minimumSizeHint().expandedTo({48, 48});
+    }
+};
 
 // The cheque the sheet attached and what it paid.
 struct AttachedCheque
@@ -407,6 +433,15 @@ InvoicePaymentsCard::InvoicePaymentsCard(ProviderContainer& container, Invoice i
             m_posAvailable = available;
             render();
         });
+    // The amounts in texts follow the business's display unit once it is known.
+    m_money = m_container.read(moneyFormatterProvider);
+    m_moneyWatch = m_container.listen(moneyFormatterProvider,
+                                      [this](const auto&, const MoneyFormatter& money) {
+                                          if (money == m_money)
+                                              return;
+                                          m_money = money;
+                                          render();
+                                      });
     render();
 }
 
@@ -459,8 +494,12 @@ void InvoicePaymentsCard::render()
         auto* rows = new QVBoxLayout;
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
+        // Amounts line up whether or not their row can be removed.
+        const bool removable = std::any_of(
+            m_invoice.payments.begin(), m_invoice.payments.end(),
+            [this](const InvoicePaymentEntry& entry) { return entry.canRemove && m_treasury; });
         for (const InvoicePaymentEntry& entry : m_invoice.payments)
-            rows->addWidget(entryRow(entry));
+            rows->addWidget(entryRow(entry, removable));
         column->addLayout(rows);
     }
 
@@ -480,16 +519,14 @@ QWidget* InvoicePaymentsCard::actionsRow()
                                         m_invoice.type == InvoiceType::purchaseReturn);
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
+    auto* flow = new FlowLayout(row, 8, 8, FlowLayout::Hint::widestItem);
     flow->setContentsMargins(0, 0, 0, 0);
     if (pos) {
-        auto* button = new QPushButton(kPosText, row);
+        auto* button = new TouchButton(kPosText, row);
         button->setObjectName(kPosKey);
         button->setProperty("orvaneVariant", QStringLiteral("tonal"));
         button->setIcon(
             materialIcon(QStringLiteral("credit_card"), scheme.onSecondaryContainer, 18));
-        button->setFixedHeight(48);
-        button->setMinimumWidth(48);
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this] { runDetached(recordByCard()); });
         flow->addWidget(button);
@@ -520,12 +557,11 @@ QWidget* InvoicePaymentsCard::chipsRow()
         return nullptr;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
+    auto* flow = new FlowLayout(row, 8, 8, FlowLayout::Hint::widestItem);
     flow->setContentsMargins(0, 0, 0, 0);
     if (pending > 0) {
-        const MoneyFormatter money = m_container.read(moneyFormatterProvider);
         flow->addWidget(chip(kPendingBadgeKey, QStringLiteral("hourglass_top"),
-                             money.formatWithUnit(pending) + QStringLiteral(" در انتظار وصول چک"),
+                             m_money.formatWithUnit(pending) + QStringLiteral(" در انتظار وصول چک"),
                              scheme.surfaceContainerHigh, scheme.onSurfaceVariant));
     }
     if (m_invoice.hasBouncedCheque)
@@ -534,7 +570,7 @@ QWidget* InvoicePaymentsCard::chipsRow()
     return row;
 }
 
-QWidget* InvoicePaymentsCard::entryRow(const InvoicePaymentEntry& entry)
+QWidget* InvoicePaymentsCard::entryRow(const InvoicePaymentEntry& entry, bool alignRemove)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QString key = rowKey(entry.id);
@@ -550,12 +586,16 @@ QWidget* InvoicePaymentsCard::entryRow(const InvoicePaymentEntry& entry)
     auto* title = new QLabel(entryTitle(entry, m_invoice.type), content);
     title->setObjectName(key + QStringLiteral("-title"));
     title->setFont(theme.font(TextRole::bodyMedium));
+    title->setWordWrap(true);
+    alignToStart(title);
     texts->addWidget(title);
     const QString subtitleText = entrySubtitle(entry);
     if (!subtitleText.isEmpty()) {
         auto* subtitle = new QLabel(subtitleText, content);
         subtitle->setObjectName(key + QStringLiteral("-subtitle"));
         subtitle->setFont(theme.font(TextRole::bodySmall));
+        subtitle->setWordWrap(true);
+        alignToStart(subtitle);
         paintTextColor(subtitle, theme.scheme.onSurfaceVariant);
         texts->addWidget(subtitle);
     }
@@ -571,11 +611,13 @@ QWidget* InvoicePaymentsCard::entryRow(const InvoicePaymentEntry& entry)
                                                 : QStringLiteral("حذف پرداخت"));
         remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 20));
         remove->setAutoRaise(true);
-        remove->setFixedSize(36, 36);
+        remove->setFixedSize(kRemoveButtonSize, kRemoveButtonSize);
         remove->setCursor(Qt::PointingHandCursor);
         connect(remove, &QToolButton::clicked, this,
                 [this, entry] { runDetached(this->remove(entry)); });
         row->addWidget(remove);
+    } else if (alignRemove) {
+        row->addSpacing(kRemoveButtonSize + row->spacing());
     }
 
     auto* card = new SoftCard(content);
@@ -608,7 +650,14 @@ void InvoicePaymentsCard::showSnack(const QString& text)
 
 QCoro::Task<> InvoicePaymentsCard::record()
 {
-    co_return;
+    try {
+        const std::optional<bool> recorded =
+            co_await guarded(this, showRecordPaymentDialog(this, m_container, m_invoice));
+        if (recorded == true)
+            afterChange();
+    } catch (...) {
+        // The dialog shows its own failures; nothing else may end the program.
+    }
 }
 
 QCoro::Task<> InvoicePaymentsCard::recordByCard()

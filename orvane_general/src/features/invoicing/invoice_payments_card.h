@@ -5,6 +5,7 @@
 // the removal of a payment or a cheque. Every change is the server's; after one the card runs the
 // dashboard refresh and then its owner's callback, which reloads the invoice and rebuilds the card.
 
+#include "formatting/money_format.h"
 #include "invoicing/invoice_payments_controller.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
@@ -70,7 +71,8 @@ private:
     void render();
     QWidget* actionsRow();
     QWidget* chipsRow();
-    QWidget* entryRow(const InvoicePaymentEntry& entry);
+    // `alignRemove`: another row has a remove button, whose place this one keeps.
+    QWidget* entryRow(const InvoicePaymentEntry& entry, bool alignRemove);
     void afterChange();
     void showSnack(const QString& text);
 
@@ -82,6 +84,8 @@ private:
     InvoicePaymentsController* m_controller = nullptr;
     bool m_posAvailable = false;
     Subscription m_posWatch;
+    MoneyFormatter m_money;
+    Subscription m_moneyWatch;
     QWidget* m_content = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoicing_fixture.h"
+#include "features/invoicing/record_payment_dialog.h"
 
 #include "api/idempotency.h"
 #include "api/retry_on_unavailable_interceptor.h"
@@ -84,6 +85,9 @@ protected:
     {
         refreshProbeBuilds() = 0;
         program->read(refreshProbe);
+        // The business's display unit, as a running program has it before any card shows.
+        m_unit = program->listen(currencyUnitProvider, [](auto&&...) {});
+        EXPECT_TRUE(driveUntil([&] { return program->read(currencyUnitProvider).hasValue(); }));
     }
 
     std::vector<Override> overrides(const std::shared_ptr<CardPayments>& payments)
@@ -162,6 +166,7 @@ protected:
     MoneyFormatter money() { return program->read(moneyFormatterProvider); }
 
     std::shared_ptr<CardPayments> cardPayments;
+    Subscription m_unit;
     bool paired = false;
     int changes = 0;
 };
@@ -593,6 +598,33 @@ TEST_F(InvoicePaymentsServerTest, RefusalsShowTheirMessageAndARepeatAfterALostAn
     clickInModal(InvoicePaymentsCard::sheetRowKey(cheque.id));
     ASSERT_TRUE(driveUntil([&] { return changes == 3; }));
     EXPECT_EQ(sale().outstandingTotal.value_or(0), owed - 30'000);
+}
+
+TEST_F(InvoicePaymentsServerTest, OnlyARecordedReceiptRefreshesAndCallsBack)
+{
+    const qint64 owed = sale().outstandingTotal.value_or(0);
+    showCard(sale());
+    const int before = refreshes();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "dismissed");
+        clickInCard(InvoicePaymentsCard::kRecordKey);
+        ASSERT_TRUE(awaitModal(RecordPaymentDialog::kSubmitKey));
+        if (cancel)
+            clickInModal(RecordPaymentDialog::kCancelKey);
+        else
+            QTest::keyClick(modal(), Qt::Key_Escape);
+        ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
+        processEvents(5);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(refreshes() - before, 0);
+    }
+
+    clickInCard(InvoicePaymentsCard::kRecordKey);
+    ASSERT_TRUE(awaitModal(RecordPaymentDialog::kSubmitKey));
+    clickInModal(RecordPaymentDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil([&] { return changes == 1; }));
+    EXPECT_EQ(refreshes() - before, 1);
+    EXPECT_EQ(sale().outstandingTotal.value_or(-1), 0) << owed << " owed before";
 }
 
 TEST_F(InvoicePaymentsServerTest, CancellingTheRemovalKeepsThePayment)
