@@ -75,7 +75,10 @@ const std::vector<QString>& allRoutes()
         kWhatsNew,
         kTenants,
         kSettingsInvoicing,
+        kSettingsStock,
         kSettingsInvoiceProfile,
+        kSettingsThankYou,
+        kSettingsMudian,
         kSettingsPosTerminal,
         kSettingsAppVersions,
     };

@@ -11,6 +11,7 @@
 #include "features/home/home_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoicing_settings_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
@@ -247,6 +248,22 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new InvoiceFormPage(
                             *c, id, InvoiceFormPage::typeFromLocation(state.location));
                     }),
+        [c] {
+            Route settings = Route::page(routes::kSettingsInvoicing, [c](const RouteState& state) {
+                return new AccountingSettingsPage(
+                    *c, AccountingSettingsPage::tabFromLocation(state.location));
+            });
+            // Another "?tab=" over the open page brings that tab forward; the edits stay.
+            settings.update = [](QWidget* page, const RouteState& state) {
+                if (auto* open = qobject_cast<AccountingSettingsPage*>(page))
+                    open->selectTab(AccountingSettingsPage::tabFromLocation(state.location));
+            };
+            return settings;
+        }(),
+        Route::redirectOnly(routes::kSettingsStock,
+                            [](const RouteState&) -> std::optional<QString> {
+                                return routes::kSettingsInvoicing + QStringLiteral("?tab=stock");
+                            }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),
