@@ -224,12 +224,24 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
             inside->addWidget(m_errorMark);
         }
         inside->addStretch(1);
+        tab->setMinimumWidth(inside->sizeHint().width() + 8);
         group->addButton(tab, i);
         tabRow->addWidget(tab);
         m_tabs[i] = tab;
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { selectTab(id); });
-    pageColumn->addWidget(tabBar);
+    // On a narrow window the five tabs keep their labels whole and scroll sideways.
+    auto* tabScroller = m_tabScroller = new QScrollArea(page);
+    tabScroller->setFrameShape(QFrame::NoFrame);
+    tabScroller->setWidgetResizable(true);
+    tabScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    tabScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    tabScroller->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    tabScroller->setWidget(tabBar);
+    tabScroller->setFixedHeight(tabBar->sizeHint().height() + 8);
+    tabScroller->viewport()->setAutoFillBackground(false);
+    tabBar->setAutoFillBackground(false);
+    pageColumn->addWidget(tabScroller);
 
     m_tabContents = new AccountingSettingsTabs(m_container, *m_state, page);
     connect(m_tabContents, &AccountingSettingsTabs::submitRequested, this,
@@ -261,6 +273,7 @@ void AccountingSettingsPage::selectTab(int tab)
     m_tab = tab;
     m_tabs[tab]->setChecked(true);
     m_tabContents->setCurrentIndex(tab);
+    m_tabScroller->ensureWidgetVisible(m_tabs[tab], 0, 0);
 }
 
 void AccountingSettingsPage::render()

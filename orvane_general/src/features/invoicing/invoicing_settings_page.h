@@ -13,6 +13,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace orvane {
@@ -90,6 +91,7 @@ private:
     ProgressSpinner* m_loading = nullptr;
     ErrorStateView* m_error = nullptr;
     QWidget* m_content = nullptr;
+    QScrollArea* m_tabScroller = nullptr;
     std::array<QPushButton*, 5> m_tabs{};
     std::array<QLabel*, 5> m_dirtyMarks{};
     QLabel* m_errorMark = nullptr;

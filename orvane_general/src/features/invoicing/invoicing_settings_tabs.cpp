@@ -76,6 +76,7 @@ SoftCard* settingsSection(const QString& key, const QString& title, const QStrin
     }
     auto* card = new SoftCard(body, parent);
     card->setObjectName(key);
+    card->setPadding(QMargins(16, 16, 16, 16));
     return card;
 }
 
@@ -468,6 +469,8 @@ SwitchRow* AccountingSettingsTabs::switchRow(const QString& key, const QString& 
     m_refreshers.push_back([this, row, slot] {
         QSignalBlocker quiet(row);
         row->setChecked(m_state.values().*slot);
+        // Its look follows the toggled signal, which is held back here.
+        row->update();
     });
     return row;
 }
