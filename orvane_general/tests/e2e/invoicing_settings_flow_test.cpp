@@ -189,5 +189,27 @@ TEST_F(InvoicingSettingsFlowTest, AFailedStockWriteAfterTheMainWriteStillBringsT
     EXPECT_TRUE(showsAmountsIn(QStringLiteral("/home"), kRial, kToman));
 }
 
+TEST_F(InvoicingSettingsFlowTest, RelatedTilesOpenTheirPlacesOnTopOfTheSettings)
+{
+    const struct
+    {
+        const char* key;
+        const char* location;
+    } tiles[] = {
+        {"accounting-settings-thank-you-tile", "/settings/thank-you"},
+        {"accounting-settings-mudian-tile", "/settings/mudian"},
+        {"accounting-settings-treasury-accounts-tile", "/treasury-accounts"},
+    };
+    for (const auto& tile : tiles) {
+        AccountingSettingsPage* page = openSettings(QStringLiteral("/settings/invoicing"));
+        ASSERT_NE(page, nullptr);
+        QWidget* shown = visible(QString::fromLatin1(tile.key));
+        ASSERT_NE(shown, nullptr) << tile.key;
+        QTest::mouseClick(shown, Qt::LeftButton, {}, shown->rect().center());
+        awaitLocation(QString::fromLatin1(tile.location));
+        EXPECT_TRUE(router().canPop()) << tile.key;
+    }
+}
+
 } // namespace
 } // namespace orvane
