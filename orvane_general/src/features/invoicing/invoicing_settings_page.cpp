@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -224,7 +225,8 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
             inside->addWidget(m_errorMark);
         }
         inside->addStretch(1);
-        tab->setMinimumWidth(inside->sizeHint().width() + 8);
+        // Room for the badge, which is hidden while the width is taken.
+        tab->setMinimumWidth(inside->sizeHint().width() + 8 + 14 + inside->spacing());
         group->addButton(tab, i);
         tabRow->addWidget(tab);
         m_tabs[i] = tab;
@@ -273,7 +275,25 @@ void AccountingSettingsPage::selectTab(int tab)
     m_tab = tab;
     m_tabs[tab]->setChecked(true);
     m_tabContents->setCurrentIndex(tab);
-    m_tabScroller->ensureWidgetVisible(m_tabs[tab], 0, 0);
+    revealTab();
+}
+
+void AccountingSettingsPage::revealTab()
+{
+    // By hand: the scroll area's own reveal misplaces a right-to-left bar.
+    QScrollBar* bar = m_tabScroller->horizontalScrollBar();
+    const QPushButton* tab = m_tabs[m_tab];
+    const int centred = tab->x() + tab->width() / 2 - m_tabScroller->viewport()->width() / 2;
+    const int wanted = std::clamp(centred, 0, bar->maximum());
+    bar->setValue(isRightToLeft() ? bar->maximum() - wanted : wanted);
+}
+
+void AccountingSettingsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The chosen tab stays in sight when the bar narrows to scrolling.
+    QMetaObject::invokeMethod(
+        m_tabScroller, [this] { revealTab(); }, Qt::QueuedConnection);
 }
 
 void AccountingSettingsPage::render()

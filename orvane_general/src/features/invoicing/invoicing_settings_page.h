@@ -80,8 +80,12 @@ public:
     void selectTab(int tab);
     AccountingSettingsPageState& state() const { return *m_state; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void render();
+    void revealTab();
     void showNotice(const QString& text);
 
     ProviderContainer& m_container;
