@@ -41,6 +41,7 @@
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
+#include "tools/screenshots/invoicing_settings_scene.h"
 #include "tools/screenshots/mudian_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
@@ -886,6 +887,18 @@ std::vector<Scene> scenes()
             {scene.name,
              [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::InvoicingSettingsSceneEntry& scene :
+         screenshots::invoicingSettingsScenes())
+        all.push_back({scene.name,
+                       [tab = scene.tab, view = scene.accountingView](ProviderContainer&) {
+                           return new screenshots::InvoicingSettingsScene(tab, view);
+                       },
+                       [then = scene.then](QWidget* page, ProviderContainer&) {
+                           auto& settings = screenshots::InvoicingSettingsScene::of(page);
+                           settings.loaded();
+                           if (then)
+                               then(settings);
+                       }});
     for (const screenshots::MudianSceneEntry& scene : screenshots::mudianScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::MudianScene; },

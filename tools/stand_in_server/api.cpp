@@ -128,7 +128,7 @@ httplib::Server::Handler Routes::wrap(Access access, Handler handler)
             }
             if (auto refused = admit(call, access))
                 return *refused;
-            if (const auto failure = takeInjectedFailure(store, request)) {
+            if (const auto failure = takeInjectedFailure(store, request, call.body)) {
                 if (!failure->dropAnswer)
                     return injectedFailureReply(*failure);
                 dropAnswer = true;

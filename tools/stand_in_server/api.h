@@ -119,7 +119,8 @@ void addGeneralMudianRoutes(Routes& routes);
 // every route makes: the failure the request is to meet, taken off the list, and the answer of
 // one that is not carried out.
 void addStandInSwitchRoutes(Routes& routes);
-std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request);
+std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request,
+                                                   const Json& body);
 Reply injectedFailureReply(const InjectedFailure& failure);
 
 // Whether a path belongs to the general API: everything but the hub's routes (/oauth,

@@ -14,7 +14,8 @@ std::string requestKey(const std::string& method, const std::string& path)
 }
 
 // POST /_stand-in/fail-once {"method": "PATCH", "path": "/api/me/preferences"}, optionally with
-// "status" (500 unless given) or "drop_answer": true.
+// "status" (500 unless given), "drop_answer": true, or "body_has": a key that the failing
+// request's body must hold.
 Reply failOnce(Call& call)
 {
     FieldErrors errors;
@@ -35,27 +36,38 @@ Reply failOnce(Call& call)
     failure.dropAnswer = boolField(call.body, "drop_answer", &wrongType).value_or(false);
     if (wrongType)
         errors.add("drop_answer", "این گزینه باید درست یا نادرست باشد.");
+    if (const auto bodyKey = call.body.find("body_has"); bodyKey != call.body.end()) {
+        if (!bodyKey->is_string() || bodyKey->get<std::string>().empty())
+            errors.add("body_has", "کلید بدنه باید متن باشد.");
+        else
+            failure.bodyKey = bodyKey->get<std::string>();
+    }
     if (!errors.empty())
         return errors.reply();
     failure.request = requestKey(*method, *path);
     call.store.failingOnce.push_back(failure);
     call.store.say("next " + failure.request +
+                   (failure.bodyKey.empty() ? "" : " with " + failure.bodyKey) +
                    (failure.dropAnswer ? " loses its answer"
                                        : " fails with " + std::to_string(failure.status)));
     return {200, Json{{"method", *method},
                       {"path", *path},
                       {"status", failure.status},
-                      {"drop_answer", failure.dropAnswer}}};
+                      {"drop_answer", failure.dropAnswer},
+                      {"body_has", failure.bodyKey}}};
 }
 
 } // namespace
 
-std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request)
+std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::Request& request,
+                                                   const Json& body)
 {
     const std::string key = requestKey(request.method, request.path);
     auto& failing = store.failingOnce;
-    const auto found = std::find_if(failing.begin(), failing.end(),
-                                    [&](const InjectedFailure& f) { return f.request == key; });
+    const auto found = std::find_if(failing.begin(), failing.end(), [&](const InjectedFailure& f) {
+        return f.request == key &&
+               (f.bodyKey.empty() || (body.is_object() && body.contains(f.bodyKey)));
+    });
     if (found == failing.end())
         return std::nullopt;
     InjectedFailure failure = *found;

@@ -122,13 +122,20 @@ void StandInServer::setGeneralApiReachable(bool reachable)
 void StandInServer::failOnce(const std::string& method, const std::string& path, int status)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, status, false});
+    m_store->failingOnce.push_back({method + " " + path, status, false, {}});
+}
+
+void StandInServer::failOnceCarrying(const std::string& method, const std::string& path,
+                                     const std::string& bodyKey, int status)
+{
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.push_back({method + " " + path, status, false, bodyKey});
 }
 
 void StandInServer::dropAnswerOnce(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, 500, true});
+    m_store->failingOnce.push_back({method + " " + path, 500, true, {}});
 }
 
 void StandInServer::clearInjectedFailures()

@@ -86,6 +86,10 @@ public:
     // `status` and a message and changes nothing; later ones are served again. Each call adds one failure.
     // Callable from any thread.
     void failOnce(const std::string& method, const std::string& path, int status = 500);
+    // The same for the next such request whose JSON body holds `bodyKey`: one of several partial
+    // writes to one path.
+    void failOnceCarrying(const std::string& method, const std::string& path,
+                          const std::string& bodyKey, int status = 500);
     // The next request of `method` to `path` is carried out in full, then the connection drops
     // before its answer, as when the network goes just after the server committed. A client
     // that repeats it with the same Idempotency-Key gets the first answer.

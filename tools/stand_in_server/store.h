@@ -215,6 +215,9 @@ struct InjectedFailure
     std::string request;
     int status = 500;
     bool dropAnswer = false;
+    // When set, only a request whose JSON body holds this key fails (one of several partial
+    // writes to the same path).
+    std::string bodyKey;
 };
 
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds

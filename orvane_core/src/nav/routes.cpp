@@ -76,7 +76,10 @@ const std::vector<QString>& allRoutes()
         kWhatsNew,
         kTenants,
         kSettingsInvoicing,
+        kSettingsStock,
         kSettingsInvoiceProfile,
+        kSettingsThankYou,
+        kSettingsMudian,
         kSettingsPosTerminal,
         kSettingsAppVersions,
     };

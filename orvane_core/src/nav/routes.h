@@ -73,7 +73,10 @@ inline const QString kWhatsNew = QStringLiteral("/whats-new");
 inline const QString kTenants = QStringLiteral("/tenants");
 
 inline const QString kSettingsInvoicing = QStringLiteral("/settings/invoicing");
+inline const QString kSettingsStock = QStringLiteral("/settings/stock");
 inline const QString kSettingsInvoiceProfile = QStringLiteral("/settings/invoice-profile");
+inline const QString kSettingsThankYou = QStringLiteral("/settings/thank-you");
+inline const QString kSettingsMudian = QStringLiteral("/settings/mudian");
 inline const QString kSettingsPosTerminal = QStringLiteral("/settings/pos-terminal");
 inline const QString kSettingsAppVersions = QStringLiteral("/settings/app-versions");
 

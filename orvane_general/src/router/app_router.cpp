@@ -11,6 +11,7 @@
 #include "features/home/home_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/purchases_page.h"
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
@@ -259,6 +260,22 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             [c, tab] { return new PurchasesPage(*c, tab); },
                             c->read(routerProvider).get());
                     }),
+        [c] {
+            Route settings = Route::page(routes::kSettingsInvoicing, [c](const RouteState& state) {
+                return new AccountingSettingsPage(
+                    *c, AccountingSettingsPage::tabFromLocation(state.location));
+            });
+            // Another "?tab=" over the open page brings that tab forward; the edits stay.
+            settings.update = [](QWidget* page, const RouteState& state) {
+                if (auto* open = qobject_cast<AccountingSettingsPage*>(page))
+                    open->selectTab(AccountingSettingsPage::tabFromLocation(state.location));
+            };
+            return settings;
+        }(),
+        Route::redirectOnly(routes::kSettingsStock,
+                            [](const RouteState&) -> std::optional<QString> {
+                                return routes::kSettingsInvoicing + QStringLiteral("?tab=stock");
+                            }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

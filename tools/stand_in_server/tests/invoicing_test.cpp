@@ -841,6 +841,60 @@ TEST_F(Invoicing, SettingsWriteWhatIsSentAndIssueNeedsTheDefaultAccounts)
               "کنید.");
 }
 
+TEST_F(Invoicing, SettingsTakeEachPartialWriteAndAFailureCanAimAtOne)
+{
+    const Json before = data(m_shop, "/api/settings/invoicing");
+    // The three bodies the settings screen sends, each alone.
+    const Json stock{{"inventory_account_id", nullptr},
+                     {"cogs_account_id", nullptr},
+                     {"inventory_adjustment_account_id", nullptr},
+                     {"allow_negative_stock", false}};
+    const Json purchase{{"purchase_payable_account_id", nullptr},
+                        {"purchase_expense_account_id", nullptr},
+                        {"input_vat_account_id", nullptr},
+                        {"allocate_side_costs", false}};
+    const Json main{{"vat_rate_percent", 9.5},
+                    {"vat_enabled", true},
+                    {"currency_display_unit", "rial"},
+                    {"invoice_edit_window_days", nullptr}};
+
+    // Aimed at the stock body: the main body before it still goes through.
+    m_server->failOnceCarrying("PATCH", "/api/settings/invoicing", "allow_negative_stock");
+    ASSERT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", main).status, 200);
+    EXPECT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", stock).status, 500);
+    Json now = data(m_shop, "/api/settings/invoicing");
+    EXPECT_EQ(now["currency_display_unit"], "rial");
+    EXPECT_EQ(now["vat_rate_percent"], 9.5);
+    EXPECT_EQ(now["allow_negative_stock"], before["allow_negative_stock"]);
+    EXPECT_EQ(now["inventory_account_id"], before["inventory_account_id"]);
+
+    ASSERT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", stock).status, 200);
+    ASSERT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", purchase).status, 200);
+    now = data(m_shop, "/api/settings/invoicing");
+    EXPECT_FALSE(now["allow_negative_stock"].get<bool>());
+    EXPECT_TRUE(now["inventory_account_id"].is_null());
+    EXPECT_FALSE(now["allocate_side_costs"].get<bool>());
+    EXPECT_TRUE(now["input_vat_account_id"].is_null());
+    // Each write touched only its own keys.
+    EXPECT_EQ(now["sales_revenue_account_id"], before["sales_revenue_account_id"]);
+    EXPECT_EQ(now["cheque_payable_holding_account_id"],
+              before["cheque_payable_holding_account_id"]);
+
+    // Over HTTP, as the demo run aims it.
+    ASSERT_EQ(call("", "POST", "/_stand-in/fail-once",
+                   Json{{"method", "PATCH"},
+                        {"path", "/api/settings/invoicing"},
+                        {"body_has", "allocate_side_costs"}})
+                  .status,
+              200);
+    EXPECT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", stock).status, 200);
+    EXPECT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing", purchase).status, 500);
+    EXPECT_EQ(call("", "POST", "/_stand-in/fail-once",
+                   Json{{"method", "PATCH"}, {"path", "/api/settings/invoicing"}, {"body_has", 3}})
+                  .status,
+              422);
+}
+
 TEST_F(Invoicing, ListFiltersByTypeStatusPartySearchAndDate)
 {
     struct ListCase

@@ -1,4 +1,4 @@
-#include "features/onboarding/go_to_accounting_view_button.h"
+#include "widgets/go_to_accounting_view_button.h"
 
 #include "auth/auth_controller.h"
 #include "platform/ui/snack_bar_host.h"

@@ -1,4 +1,4 @@
-#include "features/onboarding/go_to_accounting_view_button.h"
+#include "widgets/go_to_accounting_view_button.h"
 
 #include "onboarding/switch_app_view.h"
 #include "platform/ui/detached.h"
