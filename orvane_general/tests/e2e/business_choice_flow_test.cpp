@@ -5,6 +5,7 @@
 #include "features/home/dashboard_cards.h"
 #include "features/home/home_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "support/demo_credentials.h"
 #include "support/program_fixture.h"
 #include "widgets/home_card_parts.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 using testing::driveUntil;
 
-const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
-const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+using testing::kDemoMobile;
+using testing::kDemoPassword;
 // Set up, with the demo figures behind every home card.
 const QString kMarket = QString::fromUtf8(standin::kDemoMarket);
 

@@ -14,6 +14,7 @@
 #include "providers/auth_providers.h"
 #include "providers/treasury_providers.h"
 #include "router/router_provider.h"
+#include "support/demo_credentials.h"
 #include "support/local_scope.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "widgets/account_menu_button.h"
@@ -34,8 +35,8 @@ namespace {
 
 using testing::driveUntil;
 
-const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
-const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+using testing::kDemoMobile;
+using testing::kDemoPassword;
 // Set up long ago, with the demo figures; the other business still waits for its setup.
 const QString kShop = QString::fromUtf8(standin::kDemoMarket);
 

@@ -20,6 +20,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
+#include "support/demo_credentials.h"
 #include "support/local_scope.h"
 #include "widgets/app_shell.h"
 #include "widgets/money_text.h"
@@ -41,8 +42,8 @@ namespace {
 
 using testing::driveUntil;
 
-const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
-const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+using testing::kDemoMobile;
+using testing::kDemoPassword;
 const QString kStaffBusiness = QString::fromUtf8(standin::kDemoMarket);
 
 class SignInFlowTest : public ::testing::Test

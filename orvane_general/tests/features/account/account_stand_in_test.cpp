@@ -11,6 +11,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/account_providers.h"
 #include "providers/auth_providers.h"
+#include "support/demo_credentials.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>
@@ -29,8 +30,8 @@ namespace {
 using testing::driveUntil;
 using testing::syncAwait;
 
-const QString kDemoMobile = QString::fromUtf8(standin::kDemoMobile);
-const QString kDemoPassword = QString::fromUtf8(standin::kDemoPassword);
+using testing::kDemoMobile;
+using testing::kDemoPassword;
 
 class AccountStandInTest : public ::testing::Test
 {
