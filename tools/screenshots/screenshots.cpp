@@ -35,6 +35,7 @@
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
+#include "tools/screenshots/invoice_detail_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
@@ -868,6 +869,14 @@ std::vector<Scene> scenes()
             {scene.name,
              [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::InvoiceDetailSceneEntry& scene : screenshots::invoiceDetailScenes())
+        all.push_back({scene.name,
+                       [kind = scene.kind](ProviderContainer&) -> QWidget* {
+                           return new screenshots::InvoiceDetailScene(kind);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::InvoiceDetailScene::of(page).loaded();
+                       }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },

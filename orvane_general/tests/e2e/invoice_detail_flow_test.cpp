@@ -1,0 +1,188 @@
+// An invoice's page from the program's root against the stand-in server, signed in as the
+// supermarket's owner: opened from its row of the sales list, a draft sale issued on account
+// after its summary, an issued sale cancelled and another erased by its number typed in Persian
+// digits, and a return started from a sale, which opens the return form on that sale.
+
+#include "features/invoicing/invoice_actions.h"
+#include "features/invoicing/invoice_detail_page.h"
+#include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoice_list_page.h"
+#include "formatting/latin_digits.h"
+#include "invoicing/invoice_detail_controller.h"
+#include "invoicing/invoice_form_state.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "providers/invoicing_providers.h"
+#include "support/program_fixture.h"
+#include "widgets/paged_list_view.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using Page = InvoiceDetailPage;
+
+const QString kDetailMarket = QString::fromUtf8(standin::kDemoMarket);
+
+class InvoiceDetailFlowTest : public testing::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        signInTo(kDetailMarket, QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    InvoiceRepository& invoices() { return *program().read(invoiceRepositoryProvider); }
+    Invoice onServer(qint64 id) { return testing::syncAwait(invoices().getInvoice(id)); }
+
+    // A sale of today for the party and first product of a demo sale: a draft, or issued on
+    // account.
+    Invoice addSale(bool issued)
+    {
+        InvoiceListQuery query;
+        const InvoicePage sales = testing::syncAwait(invoices().listInvoices(query));
+        const auto model = std::find_if(sales.data.begin(), sales.data.end(), [](const Invoice& i) {
+            return i.party && !i.lines.empty() && i.lines.front().productId;
+        });
+        EXPECT_NE(model, sales.data.end());
+        if (model == sales.data.end())
+            return {};
+        InvoiceLineInput line;
+        line.productId = *model->lines.front().productId;
+        line.quantity = 2;
+        line.unitPrice = model->lines.front().unitPrice;
+        Invoice made = testing::syncAwait(
+            invoices().createInvoice(model->party->id, QDate::currentDate(), std::nullopt, {line},
+                                     InvoiceExtras{}, std::nullopt));
+        return issued ? testing::syncAwait(invoices().issueInvoice(made.id)) : made;
+    }
+
+    Page* detail()
+    {
+        Page* page = nullptr;
+        driveUntil(
+            [&] {
+                page = qobject_cast<Page*>(router().currentPage());
+                return page && !page->state().loading && page->state().invoice;
+            },
+            10000);
+        processEvents(3);
+        return page;
+    }
+    Page* openDetail(qint64 id)
+    {
+        router().go(QStringLiteral("/invoices/%1").arg(id));
+        return detail();
+    }
+    void choose(const QString& value)
+    {
+        click(Page::kMenuKey);
+        QAction* chosen = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+                    for (QAction* action : menu->actions())
+                        if (action->objectName() == Page::menuItemKey(value))
+                            chosen = action;
+            return chosen != nullptr;
+        }));
+        if (auto* menu = qobject_cast<QMenu*>(chosen->parent()))
+            menu->close();
+        chosen->trigger();
+        processEvents();
+    }
+};
+
+TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSummary)
+{
+    const Invoice draft = addSale(false);
+    router().go(QStringLiteral("/invoices"));
+    auto* rows = visible<PagedListView>(InvoiceListView::kListKey);
+    ASSERT_NE(rows, nullptr);
+    QModelIndex row;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return (row = rows->indexOfKey(QStringLiteral("invoice-row-%1").arg(draft.id)))
+                .isValid();
+        },
+        10000));
+    rows->scrollTo(row);
+    processEvents();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(row).center());
+    awaitLocation(QStringLiteral("/invoices/%1").arg(draft.id));
+    Page* page = detail();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state().invoice->id, draft.id);
+
+    click(Page::kIssueKey);
+    ASSERT_NE(inModal(Page::kIssueDialogKey), nullptr);
+    click(Page::kIssueConfirmKey);
+    ASSERT_TRUE(
+        driveUntil([&] { return page->state().invoice->status != InvoiceStatus::draft; }, 10000));
+    const Invoice issued = onServer(draft.id);
+    EXPECT_NE(issued.status, InvoiceStatus::draft);
+    EXPECT_TRUE(issued.number.has_value());
+    // On account: nothing was paid.
+    EXPECT_TRUE(issued.payments.empty());
+    EXPECT_EQ(issued.outstandingTotal, issued.total);
+    processEvents(3);
+    EXPECT_EQ(page->findChild<QWidget*>(Page::kIssueKey)->isVisibleTo(page), false);
+}
+
+TEST_F(InvoiceDetailFlowTest, AnIssuedSaleIsCancelledAndStaysOpenWithItsBanner)
+{
+    const Invoice sale = addSale(true);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    choose(QStringLiteral("cancel"));
+    ASSERT_NE(inModal(CancelInvoiceDialog::kKey), nullptr);
+    click(CancelInvoiceDialog::kConfirmKey);
+    ASSERT_NE(visible(Page::kCancelledBannerKey), nullptr);
+    EXPECT_EQ(onServer(sale.id).status, InvoiceStatus::cancelled);
+    EXPECT_EQ(router().currentPage(), page);
+}
+
+TEST_F(InvoiceDetailFlowTest, AnInvoiceErasedByItsNumberInPersianDigitsLeavesItsPage)
+{
+    const Invoice sale = addSale(true);
+    ASSERT_TRUE(sale.number.has_value());
+    ASSERT_NE(openDetail(sale.id), nullptr);
+    choose(QStringLiteral("erase"));
+    ASSERT_NE(inModal(EraseInvoiceDialog::kKey), nullptr);
+    auto* field = inModal<QLineEdit>(EraseInvoiceDialog::kNumberKey);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    testing::typeText(field, toPersianDigits(*sale.number));
+    processEvents();
+    click(EraseInvoiceDialog::kConfirmKey);
+    awaitLocation(QStringLiteral("/invoices"));
+    EXPECT_THROW(onServer(sale.id), InvoicingException);
+}
+
+TEST_F(InvoiceDetailFlowTest, AReturnStartedFromASaleOpensTheReturnFormOnThatSale)
+{
+    const Invoice sale = addSale(true);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->state().invoice->canReturn);
+    click(Page::kReturnKey);
+    awaitLocation(QStringLiteral("/invoices/new?type=sales_return&original=%1").arg(sale.id));
+    InvoiceFormPage* form = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            form = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return form && !form->isHydrating() && form->draft().original.has_value();
+        },
+        10000));
+    EXPECT_EQ(form->type(), InvoiceType::salesReturn);
+    EXPECT_EQ(form->draft().original->id, sale.id);
+}
+
+} // namespace
+} // namespace orvane
