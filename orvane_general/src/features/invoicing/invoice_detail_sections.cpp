@@ -13,7 +13,6 @@
 #include "widgets/flow_layout.h"
 #include "widgets/invoice_status_badge.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_text.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -269,7 +268,11 @@ QWidget* InvoiceDetailPage::buildLineTile(const InvoiceLine& line, int number, b
     if (line.note && !line.note->isEmpty())
         details->addWidget(faint(text(*line.note, TextRole::bodySmall, tile)));
     row->addLayout(details, 1);
-    row->addWidget(new MoneyText(line.lineTotal, tile), 0, Qt::AlignTop);
+    // In the page's own unit, as the totals under the lines are.
+    QLabel* total =
+        text(leftToRight(m_money.formatWithUnit(line.lineTotal)), TextRole::bodyMedium, tile, true);
+    total->setWordWrap(false);
+    row->addWidget(total, 0, Qt::AlignTop);
     return tile;
 }
 
