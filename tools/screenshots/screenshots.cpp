@@ -44,6 +44,7 @@
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
+#include "tools/screenshots/record_payment_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
@@ -881,6 +882,14 @@ std::vector<Scene> scenes()
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::RecordPaymentSceneEntry& scene : screenshots::recordPaymentScenes())
+        all.push_back({scene.name,
+                       [variant = scene.variant](ProviderContainer&) -> QWidget* {
+                           return new screenshots::RecordPaymentScene(variant);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::RecordPaymentScene::of(page).open();
+                       }});
     for (const screenshots::InvoiceSettlementSceneEntry& scene :
          screenshots::invoiceSettlementScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },

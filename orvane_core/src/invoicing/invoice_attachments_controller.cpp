@@ -3,6 +3,7 @@
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
+#include "platform/async/in_background.h"
 #include "providers/invoicing_providers.h"
 
 #include <QBuffer>
@@ -112,12 +113,17 @@ QCoro::Task<std::optional<QByteArray>> InvoiceAttachmentsController::bytes(qint6
 
 QCoro::Task<bool> InvoiceAttachmentsController::upload(QByteArray bytes, QString fileName)
 {
-    PreparedAttachment prepared = prepareAttachment(std::move(bytes), std::move(fileName));
+    // Busy from the start: checking a large image takes a while, off the window's thread.
+    setBusy(true);
+    PreparedAttachment prepared = co_await inBackground(
+        this, [bytes = std::move(bytes), fileName = std::move(fileName)]() mutable {
+            return prepareAttachment(std::move(bytes), std::move(fileName));
+        });
     if (prepared.refusal) {
+        setBusy(false);
         emit failed(*prepared.refusal);
         co_return false;
     }
-    setBusy(true);
     std::optional<QString> failure;
     try {
         co_await guarded(this, m_repository.uploadAttachment(m_invoiceId, std::move(prepared.bytes),

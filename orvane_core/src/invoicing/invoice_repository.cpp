@@ -199,28 +199,6 @@ QueryParameters InvoiceListQuery::toQueryParameters() const
     return query;
 }
 
-std::optional<Json> IssueTerms::toJson() const
-{
-    if (!payments.empty()) {
-        Json rows = Json::array();
-        for (const SettlementPayment& payment : payments)
-            rows.push_back(payment.toJson());
-        Json body = Json::object();
-        body["payments"] = std::move(rows);
-        return body;
-    }
-    if (!paidAmount && !paidInCash)
-        return std::nullopt;
-    Json body = Json::object();
-    if (paidAmount)
-        body["paid_amount"] = *paidAmount;
-    else
-        body["paid_in_cash"] = true;
-    if (treasuryAccountId)
-        body["treasury_account_id"] = *treasuryAccountId;
-    return body;
-}
-
 QString invoiceResourcePath(qint64 id, const QString& suffix)
 {
     return kInvoicesPath + u'/' + invoicePathSegment(id) + suffix;

@@ -3,6 +3,7 @@
 #include "api/hub_api_client.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/issue_terms.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"
 #include "invoicing/models/settlement_payment.h"
@@ -105,19 +106,6 @@ struct InvoiceCreateOptions
 {
     InvoiceType type = InvoiceType::sales;
     std::optional<qint64> originalInvoiceId{};
-};
-
-// How an invoice is settled when it is issued. The first that applies wins: settlement rows,
-// a part amount, cash in full; with none the invoice is issued on account.
-struct IssueTerms
-{
-    std::vector<SettlementPayment> payments{};
-    std::optional<qint64> paidAmount{};
-    bool paidInCash = false;
-    std::optional<qint64> treasuryAccountId{};
-
-    // Nothing means the request carries no body at all.
-    std::optional<Json> toJson() const;
 };
 
 // The invoices of the active business at "/api/invoices" on the general API. Holds no state.

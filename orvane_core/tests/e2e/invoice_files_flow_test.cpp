@@ -150,7 +150,8 @@ TEST_F(InvoiceFilesFlowTest, TheAttachmentsControllerUploadsCachesAndDeletes)
     EXPECT_FALSE(
         syncAwait(controller.upload(QByteArray("not a picture"), QStringLiteral("a.png"))));
     EXPECT_EQ(failures.last(), InvoiceAttachmentsController::kUnreadableImageText);
-    EXPECT_TRUE(busy.empty());
+    EXPECT_EQ(busy, (std::vector<bool>{true, false})) << "busy while the image is checked";
+    EXPECT_TRUE(invoiceNumbered(invoiceId).attachments.empty());
     QImage photo(3600, 2400, QImage::Format_RGB32);
     photo.fill(Qt::darkYellow);
     QByteArray photoBytes;

@@ -694,6 +694,65 @@ TEST_F(Invoicing, ReturnsCreditTheirOriginalUntilCancelled)
     EXPECT_TRUE(source["payments"].empty());
 }
 
+TEST_F(Invoicing, AnInvoiceListsItsReturnsAndRevisionsAsItsDetailPageReadsThem)
+{
+    const std::int64_t party = partyId(m_shop, "شرکت فناوران پارس");
+    const std::int64_t stick = productId(m_shop, "D-2103");
+    const std::int64_t original = createDraft(m_shop, draftBody(party, {line(stick, 3, 10'000)}));
+    ASSERT_EQ(issue(m_shop, original).status, 200);
+    Json returned = draftBody(party, {line(stick, 1, 10'000)}, "sales_return");
+    returned["original_invoice_id"] = original;
+    const std::int64_t back = createDraft(m_shop, returned);
+    ASSERT_EQ(issue(m_shop, back).status, 200);
+    const Json issuedReturn = invoice(m_shop, back);
+
+    // Each return with the five fields its row shows; a cancelled one stays listed.
+    ASSERT_TRUE(issuedReturn["number"].is_string());
+    for (const Json& status : {issuedReturn["status"], Json("cancelled")}) {
+        SCOPED_TRACE(status.dump());
+        const Json listed = invoice(m_shop, original)["returns"];
+        ASSERT_EQ(listed.size(), 1u);
+        EXPECT_EQ(listed[0], (Json{{"id", back},
+                                   {"number", issuedReturn["number"]},
+                                   {"status", status},
+                                   {"date", "2025-06-01"},
+                                   {"total", issuedReturn["total"]}}));
+        if (status != "cancelled")
+            ASSERT_EQ(call(m_shop, "POST", invoicePath(back, "/cancel"), Json::object()).status,
+                      200);
+    }
+
+    // An edit, then a cancellation: the newest first, each with both snapshots whole.
+    ASSERT_EQ(
+        call(m_shop, "PATCH", invoicePath(original), draftBody(party, {line(stick, 2, 10'000)}))
+            .status,
+        200);
+    ASSERT_EQ(call(m_shop, "POST", invoicePath(original, "/cancel"), Json::object()).status, 200);
+    const Json revisions = data(m_shop, invoicePath(original, "/revisions"));
+    ASSERT_EQ(revisions.size(), 2u);
+    EXPECT_EQ(revisions[0]["kind"], "cancel");
+    EXPECT_EQ(revisions[1]["kind"], "edit");
+    for (const Json& revision : revisions) {
+        EXPECT_TRUE(revision["id"].is_number_integer());
+        EXPECT_TRUE(revision["created_at"].is_string());
+        for (const char* side : {"before", "after"}) {
+            const Json& snapshot = revision[side];
+            ASSERT_TRUE(snapshot.is_object()) << side;
+            EXPECT_EQ(snapshot["party_name"], "شرکت فناوران پارس");
+            EXPECT_EQ(snapshot["date"], "2025-06-01");
+            EXPECT_TRUE(snapshot["total"].is_number_integer());
+            ASSERT_EQ(snapshot["lines"].size(), 1u);
+            for (const char* key : {"description", "quantity", "unit_price", "line_total"})
+                EXPECT_TRUE(snapshot["lines"][0].contains(key)) << side << ' ' << key;
+        }
+    }
+    EXPECT_EQ(revisions[1]["before"]["lines"][0]["quantity"], "3.000");
+    EXPECT_EQ(revisions[1]["after"]["lines"][0]["quantity"], "2.000");
+    EXPECT_EQ(revisions[1]["before"]["total"].get<std::int64_t>() -
+                  revisions[1]["after"]["total"].get<std::int64_t>(),
+              11'000);
+}
+
 TEST_F(Invoicing, RemovingAPaymentReopensTheInvoice)
 {
     const std::int64_t id =

@@ -160,6 +160,23 @@ TEST_F(Treasury, ChequeActionsFollowTheStatusAndMoveTheMoney)
     EXPECT_EQ(ids("q=13&party_id=" + std::to_string(party)), std::vector<std::int64_t>{second});
 }
 
+TEST_F(Treasury, ASettlementRepeatedWithItsKeyLowersTheInvoiceOnce)
+{
+    const std::string path = "/api/treasury-accounts/" + std::to_string(bank) + "/transactions";
+    const Json receipt = Json{{"type", "receipt"}, {"reason", "party_settlement"},
+                              {"party_id", party}, {"invoice_id", sale},
+                              {"amount", 250},     {"date", "2030-01-01T10:00:00.000"}};
+    ASSERT_EQ(invoice(m_shop, sale)["outstanding_total"], 700);
+    const Answer first = call(m_shop, "POST", path, receipt, "settle-1");
+    EXPECT_EQ(first.status, 201);
+    bool replayed = false;
+    const Answer again = call(m_shop, "POST", path, receipt, "settle-1", &replayed);
+    EXPECT_TRUE(replayed);
+    EXPECT_EQ(again.body, first.body);
+    EXPECT_EQ(invoice(m_shop, sale)["outstanding_total"], 450);
+    EXPECT_EQ(invoice(m_shop, sale)["status"], "partially_paid");
+}
+
 TEST_F(Treasury, PaymentRequestsNeedATerminalAndAKey)
 {
     const std::string requests = "/api/pos-payment-requests";

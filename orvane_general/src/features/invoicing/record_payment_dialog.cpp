@@ -1,0 +1,295 @@
+#include "features/invoicing/record_payment_dialog.h"
+
+#include "api/connection_status.h"
+#include "formatting/jalali_format.h"
+#include "formatting/thousands_separator_input_formatter.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/treasury_providers.h"
+#include "treasury/treasury_exception.h"
+#include "widgets/form_parts.h"
+#include "widgets/orvane_date_picker.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
+#include "widgets/treasury_account_picker.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+// As tall as its content at the width it is given while the window has room; the modal
+// shortens it on a low window and it scrolls.
+class FittingScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    bool hasHeightForWidth() const override { return widget() != nullptr; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return -1;
+        const int inner = std::max(0, width - 2 * frameWidth());
+        const int height = content->hasHeightForWidth() ? content->heightForWidth(inner)
+                                                        : content->sizeHint().height();
+        return height + 2 * frameWidth();
+    }
+    QSize sizeHint() const override
+    {
+        const QWidget* content = widget();
+        if (!content)
+            return QScrollArea::sizeHint();
+        const QSize inner = content->sizeHint();
+        return {inner.width() + 2 * frameWidth(), inner.height() + 2 * frameWidth()};
+    }
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A line shown or hidden inside changes how tall the dialog wants to be.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+QString RecordPaymentDialog::accountOptionKey(qint64 accountId)
+{
+    return QStringLiteral("invoice-record-payment-account-%1").arg(accountId);
+}
+
+RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice invoice,
+                                         ModalCloser<bool> closer, QWidget* parent)
+    : QWidget(parent), m_container(container),
+      m_form(std::move(invoice), container.read(moneyFormatterProvider)),
+      m_closer(std::move(closer)), m_date(container.read(clockProvider)->now())
+{
+    setObjectName(kDialogKey);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const bool paysOut = m_form.paysOut();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 20);
+    column->setSpacing(12);
+
+    auto* title = new QLabel(paysOut ? kPayTitle : kReceiveTitle, this);
+    title->setObjectName(kTitleKey);
+    title->setFont(theme.font(TextRole::titleLarge));
+    column->addWidget(title);
+
+    auto* scroll = new FittingScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* fields = new QVBoxLayout(content);
+    fields->setContentsMargins(0, 0, 0, 0);
+    fields->setSpacing(8);
+
+    auto* outstanding = new QLabel(
+        kOutstandingPrefix + m_form.money().formatWithUnit(m_form.outstanding()), content);
+    outstanding->setObjectName(kOutstandingKey);
+    outstanding->setWordWrap(true);
+    outstanding->setFont(theme.font(TextRole::bodySmall));
+    outstanding->setProperty("orvaneTone", QStringLiteral("variant"));
+    fields->addWidget(outstanding);
+    fields->addSpacing(4);
+
+    fields->addWidget(fieldCaption(kAmountLabel, content));
+    m_amount = new QLineEdit(content);
+    m_amount->setObjectName(kAmountKey);
+    m_amount->setAccessibleName(kAmountLabel);
+    m_amount->setLayoutDirection(Qt::LeftToRight);
+    m_amount->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    m_amount->setText(m_form.initialAmountText());
+    installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
+    auto* amountRow = new QHBoxLayout;
+    amountRow->setSpacing(8);
+    amountRow->addWidget(m_amount, 1);
+    auto* unit = new QLabel(currencyUnitLabel(m_form.money().unit()), content);
+    unit->setProperty("orvaneTone", QStringLiteral("variant"));
+    amountRow->addWidget(unit);
+    fields->addLayout(amountRow);
+
+    m_account = new TreasuryAccountPickerField(
+        paysOut ? kPayAccountLabel : kReceiveAccountLabel,
+        [this](const TreasuryAccount& account) {
+            m_chosenId = account.id;
+            render();
+        },
+        paysOut ? kPayPickerTitle : kReceivePickerTitle,
+        [](const TreasuryAccount& account) { return accountOptionKey(account.id); }, content);
+    m_account->setObjectName(kAccountKey);
+    m_account->hide();
+    fields->addSpacing(4);
+    fields->addWidget(m_account);
+
+    m_noAccount = errorLine(content, Qt::AlignLeading);
+    m_noAccount->setObjectName(kNoAccountKey);
+    fields->addWidget(m_noAccount);
+
+    m_dateButton = new QPushButton(content);
+    m_dateButton->setObjectName(kDateKey);
+    m_dateButton->setProperty("orvaneVariant", QStringLiteral("text"));
+    auto* dateRow = new QHBoxLayout;
+    dateRow->addWidget(m_dateButton);
+    dateRow->addStretch(1);
+    fields->addLayout(dateRow);
+
+    m_error = errorLine(content, Qt::AlignLeading);
+    m_error->setObjectName(kErrorKey);
+    fields->addWidget(m_error);
+
+    scroll->setWidget(content);
+    column->addWidget(scroll, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_cancel = new QPushButton(kCancelText, this);
+    m_cancel->setObjectName(kCancelKey);
+    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
+    actions->addWidget(m_cancel);
+    m_submit = new QPushButton(kSubmitText, this);
+    m_submit->setObjectName(kSubmitKey);
+    m_submit->setMinimumWidth(96);
+    auto* submitLayout = new QHBoxLayout(m_submit);
+    submitLayout->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ProgressSpinner(18, m_submit);
+    m_spinner->hide();
+    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
+    actions->addWidget(m_submit);
+    column->addLayout(actions);
+
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.close(false); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    connect(m_amount, &QLineEdit::returnPressed, this, [this] { submit(); });
+    connect(m_dateButton, &QPushButton::clicked, this, [this] { runDetached(pickDate()); });
+
+    // Watched: an account added, renamed or switched off elsewhere shows here at once.
+    m_accountList = m_container.listen(
+        treasuryAccountListControllerProvider,
+        [this](const auto&, const TreasuryAccountList& list) { setAccounts(list); },
+        FireImmediately::yes);
+}
+
+RecordPaymentDialog::~RecordPaymentDialog() = default;
+
+void RecordPaymentDialog::setAccounts(const TreasuryAccountList& list)
+{
+    m_offered = offeredPaymentAccounts(list.accounts);
+    m_account->setAccounts({m_offered, std::nullopt});
+    render();
+}
+
+std::optional<TreasuryAccount> RecordPaymentDialog::effectiveAccount() const
+{
+    if (m_chosenId) {
+        const auto chosen = std::ranges::find(m_offered, *m_chosenId, &TreasuryAccount::id);
+        if (chosen != m_offered.end())
+            return *chosen;
+    }
+    if (m_offered.empty())
+        return std::nullopt;
+    return m_offered.front();
+}
+
+void RecordPaymentDialog::render()
+{
+    m_account->setVisible(m_offered.size() >= 2);
+    m_account->setValue(effectiveAccount());
+    setErrorText(m_noAccount, m_offered.empty() ? RecordPaymentForm::kNoAccount : QString());
+    m_dateButton->setText(kDatePrefix + formatJalali(m_date.date()));
+    m_cancel->setEnabled(!m_busy);
+    m_submit->setEnabled(!m_busy);
+    m_submit->setText(m_busy ? QString() : kSubmitText);
+    m_spinner->setVisible(m_busy);
+    m_amount->setReadOnly(m_busy);
+    m_account->setFieldEnabled(!m_busy && !m_offered.empty());
+    m_dateButton->setEnabled(!m_busy);
+}
+
+void RecordPaymentDialog::submit()
+{
+    if (m_busy)
+        return;
+    const QString amountText = m_amount->text();
+    const std::optional<TreasuryAccount> account = effectiveAccount();
+    if (const std::optional<QString> refusal = m_form.refusal(amountText, account.has_value())) {
+        setErrorText(m_error, *refusal);
+        return;
+    }
+    m_busy = true;
+    setErrorText(m_error, QString());
+    render();
+    runDetached(send(amountText, account->id));
+}
+
+QCoro::Task<> RecordPaymentDialog::send(QString amountText, qint64 accountId)
+{
+    try {
+        co_await guarded(this, recordInvoicePayment(m_container, m_form, std::move(amountText),
+                                                    accountId, m_date));
+        m_closer.close(true);
+    } catch (const TreasuryException& refused) {
+        m_busy = false;
+        setErrorText(m_error, refused.message());
+        render();
+    } catch (...) {
+        // Nobody awaits this task: any other failure still ends here, as a message.
+        m_busy = false;
+        setErrorText(m_error, genericFallbackText());
+        render();
+    }
+}
+
+QCoro::Task<> RecordPaymentDialog::pickDate()
+{
+    try {
+        const QDate today = m_container.read(clockProvider)->now().date();
+        const int year = toJalali(today).year;
+        const std::optional<QDate> picked =
+            co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 5, 1, 1), today,
+                                                        fromJalali(year + 1, 1, 1)));
+        if (!picked)
+            co_return;
+        m_date = QDateTime(*picked, QTime(0, 0));
+        render();
+    } catch (...) {
+        // Nobody awaits this task; the date stays as it was.
+    }
+}
+
+QCoro::Task<std::optional<bool>>
+showRecordPaymentDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice)
+{
+    ProviderContainer* scope = &container;
+    DialogOptions options;
+    options.maxWidth = RecordPaymentDialog::kWidth;
+    co_return co_await showDialog<bool>(
+        anchor,
+        [scope, invoice = std::move(invoice)](ModalCloser<bool> closer) -> QWidget* {
+            return new RecordPaymentDialog(*scope, invoice, std::move(closer));
+        },
+        options);
+}
+
+} // namespace orvane
