@@ -1,12 +1,13 @@
 // An invoice's page from the program's root against the stand-in server, signed in as the
 // supermarket's owner: opened from its row of the sales list, a draft sale issued on account
-// after its summary, an issued sale cancelled and another erased by its number typed in Persian
+// after its summary, a draft purchase issued paid in full on the terms asked for, an issued sale cancelled and another erased by its number typed in Persian
 // digits, and a return started from a sale, which opens the return form on that sale.
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/issue_terms_dialog.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_form_state.h"
@@ -43,9 +44,11 @@ protected:
 
     // A sale of today for the party and first product of a demo sale: a draft, or issued on
     // account.
-    Invoice addSale(bool issued)
+    Invoice addSale(bool issued) { return add(InvoiceType::sales, issued); }
+    Invoice add(InvoiceType type, bool issued)
     {
         InvoiceListQuery query;
+        query.type = type;
         const InvoicePage sales = testing::syncAwait(invoices().listInvoices(query));
         const auto model = std::find_if(sales.data.begin(), sales.data.end(), [](const Invoice& i) {
             return i.party && !i.lines.empty() && i.lines.front().productId;
@@ -57,9 +60,11 @@ protected:
         line.productId = *model->lines.front().productId;
         line.quantity = 2;
         line.unitPrice = model->lines.front().unitPrice;
+        InvoiceCreateOptions options;
+        options.type = type;
         Invoice made = testing::syncAwait(
             invoices().createInvoice(model->party->id, QDate::currentDate(), std::nullopt, {line},
-                                     InvoiceExtras{}, std::nullopt));
+                                     InvoiceExtras{}, std::nullopt, options));
         return issued ? testing::syncAwait(invoices().issueInvoice(made.id)) : made;
     }
 
@@ -133,6 +138,27 @@ TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSum
     EXPECT_EQ(issued.outstandingTotal, issued.total);
     processEvents(3);
     EXPECT_EQ(page->findChild<QWidget*>(Page::kIssueKey)->isVisibleTo(page), false);
+}
+
+TEST_F(InvoiceDetailFlowTest, APurchaseIsIssuedPaidInFullFromTheCashBoxTheTermsName)
+{
+    const Invoice draft = add(InvoiceType::purchase, false);
+    Page* page = openDetail(draft.id);
+    ASSERT_NE(page, nullptr);
+    click(Page::kIssueKey);
+    ASSERT_NE(inModal(IssueTermsDialog::kDialogKey), nullptr);
+    click(IssueTermsDialog::kFullKey);
+    click(IssueTermsDialog::kConfirmKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return !page->acting() && page->state().invoice->status != InvoiceStatus::draft &&
+                   !page->state().loading;
+        },
+        10000));
+    const Invoice issued = onServer(draft.id);
+    EXPECT_EQ(issued.status, InvoiceStatus::paid);
+    EXPECT_EQ(issued.outstandingTotal, 0);
+    EXPECT_EQ(page->state().invoice->status, InvoiceStatus::paid);
 }
 
 TEST_F(InvoiceDetailFlowTest, AnIssuedSaleIsCancelledAndStaysOpenWithItsBanner)

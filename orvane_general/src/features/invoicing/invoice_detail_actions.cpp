@@ -6,10 +6,12 @@
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/issue_terms_dialog.h"
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_labels.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/issue_terms.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -231,12 +233,25 @@ void InvoiceDetailPage::openOriginal()
 
 QCoro::Task<> InvoiceDetailPage::issueSteps(Invoice invoice)
 {
-    if (invoice.type != InvoiceType::sales)
+    if (invoice.type != InvoiceType::sales) {
+        co_await guarded(this, issueWithTerms(std::move(invoice)));
         co_return;
+    }
     if (!co_await guarded(this, confirmIssue(this, invoice, m_money)))
         co_return;
     co_await guarded(this, m_controller->issueOnAccount());
     reloadInvoiceLists(m_container);
+}
+
+QCoro::Task<> InvoiceDetailPage::issueWithTerms(Invoice invoice)
+{
+    const std::optional<IssueTerms> terms =
+        co_await guarded(this, showIssueTermsDialog(this, m_container, std::move(invoice)));
+    if (!terms)
+        co_return;
+    co_await guarded(this, m_controller->issue(*terms));
+    reloadInvoiceLists(m_container);
+    co_await guarded(this, load());
 }
 
 QCoro::Task<> InvoiceDetailPage::editSteps(Invoice invoice)

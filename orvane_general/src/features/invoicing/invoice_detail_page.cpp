@@ -133,11 +133,6 @@ QString InvoiceDetailPage::landedCostKey(qint64 lineId)
     return QStringLiteral("invoice-detail-line-%1-landed-cost").arg(lineId);
 }
 
-QString InvoiceDetailPage::revisionKey(qint64 revisionId)
-{
-    return QStringLiteral("invoice-revision-%1").arg(revisionId);
-}
-
 InvoiceDetailPage::InvoiceDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
     : QWidget(parent), m_container(container), m_id(id),
       m_controller(makeInvoiceDetailController(container, id, this)),
@@ -279,8 +274,7 @@ void InvoiceDetailPage::render()
     }
     const Invoice& invoice = *current.invoice;
     renderAppBar(invoice);
-    m_bottomBar->setVisible(invoice.status == InvoiceStatus::draft &&
-                            invoice.type == InvoiceType::sales);
+    m_bottomBar->setVisible(invoice.status == InvoiceStatus::draft);
     renderContent(invoice);
     m_views->setCurrentIndex(2);
 }

@@ -98,7 +98,6 @@ public:
     static QString menuItemKey(const QString& value);
     static QString lineKey(qint64 lineId);
     static QString landedCostKey(qint64 lineId);
-    static QString revisionKey(qint64 revisionId);
 
     InvoiceDetailPage(ProviderContainer& container, qint64 id, QWidget* parent = nullptr);
     ~InvoiceDetailPage() override;
@@ -139,6 +138,7 @@ private:
     QCoro::Task<> runAction(std::function<QCoro::Task<>()> steps);
 
     QCoro::Task<> issueSteps(Invoice invoice);
+    QCoro::Task<> issueWithTerms(Invoice invoice);
     QCoro::Task<> editSteps(Invoice invoice);
     QCoro::Task<> deleteSteps(Invoice invoice);
     QCoro::Task<> cancelSteps(Invoice invoice);

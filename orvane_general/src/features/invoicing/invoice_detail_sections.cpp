@@ -3,6 +3,7 @@
 #include "features/invoicing/invoice_detail_page.h"
 
 #include "features/invoicing/invoice_detail_columns.h"
+#include "features/invoicing/invoice_returns_card.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
@@ -428,6 +429,8 @@ QWidget* InvoiceDetailPage::buildRevisionHistory()
         history.column->addWidget(retry, 0, Qt::AlignLeading);
         return history.card;
     }
+    for (const InvoiceRevision& revision : current.revisions)
+        history.column->addWidget(new RevisionTile(m_container, revision, history.body));
     return history.card;
 }
 
@@ -454,6 +457,8 @@ void InvoiceDetailPage::renderContent(const Invoice& invoice)
         if (const auto maker = m_container.read(invoiceTaxSystemCardProvider))
             if (QWidget* card = maker(m_container, invoice, reload, nullptr))
                 side.push_back(card);
+    if (!invoice.returns.empty())
+        side.push_back(new InvoiceReturnsCard(m_container, invoice));
     if (invoice.canReturn && (invoice.type == InvoiceType::sales ||
                               (invoice.type == InvoiceType::purchase && m_mayManagePurchases))) {
         const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
@@ -483,7 +488,7 @@ void InvoiceDetailPage::renderContent(const Invoice& invoice)
     if (!draft) {
         if (!cancelled)
             side.push_back(buildEditNote(invoice));
-        if (current.revisionsError)
+        if (!current.revisions.empty() || current.revisionsError)
             side.push_back(buildRevisionHistory());
     }
     m_columns->setSections(std::move(main), std::move(side));

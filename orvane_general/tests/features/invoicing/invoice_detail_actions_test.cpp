@@ -4,6 +4,7 @@
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_fixture.h"
+#include "features/invoicing/issue_terms_dialog.h"
 #include "formatting/latin_digits.h"
 #include "widgets/error_state_view.h"
 
@@ -105,6 +106,70 @@ TEST_F(InvoiceDetailActionsTest, ASalesDraftIsIssuedOnAccountAfterItsSummaryOnce
     EXPECT_TRUE(sent[0].body.empty());
     EXPECT_EQ(shown(Page::kIssueKey), nullptr);
     EXPECT_FALSE(page->acting());
+}
+
+TEST_F(InvoiceDetailActionsTest, OtherTypesAreIssuedOnTheTermsTheyAreGiven)
+{
+    const struct
+    {
+        const char* type;
+        QString choice;
+        QString amount;
+        Json body; // null: no body at all
+    } cases[] = {
+        {"purchase", IssueTermsDialog::kCreditKey, {}, Json()},
+        {"purchase",
+         IssueTermsDialog::kFullKey,
+         {},
+         Json{{"paid_in_cash", true}, {"treasury_account_id", DetailCashBox::kId}}},
+        {"sales_return", IssueTermsDialog::kPartialKey,
+         QStringLiteral("50"), // toman, of 1,000 rials
+         Json{{"paid_amount", 500}, {"treasury_account_id", DetailCashBox::kId}}},
+        {"purchase_return",
+         IssueTermsDialog::kFullKey,
+         {},
+         Json{{"paid_in_cash", true}, {"treasury_account_id", DetailCashBox::kId}}},
+    };
+    std::size_t sentBefore = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.choice.toStdString());
+        setInvoice(detailInvoice("draft", c.type));
+        openLoaded();
+        const std::size_t reads = requestsTo("GET", invoicePath()).size();
+        click(Page::kIssueKey);
+        page->issue();
+        ASSERT_TRUE(awaitModal(IssueTermsDialog::kDialogKey));
+        EXPECT_EQ(modalsWith(IssueTermsDialog::kDialogKey), 1);
+        clickInModal(c.choice);
+        if (!c.amount.isEmpty()) {
+            auto* amount = inModal<QLineEdit>(IssueTermsDialog::kAmountKey);
+            ASSERT_NE(amount, nullptr);
+            amount->setFocus();
+            typeText(amount, c.amount);
+            processEvents();
+        }
+        clickInModal(IssueTermsDialog::kConfirmKey);
+        ASSERT_TRUE(driveUntil([&] {
+            return !page->acting() && page->state().invoice->status == InvoiceStatus::issued;
+        }));
+        const auto sent = requestsTo("POST", invoicePath("/issue"));
+        ASSERT_EQ(sent.size(), sentBefore + 1);
+        EXPECT_EQ(bodyOf(sent.back()), c.body);
+        sentBefore = sent.size();
+        // Read again afterwards, revisions and all.
+        EXPECT_EQ(requestsTo("GET", invoicePath()).size(), reads + 1);
+        router().pop();
+        processEvents();
+    }
+
+    // Dismissed: nothing is sent and the page is ready for the next press.
+    setInvoice(detailInvoice("draft", "purchase"));
+    openLoaded();
+    click(Page::kIssueKey);
+    ASSERT_TRUE(awaitModal(IssueTermsDialog::kDialogKey));
+    clickInModal(IssueTermsDialog::kCancelKey);
+    ASSERT_TRUE(driveUntil([&] { return !modal() && !page->acting(); }));
+    EXPECT_EQ(requestsTo("POST", invoicePath("/issue")).size(), sentBefore);
 }
 
 TEST_F(InvoiceDetailActionsTest, ARefusedIssueEndsInAMessageWithTheSettingsWayAndCanBeRetried)

@@ -11,7 +11,9 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
+#include "providers/treasury_providers.h"
 #include "support/general_client_fixture.h"
+#include "treasury/treasury_account_list_controller.h"
 #include "widgets/router_entry.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,23 @@ inline Json detailRevision(qint64 id, bool cancellation = false)
                 {"after", side}};
 }
 
+// The cash box the issue-terms dialog offers, without asking the server.
+class DetailCashBox : public TreasuryAccountListController
+{
+public:
+    static constexpr qint64 kId = 6;
+    TreasuryAccountList build(Ref&) override
+    {
+        TreasuryAccount box;
+        box.id = kId;
+        box.type = TreasuryAccountType::cash;
+        box.name = QStringLiteral("صندوق فروشگاه");
+        box.accountId = 106;
+        box.isActive = true;
+        return {{box}, {}};
+    }
+};
+
 class InvoiceDetailFixture : public GeneralClientFixture
 {
 protected:
@@ -98,6 +117,8 @@ protected:
             router->start();
             return router;
         }));
+        overrides.push_back(treasuryAccountListControllerProvider.overrideWith(
+            [] { return std::make_shared<DetailCashBox>(); }));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
         storeSession(QStringLiteral("token"));
         container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{}, 1});
@@ -137,14 +158,17 @@ protected:
 
     Router& router() { return *container->read(routerProvider); }
 
-    // Pushes the page of the invoice onto the list, in a window `width` wide.
+    // Pushes the page of the invoice onto the list, in a window `width` wide. The window, which
+    // holds the router's view, is made once: a second window would take the view with it.
     InvoiceDetailPage* open(int width = 900)
     {
-        window = std::make_unique<QWidget>();
-        auto* layout = new QVBoxLayout(window.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(router().view());
-        snackBars = new SnackBarHost(window.get(), clock);
+        if (!window) {
+            window = std::make_unique<QWidget>();
+            auto* layout = new QVBoxLayout(window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(router().view());
+            snackBars = new SnackBarHost(window.get(), clock);
+        }
         window->resize(width, 900);
         window->show();
         runDetached(router().push(QStringLiteral("/invoices/%1").arg(kDetailId)));

@@ -2,6 +2,7 @@
 // invoice's fields show or hide, the words it builds, and answers it cannot read.
 
 #include "features/invoicing/invoice_detail_fixture.h"
+#include "features/invoicing/invoice_returns_card.h"
 #include "invoicing/invoice_form_loading.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -251,14 +252,14 @@ TEST_F(InvoiceDetailPageTest, AnswersThatDoNotReadShowAnErrorOrWhatReads)
 TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
 {
     using Change = std::function<void(Json&)>;
-    const QStringList allKeys = {
-        Page::kIssueKey,        Page::kEditKey,
-        Page::kMenuKey,         Page::kCancelledBannerKey,
-        Page::kCancelReasonKey, Page::kVendorNumberKey,
-        Page::kOriginalLinkKey, Page::kPartyNameKey,
-        Page::kNoteKey,         Page::kTaxIncludedKey,
-        Page::kReturnKey,       Page::kPdfKey,
-        Page::kLockedNoteKey,   QStringLiteral("invoice-attachments-open")};
+    const QStringList allKeys = {Page::kIssueKey,        Page::kEditKey,
+                                 Page::kMenuKey,         Page::kCancelledBannerKey,
+                                 Page::kCancelReasonKey, Page::kVendorNumberKey,
+                                 Page::kOriginalLinkKey, Page::kPartyNameKey,
+                                 Page::kNoteKey,         Page::kTaxIncludedKey,
+                                 Page::kReturnKey,       Page::kPdfKey,
+                                 Page::kLockedNoteKey,   QStringLiteral("invoice-attachments-open"),
+                                 Page::kRevisionsKey,    InvoiceReturnsCard::kCardKey};
     const struct
     {
         const char* name;
@@ -274,6 +275,13 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
          [](Json&) {},
          {Page::kIssueKey, Page::kEditKey, Page::kMenuKey, Page::kPartyNameKey, Page::kPdfKey},
          false},
+        {"a purchase draft",
+         "draft",
+         "purchase",
+         [](Json&) {},
+         {Page::kIssueKey, Page::kEditKey, Page::kMenuKey, Page::kPartyNameKey,
+          QStringLiteral("invoice-attachments-open"), Page::kPdfKey},
+         false},
         {"issued and locked",
          "issued",
          "sales",
@@ -288,9 +296,14 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
              i["can_cancel"] = true;
              i["can_return"] = true;
              i["note"] = "تحویل در محل";
+             i["returns"] = Json::array({{{"id", 40},
+                                          {"number", "2"},
+                                          {"status", "issued"},
+                                          {"date", "2025-03-22"},
+                                          {"total", 500}}});
          },
-         {Page::kEditKey, Page::kMenuKey, Page::kPartyNameKey, Page::kNoteKey, Page::kReturnKey,
-          Page::kPdfKey, Page::kLockedNoteKey},
+         {Page::kEditKey, Page::kMenuKey, Page::kPartyNameKey, Page::kNoteKey,
+          InvoiceReturnsCard::kCardKey, Page::kReturnKey, Page::kPdfKey, Page::kLockedNoteKey},
          true},
         {"cancelled with a reason",
          "cancelled",
@@ -339,6 +352,8 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
          {Page::kPartyNameKey, Page::kTaxIncludedKey, Page::kPdfKey, Page::kLockedNoteKey},
          true},
     };
+    // Every invoice has a history on the server: shown under each one that is not a draft.
+    setRevisions(Json::array({detailRevision(31)}));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Json invoice = detailInvoice(c.status, c.type);
@@ -348,7 +363,9 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
         openLoaded();
         ASSERT_TRUE(showsContent());
         for (const QString& key : allKeys)
-            EXPECT_EQ(shown(key) != nullptr, c.shownKeys.contains(key)) << key.toStdString();
+            EXPECT_EQ(shown(key) != nullptr,
+                      c.shownKeys.contains(key) || (key == Page::kRevisionsKey && c.revisionsAsked))
+                << key.toStdString();
         EXPECT_EQ(requestsTo("GET", invoicePath("/revisions")).size() > asked, c.revisionsAsked);
         router().pop();
         processEvents();
@@ -554,6 +571,13 @@ TEST_F(InvoiceDetailPageTest, AFailedHistoryReadShowsItsErrorAndRetriesOnce)
     processEvents();
     EXPECT_EQ(requestsTo("GET", invoicePath("/revisions")).size(), 2u);
     EXPECT_EQ(shown(Page::kRevisionsErrorKey), nullptr);
+    // The history as the server listed it, one tile per revision.
+    auto* history = shown(Page::kRevisionsKey);
+    ASSERT_NE(history, nullptr);
+    QStringList tiles;
+    for (RevisionTile* tile : history->findChildren<RevisionTile*>())
+        tiles << tile->objectName();
+    EXPECT_EQ(tiles, (QStringList{RevisionTile::key(31), RevisionTile::key(32)}));
 }
 
 TEST_F(InvoiceDetailPageTest, AWideWindowPutsTheCardsAboutTheInvoiceBesideIt)
