@@ -41,9 +41,11 @@
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
+#include "tools/screenshots/mudian_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
+#include "tools/screenshots/purchases_scene.h"
 #include "tools/screenshots/record_payment_scene.h"
 #include "tools/screenshots/setup_scene.h"
 #include "version/version_check_controller.h"
@@ -452,6 +454,18 @@ Scene invoicesScene(const QString& name,
             {}};
 }
 
+// The purchases screen of the demo supermarket on the tab, loaded with its inbox badge.
+Scene purchasesScene(const QString& name, int tab)
+{
+    return {name,
+            [tab](ProviderContainer&) -> QWidget* { return new screenshots::PurchasesScene(tab); },
+            [](QWidget* page, ProviderContainer&) {
+                screenshots::PurchasesScene::of(page).loaded();
+                pause(300);
+            },
+            {}};
+}
+
 // The demo supermarket's home page or what's new; the home page grabbed at its full length.
 Scene homeScene(const QString& name, screenshots::HomeScene::Screen screen)
 {
@@ -582,6 +596,8 @@ std::vector<Scene> scenes()
                               scene.openMenu(*invoice, QStringLiteral("delete"));
                           return nullptr;
                       }),
+        purchasesScene(QStringLiteral("purchases"), 0),
+        purchasesScene(QStringLiteral("purchases-returns"), 1),
         productsScene(QStringLiteral("products")),
         productsScene(QStringLiteral("products-category"),
                       [](screenshots::ProductsScene& scene) {
@@ -878,6 +894,10 @@ std::vector<Scene> scenes()
                        [](QWidget* page, ProviderContainer&) {
                            screenshots::InvoiceDetailScene::of(page).loaded();
                        }});
+    for (const screenshots::MudianSceneEntry& scene : screenshots::mudianScenes())
+        all.push_back(
+            {scene.name, [](ProviderContainer&) { return new screenshots::MudianScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },

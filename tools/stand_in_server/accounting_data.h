@@ -61,11 +61,29 @@ struct MudianSettingsRecord
     std::string sendTime = "23:30";
 };
 
+// A problem the tax system found in an invoice, or a warning of the administration.
+struct MudianIssueRecord
+{
+    std::string code, message, fix;
+    bool blocking = true;
+};
+
+// One submission of an invoice to the tax system.
+struct MudianSubmissionRecord
+{
+    std::string subjectLabel, status, taxId;
+    std::optional<std::string> referenceNumber;
+    std::string sentAt; // ISO date-time
+    std::vector<MudianIssueRecord> errors;
+};
+
 // The tax-system state of one invoice that was sent or queued.
 struct MudianInvoiceRecord
 {
     std::string status = "none";
-    std::optional<std::string> taxId, sentAt;
+    std::optional<std::string> taxId;
+    std::vector<MudianIssueRecord> issues, warnings;
+    std::vector<MudianSubmissionRecord> history;
 };
 
 // A business's books: the chart (empty until a chart is built), its fiscal years (made on first

@@ -168,36 +168,41 @@ std::int64_t daysLeft(const Store& store, const Business& business, const Invoic
     return (deadline - today(store)).count();
 }
 
-Json invoiceBlock(const Store& store, const Business& business, const InvoiceRecord& invoice)
+bool sendableStatus(const std::string& status)
 {
-    const std::string status = statusOf(business, invoice.id);
-    const auto record = business.accounting.mudianInvoices.find(invoice.id);
-    Json history = Json::array();
-    Json taxId = nullptr;
-    if (record != business.accounting.mudianInvoices.end() && record->second.sentAt) {
-        taxId = textOrNull(record->second.taxId);
-        history.push_back(Json{{"subject_label", "اصلی"},
-                               {"status", status},
-                               {"label", kStatusLabels.at(status)},
-                               {"tax_id", record->second.taxId.value_or("")},
-                               {"reference_number", "REF-" + std::to_string(invoice.id)},
-                               {"sent_at", *record->second.sentAt},
-                               {"errors", Json::array()}});
-    }
-    const Day deadline = invoice.date + days(business.accounting.mudian.deadlineDays);
-    return Json{{"status", status},
-                {"label", kStatusLabels.at(status)},
-                {"subject_label", "اصلی"},
-                {"tax_id", taxId},
-                {"due_at", dayText(invoice.date) + "T20:00:00Z"},
-                {"deadline_at", dayText(deadline) + "T20:29:59Z"},
-                {"days_left", daysLeft(store, business, invoice)},
-                {"issues", Json::array()},
-                {"warnings", Json::array()},
-                {"can_send", status == "none" || status == "rejected" || status == "pending"},
-                {"history", std::move(history)},
-                {"linked_original_id",
-                 invoice.originalInvoiceId ? Json(*invoice.originalInvoiceId) : Json(nullptr)}};
+    return status == "none" || status == "pending" || status == "rejected";
+}
+
+// The kind of document a send of the invoice makes.
+std::string subjectOf(const InvoiceRecord& invoice)
+{
+    return invoice.type == "sales_return" ? "برگشت از فروش" : "اصلی";
+}
+
+// The next nightly send after `now`, at the business's send time.
+Instant nextNightlySend(const MudianSettingsRecord& settings, Instant now)
+{
+    const int hour = std::stoi(settings.sendTime.substr(0, 2));
+    const int minute = std::stoi(settings.sendTime.substr(3, 2));
+    const Day day = localDay(now);
+    const Instant tonight = localMoment(day, hour, minute);
+    return tonight > now ? tonight : localMoment(day + days(1), hour, minute);
+}
+
+Json issueJson(const MudianIssueRecord& issue)
+{
+    return Json{{"code", issue.code},
+                {"message", issue.message},
+                {"fix", issue.fix},
+                {"blocking", issue.blocking}};
+}
+
+Json issuesJson(const std::vector<MudianIssueRecord>& issues)
+{
+    Json list = Json::array();
+    for (const MudianIssueRecord& issue : issues)
+        list.push_back(issueJson(issue));
+    return list;
 }
 
 Reply sendInvoice(Call& call)
@@ -208,6 +213,7 @@ Reply sendInvoice(Call& call)
     if (found == business.invoicing.invoices.end())
         return notFound("فاکتور پیدا نشد.");
     const MudianSettingsRecord& settings = business.accounting.mudian;
+    const std::string status = statusOf(business, id);
     FieldErrors errors;
     if (!settings.enabled || !settingsReady(settings))
         errors.add(
@@ -217,16 +223,25 @@ Reply sendInvoice(Call& call)
         errors.add(
             "invoice",
             "فقط فاکتورهای فروش و برگشت از فروش صادرشده ارسال می‌شوند.");
-    else if (const std::string status = statusOf(business, id);
-             status == "confirmed" || status == "sent")
+    else if (status == "confirmed" || status == "sent")
         errors.add("invoice", "این فاکتور قبلاً ارسال شده است.");
+    else if (!sendableStatus(status))
+        errors.add("invoice", "ایرادهای این فاکتور را پیش از ارسال رفع کنید.");
     if (!errors.empty())
         return errors.reply();
     MudianInvoiceRecord& record = business.accounting.mudianInvoices[id];
     record.status = settings.mode == "live" ? "sent" : "confirmed";
     record.taxId = "A" + std::to_string(100000 + id);
-    record.sentAt = instantText(call.store.now());
-    return dataReply(Json{{"mudian", invoiceBlock(call.store, business, found->second)}});
+    record.issues.clear();
+    record.history.push_back(MudianSubmissionRecord{subjectOf(found->second),
+                                                    record.status,
+                                                    *record.taxId,
+                                                    "REF-" + std::to_string(id) + "-" +
+                                                        std::to_string(record.history.size() + 1),
+                                                    instantText(call.store.now()),
+                                                    {}});
+    return dataReply(
+        Json{{"mudian", mudianInvoiceJson(business, found->second, call.store.now())}});
 }
 
 Reply sendAll(Call& call)
@@ -283,6 +298,47 @@ Reply overview(Call& call)
 }
 
 } // namespace mudian_routes
+
+Json mudianInvoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now)
+{
+    using namespace mudian_routes;
+    const MudianSettingsRecord& settings = business.accounting.mudian;
+    if (!settings.enabled || !takenByTaxSystem(invoice))
+        return nullptr;
+    const std::string status = statusOf(business, invoice.id);
+    const auto found = business.accounting.mudianInvoices.find(invoice.id);
+    const MudianInvoiceRecord none;
+    const MudianInvoiceRecord& record =
+        found == business.accounting.mudianInvoices.end() ? none : found->second;
+
+    Json history = Json::array();
+    for (const MudianSubmissionRecord& item : record.history)
+        history.push_back(Json{{"subject_label", item.subjectLabel},
+                               {"status", item.status},
+                               {"label", kStatusLabels.at(item.status)},
+                               {"tax_id", item.taxId},
+                               {"reference_number", textOrNull(item.referenceNumber)},
+                               {"sent_at", item.sentAt},
+                               {"errors", issuesJson(item.errors)}});
+    const Day deadline = invoice.date + days(settings.deadlineDays);
+    const std::int64_t left = (deadline - localDay(now)).count();
+    return Json{{"status", status},
+                {"label", kStatusLabels.at(status)},
+                {"subject_label",
+                 record.history.empty() ? subjectOf(invoice) : record.history.back().subjectLabel},
+                {"tax_id", textOrNull(record.taxId)},
+                {"due_at", status == "pending" ? Json(instantText(nextNightlySend(settings, now)))
+                                               : Json(nullptr)},
+                {"deadline_at", instantText(localMoment(deadline, 23, 59))},
+                // Past the deadline the tax system takes it no more: no count.
+                {"days_left", left >= 0 ? Json(left) : Json(nullptr)},
+                {"issues", issuesJson(record.issues)},
+                {"warnings", issuesJson(record.warnings)},
+                {"can_send", settingsReady(settings) && sendableStatus(status)},
+                {"history", std::move(history)},
+                {"linked_original_id",
+                 invoice.originalInvoiceId ? Json(*invoice.originalInvoiceId) : Json(nullptr)}};
+}
 
 void addGeneralMudianRoutes(Routes& routes)
 {

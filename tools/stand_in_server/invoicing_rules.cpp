@@ -111,6 +111,19 @@ Day localDay(Instant instant)
                     day{static_cast<unsigned>(parts.tm_mday)}};
 }
 
+Instant localMoment(Day day, int hour, int minute)
+{
+    const std::chrono::year_month_day date{day};
+    std::tm parts{};
+    parts.tm_year = int(date.year()) - 1900;
+    parts.tm_mon = int(unsigned(date.month())) - 1;
+    parts.tm_mday = int(unsigned(date.day()));
+    parts.tm_hour = hour;
+    parts.tm_min = minute;
+    parts.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&parts));
+}
+
 Day today(const Store& store)
 {
     return localDay(store.now());
@@ -534,26 +547,6 @@ Json invoicePaymentJson(const Business& business, const InvoiceRecord& invoice,
                 {"cheque", cheque}};
 }
 
-// The tax-system block of an issued sales invoice or sales return: nothing sent yet.
-Json taxSystemJson(const InvoiceRecord& invoice)
-{
-    if ((invoice.type != "sales" && invoice.type != "sales_return") ||
-        !isIssuedStatus(invoice.status))
-        return nullptr;
-    return Json{{"status", "none"},
-                {"label", "ارسال نشده"},
-                {"subject_label", nullptr},
-                {"tax_id", nullptr},
-                {"due_at", nullptr},
-                {"deadline_at", nullptr},
-                {"days_left", nullptr},
-                {"issues", Json::array()},
-                {"warnings", Json::array()},
-                {"can_send", false},
-                {"history", Json::array()},
-                {"linked_original_id", optionalValue(invoice.originalInvoiceId)}};
-}
-
 } // namespace
 
 Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now, bool mayEnd)
@@ -628,7 +621,7 @@ Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant
     Json editDeadline = nullptr;
     if (issued && window && invoice.issuedAt)
         editDeadline = instantText(*invoice.issuedAt + std::chrono::days{*window});
-    const Json tax = taxSystemJson(invoice);
+    const Json tax = mudianInvoiceJson(business, invoice, now);
 
     Json json = Json::object();
     json["id"] = invoice.id;
@@ -657,7 +650,7 @@ Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant
     json["show_tax"] = invoice.showTax;
     json["mudian_uid"] = nullptr;
     json["mudian_qr_code"] = nullptr;
-    json["mudian_status"] = tax.is_null() ? Json(nullptr) : Json("none");
+    json["mudian_status"] = tax.is_null() ? Json(nullptr) : tax["status"];
     json["mudian"] = tax;
     json["issued_at"] = invoice.issuedAt ? Json(instantText(*invoice.issuedAt)) : Json(nullptr);
     json["can_edit"] = !editBlocked;

@@ -19,6 +19,8 @@ std::optional<Day> parseDay(const std::string& text); // "YYYY-MM-DD" exactly
 std::string dayText(Day day);                         // "YYYY-MM-DD"
 std::string instantText(Instant instant);             // "YYYY-MM-DDTHH:MM:SSZ"
 Day localDay(Instant instant);
+// The moment a local wall clock shows `hour`:`minute` on `day`.
+Instant localMoment(Day day, int hour, int minute);
 Day today(const Store& store);
 
 struct JalaliDate
@@ -84,6 +86,9 @@ std::optional<std::string> eraseBlockedReason(const Business& business,
 // `mayEnd`: the caller holds "invoices.cancel"; without it the invoice is neither cancellable nor
 // erasable for them, whatever its state, as the cancel and erase routes would refuse.
 Json invoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now, bool mayEnd);
+// The invoice's tax-system block (general_mudian.cpp): null unless the business has the tax
+// system on and the invoice is an issued sale or sales return.
+Json mudianInvoiceJson(const Business& business, const InvoiceRecord& invoice, Instant now);
 // The invoice as a revision records it.
 Json invoiceSnapshot(const Business& business, const InvoiceRecord& invoice);
 

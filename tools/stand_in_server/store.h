@@ -296,6 +296,9 @@ void seedDemoData(Store& store);
 // The demo catalog and invoices of one business (called by seedDemoData, catalog first).
 void seedDemoCatalog(Store& store, Business& business);
 void seedDemoInvoicing(Store& store, Business& business);
+// The market's tax system, on and live, with its issued sales in several states (after its
+// invoices).
+void seedDemoMudian(Store& store, Business& market);
 // A few announcements of the last weeks.
 void seedDemoAnnouncements(Store& store);
 // The second user and the business it has just opened (called by seedDemoData, last).

@@ -39,6 +39,7 @@ const std::vector<QString>& allRoutes()
         kInvoiceEdit,
         kInvoicePrint,
         kPurchases,
+        kPurchasesReceived,
         kProducts,
         kProductNew,
         kProductEdit,

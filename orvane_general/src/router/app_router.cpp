@@ -12,12 +12,15 @@
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/purchases_page.h"
+#include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
+#include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/router/location.h"
@@ -27,6 +30,7 @@
 #include "providers/version_providers.h"
 #include "version/version_check_controller.h"
 #include "widgets/app_shell.h"
+#include "widgets/router_entry.h"
 
 #include <QLabel>
 
@@ -256,6 +260,14 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         if (!ok)
                             return nullptr;
                         return new InvoiceDetailPage(*c, id);
+                    }),
+        Route::page(routes::kPurchases,
+                    [c](const RouteState& state) {
+                        const int tab = PurchasesPage::tabFromLocation(state.location);
+                        return new PermissionGate(
+                            *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
+                            [c, tab] { return new PurchasesPage(*c, tab); },
+                            c->read(routerProvider).get());
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

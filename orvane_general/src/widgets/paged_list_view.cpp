@@ -34,7 +34,9 @@ PagedRowDelegate::buttonAt(const QStyleOptionViewItem& option, const QModelIndex
 bool PagedRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                  const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (event && event->type() == QEvent::ToolTip) {
+    // The view asks about the empty space below the rows too, with an invalid index: no row there
+    // to have buttons.
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         if (const std::optional<RowButton> button = buttonAt(option, index, event->pos())) {
             QToolTip::showText(event->globalPos(), button->tooltip, view->viewport(), button->rect);
             return true;

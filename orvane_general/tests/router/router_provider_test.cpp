@@ -198,7 +198,7 @@ TEST_F(RouterProviderTest, TheErrorScreenStaysInTheShellOfAUserWithBusinesses)
     setSession(signedIn());
     setPreferences(preferencesLoaded(true));
     ASSERT_EQ(router().location(), "/home");
-    router().go("/purchases");
+    router().go("/purchases/received");
     ASSERT_EQ(router().state().error, RouteError::unknownLocation);
     EXPECT_TRUE(inShell());
     auto* back = router().currentPage()->findChild<QPushButton*>(ErrorScreen::kBackKey);

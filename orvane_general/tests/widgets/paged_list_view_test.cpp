@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ class CountingDelegate final : public PagedRowDelegate
 public:
     using PagedRowDelegate::PagedRowDelegate;
     mutable std::set<int> painted;
+    mutable bool askedWithoutRow = false;
 
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -59,8 +61,11 @@ public:
         painter->fillRect(option.rect.adjusted(0, 0, 0, -1), Qt::gray);
     }
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
-                                   const QModelIndex&) const override
+                                   const QModelIndex& index) const override
     {
+        // A real delegate reads its row's record here.
+        if (!index.isValid())
+            askedWithoutRow = true;
         const QRect end(option.rect.left() + 5, option.rect.top() + 5, 30, 30);
         return {RowButton{QStringLiteral("menu"), end, QStringLiteral("بیشتر")}};
     }
@@ -509,6 +514,24 @@ TEST_F(PagedListViewTest, ClicksAndKeysChooseRowsOrPressTheirButtons)
     EXPECT_FALSE(view.showsFocusRing()) << "a pointer press hides the ring";
     QTest::keyClick(&view, Qt::Key_Enter);
     EXPECT_EQ(chosenRows(), std::vector<int>{4});
+}
+
+TEST_F(PagedListViewTest, TooltipsNameTheButtonUnderThePointerAndNothingBelowTheRows)
+{
+    show(records(1, 2));
+    const QRect button = view.buttonRect(rows.index(1), QStringLiteral("menu"));
+    ASSERT_FALSE(button.isEmpty());
+    const QPoint belowTheRows(view.viewport()->width() / 2, view.viewport()->height() - 10);
+    ASSERT_FALSE(view.indexAt(belowTheRows).isValid());
+    // Below the rows the view asks with no row; the delegate is not asked about one there.
+    for (const QPoint point : {belowTheRows, centreOf(0), button.center()}) {
+        QHelpEvent help(QEvent::ToolTip, point, view.viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view.viewport(), &help);
+    }
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("بیشتر"));
+    EXPECT_FALSE(delegate->askedWithoutRow);
+    QToolTip::hideText();
 }
 
 TEST(RowColumnsTest, FixedColumnsKeepTheirWidthAndTheOthersShareTheRest)

@@ -11,7 +11,6 @@
 #include "providers/account_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
-#include "widgets/sheet_scroller.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -62,6 +61,44 @@ QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* pa
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// A sheet's content, scrolling when the window is shorter than it. It asks for its content's
+// whole height, so the sheet is sized to it and grows with it.
+class SheetScroller final : public QScrollArea
+{
+public:
+    explicit SheetScroller(QWidget* content)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidget(content);
+        viewport()->installEventFilter(this);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width)
+                                            : content->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const int width = widget()->sizeHint().width();
+        return {width, heightForWidth(width)};
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The content changed its height: the sheet follows.
+        if (event->type() == QEvent::LayoutRequest &&
+            (watched == widget() || watched == viewport()))
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
 
 } // namespace
 

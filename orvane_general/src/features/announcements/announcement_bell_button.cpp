@@ -5,59 +5,14 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/announcements_providers.h"
+#include "widgets/icon_count_badge.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QLabel>
-#include <QPainter>
 
 namespace orvane {
-
-namespace {
-
-// The count on the bell: a pill in the error colour, drawn here rather than by a style sheet so
-// that no rule of the window's sheet can take its background away.
-class BellBadge : public QLabel
-{
-public:
-    BellBadge(const QString& text, QColor fill, QColor ink, QWidget* parent)
-        : QLabel(text, parent), m_fill(std::move(fill)), m_ink(std::move(ink))
-    {
-        QFont bold = currentOrvaneTheme().font(TextRole::labelSmall);
-        bold.setWeight(QFont::Bold);
-        setFont(bold);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    QSize sizeHint() const override
-    {
-        const int height = 16;
-        return {std::max(height, fontMetrics().horizontalAdvance(text()) + 8), height};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        const QRectF pill = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        painter.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
-        painter.setPen(m_ink);
-        painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-
-private:
-    QColor m_fill;
-    QColor m_ink;
-};
-
-} // namespace
 
 QString AnnouncementBellButton::badgeText(int unread)
 {
@@ -104,7 +59,7 @@ void AnnouncementBellButton::showCount(int unread)
     m_badge = nullptr;
     if (unread > 0) {
         auto* badge =
-            new BellBadge(badgeText(unread), theme.scheme.error, theme.scheme.onError, this);
+            new IconCountBadge(badgeText(unread), theme.scheme.error, theme.scheme.onError, this);
         badge->setObjectName(kBadgeKey);
         m_badge = badge;
         placeBadge();
@@ -114,13 +69,8 @@ void AnnouncementBellButton::showCount(int unread)
 
 void AnnouncementBellButton::placeBadge()
 {
-    if (!m_badge)
-        return;
-    const QSize size = m_badge->sizeHint();
-    m_badge->resize(size);
-    // At the icon's top outer corner, on the side the reading runs towards.
-    const int x = layoutDirection() == Qt::RightToLeft ? 2 : width() - size.width() - 2;
-    m_badge->move(x, 2);
+    if (m_badge)
+        m_badge->place();
 }
 
 void AnnouncementBellButton::resizeEvent(QResizeEvent* event)

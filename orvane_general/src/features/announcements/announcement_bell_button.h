@@ -9,6 +9,8 @@
 
 namespace orvane {
 
+class IconCountBadge;
+
 class AnnouncementBellButton : public QToolButton
 {
     Q_OBJECT
@@ -33,7 +35,7 @@ private:
 
     ProviderContainer& m_container;
     Subscription m_subscription;
-    QWidget* m_badge = nullptr;
+    IconCountBadge* m_badge = nullptr;
     int m_unread = 0;
 };
 

@@ -19,7 +19,6 @@
 #include "widgets/error_state_view.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
@@ -27,11 +26,9 @@
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -508,92 +505,18 @@ bool InvoiceListPage::overdueFromLocation(const QString& location)
     return queryParameter(location, QStringLiteral("overdue")) == QStringLiteral("1");
 }
 
-int InvoiceListPage::tabFromLocation(const QString& location)
-{
-    return queryParameter(location, QStringLiteral("tab")) == QStringLiteral("returns") ? 1 : 0;
-}
-
 InvoiceListPage::InvoiceListPage(ProviderContainer& container, bool overdueOnly, int initialTab,
                                  QWidget* parent)
-    : QWidget(parent), m_container(container), m_overdueOnly(overdueOnly)
+    : InvoiceTabsPage(container,
+                      {kTitle,
+                       kTabsKey,
+                       kAddKey,
+                       {{{kInvoicesTabKey, QStringLiteral("فاکتورهای فروش"), InvoiceType::sales,
+                          QStringLiteral("فاکتور جدید"), overdueOnly},
+                         {kReturnsTabKey, QStringLiteral("برگشت از فروش"), InvoiceType::salesReturn,
+                          QStringLiteral("برگشت از فروش جدید"), false}}}},
+                      initialTab, parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* appBar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    column->addWidget(appBar);
-
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* tabs = new QWidget(this);
-    tabs->setObjectName(kTabsKey);
-    auto* tabRow = new QHBoxLayout(tabs);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(0);
-    auto* group = new QButtonGroup(tabs);
-    const QString keys[2] = {kInvoicesTabKey, kReturnsTabKey};
-    const QString labels[2] = {QStringLiteral("فاکتورهای فروش"), QStringLiteral("برگشت از فروش")};
-    for (int i = 0; i < 2; ++i) {
-        auto* tab = new QPushButton(labels[i], tabs);
-        tab->setObjectName(keys[i]);
-        tab->setCheckable(true);
-        tab->setFlat(true);
-        tab->setMinimumHeight(48);
-        tab->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        tab->setStyleSheet(
-            QStringLiteral("QPushButton { border: none; border-radius: 0; background: transparent; "
-                           "color: %1; border-bottom: 2px solid transparent; padding: 0 16px; }"
-                           "QPushButton:checked { color: %2; border-bottom: 2px solid %2; }")
-                .arg(theme.scheme.onSurfaceVariant.name(), theme.scheme.primary.name()));
-        group->addButton(tab, i);
-        tabRow->addWidget(tab);
-        m_tabs[i] = tab;
-    }
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) { selectTab(id); });
-    column->addWidget(tabs);
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    column->addWidget(divider);
-
-    m_viewSlot = new QVBoxLayout;
-    m_viewSlot->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_viewSlot, 1);
-
-    // In the header at its natural width: over the list it would cover the rows' totals.
-    auto* addSlot = new QWidget(appBar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    m_add = new QPushButton(addSlot);
-    m_add->setObjectName(kAddKey);
-    m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimary, 20));
-    m_add->setIconSize(QSize(20, 20));
-    connect(m_add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(m_add);
-    appBar->addAction(addSlot);
-
-    selectTab(std::clamp(initialTab, 0, 1));
-}
-
-void InvoiceListPage::selectTab(int tab)
-{
-    if (tab == m_tab)
-        return;
-    m_tab = tab;
-    m_tabs[tab]->setChecked(true);
-    // A tab's view lives while its tab is shown; its list stays with the controller.
-    if (m_view) {
-        m_view->hide();
-        m_view->deleteLater();
-    }
-    const InvoiceType type = tab == 1 ? InvoiceType::salesReturn : InvoiceType::sales;
-    m_view = new InvoiceListView(m_container, type, tab == 1 ? false : m_overdueOnly, this);
-    m_viewSlot->addWidget(m_view);
-    m_add->setText(tab == 1 ? QStringLiteral("برگشت از فروش جدید") : QStringLiteral("فاکتور جدید"));
-}
-
-void InvoiceListPage::openNew()
-{
-    const InvoiceType type = m_tab == 1 ? InvoiceType::salesReturn : InvoiceType::sales;
-    runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
 }
 
 } // namespace orvane

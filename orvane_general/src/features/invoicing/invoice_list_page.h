@@ -5,6 +5,7 @@
 // one filterable, endlessly scrolling list of one invoice type; the list, its filters and its
 // pages live in the list controller of that type, which outlives the view.
 
+#include "features/invoicing/invoice_tabs_page.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 class QProgressBar;
-class QPushButton;
 class QVBoxLayout;
 
 namespace orvane {
@@ -133,7 +133,7 @@ private:
     PagedListFooter* m_footer = nullptr;
 };
 
-class InvoiceListPage : public QWidget
+class InvoiceListPage : public InvoiceTabsPage
 {
     Q_OBJECT
 
@@ -144,27 +144,11 @@ public:
     static inline const QString kReturnsTabKey = QStringLiteral("sales-tab-returns");
     static inline const QString kAddKey = QStringLiteral("sales-add-button");
 
-    // The route's query: "overdue=1" and "tab=returns".
+    // The route's query: "overdue=1"; "tab=returns" as for every tabbed list.
     static bool overdueFromLocation(const QString& location);
-    static int tabFromLocation(const QString& location);
 
     InvoiceListPage(ProviderContainer& container, bool overdueOnly = false, int initialTab = 0,
                     QWidget* parent = nullptr);
-
-    int currentTab() const { return m_tab; }
-    InvoiceListView* currentView() const { return m_view; }
-    void selectTab(int tab);
-
-private:
-    void openNew();
-
-    ProviderContainer& m_container;
-    bool m_overdueOnly;
-    int m_tab = -1;
-    QPushButton* m_tabs[2] = {nullptr, nullptr};
-    QVBoxLayout* m_viewSlot = nullptr;
-    InvoiceListView* m_view = nullptr;
-    QPushButton* m_add = nullptr;
 };
 
 } // namespace orvane

@@ -14,6 +14,7 @@
 #include "widgets/theme_application.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -91,6 +92,16 @@ QLabel* mutedLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// At the start edge of the reading direction whatever script the text begins with: a date or a
+// Latin name would otherwise sit at the far end of a right-to-left row.
+QLabel* startAligned(QLabel* label)
+{
+    const bool rightToLeft = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    label->setAlignment((rightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute |
+                        Qt::AlignVCenter);
+    return label;
+}
+
 // Whole quantities without a point, others in their shortest decimal form.
 QString quantityText(double quantity)
 {
@@ -106,8 +117,8 @@ QWidget* revisionLineRow(const InvoiceRevisionLine& line, const MoneyFormatter& 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(12);
-    auto* what =
-        new QLabel(line.description + QStringLiteral(" × ") + quantityText(line.quantity), row);
+    auto* what = startAligned(
+        new QLabel(line.description + QStringLiteral(" × ") + quantityText(line.quantity), row));
     what->setWordWrap(true);
     layout->addWidget(what, 1);
     auto* total = new QLabel(money.format(line.lineTotal), row);
@@ -167,7 +178,7 @@ InvoiceReturnsCard::InvoiceReturnsCard(ProviderContainer& container, Invoice inv
     }
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(16, 12, 16, 12);
     column->setSpacing(4);
     auto* title = new QLabel(kTitle, body);
     title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
@@ -193,7 +204,7 @@ QWidget* InvoiceReturnsCard::row(const InvoiceReturnRef& ref)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* titleLabel = new QLabel(title, row);
+    auto* titleLabel = startAligned(new QLabel(title, row));
     titleLabel->setObjectName(QStringLiteral("invoice-return-title"));
     texts->addWidget(titleLabel);
     auto* under = new QHBoxLayout;
@@ -246,8 +257,8 @@ RevisionTile::RevisionTile(ProviderContainer&, InvoiceRevision revision, QWidget
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    texts->addWidget(new QLabel(formatJalaliDateTime(m_revision.createdAt), header));
-    m_subtitle = mutedLabel(QString(), header);
+    texts->addWidget(startAligned(new QLabel(formatJalaliDateTime(m_revision.createdAt), header)));
+    m_subtitle = startAligned(mutedLabel(QString(), header));
     m_subtitle->setObjectName(kSubtitleKey);
     texts->addWidget(m_subtitle);
     row->addLayout(texts, 1);

@@ -8,7 +8,6 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
-#include "widgets/sheet_scroller.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
@@ -110,7 +109,7 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
     m_error = errorLine(content, Qt::AlignLeading);
     m_error->setObjectName(kErrorKey);
     fields->addWidget(m_error);
-    column->addWidget(new SheetScroller(content, this), 1);
+    column->addWidget(content);
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);

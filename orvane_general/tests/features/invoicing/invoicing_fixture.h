@@ -33,7 +33,9 @@ namespace orvane::testing {
 class InvoicingFixture : public StandInFixture
 {
 protected:
-    InvoicingFixture()
+    // `extra` overrides go to the program (a router of its own, say).
+    explicit InvoicingFixture(std::vector<Override> extra = {})
+        : program(ownerOfTheMarket(std::move(extra)))
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         window = std::make_unique<QWidget>();
@@ -146,16 +148,17 @@ protected:
     }
 
     FakeClock clock;
-    std::unique_ptr<ProviderContainer> ownerOfTheMarket()
+    std::unique_ptr<ProviderContainer> ownerOfTheMarket(std::vector<Override> extra = {})
     {
-        auto started = startProgram({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))});
+        extra.push_back(clockProvider.overrideWithValue(static_cast<Clock*>(&clock)));
+        auto started = startProgram(std::move(extra));
         syncAwait(session(*started).login(QString::fromUtf8(standin::kMarketOwnerMobile),
                                           QString::fromUtf8(standin::kMarketOwnerPassword)));
         syncAwait(session(*started).switchTenant(tenantNamed(*started, kDemoMarket)));
         return started;
     }
 
-    std::unique_ptr<ProviderContainer> program = ownerOfTheMarket();
+    std::unique_ptr<ProviderContainer> program;
     std::unique_ptr<QWidget> window;
     SnackBarHost* snackBars = nullptr;
 };

@@ -38,11 +38,12 @@ TreasuryAccount account(qint64 id, TreasuryAccountType type, const char* name, b
     return a;
 }
 
-// The list as the server gave it: unsorted, with an inactive account among them.
+// The list as the server gave it: unsorted, with an inactive account among them, and a bank
+// account as the lowest active id (the dialog takes it, where the invoice form prefers cash).
 const std::vector<TreasuryAccount> kAccounts{
-    account(9, TreasuryAccountType::bank, "بانک ملت"),
+    account(9, TreasuryAccountType::cash, "صندوق فروشگاه"),
     account(4, TreasuryAccountType::cash, "صندوق قدیمی", false),
-    account(6, TreasuryAccountType::cash, "صندوق فروشگاه"),
+    account(6, TreasuryAccountType::bank, "بانک ملت"),
 };
 
 class FixedAccounts : public TreasuryAccountListController
@@ -326,7 +327,7 @@ TEST_F(IssueTermsDialogTest, TheTextsFollowWhichWayTheMoneyGoes)
                   c.accountLabel);
         // The first active account by id stands in the field until another is chosen.
         EXPECT_EQ(in<QLabel>(field, AccountPickerFieldBase::kTitleObjectName)->text(),
-                  QStringLiteral("صندوق فروشگاه"));
+                  QStringLiteral("بانک ملت"));
 
         auto* box = in(field, AccountPickerFieldBase::kBoxObjectName);
         ASSERT_NE(box, nullptr);
@@ -356,7 +357,7 @@ TEST_F(IssueTermsDialogTest, TheAccountChosenInThePickerIsTheOneAnswered)
     auto* field = in<TreasuryAccountPickerField>(dialog, IssueTermsDialog::kAccountKey);
     auto* box = in(field, AccountPickerFieldBase::kBoxObjectName);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-    TreasuryAccountOptionTile* bank = nullptr;
+    TreasuryAccountOptionTile* cash = nullptr;
     std::vector<QString> offered;
     ASSERT_TRUE(driveUntil([&] {
         offered.clear();
@@ -367,18 +368,18 @@ TEST_F(IssueTermsDialogTest, TheAccountChosenInThePickerIsTheOneAnswered)
                     if (tile->window() != top)
                         continue;
                     offered.push_back(tile->title());
-                    if (tile->title() == QStringLiteral("بانک ملت"))
-                        bank = tile;
+                    if (tile->title() == QStringLiteral("صندوق فروشگاه"))
+                        cash = tile;
                 }
-        return bank != nullptr;
+        return cash != nullptr;
     }));
     // Only the active accounts, by id.
     EXPECT_EQ(offered,
-              (std::vector<QString>{QStringLiteral("صندوق فروشگاه"), QStringLiteral("بانک ملت")}));
-    QTest::mouseClick(bank, Qt::LeftButton, {}, bank->rect().center());
+              (std::vector<QString>{QStringLiteral("بانک ملت"), QStringLiteral("صندوق فروشگاه")}));
+    QTest::mouseClick(cash, Qt::LeftButton, {}, cash->rect().center());
     ASSERT_TRUE(driveUntil([&] {
         return in<QLabel>(field, AccountPickerFieldBase::kTitleObjectName)->text() ==
-               QStringLiteral("بانک ملت");
+               QStringLiteral("صندوق فروشگاه");
     }));
     press(dialog, IssueTermsDialog::kConfirmKey);
     EXPECT_EQ(closedWith(), (IssueTerms{.paidInCash = true, .treasuryAccountId = 9}));

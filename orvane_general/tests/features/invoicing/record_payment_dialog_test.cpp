@@ -301,6 +301,10 @@ TEST_F(RecordPaymentDialogTest, SubmitChecksInOrderAndSendsTheAmountInRials)
         processEvents(3);
         open(invoiceOf(InvoiceType::sales, c.outstanding));
         EXPECT_EQ(part<QLineEdit>(RecordPaymentDialog::kAmountKey)->text(), c.prefilled);
+        // The balance reads as the amount starts, with the unit.
+        EXPECT_EQ(text(RecordPaymentDialog::kOutstandingKey),
+                  QStringLiteral("مانده‌ی فاکتور: ") + c.prefilled +
+                      (c.unit == "rial" ? QStringLiteral(" ریال") : QStringLiteral(" تومان")));
         EXPECT_EQ(shown(RecordPaymentDialog::kNoAccountKey), !c.withAccount);
         if (c.typed)
             typeAmount(*c.typed);

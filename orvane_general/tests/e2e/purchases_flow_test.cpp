@@ -1,0 +1,134 @@
+// The purchases from the program's root as the demo user with the supermarket chosen: reached from
+// the sidebar, whose entry lights up, both tabs listing the stand-in's documents, the inbox badge
+// counting what the stand-in holds for review, and its button opening the inbox's location. A
+// pointer resting under the rows does not take the program down.
+
+#include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/purchases_page.h"
+#include "features/invoicing/received_inbox_action.h"
+#include "invoicing/invoice_list_state.h"
+#include "nav/routes.h"
+#include "platform/router/error_screen.h"
+#include "support/program_fixture.h"
+#include "widgets/navigation_places.h"
+#include "widgets/orvane_sidebar.h"
+#include "widgets/paged_list_view.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+class PurchasesFlowTest : public testing::ProgramFixture
+{
+protected:
+    OrvaneSidebar* sidebar()
+    {
+        for (OrvaneSidebar* bar : m_root->findChildren<OrvaneSidebar*>())
+            if (bar->isVisible())
+                return bar;
+        return nullptr;
+    }
+    // The sidebar entry named as the purchases place, once the business's rights have arrived.
+    int purchasesEntry()
+    {
+        const QString label = navigationPlace(Place::purchases).label;
+        int found = -1;
+        driveUntil(
+            [&] {
+                OrvaneSidebar* bar = sidebar();
+                for (int i = 0; bar; ++i) {
+                    auto* item = bar->findChild<NavDestinationButton*>(OrvaneSidebar::itemKey(i));
+                    if (!item)
+                        break;
+                    if (item->destination().label == label)
+                        return (found = i) >= 0;
+                }
+                return false;
+            },
+            10000);
+        return found;
+    }
+    PurchasesPage* purchasesPage()
+    {
+        QWidget* page = router().currentPage();
+        return page ? page->findChild<PurchasesPage*>() : nullptr;
+    }
+    // The ids of the rows the shown list draws, once its answer is in; all of `type`.
+    std::vector<qint64> rowsOf(InvoiceType type)
+    {
+        std::vector<qint64> ids;
+        const bool loaded = driveUntil(
+            [&] {
+                PurchasesPage* page = purchasesPage();
+                if (!page || page->currentView()->type() != type)
+                    return false;
+                const auto* list = std::get_if<InvoiceListLoaded>(
+                    &(m_state = invoiceListStateFor(program(), type)));
+                return list && !list->invoices.empty() &&
+                       page->currentView()->listView()->isVisible();
+            },
+            10000);
+        if (!loaded)
+            return ids;
+        PagedListView* view = purchasesPage()->currentView()->listView();
+        for (const Invoice& invoice : std::get<InvoiceListLoaded>(m_state).invoices) {
+            EXPECT_EQ(invoice.type, type) << invoice.id;
+            if (view->indexOfKey(QStringLiteral("invoice-row-%1").arg(invoice.id)).isValid())
+                ids.push_back(invoice.id);
+        }
+        return ids;
+    }
+
+    InvoiceListState m_state;
+};
+
+TEST_F(PurchasesFlowTest, TheSidebarLeadsToBothListsAndTheInboxButton)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(routes::kHome);
+    const int entry = purchasesEntry();
+    ASSERT_GE(entry, 0) << "no purchases entry in the sidebar";
+    click(OrvaneSidebar::itemKey(entry));
+    awaitLocation(routes::kPurchases);
+    EXPECT_EQ(sidebar()->selectedIndex(), entry);
+
+    ASSERT_NE(purchasesPage(), nullptr);
+    EXPECT_EQ(purchasesPage()->currentTab(), 0);
+    EXPECT_FALSE(rowsOf(InvoiceType::purchase).empty());
+    // The pointer resting on the empty space under the rows asks for a tooltip there.
+    PagedListView* list = purchasesPage()->currentView()->listView();
+    const QPoint belowTheRows(list->viewport()->width() / 2, list->viewport()->height() - 10);
+    ASSERT_FALSE(list->indexAt(belowTheRows).isValid());
+    QHelpEvent help(QEvent::ToolTip, belowTheRows, list->viewport()->mapToGlobal(belowTheRows));
+    QApplication::sendEvent(list->viewport(), &help);
+    processEvents();
+    click(PurchasesPage::kReturnsTabKey);
+    EXPECT_FALSE(rowsOf(InvoiceType::purchaseReturn).empty());
+    EXPECT_EQ(visible<QAbstractButton>(PurchasesPage::kAddKey)->text(),
+              QStringLiteral("برگشت جدید"));
+
+    // The stand-in's supermarket has two received invoices waiting and one offer to connect.
+    auto* badge = visible<QLabel>(ReceivedInboxAction::kBadgeKey);
+    ASSERT_NE(badge, nullptr);
+    EXPECT_EQ(badge->text(), QStringLiteral("3"));
+
+    // The inbox has no page yet: the error screen, whose way back returns to the purchases.
+    click(ReceivedInboxAction::kKey);
+    awaitLocation(routes::kPurchasesReceived);
+    ASSERT_NE(dynamic_cast<ErrorScreen*>(router().currentPage()), nullptr);
+    click(ErrorScreen::kBackKey);
+    awaitLocation(routes::kPurchases);
+    EXPECT_EQ(sidebar()->selectedIndex(), entry);
+}
+
+} // namespace
+} // namespace orvane
