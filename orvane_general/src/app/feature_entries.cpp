@@ -3,6 +3,7 @@
 #include "features/announcements/announcement_bell_button.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/handoff/qr_login_claim_page.h"
+#include "features/mudian/mudian_status_card.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
@@ -58,9 +59,12 @@ const Provider<InvoiceAttachmentsCardMaker> invoiceAttachmentsCardProvider{[](Re
     });
 }};
 
-// Empty until the tax-system area has its card: the page then shows none.
-const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider{
-    [](Ref&) { return InvoiceStatusCardMaker(); }};
+const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider{[](Ref&) {
+    return InvoiceStatusCardMaker([](ProviderContainer& container, const Invoice& invoice,
+                                     std::function<void()> reload, QWidget* parent) -> QWidget* {
+        return new MudianStatusCard(container, invoice, std::move(reload), parent);
+    });
+}};
 
 const Provider<UpdateAction> updateActionProvider{[](Ref&) { return UpdateAction(&applyUpdate); }};
 

@@ -9,10 +9,12 @@
 #include "invoicing/invoice_detail_controller.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/general_client_fixture.h"
+#include "support/typing.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/router_entry.h"
 

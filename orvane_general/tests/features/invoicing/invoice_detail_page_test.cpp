@@ -251,6 +251,7 @@ TEST_F(InvoiceDetailPageTest, AnswersThatDoNotReadShowAnErrorOrWhatReads)
 
 TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
 {
+    const QString kTaxSystemCardKey = QStringLiteral("mudian-status-card");
     using Change = std::function<void(Json&)>;
     const QStringList allKeys = {Page::kIssueKey,        Page::kEditKey,
                                  Page::kMenuKey,         Page::kCancelledBannerKey,
@@ -259,7 +260,8 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
                                  Page::kNoteKey,         Page::kTaxIncludedKey,
                                  Page::kReturnKey,       Page::kPdfKey,
                                  Page::kLockedNoteKey,   QStringLiteral("invoice-attachments-open"),
-                                 Page::kRevisionsKey,    InvoiceReturnsCard::kCardKey};
+                                 Page::kRevisionsKey,    InvoiceReturnsCard::kCardKey,
+                                 kTaxSystemCardKey};
     const struct
     {
         const char* name;
@@ -340,6 +342,17 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
              i.erase("party");
          },
          {Page::kOriginalLinkKey, Page::kPdfKey, Page::kLockedNoteKey},
+         true},
+        {"a sale with its tax-system state",
+         "issued",
+         "sales",
+         [](Json& i) {
+             i["can_edit"] = false;
+             i["mudian"] = {{"status", "none"},         {"label", "ارسال نشده"},
+                            {"issues", Json::array()},  {"warnings", Json::array()},
+                            {"history", Json::array()}, {"can_send", false}};
+         },
+         {Page::kPartyNameKey, kTaxSystemCardKey, Page::kPdfKey, Page::kLockedNoteKey},
          true},
         {"tax not shown on the invoice",
          "issued",
