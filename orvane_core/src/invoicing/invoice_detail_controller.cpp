@@ -9,9 +9,9 @@
 
 namespace orvane {
 
-InvoiceDetailController::InvoiceDetailController(InvoiceRepository& repository, qint64 invoiceId,
+InvoiceDetailController::InvoiceDetailController(RepositorySource repository, qint64 invoiceId,
                                                  QObject* parent)
-    : QObject(parent), m_repository(repository), m_invoiceId(invoiceId)
+    : QObject(parent), m_repository(std::move(repository)), m_invoiceId(invoiceId)
 {
 }
 
@@ -32,12 +32,15 @@ QCoro::Task<> InvoiceDetailController::load()
     std::optional<Invoice> invoice;
     QString error;
     try {
-        invoice = co_await guarded(this, m_repository.getInvoice(m_invoiceId));
+        const std::shared_ptr<InvoiceRepository> repository = m_repository();
+        invoice = co_await guarded(this, repository->getInvoice(m_invoiceId));
     } catch (const InvoicingException& refused) {
         error = refused.message();
     } catch (const MalformedAnswer&) {
         // Nothing of a half-read invoice is shown; a second read may well come whole.
         error = kInvoiceIncompleteText;
+    } catch (const std::exception&) {
+        error = kInvoiceFormUnexpectedText;
     }
     if (generation != m_generation)
         co_return;
@@ -69,11 +72,14 @@ QCoro::Task<> InvoiceDetailController::load()
 QCoro::Task<std::vector<InvoiceRevision>> InvoiceDetailController::loadRevisions()
 {
     try {
-        co_return co_await guarded(this, m_repository.listRevisions(m_invoiceId));
+        const std::shared_ptr<InvoiceRepository> repository = m_repository();
+        co_return co_await guarded(this, repository->listRevisions(m_invoiceId));
     } catch (const InvoicingException& refused) {
         m_state.revisionsError = refused.message();
     } catch (const MalformedAnswer&) {
         m_state.revisionsError = kInvoiceIncompleteText;
+    } catch (const std::exception&) {
+        m_state.revisionsError = kInvoiceFormUnexpectedText;
     }
     co_return std::vector<InvoiceRevision>{};
 }
@@ -95,8 +101,9 @@ QCoro::Task<> InvoiceDetailController::reloadRevisions()
 
 QCoro::Task<Invoice> InvoiceDetailController::issue(IssueTerms terms)
 {
+    const std::shared_ptr<InvoiceRepository> repository = m_repository();
     Invoice issued =
-        co_await guarded(this, m_repository.issueInvoice(m_invoiceId, std::move(terms)));
+        co_await guarded(this, repository->issueInvoice(m_invoiceId, std::move(terms)));
     InvoiceDetailState next = m_state;
     next.invoice = issued;
     setState(std::move(next));
@@ -110,14 +117,16 @@ QCoro::Task<Invoice> InvoiceDetailController::issueOnAccount()
 
 QCoro::Task<> InvoiceDetailController::deleteDraft()
 {
-    co_await guarded(this, m_repository.deleteInvoice(m_invoiceId));
+    const std::shared_ptr<InvoiceRepository> repository = m_repository();
+    co_await guarded(this, repository->deleteInvoice(m_invoiceId));
 }
 
 InvoiceDetailController* makeInvoiceDetailController(ProviderContainer& container, qint64 invoiceId,
                                                      QObject* parent)
 {
-    return new InvoiceDetailController(*container.read(invoiceRepositoryProvider), invoiceId,
-                                       parent);
+    ProviderContainer* scope = &container;
+    return new InvoiceDetailController([scope] { return scope->read(invoiceRepositoryProvider); },
+                                       invoiceId, parent);
 }
 
 } // namespace orvane

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,14 +39,18 @@ class InvoiceDetailController : public QObject
     Q_OBJECT
 
 public:
-    InvoiceDetailController(InvoiceRepository& repository, qint64 invoiceId,
+    // The client is asked for at each request, so one rebuilt meanwhile (another business, a
+    // new session) is the one used, and the page can be made before any client exists.
+    using RepositorySource = std::function<std::shared_ptr<InvoiceRepository>()>;
+    InvoiceDetailController(RepositorySource repository, qint64 invoiceId,
                             QObject* parent = nullptr);
 
     const InvoiceDetailState& state() const { return m_state; }
     qint64 invoiceId() const { return m_invoiceId; }
 
-    // Reads the invoice and, unless it is a draft, its revisions. Never throws: a refusal or an
-    // answer that does not read becomes the error. A later call overtakes an earlier one.
+    // Reads the invoice and, unless it is a draft, its revisions. Never throws: a refusal, an
+    // answer that does not read or any other failure becomes the error. A later call overtakes
+    // an earlier one.
     QCoro::Task<> load();
     // The revisions, or an empty list when the server refuses (its message is kept as
     // revisionsError until the next read).
@@ -65,7 +71,7 @@ signals:
 private:
     void setState(InvoiceDetailState next);
 
-    InvoiceRepository& m_repository;
+    RepositorySource m_repository;
     qint64 m_invoiceId;
     InvoiceDetailState m_state;
     quint64 m_generation = 0;
