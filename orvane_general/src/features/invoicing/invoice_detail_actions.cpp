@@ -218,17 +218,23 @@ void InvoiceDetailPage::startReturn()
 
 void InvoiceDetailPage::print()
 {
-    runDetached(
-        m_container.read(routerProvider)->push(QStringLiteral("/invoices/%1/print").arg(m_id)));
+    // Through act, so a double click pushes one page; nothing follows its return.
+    act([this]() -> QCoro::Task<> {
+        co_await guarded(
+            this,
+            m_container.read(routerProvider)->push(QStringLiteral("/invoices/%1/print").arg(m_id)));
+    });
 }
 
 void InvoiceDetailPage::openOriginal()
 {
-    if (!state().invoice || !state().invoice->original)
-        return;
-    const InvoiceOriginalRef& original = *state().invoice->original;
-    runDetached(
-        m_container.read(routerProvider)->push(invoiceDetailRouteOf(original.id, original.type)));
+    act([this]() -> QCoro::Task<> {
+        const std::optional<InvoiceOriginalRef> original = state().invoice->original;
+        if (!original)
+            co_return;
+        co_await guarded(this, m_container.read(routerProvider)
+                                   ->push(invoiceDetailRouteOf(original->id, original->type)));
+    });
 }
 
 QCoro::Task<> InvoiceDetailPage::issueSteps(Invoice invoice)

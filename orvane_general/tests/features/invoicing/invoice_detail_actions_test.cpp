@@ -354,8 +354,15 @@ TEST_F(InvoiceDetailActionsTest, ComingBackFromTheEditOrReturnFormReadsTheInvoic
         ASSERT_TRUE(settled());
         EXPECT_TRUE(shown(c.key) != nullptr);
     }
-    click(Page::kPdfKey);
-    EXPECT_EQ(router().location(), QStringLiteral("/invoices/7/print"));
+    // A double click on print pushes one page.
+    auto* pdf = shown<QAbstractButton>(Page::kPdfKey);
+    ASSERT_NE(pdf, nullptr);
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    QTest::mouseClick(pdf, Qt::LeftButton);
+    ASSERT_TRUE(
+        driveUntil([&] { return router().location() == QStringLiteral("/invoices/7/print"); }));
+    processEvents();
+    EXPECT_EQ(router().stack().size(), 3);
 }
 
 } // namespace
