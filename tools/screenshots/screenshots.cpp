@@ -38,6 +38,7 @@
 #include "tools/screenshots/invoice_detail_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
+#include "tools/screenshots/invoice_payments_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
@@ -897,6 +898,10 @@ std::vector<Scene> scenes()
     for (const screenshots::MudianSceneEntry& scene : screenshots::mudianScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::MudianScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::InvoicePaymentsSceneEntry& scene : screenshots::invoicePaymentsScenes())
+        all.push_back(
+            {scene.name, [](ProviderContainer&) { return new screenshots::InvoicePaymentsScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(

@@ -131,6 +131,12 @@ void StandInServer::dropAnswerOnce(const std::string& method, const std::string&
     m_store->failingOnce.push_back({method + " " + path, 500, true});
 }
 
+void StandInServer::clearInjectedFailures()
+{
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.clear();
+}
+
 RequestHold& StandInServer::answers()
 {
     return m_store->hold;

@@ -90,6 +90,8 @@ public:
     // before its answer, as when the network goes just after the server committed. A client
     // that repeats it with the same Idempotency-Key gets the first answer.
     void dropAnswerOnce(const std::string& method, const std::string& path);
+    // Forgets the failures and lost answers asked for above that no request has met yet.
+    void clearInjectedFailures();
 
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.

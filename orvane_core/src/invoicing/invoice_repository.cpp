@@ -313,9 +313,12 @@ QCoro::Task<std::vector<ReturnableLine>> InvoiceRepository::getReturnable(qint64
                                                 "data");
 }
 
-QCoro::Task<> InvoiceRepository::removePayment(qint64 invoiceId, qint64 paymentId)
+QCoro::Task<> InvoiceRepository::removePayment(qint64 invoiceId, qint64 paymentId,
+                                               std::optional<QString> idempotencyKey)
 {
     HttpRequest request = apiRequest("DELETE", invoiceChildPath(invoiceId, "payments", paymentId));
+    if (idempotencyKey)
+        request.headers.set(kIdempotencyKeyHeader, *idempotencyKey);
     co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 }
 

@@ -137,7 +137,10 @@ public:
     QCoro::Task<> eraseInvoice(qint64 id, QString confirmation);
     QCoro::Task<> deleteInvoice(qint64 id);
     QCoro::Task<std::vector<ReturnableLine>> getReturnable(qint64 originalInvoiceId);
-    QCoro::Task<> removePayment(qint64 invoiceId, qint64 paymentId);
+    // With a key, every repeat of one removal carries it, so a lost answer is not a second
+    // removal; without one the client gives each request a fresh key.
+    QCoro::Task<> removePayment(qint64 invoiceId, qint64 paymentId,
+                                std::optional<QString> idempotencyKey = std::nullopt);
     // One file part "file" with the name as given and no content type; the transport escapes
     // quotes and line breaks of the name.
     QCoro::Task<InvoiceAttachment> uploadAttachment(qint64 invoiceId, QByteArray bytes,

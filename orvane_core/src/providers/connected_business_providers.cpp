@@ -43,10 +43,15 @@ const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider{
 qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
                          const AsyncValue<std::vector<IncomingConnection>>& incoming)
 {
+    // A loading or failed state may still carry the value read for the business before a
+    // switch; only a settled value counts.
+    const auto settled = [](const auto& value) {
+        return value.hasValue() && !value.isLoading() && !value.hasError();
+    };
     qint64 count = 0;
-    if (received.hasValue())
+    if (settled(received))
         count += received.value().pendingCount;
-    if (incoming.hasValue())
+    if (settled(incoming))
         count += std::ranges::count_if(incoming.value(), &IncomingConnection::isPending);
     return count;
 }

@@ -22,7 +22,7 @@ extern const FutureProvider<std::vector<IncomingConnection>> incomingConnections
 extern const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider;
 
 // What the inbox badge counts: the server's pending received invoices plus the pending offers.
-// Each part counts only once its entry holds a value (a reload keeps the last one).
+// Each part counts only while its entry holds a value that is neither reloading nor failed.
 qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
                          const AsyncValue<std::vector<IncomingConnection>>& incoming);
 

@@ -135,12 +135,16 @@ QCoro::Task<Cheque> ChequeRepository::updateCheque(qint64 id, ChequeDetails deta
 }
 
 QCoro::Task<Cheque> ChequeRepository::attachToInvoice(qint64 chequeId, qint64 amount,
-                                                      qint64 invoiceId)
+                                                      qint64 invoiceId,
+                                                      std::optional<QString> idempotencyKey)
 {
     Json body = Json{{"invoice_id", invoiceId}, {"amount", amount}};
-    co_return co_await send(apiRequest(
+    HttpRequest request = apiRequest(
         "POST", treasury_requests::idPath(kChequesPath, chequeId, QStringLiteral("/invoices")), {},
-        std::move(body)));
+        std::move(body));
+    if (idempotencyKey)
+        request.headers.set(kIdempotencyKeyHeader, *idempotencyKey);
+    co_return co_await send(std::move(request));
 }
 
 QCoro::Task<Cheque> ChequeRepository::depositCheque(qint64 id)

@@ -99,7 +99,9 @@ public:
     // JSON without a photo, multipart with one (which the client never repeats by itself).
     QCoro::Task<Cheque> createCheque(NewCheque cheque);
     QCoro::Task<Cheque> updateCheque(qint64 id, ChequeDetails details);
-    QCoro::Task<Cheque> attachToInvoice(qint64 chequeId, qint64 amount, qint64 invoiceId);
+    // A repeat of one attach carries the same key; without one each request gets a fresh key.
+    QCoro::Task<Cheque> attachToInvoice(qint64 chequeId, qint64 amount, qint64 invoiceId,
+                                        std::optional<QString> idempotencyKey = std::nullopt);
 
     QCoro::Task<Cheque> depositCheque(qint64 id);
     // The money lands in that treasury account.

@@ -254,10 +254,18 @@ TEST_F(ConnectedBusinessTest, TheInboxCountAddsPendingInvoicesAndPendingOffers)
     EXPECT_EQ(count(), 6);
     EXPECT_EQ(server.requestCount(), 2);
 
-    // A switch of business reads both again.
+    // A switch of business reads both again, and the other business's count never shows
+    // meanwhile.
     container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{}, 5});
+    ASSERT_TRUE(container->read(receivedInvoicesProvider).isLoading());
+    EXPECT_EQ(count(), 0);
     processEvents();
     ASSERT_TRUE(driveUntil([&] { return server.requestCount() == 4; }));
+    ASSERT_TRUE(driveUntil([&] {
+        return !container->read(incomingConnectionsProvider).isLoading() &&
+               !container->read(receivedInvoicesProvider).isLoading();
+    }));
+    EXPECT_EQ(count(), 6);
 }
 
 TEST_F(ConnectedBusinessTest, AFailedPartCountsNothingOfItsOwn)

@@ -444,6 +444,25 @@ TEST_F(InvoiceRepositoryTest, OnlyCreateCarriesTheFormsKey)
     }
 }
 
+TEST_F(InvoiceRepositoryTest, APaymentRemovalCarriesItsDialogsKeyElseAFreshOne)
+{
+    const QRegularExpression freshKey(QStringLiteral("^[0-9a-f]{16}$"));
+    const struct
+    {
+        const char* name;
+        std::optional<QString> key;
+    } cases[] = {{"the dialog's key", QStringLiteral("remove-key-7")}, {"no key", std::nullopt}};
+    for (const auto& c : cases) {
+        server.enqueue(status(200, repoInvoiceAnswer(42)));
+        ASSERT_NO_THROW(syncAwait(repository().removePayment(42, 9, c.key))) << c.name;
+        const QString sent = QString::fromStdString(lastRequest().header("Idempotency-Key"));
+        if (c.key)
+            EXPECT_EQ(sent, *c.key) << c.name;
+        else
+            EXPECT_TRUE(freshKey.match(sent).hasMatch()) << c.name << ": " << sent.toStdString();
+    }
+}
+
 TEST_F(InvoiceRepositoryTest, AListPageKeepsTheServersOrderAndSaysWhetherMoreFollow)
 {
     const struct

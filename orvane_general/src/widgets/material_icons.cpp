@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QHashFunctions>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -217,6 +218,14 @@ QIcon materialIcon(const QString& name, const QColor& color, int size)
         cache.clear();
     cache.insert(std::move(key), icon);
     return icon;
+}
+
+QLabel* materialIconLabel(const QString& name, const QColor& color, int size, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setPixmap(materialIcon(name, color, size).pixmap(size, size));
+    label->setFixedSize(size, size);
+    return label;
 }
 
 } // namespace orvane

@@ -8,6 +8,9 @@
 
 #include <optional>
 
+class QLabel;
+class QWidget;
+
 namespace orvane {
 
 // Where a named icon's glyph comes from: the font family and the code point in it.
@@ -31,6 +34,9 @@ void loadMaterialIconFonts();
 // Any Material icon by its name ("search", "error_outline", "calendar_today_outlined", …); an
 // unknown name gives an empty icon. Each name, colour and size is drawn once and kept.
 QIcon materialIcon(const QString& name, const QColor& color, int size = 24);
+
+// A label of `size` by `size` showing that icon, for rows and cards that place one beside text.
+QLabel* materialIconLabel(const QString& name, const QColor& color, int size, QWidget* parent);
 
 // The chevron that points along the reading direction, towards the end edge: "chevron_left" right
 // to left. Icons are drawn as named, never turned with the layout, so a page asks for this one.

@@ -1,9 +1,11 @@
 // A card payment from the program's root against the stand-in server: signed in as the
 // supermarket's owner with one terminal paired, a payment started for an issued sale through its
-// entry, the terminal's outcome played by the stand-in's control route, and the sheet closing
-// itself with true. Once heard on the request's realtime channel, once with the realtime socket
-// down and only the poll left.
+// entry or from the "کارت‌خوان" button of the sale's payments card, the terminal's outcome played
+// by the stand-in's control route, and the sheet closing itself with true (the card then calls
+// back). Once heard on the request's realtime channel, once with the realtime socket down and
+// only the poll left.
 
+#include "features/invoicing/invoice_payments_card.h"
 #include "features/treasury/pos_remote_sheet.h"
 #include "invoicing/invoice_repository.h"
 #include "pos_remote/pos_remote_flow.h"
@@ -22,6 +24,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,11 @@ QCoro::Task<> payInto(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool
     *result = co_await std::move(task);
 }
 
-class CardPaymentFlowTest : public testing::ProgramFixture
+// Where the payment starts: the entry itself, or the payments card's button.
+enum class PaymentStart { entry, card };
+
+class CardPaymentFlowTest : public testing::ProgramFixture,
+                            public ::testing::WithParamInterface<PaymentStart>
 {
 protected:
     void SetUp() override
@@ -65,12 +72,28 @@ protected:
             program().read(posRemoteRepositoryProvider)->pair(QStringLiteral("پیشخوان"), account));
     }
 
+    // From the entry: what it answers. From the card: whether it called back only once the
+    // sheet had closed itself.
     std::shared_ptr<std::optional<bool>> pay()
     {
         auto result = std::make_shared<std::optional<bool>>();
-        payInto(
-            program().read(posPaymentStarterProvider)(router().currentPage(), program(), *invoice),
-            result);
+        if (GetParam() == PaymentStart::entry) {
+            payInto(program().read(posPaymentStarterProvider)(router().currentPage(), program(),
+                                                              *invoice),
+                    result);
+            return result;
+        }
+        // The terminal was paired after the program first asked for the terminals.
+        program().invalidate(posTerminalsProvider);
+        QWidget* page = router().currentPage();
+        m_card = new InvoicePaymentsCard(program(), *invoice, true, true,
+                                         [result] { *result = !modalOpen(); });
+        m_card->setParent(page);
+        m_card->setGeometry(0, 0, page->width(), 300);
+        m_card->setAutoFillBackground(true);
+        m_card->show();
+        m_card->raise();
+        click(InvoicePaymentsCard::kPosKey);
         return result;
     }
 
@@ -97,12 +120,13 @@ protected:
 
     qint64 tenant = 0;
     std::optional<Invoice> invoice;
+    QPointer<InvoicePaymentsCard> m_card;
 };
 
 // The stand-in numbers a business's requests from 1: this is the first of a fresh server.
 const QString kFirstPaymentRequest = QStringLiteral("pr-1");
 
-TEST_F(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
+TEST_P(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
 {
     const auto result = pay();
     ASSERT_TRUE(testing::driveUntil(
@@ -131,7 +155,7 @@ TEST_F(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
     EXPECT_TRUE(testing::driveUntil([&] { return !modalOpen(); }));
 }
 
-TEST_F(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
+TEST_P(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
 {
     m_standIn.server().setRealtimeUp(false);
     const auto result = pay();
@@ -148,6 +172,13 @@ TEST_F(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
                                                      kFirstPaymentRequest.toStdString()),
               0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, CardPaymentFlowTest,
+                         ::testing::Values(PaymentStart::entry, PaymentStart::card),
+                         [](const ::testing::TestParamInfo<PaymentStart>& info) {
+                             return info.param == PaymentStart::entry ? "FromTheEntry"
+                                                                      : "FromThePaymentsCard";
+                         });
 
 } // namespace
 } // namespace orvane

@@ -160,6 +160,48 @@ TEST_F(Treasury, ChequeActionsFollowTheStatusAndMoveTheMoney)
     EXPECT_EQ(ids("q=13&party_id=" + std::to_string(party)), std::vector<std::int64_t>{second});
 }
 
+// A cheque attached and the payment it made removed, each sent twice with one key as a client
+// does after a lost answer: the second gets the first answer and changes nothing.
+TEST_F(Treasury, AnAttachOrARemovalRepeatedWithItsKeyActsOnce)
+{
+    const std::int64_t second = call(m_shop, "POST", "/api/cheques",
+                                     Json{{"direction", "receivable"},
+                                          {"party_id", party},
+                                          {"cheque_number", "12"},
+                                          {"bank_name", "ملت"},
+                                          {"due_date", "2030-01-05"},
+                                          {"amount", 500},
+                                          {"account_id", 1103}})
+                                    .body["data"]["id"];
+    const std::string attachPath = "/api/cheques/" + std::to_string(second) + "/invoices";
+    const Json attach{{"invoice_id", sale}, {"amount", 300}};
+    std::int64_t paymentId = 0;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool replayed = attempt == 0;
+        const Answer answer =
+            call(m_shop, "POST", attachPath, attach, "a77ac4ed00000001", &replayed);
+        EXPECT_EQ(answer.status, 200) << attempt << answer.body.dump();
+        EXPECT_EQ(replayed, attempt == 1);
+        EXPECT_EQ(invoice(m_shop, sale)["outstanding_total"], 400) << attempt;
+        EXPECT_EQ(answer.body["data"]["unapplied_amount"], 200) << attempt;
+        EXPECT_EQ(answer.body["data"]["invoice_applications"].size(), 1u) << attempt;
+        paymentId = answer.body["data"]["invoice_applications"][0]["payment_id"];
+    }
+
+    const std::string removePath =
+        "/api/invoices/" + std::to_string(sale) + "/payments/" + std::to_string(paymentId);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        bool replayed = attempt == 0;
+        const Answer answer =
+            call(m_shop, "DELETE", removePath, std::nullopt, "4e30fe0000000001", &replayed);
+        EXPECT_EQ(answer.status, 200) << attempt << answer.body.dump();
+        EXPECT_EQ(replayed, attempt == 1);
+        EXPECT_EQ(answer.body["data"]["outstanding_total"], 700) << attempt;
+        EXPECT_EQ(invoice(m_shop, sale)["outstanding_total"], 700) << attempt;
+    }
+    EXPECT_EQ(data(m_shop, "/api/cheques/" + std::to_string(second))["unapplied_amount"], 500);
+}
+
 TEST_F(Treasury, ASettlementRepeatedWithItsKeyLowersTheInvoiceOnce)
 {
     const std::string path = "/api/treasury-accounts/" + std::to_string(bank) + "/transactions";

@@ -76,14 +76,6 @@ protected:
     }
 };
 
-QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent)
-{
-    auto* icon = new QLabel(parent);
-    icon->setPixmap(materialIcon(name, color, size).pixmap(size, size));
-    icon->setFixedSize(size, size);
-    return icon;
-}
-
 QLabel* mutedLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -200,7 +192,8 @@ QWidget* InvoiceReturnsCard::row(const InvoiceReturnRef& ref)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(12);
-    layout->addWidget(iconLabel(QStringLiteral("undo"), theme.scheme.onSurfaceVariant, 20, row));
+    layout->addWidget(
+        materialIconLabel(QStringLiteral("undo"), theme.scheme.onSurfaceVariant, 20, row));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -253,7 +246,7 @@ RevisionTile::RevisionTile(ProviderContainer&, InvoiceRevision revision, QWidget
         header->setCursor(Qt::ArrowCursor);
         header->setFocusPolicy(Qt::NoFocus);
         header->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(iconLabel(QStringLiteral("block"), theme.scheme.error, 22, header));
+        row->addWidget(materialIconLabel(QStringLiteral("block"), theme.scheme.error, 22, header));
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -33,7 +33,7 @@ namespace orvane::testing {
 class InvoicingFixture : public StandInFixture
 {
 protected:
-    // `extra` overrides go to the program (a router of its own, say).
+    // `extra` overrides go to the program (a router of its own, a fake terminal entry, say).
     explicit InvoicingFixture(std::vector<Override> extra = {})
         : program(ownerOfTheMarket(std::move(extra)))
     {
