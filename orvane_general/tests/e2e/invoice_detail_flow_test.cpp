@@ -1,13 +1,16 @@
 // An invoice's page from the program's root against the stand-in server, signed in as the
 // supermarket's owner: opened from its row of the sales list, a draft sale issued on account
-// after its summary, a draft purchase issued paid in full on the terms asked for, an issued sale cancelled and another erased by its number typed in Persian
+// after its summary, a draft purchase issued paid in full on the terms asked for, a sale settled
+// from its payments card, an issued sale cancelled and another erased by its number typed in Persian
 // digits, and a return started from a sale, which opens the return form on that sale.
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/issue_terms_dialog.h"
+#include "features/invoicing/record_payment_dialog.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_form_state.h"
@@ -159,6 +162,27 @@ TEST_F(InvoiceDetailFlowTest, APurchaseIsIssuedPaidInFullFromTheCashBoxTheTermsN
     EXPECT_EQ(issued.status, InvoiceStatus::paid);
     EXPECT_EQ(issued.outstandingTotal, 0);
     EXPECT_EQ(page->state().invoice->status, InvoiceStatus::paid);
+}
+
+TEST_F(InvoiceDetailFlowTest, AReceiptOfTheWholeOutstandingReloadsThePageAsPaid)
+{
+    const Invoice sale = addSale(true);
+    ASSERT_GT(sale.outstandingTotal.value_or(0), 0);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(visible(InvoicePaymentsCard::kCardKey), nullptr);
+    click(InvoicePaymentsCard::kRecordKey);
+    // The amount starts at what is owed.
+    ASSERT_NE(inModal<QLineEdit>(RecordPaymentDialog::kAmountKey), nullptr);
+    click(RecordPaymentDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return !modalOpen() && !page->state().loading &&
+                   page->state().invoice->status == InvoiceStatus::paid;
+        },
+        10000));
+    EXPECT_EQ(onServer(sale.id).outstandingTotal, 0);
+    EXPECT_EQ(page->state().invoice->outstandingTotal, 0);
 }
 
 TEST_F(InvoiceDetailFlowTest, AnIssuedSaleIsCancelledAndStaysOpenWithItsBanner)

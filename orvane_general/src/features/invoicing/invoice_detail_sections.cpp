@@ -2,7 +2,9 @@
 
 #include "features/invoicing/invoice_detail_page.h"
 
+#include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_columns.h"
+#include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoice_returns_card.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
@@ -457,6 +459,17 @@ void InvoiceDetailPage::renderContent(const Invoice& invoice)
         if (const auto maker = m_container.read(invoiceTaxSystemCardProvider))
             if (QWidget* card = maker(m_container, invoice, reload, nullptr))
                 side.push_back(card);
+    if (!draft && !cancelled) {
+        // The card refreshes the dashboard itself: only the rows of the lists, then this page.
+        const auto changed = [page = QPointer<InvoiceDetailPage>(this)] {
+            if (!page)
+                return;
+            reloadInvoiceListRows(page->m_container);
+            runDetached(page->load());
+        };
+        side.push_back(new InvoicePaymentsCard(m_container, invoice, m_mayManageTreasury,
+                                               m_mayManageCheques, changed));
+    }
     if (!invoice.returns.empty())
         side.push_back(new InvoiceReturnsCard(m_container, invoice));
     if (invoice.canReturn && (invoice.type == InvoiceType::sales ||

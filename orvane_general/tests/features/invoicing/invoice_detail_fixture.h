@@ -50,6 +50,10 @@ inline Json detailInvoice(const std::string& status = "issued", const std::strin
                 {"discount_total", 0},
                 {"tax_total", 0},
                 {"total", 1000},
+                // Owed in full whatever the status, so only the page decides where the payments
+                // card stands.
+                {"outstanding_total", 1000},
+                {"paid_total", 0},
                 {"lines", Json::array()},
                 {"party", {{"id", 3}, {"name", "بازرگانی نمونه"}, {"phone", "09120000000"}}}};
 }

@@ -2,6 +2,7 @@
 // invoice's fields show or hide, the words it builds, and answers it cannot read.
 
 #include "features/invoicing/invoice_detail_fixture.h"
+#include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoice_returns_card.h"
 #include "invoicing/invoice_form_loading.h"
 #include "onboarding/models/user_preferences.h"
@@ -261,7 +262,7 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
                                  Page::kReturnKey,       Page::kPdfKey,
                                  Page::kLockedNoteKey,   QStringLiteral("invoice-attachments-open"),
                                  Page::kRevisionsKey,    InvoiceReturnsCard::kCardKey,
-                                 kTaxSystemCardKey};
+                                 kTaxSystemCardKey,      InvoicePaymentsCard::kCardKey};
     const struct
     {
         const char* name;
@@ -375,10 +376,14 @@ TEST_F(InvoiceDetailPageTest, SectionsFollowTheInvoicesFields)
         const std::size_t asked = requestsTo("GET", invoicePath("/revisions")).size();
         openLoaded();
         ASSERT_TRUE(showsContent());
-        for (const QString& key : allKeys)
-            EXPECT_EQ(shown(key) != nullptr,
-                      c.shownKeys.contains(key) || (key == Page::kRevisionsKey && c.revisionsAsked))
-                << key.toStdString();
+        for (const QString& key : allKeys) {
+            // Payments show on every invoice that is neither a draft nor cancelled.
+            const bool settles = c.status != "draft" && c.status != "cancelled";
+            const bool expected = c.shownKeys.contains(key) ||
+                                  (key == Page::kRevisionsKey && c.revisionsAsked) ||
+                                  (key == InvoicePaymentsCard::kCardKey && settles);
+            EXPECT_EQ(shown(key) != nullptr, expected) << key.toStdString();
+        }
         EXPECT_EQ(requestsTo("GET", invoicePath("/revisions")).size() > asked, c.revisionsAsked);
         router().pop();
         processEvents();
