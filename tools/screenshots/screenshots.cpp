@@ -35,6 +35,7 @@
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
+#include "tools/screenshots/invoice_detail_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_payments_scene.h"
@@ -898,6 +899,14 @@ std::vector<Scene> scenes()
                            settings.loaded();
                            if (then)
                                then(settings);
+                       }});
+    for (const screenshots::InvoiceDetailSceneEntry& scene : screenshots::invoiceDetailScenes())
+        all.push_back({scene.name,
+                       [kind = scene.kind](ProviderContainer&) -> QWidget* {
+                           return new screenshots::InvoiceDetailScene(kind);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::InvoiceDetailScene::of(page).loaded();
                        }});
     for (const screenshots::MudianSceneEntry& scene : screenshots::mudianScenes())
         all.push_back(

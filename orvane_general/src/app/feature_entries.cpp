@@ -3,6 +3,8 @@
 #include "features/announcements/announcement_bell_button.h"
 #include "features/catalog/quick_product_form.h"
 #include "features/handoff/qr_login_claim_page.h"
+#include "features/mudian/mudian_status_card.h"
+#include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
@@ -48,6 +50,21 @@ const Provider<ProductSheetOpener> productPurchaseHistoryOpenerProvider{
 
 const Provider<QuickProductFormOpener> quickProductFormOpenerProvider{
     [](Ref&) { return QuickProductFormOpener(&showQuickProductForm); }};
+
+const Provider<InvoiceAttachmentsCardMaker> invoiceAttachmentsCardProvider{[](Ref&) {
+    return InvoiceAttachmentsCardMaker([](ProviderContainer& container, const Invoice& invoice,
+                                          bool canManage, std::function<void()> reload,
+                                          QWidget* parent) -> QWidget* {
+        return new InvoiceAttachmentsCard(container, invoice, canManage, std::move(reload), parent);
+    });
+}};
+
+const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider{[](Ref&) {
+    return InvoiceStatusCardMaker([](ProviderContainer& container, const Invoice& invoice,
+                                     std::function<void()> reload, QWidget* parent) -> QWidget* {
+        return new MudianStatusCard(container, invoice, std::move(reload), parent);
+    });
+}};
 
 const Provider<UpdateAction> updateActionProvider{[](Ref&) { return UpdateAction(&applyUpdate); }};
 

@@ -9,6 +9,7 @@
 #include "features/catalog/product_insights_page.h"
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
+#include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoicing_settings_page.h"
@@ -251,6 +252,15 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             return new QLabel(QStringLiteral("فاکتور پیدا نشد."));
                         return new InvoiceFormPage(
                             *c, id, InvoiceFormPage::typeFromLocation(state.location));
+                    }),
+        Route::page(routes::kInvoice,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        // Not a whole number: the router's error page.
+                        if (!ok)
+                            return nullptr;
+                        return new InvoiceDetailPage(*c, id);
                     }),
         Route::page(routes::kPurchases,
                     [c](const RouteState& state) {

@@ -18,6 +18,7 @@ class QWidget;
 
 namespace orvane {
 
+struct Invoice;
 struct Product;
 struct QuickProductResult;
 
@@ -57,5 +58,18 @@ extern const Provider<QuickProductFormOpener> quickProductFormOpenerProvider;
 // window of `context`. Never throws.
 using UpdateAction = std::function<QCoro::Task<>(QWidget* context, ProviderContainer& container)>;
 extern const Provider<UpdateAction> updateActionProvider;
+
+// The cards other areas place on an invoice's page, made for the invoice as loaded; `reload`
+// reads the invoice again. An empty maker places nothing.
+// The paper attachments of a purchase, editable when `canManage`.
+using InvoiceAttachmentsCardMaker =
+    std::function<QWidget*(ProviderContainer& container, const Invoice& invoice, bool canManage,
+                           std::function<void()> reload, QWidget* parent)>;
+extern const Provider<InvoiceAttachmentsCardMaker> invoiceAttachmentsCardProvider;
+// The invoice's state at the tax system, for an invoice that carries one.
+using InvoiceStatusCardMaker =
+    std::function<QWidget*(ProviderContainer& container, const Invoice& invoice,
+                           std::function<void()> reload, QWidget* parent)>;
+extern const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider;
 
 } // namespace orvane

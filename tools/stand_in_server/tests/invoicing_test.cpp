@@ -3,6 +3,8 @@
 #include "tools/stand_in_server/tests/invoicing_fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 #include <tuple>
 
@@ -597,6 +599,49 @@ TEST_F(Invoicing, StockThatWouldGoNegativeRefusesTheIssue)
     EXPECT_EQ(refused.status, 422);
     EXPECT_NE(refused.body["message"].get<std::string>().find("کابل USB-C"), std::string::npos);
     EXPECT_EQ(invoice(m_shop, id)["status"], "draft");
+}
+
+TEST_F(Invoicing, AnIssuedInvoiceCarriesItsEditDeadlineWhileTheBusinessHasAWindow)
+{
+    const std::int64_t party = partyId(m_shop, "شرکت فناوران پارس");
+    const std::int64_t stick = productId(m_shop, "D-2103");
+    ASSERT_EQ(
+        call(m_shop, "PATCH", "/api/settings/invoicing", Json{{"invoice_edit_window_days", 10}})
+            .status,
+        200);
+    const std::int64_t id = createDraft(m_shop, draftBody(party, {line(stick, 1, 10'000)}));
+    Json draft = invoice(m_shop, id);
+    EXPECT_TRUE(draft["edit_deadline"].is_null());
+    EXPECT_EQ(draft["can_edit"], true);
+    EXPECT_TRUE(data(m_shop, invoicePath(id, "/revisions")).empty());
+
+    ASSERT_EQ(issue(m_shop, id).status, 200);
+    Json issued = invoice(m_shop, id);
+    ASSERT_TRUE(issued["edit_deadline"].is_string());
+    ASSERT_TRUE(issued["issued_at"].is_string());
+    // Seconds since the epoch of an instant written "YYYY-MM-DDTHH:MM:SS…".
+    const auto seconds = [](const Json& text) {
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+        EXPECT_EQ(std::sscanf(text.get<std::string>().c_str(), "%d-%d-%dT%d:%d:%d", &y, &mo, &d, &h,
+                              &mi, &se),
+                  6)
+            << text;
+        const std::chrono::sys_days day{std::chrono::year(y) / mo / d};
+        return day.time_since_epoch() / std::chrono::seconds(1) + h * 3600 + mi * 60 + se;
+    };
+    EXPECT_EQ(seconds(issued["edit_deadline"]) - seconds(issued["issued_at"]), 10 * 24 * 3600);
+    EXPECT_EQ(issued["can_edit"], true);
+    EXPECT_TRUE(issued["edit_blocked_reason"].is_null());
+    EXPECT_TRUE(issued["returns"].is_array());
+    EXPECT_EQ(issued["can_return"], true);
+    for (const char* flag : {"can_cancel", "can_erase"})
+        EXPECT_TRUE(issued[flag].is_boolean()) << flag;
+
+    ASSERT_EQ(call(m_shop, "PATCH", "/api/settings/invoicing",
+                   Json{{"invoice_edit_window_days", nullptr}})
+                  .status,
+              200);
+    EXPECT_TRUE(invoice(m_shop, id)["edit_deadline"].is_null());
 }
 
 TEST_F(Invoicing, ReturnsCreditTheirOriginalUntilCancelled)

@@ -1,0 +1,238 @@
+// An invoice's page from the program's root against the stand-in server, signed in as the
+// supermarket's owner: opened from its row of the sales list, a draft sale issued on account
+// after its summary, a draft purchase issued paid in full on the terms asked for, a sale settled
+// from its payments card, an issued sale cancelled and another erased by its number typed in Persian
+// digits, and a return started from a sale, which opens the return form on that sale.
+
+#include "features/invoicing/invoice_actions.h"
+#include "features/invoicing/invoice_detail_page.h"
+#include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoice_list_page.h"
+#include "features/invoicing/invoice_payments_card.h"
+#include "features/invoicing/issue_terms_dialog.h"
+#include "features/invoicing/record_payment_dialog.h"
+#include "formatting/latin_digits.h"
+#include "invoicing/invoice_detail_controller.h"
+#include "invoicing/invoice_form_state.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_exception.h"
+#include "providers/invoicing_providers.h"
+#include "support/program_fixture.h"
+#include "widgets/paged_list_view.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using Page = InvoiceDetailPage;
+
+const QString kDetailMarket = QString::fromUtf8(standin::kDemoMarket);
+
+class InvoiceDetailFlowTest : public testing::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        signInTo(kDetailMarket, QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    InvoiceRepository& invoices() { return *program().read(invoiceRepositoryProvider); }
+    Invoice onServer(qint64 id) { return testing::syncAwait(invoices().getInvoice(id)); }
+
+    // A sale of today for the party and first product of a demo sale: a draft, or issued on
+    // account.
+    Invoice addSale(bool issued) { return add(InvoiceType::sales, issued); }
+    Invoice add(InvoiceType type, bool issued)
+    {
+        InvoiceListQuery query;
+        query.type = type;
+        const InvoicePage sales = testing::syncAwait(invoices().listInvoices(query));
+        const auto model = std::find_if(sales.data.begin(), sales.data.end(), [](const Invoice& i) {
+            return i.party && !i.lines.empty() && i.lines.front().productId;
+        });
+        EXPECT_NE(model, sales.data.end());
+        if (model == sales.data.end())
+            return {};
+        InvoiceLineInput line;
+        line.productId = *model->lines.front().productId;
+        line.quantity = 2;
+        line.unitPrice = model->lines.front().unitPrice;
+        InvoiceCreateOptions options;
+        options.type = type;
+        Invoice made = testing::syncAwait(
+            invoices().createInvoice(model->party->id, QDate::currentDate(), std::nullopt, {line},
+                                     InvoiceExtras{}, std::nullopt, options));
+        return issued ? testing::syncAwait(invoices().issueInvoice(made.id)) : made;
+    }
+
+    Page* detail()
+    {
+        Page* page = nullptr;
+        driveUntil(
+            [&] {
+                page = qobject_cast<Page*>(router().currentPage());
+                return page && !page->state().loading && page->state().invoice;
+            },
+            10000);
+        processEvents(3);
+        return page;
+    }
+    Page* openDetail(qint64 id)
+    {
+        router().go(QStringLiteral("/invoices/%1").arg(id));
+        return detail();
+    }
+    void choose(const QString& value)
+    {
+        click(Page::kMenuKey);
+        QAction* chosen = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+                    for (QAction* action : menu->actions())
+                        if (action->objectName() == Page::menuItemKey(value))
+                            chosen = action;
+            return chosen != nullptr;
+        }));
+        if (auto* menu = qobject_cast<QMenu*>(chosen->parent()))
+            menu->close();
+        chosen->trigger();
+        processEvents();
+    }
+};
+
+TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSummary)
+{
+    const Invoice draft = addSale(false);
+    router().go(QStringLiteral("/invoices"));
+    auto* rows = visible<PagedListView>(InvoiceListView::kListKey);
+    ASSERT_NE(rows, nullptr);
+    QModelIndex row;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return (row = rows->indexOfKey(QStringLiteral("invoice-row-%1").arg(draft.id)))
+                .isValid();
+        },
+        10000));
+    rows->scrollTo(row);
+    processEvents();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(row).center());
+    awaitLocation(QStringLiteral("/invoices/%1").arg(draft.id));
+    Page* page = detail();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state().invoice->id, draft.id);
+
+    click(Page::kIssueKey);
+    ASSERT_NE(inModal(Page::kIssueDialogKey), nullptr);
+    click(Page::kIssueConfirmKey);
+    ASSERT_TRUE(
+        driveUntil([&] { return page->state().invoice->status != InvoiceStatus::draft; }, 10000));
+    const Invoice issued = onServer(draft.id);
+    EXPECT_NE(issued.status, InvoiceStatus::draft);
+    EXPECT_TRUE(issued.number.has_value());
+    // On account: nothing was paid.
+    EXPECT_TRUE(issued.payments.empty());
+    EXPECT_EQ(issued.outstandingTotal, issued.total);
+    processEvents(3);
+    EXPECT_EQ(page->findChild<QWidget*>(Page::kIssueKey)->isVisibleTo(page), false);
+}
+
+TEST_F(InvoiceDetailFlowTest, APurchaseIsIssuedPaidInFullFromTheCashBoxTheTermsName)
+{
+    const Invoice draft = add(InvoiceType::purchase, false);
+    Page* page = openDetail(draft.id);
+    ASSERT_NE(page, nullptr);
+    click(Page::kIssueKey);
+    ASSERT_NE(inModal(IssueTermsDialog::kDialogKey), nullptr);
+    click(IssueTermsDialog::kFullKey);
+    click(IssueTermsDialog::kConfirmKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return !page->acting() && page->state().invoice->status != InvoiceStatus::draft &&
+                   !page->state().loading;
+        },
+        10000));
+    const Invoice issued = onServer(draft.id);
+    EXPECT_EQ(issued.status, InvoiceStatus::paid);
+    EXPECT_EQ(issued.outstandingTotal, 0);
+    EXPECT_EQ(page->state().invoice->status, InvoiceStatus::paid);
+}
+
+TEST_F(InvoiceDetailFlowTest, AReceiptOfTheWholeOutstandingReloadsThePageAsPaid)
+{
+    const Invoice sale = addSale(true);
+    ASSERT_GT(sale.outstandingTotal.value_or(0), 0);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(visible(InvoicePaymentsCard::kCardKey), nullptr);
+    click(InvoicePaymentsCard::kRecordKey);
+    // The amount starts at what is owed.
+    ASSERT_NE(inModal<QLineEdit>(RecordPaymentDialog::kAmountKey), nullptr);
+    click(RecordPaymentDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return !modalOpen() && !page->state().loading &&
+                   page->state().invoice->status == InvoiceStatus::paid;
+        },
+        10000));
+    EXPECT_EQ(onServer(sale.id).outstandingTotal, 0);
+    EXPECT_EQ(page->state().invoice->outstandingTotal, 0);
+}
+
+TEST_F(InvoiceDetailFlowTest, AnIssuedSaleIsCancelledAndStaysOpenWithItsBanner)
+{
+    const Invoice sale = addSale(true);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    choose(QStringLiteral("cancel"));
+    ASSERT_NE(inModal(CancelInvoiceDialog::kKey), nullptr);
+    click(CancelInvoiceDialog::kConfirmKey);
+    ASSERT_NE(visible(Page::kCancelledBannerKey), nullptr);
+    EXPECT_EQ(onServer(sale.id).status, InvoiceStatus::cancelled);
+    EXPECT_EQ(router().currentPage(), page);
+}
+
+TEST_F(InvoiceDetailFlowTest, AnInvoiceErasedByItsNumberInPersianDigitsLeavesItsPage)
+{
+    const Invoice sale = addSale(true);
+    ASSERT_TRUE(sale.number.has_value());
+    ASSERT_NE(openDetail(sale.id), nullptr);
+    choose(QStringLiteral("erase"));
+    ASSERT_NE(inModal(EraseInvoiceDialog::kKey), nullptr);
+    auto* field = inModal<QLineEdit>(EraseInvoiceDialog::kNumberKey);
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    testing::typeText(field, toPersianDigits(*sale.number));
+    processEvents();
+    click(EraseInvoiceDialog::kConfirmKey);
+    awaitLocation(QStringLiteral("/invoices"));
+    EXPECT_THROW(onServer(sale.id), InvoicingException);
+}
+
+TEST_F(InvoiceDetailFlowTest, AReturnStartedFromASaleOpensTheReturnFormOnThatSale)
+{
+    const Invoice sale = addSale(true);
+    Page* page = openDetail(sale.id);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->state().invoice->canReturn);
+    click(Page::kReturnKey);
+    awaitLocation(QStringLiteral("/invoices/new?type=sales_return&original=%1").arg(sale.id));
+    InvoiceFormPage* form = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            form = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return form && !form->isHydrating() && form->draft().original.has_value();
+        },
+        10000));
+    EXPECT_EQ(form->type(), InvoiceType::salesReturn);
+    EXPECT_EQ(form->draft().original->id, sale.id);
+}
+
+} // namespace
+} // namespace orvane
