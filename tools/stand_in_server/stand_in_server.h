@@ -90,6 +90,10 @@ public:
     // before its answer, as when the network goes just after the server committed. A client
     // that repeats it with the same Idempotency-Key gets the first answer.
     void dropAnswerOnce(const std::string& method, const std::string& path);
+    // Every party portal invitation after this ends with `status` ("sent", "daily_limit", …) on
+    // `channel` ("sms" or "bale"), as POST /_stand-in/portal-invite sets it. Callable from any
+    // thread.
+    void setPortalInviteOutcome(const std::string& status, const std::string& channel = "sms");
 
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.
