@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,14 @@ QIcon bellIcon()
 {
     return materialIcon(QStringLiteral("notifications_active"), currentOrvaneTheme().scheme.primary,
                         18);
+}
+
+// Holds the icon's place while the spinner stands there, so the label does not move under it.
+QIcon blankIcon()
+{
+    QPixmap blank(18, 18);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
 }
 
 } // namespace
@@ -48,7 +57,7 @@ PartyDebtReminderButton::PartyDebtReminderButton(ProviderContainer& container, P
     m_button->setIcon(bellIcon());
     // While sending, a small progress circle stands where the icon was.
     auto* inside = new QHBoxLayout(m_button);
-    inside->setContentsMargins(14, 0, 14, 0);
+    inside->setContentsMargins(24, 0, 24, 0);
     m_spinner = new ProgressSpinner(16, m_button);
     m_spinner->setObjectName(kSpinnerKey);
     m_spinner->hide();
@@ -84,7 +93,7 @@ PartyDebtReminderButton::~PartyDebtReminderButton() = default;
 void PartyDebtReminderButton::showSending(bool sending)
 {
     m_button->setEnabled(m_hasMobile && !sending);
-    m_button->setIcon(sending ? QIcon() : bellIcon());
+    m_button->setIcon(sending ? blankIcon() : bellIcon());
     m_spinner->setVisible(sending);
 }
 

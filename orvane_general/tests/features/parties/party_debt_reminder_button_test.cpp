@@ -304,6 +304,7 @@ TEST_F(PartyDebtReminderButtonTest, AFailureIsToldAndTheButtonWorksAgain)
 TEST_F(PartyDebtReminderButtonTest, ADoublePressSendsOnce)
 {
     showButton(QStringLiteral("09121234567"));
+    const qint64 bell = reminderButton()->icon().cacheKey();
     holdAnswers();
     // Two presses before either is answered: two questions are open.
     press();
@@ -314,7 +315,7 @@ TEST_F(PartyDebtReminderButtonTest, ADoublePressSendsOnce)
     ASSERT_TRUE(driveUntil([&] { return invites() == 1; }));
     EXPECT_FALSE(reminderButton()->isEnabled());
     EXPECT_TRUE(shown(Reminder::kSpinnerKey));
-    EXPECT_TRUE(reminderButton()->icon().isNull());
+    EXPECT_NE(reminderButton()->icon().cacheKey(), bell);
     // While it runs, another press does nothing and a late confirmation is dropped.
     press();
     for (QWidget* confirm : everyShown(Reminder::kConfirmKey))
@@ -327,7 +328,7 @@ TEST_F(PartyDebtReminderButtonTest, ADoublePressSendsOnce)
     EXPECT_EQ(invites(), 1);
     EXPECT_TRUE(reminderButton()->isEnabled());
     EXPECT_FALSE(shown(Reminder::kSpinnerKey));
-    EXPECT_FALSE(reminderButton()->icon().isNull());
+    EXPECT_EQ(reminderButton()->icon().cacheKey(), bell);
 }
 
 } // namespace
