@@ -44,6 +44,7 @@
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/invoicing_settings_scene.h"
 #include "tools/screenshots/mudian_scene.h"
+#include "tools/screenshots/party_debt_reminder_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -915,6 +916,11 @@ std::vector<Scene> scenes()
     for (const screenshots::InvoicePaymentsSceneEntry& scene : screenshots::invoicePaymentsScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::InvoicePaymentsScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::PartyDebtReminderSceneEntry& scene :
+         screenshots::partyDebtReminderScenes())
+        all.push_back(
+            {scene.name, [](ProviderContainer&) { return new screenshots::PartyDebtReminderScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(

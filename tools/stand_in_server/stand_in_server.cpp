@@ -132,6 +132,12 @@ void StandInServer::failOnceCarrying(const std::string& method, const std::strin
     m_store->failingOnce.push_back({method + " " + path, status, false, bodyKey});
 }
 
+void StandInServer::setPortalInviteOutcome(const std::string& status, const std::string& channel)
+{
+    std::lock_guard lock(m_store->mutex);
+    m_store->portalInviteOutcome = PortalInviteOutcome{status, channel};
+}
+
 void StandInServer::dropAnswerOnce(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(m_store->mutex);

@@ -96,6 +96,10 @@ public:
     void dropAnswerOnce(const std::string& method, const std::string& path);
     // Forgets the failures and lost answers asked for above that no request has met yet.
     void clearInjectedFailures();
+    // Every party portal invitation after this ends with `status` ("sent", "daily_limit", …) on
+    // `channel` ("sms" or "bale"), as POST /_stand-in/portal-invite sets it. Callable from any
+    // thread.
+    void setPortalInviteOutcome(const std::string& status, const std::string& channel = "sms");
 
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.

@@ -144,6 +144,17 @@ struct ConnectionsData
     std::vector<DeliveredInvoice> received; // oldest first
 };
 
+// The portal link of one of a business's parties and what its last invitation did.
+struct PartyPortalRecord
+{
+    std::string token; // the link's last path segment
+    std::int64_t viewCount = 0;
+    std::optional<TimePoint> lastInvitedAt;
+    std::optional<std::string> lastInviteChannel; // bale, sms
+    std::optional<std::string> lastInviteStatus;  // sent, daily_limit, recently_sent, …
+    std::int64_t inviteCount = 0;
+};
+
 struct Business
 {
     std::int64_t id = 0;
@@ -156,6 +167,7 @@ struct Business
     AccountingData accounting; // chart, fiscal years, manual journal, tax-system state
     // Sellers' offers and the invoices they delivered.
     ConnectionsData connections;
+    std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
 };
 
 struct Membership
@@ -183,6 +195,13 @@ struct PortalAccount
     std::string shopName;
     std::int64_t net = 0;              // rials
     std::string direction = "settled"; // party_owes, business_owes, settled
+};
+
+// How the invitations that follow end (set through POST /_stand-in/portal-invite).
+struct PortalInviteOutcome
+{
+    std::string status = "sent";
+    std::string channel = "sms";
 };
 
 // ---- The app on the hub: announcements and releases ----
@@ -239,6 +258,7 @@ struct Store
     std::vector<Membership> memberships;
     std::map<std::pair<std::int64_t, std::int64_t>, Preferences> preferences; // (user, tenant)
     std::vector<PortalAccount> portalAccounts;
+    PortalInviteOutcome portalInviteOutcome;
     std::vector<AppAnnouncement> announcements; // newest first
     AppRelease release;
     std::int64_t nextAnnouncementId = 1;

@@ -69,4 +69,42 @@ PortalAccountSummary PortalAccountSummary::fromJson(const Json& json)
     return account;
 }
 
+PortalConfirmation PortalConfirmation::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "confirmation");
+    PortalConfirmation confirmation;
+    confirmation.status = json_read::requiredText(object, kPortalRecord, "status");
+    confirmation.at = json_read::requiredDateTime(object, kPortalRecord, "at");
+    confirmation.note = json_read::optionalText(object, kPortalRecord, "note");
+    // Checked for its kind, not kept.
+    json_read::number(json_read::required(object, kPortalRecord, "balance"), kPortalRecord,
+                      "balance");
+    return confirmation;
+}
+
+PartyPortal PartyPortal::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "portal");
+    PartyPortal portal;
+    portal.enabled = json_read::requiredBool(object, kPortalRecord, "enabled");
+    portal.link = json_read::optionalText(object, kPortalRecord, "link");
+    portal.phone = json_read::optionalText(object, kPortalRecord, "phone");
+    portal.viewCount = json_read::optionalInteger(object, kPortalRecord, "view_count",
+                                                  json_read::Integer::truncated)
+                           .value_or(0);
+    portal.lastViewedAt = json_read::optionalDateTime(object, kPortalRecord, "last_viewed_at");
+    portal.lastInvitedAt = json_read::optionalDateTime(object, kPortalRecord, "last_invited_at");
+    portal.lastInviteChannel =
+        json_read::optionalText(object, kPortalRecord, "last_invite_channel");
+    portal.lastInviteStatus = json_read::optionalText(object, kPortalRecord, "last_invite_status");
+    if (const Json* confirmation =
+            json_read::objectIfObject(json_read::present(object, "confirmation")))
+        portal.confirmation = PortalConfirmation::fromJson(*confirmation);
+    portal.thankYouOptedOut =
+        json_read::optionalBool(object, kPortalRecord, "thank_you_opted_out").value_or(false);
+    if (const Json* count = json_read::present(object, "invite_count"); count && !count->is_null())
+        json_read::number(*count, kPortalRecord, "invite_count");
+    return portal;
+}
+
 } // namespace orvane

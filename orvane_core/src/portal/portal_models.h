@@ -64,4 +64,39 @@ struct PortalAccountSummary
     friend bool operator==(const PortalAccountSummary&, const PortalAccountSummary&) = default;
 };
 
+// The party's last answer on its balance as the business sees it.
+struct PortalConfirmation
+{
+    QString status; // "confirmed" or "disputed"
+    QDateTime at;
+    std::optional<QString> note; // the party's explanation of a dispute
+
+    bool isDisputed() const { return status == QLatin1String("disputed"); }
+
+    static PortalConfirmation fromJson(const Json& json);
+
+    friend bool operator==(const PortalConfirmation&, const PortalConfirmation&) = default;
+};
+
+// The business's view of the portal of one of its parties.
+struct PartyPortal
+{
+    bool enabled = false;
+    std::optional<QString> link;
+    std::optional<QString> phone; // the server's copy of the party's number
+    qint64 viewCount = 0;
+    std::optional<QDateTime> lastViewedAt;
+    std::optional<QDateTime> lastInvitedAt;
+    std::optional<QString> lastInviteChannel; // "bale" or "sms"
+    // "sent", "daily_limit", "recently_sent", "unreachable"; anything else is a failed send.
+    std::optional<QString> lastInviteStatus;
+    std::optional<PortalConfirmation> confirmation; // only when `confirmation` is an object
+    bool thankYouOptedOut = false;
+
+    // Throws MalformedAnswer when a key is missing or of another kind.
+    static PartyPortal fromJson(const Json& json);
+
+    friend bool operator==(const PartyPortal&, const PartyPortal&) = default;
+};
+
 } // namespace orvane

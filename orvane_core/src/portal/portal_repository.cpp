@@ -3,7 +3,27 @@
 #include "api/answer_data.h"
 #include "api/api_request.h"
 
+#include <QUrl>
+
 namespace orvane {
+namespace {
+
+QString partyPortalPath(qint64 partyId, const char* rest = nullptr)
+{
+    QString path = QStringLiteral("/api/parties/") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(QString::number(partyId))) +
+                   QStringLiteral("/portal");
+    if (rest)
+        path += u'/' + QLatin1String(rest);
+    return path;
+}
+
+PartyPortal partyPortalOf(const HttpResponse& response)
+{
+    return PartyPortal::fromJson(json_read::answerData(response.data, "party portal answer"));
+}
+
+} // namespace
 
 PortalRepository::PortalRepository(std::shared_ptr<HubApiClient> client)
     : m_client(std::move(client))
@@ -21,6 +41,23 @@ QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() 
     for (const Json& item : data)
         accounts.push_back(PortalAccountSummary::fromJson(item));
     co_return accounts;
+}
+
+QCoro::Task<PartyPortal> PortalRepository::getPortal(qint64 partyId) const
+{
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", partyPortalPath(partyId)), &portalFailure);
+    co_return partyPortalOf(response);
+}
+
+QCoro::Task<PartyPortal> PortalRepository::invite(qint64 partyId, QString shopName) const
+{
+    const HttpResponse response =
+        co_await sendApi(m_client,
+                         apiRequest("POST", partyPortalPath(partyId, "invite"), {},
+                                    Json{{"shop_name", shopName.toStdString()}}),
+                         &portalFailure);
+    co_return partyPortalOf(response);
 }
 
 } // namespace orvane

@@ -21,6 +21,12 @@ public:
     // The signed-in user's accounts at other businesses, in the server's order.
     QCoro::Task<std::vector<PortalAccountSummary>> listAccounts() const;
 
+    // The portal of one of the business's parties.
+    QCoro::Task<PartyPortal> getPortal(qint64 partyId) const;
+    // Asks the server to send the party its link; the server picks Bale or SMS and writes the
+    // message, naming the shop. The answer is the portal after the attempt.
+    QCoro::Task<PartyPortal> invite(qint64 partyId, QString shopName) const;
+
 private:
     std::shared_ptr<HubApiClient> m_client;
 };

@@ -36,4 +36,11 @@ const FutureProvider<int> portalAccountCountProvider{[](Ref& ref) -> QCoro::Task
     return countPortalAccounts(ref.watch(portalRepositoryProvider));
 }};
 
+const Family<qint64, FutureProvider<PartyPortal>> partyPortalProvider{
+    [](Ref& ref, qint64 partyId) -> QCoro::Task<PartyPortal> {
+        const std::shared_ptr<PortalRepository> repository = ref.watch(portalRepositoryProvider);
+        co_return co_await repository->getPortal(partyId);
+    },
+    AutoDispose::yes};
+
 } // namespace orvane

@@ -4,11 +4,14 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace orvane {
 
 class PortalRepository;
+struct PartyPortal;
 
 extern const Provider<std::shared_ptr<PortalRepository>> portalRepositoryProvider;
 
@@ -16,5 +19,9 @@ extern const Provider<std::shared_ptr<PortalRepository>> portalRepositoryProvide
 // is sent) and 0 when the portal refuses; any other failure leaves it in error. Kept for the
 // whole run and counted again only when the session starts or ends.
 extern const FutureProvider<int> portalAccountCountProvider;
+
+// The portal of one party, by party id; read afresh once nothing watches it. Screens invalidate
+// it after they change or send the party's link.
+extern const Family<qint64, FutureProvider<PartyPortal>> partyPortalProvider;
 
 } // namespace orvane
