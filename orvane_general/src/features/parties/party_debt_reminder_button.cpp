@@ -2,6 +2,7 @@
 
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
+#include "support/granted_session.h"
 #include "support/local_scope.h"
 #include "widgets/router_entry.h"
 
@@ -45,34 +46,6 @@ inline std::shared_ptr<Router> mudianTestRouter()
     router->start();
     return router;
 }
-
-// The permissions the test gives, loaded from the start.
-class GrantedPreferences : public UserPreferencesController
-{
-public:
-    explicit GrantedPreferences(QSet<QString> permissions) : m_permissions(std::move(permissions))
-    {
-    }
-    UserPreferencesState build(Ref&) override
-    {
-        UserPreferences preferences;
-        preferences.permissions = m_permissions;
-        return UserPreferencesLoaded{preferences};
-    }
-
-private:
-    QSet<QString> m_permissions;
-};
-
-class WorkingInOneBusiness : public AuthController
-{
-public:
-    AuthState build(Ref&) override
-    {
-        return AuthAuthenticated{
-            {Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active, TenantRole::owner}}, 1};
-    }
-};
 
 class MudianCardFixture : public ::testing::Test
 {

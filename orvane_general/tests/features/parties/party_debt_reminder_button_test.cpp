@@ -11,6 +11,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/auth_providers.h"
 #include "providers/onboarding_providers.h"
+#include "support/granted_session.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>
@@ -29,34 +30,6 @@ namespace orvane::testing {
 namespace {
 
 using Reminder = PartyDebtReminderButton;
-
-class GrantedPreferences : public UserPreferencesController
-{
-public:
-    explicit GrantedPreferences(QSet<QString> permissions) : m_permissions(std::move(permissions))
-    {
-    }
-    UserPreferencesState build(Ref&) override
-    {
-        UserPreferences preferences;
-        preferences.permissions = m_permissions;
-        return UserPreferencesLoaded{preferences};
-    }
-
-private:
-    QSet<QString> m_permissions;
-};
-
-class WorkingInOneBusiness : public AuthController
-{
-public:
-    AuthState build(Ref&) override
-    {
-        return AuthAuthenticated{
-            {Tenant{1, QStringLiteral("فروشگاه آرین"), TenantStatus::active, TenantRole::owner}},
-            1};
-    }
-};
 
 const QString kInvitePath = QStringLiteral("/api/parties/12/portal/invite");
 
@@ -107,8 +80,10 @@ protected:
             server.baseUrl(), {userPreferencesControllerProvider.overrideWith([permissions] {
                                    return std::make_shared<GrantedPreferences>(permissions);
                                }),
-                               authControllerProvider.overrideWith(
-                                   [] { return std::make_shared<WorkingInOneBusiness>(); })}));
+                               authControllerProvider.overrideWith([] {
+                                   return std::make_shared<WorkingInOneBusiness>(
+                                       QStringLiteral("فروشگاه آرین"));
+                               })}));
         Party party;
         party.id = 12;
         party.name = QStringLiteral("کافه ترنج");
