@@ -10,6 +10,7 @@
 #include "features/catalog/product_list_page.h"
 #include "features/home/home_page.h"
 #include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoice_letterhead_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
@@ -246,6 +247,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             return new QLabel(QStringLiteral("فاکتور پیدا نشد."));
                         return new InvoiceFormPage(
                             *c, id, InvoiceFormPage::typeFromLocation(state.location));
+                    }),
+        Route::page(routes::kSettingsInvoiceProfile,
+                    [c](const RouteState&) {
+                        return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
