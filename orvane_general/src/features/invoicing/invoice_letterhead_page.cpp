@@ -89,8 +89,9 @@ QWidget* textArea(const QString& key, const QString& helper, QPlainTextEdit** ou
     auto* edit = new QPlainTextEdit(box);
     edit->setObjectName(key);
     edit->setTabChangesFocus(true);
+    // Two lines and the frame's and the theme's padding around them.
     const int lineHeight = edit->fontMetrics().lineSpacing();
-    edit->setFixedHeight(2 * lineHeight + 24);
+    edit->setFixedHeight(2 * lineHeight + 2 * int(edit->document()->documentMargin()) + 32);
     column->addWidget(edit);
     auto* foot = new QHBoxLayout;
     auto* help = new QLabel(helper, box);
@@ -132,7 +133,8 @@ QWidget* letterheadSection(const QString& key, const QString& title, const QStri
     auto* heading = new QLabel(title, content);
     heading->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
     heading->setWordWrap(true);
-    auto* note = new QLabel(subtitle, content);
+    // A mark first: a subtitle that opens with a Latin word still reads right to left.
+    auto* note = new QLabel(QChar(0x200F) + subtitle, content);
     note->setProperty("orvaneTone", QStringLiteral("variant"));
     note->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
     note->setWordWrap(true);
