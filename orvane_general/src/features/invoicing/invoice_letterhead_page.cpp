@@ -304,6 +304,10 @@ QWidget* InvoiceLetterheadPage::sellerSection()
     m_lines[5]->setInputMethodHints(Qt::ImhDialableCharactersOnly);
     for (int i : {1, 2, 4})
         m_lines[i]->setInputMethodHints(Qt::ImhDigitsOnly);
+    // Enter in a field saves, as the form's primary action.
+    for (QLineEdit* line : m_lines)
+        connect(line, &QLineEdit::returnPressed, this,
+                [this] { runDetached(m_controller->save(draft())); });
 
     auto* ids = new ResponsiveFieldRow({captioned(QStringLiteral("شناسه ملی"), m_lines[1]),
                                         captioned(QStringLiteral("کد اقتصادی"), m_lines[2])});

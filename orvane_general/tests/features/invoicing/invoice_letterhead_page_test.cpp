@@ -335,6 +335,11 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
     EXPECT_EQ(snackText(), InvoiceProfileController::kSavedText);
     // The fields show what the server stored: the name trimmed.
     EXPECT_EQ(find<QLineEdit>(Page::kNameKey)->text(), QStringLiteral("نام تازه"));
+
+    // Enter in a field saves as the button does.
+    QTest::keyClick(find<QLineEdit>(Page::kPhoneKey), Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return sentPatches().size() == 2 && save()->isEnabled(); }));
+    EXPECT_EQ(sentPatches()[1]["phone"], "021-88");
 }
 
 TEST_F(LetterheadPageTest, ALogoWriteOverlappingASaveDecidesTheLogoShown)
