@@ -523,8 +523,9 @@ void InvoiceLetterheadPage::refreshStyle()
     m_preview->setStyleSheet(QStringLiteral("QLabel { border: 1px solid %1; border-radius: 12px; }")
                                  .arg(theme.scheme.outline.name()));
     const QColor icon = m_pick->isEnabled() ? theme.scheme.primary : theme.scheme.onSurfaceVariant;
-    m_pick->setIcon(m_pickSpinner->isVisible() ? QIcon()
-                                               : materialIcon(QStringLiteral("upload"), icon, 18));
+    m_pick->setIcon(m_controller->state().logoBusy
+                        ? QIcon()
+                        : materialIcon(QStringLiteral("upload"), icon, 18));
     m_remove->setIcon(materialIcon(QStringLiteral("delete_outline"), theme.scheme.error, 18));
     m_remove->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; }").arg(theme.scheme.error.name()));
