@@ -502,6 +502,17 @@ void InvoiceLetterheadPage::render()
                                  .pixmap(32, 32));
     }
 
+    // Disabling or hiding a focused button would pass the focus on, and the form would scroll
+    // to wherever it landed: the focus is held back and given back when the work is done.
+    if (state.saving && m_save->hasFocus()) {
+        m_save->clearFocus();
+        m_saveHeldFocus = true;
+    }
+    if (state.logoBusy && (m_pick->hasFocus() || m_remove->hasFocus())) {
+        focusWidget()->clearFocus();
+        m_logoHeldFocus = true;
+    }
+
     m_pick->setText(state.hasLogo ? kChangeLabel : kPickLabel);
     m_pick->setEnabled(!state.logoBusy);
     m_pickSpinner->setVisible(state.logoBusy);
@@ -514,6 +525,14 @@ void InvoiceLetterheadPage::render()
     m_save->setEnabled(!state.saving);
     m_save->setText(state.saving ? QString() : QStringLiteral("ذخیره"));
     m_saveSpinner->setVisible(state.saving);
+    if (!state.saving && m_saveHeldFocus) {
+        m_saveHeldFocus = false;
+        m_save->setFocus();
+    }
+    if (!state.logoBusy && m_logoHeldFocus) {
+        m_logoHeldFocus = false;
+        m_pick->setFocus();
+    }
     refreshStyle();
 }
 

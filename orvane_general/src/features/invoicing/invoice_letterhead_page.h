@@ -153,6 +153,8 @@ private:
     InvoicePaperSize m_paperSize = InvoicePaperSize::a4;
     InvoiceAccentColor m_accentColor = InvoiceAccentColor::teal;
     bool m_focusedOnce = false;
+    bool m_saveHeldFocus = false;
+    bool m_logoHeldFocus = false;
 };
 
 } // namespace orvane

@@ -20,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -317,8 +319,17 @@ TEST_F(LetterheadPageTest, EveryFieldShowsTheStoredValueAndSendsTheEditedOne)
     // Choices change only the page until it is saved.
     EXPECT_TRUE(sentPatches().empty());
 
+    // Saving from the end of the form leaves the form where it was, the focus on the button.
+    auto* scroll = find<QScrollArea>(Page::kFormKey);
+    scroll->ensureWidgetVisible(save());
+    processEvents();
+    const int scrolled = scroll->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
     clickOn(save());
     ASSERT_TRUE(driveUntil([&] { return !sentPatches().empty() && save()->isEnabled(); }));
+    processEvents();
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+    EXPECT_TRUE(save()->hasFocus());
     ASSERT_EQ(sentPatches().size(), 1u);
     const Json sent = sentPatches().front();
     for (const TextCase& c : texts)
