@@ -38,6 +38,7 @@
 #include "tools/screenshots/invoice_detail_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
+#include "tools/screenshots/invoice_letterhead_scene.h"
 #include "tools/screenshots/invoice_payments_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
@@ -889,6 +890,15 @@ std::vector<Scene> scenes()
             {scene.name,
              [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::InvoiceLetterheadSceneEntry& scene :
+         screenshots::invoiceLetterheadScenes())
+        all.push_back({scene.name,
+                       [withLogo = scene.withLogo](ProviderContainer&) -> QWidget* {
+                           return new screenshots::InvoiceLetterheadScene(withLogo);
+                       },
+                       [options = scene.options](QWidget* page, ProviderContainer&) {
+                           screenshots::InvoiceLetterheadScene::of(page).settle(options);
+                       }});
     for (const screenshots::InvoicingSettingsSceneEntry& scene :
          screenshots::invoicingSettingsScenes())
         all.push_back({scene.name,

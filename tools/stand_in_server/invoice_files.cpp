@@ -501,6 +501,8 @@ Reply uploadLogo(Call& call)
     data.profile.logo = part->content;
     data.profile.logoMimeType = type;
     data.profile.logoVersion = "v" + std::to_string(data.nextLogoVersion++);
+    // The name as it arrived, so a test sees what a client's multipart header carried.
+    call.store.say("logo for " + call.business->name + ": " + part->filename);
     return letterheadReply(call);
 }
 

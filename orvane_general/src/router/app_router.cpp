@@ -11,6 +11,7 @@
 #include "features/home/home_page.h"
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoice_letterhead_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/purchases_page.h"
@@ -286,6 +287,10 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             [](const RouteState&) -> std::optional<QString> {
                                 return routes::kSettingsInvoicing + QStringLiteral("?tab=stock");
                             }),
+        Route::page(routes::kSettingsInvoiceProfile,
+                    [c](const RouteState&) {
+                        return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
+                    }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

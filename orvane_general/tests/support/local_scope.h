@@ -90,6 +90,12 @@ public:
         }
         return codes;
     }
+    // Every line the server printed, oldest first.
+    std::vector<std::string> lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
     // The last code sent to `mobile`, or empty.
     QString lastCode(const QString& mobile) const
     {

@@ -1131,6 +1131,7 @@ TEST_F(Invoicing, LetterheadKeepsTrimmedFieldsAndALogoImage)
     const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "pixels";
     Answer uploaded = upload(m_shop, logo, "logo", png, "logo.png");
     ASSERT_EQ(uploaded.status, 200);
+    EXPECT_NE(lines().back().find(": logo.png"), std::string::npos) << lines().back();
     EXPECT_EQ(uploaded.body["data"]["has_logo"], true);
     EXPECT_TRUE(uploaded.body["data"]["logo_version"].is_string());
     RawAnswer bytes = rawCall(m_shop, "GET", logo);
