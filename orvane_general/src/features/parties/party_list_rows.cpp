@@ -228,8 +228,10 @@ QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     const Party& party = m_rows.item(index.row());
     const int subtitle =
         party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    const int content =
-        std::max({f.nameHeight + kRowTextGap + subtitle, kAvatarSize, kRowButtonSize});
+    int texts = f.nameHeight + kRowTextGap + subtitle;
+    if (party.outstandingBalance)
+        texts += kRowTextGap + f.balanceHeight;
+    const int content = std::max({texts, kAvatarSize, kRowButtonSize});
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
     return QSize(0, top + content + 2 * kRowPadY + int(tokens.spaceSm));
 }
@@ -286,29 +288,19 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
                                                          : QStringLiteral("chevron_right");
     painter->drawPixmap(places.chevron.topLeft(), m_icons.get(chevron, ink, kRowIconSize));
 
-    // The balance before the buttons.
+    // A card has no room for the balance beside the name: it gets a line of its own.
     const int figuresEnd = kRowIconSize + 4 + 2 * kRowButtonSize + 8;
     const std::optional<PartyBalanceLabel> label =
         PartyBalanceLabel::from(party.outstandingBalance);
-    int balanceWidth = 0;
-    if (label) {
-        const QString text = label->textFor(MoneyFormatterScope::of(option.widget));
-        balanceWidth = QFontMetrics(f.balance).horizontalAdvance(text) + 2;
-        painter->setPen(balanceColor(label, theme));
-        painter->setFont(f.balance);
-        painter->drawText(PagedRowDelegate::boxFromEnd(
-                              places.inner, direction, figuresEnd, balanceWidth,
-                              places.inner.center().y() - f.balanceHeight / 2, f.balanceHeight),
-                          Qt::AlignCenter | Qt::TextSingleLine, text);
-    }
 
     // The name and the line under it, dimmed for an inactive party.
     const int textsStart = kAvatarSize + 12;
-    const int textsWidth =
-        std::max(0, places.inner.width() - textsStart - figuresEnd - balanceWidth - 12);
+    const int textsWidth = std::max(0, places.inner.width() - textsStart - figuresEnd - 12);
     const int lineHeight =
         party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    int y = places.inner.center().y() - (f.nameHeight + kRowTextGap + lineHeight) / 2;
+    const int textsHeight =
+        f.nameHeight + kRowTextGap + lineHeight + (label ? kRowTextGap + f.balanceHeight : 0);
+    int y = places.inner.center().y() - textsHeight / 2;
     if (!party.isActive)
         painter->setOpacity(kInactiveOpacity);
     const Qt::Alignment leading =
@@ -342,6 +334,17 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
         leading | Qt::TextSingleLine,
         QFontMetrics(f.subtitle).elidedText(partySubtitle(party), Qt::ElideRight, lineWidth));
     painter->setOpacity(1);
+    if (label) {
+        y += lineHeight + kRowTextGap;
+        painter->setPen(balanceColor(label, theme));
+        painter->setFont(f.balance);
+        painter->drawText(PagedRowDelegate::boxFromStart(places.inner, direction, textsStart,
+                                                         textsWidth, y, f.balanceHeight),
+                          leading | Qt::TextSingleLine,
+                          QFontMetrics(f.balance).elidedText(
+                              label->textFor(MoneyFormatterScope::of(option.widget)),
+                              Qt::ElideRight, textsWidth));
+    }
 
     paintRowFocusRing(painter, option, QRectF(places.card), radius);
     painter->restore();
