@@ -249,7 +249,7 @@ QWidget* PartyListPage::buildFilterBar()
                               kSortKey, barWidget);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortMenu = new QMenu(m_sortButton);
-    m_sortMenu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 40px; }"));
+    m_sortMenu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
     m_sortButton->setMenu(m_sortMenu);
     auto* group = new QActionGroup(m_sortMenu);
     const auto entry = [&](const QString& text, const QString& key, std::optional<PartySort> sort,
