@@ -41,6 +41,7 @@
 #include "tools/screenshots/invoice_letterhead_scene.h"
 #include "tools/screenshots/invoice_payments_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
+#include "tools/screenshots/parties_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/invoicing_settings_scene.h"
@@ -435,6 +436,32 @@ Scene productsScene(const QString& name, std::function<void(screenshots::Product
             {400, 800, 1280}};
 }
 
+// The party list of the demo supermarket, loaded; `then` brings it into the state to grab.
+Scene partiesScene(const QString& name, std::function<void(screenshots::PartiesScene&)> then = {})
+{
+    return {name,
+            [](ProviderContainer&) -> QWidget* { return new screenshots::PartiesScene; },
+            [then](QWidget* page, ProviderContainer&) {
+                screenshots::PartiesScene& scene = screenshots::PartiesScene::of(page);
+                scene.loaded();
+                if (then)
+                    then(scene);
+                pause(300);
+                // Dialogs are windows of their own: their picture goes over the page. A dialog
+                // answered a moment ago may still be there, hidden.
+                for (auto* overlay :
+                     page->findChildren<QDialog*>(QStringLiteral("modal-barrier"))) {
+                    if (!overlay->isVisible())
+                        continue;
+                    auto* shot = new QLabel(page);
+                    shot->setPixmap(overlay->grab());
+                    shot->setGeometry(page->rect());
+                    shot->show();
+                }
+            },
+            {400, 800, 1280}};
+}
+
 // The sales screen of the demo supermarket, loaded; `then` opens a menu or a dialog over it.
 Scene invoicesScene(const QString& name,
                     std::function<QWidget*(screenshots::InvoicesScene&)> then = {})
@@ -602,6 +629,22 @@ std::vector<Scene> scenes()
                       }),
         purchasesScene(QStringLiteral("purchases"), 0),
         purchasesScene(QStringLiteral("purchases-returns"), 1),
+        partiesScene(QStringLiteral("parties")),
+        partiesScene(QStringLiteral("parties-filtered"),
+                     [](screenshots::PartiesScene& scene) {
+                         click(scene.page(), PartyListPage::activeChipKey(PartyActiveFilter::all));
+                         pause(100);
+                         click(scene.page(),
+                               PartyListPage::balanceChipKey(PartyBalanceFilter::debtor));
+                         pause(100);
+                         scene.loaded();
+                     }),
+        partiesScene(QStringLiteral("parties-keyboard"),
+                     [](screenshots::PartiesScene& scene) { scene.walkTheList(); }),
+        partiesScene(QStringLiteral("parties-delete"),
+                     [](screenshots::PartiesScene& scene) { scene.askToDelete(); }),
+        partiesScene(QStringLiteral("parties-delete-refused"),
+                     [](screenshots::PartiesScene& scene) { scene.refused(); }),
         productsScene(QStringLiteral("products")),
         productsScene(QStringLiteral("products-category"),
                       [](screenshots::ProductsScene& scene) {

@@ -40,6 +40,13 @@ std::string partyTextDigits(const std::string& text)
     return digits;
 }
 
+// Digits with the blanks and dashes a phone is written with, already folded to Latin digits.
+bool isNumberQuery(const std::string& query)
+{
+    return std::all_of(query.begin(), query.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || c == ' ' || c == '-'; });
+}
+
 // The same number however it was written: the last ten digits (without 0, 98 or 0098).
 std::string phoneKey(const std::string& phone)
 {
@@ -214,7 +221,7 @@ Reply listParties(Call& call)
         if (!query.empty()) {
             const bool byName = foldForSearch(party.name).find(query) != std::string::npos;
             const bool byNumber =
-                !queryDigits.empty() && queryDigits.size() == query.size() &&
+                !queryDigits.empty() && isNumberQuery(query) &&
                 (partyTextDigits(party.phone.value_or("")).find(queryDigits) != std::string::npos ||
                  party.nationalId.value_or("").find(queryDigits) != std::string::npos);
             if (!byName && !byNumber)

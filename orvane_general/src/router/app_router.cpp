@@ -18,6 +18,7 @@
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
+#include "features/parties/party_list_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
 #include "auth/auth_controller.h"
@@ -291,6 +292,7 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&) {
                         return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
+        Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

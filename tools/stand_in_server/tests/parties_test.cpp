@@ -33,8 +33,10 @@ TEST_F(Parties, ListFiltersByActivityTypeBalanceAndSearch)
         {"balance=settled", {hamid, cafe}},
         {"q=%D8%B4%D8%A8%D9%87%D8%A7%DB%8C", {restaurant}}, // شبهای, without the joiner
         {"q=0912123", {hamid}},
-        {"q=%DB%B0%DB%B9%DB%B1%DB%B2%DB%B1%DB%B2%DB%B3", {hamid}}, // ۰۹۱۲۱۲۳
-        {"q=%D9%BE%D8%AE%D8%B4&type=supplier", {dairy, drinks}},   // پخش
+        {"q=%DB%B0%DB%B9%DB%B1%DB%B2%DB%B1%DB%B2%DB%B3", {hamid}},    // ۰۹۱۲۱۲۳
+        {"q=%DB%B0%DB%B9%DB%B1%DB%B2%20%DB%B1%DB%B2%DB%B3", {hamid}}, // ۰۹۱۲ ۱۲۳
+        {"q=0912-123", {hamid}},
+        {"q=%D9%BE%D8%AE%D8%B4&type=supplier", {dairy, drinks}}, // پخش
     };
     for (const auto& [query, names] : cases) {
         SCOPED_TRACE(query);

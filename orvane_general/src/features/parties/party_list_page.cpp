@@ -1,0 +1,539 @@
+#include "features/parties/party_list_page.h"
+
+#include "features/parties/party_delete_flow.h"
+#include "features/parties/party_list_rows.h"
+#include "nav/routes.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/parties_providers.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/chip_strip.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/list_states.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/search_field.h"
+#include "widgets/theme_application.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCursor>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kIconSize = 22;
+
+QString sortLabel(PartySort sort)
+{
+    return sort == PartySort::name ? QStringLiteral("نام") : QStringLiteral("مانده");
+}
+
+QString directionLabel(PartySortDirection direction)
+{
+    return direction == PartySortDirection::asc ? QStringLiteral("صعودی") : QStringLiteral("نزولی");
+}
+
+QString balanceLabel(PartyBalanceFilter balance)
+{
+    switch (balance) {
+    case PartyBalanceFilter::debtor:
+        return QStringLiteral("بدهکار");
+    case PartyBalanceFilter::creditor:
+        return QStringLiteral("بستانکار");
+    case PartyBalanceFilter::settled:
+        break;
+    }
+    return QStringLiteral("تسویه‌شده");
+}
+
+QString activeLabel(PartyActiveFilter active)
+{
+    switch (active) {
+    case PartyActiveFilter::active:
+        return QStringLiteral("فعال");
+    case PartyActiveFilter::inactive:
+        return QStringLiteral("غیرفعال");
+    case PartyActiveFilter::all:
+        break;
+    }
+    return QStringLiteral("همه");
+}
+
+QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& key,
+                        QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kIconSize));
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    return button;
+}
+
+} // namespace
+
+QString PartyListPage::sortKey(PartySort sort, PartySortDirection direction)
+{
+    return QStringLiteral("party-sort-%1-%2").arg(toWire(sort), toWire(direction));
+}
+QString PartyListPage::typeChipKey(PartyType type)
+{
+    return QStringLiteral("party-type-chip-") + toWire(type);
+}
+QString PartyListPage::balanceChipKey(PartyBalanceFilter balance)
+{
+    return QStringLiteral("party-balance-chip-") + toWire(balance);
+}
+QString PartyListPage::activeChipKey(PartyActiveFilter active)
+{
+    static const char* const names[] = {"active", "inactive", "all"};
+    return QStringLiteral("party-active-chip-") + QLatin1String(names[int(active)]);
+}
+QString PartyListPage::rowKey(qint64 id)
+{
+    return QStringLiteral("party-row-%1").arg(id);
+}
+QString PartyListPage::inactiveKey(qint64 id)
+{
+    return QStringLiteral("party-inactive-%1").arg(id);
+}
+QString PartyListPage::editKey(qint64 id)
+{
+    return QStringLiteral("party-edit-%1").arg(id);
+}
+QString PartyListPage::deleteKey(qint64 id)
+{
+    return QStringLiteral("party-delete-%1").arg(id);
+}
+QString PartyListPage::balanceKey(qint64 id)
+{
+    return QStringLiteral("party-balance-%1").arg(id);
+}
+
+PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    // The controller lives for the session: the page starts from its filters and search text.
+    m_filters = list().filters();
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
+    auto* invite = iconButton(QStringLiteral("outgoing_mail"),
+                              QStringLiteral("دعوت گروهی به پورتال"), kPortalInviteKey, bar);
+    connect(invite, &QToolButton::clicked, this, [this] {
+        runDetached(
+            m_container.read(routerProvider)->push(QStringLiteral("/parties/portal-invite")));
+    });
+    bar->addAction(invite);
+    // In the header at its natural width: a floating button would cover the last row.
+    auto* addSlot = new QWidget(bar);
+    auto* addRow = new QHBoxLayout(addSlot);
+    addRow->setContentsMargins(8, 0, 8, 0);
+    auto* add = new QPushButton(kAddText, addSlot);
+    add->setObjectName(kAddKey);
+    add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
+    add->setIconSize(QSize(20, 20));
+    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
+    addRow->addWidget(add);
+    bar->addAction(addSlot);
+    column->addWidget(bar);
+
+    auto* main = new QWidget;
+    auto* mainColumn = new QVBoxLayout(main);
+    const int gap = int(orvaneTokens().spaceMd);
+    mainColumn->setContentsMargins(int(orvaneTokens().spaceLg), gap, int(orvaneTokens().spaceLg),
+                                   0);
+    mainColumn->setSpacing(gap / 2);
+    mainColumn->addWidget(buildFilterBar());
+
+    m_states = new ListStates(kLoadingKey, main);
+    m_list = new PagedListView(m_states);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(kTitle);
+    m_rowModel = PartyRowDelegate::makeModel(m_list);
+    m_list->setModel(m_rowModel);
+    m_list->setItemDelegate(new PartyRowDelegate(*m_rowModel, m_list));
+    m_list->setLoadMoreDistance(kLoadMoreDistance);
+    m_list->setBottomPadding(int(orvaneTokens().spaceLg));
+    m_footer = new PagedListFooter([this] { run(list().loadMore(true)); });
+    m_footer->setObjectName(kFooterKey);
+    m_footer->setOnReachedEnd([this] { run(list().loadMore()); });
+    m_list->setFooter(m_footer);
+    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openParty(m_rowModel->item(index.row())); });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
+                const Party party = m_rowModel->item(index.row());
+                if (button == PartyRowDelegate::kEditButton)
+                    openEdit(party);
+                else if (button == PartyRowDelegate::kDeleteButton)
+                    runDetached(deleteParty(party));
+                else if (button == PartyRowDelegate::kMenuButton)
+                    openRowMenu(party, anchor);
+            });
+    m_states->setList(m_list);
+    mainColumn->addWidget(m_states, 1);
+
+    auto* center = new ResponsiveCenter(main, kMaxWidth, this);
+    // Table rows take the width that cards would leave empty.
+    center->setExpandedMaxWidth(kTableListWidth);
+    column->addWidget(center, 1);
+
+    refreshChips();
+    m_listSubscription = m_container.listen(
+        partyListControllerProvider,
+        [this](const auto&, const PartyListState& next) { showListState(next); });
+    showListState(m_container.read(partyListControllerProvider));
+}
+
+PartyListPage::~PartyListPage() = default;
+
+PartyListController& PartyListPage::list()
+{
+    return m_container.read(partyListControllerProvider.notifier());
+}
+
+QWidget* PartyListPage::buildFilterBar()
+{
+    auto* barWidget = new QWidget;
+    auto* rows = new QVBoxLayout(barWidget);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(8);
+    m_search =
+        makeSearchField(kSearchKey, QStringLiteral("جستجو در نام، تلفن یا کد ملی"), barWidget);
+    // Our own clear button: it carries a key and clears through the search callback.
+    m_search->setClearButtonEnabled(false);
+    m_search->setText(m_filters.query.value_or(QString()));
+    m_searchClear = iconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
+                               kSearchClearKey, m_search);
+    m_searchClear->setCursor(Qt::ArrowCursor);
+    m_searchClear->setAutoRaise(true);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_searchClear);
+    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_searchClear->setVisible(!text.isEmpty());
+        onSearch(text);
+    });
+    connect(m_searchClear, &QToolButton::clicked, this, [this] {
+        m_search->clear();
+        m_search->setFocus();
+    });
+    m_searchClear->setVisible(!m_search->text().isEmpty());
+
+    m_sortButton = iconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
+                              kSortKey, barWidget);
+    m_sortButton->setPopupMode(QToolButton::InstantPopup);
+    m_sortMenu = new QMenu(m_sortButton);
+    m_sortMenu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
+    m_sortButton->setMenu(m_sortMenu);
+    auto* group = new QActionGroup(m_sortMenu);
+    const auto entry = [&](const QString& text, const QString& key, std::optional<PartySort> sort,
+                           PartySortDirection direction) {
+        QAction* action = m_sortMenu->addAction(text);
+        action->setObjectName(key);
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, sort, direction] { onSort(sort, direction); });
+        m_sortEntries.push_back({action, {sort, direction}});
+    };
+    entry(QStringLiteral("پرکاربردترین"), kSortDefaultKey, std::nullopt, PartySortDirection::asc);
+    for (const PartySort sort : {PartySort::name, PartySort::balance})
+        for (const PartySortDirection direction :
+             {PartySortDirection::asc, PartySortDirection::desc})
+            entry(sortLabel(sort) + QStringLiteral(" (") + directionLabel(direction) +
+                      QStringLiteral(")"),
+                  sortKey(sort, direction), sort, direction);
+    searchRow->addWidget(m_sortButton);
+    rows->addLayout(searchRow);
+
+    std::vector<QWidget*> typeRow;
+    m_typeAll = new CatalogChip(QStringLiteral("همه"));
+    m_typeAll->setObjectName(kTypeAllKey);
+    connect(m_typeAll, &CatalogChip::clicked, this, [this] { onType(std::nullopt); });
+    typeRow.push_back(m_typeAll);
+    for (const PartyType type : {PartyType::customer, PartyType::supplier, PartyType::both}) {
+        auto* chip = new CatalogChip(PartyRowDelegate::typeLabel(type));
+        chip->setObjectName(typeChipKey(type));
+        connect(chip, &CatalogChip::clicked, this, [this, type] { onType(type); });
+        m_typeChips.push_back({chip, type});
+        typeRow.push_back(chip);
+    }
+    rows->addWidget(chipRow(QStringLiteral("party-type-chips"), typeRow));
+
+    std::vector<QWidget*> statusRow;
+    m_balanceAll = new CatalogChip(QStringLiteral("همه"));
+    m_balanceAll->setObjectName(kBalanceAllKey);
+    connect(m_balanceAll, &CatalogChip::clicked, this, [this] { onBalance(std::nullopt); });
+    statusRow.push_back(m_balanceAll);
+    for (const PartyBalanceFilter balance :
+         {PartyBalanceFilter::debtor, PartyBalanceFilter::creditor, PartyBalanceFilter::settled}) {
+        auto* chip = new CatalogChip(balanceLabel(balance));
+        chip->setObjectName(balanceChipKey(balance));
+        // The selected balance chip toggles off.
+        connect(chip, &CatalogChip::clicked, this, [this, balance] {
+            onBalance(m_filters.balance == balance ? std::nullopt : std::optional(balance));
+        });
+        m_balanceChips.push_back({chip, balance});
+        statusRow.push_back(chip);
+    }
+    auto* divider = new QFrame;
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFixedHeight(24);
+    statusRow.push_back(divider);
+    for (const PartyActiveFilter active :
+         {PartyActiveFilter::active, PartyActiveFilter::inactive, PartyActiveFilter::all}) {
+        auto* chip = new CatalogChip(activeLabel(active));
+        chip->setObjectName(activeChipKey(active));
+        connect(chip, &CatalogChip::clicked, this, [this, active] { onActive(active); });
+        m_activeChips.push_back({chip, active});
+        statusRow.push_back(chip);
+    }
+    rows->addWidget(chipRow(QStringLiteral("party-status-chips"), statusRow));
+    return barWidget;
+}
+
+QWidget* PartyListPage::chipRow(const QString& key, const std::vector<QWidget*>& chips)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(key);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepChipsClearOfScrollBar(area, kChipRowHeight);
+    auto* line = new QWidget(area);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QWidget* chip : chips) {
+        chip->setParent(line);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    area->setWidget(line);
+    return area;
+}
+
+void PartyListPage::showListState(const PartyListState& state)
+{
+    if (std::holds_alternative<PartyListLoading>(state)) {
+        m_states->showLoading();
+        return;
+    }
+    if (const auto* error = std::get_if<PartyListError>(&state)) {
+        m_states->showError(new ErrorStateView(error->message, [this] { run(list().reload()); }));
+        return;
+    }
+    const auto& loaded = std::get<PartyListLoaded>(state);
+    m_hasMore = loaded.hasMore;
+    if (loaded.items.empty()) {
+        m_rowModel->setItems({});
+        refreshEmptyView();
+        m_states->showEmpty();
+        return;
+    }
+    // A further page adds rows below those shown; anything else starts the list over.
+    if (m_rowModel->setItems(loaded.items))
+        m_list->scrollToTop();
+    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
+    m_states->showList();
+}
+
+bool PartyListPage::hasChipFilter() const
+{
+    return m_filters.type || m_filters.balance || m_filters.active != PartyActiveFilter::active;
+}
+
+bool PartyListPage::isFiltered() const
+{
+    return (m_filters.query && !m_filters.query->trimmed().isEmpty()) || hasChipFilter();
+}
+
+void PartyListPage::refreshEmptyView()
+{
+    EmptyStateView* view = nullptr;
+    if (!isFiltered())
+        view = new EmptyStateView(QStringLiteral("groups"), kEmptyText, kAddText,
+                                  [this] { openNew(); });
+    else if (hasChipFilter())
+        view = new EmptyStateView(QStringLiteral("groups"), kNoMatchText, kClearFiltersText,
+                                  [this] { clearFilters(); });
+    else
+        view = new EmptyStateView(QStringLiteral("groups"), kNoMatchText);
+    m_states->setEmptyView(view);
+}
+
+void PartyListPage::refreshChips()
+{
+    m_typeAll->setSelected(!m_filters.type);
+    for (const auto& [chip, type] : m_typeChips)
+        chip->setSelected(m_filters.type == type);
+    m_balanceAll->setSelected(!m_filters.balance);
+    for (const auto& [chip, balance] : m_balanceChips)
+        chip->setSelected(m_filters.balance == balance);
+    for (const auto& [chip, active] : m_activeChips)
+        chip->setSelected(m_filters.active == active);
+    for (const auto& [action, choice] : m_sortEntries)
+        action->setChecked(choice.first ? m_filters.sort == choice.first &&
+                                              m_filters.direction == choice.second
+                                        : !m_filters.sort);
+    // The icon takes the primary colour while a sort is set.
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    m_sortButton->setIcon(materialIcon(
+        QStringLiteral("sort"),
+        m_filters.sort ? theme.scheme.primary : theme.scheme.onSurfaceVariant, kIconSize));
+    m_sortButton->setProperty("sorted", m_filters.sort.has_value());
+}
+
+void PartyListPage::maybeLoadMore()
+{
+    QScrollBar* bar = m_list->verticalScrollBar();
+    if (m_hasMore && bar->maximum() > 0 && bar->value() >= bar->maximum() - kLoadMoreDistance)
+        run(list().loadMore());
+}
+
+void PartyListPage::run(QCoro::Task<> change)
+{
+    runDetached([](QCoro::Task<> task) -> QCoro::Task<> {
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            // The list's state shows what went wrong.
+        }
+    }(std::move(change)));
+}
+
+void PartyListPage::onSearch(const QString& text)
+{
+    PartyFiltersChange change;
+    change.query = text;
+    change.clearQuery = text.trimmed().isEmpty();
+    m_filters = m_filters.copyWith(change);
+    list().search(text);
+}
+
+void PartyListPage::onType(std::optional<PartyType> type)
+{
+    PartyFiltersChange change;
+    change.type = type;
+    change.clearType = !type;
+    m_filters = m_filters.copyWith(change);
+    refreshChips();
+    run(list().setType(type));
+}
+
+void PartyListPage::onBalance(std::optional<PartyBalanceFilter> balance)
+{
+    PartyFiltersChange change;
+    change.balance = balance;
+    change.clearBalance = !balance;
+    m_filters = m_filters.copyWith(change);
+    refreshChips();
+    run(list().setBalance(balance));
+}
+
+void PartyListPage::onActive(PartyActiveFilter active)
+{
+    PartyFiltersChange change;
+    change.active = active;
+    m_filters = m_filters.copyWith(change);
+    refreshChips();
+    run(list().setActive(active));
+}
+
+void PartyListPage::onSort(std::optional<PartySort> sort, PartySortDirection direction)
+{
+    PartyFiltersChange change;
+    change.sort = sort;
+    change.clearSort = !sort;
+    if (sort)
+        change.direction = direction;
+    m_filters = m_filters.copyWith(change);
+    refreshChips();
+    run(list().setSort(sort, direction));
+}
+
+void PartyListPage::clearFilters()
+{
+    PartyFiltersChange change;
+    change.active = PartyActiveFilter::active;
+    change.clearType = true;
+    change.clearBalance = true;
+    m_filters = m_filters.copyWith(change);
+    refreshChips();
+    run(list().clearFilters());
+}
+
+void PartyListPage::openRowMenu(const Party& party, const QRect& anchor)
+{
+    auto* menu = new QMenu(m_list);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
+    QAction* edit =
+        menu->addAction(materialIcon(QStringLiteral("edit"), ink, 20), QStringLiteral("ویرایش"));
+    edit->setObjectName(QStringLiteral("party-menu-edit-%1").arg(party.id));
+    connect(edit, &QAction::triggered, this, [this, party] { openEdit(party); });
+    QAction* remove = menu->addAction(
+        materialIcon(QStringLiteral("delete"), currentOrvaneTheme().scheme.error, 20),
+        QStringLiteral("حذف"));
+    remove->setObjectName(QStringLiteral("party-menu-delete-%1").arg(party.id));
+    connect(remove, &QAction::triggered, this, [this, party] { runDetached(deleteParty(party)); });
+    // At the pointer for a right click, under the row's focus for the menu key.
+    const QPoint at =
+        anchor.isEmpty() ? QCursor::pos() : m_list->viewport()->mapToGlobal(anchor.bottomLeft());
+    menu->popup(at);
+}
+
+// The pages this list opens stack over it, so that their back returns here.
+void PartyListPage::openNew()
+{
+    runDetached(m_container.read(routerProvider)->push(routes::kPartyNew));
+}
+
+void PartyListPage::openParty(const Party& party)
+{
+    // Until the party's own page exists a row opens its form.
+    openEdit(party);
+}
+
+void PartyListPage::openEdit(const Party& party)
+{
+    runDetached(
+        m_container.read(routerProvider)->push(routes::withId(routes::kPartyEdit, party.id)));
+}
+
+QCoro::Task<> PartyListPage::deleteParty(Party party)
+{
+    try {
+        co_await guarded(this, confirmAndDeleteParty(this, m_container, std::move(party)));
+    } catch (...) {
+        // An answer the client could not read: the list keeps what it shows.
+    }
+}
+
+} // namespace orvane

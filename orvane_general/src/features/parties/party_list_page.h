@@ -1,0 +1,131 @@
+#pragma once
+
+// The parties at "/parties": the business's customers and suppliers page by page, searched,
+// sorted and filtered by type, balance and activity; each row opens the party, edits it or
+// deletes it (deactivating it instead when the server refuses). The list, its filters and its
+// pages live in the party list controller for the whole session: this page drives it, keeps a
+// copy of its filters for the chips and draws its state.
+
+#include "parties/models/party_filters.h"
+#include "parties/party_list_controller.h"
+#include "platform/providers/providers.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <vector>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+class CatalogChip;
+class ListStates;
+class PagedListFooter;
+class PagedListView;
+class ResponsiveCenter;
+template<typename Item> class PagedRowsModel;
+
+class PartyListPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("طرف‌حساب‌ها");
+    static constexpr int kMaxWidth = 960;
+    static constexpr int kLoadMoreDistance = 200;
+    static constexpr int kChipRowHeight = 48;
+
+    static inline const QString kPortalInviteKey = QStringLiteral("party-list-portal-invite");
+    static inline const QString kAddKey = QStringLiteral("party-list-add-button");
+    static inline const QString kSearchKey = QStringLiteral("party-search-field");
+    static inline const QString kSearchClearKey = QStringLiteral("party-search-clear");
+    static inline const QString kSortKey = QStringLiteral("party-sort-button");
+    static inline const QString kSortDefaultKey = QStringLiteral("party-sort-default");
+    static inline const QString kTypeAllKey = QStringLiteral("party-type-chip-all");
+    static inline const QString kBalanceAllKey = QStringLiteral("party-balance-chip-all");
+    static inline const QString kListKey = QStringLiteral("party-list");
+    static inline const QString kLoadingKey = QStringLiteral("party-list-loading");
+    static inline const QString kFooterKey = QStringLiteral("party-list-footer");
+
+    static inline const QString kEmptyText =
+        QStringLiteral("هنوز طرف‌حسابی ثبت نشده است.");
+    static inline const QString kNoMatchText = QStringLiteral(
+        "طرف‌حسابی با این جستجو یا فیلتر پیدا نشد.");
+    static inline const QString kClearFiltersText = QStringLiteral("پاک کردن فیلترها");
+    static inline const QString kAddText = QStringLiteral("طرف‌حساب جدید");
+
+    static QString sortKey(PartySort sort, PartySortDirection direction);
+    static QString typeChipKey(PartyType type);
+    static QString balanceChipKey(PartyBalanceFilter balance);
+    static QString activeChipKey(PartyActiveFilter active);
+    // Per party: "party-row-<id>" and the keys of its parts (PagedListView::kPartKeysRole).
+    static QString rowKey(qint64 id);
+    static QString inactiveKey(qint64 id);
+    static QString editKey(qint64 id);
+    static QString deleteKey(qint64 id);
+    static QString balanceKey(qint64 id);
+
+    explicit PartyListPage(ProviderContainer& container, QWidget* parent = nullptr);
+    ~PartyListPage() override;
+
+    // The page's copy of the list's filters, as the chips and the sort menu show them.
+    const PartyFilters& filters() const { return m_filters; }
+    // The sort menu (made with the page; shown by its button).
+    QMenu* sortMenu() const { return m_sortMenu; }
+
+private:
+    QWidget* buildFilterBar();
+    QWidget* chipRow(const QString& key, const std::vector<QWidget*>& chips);
+
+    void showListState(const PartyListState& state);
+    void refreshChips();
+    void refreshEmptyView();
+    bool isFiltered() const;
+    bool hasChipFilter() const;
+    void maybeLoadMore();
+    void openRowMenu(const Party& party, const QRect& anchor);
+
+    void onSearch(const QString& text);
+    void onType(std::optional<PartyType> type);
+    void onBalance(std::optional<PartyBalanceFilter> balance);
+    void onActive(PartyActiveFilter active);
+    void onSort(std::optional<PartySort> sort, PartySortDirection direction);
+    void clearFilters();
+    // Runs a change of the controller's filters; its state shows a failure.
+    void run(QCoro::Task<> change);
+
+    void openNew();
+    void openParty(const Party& party);
+    void openEdit(const Party& party);
+    QCoro::Task<> deleteParty(Party party);
+
+    PartyListController& list();
+
+    ProviderContainer& m_container;
+    PartyFilters m_filters;
+    bool m_hasMore = false;
+    Subscription m_listSubscription;
+
+    QLineEdit* m_search = nullptr;
+    QToolButton* m_searchClear = nullptr;
+    QToolButton* m_sortButton = nullptr;
+    QMenu* m_sortMenu = nullptr;
+    std::vector<std::pair<QAction*, std::pair<std::optional<PartySort>, PartySortDirection>>>
+        m_sortEntries;
+    CatalogChip* m_typeAll = nullptr;
+    std::vector<std::pair<CatalogChip*, PartyType>> m_typeChips;
+    CatalogChip* m_balanceAll = nullptr;
+    std::vector<std::pair<CatalogChip*, PartyBalanceFilter>> m_balanceChips;
+    std::vector<std::pair<CatalogChip*, PartyActiveFilter>> m_activeChips;
+    ListStates* m_states = nullptr;
+    PagedListView* m_list = nullptr;
+    PagedRowsModel<Party>* m_rowModel = nullptr;
+    PagedListFooter* m_footer = nullptr;
+};
+
+} // namespace orvane

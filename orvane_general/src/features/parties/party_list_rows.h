@@ -1,0 +1,55 @@
+#pragma once
+
+// The party list's rows, painted: a card per party with its type's round avatar, the name and
+// beneath it the type, the phone and the inactive pill, the balance, the edit and delete buttons
+// and a chevron. On expanded windows a row of aligned columns instead: the name (and the inactive
+// pill), the type, the phone, the balance and the two buttons. Only the rows in view are painted.
+
+#include "parties/models/party.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
+
+namespace orvane {
+
+using PartyRowsModel = PagedRowsModel<Party>;
+
+class PartyRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The row's texts, for tests and screen readers.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kBalanceRole = PagedListView::kFirstFreeRole + 1;
+
+    static inline const QString kEditButton = QStringLiteral("edit");
+    static inline const QString kDeleteButton = QStringLiteral("delete");
+    // Not drawn: the right click and the menu key open the row's menu where the row is.
+    static inline const QString kMenuButton = QStringLiteral("menu");
+
+    // "مشتری", "تأمین‌کننده", "مشتری/تأمین‌کننده" or "نامشخص".
+    static QString typeLabel(PartyType type);
+    // The row's keys: "party-row-<id>", and its parts' (PagedListView::kPartKeysRole).
+    static PartyRowsModel* makeModel(QObject* parent);
+
+    explicit PartyRowDelegate(const PartyRowsModel& rows, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override;
+    QString menuButton() const override { return kMenuButton; }
+    std::vector<RowColumn> columns() const override;
+
+private:
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+
+    const PartyRowsModel& m_rows;
+    RowIcons m_icons;
+};
+
+} // namespace orvane
