@@ -14,7 +14,8 @@ std::string requestKey(const std::string& method, const std::string& path)
 }
 
 // POST /_stand-in/fail-once {"method": "PATCH", "path": "/api/me/preferences"}, optionally with
-// "status" (500 unless given) or "drop_answer": true.
+// "status" (500 unless given), "body" (an object answered in place of the message) or
+// "drop_answer": true.
 Reply failOnce(Call& call)
 {
     FieldErrors errors;
@@ -35,6 +36,12 @@ Reply failOnce(Call& call)
     failure.dropAnswer = boolField(call.body, "drop_answer", &wrongType).value_or(false);
     if (wrongType)
         errors.add("drop_answer", "این گزینه باید درست یا نادرست باشد.");
+    if (const auto body = call.body.find("body"); body != call.body.end()) {
+        if (!body->is_object())
+            errors.add("body", "پاسخ باید یک شیء JSON باشد.");
+        else
+            failure.body = *body;
+    }
     if (!errors.empty())
         return errors.reply();
     failure.request = requestKey(*method, *path);
@@ -65,6 +72,8 @@ std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::
 
 Reply injectedFailureReply(const InjectedFailure& failure)
 {
+    if (failure.body)
+        return {failure.status, *failure.body};
     return message(failure.status,
                    failure.status == 503 ? "سرور موقتاً در دسترس نیست." : "خطای داخلی سرور.");
 }

@@ -122,13 +122,21 @@ void StandInServer::setGeneralApiReachable(bool reachable)
 void StandInServer::failOnce(const std::string& method, const std::string& path, int status)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, status, false});
+    m_store->failingOnce.push_back({method + " " + path, status, false, std::nullopt});
+}
+
+void StandInServer::refuseOnce(const std::string& method, const std::string& path, int status,
+                               const std::string& body)
+{
+    InjectedFailure failure{method + " " + path, status, false, Json::parse(body)};
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.push_back(std::move(failure));
 }
 
 void StandInServer::dropAnswerOnce(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, 500, true});
+    m_store->failingOnce.push_back({method + " " + path, 500, true, std::nullopt});
 }
 
 RequestHold& StandInServer::answers()

@@ -86,6 +86,9 @@ public:
     // `status` and a message and changes nothing; later ones are served again. Each call adds one failure.
     // Callable from any thread.
     void failOnce(const std::string& method, const std::string& path, int status = 500);
+    // As failOnce, answering with `body` (JSON text, which must parse) instead of a message.
+    void refuseOnce(const std::string& method, const std::string& path, int status,
+                    const std::string& body);
     // The next request of `method` to `path` is carried out in full, then the connection drops
     // before its answer, as when the network goes just after the server committed. A client
     // that repeats it with the same Idempotency-Key gets the first answer.

@@ -215,6 +215,8 @@ struct InjectedFailure
     std::string request;
     int status = 500;
     bool dropAnswer = false;
+    // Answered in place of the usual message: a refusal of a chosen shape.
+    std::optional<Json> body;
 };
 
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds
