@@ -13,6 +13,7 @@
 #include "providers/pos_remote_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
+#include "tools/stand_in_server/request_hold.h"
 #include "treasury/treasury_account_repository.h"
 #include "widgets/pos_payment_entry.h"
 
