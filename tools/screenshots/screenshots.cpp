@@ -41,6 +41,7 @@
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/mudian_scene.h"
+#include "tools/screenshots/party_form_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -907,6 +908,13 @@ std::vector<Scene> scenes()
                        [](QWidget*, ProviderContainer&) {}});
     for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           if (prepare)
+                               prepare(page);
+                       }});
+    for (const screenshots::PartyFormSceneEntry& scene : screenshots::partyFormScenes())
+        all.push_back({scene.name,
+                       [](ProviderContainer&) { return new screenshots::PartyFormScene; },
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);

@@ -14,6 +14,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -32,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -229,9 +231,13 @@ void PartyForm::buildForm(QVBoxLayout* column)
         auto* button = new QPushButton(segment.label, types);
         button->setObjectName(kTypeKey + u'-' + toWire(segment.type));
         button->setCheckable(true);
-        button->setIcon(materialIcon(QLatin1String(segment.icon), theme.scheme.primary, 18));
+        m_typeIcons[segment.type] =
+            materialIcon(QLatin1String(segment.icon), theme.scheme.primary, 18);
+        button->setIcon(m_typeIcons[segment.type]);
         button->setProperty("orvaneVariant", QStringLiteral("outlined"));
         button->setMinimumHeight(40);
+        // Three equal segments that narrow with the window rather than push the card wider.
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         group->addButton(button);
         typeRow->addWidget(button, 1);
         m_typeButtons[segment.type] = button;
@@ -313,10 +319,11 @@ void PartyForm::buildForm(QVBoxLayout* column)
             "اقتصادی» و برای حقیقی «کد اقتصادی» یا «کد ملی + کد پستی» لازم است. "
             "خالی بگذاری، فروش به او «خرده‌فروشی» ثبت می‌شود."),
         mudian));
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(8);
+    // The chips wrap onto a second line in a narrow window.
+    auto* chipBox = new QWidget(mudian);
+    auto* chips = new FlowLayout(chipBox, 8, 8, FlowLayout::Hint::widestItem);
     for (const auto& [value, label] : partyPersonKinds()) {
-        auto* chip = new CatalogChip(label, {}, mudian);
+        auto* chip = new CatalogChip(label, {}, chipBox);
         const QString kind = QLatin1String(value);
         chip->setObjectName(personKindKey(kind));
         m_personKinds.insert(kind, chip);
@@ -327,8 +334,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
         });
         chips->addWidget(chip);
     }
-    chips->addStretch(1);
-    mudianColumn->addLayout(chips);
+    mudianColumn->addWidget(chipBox);
     m_postalCode = partyLatinField(kPostalCodeKey, Qt::ImhDigitsOnly);
     m_postalCode->setAccessibleName(QStringLiteral("کد پستی (۱۰ رقم)"));
     m_postalCode->setMaxLength(10);
@@ -406,8 +412,17 @@ void PartyForm::buildForm(QVBoxLayout* column)
 
 void PartyForm::render()
 {
-    for (const auto& [type, button] : m_typeButtons)
-        button->setChecked(type == m_type);
+    for (const auto& [type, button] : m_typeButtons) {
+        const bool chosen = type == m_type;
+        button->setChecked(chosen);
+        // The chosen segment is filled, so the choice reads without a check mark.
+        const QString variant = chosen ? QStringLiteral("tonal") : QStringLiteral("outlined");
+        if (button->property("orvaneVariant").toString() != variant) {
+            button->setProperty("orvaneVariant", variant);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+    }
     for (auto chip = m_personKinds.cbegin(); chip != m_personKinds.cend(); ++chip)
         chip.value()->setSelected(m_personKind == chip.key());
     m_moreToggle->setIcon(
@@ -421,6 +436,15 @@ void PartyForm::render()
     m_submit->setText(m_submitting ? QString() : QStringLiteral("ذخیره"));
     m_spinner->setVisible(m_submitting);
     showErrors();
+}
+
+void PartyForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A narrow window keeps the segments' labels whole by dropping their icons.
+    const bool roomy = width() >= 560;
+    for (const auto& [type, button] : m_typeButtons)
+        button->setIcon(roomy ? m_typeIcons[type] : QIcon());
 }
 
 void PartyForm::markDirty()

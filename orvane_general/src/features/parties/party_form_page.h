@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QIcon>
 #include <QWidget>
 
 #include <map>
@@ -74,6 +75,9 @@ public:
     void submit();
     void clearFieldError(const QString& key);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildForm(QVBoxLayout* column);
     QWidget* buildNotice();
@@ -102,6 +106,7 @@ private:
     QWidget* m_formBody = nullptr;
     QWidget* m_notice = nullptr;
     std::map<PartyType, QPushButton*> m_typeButtons;
+    std::map<PartyType, QIcon> m_typeIcons;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_phone = nullptr;
     QToolButton* m_moreToggle = nullptr;
