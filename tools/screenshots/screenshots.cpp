@@ -41,12 +41,13 @@
 #include "tools/screenshots/invoice_letterhead_scene.h"
 #include "tools/screenshots/invoice_payments_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
-#include "tools/screenshots/parties_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/invoicing_settings_scene.h"
 #include "tools/screenshots/mudian_scene.h"
+#include "tools/screenshots/parties_scene.h"
 #include "tools/screenshots/party_debt_reminder_scene.h"
+#include "tools/screenshots/party_form_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
@@ -993,6 +994,13 @@ std::vector<Scene> scenes()
                        [](QWidget*, ProviderContainer&) {}});
     for (const screenshots::CatalogFormsSceneEntry& scene : screenshots::catalogFormsScenes())
         all.push_back({scene.name, [build = scene.build](ProviderContainer&) { return build(); },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           if (prepare)
+                               prepare(page);
+                       }});
+    for (const screenshots::PartyFormSceneEntry& scene : screenshots::partyFormScenes())
+        all.push_back({scene.name,
+                       [](ProviderContainer&) { return new screenshots::PartyFormScene; },
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);

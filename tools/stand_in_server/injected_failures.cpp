@@ -14,8 +14,8 @@ std::string requestKey(const std::string& method, const std::string& path)
 }
 
 // POST /_stand-in/fail-once {"method": "PATCH", "path": "/api/me/preferences"}, optionally with
-// "status" (500 unless given), "drop_answer": true, or "body_has": a key that the failing
-// request's body must hold.
+// "status" (500 unless given), "body" (an object answered in place of the message),
+// "drop_answer": true, or "body_has": a key that the failing request's body must hold.
 Reply failOnce(Call& call)
 {
     FieldErrors errors;
@@ -41,6 +41,12 @@ Reply failOnce(Call& call)
             errors.add("body_has", "کلید بدنه باید متن باشد.");
         else
             failure.bodyKey = bodyKey->get<std::string>();
+    }
+    if (const auto body = call.body.find("body"); body != call.body.end()) {
+        if (!body->is_object())
+            errors.add("body", "پاسخ باید یک شیء JSON باشد.");
+        else
+            failure.body = *body;
     }
     if (!errors.empty())
         return errors.reply();
@@ -77,6 +83,8 @@ std::optional<InjectedFailure> takeInjectedFailure(Store& store, const httplib::
 
 Reply injectedFailureReply(const InjectedFailure& failure)
 {
+    if (failure.body)
+        return {failure.status, *failure.body};
     return message(failure.status,
                    failure.status == 503 ? "سرور موقتاً در دسترس نیست." : "خطای داخلی سرور.");
 }

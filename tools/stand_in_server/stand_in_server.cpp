@@ -122,14 +122,14 @@ void StandInServer::setGeneralApiReachable(bool reachable)
 void StandInServer::failOnce(const std::string& method, const std::string& path, int status)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, status, false, {}});
+    m_store->failingOnce.push_back({method + " " + path, status, false, {}, std::nullopt});
 }
 
 void StandInServer::failOnceCarrying(const std::string& method, const std::string& path,
                                      const std::string& bodyKey, int status)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, status, false, bodyKey});
+    m_store->failingOnce.push_back({method + " " + path, status, false, bodyKey, std::nullopt});
 }
 
 void StandInServer::setPortalInviteOutcome(const std::string& status, const std::string& channel)
@@ -138,10 +138,18 @@ void StandInServer::setPortalInviteOutcome(const std::string& status, const std:
     m_store->portalInviteOutcome = PortalInviteOutcome{status, channel};
 }
 
+void StandInServer::refuseOnce(const std::string& method, const std::string& path, int status,
+                               const std::string& body)
+{
+    InjectedFailure failure{method + " " + path, status, false, {}, Json::parse(body)};
+    std::lock_guard lock(m_store->mutex);
+    m_store->failingOnce.push_back(std::move(failure));
+}
+
 void StandInServer::dropAnswerOnce(const std::string& method, const std::string& path)
 {
     std::lock_guard lock(m_store->mutex);
-    m_store->failingOnce.push_back({method + " " + path, 500, true, {}});
+    m_store->failingOnce.push_back({method + " " + path, 500, true, {}, std::nullopt});
 }
 
 void StandInServer::clearInjectedFailures()

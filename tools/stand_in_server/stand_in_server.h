@@ -90,6 +90,9 @@ public:
     // writes to one path.
     void failOnceCarrying(const std::string& method, const std::string& path,
                           const std::string& bodyKey, int status = 500);
+    // As failOnce, answering with `body` (JSON text, which must parse) instead of a message.
+    void refuseOnce(const std::string& method, const std::string& path, int status,
+                    const std::string& body);
     // The next request of `method` to `path` is carried out in full, then the connection drops
     // before its answer, as when the network goes just after the server committed. A client
     // that repeats it with the same Idempotency-Key gets the first answer.

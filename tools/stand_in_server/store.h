@@ -237,6 +237,8 @@ struct InjectedFailure
     // When set, only a request whose JSON body holds this key fails (one of several partial
     // writes to the same path).
     std::string bodyKey;
+    // Answered in place of the usual message: a refusal of a chosen shape.
+    std::optional<Json> body;
 };
 
 // Everything the stand-in knows. Handlers run on httplib's thread pool: every route holds

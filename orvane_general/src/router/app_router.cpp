@@ -18,6 +18,7 @@
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
+#include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/tenant/tenant_picker_page.h"
 
@@ -233,6 +234,19 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kProductCategories,
                     [c](const RouteState&) {
                         return new ProductCategoriesPage(*c, c->read(catalogExportSaverProvider));
+                    }),
+        Route::page(routes::kPartyNew,
+                    [c](const RouteState&) { return new PartyFormPage(*c, std::nullopt); }),
+        Route::page(routes::kPartyEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok) {
+                            auto* missing = new QLabel(PartyFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new PartyFormPage(*c, id);
                     }),
         Route::page(routes::kInvoices,
                     [c](const RouteState& state) {

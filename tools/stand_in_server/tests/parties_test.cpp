@@ -142,6 +142,60 @@ TEST_F(Parties, SaveRefusesBadFieldsOneByOne)
     EXPECT_EQ(call(m_shop, "PUT", "/api/parties/999", good).status, 404);
 }
 
+// However the phone is written (Persian digits, spaces, the country code), a save names the
+// party that already has that number.
+TEST_F(Parties, SaveWarnsOfTheSamePhoneInAnySpelling)
+{
+    Answer first =
+        call(m_shop, "POST", "/api/parties",
+             Json{{"type", "customer"}, {"name", "مشتری اول"}, {"phone", "09127770000"}});
+    ASSERT_EQ(first.status, 201) << first.body.dump();
+    const Json firstId = first.body["data"]["id"];
+    const std::vector<std::string> spellings{"۰۹۱۲۷۷۷۰۰۰۰", "0912 777 0000", "+98 912 777 0000",
+                                             "٠٩١٢٧٧٧٠٠٠٠"};
+    int n = 0;
+    for (const std::string& phone : spellings) {
+        SCOPED_TRACE(phone);
+        Answer saved = call(m_shop, "POST", "/api/parties",
+                            Json{{"type", "customer"},
+                                 {"name", "مشتری تازه " + std::to_string(++n)},
+                                 {"phone", phone}});
+        ASSERT_EQ(saved.status, 201) << saved.body.dump();
+        const Json& warnings = saved.body["meta"]["warnings"];
+        ASSERT_EQ(warnings.size(), 1u) << saved.body.dump();
+        EXPECT_EQ(warnings[0]["field"], "phone");
+        EXPECT_EQ(warnings[0]["party_ids"][0], firstId);
+    }
+    Answer other =
+        call(m_shop, "POST", "/api/parties",
+             Json{{"type", "customer"}, {"name", "مشتری دیگر"}, {"phone", "09127770001"}});
+    EXPECT_FALSE(other.body.contains("meta")) << other.body.dump();
+}
+
+// A refusal of a chosen shape, for clients that must read bodies the stand-in never makes itself:
+// answered once as given, and the save is not carried out.
+TEST_F(Parties, ARefusalOfAChosenShapeIsAnsweredOnceAsGiven)
+{
+    const Json refusal{{"message", "اطلاعات نامعتبر است."},
+                       {"errors", Json{{"nickname", Json::array({"نام مستعار معتبر نیست."})},
+                                       {"name", "not a list"}}}};
+    Answer armed = call(
+        "", "POST", "/_stand-in/fail-once",
+        Json{{"method", "POST"}, {"path", "/api/parties"}, {"status", 422}, {"body", refusal}});
+    ASSERT_EQ(armed.status, 200) << armed.body.dump();
+    const Json party{{"type", "customer"}, {"name", "شکل‌دار"}};
+    Answer refused = call(m_shop, "POST", "/api/parties", party);
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_EQ(refused.body, refusal);
+    EXPECT_EQ(data(m_shop, "/api/parties?q=%D8%B4%DA%A9%D9%84").size(), 0u);
+    EXPECT_EQ(call(m_shop, "POST", "/api/parties", party).status, 201);
+
+    EXPECT_EQ(call("", "POST", "/_stand-in/fail-once",
+                   Json{{"method", "POST"}, {"path", "/api/parties"}, {"body", "text"}})
+                  .status,
+              422);
+}
+
 TEST_F(Parties, DeleteOnlyWithoutInvoicesOrBalanceAndDeactivateInstead)
 {
     const std::vector<std::string> kept{"علی رضایی",
