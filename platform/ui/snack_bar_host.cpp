@@ -45,9 +45,9 @@ SnackBarHost::~SnackBarHost()
 
 SnackBarHost* SnackBarHost::of(const QWidget* widget)
 {
-    // A widget inside a dialog finds the host of the window the dialog covers.
-    for (const QWidget* w = widget ? widget->window() : nullptr; w;
-         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+    // The nearest ancestor holding a host: the program's root sits inside its main window, and a
+    // widget inside a dialog goes on to the window the dialog covers.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* host = w->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly))
             return host;
     }

@@ -53,7 +53,8 @@ public:
     explicit SnackBarHost(QWidget* window, Clock& clock = systemClock());
     ~SnackBarHost() override;
 
-    // The host of the window that holds `widget`, or none.
+    // The host of the nearest ancestor of `widget` (its dialogs' windows included) that holds
+    // one, or none.
     static SnackBarHost* of(const QWidget* widget);
 
     // Shows the snack bar now when none is up, else after those queued before it.

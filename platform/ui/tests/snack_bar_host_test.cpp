@@ -290,6 +290,17 @@ TEST_F(SnackBarHostTest, IsFoundFromAnyWidgetOfItsWindowAndItsDialogs)
     EXPECT_EQ(SnackBarHost::of(&window), host);
     EXPECT_EQ(SnackBarHost::of(&other), nullptr);
     EXPECT_EQ(SnackBarHost::of(nullptr), nullptr);
+
+    // As in the program: the host belongs to the root placed inside the main window.
+    QWidget mainWindow;
+    auto* root = new QWidget(&mainWindow);
+    auto* rootHost = new SnackBarHost(root, clock);
+    auto* page = new QWidget(new QWidget(root));
+    auto* sheet = new QDialog(page);
+    auto* inSheet = new QWidget(sheet);
+    EXPECT_EQ(SnackBarHost::of(page), rootHost);
+    EXPECT_EQ(SnackBarHost::of(inSheet), rootHost);
+    EXPECT_EQ(SnackBarHost::of(root), rootHost);
 }
 
 TEST_F(SnackBarHostTest, TakenDownWithItsBarAndTimer)
