@@ -148,7 +148,10 @@ TEST_P(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
     heard.start();
     settle(kFirstPaymentRequest, "paid");
     ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }));
-    EXPECT_LT(heard.elapsed(), 1000) << "the paid status came by the poll, not the channel";
+    // The next poll is a whole interval after the answer just released; a loaded machine may
+    // take a while over the channel, but not that long.
+    EXPECT_LT(heard.elapsed(), PosRemoteFlow::kPollInterval.count() * 3 / 4)
+        << "the paid status came by the poll, not the channel";
     EXPECT_FALSE(result->has_value());
     ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
     EXPECT_EQ(*result, true);
