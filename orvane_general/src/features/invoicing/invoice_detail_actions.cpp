@@ -3,6 +3,7 @@
 // otherwise), and ends every failure in a snack bar.
 
 #include "features/invoicing/invoice_detail_page.h"
+#include "features/invoicing/invoicing_error_bar.h"
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_page.h"
@@ -318,27 +319,7 @@ void InvoiceDetailPage::closePage()
 
 void InvoiceDetailPage::showError(const QString& message)
 {
-    SnackBarHost* host = SnackBarHost::of(this);
-    if (!host)
-        return;
-    SnackBar bar;
-    bar.text = message;
-    ProviderContainer* container = &m_container;
-    const auto goTo = [container](QString location) {
-        return [container, location] { container->read(routerProvider)->go(location); };
-    };
-    if (message == kDefaultAccountsText) {
-        bar.action = SnackBarAction{QStringLiteral("تنظیمات فاکتور"),
-                                    goTo(QStringLiteral("/settings/invoicing"))};
-    } else if (message.contains(QStringLiteral("در تنظیمات مشخص کنید"))) {
-        const bool purchase = message.contains(QStringLiteral("خرید")) ||
-                              message.contains(QStringLiteral("پرداختنی"));
-        bar.action =
-            SnackBarAction{QStringLiteral("تنظیمات"),
-                           goTo(purchase ? QStringLiteral("/settings/invoicing?tab=purchase")
-                                         : QStringLiteral("/settings/invoicing?tab=stock"))};
-    }
-    host->show(std::move(bar));
+    showInvoicingError(this, m_container, message);
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 // other areas own, the edit note and the revision history) and runs what can be done to it:
 // issue, edit or revise, delete a draft, cancel, erase, start a return, print.
 
+#include "features/invoicing/invoicing_error_bar.h"
 #include "formatting/money_format.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
@@ -84,8 +85,7 @@ public:
     static inline const QString kIssueSummaryKey = QStringLiteral("invoice-issue-summary");
     static inline const QString kIssueCancelKey = QStringLiteral("invoice-issue-cancel");
     static inline const QString kIssueConfirmKey = QStringLiteral("invoice-issue-confirm");
-    static inline const QString kDefaultAccountsText = QStringLiteral(
-        "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در تنظیمات مشخص کنید.");
+    static inline const QString kDefaultAccountsText = kDefaultInvoiceAccountsText;
     static inline const QString kDraftDeletedText =
         QStringLiteral("پیش‌نویس حذف شد.");
     static inline const QString kUnexpectedText =

@@ -1,4 +1,5 @@
 #include "features/invoicing/invoice_form_page.h"
+#include "features/invoicing/invoicing_error_bar.h"
 
 #include "features/invoicing/invoice_form_extras.h"
 #include "features/invoicing/invoice_form_of_type.h"
@@ -68,10 +69,6 @@
 namespace orvane {
 
 namespace {
-
-const QString kDefaultAccountsText =
-    QStringLiteral("لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در "
-                   "تنظیمات مشخص کنید.");
 
 // A button drawn by the children of its own layout (an icon and two lines of text): it asks for
 // the room they need. The style sheet gives buttons a one-line minimum height each time it
@@ -1077,27 +1074,7 @@ QCoro::Task<bool> InvoiceFormPage::confirmOverCreditLimit(Party party, std::int6
 
 void InvoiceFormPage::showError(const QString& message)
 {
-    SnackBarHost* host = SnackBarHost::of(this);
-    if (!host)
-        return;
-    SnackBar bar;
-    bar.text = message;
-    ProviderContainer* container = &m_container;
-    const auto goTo = [container](QString location) {
-        return [container, location] { container->read(routerProvider)->go(location); };
-    };
-    if (message == kDefaultAccountsText) {
-        bar.action = SnackBarAction{QStringLiteral("تنظیمات فاکتور"),
-                                    goTo(QStringLiteral("/settings/invoicing"))};
-    } else if (message.contains(QStringLiteral("در تنظیمات مشخص کنید"))) {
-        const bool purchase = message.contains(QStringLiteral("خرید")) ||
-                              message.contains(QStringLiteral("پرداختنی"));
-        bar.action =
-            SnackBarAction{QStringLiteral("تنظیمات"),
-                           goTo(purchase ? QStringLiteral("/settings/invoicing?tab=purchase")
-                                         : QStringLiteral("/settings/invoicing?tab=stock"))};
-    }
-    host->show(std::move(bar));
+    showInvoicingError(this, m_container, message);
 }
 
 // Products --------------------------------------------------------------------------------------
