@@ -1,7 +1,7 @@
-// The parties from the program's root as the demo user with the supermarket chosen: reached from
-// the sidebar, listing the stand-in's parties; the server refuses to delete a party with
-// invoices (here the user, a staff member, may not delete at all), and deactivating it instead
-// takes it off the list of active parties and shows it as inactive under "all".
+// The parties from the program's root as the supermarket's owner: reached from the sidebar,
+// listing the stand-in's parties; the server refuses to delete a party with invoices, and
+// deactivating it instead takes it off the list of active parties and shows it as inactive under
+// "all".
 
 #include "features/parties/party_delete_flow.h"
 #include "features/parties/party_list_page.h"
@@ -14,6 +14,7 @@
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -99,8 +100,9 @@ protected:
 
 TEST_F(PartiesFlowTest, ARefusedDeleteDeactivatesThePartyInstead)
 {
-    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
-             QString::fromUtf8(standin::kDemoPassword));
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
     awaitLocation(routes::kHome);
     const int entry = partiesEntry();
     ASSERT_GE(entry, 0) << "no parties entry in the sidebar";
@@ -121,6 +123,13 @@ TEST_F(PartiesFlowTest, ARefusedDeleteDeactivatesThePartyInstead)
     pressRowButton(party->id, PartyRowDelegate::kDeleteButton);
     pressInModal(PartyDeleteKeys::kConfirm);
     ASSERT_TRUE(driveUntil([&] { return inModal(PartyDeleteKeys::kRefused) != nullptr; }, 10000));
+    // Refused for its invoices, as the owner may delete parties.
+    QStringList said;
+    for (const QLabel* label :
+         inModal(PartyDeleteKeys::kRefused)->window()->findChildren<QLabel*>())
+        said << label->text();
+    EXPECT_TRUE(said.join(QLatin1Char('\n')).contains(QStringLiteral("فاکتور دارد")))
+        << said.join(QLatin1Char('\n')).toStdString();
     pressInModal(PartyDeleteKeys::kDeactivate);
 
     // Off the active list once it reloads; under "all" again, marked inactive.
