@@ -75,8 +75,11 @@ protected:
         snackBars = new SnackBarHost(window.get(), clock);
         window->resize(900, 900);
         window->show();
-        ASSERT_TRUE(driveUntil(
-            [&] { return page->form() != nullptr || shown(ErrorStateView::kRetryObjectName); }));
+        // The form is made before it is shown: wait for its first field on screen.
+        ASSERT_TRUE(driveUntil([&] {
+            return (page->form() != nullptr && shown(PartyForm::kNameKey)) ||
+                   shown(ErrorStateView::kRetryObjectName);
+        }));
         processEvents(3);
         start_location = router().location();
     }
@@ -456,7 +459,10 @@ TEST_F(PartyFormTest, AFailedLoadShowsItsErrorAndRetries)
     ASSERT_NE(message, nullptr);
     EXPECT_FALSE(message->text().isEmpty());
     click(ErrorStateView::kRetryObjectName);
-    ASSERT_TRUE(driveUntil([&] { return page->form() != nullptr; }));
+    // The form is made before it is shown.
+    ASSERT_TRUE(driveUntil([&] {
+        return page->form() != nullptr && find<QLineEdit>(PartyForm::kNameKey) != nullptr;
+    }));
     EXPECT_EQ(find<QLineEdit>(PartyForm::kNameKey)->text(), party.name);
     EXPECT_FALSE(form().isMoreExpanded());
 }
