@@ -43,6 +43,17 @@
 namespace orvane {
 namespace {
 
+// Another "?tab=" over an open two-tab invoice page (the palette's returns entry, say) brings that
+// tab forward; the page may sit inside its permission gate.
+void selectTabOfLocation(QWidget* page, const RouteState& state)
+{
+    auto* tabs = qobject_cast<InvoiceTabsPage*>(page);
+    if (!tabs && page)
+        tabs = page->findChild<InvoiceTabsPage*>();
+    if (tabs)
+        tabs->selectTab(InvoiceTabsPage::tabFromLocation(state.location));
+}
+
 bool isSignedIn(const AuthState& session)
 {
     return std::holds_alternative<AuthAuthenticated>(session);
@@ -248,12 +259,14 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         }
                         return new PartyFormPage(*c, id);
                     }),
-        Route::page(routes::kInvoices,
-                    [c](const RouteState& state) {
-                        return new InvoiceListPage(
-                            *c, InvoiceListPage::overdueFromLocation(state.location),
-                            InvoiceListPage::tabFromLocation(state.location));
-                    }),
+        [c] {
+            Route sales = Route::page(routes::kInvoices, [c](const RouteState& state) {
+                return new InvoiceListPage(*c, InvoiceListPage::overdueFromLocation(state.location),
+                                           InvoiceListPage::tabFromLocation(state.location));
+            });
+            sales.update = selectTabOfLocation;
+            return sales;
+        }(),
         Route::page(routes::kInvoiceNew,
                     [c](const RouteState& state) {
                         return new InvoiceFormPage(
@@ -278,14 +291,16 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             return nullptr;
                         return new InvoiceDetailPage(*c, id);
                     }),
-        Route::page(routes::kPurchases,
-                    [c](const RouteState& state) {
-                        const int tab = PurchasesPage::tabFromLocation(state.location);
-                        return new PermissionGate(
-                            *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
-                            [c, tab] { return new PurchasesPage(*c, tab); },
-                            c->read(routerProvider).get());
-                    }),
+        [c] {
+            Route purchases = Route::page(routes::kPurchases, [c](const RouteState& state) {
+                const int tab = PurchasesPage::tabFromLocation(state.location);
+                return new PermissionGate(
+                    *c, permissions::kPurchasesManage, PurchasesPage::kTitle,
+                    [c, tab] { return new PurchasesPage(*c, tab); }, c->read(routerProvider).get());
+            });
+            purchases.update = selectTabOfLocation;
+            return purchases;
+        }(),
         [c] {
             Route settings = Route::page(routes::kSettingsInvoicing, [c](const RouteState& state) {
                 return new AccountingSettingsPage(

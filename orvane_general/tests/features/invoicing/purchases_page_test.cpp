@@ -196,12 +196,16 @@ TEST_F(PurchasesPageTest, TheRouteLocksThePageWithoutThePermission)
     ASSERT_TRUE(granted.permissions.contains(permissions::kPurchasesManage));
 
     PageBuilder build;
+    std::function<void(QWidget*, const RouteState&)> update;
     for (const RouteEntry& entry : appRoutes(*program))
         if (const auto* shell = std::get_if<ShellRoute>(&entry))
             for (const Route& route : shell->routes)
-                if (route.pattern == routes::kPurchases)
+                if (route.pattern == routes::kPurchases) {
                     build = route.build;
+                    update = route.update;
+                }
     ASSERT_TRUE(build);
+    ASSERT_TRUE(update);
     RouteState returns;
     returns.location = QStringLiteral("/purchases?tab=returns");
     returns.path = routes::kPurchases;
@@ -225,6 +229,14 @@ TEST_F(PurchasesPageTest, TheRouteLocksThePageWithoutThePermission)
     EXPECT_FALSE(gate->isLocked());
     auto* shownPage = qobject_cast<PurchasesPage*>(gate->screen());
     ASSERT_NE(shownPage, nullptr);
+    EXPECT_EQ(shownPage->currentTab(), 1);
+
+    // The open page follows a new "?tab=" (the palette's entry over the page already shown).
+    RouteState invoices = returns;
+    invoices.location = QStringLiteral("/purchases");
+    update(gate, invoices);
+    EXPECT_EQ(shownPage->currentTab(), 0);
+    update(gate, returns);
     EXPECT_EQ(shownPage->currentTab(), 1);
     locked.reset();
     processEvents(5);
