@@ -10,11 +10,6 @@
 
 namespace orvane {
 
-bool invoiceMoneyFlowsOut(InvoiceType type)
-{
-    return type == InvoiceType::purchase || type == InvoiceType::salesReturn;
-}
-
 bool canSettleInvoice(const Invoice& invoice, bool treasury)
 {
     return treasury &&

@@ -20,8 +20,6 @@ namespace orvane {
 class ChequeRepository;
 class InvoiceRepository;
 
-// Money leaves the business for a purchase and a sales return; it comes in for the other types.
-bool invoiceMoneyFlowsOut(InvoiceType type);
 // The user may settle: `treasury` ("treasury.manage"), the invoice issued or partly paid and
 // something still owed.
 bool canSettleInvoice(const Invoice& invoice, bool treasury);

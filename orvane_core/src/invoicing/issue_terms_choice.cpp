@@ -6,7 +6,7 @@ namespace orvane {
 
 bool issueTermsPaysOut(InvoiceType type)
 {
-    return type == InvoiceType::purchase || type == InvoiceType::salesReturn;
+    return invoiceMoneyFlowsOut(type);
 }
 
 std::optional<TreasuryAccount> issueTermsAccount(const std::vector<TreasuryAccount>& offered,

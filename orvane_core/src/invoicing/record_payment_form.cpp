@@ -16,7 +16,7 @@ RecordPaymentForm::RecordPaymentForm(Invoice invoice, MoneyFormatter money)
 
 bool RecordPaymentForm::paysOut() const
 {
-    return m_invoice.type == InvoiceType::purchase || m_invoice.type == InvoiceType::salesReturn;
+    return invoiceMoneyFlowsOut(m_invoice.type);
 }
 
 TreasuryTransactionType RecordPaymentForm::transactionType() const

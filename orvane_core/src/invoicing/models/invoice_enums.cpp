@@ -122,4 +122,9 @@ void PrintTo(InvoicePaymentKind kind, std::ostream* out)
     *out << debugName(kind).toStdString();
 }
 
+bool invoiceMoneyFlowsOut(InvoiceType type)
+{
+    return type == InvoiceType::purchase || type == InvoiceType::salesReturn;
+}
+
 } // namespace orvane

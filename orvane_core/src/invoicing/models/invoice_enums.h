@@ -26,6 +26,9 @@ enum class InvoicePaymentKind { payment, credit, cheque };
 InvoiceType invoiceTypeFromValue(const QString& value);
 InvoiceStatus invoiceStatusFromValue(const QString& value);
 InvoicePaymentKind invoicePaymentKindFromValue(const QString& value);
+
+// Money leaves the business on a purchase and a sales return; it comes in on the other two.
+bool invoiceMoneyFlowsOut(InvoiceType type);
 // The matching member, or nothing (also for a missing string).
 std::optional<DiscountType> tryParseDiscountType(const std::optional<QString>& value);
 

@@ -48,13 +48,7 @@ MudianStatusStyle mudianStatusStyle(const OrvaneColorScheme& scheme, const QStri
 
 QString formatMudianMoment(const QDateTime& moment)
 {
-    if (!moment.isValid())
-        return {};
-    const QDateTime local = moment.toLocalTime();
-    return formatJalaliDate(local.toString(Qt::ISODate)) + QStringLiteral(" - ") +
-           QStringLiteral("%1:%2")
-               .arg(local.time().hour(), 2, 10, QLatin1Char('0'))
-               .arg(local.time().minute(), 2, 10, QLatin1Char('0'));
+    return formatJalaliDateTime(moment);
 }
 
 MudianStatusChip::MudianStatusChip(QString status, QString label, QWidget* parent)
