@@ -15,6 +15,11 @@ namespace orvane {
 
 namespace {
 
+// Past this many pixels even the header's promise is not believed.
+constexpr qint64 kMaxSourcePixels = 200'000'000;
+
+} // namespace
+
 bool isImageName(const QString& fileName)
 {
     const QString extension = fileName.section(QLatin1Char('.'), -1).toLower();
@@ -22,11 +27,6 @@ bool isImageName(const QString& fileName)
            (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg") ||
             extension == QLatin1String("png") || extension == QLatin1String("webp"));
 }
-
-// Past this many pixels even the header's promise is not believed.
-constexpr qint64 kMaxSourcePixels = 200'000'000;
-
-} // namespace
 
 PreparedAttachment prepareAttachment(QByteArray bytes, QString fileName, int maxSide)
 {

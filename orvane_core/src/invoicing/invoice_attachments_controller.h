@@ -37,6 +37,9 @@ struct PreparedAttachment
     std::optional<QString> refusal;
 };
 
+// A name ending in .png, .jpg, .jpeg or .webp (any case).
+bool isImageName(const QString& fileName);
+
 // Images (by their extension) must decode; one wider or taller than `maxSide` pixels is scaled to
 // fit and sent in its own format. Only the image's header is read before the size is known, so a
 // huge or broken file never costs a full decode. Other files pass as they are.

@@ -8,22 +8,9 @@
 
 namespace orvane {
 
-namespace {
-
-bool isLogoName(const QString& fileName)
-{
-    if (!fileName.contains(QLatin1Char('.')))
-        return false;
-    const QString extension = fileName.section(QLatin1Char('.'), -1).toLower();
-    return extension == QLatin1String("png") || extension == QLatin1String("jpg") ||
-           extension == QLatin1String("jpeg") || extension == QLatin1String("webp");
-}
-
-} // namespace
-
 PreparedAttachment prepareLogo(QByteArray bytes, QString fileName)
 {
-    if (!isLogoName(fileName))
+    if (!isImageName(fileName))
         return {{}, std::move(fileName), InvoiceProfileController::kNotAnImageText};
     PreparedAttachment prepared = prepareAttachment(std::move(bytes), std::move(fileName),
                                                     InvoiceProfileController::kMaxLogoSide);
