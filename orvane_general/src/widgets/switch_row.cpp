@@ -49,6 +49,12 @@ SwitchRow::SwitchRow(const QString& title, const QString& subtitle, QWidget* par
     connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
 }
 
+void SwitchRow::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    update();
+}
+
 void SwitchRow::setSubtitle(const QString& subtitle)
 {
     m_subtitle->setText(subtitle);

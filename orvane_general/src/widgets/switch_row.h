@@ -24,6 +24,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Set quietly (signals blocked) it still repaints.
+    void checkStateSet() override;
 
 private:
     QWidget* m_track = nullptr;

@@ -469,8 +469,6 @@ SwitchRow* AccountingSettingsTabs::switchRow(const QString& key, const QString& 
     m_refreshers.push_back([this, row, slot] {
         QSignalBlocker quiet(row);
         row->setChecked(m_state.values().*slot);
-        // Its look follows the toggled signal, which is held back here.
-        row->update();
     });
     return row;
 }
