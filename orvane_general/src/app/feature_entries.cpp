@@ -74,4 +74,10 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
         [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
 }};
 
+// No notifications on this desktop yet, so leave is never granted.
+const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider{[](Ref&) {
+    return NotificationPermissionRequest(
+        [](QWidget*, ProviderContainer&) -> QCoro::Task<bool> { co_return false; });
+}};
+
 } // namespace orvane

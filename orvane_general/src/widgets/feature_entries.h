@@ -72,4 +72,10 @@ using InvoiceStatusCardMaker =
                            std::function<void()> reload, QWidget* parent)>;
 extern const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider;
 
+// Asks for leave to show notifications, explaining first why they are wanted; answers whether it
+// was granted. `screen` is the page that asks: nothing shows once it is gone.
+using NotificationPermissionRequest =
+    std::function<QCoro::Task<bool>(QWidget* screen, ProviderContainer& container)>;
+extern const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider;
+
 } // namespace orvane
