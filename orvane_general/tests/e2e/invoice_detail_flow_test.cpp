@@ -1,8 +1,10 @@
 // An invoice's page from the program's root against the stand-in server, signed in as the
 // supermarket's owner: opened from its row of the sales list, a draft sale issued on account
-// after its summary, a draft purchase issued paid in full on the terms asked for, a sale settled
-// from its payments card, an issued sale cancelled and another erased by its number typed in Persian
-// digits, and a return started from a sale, which opens the return form on that sale.
+// after its summary, a draft purchase issued paid in full or in part on the terms asked for, a
+// sale settled from its payments card, a file attached to a purchase from its page, a queued sale
+// sent to the tax system from its page, an issued sale cancelled and another erased by its number
+// typed in Persian digits, and a return started from a sale, which opens the return form on that
+// sale.
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_page.h"
@@ -11,6 +13,9 @@
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/issue_terms_dialog.h"
 #include "features/invoicing/record_payment_dialog.h"
+#include "features/mudian/mudian_status_card.h"
+#include "features/mudian/mudian_status_chip.h"
+#include "features/purchases/invoice_attachments_card.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_form_state.h"
@@ -24,6 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <memory>
+
 namespace orvane {
 namespace {
 
@@ -33,9 +41,30 @@ using Page = InvoiceDetailPage;
 
 const QString kDetailMarket = QString::fromUtf8(standin::kDemoMarket);
 
+// The files the file dialog's stand-in hands over, in turn.
+using PickedFiles = std::deque<AttachmentPickedFile>;
+
+std::vector<Override> pickerFrom(std::shared_ptr<PickedFiles> files)
+{
+    return {invoiceAttachmentPickerProvider.overrideWithValue(InvoiceAttachmentPicker(
+        [files](QWidget*, AttachmentSource) -> QCoro::Task<std::optional<AttachmentPickedFile>> {
+            if (files->empty())
+                co_return std::nullopt;
+            AttachmentPickedFile next = files->front();
+            files->pop_front();
+            co_return next;
+        }))};
+}
+
 class InvoiceDetailFlowTest : public testing::ProgramFixture
 {
 protected:
+    InvoiceDetailFlowTest() : InvoiceDetailFlowTest(std::make_shared<PickedFiles>()) {}
+    explicit InvoiceDetailFlowTest(std::shared_ptr<PickedFiles> files)
+        : ProgramFixture(pickerFrom(files)), picked(std::move(files))
+    {
+    }
+
     void SetUp() override
     {
         signInTo(kDetailMarket, QString::fromUtf8(standin::kMarketOwnerMobile),
@@ -105,6 +134,14 @@ protected:
         chosen->trigger();
         processEvents();
     }
+    // Not waited for: the page's part as it stands now.
+    template<typename W = QWidget> W* onPage(Page* page, const QString& key)
+    {
+        auto* widget = page->findChild<W*>(key);
+        return widget && widget->isVisible() ? widget : nullptr;
+    }
+
+    std::shared_ptr<PickedFiles> picked;
 };
 
 TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSummary)
@@ -162,6 +199,94 @@ TEST_F(InvoiceDetailFlowTest, APurchaseIsIssuedPaidInFullFromTheCashBoxTheTermsN
     EXPECT_EQ(issued.status, InvoiceStatus::paid);
     EXPECT_EQ(issued.outstandingTotal, 0);
     EXPECT_EQ(page->state().invoice->status, InvoiceStatus::paid);
+}
+
+TEST_F(InvoiceDetailFlowTest, APurchaseIsIssuedPaidInPartAndTheRestStaysOwed)
+{
+    const Invoice draft = add(InvoiceType::purchase, false);
+    ASSERT_GT(draft.total, 40'000);
+    Page* page = openDetail(draft.id);
+    ASSERT_NE(page, nullptr);
+    click(Page::kIssueKey);
+    ASSERT_NE(inModal(IssueTermsDialog::kDialogKey), nullptr);
+    click(IssueTermsDialog::kPartialKey);
+    auto* amount = inModal<QLineEdit>(IssueTermsDialog::kAmountKey);
+    ASSERT_NE(amount, nullptr);
+    amount->setFocus();
+    // Typed in Persian digits, in the rials the market shows.
+    testing::typeText(amount, toPersianDigits(QStringLiteral("30000")));
+    processEvents();
+    click(IssueTermsDialog::kConfirmKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            return !modalOpen() && !page->acting() && !page->state().loading &&
+                   page->state().invoice->status != InvoiceStatus::draft;
+        },
+        10000));
+    const Invoice issued = onServer(draft.id);
+    EXPECT_EQ(issued.status, InvoiceStatus::partiallyPaid);
+    ASSERT_EQ(issued.payments.size(), 1u);
+    EXPECT_EQ(issued.payments.front().amount, 30'000);
+    EXPECT_EQ(issued.outstandingTotal, draft.total - 30'000);
+    // The page shows what the server now holds.
+    EXPECT_EQ(page->state().invoice->status, InvoiceStatus::partiallyPaid);
+    EXPECT_EQ(page->state().invoice->outstandingTotal, draft.total - 30'000);
+}
+
+TEST_F(InvoiceDetailFlowTest, AFileAttachedFromAPurchasesPageIsKeptAndShown)
+{
+    const Invoice purchase = add(InvoiceType::purchase, true);
+    ASSERT_TRUE(purchase.attachments.empty());
+    picked->push_back({QByteArray("%PDF-1.4\nthe supplier's paper invoice\n%%EOF"),
+                       QStringLiteral("فاکتور کاغذی.pdf")});
+    Page* page = openDetail(purchase.id);
+    ASSERT_NE(page, nullptr);
+    click(InvoiceAttachmentsCard::kOpenKey);
+    click(InvoiceAttachmentsCard::kAddKey);
+    click(InvoiceAttachmentsCard::sourceKey(AttachmentSource::file));
+    qint64 attachedId = 0;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            if (page->state().loading || !page->state().invoice ||
+                page->state().invoice->attachments.empty())
+                return false;
+            attachedId = page->state().invoice->attachments.front().id;
+            return true;
+        },
+        10000));
+    const Invoice onServerNow = onServer(purchase.id);
+    ASSERT_EQ(onServerNow.attachments.size(), 1u);
+    EXPECT_EQ(onServerNow.attachments.front().id, attachedId);
+    EXPECT_EQ(onServerNow.attachments.front().name, QStringLiteral("فاکتور کاغذی.pdf"));
+    EXPECT_NE(visible(InvoiceAttachmentsCard::thumbKey(attachedId)), nullptr);
+}
+
+TEST_F(InvoiceDetailFlowTest, AQueuedSaleSentFromItsPageShowsItSent)
+{
+    InvoiceListQuery query;
+    query.type = InvoiceType::sales;
+    qint64 queuedId = 0;
+    for (const Invoice& listed : testing::syncAwait(invoices().listInvoices(query)).data)
+        if (listed.mudian && listed.mudian->status == QLatin1String(kMudianStatusPending))
+            queuedId = listed.id;
+    ASSERT_NE(queuedId, 0) << "the market has a queued sale";
+    Page* page = openDetail(queuedId);
+    ASSERT_NE(page, nullptr);
+    auto* chip = onPage<MudianStatusChip>(page, MudianStatusCard::kStatusChipKey);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->status(), QStringLiteral("pending"));
+
+    click(MudianStatusCard::kSendKey);
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            chip = onPage<MudianStatusChip>(page, MudianStatusCard::kStatusChipKey);
+            return !page->state().loading && chip && chip->status() == QStringLiteral("sent");
+        },
+        10000));
+    EXPECT_EQ(chip->label(), QStringLiteral("ارسال شده"));
+    EXPECT_EQ(onServer(queuedId).mudian->status, QStringLiteral("sent"));
+    processEvents(3);
+    EXPECT_EQ(onPage(page, MudianStatusCard::kSendKey), nullptr) << "a sent invoice waits";
 }
 
 TEST_F(InvoiceDetailFlowTest, AReceiptOfTheWholeOutstandingReloadsThePageAsPaid)
