@@ -30,6 +30,7 @@
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +56,15 @@ QLabel* chequeText(const QString& value, QWidget* parent, int pixels = 14,
     return label;
 }
 
+// Where a line of the page starts or ends, whatever the script of its text: digits alone would
+// otherwise turn a label left to right.
+Qt::Alignment pageEdge(Qt::AlignmentFlag edge)
+{
+    const bool rtl = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+    const bool start = edge == Qt::AlignLeading;
+    return Qt::AlignAbsolute | Qt::AlignVCenter | (start == rtl ? Qt::AlignRight : Qt::AlignLeft);
+}
+
 QWidget* chequeDetailRow(const QString& label, const QString& value, bool leftToRight,
                          const QString& key = {})
 {
@@ -67,7 +77,7 @@ QWidget* chequeDetailRow(const QString& label, const QString& value, bool leftTo
     auto* name = chequeText(label, row);
     name->setProperty("orvaneTone", QStringLiteral("variant"));
     auto* shown = chequeText(value, row, 14, QFont::Medium);
-    shown->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
+    shown->setAlignment(pageEdge(Qt::AlignTrailing));
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (leftToRight) {
         shown->setLayoutDirection(Qt::LeftToRight);
@@ -262,6 +272,7 @@ QWidget* ChequeDetailPage::buildSummary(const Cheque& cheque)
     column->addLayout(first);
     auto* amount = chequeText(money.format(cheque.amount), body, 28, QFont::Bold);
     amount->setObjectName(kAmountKey);
+    amount->setAlignment(pageEdge(Qt::AlignLeading));
     column->addWidget(amount);
     auto* unit = chequeText(money.formatWithUnit(0).section(u' ', 1), body, 12);
     unit->setProperty("orvaneTone", QStringLiteral("variant"));

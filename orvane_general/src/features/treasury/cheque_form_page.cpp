@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -276,7 +277,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     auto* card = new SoftCard(form);
     card->setObjectName(kCardKey);
     card->setPadding(QMargins(20, 20, 20, 20));
-    QWidget* scroll = centredScrollingColumn(card, 720, 16, true);
+    QWidget* scroll = centredScrollingColumn(card, 720, 16, false);
     scroll->setObjectName(kListKey);
     page->addWidget(scroll, 1);
 }
@@ -373,8 +374,14 @@ void ChequeFormPage::clearParty()
 void ChequeFormPage::chooseDirection(ChequeDirection direction)
 {
     m_direction = direction;
-    for (const auto& [button, value] : m_directionButtons)
+    for (const auto& [button, value] : m_directionButtons) {
         button->setChecked(value == direction);
+        // The chosen segment tonal, the other outlined; no tick on either.
+        button->setProperty("orvaneVariant", value == direction ? QStringLiteral("tonal")
+                                                                : QStringLiteral("outlined"));
+        button->style()->unpolish(button);
+        button->style()->polish(button);
+    }
     if (m_picker && m_party)
         m_picker->setParty(m_party->id, direction);
     renderAccountHelper();
