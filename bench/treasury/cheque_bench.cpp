@@ -149,7 +149,8 @@ int main(int argc, char** argv)
     for (int round = 0; round < photoRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const DecodedChequePhoto decoded = decodeChequePhoto(photo);
+        const DecodedChequePhoto decoded =
+            decodeChequePhoto(photo, ChequePhotoViewer::decodeWidthFor(viewer->size()));
         if (decoded.failure) {
             std::fprintf(stderr, "photo refused: %s\n", qPrintable(*decoded.failure));
             return 1;

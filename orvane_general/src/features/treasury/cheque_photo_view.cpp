@@ -136,6 +136,11 @@ ChequePhotoViewer::ChequePhotoViewer(QWidget* parent) : QGraphicsView(parent)
     m_message->hide();
 }
 
+int ChequePhotoViewer::decodeWidthFor(QSize size)
+{
+    return std::max(640, 2 * std::max(size.width(), size.height()));
+}
+
 bool ChequePhotoViewer::hasImage() const
 {
     return m_item != nullptr;
@@ -220,13 +225,14 @@ void ChequePhotoViewer::resizeEvent(QResizeEvent* event)
 namespace {
 
 QCoro::Task<> loadChequePhotoInto(QPointer<ChequePhotoViewer> viewer, ProviderContainer* container,
-                                  QString photoUrl)
+                                  QString photoUrl, QSize window)
 {
     try {
         const QByteArray bytes =
             co_await guarded(viewer.data(), downloadChequePhoto(*container, photoUrl));
-        const DecodedChequePhoto photo =
-            co_await inBackground(viewer.data(), [bytes] { return decodeChequePhoto(bytes); });
+        const int width = ChequePhotoViewer::decodeWidthFor(window);
+        const DecodedChequePhoto photo = co_await inBackground(
+            viewer.data(), [bytes, width] { return decodeChequePhoto(bytes, width); });
         if (photo.failure)
             viewer->setMessage(*photo.failure);
         else
@@ -271,7 +277,7 @@ QCoro::Task<> showChequePhotoViewer(QWidget* anchor, ProviderContainer& containe
             close->move(frame->layoutDirection() == Qt::RightToLeft ? size.width() - 56 : 8, 8);
             close->raise();
             QObject::connect(close, &QToolButton::clicked, frame, [closer] { closer.dismiss(); });
-            runDetached(loadChequePhotoInto(viewer, scope, photoUrl));
+            runDetached(loadChequePhotoInto(viewer, scope, photoUrl, size));
             viewer->setFocus();
             return frame;
         },

@@ -55,6 +55,10 @@ public:
 
     explicit ChequePhotoViewer(QWidget* parent = nullptr);
 
+    // The width a photo is decoded at for a viewer of `size`: twice what fits the window, so a
+    // zoom to twice stays sharp while a 12-megapixel photo costs a fraction of its full decode.
+    static int decodeWidthFor(QSize size);
+
     void setImage(const QImage& image);
     void setMessage(const QString& message);
     // The picture whole inside the view.

@@ -6,11 +6,14 @@
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
 #include "features/treasury/cheque_list_rows.h"
+#include "features/treasury/cheque_photo_view.h"
 #include "platform/router/router.h"
+#include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/treasury_providers.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
+#include "treasury/cheque_photo.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/list_states.h"
@@ -18,6 +21,8 @@
 #include "widgets/router_entry.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -115,6 +120,8 @@ protected:
     TestResponse answer(const TestRequest& request)
     {
         std::lock_guard lock(mutex);
+        if (request.method == "GET" && request.path.ends_with("/photo"))
+            return {200, photoBody, "image/png"};
         if (request.method == "GET" && request.path.starts_with("/api/cheques/"))
             return {200, Json{{"data", shownCheque}}.dump()};
         if (request.method == "GET" && request.path == "/api/cheques") {
@@ -162,6 +169,7 @@ protected:
     std::vector<Json> dueSoon;
     bool dueSoonHasMore = false;
     int permissionAsks = 0;
+    std::string photoBody;
     std::unique_ptr<QWidget> window;
 };
 
@@ -320,6 +328,46 @@ TEST_F(ChequePagesTest, TheListAsksForLeaveToNotifyOnceShown)
     EXPECT_TRUE(driveUntil([&] { return permissionAsks == 1; }));
     processEvents(5);
     EXPECT_EQ(permissionAsks, 1);
+}
+
+TEST_F(ChequePagesTest, ABrokenOrHugePhotoShowsAMessageInTheViewer)
+{
+    QImage bomb(10'000, 10'000, QImage::Format_Mono);
+    bomb.fill(0);
+    QByteArray bombBytes;
+    QBuffer buffer(&bombBytes);
+    buffer.open(QIODevice::WriteOnly);
+    bomb.save(&buffer, "PNG");
+    struct Case
+    {
+        std::string body;
+        QString message;
+    };
+    for (const Case& testCase :
+         std::vector<Case>{{bombBytes.toStdString(), kChequePhotoTooLargeText},
+                           {std::string("\x89PNG\r\n\x1a\n broken"), kChequePhotoUnreadableText}}) {
+        {
+            std::lock_guard lock(mutex);
+            photoBody = testCase.body;
+        }
+        auto* anchor = open<QWidget>([](QWidget* parent) { return new QWidget(parent); });
+        runDetached(
+            showChequePhotoViewer(anchor, *container, QStringLiteral("/api/cheques/5/photo")));
+        QLabel* message = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    if (auto* found = top->findChild<QLabel*>(ChequePhotoViewer::kMessageKey))
+                        if (found->isVisible())
+                            message = found;
+            return message != nullptr;
+        }));
+        EXPECT_EQ(message->text(), testCase.message);
+        auto* close = message->window()->findChild<QAbstractButton*>(ChequePhotoViewer::kCloseKey);
+        ASSERT_NE(close, nullptr);
+        close->click();
+        processEvents(5);
+    }
 }
 
 TEST_F(ChequePagesTest, TheFormChecksEachFieldAndTakesPersianDigitsAsLatin)
