@@ -27,7 +27,27 @@ struct ReplyWatch
 {
     std::optional<HttpFailureKind> abortedFor;
     bool sawSslErrors = false;
+    std::optional<qint64> tooLargeAt;
 };
+
+// Stops a body at `limit` bytes, whether its header announces more or it simply keeps coming.
+void watchBodySize(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch, qint64 limit)
+{
+    auto cut = [reply, watch, limit](qint64 seen) {
+        if (seen <= limit || watch->tooLargeAt)
+            return;
+        watch->tooLargeAt = limit;
+        watch->abortedFor = HttpFailureKind::badResponse;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cut] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid())
+            cut(length.toLongLong());
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [cut](qint64 received, qint64) { cut(received); });
+}
 
 QString joinUrl(const QString& baseUrl, const QString& path)
 {
@@ -293,6 +313,8 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
     QNetworkReply* reply = self->dispatch(request);
     auto watch = std::make_shared<ReplyWatch>();
     self->watchTimeouts(reply, watch);
+    if (request.maxBodyBytes)
+        watchBodySize(reply, watch, *request.maxBodyBytes);
     self->inFlight.emplace_back(reply);
 
     co_await reply;
@@ -312,6 +334,9 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
 TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatch& watch,
                                            HttpRequest request) const
 {
+    if (watch.tooLargeAt)
+        return HttpFailure(std::move(request), std::nullopt, HttpFailureKind::badResponse,
+                           QStringLiteral("Body larger than %1 bytes").arg(*watch.tooLargeAt));
     if (watch.abortedFor) {
         const bool connect = *watch.abortedFor == HttpFailureKind::connectTimeout;
         const auto limit = connect ? *options.connectTimeout : *options.receiveTimeout;

@@ -84,6 +84,8 @@ struct HttpRequest
     // Per-request marks: survive re-sends, never sent.
     JsonBox marks = JsonBox::object();
     ResponseType responseType = ResponseType::json;
+    // A body that announces or grows past this many bytes is cut off: kind badResponse.
+    std::optional<qint64> maxBodyBytes;
 
     bool isMultipart() const { return std::holds_alternative<MultipartBody>(body); }
 };

@@ -32,6 +32,7 @@
 #include "support/local_scope.h"
 #include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
+#include "tools/screenshots/cheques_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
@@ -980,6 +981,14 @@ std::vector<Scene> scenes()
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::ChequesSceneEntry& scene : screenshots::chequesScenes())
+        all.push_back({scene.name,
+                       [variant = scene.variant](ProviderContainer&) -> QWidget* {
+                           return new screenshots::ChequesScene(variant);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::ChequesScene::of(page).open();
+                       }});
     for (const screenshots::RecordPaymentSceneEntry& scene : screenshots::recordPaymentScenes())
         all.push_back({scene.name,
                        [variant = scene.variant](ProviderContainer&) -> QWidget* {

@@ -68,6 +68,7 @@ const std::vector<QString>& allRoutes()
         kCheques,
         kChequeNew,
         kCheque,
+        kChequeEdit,
         kPriceRadar,
         kPriceRadarNew,
         kAccount,

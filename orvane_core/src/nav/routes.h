@@ -62,6 +62,7 @@ inline const QString kTreasuryAccountNew = QStringLiteral("/treasury-accounts/ne
 inline const QString kCheques = QStringLiteral("/cheques");
 inline const QString kChequeNew = QStringLiteral("/cheques/new");
 inline const QString kCheque = QStringLiteral("/cheques/:id");
+inline const QString kChequeEdit = QStringLiteral("/cheques/:id/edit");
 
 inline const QString kPriceRadar = QStringLiteral("/price-radar");
 inline const QString kPriceRadarNew = QStringLiteral("/price-radar/new");

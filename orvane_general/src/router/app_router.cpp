@@ -21,6 +21,10 @@
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "features/treasury/cheque_detail_page.h"
+#include "features/treasury/cheque_edit_page.h"
+#include "features/treasury/cheque_form_page.h"
+#include "features/treasury/cheque_list_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
@@ -322,6 +326,32 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
         Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
+        Route::page(routes::kCheques,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kChequesManage, ChequeListPage::kTitle,
+                            [c] { return new ChequeListPage(*c); }, c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kChequeNew, [c](const RouteState&) { return new ChequeFormPage(*c); }),
+        Route::page(routes::kChequeEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok)
+                            return nullptr;
+                        std::optional<Cheque> cheque;
+                        if (state.extra.canConvert<Cheque>())
+                            cheque = state.extra.value<Cheque>();
+                        return new ChequeEditPage(*c, id, cheque);
+                    }),
+        Route::page(routes::kCheque,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok)
+                            return nullptr;
+                        return new ChequeDetailPage(*c, id);
+                    }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

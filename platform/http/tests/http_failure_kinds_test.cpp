@@ -111,5 +111,35 @@ TEST(HttpFailureKindsTest, ConnectTimeoutOnlyCoversTheWayOut)
     EXPECT_EQ(*syncAwait(client.get("/slow")).data, (Json{{"late", true}}));
 }
 
+TEST(HttpFailureKindsTest, ABodyPastItsCapIsCutOffAsABadResponse)
+{
+    testing::TestHttpServer server;
+    server.setHandler([](const testing::TestRequest&) {
+        return TestResponse{200, std::string(64 * 1024, 'x'), "image/jpeg"};
+    });
+    struct Case
+    {
+        std::optional<qint64> cap;
+        bool fails;
+    };
+    for (const Case& testCase :
+         std::vector<Case>{{{}, false}, {64 * 1024, false}, {64 * 1024 - 1, true}, {1024, true}}) {
+        SCOPED_TRACE(testCase.cap.value_or(-1));
+        HttpClient client(HttpClientOptions{});
+        HttpRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = server.baseUrl() + "/photo";
+        request.responseType = ResponseType::bytes;
+        request.maxBodyBytes = testCase.cap;
+        if (!testCase.fails) {
+            EXPECT_EQ(syncAwait(client.send(request)).rawBody.size(), 64 * 1024);
+            continue;
+        }
+        const HttpFailure failure = awaitFailure(client.send(request));
+        EXPECT_EQ(failure.kind(), HttpFailureKind::badResponse);
+        EXPECT_FALSE(failure.response().has_value());
+    }
+}
+
 } // namespace
 } // namespace orvane

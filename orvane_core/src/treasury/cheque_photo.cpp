@@ -1,0 +1,106 @@
+#include "treasury/cheque_photo.h"
+
+#include "api/api_request.h"
+#include "api/hub_api_client.h"
+#include "providers/api_providers.h"
+#include "providers/core_providers.h"
+#include "treasury/treasury_exception.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace orvane {
+
+namespace {
+
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
+}
+
+} // namespace
+
+std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
+                                                   const QString& apiBaseUrl)
+{
+    const QUrl given(photoUrl.trimmed(), QUrl::StrictMode);
+    QUrl base(apiBaseUrl, QUrl::StrictMode);
+    if (!given.isValid() || photoUrl.trimmed().isEmpty() || !base.isValid())
+        return std::nullopt;
+    // A base without a trailing slash would lose its last segment when resolving.
+    if (!base.path().endsWith(u'/'))
+        base.setPath(base.path() + u'/');
+    // A path from the server is joined to the base as the client's own API paths are.
+    QUrl url = given;
+    if (given.isRelative())
+        url = base.resolved(
+            QUrl(given.toString().startsWith(u'/') ? given.toString().mid(1) : given.toString()));
+    if (!url.isValid() || !isAllowedApiBaseUrl(url.toString()))
+        return std::nullopt;
+    ChequePhotoTarget target{url, std::nullopt};
+    if (sameOrigin(url, base) && url.path().startsWith(base.path()) && url.userInfo().isEmpty()) {
+        QString path = u'/' + url.path(QUrl::FullyEncoded).mid(base.path().size());
+        if (url.hasQuery())
+            path += u'?' + url.query(QUrl::FullyEncoded);
+        target.apiPath = path;
+    }
+    return target;
+}
+
+DecodedChequePhoto decodeChequePhoto(const QByteArray& bytes, std::optional<int> targetWidth)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return {{}, kChequePhotoUnreadableText};
+    if (qint64(size.width()) * size.height() > kChequePhotoMaxPixels)
+        return {{}, kChequePhotoTooLargeText};
+    if (targetWidth && *targetWidth > 0 && *targetWidth < size.width()) {
+        const int height = std::max(1, int(qint64(size.height()) * *targetWidth / size.width()));
+        reader.setScaledSize(QSize(*targetWidth, height));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, kChequePhotoUnreadableText};
+    return {std::move(image), std::nullopt};
+}
+
+QCoro::Task<QByteArray> downloadChequePhoto(ProviderContainer& container, QString photoUrl)
+{
+    const std::optional<ChequePhotoTarget> target =
+        chequePhotoTarget(photoUrl, container.read(generalApiBaseUrlProvider));
+    if (!target)
+        throw TreasuryException(kChequePhotoUnsafeText);
+    try {
+        if (target->apiPath) {
+            HttpRequest request = apiRequest("GET", *target->apiPath);
+            request.responseType = ResponseType::bytes;
+            request.maxBodyBytes = kChequePhotoMaxBytes;
+            const HttpResponse response =
+                co_await sendApi(container.read(generalApiClientProvider), std::move(request));
+            co_return response.rawBody;
+        }
+        // Another origin gets a client of its own: no interceptor, so no session, goes there.
+        HttpClient bare(HttpClientOptions{});
+        HttpRequest request;
+        request.method = QStringLiteral("GET");
+        request.path = target->url.toString(QUrl::FullyEncoded);
+        request.responseType = ResponseType::bytes;
+        request.maxBodyBytes = kChequePhotoMaxBytes;
+        const HttpResponse response = co_await bare.send(std::move(request));
+        co_return response.rawBody;
+    } catch (const HttpFailure& failure) {
+        if (failure.kind() == HttpFailureKind::badResponse && !failure.response() &&
+            failure.message().startsWith(QStringLiteral("Body larger")))
+            throw TreasuryException(kChequePhotoTooLargeText);
+        throw TreasuryException(kChequePhotoUnavailableText);
+    }
+}
+
+} // namespace orvane

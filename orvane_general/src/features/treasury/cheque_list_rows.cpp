@@ -1,0 +1,202 @@
+#include "features/treasury/cheque_list_rows.h"
+
+#include "treasury/cheque_display.h"
+#include "widgets/theme_application.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kTileAvatarSize = 40;
+constexpr int kTileAvatarIconSize = 22;
+constexpr int kTileGap = 8;
+constexpr int kTilePad = 16;
+
+QString tileKey(bool dueSoon, qint64 id)
+{
+    return (dueSoon ? QStringLiteral("cheque-due-soon-tile-") : QStringLiteral("cheque-tile-")) +
+           QString::number(id);
+}
+
+QColor tileDirectionColor(const OrvaneColorScheme& scheme, ChequeDirection direction)
+{
+    return direction == ChequeDirection::receivable
+               ? chequeStatusColor(scheme, ChequeStatus::cleared)
+               : scheme.onSurfaceVariant;
+}
+
+QColor washed(QColor color)
+{
+    color.setAlphaF(0.14);
+    return color;
+}
+
+} // namespace
+
+QString ChequeTileDelegate::titleOf(const Cheque& cheque)
+{
+    if (cheque.party && !cheque.party->name.isEmpty())
+        return cheque.party->name;
+    return QStringLiteral("چک شماره ") + cheque.chequeNumber;
+}
+
+ChequeRowsModel* ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDateTime()> now,
+                                               QObject* parent)
+{
+    return new ChequeRowsModel(
+        [dueSoon](const Cheque& cheque) { return tileKey(dueSoon, cheque.id); },
+        [dueSoon, now](const Cheque& cheque, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case kTitleRole:
+                return titleOf(cheque);
+            case kSubtitleRole:
+                return cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName;
+            case kRelativeDueRole:
+                return chequeRelativeDueLabel(chequeDaysUntilDue(cheque.dueDate, now()));
+            case Qt::AccessibleTextRole:
+                return QStringList{titleOf(cheque),
+                                   cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName,
+                                   chequeDirectionLabel(cheque.direction),
+                                   chequeStatusLabel(cheque.status, cheque.direction),
+                                   formatChequeDate(cheque.dueDate)}
+                    .join(QStringLiteral("، "));
+            case PagedListView::kPartKeysRole:
+                if (dueSoon)
+                    return QStringList{QStringLiteral("cheque-relative-due-%1").arg(cheque.id)};
+                return QStringList{};
+            default:
+                return {};
+            }
+        },
+        parent);
+}
+
+ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon,
+                                       std::function<QDateTime()> now, QObject* parent)
+    : PagedRowDelegate(parent), m_rows(rows), m_dueSoon(dueSoon), m_now(std::move(now))
+{
+}
+
+QSize ChequeTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : kTileGap)};
+}
+
+void ChequeTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                               const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Cheque& cheque = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -kTileGap);
+    const QRect inner = card.adjusted(kTilePad, 10, -kTilePad, -10);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    const qreal radius = theme.tokens.borderRadiusLg();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card), radius, radius);
+    if (!m_dueSoon)
+        painter->fillPath(shape, theme.cardColor);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(shape, washed(theme.scheme.onSurface));
+
+    const QRect avatar = boxFromStart(inner, direction, 0, kTileAvatarSize,
+                                      inner.center().y() - kTileAvatarSize / 2, kTileAvatarSize);
+    QPainterPath round;
+    round.addEllipse(QRectF(avatar));
+    painter->fillPath(round, theme.scheme.primaryContainer);
+    const QString arrow = cheque.direction == ChequeDirection::receivable
+                              ? QStringLiteral("arrow_downward")
+                              : QStringLiteral("arrow_upward");
+    painter->drawPixmap(avatar.center() - QPoint(kTileAvatarIconSize, kTileAvatarIconSize) / 2 +
+                            QPoint(1, 1),
+                        m_icons.get(arrow, theme.scheme.onPrimaryContainer, kTileAvatarIconSize));
+
+    QFont titleFont = option.font;
+    titleFont.setPixelSize(15);
+    titleFont.setWeight(QFont::DemiBold);
+    QFont smallFont = option.font;
+    smallFont.setPixelSize(13);
+    QFont pillFont = option.font;
+    pillFont.setPixelSize(12);
+    pillFont.setWeight(QFont::DemiBold);
+    QFont amountFont = option.font;
+    amountFont.setPixelSize(16);
+    amountFont.setWeight(QFont::Bold);
+
+    // The figures at the end take what they need; the texts get the rest.
+    const QString amount = m_money.format(cheque.amount);
+    const QString due = formatChequeDate(cheque.dueDate);
+    const int days = chequeDaysUntilDue(cheque.dueDate, m_now());
+    const QString relative = chequeRelativeDueLabel(days);
+    const QFontMetrics amountMetrics(amountFont);
+    const QFontMetrics smallMetrics(smallFont);
+    const int figuresWidth =
+        std::max({amountMetrics.horizontalAdvance(amount), smallMetrics.horizontalAdvance(due),
+                  m_dueSoon ? smallMetrics.horizontalAdvance(relative) : 0}) +
+        4;
+    const int textsStart = kTileAvatarSize + 12;
+    const int textsWidth = std::max(0, inner.width() - textsStart - figuresWidth - 12);
+    const Qt::Alignment leading =
+        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+    const Qt::Alignment trailing =
+        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter;
+
+    int y = inner.top();
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(titleFont);
+    painter->drawText(
+        boxFromStart(inner, direction, textsStart, textsWidth, y, 22), leading | Qt::TextSingleLine,
+        QFontMetrics(titleFont).elidedText(titleOf(cheque), Qt::ElideRight, textsWidth));
+    y += 24;
+    painter->setPen(theme.scheme.onSurfaceVariant);
+    painter->setFont(smallFont);
+    painter->drawText(
+        boxFromStart(inner, direction, textsStart, textsWidth, y, 18), leading | Qt::TextSingleLine,
+        smallMetrics.elidedText(cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName,
+                                Qt::ElideRight, textsWidth));
+    y += 22;
+    const QFontMetrics pillMetrics(pillFont);
+    int offset = textsStart;
+    const auto pill = [&](const QString& text, const QColor& color) {
+        const int width = pillMetrics.horizontalAdvance(text) + 20;
+        paintPill(painter, boxFromStart(inner, direction, offset, width, y, 22), washed(color),
+                  color, pillFont, text);
+        offset += width + 6;
+    };
+    pill(chequeDirectionLabel(cheque.direction),
+         tileDirectionColor(theme.scheme, cheque.direction));
+    pill(chequeStatusLabel(cheque.status, cheque.direction),
+         chequeStatusColor(theme.scheme, cheque.status));
+
+    int figureY = inner.top();
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(amountFont);
+    painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 24),
+                      trailing | Qt::TextSingleLine, amount);
+    figureY += 26;
+    painter->setPen(theme.scheme.onSurfaceVariant);
+    painter->setFont(smallFont);
+    painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
+                      trailing | Qt::TextSingleLine, due);
+    if (m_dueSoon) {
+        figureY += 20;
+        QFont strong = smallFont;
+        strong.setWeight(QFont::DemiBold);
+        painter->setFont(strong);
+        painter->setPen(chequeDueColor(theme.scheme, days));
+        painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
+                          trailing | Qt::TextSingleLine, relative);
+    }
+    paintRowFocusRing(painter, option, QRectF(card), radius);
+    painter->restore();
+}
+
+} // namespace orvane

@@ -1,0 +1,57 @@
+#pragma once
+
+// The cheque list's tiles, painted: a round avatar with the direction's arrow, the party (or the
+// cheque number), the number and bank, the direction and status pills, and at the end the
+// amount, the due date and, in the due-soon form, how near the due date is. Only the rows in view
+// are painted.
+
+#include "formatting/money_format.h"
+#include "treasury/models/cheque.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+namespace orvane {
+
+using ChequeRowsModel = PagedRowsModel<Cheque>;
+
+class ChequeTileDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kRowHeight = 96;
+
+    // The row's texts, for tests and screen readers.
+    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kRelativeDueRole = PagedListView::kFirstFreeRole + 2;
+
+    // "cheque-tile-<id>", or "cheque-due-soon-tile-<id>" in the due-soon form; the relative due
+    // label's key "cheque-relative-due-<id>" among the part keys there.
+    static ChequeRowsModel* makeModel(bool dueSoon, std::function<QDateTime()> now,
+                                      QObject* parent);
+    // The party's name, or "چک شماره " and the number without a party.
+    static QString titleOf(const Cheque& cheque);
+
+    ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon, std::function<QDateTime()> now,
+                       QObject* parent = nullptr);
+
+    void setMoneyFormatter(MoneyFormatter money) { m_money = money; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const ChequeRowsModel& m_rows;
+    bool m_dueSoon;
+    std::function<QDateTime()> m_now;
+    MoneyFormatter m_money;
+    RowIcons m_icons;
+};
+
+} // namespace orvane

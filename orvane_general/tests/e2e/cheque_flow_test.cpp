@@ -1,0 +1,348 @@
+// Cheques from the program's root against the stand-in server, signed in as the supermarket's
+// owner: a received cheque registered with a photo and spread over two invoices in the order they
+// were ticked, found in the due-soon list, deposited and cleared into a bank account; a received
+// cheque spent against a ledger account; a cheque in hand corrected.
+
+#include "features/treasury/cheque_action_dialog.h"
+#include "features/treasury/cheque_detail_page.h"
+#include "features/treasury/cheque_edit_page.h"
+#include "features/treasury/cheque_form_page.h"
+#include "features/treasury/cheque_invoice_picker.h"
+#include "features/treasury/cheque_list_page.h"
+#include "features/treasury/cheque_photo_view.h"
+#include "invoicing/invoice_repository.h"
+#include "nav/routes.h"
+#include "parties/party_repository.h"
+#include "platform/time/clock.h"
+#include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/invoicing_providers.h"
+#include "providers/parties_providers.h"
+#include "providers/treasury_providers.h"
+#include "support/program_fixture.h"
+#include "treasury/cheque_form_controller.h"
+#include "treasury/cheque_reader.h"
+#include "treasury/treasury_account_repository.h"
+#include "widgets/party_picker_sheet.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using testing::syncAwait;
+
+QByteArray aPhoto()
+{
+    QImage image(800, 360, QImage::Format_RGB32);
+    image.fill(QColor(0xE0, 0xD8, 0xC0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::vector<Override> photoPicker()
+{
+    std::vector<Override> overrides;
+    overrides.push_back(chequePhotoPickerProvider.overrideWithValue(ChequePhotoPicker(
+        [](QWidget*, ChequePhotoSource) -> QCoro::Task<std::optional<ChequePhoto>> {
+            co_return ChequePhoto{QStringLiteral("cheque.png"), aPhoto()};
+        })));
+    return overrides;
+}
+
+class ChequeFlowTest : public testing::ProgramFixture
+{
+protected:
+    ChequeFlowTest() : ProgramFixture(photoPicker()) {}
+
+    void SetUp() override
+    {
+        signInTo(QString::fromUtf8(standin::kDemoMarket),
+                 QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    // A customer with at least two open sales, and those sales.
+    std::optional<std::pair<qint64, std::vector<Invoice>>> customerWithOpenSales()
+    {
+        std::map<qint64, std::vector<Invoice>> byParty;
+        for (const InvoiceStatus status : {InvoiceStatus::issued, InvoiceStatus::partiallyPaid}) {
+            InvoiceListQuery query;
+            query.type = InvoiceType::sales;
+            query.status = status;
+            const InvoicePage page =
+                syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query));
+            for (const Invoice& invoice : page.data)
+                if (invoice.partyId != 0 && invoice.outstandingTotal.value_or(0) > 0)
+                    byParty[invoice.partyId].push_back(invoice);
+        }
+        for (auto& [party, invoices] : byParty)
+            if (invoices.size() >= 2)
+                return std::pair(party, invoices);
+        return std::nullopt;
+    }
+
+    Account postableAccount()
+    {
+        driveUntil([&] {
+            return std::holds_alternative<ChartOfAccountsLoaded>(
+                program().read(chartOfAccountsControllerProvider));
+        });
+        const ChartOfAccountsState chart = program().read(chartOfAccountsControllerProvider);
+        for (const Account& account : std::get<ChartOfAccountsLoaded>(chart).accounts)
+            if (account.isPostable)
+                return account;
+        ADD_FAILURE() << "no postable account";
+        return {};
+    }
+
+    Party partyOf(qint64 id)
+    {
+        return syncAwait(program().read(partyRepositoryProvider)->getParty(id));
+    }
+
+    // Opens a ledger account field (its box is the button) and takes the account on its sheet.
+    void chooseLedgerAccount(const QString& fieldKey, qint64 accountId)
+    {
+        auto* field = visible<QWidget>(fieldKey);
+        ASSERT_NE(field, nullptr) << fieldKey.toStdString();
+        auto* box = field->findChild<QAbstractButton*>(QStringLiteral("account-picker-box"));
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        auto* option = inModal<QAbstractButton>(
+            QStringLiteral("cheque-form-account-option-%1").arg(accountId));
+        ASSERT_NE(option, nullptr);
+        option->click();
+        processEvents();
+    }
+
+    void tick(const QString& key)
+    {
+        auto* box = visible<QAbstractButton>(key);
+        ASSERT_NE(box, nullptr) << key.toStdString();
+        box->click();
+        processEvents();
+    }
+
+    // Clicks the painted row `key` of the shown list view.
+    void clickRow(const QString& key)
+    {
+        PagedListView* view = nullptr;
+        QModelIndex index;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (PagedListView* candidate : top->findChildren<PagedListView*>())
+                    if (candidate->isVisible())
+                        if (const QModelIndex found = candidate->indexOfKey(key); found.isValid()) {
+                            view = candidate;
+                            index = found;
+                            return true;
+                        }
+            return false;
+        })) << key.toStdString();
+        view->scrollTo(index);
+        processEvents();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+        processEvents();
+    }
+
+    // A received cheque in hand due in ten days, made through the controller.
+    Cheque registeredCheque(qint64 partyId)
+    {
+        NewCheque cheque;
+        cheque.accountId = postableAccount().id;
+        cheque.amount = 2'500'000;
+        cheque.bankName = QStringLiteral("صادرات");
+        cheque.chequeNumber = QStringLiteral("770011");
+        cheque.direction = ChequeDirection::receivable;
+        cheque.dueDate = QDate::currentDate().addDays(10);
+        cheque.idempotencyKey = QStringLiteral("e2e-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        cheque.partyId = partyId;
+        return syncAwait(
+            program().read(chequeFormControllerProvider.notifier()).registerCheque(cheque));
+    }
+
+    ChequeDetailPage* openDetail(qint64 id)
+    {
+        runDetached(router().push(routes::withId(routes::kCheque, id)));
+        awaitLocation(routes::withId(routes::kCheque, id));
+        ChequeDetailPage* page = nullptr;
+        driveUntil([&] {
+            page = qobject_cast<ChequeDetailPage*>(router().currentPage());
+            return page && page->cheque().has_value();
+        });
+        return page;
+    }
+};
+
+TEST_F(ChequeFlowTest, AReceivedChequeWithAPhotoIsSpreadDepositedAndCleared)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer) << "no customer with two open sales";
+    const qint64 partyId = customer->first;
+    const Invoice first = customer->second[0];
+    const Invoice second = customer->second[1];
+    const qint64 balanceBefore = partyOf(partyId).outstandingBalance.value_or(0);
+
+    runDetached(router().push(routes::kCheques));
+    awaitLocation(routes::kCheques);
+    click(ChequeListPage::kAddKey);
+    awaitLocation(routes::kChequeNew);
+    auto* form = qobject_cast<ChequeFormPage*>(router().currentPage());
+    ASSERT_NE(form, nullptr);
+
+    // The party through the shared picker.
+    click(ChequeFormPage::kPartySearchKey);
+    clickRow(PartyPickerSheet::itemKey(partyId));
+    ASSERT_TRUE(driveUntil([&] { return form->party().has_value(); }));
+    EXPECT_EQ(form->party()->id, partyId);
+
+    // Persian digits become Latin as they are typed.
+    type(ChequeFormPage::kNumberKey, QStringLiteral("۴۴۲۱۹۰"));
+    EXPECT_EQ(visible<QLineEdit>(ChequeFormPage::kNumberKey)->text(), QStringLiteral("442190"));
+    type(ChequeFormPage::kSayadKey, QStringLiteral("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵۶۷"));
+    EXPECT_EQ(visible<QLineEdit>(ChequeFormPage::kSayadKey)->text(),
+              QStringLiteral("1234567890123456"));
+    type(ChequeFormPage::kBankKey, QStringLiteral("ملت"));
+    form->setDueDate(QDate::currentDate().addDays(2).startOfDay());
+
+    // The second sale ticked first: it is paid in full, the first gets what is left.
+    const qint64 amount = *second.outstandingTotal + *first.outstandingTotal / 2 + 10;
+    const MoneyFormatter money = program().read(moneyFormatterProvider);
+    const QString typed = QString::number(money.fromRial(amount));
+    const qint64 rials = *money.parseInput(typed);
+    type(ChequeFormPage::kAmountKey, typed);
+
+    chooseLedgerAccount(ChequeFormPage::kAccountKey, postableAccount().id);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+
+    click(ChequeInvoicePicker::kTileKey);
+    tick(ChequeInvoicePicker::invoiceKey(second.id));
+    tick(ChequeInvoicePicker::invoiceKey(first.id));
+    ASSERT_EQ(form->allocations().size(), 2u);
+    EXPECT_EQ(form->allocations()[0].invoiceId, second.id);
+    EXPECT_EQ(form->allocations()[0].amount, *second.outstandingTotal);
+    EXPECT_EQ(form->allocations()[1].invoiceId, first.id);
+    EXPECT_EQ(form->allocations()[1].amount, rials - *second.outstandingTotal);
+
+    click(ChequeFormPage::kGalleryKey);
+    ASSERT_TRUE(driveUntil([&] { return form->hasPhoto(); }));
+    click(ChequeFormPage::kSubmitKey);
+    awaitLocation(routes::kCheques);
+
+    // The new cheque is due in two days: it heads the due-soon list.
+    ASSERT_TRUE(driveUntil([&] {
+        const ChequeListState now = program().read(chequeListControllerProvider(ChequeListQuery()));
+        const auto* loaded = std::get_if<ChequeListLoaded>(&now);
+        return loaded &&
+               std::any_of(loaded->cheques.begin(), loaded->cheques.end(), [](const Cheque& c) {
+                   return c.chequeNumber == QStringLiteral("442190");
+               });
+    })) << "at "
+        << router().location().toStdString();
+    const ChequeListState listed = program().read(chequeListControllerProvider(ChequeListQuery()));
+    const auto& loaded = std::get<ChequeListLoaded>(listed);
+    const qint64 id =
+        std::find_if(loaded.cheques.begin(), loaded.cheques.end(), [](const Cheque& c) {
+            return c.chequeNumber == QStringLiteral("442190");
+        })->id;
+    clickRow(QStringLiteral("cheque-due-soon-tile-%1").arg(id));
+    awaitLocation(routes::withId(routes::kCheque, id));
+    auto* detail = qobject_cast<ChequeDetailPage*>(router().currentPage());
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return detail->cheque().has_value(); }));
+    EXPECT_EQ(detail->cheque()->sayadId, QStringLiteral("1234567890123456"));
+    ASSERT_EQ(detail->cheque()->invoiceApplications.size(), 2u);
+    EXPECT_EQ(detail->cheque()->invoiceApplications[0].invoiceId, second.id);
+    EXPECT_NE(visible(ChequeDetailPage::invoiceKey(first.id)), nullptr);
+
+    // The photo came back through the safe reader and decoded.
+    ASSERT_TRUE(detail->cheque()->photoUrl.has_value());
+    auto* thumbnail =
+        visible<ChequePhotoThumbnail>(QStringLiteral("cheque-detail-photo-thumbnail"));
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_TRUE(driveUntil([&] { return thumbnail->isLoaded(); }, 5000));
+
+    click(ChequeDetailPage::actionKey(ChequeAction::deposit));
+    click(ChequeDetailPage::kConfirmButtonKey);
+    ASSERT_TRUE(driveUntil(
+        [&] { return detail->cheque()->status == ChequeStatus::deposited && !detail->isBusy(); }));
+
+    click(ChequeDetailPage::actionKey(ChequeAction::clear));
+    const std::vector<TreasuryAccount> accounts =
+        syncAwait(program().read(treasuryAccountRepositoryProvider)->listTreasuryAccounts());
+    const auto bank = std::find_if(accounts.begin(), accounts.end(), [](const TreasuryAccount& a) {
+        return a.type == TreasuryAccountType::bank && a.isActive;
+    });
+    ASSERT_NE(bank, accounts.end());
+    click(ChequeActionDialog::treasuryOptionKey(bank->id));
+    click(ChequeActionDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil(
+        [&] { return detail->cheque()->status == ChequeStatus::cleared && !detail->isBusy(); }));
+    EXPECT_NE(visible(ChequeDetailPage::kNoActionsKey), nullptr);
+
+    // The party owes what the cheque paid of its invoices less.
+    EXPECT_EQ(partyOf(partyId).outstandingBalance.value_or(0), balanceBefore - rials);
+}
+
+TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    const Cheque cheque = registeredCheque(customer->first);
+    ChequeDetailPage* detail = openDetail(cheque.id);
+    ASSERT_NE(detail, nullptr);
+
+    click(ChequeDetailPage::actionKey(ChequeAction::transfer));
+    // Submitting without the account says so and stays open.
+    click(ChequeActionDialog::kSubmitKey);
+    auto* error = inModal<QLabel>(ChequeActionDialog::kErrorKey);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), ChequeActionDialog::kContraRequired);
+    chooseLedgerAccount(ChequeActionDialog::kContraKey, postableAccount().id);
+    click(ChequeActionDialog::kSubmitKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return detail->cheque()->status == ChequeStatus::transferred && !detail->isBusy();
+    }));
+    EXPECT_EQ(syncAwait(readCheque(program(), cheque.id)).status, ChequeStatus::transferred);
+}
+
+TEST_F(ChequeFlowTest, AChequeInHandIsCorrected)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    const Cheque cheque = registeredCheque(customer->first);
+    ChequeDetailPage* detail = openDetail(cheque.id);
+    ASSERT_NE(detail, nullptr);
+
+    click(ChequeDetailPage::kEditKey);
+    awaitLocation(routes::withId(routes::kChequeEdit, cheque.id));
+    auto* bank = visible<QLineEdit>(ChequeEditPage::kBankKey);
+    ASSERT_NE(bank, nullptr);
+    bank->selectAll();
+    type(ChequeEditPage::kBankKey, QStringLiteral("پاسارگاد"));
+    type(ChequeEditPage::kSayadKey, QStringLiteral("۹۸۷۶۵۴۳۲۱۰۹۸۷۶۵۴"));
+    click(ChequeEditPage::kSubmitKey);
+
+    // Saved, back on the detail page, which reads the cheque again.
+    awaitLocation(routes::withId(routes::kCheque, cheque.id));
+    ASSERT_TRUE(driveUntil([&] {
+        return detail->cheque() && detail->cheque()->bankName == QStringLiteral("پاسارگاد");
+    }));
+    EXPECT_EQ(detail->cheque()->sayadId, QStringLiteral("9876543210987654"));
+    EXPECT_EQ(detail->cheque()->amount, cheque.amount);
+}
+
+} // namespace
+} // namespace orvane

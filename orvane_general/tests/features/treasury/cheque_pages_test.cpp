@@ -1,0 +1,424 @@
+// The cheque screens against a scripted server: the detail page's action bar for every
+// direction and status, the list page's due-soon section and empty views, and the form's
+// validation and digit fields.
+
+#include "features/treasury/cheque_detail_page.h"
+#include "features/treasury/cheque_form_page.h"
+#include "features/treasury/cheque_list_page.h"
+#include "features/treasury/cheque_list_rows.h"
+#include "features/treasury/cheque_photo_view.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/treasury_providers.h"
+#include "support/general_client_fixture.h"
+#include "support/typing.h"
+#include "treasury/cheque_photo.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/feature_entries.h"
+#include "widgets/list_states.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/router_entry.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using testing::TestRequest;
+using testing::TestResponse;
+
+Json chequeJson(qint64 id, const char* direction, const char* status, int dueInDays = 20)
+{
+    return Json{
+        {"id", id},
+        {"direction", direction},
+        {"cheque_number", "1234" + std::to_string(id)},
+        {"bank_name", "ملت"},
+        {"due_date", QDate::currentDate().addDays(dueInDays).toString(Qt::ISODate).toStdString()},
+        {"status", status},
+        {"amount", 5'000'000},
+        {"party_id", 3},
+        {"party", nullptr}};
+}
+
+Json pageOf(const std::vector<Json>& cheques, int page = 1, int last = 1)
+{
+    return Json{{"data", cheques}, {"meta", {{"current_page", page}, {"last_page", last}}}};
+}
+
+RouterConfig chequeStubRoutes()
+{
+    RouterConfig config;
+    config.initialLocation = QStringLiteral("/cheques");
+    for (const char* location : {"/cheques", "/cheques/new", "/cheques/:id", "/cheques/:id/edit"})
+        config.routes.push_back(Route::page(QString::fromLatin1(location), [](const RouteState& s) {
+            auto* page = new QLabel(s.location);
+            page->setObjectName(QStringLiteral("stub:") + s.location);
+            return page;
+        }));
+    return config;
+}
+
+class ChequePagesTest : public testing::GeneralClientFixture
+{
+protected:
+    ChequePagesTest()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        activeTenant = 1;
+        storeSession(QStringLiteral("token"));
+        server.setHandler([this](const TestRequest& request) { return answer(request); });
+        std::vector<Override> overrides;
+        overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(hubBaseUrlProvider.overrideWithValue(server.baseUrl()));
+        overrides.push_back(clockProvider.overrideWithValue(&clock));
+        overrides.push_back(
+            secureStorageProvider.overrideWithValue(std::shared_ptr<SecureStorage>(secure)));
+        overrides.push_back(activeTenantReaderProvider.overrideWithValue(
+            ActiveTenantReader([this] { return activeTenant; })));
+        overrides.push_back(tokenRefresherProvider.overrideWithValue(
+            TokenRefresher([]() -> QCoro::Task<bool> { co_return false; })));
+        overrides.push_back(routerProvider.overrideWith([](Ref&) {
+            auto router = std::make_shared<Router>(chequeStubRoutes());
+            router->start();
+            return router;
+        }));
+        overrides.push_back(
+            notificationPermissionRequestProvider.overrideWithValue(NotificationPermissionRequest(
+                [this](QWidget*, ProviderContainer&) -> QCoro::Task<bool> {
+                    ++permissionAsks;
+                    co_return false;
+                })));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        clock.setNow(QDateTime::currentDateTime());
+    }
+
+    ~ChequePagesTest() override
+    {
+        window.reset();
+        processEvents(5);
+        server.stop();
+        container.reset();
+    }
+
+    TestResponse answer(const TestRequest& request)
+    {
+        std::lock_guard lock(mutex);
+        if (request.method == "GET" && request.path.ends_with("/photo"))
+            return {200, photoBody, "image/png"};
+        if (request.method == "GET" && request.path.starts_with("/api/cheques/"))
+            return {200, Json{{"data", shownCheque}}.dump()};
+        if (request.method == "GET" && request.path == "/api/cheques") {
+            const QUrlQuery query(QString::fromStdString(request.rawQuery));
+            // The due-soon list asks for cheques in hand.
+            if (query.queryItemValue(QStringLiteral("status")) == QStringLiteral("in_hand") &&
+                query.hasQueryItem(QStringLiteral("due_before")))
+                return {200, pageOf(dueSoon, 1, dueSoonHasMore ? 2 : 1).dump()};
+            return {200, pageOf(mainList).dump()};
+        }
+        return {404, R"({"message":"no route"})"};
+    }
+
+    template<typename Page> Page* open(std::function<Page*(QWidget*)> make)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        Page* page = make(window.get());
+        layout->addWidget(page);
+        new SnackBarHost(window.get(), clock);
+        window->resize(900, 900);
+        window->show();
+        processEvents();
+        return page;
+    }
+
+    template<typename W = QWidget> W* shown(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil(
+            [&] {
+                for (W* widget : window->findChildren<W*>(key))
+                    if (widget->isVisible())
+                        return (found = widget) != nullptr;
+                return false;
+            },
+            2000);
+        return found;
+    }
+
+    std::mutex mutex;
+    Json shownCheque;
+    std::vector<Json> mainList;
+    std::vector<Json> dueSoon;
+    bool dueSoonHasMore = false;
+    int permissionAsks = 0;
+    std::string photoBody;
+    std::unique_ptr<QWidget> window;
+};
+
+TEST_F(ChequePagesTest, TheDetailActionBarFollowsDirectionAndStatus)
+{
+    struct Case
+    {
+        const char* direction;
+        const char* status;
+        // Filled first, then outlined, then the red text button for a cancel.
+        std::vector<QString> buttons;
+        std::optional<QString> noActions;
+        bool editable;
+    };
+    const std::vector<Case> cases{
+        {"receivable", "in_hand", {"واگذاری به بانک", "خرج کردن چک", "ابطال"}, std::nullopt, true},
+        {"payable", "in_hand", {"ارائه به بانک", "ابطال"}, std::nullopt, true},
+        {"receivable", "deposited", {"وصول", "برگشت"}, std::nullopt, false},
+        {"payable",
+         "cleared",
+         {},
+         QStringLiteral(
+             "این چک وصول شده و تغییر دیگری نمی‌پذیرد."),
+         false},
+        {"receivable",
+         "bounced",
+         {},
+         QStringLiteral(
+             "این چک برگشت خورده و تغییر دیگری نمی‌پذیرد."),
+         false},
+        {"receivable", "strange", {}, QStringLiteral("برای این چک اقدامی در دسترس نیست."), false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(std::string(testCase.direction) + " " + testCase.status);
+        {
+            std::lock_guard lock(mutex);
+            shownCheque = chequeJson(5, testCase.direction, testCase.status);
+        }
+        auto* page = open<ChequeDetailPage>(
+            [this](QWidget* parent) { return new ChequeDetailPage(*container, 5, parent); });
+        ASSERT_TRUE(driveUntil([&] { return page->cheque().has_value(); }));
+        processEvents();
+        std::vector<QString> labels;
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible() &&
+                button->objectName().startsWith(QStringLiteral("cheque-detail-action-")))
+                labels.push_back(button->text());
+        EXPECT_EQ(labels, testCase.buttons);
+        QWidget* none = window->findChild<QWidget*>(ChequeDetailPage::kNoActionsKey);
+        if (none && !none->isVisible())
+            none = nullptr;
+        EXPECT_EQ(none != nullptr, testCase.noActions.has_value());
+        if (none && testCase.noActions) {
+            bool found = false;
+            for (QLabel* label : none->findChildren<QLabel*>())
+                found = found || label->text() == *testCase.noActions;
+            EXPECT_TRUE(found);
+        }
+        auto* edit = window->findChild<QToolButton*>(ChequeDetailPage::kEditKey);
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->isVisibleTo(window.get()), testCase.editable);
+    }
+}
+
+TEST_F(ChequePagesTest, TheDueSoonSectionShowsFiveUntilToggled)
+{
+    struct Case
+    {
+        int count;
+        bool hasMore;
+        int collapsed;
+        bool toggle;
+    };
+    for (const Case& testCase : std::vector<Case>{
+             {6, false, 5, true}, {5, false, 5, false}, {5, true, 5, true}, {2, false, 2, false}}) {
+        SCOPED_TRACE(testCase.count);
+        {
+            std::lock_guard lock(mutex);
+            dueSoon.clear();
+            for (int i = 0; i < testCase.count; ++i)
+                dueSoon.push_back(chequeJson(100 + i, "receivable", "in_hand", i - 1));
+            dueSoonHasMore = testCase.hasMore;
+            mainList = dueSoon;
+        }
+        container->invalidate(chequeListControllerProvider);
+        auto* page = open<ChequeListPage>(
+            [this](QWidget* parent) { return new ChequeListPage(*container, parent); });
+        auto* list = shown<PagedListView>(ChequeListPage::kDueSoonListKey);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() == testCase.collapsed; }));
+        auto* toggle = window->findChild<QPushButton*>(ChequeListPage::kDueSoonToggleKey);
+        EXPECT_EQ(toggle->isVisibleTo(window.get()), testCase.toggle);
+        if (!testCase.toggle)
+            continue;
+        EXPECT_EQ(toggle->text(), QStringLiteral("نمایش همه"));
+        toggle->click();
+        processEvents();
+        EXPECT_TRUE(page->isDueSoonExpanded());
+        EXPECT_EQ(list->model()->rowCount(), testCase.count);
+        EXPECT_EQ(toggle->text(), QStringLiteral("نمایش کمتر"));
+    }
+}
+
+TEST_F(ChequePagesTest, AnOverdueChequeSaysHowLongAgoAndTodaySaysToday)
+{
+    {
+        std::lock_guard lock(mutex);
+        dueSoon = {chequeJson(7, "receivable", "in_hand", -5),
+                   chequeJson(8, "payable", "in_hand", 0)};
+    }
+    open<ChequeListPage>(
+        [this](QWidget* parent) { return new ChequeListPage(*container, parent); });
+    auto* list = shown<PagedListView>(ChequeListPage::kDueSoonListKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() == 2; }));
+    const auto relative = [&](const QString& key) {
+        return list->model()->data(list->indexOfKey(key), ChequeTileDelegate::kRelativeDueRole);
+    };
+    EXPECT_EQ(relative(QStringLiteral("cheque-due-soon-tile-7")).toString(),
+              QStringLiteral("5 روز گذشته"));
+    EXPECT_EQ(relative(QStringLiteral("cheque-due-soon-tile-8")).toString(),
+              QStringLiteral("امروز"));
+}
+
+TEST_F(ChequePagesTest, TheEmptyListOffersARegistrationOnlyWithoutAFilter)
+{
+    auto* page = open<ChequeListPage>(
+        [this](QWidget* parent) { return new ChequeListPage(*container, parent); });
+    const auto emptyText = [&] {
+        QStringList texts;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible())
+                texts << label->text();
+        return texts;
+    };
+    ASSERT_TRUE(driveUntil([&] { return emptyText().contains(ChequeListPage::kEmptyText); }));
+    EXPECT_NE(shown<QPushButton>(EmptyStateView::kActionObjectName), nullptr);
+
+    window->findChild<QAbstractButton*>(ChequeListPage::statusChipKey(ChequeStatus::bounced))
+        ->click();
+    EXPECT_EQ(page->filter().status, ChequeStatus::bounced);
+    ASSERT_TRUE(driveUntil([&] { return emptyText().contains(ChequeListPage::kNoMatchText); }));
+    processEvents();
+    auto* action = window->findChild<QPushButton*>(EmptyStateView::kActionObjectName);
+    EXPECT_TRUE(action == nullptr || !action->isVisible());
+
+    window->findChild<QAbstractButton*>(ChequeListPage::kStatusAllKey)->click();
+    EXPECT_FALSE(page->filter().status.has_value());
+    EXPECT_TRUE(driveUntil([&] { return emptyText().contains(ChequeListPage::kEmptyText); }));
+}
+
+TEST_F(ChequePagesTest, TheListAsksForLeaveToNotifyOnceShown)
+{
+    open<ChequeListPage>(
+        [this](QWidget* parent) { return new ChequeListPage(*container, parent); });
+    EXPECT_TRUE(driveUntil([&] { return permissionAsks == 1; }));
+    processEvents(5);
+    EXPECT_EQ(permissionAsks, 1);
+}
+
+TEST_F(ChequePagesTest, ABrokenOrHugePhotoShowsAMessageInTheViewer)
+{
+    QImage bomb(10'000, 10'000, QImage::Format_Mono);
+    bomb.fill(0);
+    QByteArray bombBytes;
+    QBuffer buffer(&bombBytes);
+    buffer.open(QIODevice::WriteOnly);
+    bomb.save(&buffer, "PNG");
+    struct Case
+    {
+        std::string body;
+        QString message;
+    };
+    for (const Case& testCase :
+         std::vector<Case>{{bombBytes.toStdString(), kChequePhotoTooLargeText},
+                           {std::string("\x89PNG\r\n\x1a\n broken"), kChequePhotoUnreadableText}}) {
+        {
+            std::lock_guard lock(mutex);
+            photoBody = testCase.body;
+        }
+        auto* anchor = open<QWidget>([](QWidget* parent) { return new QWidget(parent); });
+        runDetached(
+            showChequePhotoViewer(anchor, *container, QStringLiteral("/api/cheques/5/photo")));
+        QLabel* message = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    if (auto* found = top->findChild<QLabel*>(ChequePhotoViewer::kMessageKey))
+                        if (found->isVisible())
+                            message = found;
+            return message != nullptr;
+        }));
+        EXPECT_EQ(message->text(), testCase.message);
+        auto* close = message->window()->findChild<QAbstractButton*>(ChequePhotoViewer::kCloseKey);
+        ASSERT_NE(close, nullptr);
+        close->click();
+        processEvents(5);
+    }
+}
+
+TEST_F(ChequePagesTest, TheFormChecksEachFieldAndTakesPersianDigitsAsLatin)
+{
+    auto* form = open<ChequeFormPage>(
+        [this](QWidget* parent) { return new ChequeFormPage(*container, parent); });
+    const auto errors = [&] {
+        QStringList texts;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                texts << label->text();
+        return texts;
+    };
+    window->findChild<QPushButton*>(ChequeFormPage::kSubmitKey)->click();
+    processEvents();
+    for (const QString& message : {ChequeFormPage::kPartyRequired, ChequeFormPage::kRequired,
+                                   ChequeFormPage::kDueRequired, ChequeFormPage::kAccountRequired})
+        EXPECT_TRUE(errors().contains(message)) << message.toStdString();
+    EXPECT_FALSE(form->isSubmitting());
+
+    struct Typing
+    {
+        QString key;
+        QString typed;
+        QString shown;
+    };
+    for (const Typing& typing : std::vector<Typing>{
+             {ChequeFormPage::kNumberKey, QStringLiteral("۱۲۳-۴۵"), QStringLiteral("123-45")},
+             {ChequeFormPage::kSayadKey, QStringLiteral("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵"),
+              QStringLiteral("123456789012345")},
+             {ChequeFormPage::kSayadKey, QStringLiteral("۶۷۸"), QStringLiteral("1234567890123456")},
+         }) {
+        auto* field = window->findChild<QLineEdit*>(typing.key);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->end(false);
+        testing::typeText(field, typing.typed);
+        processEvents();
+        EXPECT_EQ(field->text(), typing.shown) << typing.key.toStdString();
+    }
+    EXPECT_FALSE(errors().contains(ChequeFormPage::kSayadLength));
+
+    auto* amount = window->findChild<QLineEdit*>(ChequeFormPage::kAmountKey);
+    amount->setFocus();
+    testing::typeText(amount, QStringLiteral("0"));
+    processEvents();
+    EXPECT_TRUE(errors().contains(ChequeFormPage::kAmountPositive));
+    // On this desktop only the gallery is offered.
+    EXPECT_EQ(window->findChild<QPushButton*>(ChequeFormPage::kCameraKey), nullptr);
+    EXPECT_NE(window->findChild<QPushButton*>(ChequeFormPage::kGalleryKey), nullptr);
+}
+
+} // namespace
+} // namespace orvane
