@@ -33,6 +33,7 @@
 #include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/cheques_scene.h"
+#include "tools/screenshots/fiscal_year_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
@@ -935,6 +936,14 @@ std::vector<Scene> scenes()
             {scene.name,
              [](ProviderContainer&) { return new screenshots::InvoiceAttachmentsScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::FiscalYearSceneEntry& scene : screenshots::fiscalYearScenes())
+        all.push_back({scene.name,
+                       [hub = scene.hub](ProviderContainer&) -> QWidget* {
+                           return new screenshots::FiscalYearScene(hub);
+                       },
+                       [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                           prepare(screenshots::FiscalYearScene::of(page));
+                       }});
     for (const screenshots::InvoiceLetterheadSceneEntry& scene :
          screenshots::invoiceLetterheadScenes())
         all.push_back({scene.name,

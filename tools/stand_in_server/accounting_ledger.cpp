@@ -64,11 +64,20 @@ std::string codeOf(const std::map<std::int64_t, LedgerAccountRecord>& accounts, 
                             : std::to_string(id);
 }
 
-Day yearEnd(Day start)
+} // namespace ledger_parts
+
+Day fiscalYearEnd(Day start)
 {
-    const std::chrono::year_month_day first{start};
-    return Day{first + std::chrono::years(1)} - days(1);
+    const JalaliDate from = toJalali(start);
+    const int year = from.year + 1;
+    const Day monthStart = fromJalali(year, from.month, 1);
+    const Day nextMonth =
+        from.month == 12 ? fromJalali(year + 1, 1, 1) : fromJalali(year, from.month + 1, 1);
+    const int length = static_cast<int>((nextMonth - monthStart).count());
+    return fromJalali(year, from.month, std::min(from.day, length)) - std::chrono::days(1);
 }
+
+namespace ledger_parts {
 
 std::int64_t sign(const std::string& type)
 {
@@ -177,7 +186,7 @@ std::vector<FiscalYearRecord>& fiscalYearsOf(Store& store, Business& business)
         const Day now = today(store);
         std::int64_t id = 1;
         while (true) {
-            FiscalYearRecord year{id++, start, yearEnd(start), false, std::nullopt};
+            FiscalYearRecord year{id++, start, fiscalYearEnd(start), false, std::nullopt};
             if (year.end >= now) {
                 years.push_back(year);
                 break;
@@ -213,7 +222,7 @@ FiscalYearRecord* findFiscalYear(Store& store, Business& business, std::int64_t 
 Json fiscalYearJson(const FiscalYearRecord& year)
 {
     return Json{{"id", year.id},
-                {"label", "سال مالی " + std::to_string(toJalali(year.start).year)},
+                {"label", std::to_string(toJalali(year.start).year)},
                 {"start_date", dayText(year.start)},
                 {"end_date", dayText(year.end)},
                 {"status", year.closed ? "closed" : "open"},

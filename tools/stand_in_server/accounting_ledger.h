@@ -26,6 +26,9 @@ Json ledgerAccountJson(const LedgerAccountRecord& account);
 std::string normalBalanceOf(const std::string& type);
 
 // The years from the setup's start date up to the one holding today, the last one open.
+// A fiscal year is a Jalali year: it ends the day before the same Jalali day a year on (that
+// month's last day when the month is shorter then).
+Day fiscalYearEnd(Day start);
 std::vector<FiscalYearRecord>& fiscalYearsOf(Store& store, Business& business);
 FiscalYearRecord& currentFiscalYear(Store& store, Business& business);
 FiscalYearRecord* findFiscalYear(Store& store, Business& business, std::int64_t id);

@@ -80,9 +80,7 @@ Reply closeYear(Call& call)
     const FiscalYearRecord closed = *year;
     const std::int64_t nextId = years.back().id + 1;
     const Day nextStart = closed.end + days(1);
-    const Day nextEnd =
-        Day{std::chrono::year_month_day{nextStart} + std::chrono::years(1)} - days(1);
-    years.push_back({nextId, nextStart, nextEnd, false, std::nullopt});
+    years.push_back({nextId, nextStart, fiscalYearEnd(nextStart), false, std::nullopt});
     return dataReply(fiscalYearJson(closed));
 }
 

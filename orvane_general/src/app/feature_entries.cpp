@@ -80,4 +80,6 @@ const Provider<NotificationPermissionRequest> notificationPermissionRequestProvi
         [](QWidget*, ProviderContainer&) -> QCoro::Task<bool> { co_return false; });
 }};
 
+const Provider<WidgetMaker> treasuryAccountListPageProvider{[](Ref&) { return WidgetMaker(); }};
+
 } // namespace orvane

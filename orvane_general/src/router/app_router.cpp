@@ -1,6 +1,8 @@
 #include "router/app_router.h"
 
 #include "features/account/account_page.h"
+#include "features/accounting/accounts_home_page.h"
+#include "features/accounting/fiscal_year_page.h"
 #include "features/announcements/whats_new_page.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_categories_page.h"
@@ -352,6 +354,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             return nullptr;
                         return new ChequeDetailPage(*c, id);
                     }),
+        Route::page(routes::kAccounts, [c](const RouteState&) { return new AccountsHomePage(*c); }),
+        Route::page(routes::kFiscalYear, [c](const RouteState&) { return new FiscalYearPage(*c); }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

@@ -78,4 +78,8 @@ using NotificationPermissionRequest =
     std::function<QCoro::Task<bool>(QWidget* screen, ProviderContainer& container)>;
 extern const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider;
 
+// The cash boxes and bank accounts as a page of their own, which titles its own app bar; the
+// accounts destination shows it in the business view.
+extern const Provider<WidgetMaker> treasuryAccountListPageProvider;
+
 } // namespace orvane

@@ -72,6 +72,27 @@ void setErrorText(QLabel* line, const QString& text)
     line->setVisible(!text.isEmpty());
 }
 
+void putSpinnerInside(QPushButton* button, QWidget* spinner)
+{
+    auto* layout = new QHBoxLayout(button);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    spinner->hide();
+}
+
+void paintAsDangerButton(QPushButton* button)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    QColor faded = s.onSurface;
+    faded.setAlphaF(0.12f);
+    QColor fadedText = s.onSurface;
+    fadedText.setAlphaF(0.38f);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                         "QPushButton:disabled { background: %3; color: %4; }")
+                              .arg(s.error.name(), s.onError.name(), faded.name(QColor::HexArgb),
+                                   fadedText.name(QColor::HexArgb)));
+}
+
 namespace {
 
 // Keeps the column centred by widening the side margins, never below the given margin.

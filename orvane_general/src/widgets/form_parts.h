@@ -35,6 +35,12 @@ QLabel* errorLine(QWidget* parent, Qt::Alignment alignment);
 void paintErrorLine(QLabel* line);
 // Shows `text` on the line, or hides it when there is none.
 void setErrorText(QLabel* line, const QString& text);
+// A filled button in the theme's error colours, for the step that cannot be undone; faded while
+// disabled.
+void paintAsDangerButton(QPushButton* button);
+// Lays the spinner, hidden, in the middle of the button: a busy button shows it instead of its
+// text.
+void putSpinnerInside(QPushButton* button, QWidget* spinner);
 
 // A scrollable page whose content sits in a column at most `maxWidth` wide, centred, with at
 // least `margin` around it; at the top, or vertically centred while it is shorter than the page.

@@ -70,6 +70,33 @@ TEST_F(General, PreferencesUpdateRefusesWrongValuesPerField)
     EXPECT_EQ(in(m_owned, "GET", "/api/me/preferences").body["data"]["app_view"], "business");
 }
 
+TEST_F(General, FiscalYearsAreWholeJalaliYearsAndClosingOneOpensTheNext)
+{
+    const Json years = in(m_staffed, "GET", "/api/fiscal-years").body["data"];
+    ASSERT_GE(years.size(), 2u);
+    // The market's books start on 1 Farvardin 1403, a leap year of 366 days.
+    EXPECT_EQ(years[0]["label"], "1403");
+    EXPECT_EQ(years[0]["start_date"], "2024-03-20");
+    EXPECT_EQ(years[0]["end_date"], "2025-03-20");
+    EXPECT_EQ(years[1]["label"], "1404");
+    EXPECT_EQ(years[1]["start_date"], "2025-03-21");
+    EXPECT_EQ(years[1]["end_date"], "2026-03-20");
+
+    const Json current = in(m_staffed, "GET", "/api/fiscal-years/current").body["data"];
+    const std::string path = "/api/fiscal-years/" + std::to_string(current["id"].get<int>());
+    ASSERT_EQ(in(m_staffed, "POST", path + "/close").status, 200);
+    const Json next = in(m_staffed, "GET", "/api/fiscal-years/current").body["data"];
+    EXPECT_NE(next["id"], current["id"]);
+    EXPECT_NE(next["label"], current["label"]);
+    const Json closed = in(m_staffed, "GET", "/api/fiscal-years").body["data"];
+    const auto found = std::find_if(closed.begin(), closed.end(),
+                                    [&](const Json& y) { return y["id"] == current["id"]; });
+    ASSERT_NE(found, closed.end());
+    EXPECT_EQ((*found)["status"], "closed");
+    EXPECT_TRUE((*found)["closed_at"].is_string());
+    EXPECT_EQ(in(m_staffed, "POST", path + "/close").status, 422) << "closed once";
+}
+
 TEST_F(General, SetupDefaultsOfTheOwnedBusiness)
 {
     Answer answer = in(m_owned, "GET", "/api/onboarding/business-setup");

@@ -10,6 +10,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/dashboard_providers.h"
 #include "providers/invoicing_providers.h"
+#include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -65,15 +66,7 @@ QPushButton* addInvoiceDialogButtons(QVBoxLayout* column, QWidget* content, cons
     row->addWidget(back);
     auto* confirm = new QPushButton(confirmText, content);
     confirm->setObjectName(confirmKey);
-    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    QColor faded = s.onSurface;
-    faded.setAlphaF(0.12f);
-    QColor fadedText = s.onSurface;
-    fadedText.setAlphaF(0.38f);
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                          "QPushButton:disabled { background: %3; color: %4; }")
-                               .arg(s.error.name(), s.onError.name(), faded.name(QColor::HexArgb),
-                                    fadedText.name(QColor::HexArgb)));
+    paintAsDangerButton(confirm);
     row->addWidget(confirm);
     column->addSpacing(24);
     column->addLayout(row);

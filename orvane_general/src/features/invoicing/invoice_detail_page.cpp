@@ -8,6 +8,7 @@
 #include "invoicing/invoice_labels.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/formatting_providers.h"

@@ -151,15 +151,6 @@ QWidget* letterheadSection(const QString& key, const QString& title, const QStri
     return card;
 }
 
-// Text, caret and the other controls inside a button, centred.
-void putSpinnerInside(QPushButton* button, QWidget* spinner)
-{
-    auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(spinner, 0, Qt::AlignCenter);
-    spinner->hide();
-}
-
 } // namespace
 
 QCoro::Task<std::optional<LogoPickedFile>> pickInvoiceLogo(QWidget* parent)

@@ -1,0 +1,455 @@
+#include "features/accounting/fiscal_year_dialogs.h"
+
+#include "accounting/fiscal_year_controller.h"
+#include "accounting/fiscal_year_range.h"
+#include "api/connection_status.h"
+#include "formatting/jalali_format.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/detached.h"
+#include "providers/accounting_providers.h"
+#include "widgets/form_parts.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_date_picker.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/theme_application.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvane {
+namespace {
+
+QLabel* paragraph(const QString& text, TextRole role, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setFont(currentOrvaneTheme().font(role));
+    return label;
+}
+
+// An outlined field: the day at its start, a calendar icon at its end; a click opens the picker.
+QPushButton* dateField(const QString& key, QWidget* parent)
+{
+    auto* field = new QPushButton(parent);
+    field->setObjectName(key);
+    field->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    field->setMinimumHeight(48);
+    field->setCursor(Qt::PointingHandCursor);
+    auto* row = new QHBoxLayout(field);
+    row->setContentsMargins(16, 0, 12, 0);
+    auto* value = new QLabel(field);
+    value->setObjectName(key + QStringLiteral("-value"));
+    value->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(value);
+    row->addStretch(1);
+    auto* icon = materialIconLabel(QStringLiteral("calendar_today"),
+                                   currentOrvaneTheme().scheme.onSurfaceVariant, 20, field);
+    icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(icon);
+    return field;
+}
+
+void showDate(QPushButton* field, QDate date)
+{
+    const QString text = formatJalaliLong(date);
+    if (auto* value = field->findChild<QLabel*>(field->objectName() + QStringLiteral("-value")))
+        value->setText(text);
+    field->setAccessibleDescription(text);
+}
+
+QWidget* captioned(const QString& caption, QWidget* field, QWidget* under = nullptr)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldCaption(caption, box));
+    column->addWidget(field);
+    if (under)
+        column->addWidget(under);
+    return box;
+}
+
+// Anything else that goes wrong ends in the generic message in the same panel: neither the sheet
+// nor the dialog stays busy for good.
+FiscalYearException unexpectedFailure()
+{
+    return FiscalYearException(genericFallbackText());
+}
+
+void replaceErrorPanel(QVBoxLayout* slot, const std::optional<FiscalYearException>& error,
+                       const QString& title, const QString& key)
+{
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        if (QWidget* old = item->widget()) {
+            old->hide();
+            old->deleteLater();
+        }
+        delete item;
+    }
+    if (!error)
+        return;
+    auto* panel = new FiscalYearErrorPanel(title, *error);
+    panel->setObjectName(key);
+    slot->addWidget(panel);
+}
+
+void showBusy(QPushButton* button, ProgressSpinner* spinner, const QString& text, bool busy)
+{
+    button->setText(busy ? QString() : text);
+    spinner->setVisible(busy);
+}
+
+} // namespace
+
+FiscalYearErrorPanel::FiscalYearErrorPanel(const QString& title, const FiscalYearException& error,
+                                           QWidget* parent)
+    : QFrame(parent)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor ink = theme.scheme.onErrorContainer;
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet(QStringLiteral("orvane--FiscalYearErrorPanel { background: %1; border-radius: "
+                                 "12px; } QLabel { color: %2; background: transparent; }")
+                      .arg(theme.scheme.errorContainer.name(), ink.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(4);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(8);
+    header->addWidget(materialIconLabel(QStringLiteral("error_outline"), ink, 20, this));
+    auto* heading = paragraph(title, TextRole::titleSmall, this);
+    header->addWidget(heading, 1);
+    column->addLayout(header);
+    QStringList spoken{title};
+    for (const QString& line : linesOf(error)) {
+        // Indented from the start edge; the layout mirrors it in a right-to-left window.
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addSpacing(28);
+        row->addWidget(paragraph(QStringLiteral("• ") + line, TextRole::bodyMedium, this), 1);
+        column->addLayout(row);
+        spoken << line;
+    }
+    setAccessibleName(spoken.join(u'\n'));
+}
+
+QStringList FiscalYearErrorPanel::linesOf(const FiscalYearException& error)
+{
+    return error.errors().isEmpty() ? QStringList{error.message()} : error.errors();
+}
+
+void FiscalYearErrorPanel::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    // Told at once to assistive technology, as a live region would be.
+    QAccessibleEvent alert(this, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYear year,
+                                         ModalCloser<bool> closer, QWidget* parent)
+    : QWidget(parent), m_container(container), m_year(std::move(year)), m_closer(std::move(closer)),
+      m_start(m_year.startDate.date()), m_end(m_year.endDate.date())
+{
+    setObjectName(kSheetKey);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 16, 24, 24);
+    column->setSpacing(16);
+    column->addWidget(paragraph(QStringLiteral("ویرایش بازه سال مالی ") + m_year.label,
+                                TextRole::titleLarge, this));
+    auto* hint = paragraph(
+        QStringLiteral(
+            "تا وقتی هیچ سندی در این سال ثبت نشده باشد می‌توانید بازه آن را تغییر دهید."),
+        TextRole::bodyMedium, this);
+    hint->setProperty("orvaneTone", QStringLiteral("variant"));
+    column->addWidget(hint);
+
+    m_startField = dateField(kStartKey, this);
+    m_startField->setAccessibleName(QStringLiteral("تاریخ شروع"));
+    connect(m_startField, &QPushButton::clicked, this, [this] { runDetached(pickStart()); });
+    column->addWidget(captioned(QStringLiteral("تاریخ شروع"), m_startField));
+    m_endField = dateField(kEndKey, this);
+    m_endField->setAccessibleName(QStringLiteral("تاریخ پایان"));
+    m_endError = errorLine(this, Qt::AlignLeading);
+    connect(m_endField, &QPushButton::clicked, this, [this] { runDetached(pickEnd()); });
+    column->addWidget(captioned(QStringLiteral("تاریخ پایان"), m_endField, m_endError));
+
+    m_errorSlot = new QVBoxLayout;
+    m_errorSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_errorSlot);
+
+    m_save = new QPushButton(QStringLiteral("ذخیره"), this);
+    m_save->setObjectName(kSaveKey);
+    m_save->setMinimumHeight(48);
+    m_save->setDefault(true);
+    m_spinner = new ProgressSpinner(20);
+    putSpinnerInside(m_save, m_spinner);
+    connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
+    column->addWidget(m_save);
+    render();
+}
+
+void FiscalYearEditSheet::startPicked(QDate start)
+{
+    m_start = start;
+    m_end = defaultEndFor(start);
+    m_error.reset();
+    render();
+}
+
+void FiscalYearEditSheet::endPicked(QDate end)
+{
+    m_end = end;
+    m_error.reset();
+    render();
+}
+
+QCoro::Task<> FiscalYearEditSheet::pickStart()
+{
+    const FiscalYearPickerRange range = fiscalYearPickerRange(QDate::currentDate());
+    const std::optional<QDate> picked =
+        co_await guarded(this, showOrvaneDatePicker(this, range.first, m_start, range.last));
+    if (picked)
+        startPicked(*picked);
+}
+
+QCoro::Task<> FiscalYearEditSheet::pickEnd()
+{
+    const FiscalYearPickerRange range = fiscalYearPickerRange(QDate::currentDate());
+    const std::optional<QDate> picked =
+        co_await guarded(this, showOrvaneDatePicker(this, range.first, m_end, range.last));
+    if (picked)
+        endPicked(*picked);
+}
+
+QCoro::Task<> FiscalYearEditSheet::save()
+{
+    if (m_saving || !rangeValid())
+        co_return;
+    m_saving = true;
+    m_error.reset();
+    render();
+    std::optional<FiscalYearException> refused;
+    try {
+        co_await guarded(this, m_container.read(fiscalYearControllerProvider.notifier())
+                                   .updateBoundaries(m_year.id, m_start, m_end));
+    } catch (const FiscalYearException& error) {
+        refused = error;
+    } catch (...) {
+        refused = unexpectedFailure();
+    }
+    if (!refused) {
+        m_closer.close(true);
+        co_return;
+    }
+    m_saving = false;
+    m_error = std::move(refused);
+    render();
+}
+
+void FiscalYearEditSheet::render()
+{
+    showDate(m_startField, m_start);
+    showDate(m_endField, m_end);
+    m_startField->setEnabled(!m_saving);
+    m_endField->setEnabled(!m_saving);
+    setErrorText(m_endError, rangeValid() ? QString() : kEndBeforeStartText);
+    replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("بازه سال مالی تغییر نکرد:"), kErrorKey);
+    m_save->setEnabled(rangeValid() && !m_saving);
+    showBusy(m_save, m_spinner, QStringLiteral("ذخیره"), m_saving);
+}
+
+FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, FiscalYear year,
+                                             ModalCloser<bool> closer, QWidget* parent)
+    : QWidget(parent), m_container(container), m_year(std::move(year)), m_closer(std::move(closer))
+{
+    setObjectName(kDialogKey);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(24, 24, 24, 8);
+    column->setSpacing(12);
+
+    column->addWidget(
+        materialIconLabel(QStringLiteral("warning_amber"), theme.scheme.error, 32, body), 0,
+        Qt::AlignHCenter);
+    auto* title =
+        paragraph(QStringLiteral("بستن سال مالی ") + m_year.label, TextRole::titleLarge, body);
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    column->addWidget(paragraph(QStringLiteral("پیش از ادامه، پیامدهای این کار را بدانید:"),
+                                TextRole::bodyMedium, body));
+    struct Consequence
+    {
+        QString icon;
+        QString text;
+        bool emphasized;
+    };
+    const Consequence consequences[] = {
+        {QStringLiteral("receipt_long"),
+         QStringLiteral(
+             "سند اختتامیه ثبت می‌شود و مانده حساب‌های درآمد و هزینه به حساب سود و "
+             "زیان انباشته منتقل می‌شود."),
+         false},
+        {QStringLiteral("lock"),
+         QStringLiteral(
+             "اسناد این سال قفل می‌شوند و دیگر نمی‌توان سندی در آن ثبت یا ویرایش کرد."),
+         false},
+        {QStringLiteral("event_repeat"),
+         QStringLiteral(
+             "مانده حساب‌های ترازنامه‌ای به سال بعد منتقل و سال مالی بعد خودکار باز "
+             "می‌شود."),
+         false},
+        {QStringLiteral("block"), QStringLiteral("این کار از داخل برنامه قابل بازگشت نیست."), true},
+    };
+    for (const Consequence& consequence : consequences) {
+        const QColor tone =
+            consequence.emphasized ? theme.scheme.error : theme.scheme.onSurfaceVariant;
+        auto* row = new QHBoxLayout;
+        row->setSpacing(12);
+        row->addWidget(materialIconLabel(consequence.icon, tone, 20, body), 0, Qt::AlignTop);
+        auto* text = paragraph(consequence.text, TextRole::bodyMedium, body);
+        if (consequence.emphasized) {
+            QFont font = text->font();
+            font.setWeight(QFont::DemiBold);
+            text->setFont(font);
+            text->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
+        }
+        row->addWidget(text, 1);
+        column->addLayout(row);
+    }
+
+    // The box before its text, which wraps in a narrow dialog; a click on the text ticks it too.
+    const QString acknowledgement =
+        QStringLiteral("متوجه هستم و می‌خواهم سال مالی ") + m_year.label +
+        QStringLiteral(" را ببندم.");
+    auto* acknowledgeRow = new QHBoxLayout;
+    acknowledgeRow->setSpacing(8);
+    m_acknowledge = new QCheckBox(body);
+    m_acknowledge->setObjectName(kAcknowledgeKey);
+    m_acknowledge->setAccessibleName(acknowledgement);
+    connect(m_acknowledge, &QCheckBox::toggled, this, [this] { render(); });
+    acknowledgeRow->addWidget(m_acknowledge, 0, Qt::AlignTop);
+    m_acknowledgeText = paragraph(acknowledgement, TextRole::bodyMedium, body);
+    m_acknowledgeText->setObjectName(kAcknowledgeTextKey);
+    m_acknowledgeText->installEventFilter(this);
+    acknowledgeRow->addWidget(m_acknowledgeText, 1);
+    column->addLayout(acknowledgeRow);
+
+    m_errorSlot = new QVBoxLayout;
+    m_errorSlot->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_errorSlot);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(body);
+    scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    outer->addWidget(scroll, 1);
+
+    auto* actions = new QHBoxLayout;
+    actions->setContentsMargins(24, 8, 24, 20);
+    actions->setSpacing(8);
+    actions->addStretch(1);
+    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
+    m_cancel->setObjectName(kCancelKey);
+    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.close(false); });
+    actions->addWidget(m_cancel);
+    m_confirm = new QPushButton(QStringLiteral("بستن سال مالی"), this);
+    m_confirm->setObjectName(kConfirmKey);
+    m_confirm->setMinimumWidth(140);
+    paintAsDangerButton(m_confirm);
+    m_spinner = new ProgressSpinner(20);
+    putSpinnerInside(m_confirm, m_spinner);
+    connect(m_confirm, &QPushButton::clicked, this, [this] { runDetached(close()); });
+    actions->addWidget(m_confirm);
+    outer->addLayout(actions);
+    render();
+}
+
+bool FiscalYearCloseDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_acknowledgeText && event->type() == QEvent::MouseButtonRelease &&
+        m_acknowledge->isEnabled())
+        m_acknowledge->toggle();
+    return QWidget::eventFilter(watched, event);
+}
+
+QCoro::Task<> FiscalYearCloseDialog::close()
+{
+    if (m_closing || !m_acknowledge->isChecked())
+        co_return;
+    m_closing = true;
+    m_error.reset();
+    render();
+    std::optional<FiscalYearException> refused;
+    try {
+        co_await guarded(
+            this, m_container.read(fiscalYearControllerProvider.notifier()).close(m_year.id));
+    } catch (const FiscalYearException& error) {
+        refused = error;
+    } catch (...) {
+        refused = unexpectedFailure();
+    }
+    if (!refused) {
+        m_closer.close(true);
+        co_return;
+    }
+    m_closing = false;
+    m_error = std::move(refused);
+    render();
+}
+
+void FiscalYearCloseDialog::render()
+{
+    m_acknowledge->setEnabled(!m_closing);
+    m_cancel->setEnabled(!m_closing);
+    replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("این سال مالی هنوز قابل بستن نیست:"),
+                      kErrorKey);
+    m_confirm->setEnabled(m_acknowledge->isChecked() && !m_closing);
+    showBusy(m_confirm, m_spinner, QStringLiteral("بستن سال مالی"), m_closing);
+}
+
+QCoro::Task<std::optional<bool>>
+showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYear year)
+{
+    ProviderContainer* scope = &container;
+    SheetOptions options;
+    options.maxWidth = FiscalYearEditSheet::kWidth;
+    co_return co_await showSheet<bool>(
+        anchor,
+        [scope, year = std::move(year)](ModalCloser<bool> closer) -> QWidget* {
+            return new FiscalYearEditSheet(*scope, year, std::move(closer));
+        },
+        options);
+}
+
+QCoro::Task<std::optional<bool>>
+showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year)
+{
+    ProviderContainer* scope = &container;
+    DialogOptions options;
+    options.maxWidth = FiscalYearCloseDialog::kWidth;
+    options.barrierDismissible = false;
+    co_return co_await showDialog<bool>(
+        anchor,
+        [scope, year = std::move(year)](ModalCloser<bool> closer) -> QWidget* {
+            return new FiscalYearCloseDialog(*scope, year, std::move(closer));
+        },
+        options);
+}
+
+} // namespace orvane

@@ -1,0 +1,139 @@
+#pragma once
+
+// Moving the current fiscal year's boundaries and closing the year. Both ask the server through
+// the fiscal-year controller, which reloads before they answer; a refusal keeps them open with
+// the server's reasons in an error panel.
+
+#include "accounting/fiscal_year_exception.h"
+#include "accounting/models/fiscal_year.h"
+#include "platform/providers/providers.h"
+#include "platform/ui/modal.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QFrame>
+#include <QWidget>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+class ProgressSpinner;
+
+// The server's reasons: each field message on its own bullet line, else its message alone.
+class FiscalYearErrorPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    FiscalYearErrorPanel(const QString& title, const FiscalYearException& error,
+                         QWidget* parent = nullptr);
+
+    static QStringList linesOf(const FiscalYearException& error);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
+class FiscalYearEditSheet : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 480;
+    static inline const QString kSheetKey = QStringLiteral("fiscal-year-edit-sheet");
+    static inline const QString kStartKey = QStringLiteral("fiscal-year-edit-start");
+    static inline const QString kEndKey = QStringLiteral("fiscal-year-edit-end");
+    static inline const QString kErrorKey = QStringLiteral("fiscal-year-edit-error");
+    static inline const QString kSaveKey = QStringLiteral("fiscal-year-edit-save");
+    static inline const QString kEndBeforeStartText =
+        QStringLiteral("تاریخ پایان باید بعد از تاریخ شروع باشد.");
+
+    FiscalYearEditSheet(ProviderContainer& container, FiscalYear year, ModalCloser<bool> closer,
+                        QWidget* parent = nullptr);
+
+    QDate startDate() const { return m_start; }
+    QDate endDate() const { return m_end; }
+    bool saving() const { return m_saving; }
+    bool rangeValid() const { return m_end > m_start; }
+
+    // What a picked day does to the sheet: a new start also proposes its end.
+    void startPicked(QDate start);
+    void endPicked(QDate end);
+
+private:
+    QCoro::Task<> pickStart();
+    QCoro::Task<> pickEnd();
+    QCoro::Task<> save();
+    void render();
+
+    ProviderContainer& m_container;
+    FiscalYear m_year;
+    ModalCloser<bool> m_closer;
+    QDate m_start;
+    QDate m_end;
+    bool m_saving = false;
+    std::optional<FiscalYearException> m_error;
+
+    QPushButton* m_startField = nullptr;
+    QPushButton* m_endField = nullptr;
+    QLabel* m_endError = nullptr;
+    QVBoxLayout* m_errorSlot = nullptr;
+    QPushButton* m_save = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
+};
+
+class FiscalYearCloseDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 480;
+    static inline const QString kDialogKey = QStringLiteral("fiscal-year-close-dialog");
+    static inline const QString kAcknowledgeKey = QStringLiteral("fiscal-year-close-acknowledge");
+    static inline const QString kAcknowledgeTextKey =
+        QStringLiteral("fiscal-year-close-acknowledge-text");
+    static inline const QString kErrorKey = QStringLiteral("fiscal-year-close-error");
+    static inline const QString kConfirmKey = QStringLiteral("fiscal-year-close-confirm");
+    static inline const QString kCancelKey = QStringLiteral("fiscal-year-close-cancel");
+
+    FiscalYearCloseDialog(ProviderContainer& container, FiscalYear year, ModalCloser<bool> closer,
+                          QWidget* parent = nullptr);
+
+    bool closing() const { return m_closing; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QCoro::Task<> close();
+    void render();
+
+    ProviderContainer& m_container;
+    FiscalYear m_year;
+    ModalCloser<bool> m_closer;
+    bool m_closing = false;
+    std::optional<FiscalYearException> m_error;
+
+    QCheckBox* m_acknowledge = nullptr;
+    QLabel* m_acknowledgeText = nullptr;
+    QVBoxLayout* m_errorSlot = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_confirm = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
+};
+
+// True once the boundaries were changed; nothing when the sheet was dismissed.
+QCoro::Task<std::optional<bool>>
+showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYear year);
+// True once the year was closed, false when the user turned back, nothing when closed otherwise
+// (Esc). A click outside does not close it.
+QCoro::Task<std::optional<bool>>
+showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year);
+
+} // namespace orvane

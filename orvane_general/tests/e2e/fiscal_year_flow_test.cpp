@@ -1,0 +1,128 @@
+// The fiscal year and the accounts destination from the program's root against the stand-in
+// server, signed in as the supermarket's owner: the current year closed after its
+// acknowledgement lands in the closed list and the next year opens; "/accounts" as the hub in the
+// accounting view, as the cash and bank list in the business view, and locked for a role without
+// "treasury.manage".
+
+#include "accounting/fiscal_year_controller.h"
+#include "features/accounting/accounts_home_page.h"
+#include "features/accounting/fiscal_year_dialogs.h"
+#include "features/accounting/fiscal_year_page.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/user_preferences_controller.h"
+#include "providers/accounting_providers.h"
+#include "providers/onboarding_providers.h"
+#include "support/program_fixture.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+class FiscalYearFlowTest : public testing::ProgramFixture
+{
+protected:
+    void SetUp() override
+    {
+        signInTo(QString::fromUtf8(standin::kDemoMarket),
+                 QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    UserPreferencesController& preferences()
+    {
+        return program().read(userPreferencesControllerProvider.notifier());
+    }
+    UserPreferences loadedPreferences()
+    {
+        EXPECT_TRUE(driveUntil([&] {
+            return std::holds_alternative<UserPreferencesLoaded>(
+                program().read(userPreferencesControllerProvider));
+        }));
+        return std::get<UserPreferencesLoaded>(program().read(userPreferencesControllerProvider))
+            .preferences;
+    }
+    AccountsHomePage* accountsHome()
+    {
+        router().go(routes::kAccounts);
+        AccountsHomePage* page = nullptr;
+        driveUntil([&] {
+            page = qobject_cast<AccountsHomePage*>(router().currentPage());
+            return page != nullptr;
+        });
+        processEvents(3);
+        return page;
+    }
+};
+
+TEST_F(FiscalYearFlowTest, TheYearClosedAfterItsAcknowledgementJoinsTheClosedList)
+{
+    router().go(routes::kFiscalYear);
+    ASSERT_NE(visible(FiscalYearPage::kCurrentCardKey), nullptr);
+    const auto loaded = [&]() -> std::optional<FiscalYearLoaded> {
+        const FiscalYearState state = program().read(fiscalYearControllerProvider);
+        if (const auto* read = std::get_if<FiscalYearLoaded>(&state))
+            return *read;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(driveUntil([&] { return loaded().has_value(); }));
+    const FiscalYear closing = loaded()->current;
+    const size_t closedBefore = loaded()->closedYears.size();
+
+    click(FiscalYearPage::kCloseKey);
+    auto* confirm = inModal<QPushButton>(FiscalYearCloseDialog::kConfirmKey);
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_FALSE(confirm->isEnabled());
+    inModal<QCheckBox>(FiscalYearCloseDialog::kAcknowledgeKey)->click();
+    click(FiscalYearCloseDialog::kConfirmKey);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+
+    ASSERT_TRUE(driveUntil(
+        [&] { return loaded() && loaded()->closedYears.size() == closedBefore + 1; }, 10000));
+    EXPECT_EQ(loaded()->closedYears.back().id, closing.id);
+    EXPECT_EQ(loaded()->closedYears.back().status, FiscalYearStatus::closed);
+    EXPECT_TRUE(loaded()->closedYears.back().closedAt.has_value());
+    EXPECT_NE(loaded()->current.id, closing.id);
+    EXPECT_EQ(loaded()->current.startDate.date(), closing.endDate.date().addDays(1));
+    EXPECT_NE(visible(QStringLiteral("fiscal-year-history-%1").arg(closing.id)), nullptr);
+}
+
+TEST_F(FiscalYearFlowTest, TheAccountsDestinationFollowsTheViewAndThePermission)
+{
+    const UserPreferences granted = loadedPreferences();
+    ASSERT_TRUE(granted.permissions.contains(permissions::kTreasuryManage));
+
+    UserPreferences accounting = granted;
+    accounting.appView = AppView::accounting;
+    preferences().setState(UserPreferencesLoaded{accounting});
+    AccountsHomePage* page = accountsHome();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->content(), AccountsHomePage::Content::hub);
+    QWidget* tile = visible(QStringLiteral("hub-fiscal-year"));
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    awaitLocation(routes::kFiscalYear);
+    EXPECT_NE(visible(FiscalYearPage::kCurrentCardKey), nullptr);
+
+    UserPreferences business = granted;
+    business.appView = AppView::business;
+    preferences().setState(UserPreferencesLoaded{business});
+    page = accountsHome();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->content(), AccountsHomePage::Content::treasury);
+
+    UserPreferences seller = granted;
+    seller.permissions.remove(permissions::kTreasuryManage);
+    preferences().setState(UserPreferencesLoaded{seller});
+    processEvents(3);
+    EXPECT_EQ(page->content(), AccountsHomePage::Content::locked);
+    EXPECT_NE(visible(AccountsHomePage::kLockedKey), nullptr);
+}
+
+} // namespace
+} // namespace orvane
