@@ -1,6 +1,7 @@
 // The team client against the stand-in server: a member added with a first password signs in
-// with it, and each refusal of the server (a number already a member, the owner, a user without
-// leave, a new user without a name or a long enough password) reaches the caller as its message.
+// with it and is removed again, and each refusal of the server (a number already a member, the
+// owner, a user without leave, a new user without a name or a long enough password) reaches the
+// caller as its message.
 
 #include "onboarding/onboarding_exception.h"
 #include "providers/team_providers.h"
@@ -34,7 +35,8 @@ TEST_F(TeamFlowTest, AMemberAddedWithAFirstPasswordSignsInWithIt)
         session(*member).login(QStringLiteral("09125550101"), QStringLiteral("first-pass-1")));
     EXPECT_EQ(tenantNamed(*member, testing::kDemoShop), shop);
 
-    // Removed, the member no longer sees the business.
+    // Both programs share one keyring: the owner signs in again to remove the member.
+    syncAwait(session(*owner).login(testing::kDemoMobile, testing::kDemoPassword));
     syncAwait(team.remove(shop, added.id));
     EXPECT_EQ(syncAwait(team.list(shop)).members.size(), 1u);
 }
