@@ -42,10 +42,20 @@ QString memberName(AppPlatform platform)
     return platform == AppPlatform::android ? QStringLiteral("android") : QStringLiteral("windows");
 }
 
-// Numbers and addresses read left to right inside a Persian line.
+// The value's leading number or version reads left to right inside the Persian line; a unit
+// after it stays in the line's order.
 QString isolated(const QString& text)
 {
-    return QChar(0x2066) + text + QChar(0x2069);
+    const qsizetype space = text.indexOf(u' ');
+    const QString lead = space < 0 ? text : text.left(space);
+    const QString rest = space < 0 ? QString() : text.mid(space);
+    return QChar(0x2066) + lead + QChar(0x2069) + rest;
+}
+
+// A Persian paragraph that opens with a Latin word still runs right to left.
+QString rightToLeft(const QString& text)
+{
+    return QChar(0x200F) + text;
 }
 
 QLabel* chipLabel(const RowChip& chip, QWidget* parent)
@@ -180,9 +190,9 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = m_rows->parentWidget();
     auto* intro = homeText(
-        QStringLiteral(
+        rightToLeft(QStringLiteral(
             "Orvane را هر جا که راحت‌ترید استفاده کنید؛ حساب و "
-            "اطلاعاتتان در همه‌ی نسخه‌ها یکی است."),
+            "اطلاعاتتان در همه‌ی نسخه‌ها یکی است.")),
         TextRole::bodyLarge, theme.scheme.onSurface, false, content);
     intro->setWordWrap(true);
     m_rows->addWidget(intro);
