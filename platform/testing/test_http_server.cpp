@@ -29,6 +29,7 @@ TestRequest recordOf(const httplib::Request& request)
     recorded.method = request.method;
     recorded.path = request.path;
     const auto question = request.target.find('?');
+    recorded.rawPath = request.target.substr(0, question);
     if (question != std::string::npos)
         recorded.rawQuery = request.target.substr(question + 1);
     for (const auto& [name, value] : request.headers)

@@ -31,6 +31,7 @@ struct TestPart
 struct TestRequest
 {
     std::string method, path;
+    std::string rawPath;  // exactly as received, undecoded
     std::string rawQuery; // exactly as received, undecoded
     std::string body;     // empty for multipart bodies: they arrive split in `parts`
     std::multimap<std::string, std::string> headers;

@@ -30,6 +30,7 @@
 #include "providers/onboarding_providers.h"
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
+#include "tools/screenshots/account_services_scene.h"
 #include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/cheques_scene.h"
@@ -980,6 +981,13 @@ std::vector<Scene> scenes()
     for (const screenshots::InvoicePaymentsSceneEntry& scene : screenshots::invoicePaymentsScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::InvoicePaymentsScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::AccountServicesSceneEntry& scene : screenshots::accountServicesScenes())
+        all.push_back(
+            {scene.name,
+             [page = scene.page](ProviderContainer&) -> QWidget* {
+                 return new screenshots::AccountServicesScene(page);
+             },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::PartyDebtReminderSceneEntry& scene :
          screenshots::partyDebtReminderScenes())

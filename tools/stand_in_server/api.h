@@ -104,6 +104,8 @@ void addHubTenantRoutes(Routes& routes);
 void addHubAccountRoutes(Routes& routes);
 void addHubHandoffRoutes(Routes& routes);
 void addHubAppRoutes(Routes& routes);
+void addHubTeamRoutes(Routes& routes);
+void addGeneralDeviceTokenRoutes(Routes& routes);
 void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);

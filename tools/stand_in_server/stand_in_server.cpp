@@ -79,6 +79,8 @@ void StandInServer::start(int port)
     addHubAccountRoutes(routes);
     addHubHandoffRoutes(routes);
     addHubAppRoutes(routes);
+    addHubTeamRoutes(routes);
+    addGeneralDeviceTokenRoutes(routes);
     addGeneralCoreRoutes(routes);
     addGeneralOnboardingRoutes(routes);
     addGeneralPortalRoutes(routes);

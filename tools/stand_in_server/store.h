@@ -170,6 +170,13 @@ struct Business
     std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
 };
 
+// A push token a device registered while a business was active.
+struct DeviceToken
+{
+    std::int64_t userId = 0, tenantId = 0;
+    std::string platform;
+};
+
 struct Membership
 {
     std::int64_t userId = 0, tenantId = 0;
@@ -258,6 +265,7 @@ struct Store
     std::map<std::string, QrSignIn> qrSignIns; // by code
     std::map<std::int64_t, Business> businesses;
     std::vector<Membership> memberships;
+    std::map<std::string, DeviceToken> deviceTokens;                          // by token
     std::map<std::pair<std::int64_t, std::int64_t>, Preferences> preferences; // (user, tenant)
     std::vector<PortalAccount> portalAccounts;
     PortalInviteOutcome portalInviteOutcome;

@@ -1,6 +1,7 @@
 #include "handoff/handoff_repository.h"
 
 #include "api/api_request.h"
+#include "api/connection_status.h"
 #include "api/json_read.h"
 
 #include <QUrl>
@@ -10,8 +11,12 @@ namespace orvane {
 namespace {
 
 // Codes and claim ids come from the server or a scanned image: one path segment, never more.
+// "." and ".." are refused before anything is sent: the URL would read them as steps of the
+// path (encoding does not help, "%2E" is decoded back), so ".." would reach another endpoint.
 QString segment(const QString& text)
 {
+    if (text.isEmpty() || text == u"." || text == u"..")
+        throw HandoffException(hubNoAnswerText());
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 

@@ -69,6 +69,21 @@ const Provider<QrClaimSource> qrClaimSourceProvider{[](Ref& ref) {
     return source;
 }};
 
+const Provider<QrApproveSource> qrApproveSourceProvider{[](Ref& ref) {
+    std::shared_ptr<HandoffRepository> handoff = ref.watch(handoffRepositoryProvider);
+    QrApproveSource source;
+    source.create = [handoff] { return handoff->createQr(); };
+    source.status = [handoff](QString code) { return handoff->qrStatus(std::move(code)); };
+    source.approve = [handoff](QString code) { return handoff->qrApprove(std::move(code)); };
+    source.deny = [handoff](QString code) { return handoff->qrDeny(std::move(code)); };
+    return source;
+}};
+
+const Provider<SendLink> sendLinkProvider{[](Ref& ref) {
+    std::shared_ptr<HandoffRepository> handoff = ref.watch(handoffRepositoryProvider);
+    return SendLink([handoff](bool sms) { return handoff->sendLink(sms); });
+}};
+
 const Provider<AppPlatform> currentAppPlatformProvider{[](Ref&) { return AppPlatform::windows; }};
 
 const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider{[](Ref& ref) {

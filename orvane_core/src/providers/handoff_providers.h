@@ -3,7 +3,9 @@
 // Device hand-off: the client, the platform of this build and the device report.
 
 #include "handoff/app_platform.h"
+#include "handoff/qr_approve_controller.h"
 #include "handoff/qr_claim_controller.h"
+#include "handoff/send_link_controller.h"
 #include "platform/providers/provider_entries.h"
 
 #include <memory>
@@ -21,6 +23,12 @@ extern const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvi
 
 // Claiming a sign-in code on the hub client as this device, signing in through the session.
 extern const Provider<QrClaimSource> qrClaimSourceProvider;
+
+// Showing a sign-in code on this signed-in device and deciding on its claim.
+extern const Provider<QrApproveSource> qrApproveSourceProvider;
+
+// Sends the user the download link through the hub.
+extern const Provider<SendLink> sendLinkProvider;
 
 // The device report, made once and kept; nothing on another platform or on any failure. Sign-out
 // invalidates it so the next user's session reports again.

@@ -71,6 +71,49 @@ TEST_F(HandoffRepositoryTest, EachOperationSendsItsRequest)
     }
 }
 
+// Codes and claim ids come from a typed field, a scanned image or the server: each stays one
+// segment of its path, whatever it holds.
+TEST_F(HandoffRepositoryTest, CodesAndClaimsStayOneSegment)
+{
+    struct Case
+    {
+        const char* id;
+        const char* segment; // as it goes on the wire
+    };
+    const std::vector<Case> cases = {
+        {"AB/CD", "AB%2FCD"}, {"AB CD", "AB%20CD"},           {"AB?x=1", "AB%3Fx%3D1"},
+        {"AB#x", "AB%23x"},   {"../approve", "..%2Fapprove"},
+    };
+    for (const Case& c : cases) {
+        const QString id = QString::fromUtf8(c.id);
+        server.enqueue(TestResponse(200, R"({"state":"waiting"})"));
+        syncAwait(handoff().qrStatus(id));
+        EXPECT_EQ(server.requests().back().rawPath, std::string("/api/auth/qr/") + c.segment)
+            << c.id;
+        server.enqueue(TestResponse(200, ""));
+        syncAwait(handoff().qrApprove(id));
+        EXPECT_EQ(server.requests().back().rawPath,
+                  std::string("/api/auth/qr/") + c.segment + "/approve")
+            << c.id;
+        server.enqueue(TestResponse(200, R"({"state":"waiting"})"));
+        syncAwait(handoff().qrPoll(id));
+        EXPECT_EQ(server.requests().back().rawPath, std::string("/api/auth/qr/claims/") + c.segment)
+            << c.id;
+    }
+
+    // A URL reads these as steps of the path, encoded or not: ".." would approve at
+    // "/api/auth/approve". Nothing is sent for them.
+    for (const char* id : {"..", ".", ""}) {
+        const QString text = QString::fromUtf8(id);
+        const size_t sent = server.requests().size();
+        EXPECT_THROW(syncAwait(handoff().qrStatus(text)), HandoffException) << id;
+        EXPECT_THROW(syncAwait(handoff().qrApprove(text)), HandoffException) << id;
+        EXPECT_THROW(syncAwait(handoff().qrDeny(text)), HandoffException) << id;
+        EXPECT_THROW(syncAwait(handoff().qrPoll(text)), HandoffException) << id;
+        EXPECT_EQ(server.requests().size(), sent) << id;
+    }
+}
+
 TEST_F(HandoffRepositoryTest, ReadsTheAnswers)
 {
     server.enqueue(TestResponse(200, R"({"code":"abc"})"));

@@ -2,8 +2,10 @@
 
 #include "features/announcements/announcement_bell_button.h"
 #include "features/catalog/quick_product_form.h"
+#include "features/handoff/qr_login_approve_view.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
+#include "features/notifications/notification_permission.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
@@ -45,6 +47,9 @@ const Provider<QrClaimPageMaker> qrLoginClaimPageProvider{[](Ref&) {
     });
 }};
 
+const Provider<QrLoginApproveOpener> qrLoginApproveOpenerProvider{
+    [](Ref&) { return QrLoginApproveOpener(&showQrLoginApprove); }};
+
 const Provider<ProductSheetOpener> productPurchaseHistoryOpenerProvider{
     [](Ref&) { return ProductSheetOpener(&showProductPurchaseHistory); }};
 
@@ -74,11 +79,9 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
         [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
 }};
 
-// No notifications on this desktop yet, so leave is never granted.
-const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider{[](Ref&) {
-    return NotificationPermissionRequest(
-        [](QWidget*, ProviderContainer&) -> QCoro::Task<bool> { co_return false; });
-}};
+// Through the push service; on this desktop push never becomes active, so this answers no.
+const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider{
+    [](Ref&) { return NotificationPermissionRequest(&requestNotificationPermission); }};
 
 const Provider<WidgetMaker> treasuryAccountListPageProvider{[](Ref&) { return WidgetMaker(); }};
 

@@ -17,16 +17,19 @@
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/purchases_page.h"
+#include "features/notifications/notification_settings_page.h"
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
+#include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/treasury/cheque_detail_page.h"
 #include "features/treasury/cheque_edit_page.h"
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
+#include "features/version/app_versions_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
@@ -359,6 +362,12 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),
+        Route::page(routes::kSettingsAppVersions,
+                    [c](const RouteState&) { return new AppVersionsPage(*c); }),
+        // Each page checks its own permission.
+        Route::page(routes::kNotifications,
+                    [c](const RouteState&) { return new NotificationSettingsPage(*c); }),
+        Route::page(routes::kTeam, [c](const RouteState&) { return new TeamPage(*c); }),
     };
     return {
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),

@@ -41,6 +41,12 @@ using QrClaimPageMaker =
                            std::function<void()> onClosed, QWidget* parent)>;
 extern const Provider<QrClaimPageMaker> qrLoginClaimPageProvider;
 
+// Opens the sheet in which this signed-in device shows a sign-in code for a new device and
+// approves its claim; completes when the sheet closes.
+using QrLoginApproveOpener =
+    std::function<QCoro::Task<>(QWidget* anchor, ProviderContainer& container)>;
+extern const Provider<QrLoginApproveOpener> qrLoginApproveOpenerProvider;
+
 // Opens the purchases of `product` in a sheet over the window of `anchor`; completes when it
 // is closed.
 using ProductSheetOpener =

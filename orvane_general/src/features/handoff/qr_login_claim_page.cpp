@@ -118,8 +118,13 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
 
 QString QrLoginClaimPage::normalizeCode(const QString& text)
 {
+    // A scanned code goes through what the field lets through, as if typed.
+    QString typed;
+    for (const QChar ch : text)
+        if (allowedInCode(ch) && typed.size() < kMaxCodeLength)
+            typed.append(ch);
     static const QRegularExpression kGaps(QStringLiteral("[\\s-]+"));
-    return toLatinDigits(text).remove(kGaps).toUpper();
+    return toLatinDigits(typed).remove(kGaps).toUpper();
 }
 
 void QrLoginClaimPage::submit(const QString& text)

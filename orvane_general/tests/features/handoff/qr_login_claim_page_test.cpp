@@ -27,6 +27,11 @@ TEST(QrCodeNormalisation, keepsLatinDigitsAndCapitalsOnly)
         {QStringLiteral("٧٨٩-abc"), QStringLiteral("789ABC")},
         {QStringLiteral("  a b\tc--d  "), QStringLiteral("ABCD")},
         {QStringLiteral("ABC123"), QStringLiteral("ABC123")},
+        // What the field would refuse never reaches the claim, from a scan either.
+        {QStringLiteral("ab/cd.ef?12"), QStringLiteral("ABCDEF12")},
+        {QStringLiteral("کدAB12CD"), QStringLiteral("AB12CD")},
+        {QStringLiteral("ABCDEFGHIJKLMN"), QStringLiteral("ABCDEFGHIJKL")},
+        {QStringLiteral("AB CD EF GH IJ KL"), QStringLiteral("ABCDEFGH")},
     };
     for (const auto& [typed, claimed] : cases)
         EXPECT_EQ(QrLoginClaimPage::normalizeCode(typed), claimed) << typed.toStdString();

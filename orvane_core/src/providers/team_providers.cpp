@@ -1,0 +1,11 @@
+#include "providers/team_providers.h"
+
+#include "providers/api_providers.h"
+#include "team/team_repository.h"
+
+namespace orvane {
+
+const Provider<std::shared_ptr<TeamRepository>> teamRepositoryProvider{
+    [](Ref& ref) { return std::make_shared<TeamRepository>(ref.watch(hubApiClientProvider)); }};
+
+} // namespace orvane

@@ -1,0 +1,149 @@
+#include "features/notifications/notification_settings_page.h"
+
+#include "features/notifications/notification_permission.h"
+#include "notifications/push_notification_service.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_exception.h"
+#include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/notifications_providers.h"
+#include "providers/onboarding_providers.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/home_card_parts.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/switch_row.h"
+
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kMaxWidth = 720;
+
+} // namespace
+
+NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
+
+    m_stack = new QStackedWidget(this);
+    m_progress = new QWidget(m_stack);
+    auto* centre = new QVBoxLayout(m_progress);
+    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_locked =
+        new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
+
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(8);
+    m_digest = new SwitchRow(
+        QStringLiteral("خلاصه‌ی روزانه‌ی سررسیدگذشته‌ها"),
+        QStringLiteral(
+            "هر روز صبح (به‌جز جمعه‌ها) و فقط وقتی فاکتور سررسیدگذشته دارید، تعداد "
+            "و مجموع مبلغ آن‌ها را برایتان می‌فرستیم."),
+        content);
+    m_digest->setObjectName(kSwitchKey);
+    connect(m_digest, &SwitchRow::toggled, this, [this](bool on) { runDetached(change(on)); });
+    auto* card = new SoftCard(m_digest, content);
+    card->setPadding(QMargins(4, 4, 4, 4));
+    column->addWidget(card);
+    auto* note = homeText(
+        QStringLiteral(
+            "این گزینه فقط برای شما و به‌صورت پیش‌فرض خاموش است. هر "
+            "زمان بخواهید همین‌جا خاموشش کنید."),
+        TextRole::bodySmall, mutedColor(), false, content);
+    note->setObjectName(kNoteKey);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 16));
+    m_settings = scroll;
+    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked), m_settings})
+        m_stack->addWidget(body);
+    page->addWidget(m_stack, 1);
+
+    m_preferences = m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState&) { render(); }, FireImmediately::yes);
+}
+
+void NotificationSettingsPage::render()
+{
+    const std::optional<UserPreferences> preferences =
+        preferencesIn(m_container.read(userPreferencesControllerProvider));
+    if (!preferences) {
+        m_stack->setCurrentWidget(m_progress);
+        return;
+    }
+    if (!preferences->can(permissions::kReportsView)) {
+        m_stack->setCurrentWidget(m_locked);
+        return;
+    }
+    // The switch follows the saved preferences, set without running a change.
+    const QSignalBlocker quiet(m_digest);
+    m_digest->setChecked(preferences->overdueDigest);
+    m_digest->setEnabled(!m_busy);
+    m_stack->setCurrentWidget(m_settings);
+}
+
+QCoro::Task<> NotificationSettingsPage::change(bool on)
+{
+    try {
+        m_busy = true;
+        render();
+        bool save = true;
+        if (on) {
+            const bool granted =
+                co_await guarded(this, requestNotificationPermission(this, m_container));
+            if (granted) {
+                co_await guarded(this, m_container.read(pushNotificationServiceProvider)->start());
+            } else {
+                showMessage(kNoPermissionText);
+                save = false;
+            }
+        }
+        if (save) {
+            PreferencesUpdate update;
+            update.overdueDigest = on;
+            try {
+                co_await guarded(
+                    this,
+                    m_container.read(userPreferencesControllerProvider.notifier()).update(update));
+                showMessage(on ? kOnText : kOffText);
+            } catch (const OnboardingException& refused) {
+                showMessage(refused.message());
+            }
+        }
+    } catch (...) {
+        // The switch shows the stored value again below.
+    }
+    m_busy = false;
+    render();
+}
+
+void NotificationSettingsPage::showMessage(const QString& text)
+{
+    if (SnackBarHost* snackBars = SnackBarHost::of(this))
+        snackBars->show(SnackBar{.text = text});
+}
+
+} // namespace orvane

@@ -1,0 +1,263 @@
+#include "features/team/team_page.h"
+
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "features/team/team_add_sheet.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/auth_providers.h"
+#include "providers/onboarding_providers.h"
+#include "providers/team_providers.h"
+#include "widgets/catalog_question.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/home_card_parts.h"
+#include "widgets/layout_clearing.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kMaxWidth = 720;
+
+} // namespace
+
+TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    TeamAccess access;
+    access.business = [this] { return m_business; };
+    access.mayManage = [this] { return m_mayManage; };
+    m_controller = new TeamController(container.read(teamRepositoryProvider), access, this);
+    connect(m_controller, &TeamController::changed, this, [this] { render(); });
+    connect(m_controller, &TeamController::message, this,
+            [this](const QString& text) { showMessage(text); });
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    auto* appBar = new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this);
+    m_add = new QPushButton(
+        materialIcon(QStringLiteral("person_add_alt_1"), currentOrvaneTheme().scheme.onPrimary, 20),
+        QStringLiteral("افزودن همکار"));
+    m_add->setObjectName(kAddKey);
+    connect(m_add, &QPushButton::clicked, this, [this] { runDetached(openAdd()); });
+    appBar->addAction(m_add);
+    page->addWidget(appBar);
+
+    m_stack = new QStackedWidget(this);
+    m_locked =
+        new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
+    m_progress = new QWidget(m_stack);
+    auto* centre = new QVBoxLayout(m_progress);
+    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_error = new EmptyStateView(
+        QStringLiteral("cloud_off"), QString(), QStringLiteral("تلاش دوباره"),
+        [this] { m_controller->load(); }, m_stack);
+
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* note = homeText(kNoteText, TextRole::bodySmall, mutedColor(), false, content);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    m_cards = new QVBoxLayout;
+    m_cards->setSpacing(8);
+    column->addLayout(m_cards);
+    column->addStretch(1);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 24));
+    m_list = scroll;
+    for (QWidget* body :
+         {static_cast<QWidget*>(m_locked), m_progress, static_cast<QWidget*>(m_error), m_list})
+        m_stack->addWidget(body);
+    page->addWidget(m_stack, 1);
+
+    m_session = m_container.listen(
+        authControllerProvider,
+        [this](const auto&, const AuthState& state) {
+            m_business = activeTenantIdOf(state);
+            render();
+        },
+        FireImmediately::yes);
+    m_preferences = m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState& state) {
+            m_mayManage = canIn(state, permissions::kTeamManage);
+            render();
+        },
+        FireImmediately::yes);
+    // Queued, so whoever made the page has it in place before the first load starts.
+    QTimer::singleShot(0, this, [this] { m_controller->load(); });
+}
+
+void TeamPage::render()
+{
+    if (!m_stack)
+        return;
+    const TeamState& state = m_controller->state();
+    m_add->setVisible(m_mayManage && state.list.has_value());
+    if (!m_mayManage) {
+        m_stack->setCurrentWidget(m_locked);
+        return;
+    }
+    if (!state.list) {
+        if (state.error && !state.loading) {
+            m_error->setMessage(*state.error);
+            m_stack->setCurrentWidget(m_error);
+        } else {
+            m_stack->setCurrentWidget(m_progress);
+        }
+        return;
+    }
+    // A failed reload keeps the list it had.
+    if (m_shown != state.list)
+        renderList(*state.list);
+    m_stack->setCurrentWidget(m_list);
+}
+
+void TeamPage::renderList(const TeamList& list)
+{
+    m_shown = list;
+    clearLayout(m_cards);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    for (const TeamMember& member : list.members) {
+        auto* card = new SoftCard;
+        card->setObjectName(memberKey(member.id));
+        auto* body = new QWidget;
+        auto* row = new QHBoxLayout(body);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(12);
+        auto* avatar =
+            homeIcon(QStringLiteral("person"), theme.scheme.onPrimaryContainer, 22, body);
+        avatar->setFixedSize(40, 40);
+        avatar->setAlignment(Qt::AlignCenter);
+        avatar->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px;")
+                                  .arg(theme.scheme.primaryContainer.name()));
+        row->addWidget(avatar);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        texts->addWidget(
+            homeText(member.name, TextRole::titleSmall, theme.scheme.onSurface, true, body));
+        // The number reads left to right inside the Persian line.
+        const QString details = QChar(0x2068) + member.mobile + QChar(0x2069) +
+                                QStringLiteral("  ·  ") + member.roleLabel;
+        texts->addWidget(homeText(details, TextRole::bodySmall, mutedColor(), false, body));
+        row->addLayout(texts, 1);
+        if (!member.isOwner()) {
+            auto* menu = new QToolButton(body);
+            menu->setObjectName(menuKey(member.id));
+            menu->setAutoRaise(true);
+            menu->setToolTip(kMenuTooltip);
+            menu->setAccessibleName(kMenuTooltip);
+            menu->setIcon(materialIcon(QStringLiteral("more_vert"), theme.scheme.onSurfaceVariant));
+            menu->setCursor(Qt::PointingHandCursor);
+            connect(menu, &QToolButton::clicked, this,
+                    [this, member, menu] { openMenu(member, menu); });
+            row->addWidget(menu);
+        }
+        card->setPadding(QMargins(16, 12, 16, 12));
+        card->setChild(body);
+        m_cards->addWidget(card);
+    }
+}
+
+void TeamPage::openMenu(const TeamMember& member, QWidget* anchor)
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("team-member-options"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
+    const std::vector<AssignableRole> roles =
+        m_shown ? m_shown->assignableRoles : std::vector<AssignableRole>{};
+    for (const AssignableRole& role : roles) {
+        if (role.value == member.role)
+            continue;
+        QAction* change = menu->addAction(QStringLiteral("تبدیل به ") + role.label);
+        change->setObjectName(QStringLiteral("team-role-") + role.value);
+        connect(change, &QAction::triggered, this,
+                [this, member, value = role.value] { m_controller->changeRole(member, value); });
+    }
+    QAction* remove = menu->addAction(
+        materialIcon(QStringLiteral("person_remove"), currentOrvaneTheme().scheme.error, 20),
+        kRemoveEntry);
+    remove->setObjectName(QStringLiteral("team-remove"));
+    connect(remove, &QAction::triggered, this,
+            [this, member] { runDetached(confirmRemove(member)); });
+    menu->popup(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+QCoro::Task<> TeamPage::confirmRemove(TeamMember member)
+{
+    try {
+        CatalogQuestion question;
+        question.objectName = QStringLiteral("team-remove-dialog");
+        question.title = QStringLiteral("حذف همکار");
+        question.message =
+            QStringLiteral("«") + member.name +
+            QStringLiteral(
+                "» دیگر به این کسب‌وکار دسترسی نخواهد داشت. "
+                "اطلاعات ثبت‌شده توسط او باقی می‌ماند.");
+        question.noText = QStringLiteral("انصراف");
+        question.noKey = QStringLiteral("team-remove-cancel");
+        question.yesText = QStringLiteral("حذف");
+        question.yesKey = QStringLiteral("team-remove-confirm");
+        question.yesFilled = true;
+        question.yesDanger = true;
+        const std::optional<bool> yes =
+            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
+        if (yes == true)
+            m_controller->remove(member);
+    } catch (...) {
+        // The controller reports its own failures.
+    }
+}
+
+QCoro::Task<> TeamPage::openAdd()
+{
+    try {
+        if (!m_business || !m_controller->state().list)
+            co_return;
+        const std::optional<TeamMember> added =
+            co_await guarded(this, TeamAddSheet::open(this, m_container, *m_business,
+                                                      m_controller->state().list->assignableRoles));
+        if (!added)
+            co_return;
+        showMessage(kAddedText);
+        m_controller->load();
+    } catch (...) {
+        // Closing the form any other way changes nothing.
+    }
+}
+
+void TeamPage::showMessage(const QString& text)
+{
+    if (SnackBarHost* snackBars = SnackBarHost::of(this))
+        snackBars->show(SnackBar{.text = text});
+}
+
+} // namespace orvane

@@ -1,0 +1,66 @@
+#pragma once
+
+// The members of the active business: listed, added with a role, given another role, removed.
+// Only a user who may manage members sees more than the lock message.
+
+#include "platform/providers/providers.h"
+#include "team/team_controller.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvane {
+
+class EmptyStateView;
+
+class TeamPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("همکاران");
+    static inline const QString kAddKey = QStringLiteral("team-add-button");
+    static inline const QString kLockedText = QStringLiteral(
+        "فقط مالک کسب‌وکار می‌تواند همکاران را مدیریت کند.");
+    static inline const QString kNoteText = QStringLiteral(
+        "حسابدار به دفتر حساب و گزارش‌ها دسترسی دارد؛ فروشنده فقط فروش، کالا و "
+        "طرف‌حساب‌ها را می‌بیند.");
+    static inline const QString kAddedText = QStringLiteral("همکار اضافه شد.");
+    static inline const QString kMenuTooltip = QStringLiteral("گزینه‌ها");
+    static inline const QString kRemoveEntry = QStringLiteral("حذف از کسب‌وکار");
+    static QString memberKey(qint64 id) { return QStringLiteral("team-member-%1").arg(id); }
+    static QString menuKey(qint64 id) { return QStringLiteral("team-member-menu-%1").arg(id); }
+
+    explicit TeamPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    TeamController& controller() { return *m_controller; }
+
+private:
+    void render();
+    void renderList(const TeamList& list);
+    void openMenu(const TeamMember& member, QWidget* anchor);
+    QCoro::Task<> confirmRemove(TeamMember member);
+    QCoro::Task<> openAdd();
+    void showMessage(const QString& text);
+
+    ProviderContainer& m_container;
+    TeamController* m_controller = nullptr;
+    bool m_mayManage = true;
+    std::optional<qint64> m_business;
+    Subscription m_preferences;
+    Subscription m_session;
+
+    QStackedWidget* m_stack = nullptr;
+    EmptyStateView* m_locked = nullptr;
+    QWidget* m_progress = nullptr;
+    EmptyStateView* m_error = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_cards = nullptr;
+    QPushButton* m_add = nullptr;
+    std::optional<TeamList> m_shown;
+};
+
+} // namespace orvane

@@ -1,0 +1,117 @@
+#pragma once
+
+// The downloads page: each platform's newest release and how to get it, which row is this
+// device, whether this installation is up to date, and signing in a new device with a QR code.
+
+#include "handoff/app_platform.h"
+#include "platform/providers/providers.h"
+#include "version/app_downloads.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvane {
+
+class EmptyStateView;
+
+// A row for a platform with an installer of its own.
+struct NativeRow
+{
+    AppPlatform platform = AppPlatform::other;
+    QString title;
+    QString icon;
+    std::optional<PlatformDownload> download;
+    AppPlatform running = AppPlatform::other;
+    std::optional<QString> installedVersion;
+    std::optional<qint64> installedBuild;
+
+    // Known only on the running platform's row, with both sides' version and build.
+    std::optional<bool> upToDate() const;
+};
+
+enum class ChipTone { primary, secondary, error };
+
+struct RowChip
+{
+    QString text;
+    ChipTone tone = ChipTone::primary;
+
+    friend bool operator==(const RowChip&, const RowChip&) = default;
+};
+
+struct RowButton
+{
+    QString key;
+    QString text;
+    QString icon;
+    bool emphasised = false;
+    std::optional<QString> link;
+
+    friend bool operator==(const RowButton&, const RowButton&) = default;
+};
+
+// A body line, with its key where it has one.
+struct VersionLine
+{
+    QString label;
+    QString value;
+    QString key;
+
+    friend bool operator==(const VersionLine&, const VersionLine&) = default;
+};
+
+// What one row card shows.
+struct RowCardContent
+{
+    QString key;
+    QString icon;
+    QString title;
+    std::vector<RowChip> chips;
+    std::vector<VersionLine> lines;
+    std::optional<RowButton> button;
+    // The install steps under the lines, for this platform.
+    std::optional<AppPlatform> installGuide;
+};
+
+RowCardContent nativeRowContent(const NativeRow& row);
+
+class AppVersionsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("دانلود و نسخه‌ها");
+    static inline const QString kFallbackNoteKey = QStringLiteral("app-versions-fallback-note");
+    static inline const QString kWebKey = QStringLiteral("app-versions-web");
+    static inline const QString kWebOpenKey = QStringLiteral("app-versions-web-open");
+    static inline const QString kIosKey = QStringLiteral("app-versions-ios");
+    static inline const QString kIosGuideButtonKey =
+        QStringLiteral("app-versions-ios-guide-button");
+    static inline const QString kIosGuideKey = QStringLiteral("app-versions-ios-guide");
+    static inline const QString kIosOpenWebKey = QStringLiteral("app-versions-ios-open-web");
+    static inline const QString kQrLoginKey = QStringLiteral("app-versions-qr-login");
+    static inline const QString kQrLoginButtonKey = QStringLiteral("app-versions-qr-login-button");
+
+    explicit AppVersionsPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+private:
+    void render();
+    void renderList(const AppDownloads& downloads);
+    QWidget* rowCard(const RowCardContent& content);
+    QCoro::Task<> openIosGuide(std::optional<QString> webUrl);
+
+    ProviderContainer& m_container;
+    std::vector<Subscription> m_subscriptions;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_progress = nullptr;
+    EmptyStateView* m_error = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+};
+
+} // namespace orvane

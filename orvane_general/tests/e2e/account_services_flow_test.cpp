@@ -1,0 +1,244 @@
+// The program's root against the stand-in server for the account services: a second device signed
+// in with the sign-in code a signed-in one shows and approves; the members of a business added,
+// given another role and removed; the digest switch on this desktop, where push stays inactive.
+
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "features/auth/login_page.h"
+#include "features/handoff/qr_login_approve_view.h"
+#include "features/handoff/qr_login_claim_page.h"
+#include "features/notifications/notification_settings_page.h"
+#include "features/team/team_add_sheet.h"
+#include "features/team/team_page.h"
+#include "features/version/app_versions_page.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/onboarding_providers.h"
+#include "support/demo_credentials.h"
+#include "support/program_fixture.h"
+
+#include <QLabel>
+#include <QMenu>
+
+namespace orvane::account_services_test {
+namespace {
+
+using testing::driveUntil;
+using testing::kDemoMobile;
+using testing::kDemoPassword;
+using testing::processEvents;
+
+// The supermarket is set up; its owner manages its members, the demo user works there as staff.
+const QString kMarket = QString::fromUtf8(standin::kDemoMarket);
+const QString kOwnerMobile = QString::fromUtf8(standin::kMarketOwnerMobile);
+const QString kOwnerPassword = QString::fromUtf8(standin::kMarketOwnerPassword);
+
+class AccountServicesFlowTest : public testing::ProgramFixture
+{
+protected:
+    // Whether the program's window shows a snack bar saying `expected`, waited for.
+    bool snackShows(const QString& expected)
+    {
+        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
+        return snacks && driveUntil([&] {
+                   if (!snacks->current())
+                       return false;
+                   QString text;
+                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
+                       text += label->text();
+                   return text == expected;
+               });
+    }
+
+    // Chooses the menu entry of that name on whichever menu is open.
+    void chooseOnMenu(const QString& key)
+    {
+        QAction* chosen = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+                    for (QAction* action : menu->actions())
+                        if (action->objectName() == key)
+                            chosen = action;
+            return chosen != nullptr;
+        })) << key.toStdString();
+        if (auto* menu = qobject_cast<QMenu*>(chosen->parent()))
+            menu->close();
+        chosen->trigger();
+        processEvents();
+    }
+
+    // The member's card on the team page, by the mobile it shows.
+    QWidget* memberCard(const QString& mobile)
+    {
+        for (QWidget* card : m_root->findChildren<QWidget*>()) {
+            if (!card->objectName().startsWith(QStringLiteral("team-member-")) ||
+                card->objectName().startsWith(QStringLiteral("team-member-menu")) ||
+                !card->isVisible())
+                continue;
+            for (QLabel* label : card->findChildren<QLabel*>())
+                if (label->text().contains(mobile))
+                    return card;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApproves)
+{
+    signInTo(kMarket, kOwnerMobile, kOwnerPassword);
+    router().go(routes::kSettingsAppVersions);
+    click(AppVersionsPage::kQrLoginButtonKey);
+    auto* codeText = inModal<QLabel>(QrLoginApproveView::kCodeTextKey);
+    ASSERT_NE(codeText, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return codeText->text().size() == 9; }));
+    // Shown in two groups of four.
+    ASSERT_EQ(codeText->text()[4], u' ');
+    const QString code = codeText->text().remove(u' ');
+
+    // The second device: its own program, keyring and preferences, on the sign-in screen.
+    AppRoot second(
+        std::make_unique<ProviderContainer>(testing::localScopeOverrides(m_standIn.baseUrl())),
+        *qApp);
+    second.resize(1024, 720);
+    second.show();
+    // Its start has settled on the sign-in screen (a restore would build that screen anew).
+    ASSERT_TRUE(driveUntil([&] {
+        return second.container().read(routerProvider)->location() ==
+                   QStringLiteral("/login?from=%2Fhome") &&
+               std::holds_alternative<AuthUnauthenticated>(
+                   second.container().read(authControllerProvider));
+    }));
+    const auto secondFind = [&](const QString& key) {
+        QWidget* found = nullptr;
+        driveUntil([&] { return (found = second.findChild<QWidget*>(key)) && found->isVisible(); });
+        return found;
+    };
+    auto* qrEntry = qobject_cast<QAbstractButton*>(secondFind(LoginPage::kQrKey));
+    ASSERT_NE(qrEntry, nullptr);
+    QTest::mouseClick(qrEntry, Qt::LeftButton);
+    auto* field = qobject_cast<QLineEdit*>(secondFind(QrLoginClaimPage::kCodeKey));
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    // Typed in lower case with a gap, as a user copies it off the other screen.
+    testing::typeText(field, code.left(4).toLower() + u' ' + code.mid(4).toLower());
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_NE(secondFind(QrLoginClaimPage::kWaitingKey), nullptr);
+
+    // The first device sees the claim from a Windows device and approves it.
+    auto* claimed = inModal<QLabel>(QrLoginApproveView::kClaimedKey);
+    ASSERT_NE(claimed, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return claimed->isVisible(); }, 10000));
+    EXPECT_EQ(claimed->text(), QStringLiteral("ورود با ویندوز"));
+    auto* approve = inModal<QPushButton>(QrLoginApproveView::kApproveKey);
+    QTest::mouseClick(approve, Qt::LeftButton);
+    auto* done = inModal<QPushButton>(QrLoginApproveView::kMessageButtonKey);
+    ASSERT_TRUE(driveUntil([&] { return done && done->isVisible(); }));
+    EXPECT_EQ(done->text(), QStringLiteral("بستن"));
+
+    // The second device is signed in as the same user: the same businesses.
+    const AuthState first = program().read(authControllerProvider);
+    const auto& firstTenants = std::get<AuthAuthenticated>(first).tenants;
+    ASSERT_FALSE(firstTenants.empty());
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            const AuthState state = second.container().read(authControllerProvider);
+            const auto* signedIn = std::get_if<AuthAuthenticated>(&state);
+            return signedIn && signedIn->tenants == firstTenants;
+        },
+        15000))
+        << "second device at " << second.container().read(routerProvider)->location().toStdString()
+        << ", state " << second.container().read(authControllerProvider).index();
+    QTest::mouseClick(done, Qt::LeftButton);
+    EXPECT_TRUE(driveUntil([] { return !modalOpen(); }));
+}
+
+TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
+{
+    signInTo(kMarket, kOwnerMobile, kOwnerPassword);
+    router().go(routes::kTeam);
+    ASSERT_TRUE(driveUntil([&] { return memberCard(kOwnerMobile) != nullptr; }));
+    // The owner has no menu; the staff member has one.
+    EXPECT_EQ(memberCard(kOwnerMobile)->findChild<QToolButton*>(), nullptr);
+    ASSERT_NE(memberCard(kDemoMobile), nullptr);
+    EXPECT_NE(memberCard(kDemoMobile)->findChild<QToolButton*>(), nullptr);
+
+    const QString mobile = QStringLiteral("09125550101");
+    click(TeamPage::kAddKey);
+    auto* mobileField = inModal<QLineEdit>(TeamAddSheet::kMobileKey);
+    ASSERT_NE(mobileField, nullptr);
+    mobileField->setFocus();
+    // Persian digits, as a Persian keyboard gives them.
+    testing::typeText(mobileField, QStringLiteral("۰۹۱۲۵۵۵۰۱۰۱"));
+    auto* role = inModal<QComboBox>(TeamAddSheet::kRoleKey);
+    role->setCurrentIndex(role->findData(QStringLiteral("seller")));
+    // A number new to the hub needs a name and a first password: the server says so in the form.
+    QTest::mouseClick(inModal<QPushButton>(TeamAddSheet::kSaveKey), Qt::LeftButton);
+    auto* error = inModal<QLabel>(TeamAddSheet::kErrorKey);
+    ASSERT_TRUE(driveUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(error->text(), QStringLiteral("برای کاربر جدید نام لازم است."));
+    inModal<QLineEdit>(TeamAddSheet::kNameKey)->setText(QStringLiteral("سارا کریمی"));
+    inModal<QLineEdit>(TeamAddSheet::kPasswordKey)->setText(QStringLiteral("first-pass-1"));
+    QTest::mouseClick(inModal<QPushButton>(TeamAddSheet::kSaveKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+    EXPECT_TRUE(snackShows(TeamPage::kAddedText));
+    ASSERT_TRUE(driveUntil([&] { return memberCard(mobile) != nullptr; }));
+    const auto labelOf = [&] {
+        QString all;
+        if (QWidget* card = memberCard(mobile))
+            for (QLabel* label : card->findChildren<QLabel*>())
+                all += label->text();
+        return all;
+    };
+    EXPECT_TRUE(labelOf().contains(QStringLiteral("فروشنده")));
+
+    // Adding the same number again is refused in the form, which keeps what was typed.
+    click(TeamPage::kAddKey);
+    mobileField = inModal<QLineEdit>(TeamAddSheet::kMobileKey);
+    mobileField->setFocus();
+    testing::typeText(mobileField, mobile);
+    QTest::mouseClick(inModal<QPushButton>(TeamAddSheet::kSaveKey), Qt::LeftButton);
+    error = inModal<QLabel>(TeamAddSheet::kErrorKey);
+    ASSERT_TRUE(driveUntil([&] { return error->isVisible(); }));
+    EXPECT_EQ(
+        error->text(),
+        QStringLiteral("این شماره از قبل عضو این کسب‌وکار است."));
+    EXPECT_EQ(inModal<QLineEdit>(TeamAddSheet::kMobileKey)->text(), mobile);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+
+    // Another role.
+    QWidget* card = memberCard(mobile);
+    QTest::mouseClick(card->findChild<QToolButton*>(), Qt::LeftButton);
+    chooseOnMenu(QStringLiteral("team-role-accountant"));
+    EXPECT_TRUE(snackShows(QStringLiteral("نقش تغییر کرد.")));
+    ASSERT_TRUE(driveUntil([&] { return labelOf().contains(QStringLiteral("حسابدار")); }));
+
+    // Removed after the confirmation.
+    QTest::mouseClick(memberCard(mobile)->findChild<QToolButton*>(), Qt::LeftButton);
+    chooseOnMenu(QStringLiteral("team-remove"));
+    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("team-remove-confirm")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return memberCard(mobile) == nullptr; }));
+    EXPECT_NE(memberCard(kOwnerMobile), nullptr);
+}
+
+TEST_F(AccountServicesFlowTest, TheDigestStaysOffWithoutLeaveToNotifyOnThisDesktop)
+{
+    signInTo(kMarket, kOwnerMobile, kOwnerPassword);
+    router().go(routes::kNotifications);
+    auto* digest = visible<QAbstractButton>(NotificationSettingsPage::kSwitchKey);
+    ASSERT_NE(digest, nullptr);
+    EXPECT_FALSE(digest->isChecked());
+    QTest::mouseClick(digest, Qt::LeftButton);
+    EXPECT_TRUE(snackShows(NotificationSettingsPage::kNoPermissionText));
+    ASSERT_TRUE(driveUntil([&] { return digest->isEnabled(); }));
+    EXPECT_FALSE(digest->isChecked());
+    const auto preferences =
+        program().read(userPreferencesControllerProvider.notifier()).preferences();
+    ASSERT_TRUE(preferences);
+    EXPECT_FALSE(preferences->overdueDigest);
+}
+
+} // namespace
+} // namespace orvane::account_services_test
