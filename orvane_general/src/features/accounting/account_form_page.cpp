@@ -234,6 +234,7 @@ void AccountFormPage::build()
     form->addWidget(m_submit, 0, Qt::AlignLeading);
 
     auto* card = new SoftCard(inside);
+    card->setPadding(QMargins(16, 16, 16, 16));
     card->setObjectName(kCardKey);
     auto* holder = new QWidget;
     auto* holderColumn = new QVBoxLayout(holder);

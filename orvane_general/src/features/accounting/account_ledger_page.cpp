@@ -41,7 +41,9 @@ SoftCard* balanceCard(const QString& title, MoneyText* amount, QWidget* extra = 
     row->addWidget(new QLabel(title), 1);
     row->addWidget(amount);
     column->addLayout(row);
-    return new SoftCard(inside);
+    auto* card = new SoftCard(inside);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    return card;
 }
 
 QTableWidgetItem* ledgerCell(const QString& text,
@@ -192,14 +194,15 @@ void AccountLedgerPage::render(const AccountLedgerState& state)
 void AccountLedgerPage::showLedger(const AccountLedger& ledger)
 {
     const MoneyFormatter money = MoneyFormatterScope::of(this);
-    m_heading->setText(ledger.account.code + QStringLiteral(" - ") + ledger.account.name);
+    m_heading->setText(isolatedCode(ledger.account.code) + QStringLiteral(" - ") +
+                       ledger.account.name);
     m_opening->setAmount(ledger.opening);
     m_closing->setAmount(ledger.closing);
     m_rows->setRowCount(int(ledger.rows.size()));
     for (int i = 0; i < int(ledger.rows.size()); ++i) {
         const LedgerRow& row = ledger.rows[std::size_t(i)];
         m_rows->setItem(i, 0, ledgerCell(toPersianDigits(jalaliDayOf(row.date))));
-        m_rows->setItem(i, 1, ledgerCell(QStringLiteral("سند ") + row.number));
+        m_rows->setItem(i, 1, ledgerCell(QStringLiteral("سند ") + isolatedCode(row.number)));
         m_rows->setItem(i, 2, ledgerCell(journalEntryTitle(row.description, row.number)));
         m_rows->setItem(
             i, 3,

@@ -62,6 +62,11 @@ QString journalEntryTitle(const std::optional<QString>& description, const QStri
     return QStringLiteral("سند شماره ") + number;
 }
 
+QString isolatedCode(const QString& code)
+{
+    return QChar(0x2066) + code + QChar(0x2069);
+}
+
 QString jalaliDayOf(const QDateTime& moment)
 {
     return formatJalali(moment.toLocalTime().date());
@@ -91,6 +96,16 @@ QToolButton* accountingIconButton(const QString& icon, const QString& tooltip, c
     button->setAutoRaise(true);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
+}
+
+QFont scaledFont(QFont base, qreal scale, bool bold)
+{
+    if (base.pointSizeF() > 0)
+        base.setPointSizeF(base.pointSizeF() * scale);
+    else if (base.pixelSize() > 0)
+        base.setPixelSize(qRound(base.pixelSize() * scale));
+    base.setBold(bold);
+    return base;
 }
 
 QLabel* mutedLabel(const QString& text, QWidget* parent)

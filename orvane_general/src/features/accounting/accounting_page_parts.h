@@ -6,6 +6,7 @@
 #include "accounting/models/journal.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QString>
 
 class QLabel;
@@ -23,6 +24,9 @@ QString journalKindLabel(const JournalEntry& entry);
 // The entry's description, or "سند شماره " and its number when it has none.
 QString journalEntryTitle(const std::optional<QString>& description, const QString& number);
 
+// An account code read left to right inside right-to-left text ("1-11-110" stays so).
+QString isolatedCode(const QString& code);
+
 // yyyy/mm/dd in the Jalali calendar.
 QString jalaliDayOf(const QDateTime& moment);
 
@@ -33,6 +37,9 @@ void showAccountingSnack(QWidget* screen, const QString& text);
 
 QToolButton* accountingIconButton(const QString& icon, const QString& tooltip, const QString& key,
                                   QWidget* parent);
+
+// `base` made `scale` times larger (point or pixel sized alike), bold when asked.
+QFont scaledFont(QFont base, qreal scale, bool bold = true);
 
 // A label in the muted colour of the current theme, following theme changes.
 QLabel* mutedLabel(const QString& text, QWidget* parent = nullptr);

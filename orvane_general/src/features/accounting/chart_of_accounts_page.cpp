@@ -48,10 +48,7 @@ QCoro::Task<> showHierarchyInfoSheet(QWidget* anchor)
         column->setSpacing(12);
         auto* title = new QLabel(
             QStringLiteral("ساختار حساب‌ها چطور کار می‌کند؟"));
-        QFont font = title->font();
-        font.setBold(true);
-        font.setPointSizeF(font.pointSizeF() * 1.2);
-        title->setFont(font);
+        title->setFont(scaledFont(title->font(), 1.2));
         column->addWidget(title);
         column->addWidget(mutedLabel(QStringLiteral(
             "حساب‌ها مثل یک درخت، در ۴ سطح زیر هم قرار "
@@ -176,8 +173,9 @@ QVariant AccountTreeModel::data(const QModelIndex& index, int role) const
     case 0:
         return account->name;
     case 1:
-        return account->code + QStringLiteral(" · ") + accountLevelLabel(account->level) +
-               QStringLiteral(" · ") + accountTypeLabel(account->type);
+        return isolatedCode(account->code) + QStringLiteral(" · ") +
+               accountLevelLabel(account->level) + QStringLiteral(" · ") +
+               accountTypeLabel(account->type);
     default:
         return levelHint(account->level);
     }
@@ -205,10 +203,7 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
                                           currentOrvaneTheme().scheme.primary, 28, inside));
     auto* title =
         new QLabel(QStringLiteral("بیایید چارت حساب‌ها را بسازیم"));
-    QFont titleFont = title->font();
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
-    title->setFont(titleFont);
+    title->setFont(scaledFont(title->font(), 1.2));
     titleRow->addWidget(title, 1);
     column->addLayout(titleRow);
     column->addWidget(mutedLabel(QStringLiteral(
@@ -234,7 +229,7 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
 
     m_yearToggle = new QPushButton(inside);
     m_yearToggle->setObjectName(kYearToggleKey);
-    m_yearToggle->setFlat(true);
+    m_yearToggle->setProperty("orvaneVariant", QStringLiteral("text"));
     m_yearToggle->setIcon(materialIcon(QStringLiteral("calendar_month"),
                                        currentOrvaneTheme().scheme.onSurfaceVariant, 20));
     m_yearToggle->setText(QStringLiteral("تغییر تاریخ شروع سال مالی") + QChar(u'\n') +
@@ -253,6 +248,7 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
     yearColumn->addWidget(new QLabel(QStringLiteral("تاریخ شروع سال مالی")));
     m_yearField = new QPushButton(m_yearSection);
     m_yearField->setObjectName(kYearFieldKey);
+    m_yearField->setProperty("orvaneVariant", QStringLiteral("outlined"));
     m_yearField->setIcon(materialIcon(QStringLiteral("calendar_today"),
                                       currentOrvaneTheme().scheme.onSurfaceVariant, 20));
     connect(m_yearField, &QPushButton::clicked, this, [this] { runDetached(pickStart()); });
@@ -269,7 +265,7 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
     column->addWidget(m_confirm);
     m_skip = new QPushButton(QStringLiteral("رد کردن، خودم می‌سازم"), inside);
     m_skip->setObjectName(kSkipKey);
-    m_skip->setFlat(true);
+    m_skip->setProperty("orvaneVariant", QStringLiteral("text"));
     connect(m_skip, &QPushButton::clicked, this, [this] {
         if (m_onSkip)
             m_onSkip();
@@ -278,7 +274,9 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 16, 16, 16);
-    outer->addWidget(new SoftCard(inside));
+    auto* card = new SoftCard(inside);
+    card->setPadding(QMargins(16, 16, 16, 16));
+    outer->addWidget(card);
     outer->addStretch(1);
 
     m_options = m_container.listen(chartOfAccountsBootstrapOptionsProvider,
@@ -485,6 +483,15 @@ ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* 
 }
 
 ChartOfAccountsPage::~ChartOfAccountsPage() = default;
+
+void ChartOfAccountsPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A compact window keeps the name and the code; the level's hint is in the tooltip.
+    const bool compact = width() < 600;
+    m_tree->setColumnHidden(2, compact);
+    m_tree->setColumnWidth(0, compact ? width() / 2 : 260);
+}
 
 ChartOfAccountsController& ChartOfAccountsPage::chart()
 {

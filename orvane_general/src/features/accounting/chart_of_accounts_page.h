@@ -127,6 +127,9 @@ public:
     QTreeView* tree() const { return m_tree; }
     AccountTreeModel* model() const { return m_model; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     ChartOfAccountsController& chart();
     void render(const ChartOfAccountsState& state);

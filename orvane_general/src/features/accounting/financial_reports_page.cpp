@@ -44,10 +44,7 @@ QLabel* reportYearLine(const QString& label)
 
 QFont reportTitleFont(const QFont& base, qreal scale)
 {
-    QFont font = base;
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * scale);
-    return font;
+    return scaledFont(base, scale);
 }
 
 // A row with a title and a money text at its end.
@@ -68,6 +65,13 @@ QWidget* reportEntry(const QString& title, qint64 amount, const QString& key = {
         money->setFont(reportTitleFont(money->font(), scale));
     layout->addWidget(money);
     return row;
+}
+
+SoftCard* paddedCard(QWidget* child)
+{
+    auto* card = new SoftCard(child);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    return card;
 }
 
 QFrame* reportDivider()
@@ -116,7 +120,7 @@ void fitReportHeight(QTableWidget* table)
 
 QString reportLineTitle(const QString& code, const QString& name)
 {
-    return code + QStringLiteral(" - ") + name;
+    return isolatedCode(code) + QStringLiteral(" - ") + name;
 }
 
 // A card of report lines, "موردی ثبت نشده است." without any, then the total.
@@ -150,7 +154,7 @@ QWidget* reportSection(const QString& title, const std::vector<ReportLine>& line
     column->addWidget(reportDivider());
     column->addWidget(
         reportEntry(QStringLiteral("جمع"), total, key + QStringLiteral("-total"), 1.1));
-    return new SoftCard(inside);
+    return paddedCard(inside);
 }
 
 std::vector<QWidget*> trialBalanceParts(const TrialBalance& report, const MoneyFormatter& money)
@@ -198,7 +202,7 @@ std::vector<QWidget*> trialBalanceParts(const TrialBalance& report, const MoneyF
     text->setObjectName(FinancialReportsPage::kTrialCheckKey);
     checkRow->addWidget(text, 1);
     column->addWidget(check);
-    parts.push_back(new SoftCard(inside));
+    parts.push_back(paddedCard(inside));
     return parts;
 }
 
@@ -211,7 +215,7 @@ std::vector<QWidget*> incomeParts(const IncomeStatement& report, const MoneyForm
                                   report.totalExpense, money, QStringLiteral("income-expenses")));
     const QString title =
         report.netIncome < 0 ? QStringLiteral("زیان خالص") : QStringLiteral("سود خالص");
-    parts.push_back(new SoftCard(
+    parts.push_back(paddedCard(
         reportEntry(title, std::abs(report.netIncome), FinancialReportsPage::kIncomeNetKey, 1.25)));
     return parts;
 }
@@ -233,7 +237,7 @@ std::vector<QWidget*> balanceSheetParts(const BalanceSheet& report, const MoneyF
                                   FinancialReportsPage::kCurrentEarningsKey));
     column->addWidget(
         mutedLabel(QStringLiteral("درآمد منهای هزینه که هنوز به حقوق صاحبان سهام منتقل نشده")));
-    parts.push_back(new SoftCard(inside));
+    parts.push_back(paddedCard(inside));
     return parts;
 }
 

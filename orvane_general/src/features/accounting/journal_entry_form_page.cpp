@@ -119,6 +119,7 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
     form->addWidget(new QLabel(QStringLiteral("تاریخ سند"), body));
     m_dateButton = new QPushButton(body);
     m_dateButton->setObjectName(kDateKey);
+    m_dateButton->setProperty("orvaneVariant", QStringLiteral("outlined"));
     m_dateButton->setIcon(materialIcon(QStringLiteral("calendar_today"),
                                        currentOrvaneTheme().scheme.onSurfaceVariant, 20));
     m_dateButton->setText(formatJalali(m_date));
@@ -162,6 +163,7 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
 
     auto* add = new QPushButton(QStringLiteral("ردیف جدید"), body);
     add->setObjectName(kAddLineKey);
+    add->setProperty("orvaneVariant", QStringLiteral("text"));
     add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.primary, 20));
     connect(add, &QPushButton::clicked, this, [this] { addLine(true); });
     form->addWidget(add, 0, Qt::AlignLeading);
@@ -238,6 +240,8 @@ void JournalEntryFormPage::rebuildLines()
             if (widget) {
                 m_grid->removeWidget(widget);
                 widget->hide();
+                // Gone from the keys at once; the remove button may be what is running now.
+                widget->setObjectName(QString());
                 widget->deleteLater();
             }
     }

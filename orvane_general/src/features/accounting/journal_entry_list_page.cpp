@@ -85,7 +85,8 @@ public:
         painter->setFont(option.font);
         painter->setPen(scheme.onSurfaceVariant);
         const QString subtitle = jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
-                                 entry.number + QStringLiteral("  ·  ") + journalKindLabel(entry);
+                                 isolatedCode(entry.number) + QStringLiteral("  ·  ") +
+                                 journalKindLabel(entry);
         painter->drawText(texts.adjusted(0, texts.height() / 2, 0, 0),
                           Qt::AlignVCenter | Qt::AlignLeading,
                           metrics.elidedText(subtitle, Qt::ElideRight, texts.width()));

@@ -38,11 +38,8 @@ EntrySheet::EntrySheet(ProviderContainer& container, JournalEntry entry, bool ma
     column->setContentsMargins(24, 8, 24, 24);
     column->setSpacing(8);
 
-    auto* title = new QLabel(QStringLiteral("سند شماره ") + m_entry.number, body);
-    QFont large = title->font();
-    large.setPointSizeF(large.pointSizeF() * 1.35);
-    large.setBold(true);
-    title->setFont(large);
+    auto* title = new QLabel(QStringLiteral("سند شماره ") + isolatedCode(m_entry.number), body);
+    title->setFont(scaledFont(title->font(), 1.35));
     column->addWidget(title);
     column->addWidget(mutedLabel(
         jalaliDayOf(m_entry.date) + QStringLiteral("  ·  ") + journalKindLabel(m_entry), body));
@@ -60,7 +57,8 @@ EntrySheet::EntrySheet(ProviderContainer& container, JournalEntry entry, bool ma
         rowLayout->setContentsMargins(0, 4, 0, 4);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
-        texts->addWidget(new QLabel(line.accountCode + QStringLiteral(" - ") + line.accountName));
+        texts->addWidget(
+            new QLabel(isolatedCode(line.accountCode) + QStringLiteral(" - ") + line.accountName));
         if (line.description && !line.description->isEmpty())
             texts->addWidget(mutedLabel(*line.description));
         rowLayout->addLayout(texts, 1);
@@ -84,6 +82,7 @@ EntrySheet::EntrySheet(ProviderContainer& container, JournalEntry entry, bool ma
     if (mayManage && m_entry.isManual && !m_entry.isReversal) {
         m_reverse = new QPushButton(QStringLiteral("برگشت سند"), body);
         m_reverse->setObjectName(kReverseKey);
+        m_reverse->setProperty("orvaneVariant", QStringLiteral("outlined"));
         m_reverse->setIcon(
             materialIcon(QStringLiteral("undo"), currentOrvaneTheme().scheme.primary, 20));
         connect(m_reverse, &QPushButton::clicked, this, [this] { runDetached(reverse()); });
