@@ -1,5 +1,6 @@
 #include "features/accounting/accounting_page_parts.h"
 
+#include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "formatting/money_format.h"
@@ -74,7 +75,9 @@ QString jalaliDayOf(const QDateTime& moment)
 
 QString persianMoney(const MoneyFormatter& money, qint64 rials)
 {
-    return toPersianDigits(money.formatWithUnit(rials));
+    // The number is isolated so a minus sign stays in front of it inside right-to-left text.
+    return isolatedCode(toPersianDigits(money.format(rials))) + u' ' +
+           currencyUnitLabel(money.unit());
 }
 
 void showAccountingSnack(QWidget* screen, const QString& text)
