@@ -25,6 +25,7 @@
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -213,6 +214,22 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
 
 JournalEntryFormPage::~JournalEntryFormPage() = default;
 
+void JournalEntryFormPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool compact = width() < 600;
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    m_grid->setColumnStretch(0, compact ? 1 : 3);
+    m_grid->setColumnStretch(2, compact ? 0 : 1);
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && m_linesHost->isAncestorOf(focused);
+    rebuildLines();
+    if (hadFocus && !m_lineWidgets.empty())
+        m_lineWidgets.front().account->setFocus();
+}
+
 void JournalEntryFormPage::chartChanged(const ChartOfAccountsState& state)
 {
     m_chartLoading = std::holds_alternative<ChartOfAccountsLoading>(state);
@@ -290,14 +307,21 @@ void JournalEntryFormPage::rebuildLines()
         };
         widgets.debit = amountField(true);
         widgets.credit = amountField(false);
-        m_grid->addWidget(widgets.account, i, 0);
-        m_grid->addWidget(widgets.debit, i, 1, Qt::AlignTop);
-        m_grid->addWidget(widgets.credit, i, 2, Qt::AlignTop);
+        const int row = m_compact ? 2 * i : i;
+        if (m_compact) {
+            m_grid->addWidget(widgets.account, row, 0, 1, 2);
+            m_grid->addWidget(widgets.debit, row + 1, 0);
+            m_grid->addWidget(widgets.credit, row + 1, 1);
+        } else {
+            m_grid->addWidget(widgets.account, row, 0);
+            m_grid->addWidget(widgets.debit, row, 1, Qt::AlignTop);
+            m_grid->addWidget(widgets.credit, row, 2, Qt::AlignTop);
+        }
         if (removable) {
             widgets.remove = accountingIconButton(
                 QStringLiteral("close"), QStringLiteral("حذف ردیف"), removeKey(i), m_linesHost);
             connect(widgets.remove, &QToolButton::clicked, this, [this, i] { removeLine(i); });
-            m_grid->addWidget(widgets.remove, i, 3, Qt::AlignTop);
+            m_grid->addWidget(widgets.remove, row, m_compact ? 2 : 3, Qt::AlignTop);
         }
         // Along the line, then on to the next one.
         setTabOrder(previous, widgets.account);

@@ -55,6 +55,9 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     void save();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     struct LineDraft
     {
@@ -93,6 +96,8 @@ private:
     bool m_chartLoading = true;
     bool m_saving = false;
     bool m_checked = false;
+    // Below 600 wide a line's amounts go under its account.
+    bool m_compact = false;
 
     QPushButton* m_dateButton = nullptr;
     QLineEdit* m_description = nullptr;
