@@ -31,6 +31,7 @@
 #include "providers/version_providers.h"
 #include "support/local_scope.h"
 #include "tools/screenshots/account_services_scene.h"
+#include "tools/screenshots/accounting_scene.h"
 #include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/cheques_scene.h"
@@ -631,6 +632,26 @@ std::vector<Scene> scenes()
                               scene.openMenu(*invoice, QStringLiteral("delete"));
                           return nullptr;
                       }),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-chart"),
+                                            screenshots::AccountingScene::Screen::chart),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-chart-empty"),
+                                            screenshots::AccountingScene::Screen::chartEmpty),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-child-form"),
+                                            screenshots::AccountingScene::Screen::childForm),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-journal"),
+                                            screenshots::AccountingScene::Screen::journal),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-entry-sheet"),
+                                            screenshots::AccountingScene::Screen::entrySheet),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-journal-form"),
+                                            screenshots::AccountingScene::Screen::journalForm),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-ledger"),
+                                            screenshots::AccountingScene::Screen::ledger),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-trial-balance"),
+                                            screenshots::AccountingScene::Screen::trialBalance),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-income-statement"),
+                                            screenshots::AccountingScene::Screen::incomeStatement),
+        screenshots::accountingScene<Scene>(QStringLiteral("accounting-balance-sheet"),
+                                            screenshots::AccountingScene::Screen::balanceSheet),
         purchasesScene(QStringLiteral("purchases"), 0),
         purchasesScene(QStringLiteral("purchases-returns"), 1),
         partiesScene(QStringLiteral("parties")),

@@ -17,6 +17,27 @@ const char* const kNoYear = "سال مالی پیدا نشد.";
 const char* const kNoAccount = "حساب پیدا نشد.";
 const char* const kNoEntry = "سند پیدا نشد.";
 
+// The books are read with "accounting.view" and written with "accounting.manage"; the chart
+// itself is read by every form that offers accounts.
+template<Reply (*handler)(Call&)> Reply needing(const char* permission, Call& call)
+{
+    if (!hasPermission(call, permission))
+        return forbidden();
+    // Figures come from the chart: the same whether or not it was listed first.
+    ensureChart(*call.business);
+    return handler(call);
+}
+
+template<Reply (*handler)(Call&)> Reply viewing(Call& call)
+{
+    return needing<handler>("accounting.view", call);
+}
+
+template<Reply (*handler)(Call&)> Reply managing(Call& call)
+{
+    return needing<handler>("accounting.manage", call);
+}
+
 std::int64_t idParam(const Call& call)
 {
     return parseId(call.param(1)).value_or(0);
@@ -523,21 +544,21 @@ void addGeneralAccountingRoutes(Routes& routes)
     routes.post(R"(/api/fiscal-years/(\d+)/close)", Access::business, idempotent(closeYear));
 
     routes.get("/api/accounts", Access::business, listAccounts);
-    routes.post("/api/accounts", Access::business, idempotent(createAccount));
+    routes.post("/api/accounts", Access::business, idempotent(managing<createAccount>));
     routes.get("/api/accounts/bootstrap-options", Access::business, bootstrapOptions);
-    routes.post("/api/accounts/bootstrap", Access::business, idempotent(bootstrap));
-    routes.patch(R"(/api/accounts/(\d+))", Access::business, idempotent(updateAccount));
-    routes.del(R"(/api/accounts/(\d+))", Access::business, idempotent(deleteAccount));
-    routes.get(R"(/api/accounts/(\d+)/ledger)", Access::business, accountLedger);
+    routes.post("/api/accounts/bootstrap", Access::business, idempotent(managing<bootstrap>));
+    routes.patch(R"(/api/accounts/(\d+))", Access::business, idempotent(managing<updateAccount>));
+    routes.del(R"(/api/accounts/(\d+))", Access::business, idempotent(managing<deleteAccount>));
+    routes.get(R"(/api/accounts/(\d+)/ledger)", Access::business, viewing<accountLedger>);
 
-    routes.get("/api/journal-entries", Access::business, listEntries);
-    routes.post("/api/journal-entries", Access::business, idempotent(createEntry));
+    routes.get("/api/journal-entries", Access::business, viewing<listEntries>);
+    routes.post("/api/journal-entries", Access::business, idempotent(managing<createEntry>));
     routes.post(R"(/api/journal-entries/(\d+)/reverse)", Access::business,
-                idempotent(reverseEntry));
+                idempotent(managing<reverseEntry>));
 
-    routes.get("/api/reports/trial-balance", Access::business, trialBalance);
-    routes.get("/api/reports/income-statement", Access::business, incomeStatement);
-    routes.get("/api/reports/balance-sheet", Access::business, balanceSheet);
+    routes.get("/api/reports/trial-balance", Access::business, viewing<trialBalance>);
+    routes.get("/api/reports/income-statement", Access::business, viewing<incomeStatement>);
+    routes.get("/api/reports/balance-sheet", Access::business, viewing<balanceSheet>);
 }
 
 } // namespace orvane::standin

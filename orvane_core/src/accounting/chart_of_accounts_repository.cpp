@@ -11,7 +11,7 @@ namespace orvane {
 namespace {
 
 const QString kAccountsPath = QStringLiteral("/api/accounts");
-constexpr const char* kAnswer = "accounts answer";
+constexpr const char* kAccountsAnswer = "accounts answer";
 
 QString accountPath(qint64 id)
 {
@@ -20,12 +20,12 @@ QString accountPath(qint64 id)
 
 const Json& accountData(const HttpResponse& response)
 {
-    return json_read::answerData(response.data, kAnswer);
+    return json_read::answerData(response.data, kAccountsAnswer);
 }
 
 std::vector<Account> accountsOf(const Json& data)
 {
-    return json_read::listOf<Account>(data, kAnswer, "data");
+    return json_read::listOf<Account>(data, kAccountsAnswer, "data");
 }
 
 QCoro::Task<HttpResponse> sendAccounts(std::shared_ptr<HubApiClient> client, HttpRequest request)

@@ -1,10 +1,13 @@
 #include "providers/accounting_providers.h"
 
+#include "accounting/account_ledger_controller.h"
 #include "accounting/accounting_tools_repository.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/chart_of_accounts_repository.h"
 #include "accounting/fiscal_year_controller.h"
 #include "accounting/fiscal_year_repository.h"
+#include "accounting/journal_actions.h"
+#include "accounting/journal_list_controller.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "providers/api_providers.h"
@@ -28,6 +31,35 @@ const Provider<std::shared_ptr<AccountingToolsRepository>> accountingToolsReposi
 
 const NotifierProvider<FiscalYearController> fiscalYearControllerProvider;
 const NotifierProvider<ChartOfAccountsController> chartOfAccountsControllerProvider;
+
+const NotifierProvider<JournalListController> journalListControllerProvider{AutoDispose::yes};
+
+const Family<qint64, NotifierProvider<AccountLedgerController>> accountLedgerControllerProvider{
+    AutoDispose::yes};
+
+const Provider<std::shared_ptr<JournalActions>> journalActionsProvider{
+    [](Ref& ref) { return std::make_shared<JournalActions>(ref); }};
+
+const Family<std::optional<qint64>, FutureProvider<TrialBalance>> trialBalanceProvider{
+    [](Ref& ref, std::optional<qint64> year) -> QCoro::Task<TrialBalance> {
+        const auto repository = ref.watch(accountingToolsRepositoryProvider);
+        co_return co_await repository->trialBalance(year);
+    },
+    AutoDispose::yes};
+
+const Family<std::optional<qint64>, FutureProvider<IncomeStatement>> incomeStatementProvider{
+    [](Ref& ref, std::optional<qint64> year) -> QCoro::Task<IncomeStatement> {
+        const auto repository = ref.watch(accountingToolsRepositoryProvider);
+        co_return co_await repository->incomeStatement(year);
+    },
+    AutoDispose::yes};
+
+const Family<std::optional<qint64>, FutureProvider<BalanceSheet>> balanceSheetProvider{
+    [](Ref& ref, std::optional<qint64> year) -> QCoro::Task<BalanceSheet> {
+        const auto repository = ref.watch(accountingToolsRepositoryProvider);
+        co_return co_await repository->balanceSheet(year);
+    },
+    AutoDispose::yes};
 
 const FutureProvider<ChartOfAccountsBootstrapOptions> chartOfAccountsBootstrapOptionsProvider{
     [](Ref& ref) -> QCoro::Task<ChartOfAccountsBootstrapOptions> {

@@ -348,7 +348,12 @@ TEST_F(AccountingFlowTest, OverlappingLoadsAnsweredInReverseOrderShowTheLatest)
     auto stale = accounts.reload();
     ASSERT_TRUE(awaitWaiting(accountsPath, 1));
     answers.stopHolding(accountsPath);
-    syncAwait(c.read(chartOfAccountsRepositoryProvider)
+    // Added by the market's owner: the demo user is staff there and may not write the books.
+    auto owner = startProgram();
+    syncAwait(session(*owner).login(QString::fromUtf8(standin::kMarketOwnerMobile),
+                                    QString::fromUtf8(standin::kMarketOwnerPassword)));
+    syncAwait(session(*owner).switchTenant(tenantNamed(*owner, testing::kDemoMarket)));
+    syncAwait(owner->read(chartOfAccountsRepositoryProvider)
                   ->createAccount(QStringLiteral("1-11-110-88"), QStringLiteral("صندوق شعبه"),
                                   std::nullopt, cash->id, std::nullopt));
     answers.hold(accountsPath);

@@ -1,8 +1,14 @@
 #include "router/app_router.h"
 
 #include "features/account/account_page.h"
+#include "features/accounting/account_form_page.h"
+#include "features/accounting/account_ledger_page.h"
 #include "features/accounting/accounts_home_page.h"
+#include "features/accounting/chart_of_accounts_page.h"
+#include "features/accounting/financial_reports_page.h"
 #include "features/accounting/fiscal_year_page.h"
+#include "features/accounting/journal_entry_form_page.h"
+#include "features/accounting/journal_entry_list_page.h"
 #include "features/announcements/whats_new_page.h"
 #include "features/auth/login_page.h"
 #include "features/catalog/product_categories_page.h"
@@ -359,6 +365,71 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     }),
         Route::page(routes::kAccounts, [c](const RouteState&) { return new AccountsHomePage(*c); }),
         Route::page(routes::kFiscalYear, [c](const RouteState&) { return new FiscalYearPage(*c); }),
+        Route::page(routes::kAccountsChart,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kAccountingView,
+                            QStringLiteral("درخت حساب‌ها"),
+                            [c] { return new ChartOfAccountsPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kLedgerAccountNew,
+                    [c](const RouteState&) { return new AccountFormPage(*c); }),
+        Route::page(routes::kLedgerAccountNewChild,
+                    [c](const RouteState& state) -> QWidget* {
+                        // The parent comes with the route; the path's id is not read.
+                        if (!state.extra.canConvert<Account>()) {
+                            auto* missing = new QLabel(AccountFormPage::kNoParentText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return AccountFormPage::createChild(*c, state.extra.value<Account>());
+                    }),
+        Route::page(routes::kLedgerAccountEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        if (!state.extra.canConvert<Account>()) {
+                            auto* missing = new QLabel(AccountFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return AccountFormPage::edit(*c, state.extra.value<Account>());
+                    }),
+        Route::page(routes::kLedgerAccountLedger,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok) {
+                            auto* missing = new QLabel(AccountFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new PermissionGate(
+                            *c, permissions::kAccountingView, AccountLedgerPage::kTitle,
+                            [c, id] { return new AccountLedgerPage(*c, id); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kJournal,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kAccountingView, JournalEntryListPage::kTitle,
+                            [c] { return new JournalEntryListPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kJournalNew,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kAccountingManage, JournalEntryFormPage::kTitle,
+                            [c] { return new JournalEntryFormPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kAccountingReports,
+                    [c](const RouteState& state) {
+                        const int tab = FinancialReportsPage::tabFromLocation(state.location);
+                        return new PermissionGate(
+                            *c, permissions::kAccountingView, FinancialReportsPage::kTitle,
+                            [c, tab] { return new FinancialReportsPage(*c, tab); },
+                            c->read(routerProvider).get());
+                    }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
         Route::page(routes::kWhatsNew, [c](const RouteState&) { return new WhatsNewPage(*c); }),

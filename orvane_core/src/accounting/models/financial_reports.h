@@ -18,6 +18,7 @@ struct ReportLine
     qint64 amount = 0;
 
     static ReportLine fromJson(const Json& json);
+    friend bool operator==(const ReportLine&, const ReportLine&) = default;
 };
 
 struct TrialBalanceRow
@@ -28,6 +29,7 @@ struct TrialBalanceRow
     qint64 credit = 0;
 
     static TrialBalanceRow fromJson(const Json& json);
+    friend bool operator==(const TrialBalanceRow&, const TrialBalanceRow&) = default;
 };
 
 struct TrialBalance
@@ -38,6 +40,7 @@ struct TrialBalance
     qint64 totalCredit = 0;
 
     static TrialBalance fromJson(const Json& json);
+    friend bool operator==(const TrialBalance&, const TrialBalance&) = default;
 };
 
 struct IncomeStatement
@@ -50,6 +53,7 @@ struct IncomeStatement
     qint64 netIncome = 0;
 
     static IncomeStatement fromJson(const Json& json);
+    friend bool operator==(const IncomeStatement&, const IncomeStatement&) = default;
 };
 
 struct BalanceSheet
@@ -64,6 +68,7 @@ struct BalanceSheet
     qint64 currentEarnings = 0;
 
     static BalanceSheet fromJson(const Json& json);
+    friend bool operator==(const BalanceSheet&, const BalanceSheet&) = default;
 };
 
 } // namespace orvane

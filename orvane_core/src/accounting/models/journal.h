@@ -24,6 +24,7 @@ struct JournalEntryLine
     std::optional<QString> description;
 
     static JournalEntryLine fromJson(const Json& json);
+    friend bool operator==(const JournalEntryLine&, const JournalEntryLine&) = default;
 };
 
 struct JournalEntry
@@ -40,6 +41,7 @@ struct JournalEntry
     std::vector<JournalEntryLine> lines;
 
     static JournalEntry fromJson(const Json& json);
+    friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
 
 // One page of the journal: the body's `data` list and its `meta`.
@@ -72,6 +74,7 @@ struct LedgerRow
     qint64 balance = 0; // running, after this posting
 
     static LedgerRow fromJson(const Json& json);
+    friend bool operator==(const LedgerRow&, const LedgerRow&) = default;
 };
 
 struct AccountLedger
@@ -82,6 +85,7 @@ struct AccountLedger
     qint64 closing = 0;
 
     static AccountLedger fromJson(const Json& json);
+    friend bool operator==(const AccountLedger&, const AccountLedger&) = default;
 };
 
 } // namespace orvane

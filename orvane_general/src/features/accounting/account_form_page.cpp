@@ -1,0 +1,338 @@
+#include "features/accounting/account_form_page.h"
+
+#include "accounting/chart_of_accounts_controller.h"
+#include "accounting/chart_of_accounts_exception.h"
+#include "api/connection_status.h"
+#include "features/accounting/accounting_page_parts.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "preferences/last_choice_store.h"
+#include "providers/accounting_providers.h"
+#include "providers/preferences_providers.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_drop_down.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/switch_row.h"
+#include "widgets/theme_application.h"
+#include "widgets/unsaved_changes_guard.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+const AccountType kOfferedTypes[] = {AccountType::asset, AccountType::liability,
+                                     AccountType::equity, AccountType::revenue,
+                                     AccountType::expense};
+
+struct LevelHints
+{
+    const char* code;
+    const char* name;
+};
+
+std::optional<LevelHints> hintsOf(AccountLevel level)
+{
+    switch (level) {
+    case AccountLevel::group:
+        return LevelHints{"مثلاً 1", "مثلاً دارایی‌ها"};
+    case AccountLevel::general:
+        return LevelHints{"مثلاً 1-1", "مثلاً دارایی‌های جاری"};
+    case AccountLevel::sub:
+        return LevelHints{"مثلاً 1-1-1", "مثلاً صندوق و بانک"};
+    case AccountLevel::detail:
+        return LevelHints{"مثلاً 1-1-1-1", "مثلاً بانک ملت"};
+    case AccountLevel::unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+QLabel* accountFieldError(const QString& key, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(key);
+    label->setStyleSheet(
+        QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
+    label->hide();
+    return label;
+}
+
+// A label over its field and its error under it.
+QWidget* labelledField(const QString& label, QWidget* field, QLabel* error)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(new QLabel(label));
+    column->addWidget(field);
+    if (error)
+        column->addWidget(error);
+    return box;
+}
+
+// A text passed only when it differs from the stored one, exactly as typed.
+std::optional<QString> changedText(const QString& typed, const QString& stored)
+{
+    if (typed == stored)
+        return std::nullopt;
+    return typed;
+}
+
+} // namespace
+
+AccountFormPage::AccountFormPage(ProviderContainer& container, QWidget* parent)
+    : AccountFormPage(container, AccountFormMode::createRoot, std::nullopt, parent)
+{
+}
+
+AccountFormPage* AccountFormPage::createChild(ProviderContainer& container, Account parent)
+{
+    return new AccountFormPage(container, AccountFormMode::createChild, std::move(parent), nullptr);
+}
+
+AccountFormPage* AccountFormPage::edit(ProviderContainer& container, Account account)
+{
+    return new AccountFormPage(container, AccountFormMode::edit, std::move(account), nullptr);
+}
+
+AccountFormPage::AccountFormPage(ProviderContainer& container, AccountFormMode mode,
+                                 std::optional<Account> account, QWidget* parent)
+    : QWidget(parent), m_container(container), m_mode(mode), m_account(std::move(account))
+{
+    if (m_mode == AccountFormMode::createRoot) {
+        // The type of the last top-level account created here, by its member name.
+        const auto stored = m_container.read(lastChoiceStoreProvider)->read(kLastTypeKey);
+        for (const AccountType type : kOfferedTypes)
+            if (stored && *stored == toWire(type))
+                m_type = type;
+    }
+    build();
+}
+
+AccountLevel AccountFormPage::level() const
+{
+    switch (m_mode) {
+    case AccountFormMode::createRoot:
+        return AccountLevel::group;
+    case AccountFormMode::createChild:
+        return levelForNewAccount(m_account->level);
+    case AccountFormMode::edit:
+        break;
+    }
+    return m_account->level;
+}
+
+void AccountFormPage::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QString title = m_mode == AccountFormMode::createRoot ? QStringLiteral("گروه جدید")
+                          : m_mode == AccountFormMode::createChild ? QStringLiteral("حساب جدید")
+                                                                   : QStringLiteral("ویرایش حساب");
+    column->addWidget(new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(kListKey);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* inside = new QWidget;
+    auto* form = new QVBoxLayout(inside);
+    form->setSpacing(12);
+
+    const QString levelLabel = accountLevelLabel(level());
+    QString context;
+    if (m_mode == AccountFormMode::createRoot)
+        context =
+            QStringLiteral("شما در حال ساخت یک حساب «") + levelLabel +
+            QStringLiteral("» (سطح‌بالا) هستید. فقط حساب‌های "
+                           "«تفصیلی» می‌توانند تراکنش بپذیرند.");
+    else if (m_mode == AccountFormMode::createChild)
+        context = QStringLiteral("این زیرمجموعه‌ی «") + m_account->name +
+                  QStringLiteral("» خواهد بود و سطح آن «") + levelLabel +
+                  QStringLiteral("» است. فقط حساب‌های «تفصیلی» "
+                                 "می‌توانند تراکنش بپذیرند.");
+    else
+        context = QStringLiteral("این حساب در سطح «") + levelLabel +
+                  QStringLiteral("» قرار دارد. فقط حساب‌های «تفصیلی» "
+                                 "می‌توانند تراکنش بپذیرند.");
+    auto* contextRow = new QWidget(inside);
+    contextRow->setObjectName(kContextKey);
+    auto* contextLayout = new QHBoxLayout(contextRow);
+    contextLayout->setContentsMargins(0, 0, 0, 0);
+    contextLayout->addWidget(materialIconLabel(QStringLiteral("info_outline"),
+                                               currentOrvaneTheme().scheme.primary, 20, contextRow),
+                             0, Qt::AlignTop);
+    auto* contextText = new QLabel(context, contextRow);
+    contextText->setWordWrap(true);
+    contextLayout->addWidget(contextText, 1);
+    form->addWidget(contextRow);
+
+    if (m_mode == AccountFormMode::createRoot) {
+        m_typeField = new OrvaneDropDown(inside);
+        m_typeField->setObjectName(kTypeKey);
+        for (const AccountType type : kOfferedTypes)
+            m_typeField->addItem(accountTypeLabel(type), QVariant::fromValue(int(type)));
+        int current = -1;
+        for (int i = 0; i < int(std::size(kOfferedTypes)); ++i)
+            if (m_type == kOfferedTypes[i])
+                current = i;
+        m_typeField->setCurrentIndex(current);
+        m_typeError = accountFieldError(errorKey(kTypeKey), inside);
+        connect(m_typeField, &QComboBox::activated, this, [this](int index) {
+            m_type = kOfferedTypes[index];
+            markChanged();
+        });
+        form->addWidget(labelledField(QStringLiteral("نوع"), m_typeField, m_typeError));
+    }
+
+    const std::optional<LevelHints> hints = hintsOf(level());
+    m_code = new QLineEdit(inside);
+    m_code->setObjectName(kCodeKey);
+    m_codeError = accountFieldError(errorKey(kCodeKey), inside);
+    m_name = new QLineEdit(inside);
+    m_name->setObjectName(kNameKey);
+    m_nameError = accountFieldError(errorKey(kNameKey), inside);
+    if (hints) {
+        m_code->setPlaceholderText(QString::fromUtf8(hints->code));
+        m_name->setPlaceholderText(QString::fromUtf8(hints->name));
+    }
+    form->addWidget(
+        new ResponsiveFieldRow({labelledField(QStringLiteral("کد"), m_code, m_codeError),
+                                labelledField(QStringLiteral("نام"), m_name, m_nameError)}));
+    m_nameEn = new QLineEdit(inside);
+    m_nameEn->setObjectName(kNameEnKey);
+    form->addWidget(labelledField(QStringLiteral("نام انگلیسی (اختیاری)"), m_nameEn, nullptr));
+    if (m_mode == AccountFormMode::edit) {
+        m_code->setText(m_account->code);
+        m_name->setText(m_account->name);
+        m_nameEn->setText(m_account->nameEn.value_or(QString()));
+        m_active = new SwitchRow(QStringLiteral("فعال"), QString(), inside);
+        m_active->setObjectName(kActiveKey);
+        m_active->setChecked(m_account->isActive);
+        form->addWidget(m_active);
+    }
+    for (QLineEdit* field : {m_code, m_name, m_nameEn})
+        connect(field, &QLineEdit::textEdited, this, [this] { markChanged(); });
+    connect(m_nameEn, &QLineEdit::returnPressed, this, [this] { submit(); });
+
+    m_submit = new QPushButton(QStringLiteral("ذخیره"), inside);
+    m_submit->setObjectName(kSubmitKey);
+    m_submit->setDefault(true);
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    form->addWidget(m_submit, 0, Qt::AlignLeading);
+
+    auto* card = new SoftCard(inside);
+    card->setPadding(QMargins(16, 16, 16, 16));
+    card->setObjectName(kCardKey);
+    auto* holder = new QWidget;
+    auto* holderColumn = new QVBoxLayout(holder);
+    holderColumn->setContentsMargins(16, 16, 16, 16);
+    holderColumn->addWidget(card);
+    holderColumn->addStretch(1);
+    scroll->setWidget(new ResponsiveCenter(holder, 720));
+    column->addWidget(scroll, 1);
+
+    m_guard = new UnsavedChangesGuard(this);
+    (m_typeField ? static_cast<QWidget*>(m_typeField) : m_code)->setFocus();
+}
+
+void AccountFormPage::markChanged()
+{
+    m_guard->setDirty(true);
+    if (m_checked)
+        validate();
+}
+
+bool AccountFormPage::validate()
+{
+    bool valid = true;
+    const auto check = [&valid](bool ok, QLabel* error) {
+        if (!error)
+            return;
+        error->setText(AccountFormPage::kRequiredText);
+        error->setVisible(!ok);
+        valid = valid && ok;
+    };
+    if (m_mode == AccountFormMode::createRoot)
+        check(m_type.has_value(), m_typeError);
+    check(!m_code->text().trimmed().isEmpty(), m_codeError);
+    check(!m_name->text().trimmed().isEmpty(), m_nameError);
+    return valid;
+}
+
+void AccountFormPage::submit()
+{
+    if (m_submitting)
+        return;
+    m_checked = true;
+    if (!validate())
+        return;
+    setSubmitting(true);
+    runDetached(save());
+}
+
+QCoro::Task<> AccountFormPage::save()
+{
+    // Nobody awaits this: every failure ends in a snack bar with the form kept as typed.
+    QString failure;
+    try {
+        auto& chart = m_container.read(chartOfAccountsControllerProvider.notifier());
+        const QString code = m_code->text();
+        const QString name = m_name->text();
+        const QString nameEn = m_nameEn->text();
+        if (m_mode == AccountFormMode::edit) {
+            const std::optional<bool> active = m_active->isChecked() != m_account->isActive
+                                                   ? std::optional(m_active->isChecked())
+                                                   : std::nullopt;
+            co_await guarded(this, chart.updateAccount(
+                                       m_account->id, changedText(code, m_account->code), active,
+                                       changedText(name, m_account->name),
+                                       changedText(nameEn, m_account->nameEn.value_or(QString()))));
+        } else if (m_mode == AccountFormMode::createChild) {
+            co_await guarded(
+                this, chart.createAccount(code, name,
+                                          nameEn.isEmpty() ? std::nullopt : std::optional(nameEn),
+                                          m_account->id, std::nullopt));
+        } else {
+            co_await guarded(
+                this, chart.createAccount(code, name,
+                                          nameEn.isEmpty() ? std::nullopt : std::optional(nameEn),
+                                          std::nullopt, m_type));
+            co_await guarded(
+                this,
+                m_container.read(lastChoiceStoreProvider)->write(kLastTypeKey, toWire(*m_type)));
+        }
+        // Submitting stays set, so the guard lets the page go.
+        m_guard->setSaving(true);
+        m_container.read(routerProvider)->pop();
+        co_return;
+    } catch (const ChartOfAccountsException& refused) {
+        failure = refused.message();
+    } catch (...) {
+        failure = genericFallbackText();
+    }
+    showAccountingSnack(this, failure);
+    setSubmitting(false);
+}
+
+void AccountFormPage::setSubmitting(bool submitting)
+{
+    m_submitting = submitting;
+    m_guard->setSaving(submitting);
+    m_submit->setEnabled(!submitting);
+    m_submit->setText(submitting ? QStringLiteral("…") : QStringLiteral("ذخیره"));
+}
+
+} // namespace orvane

@@ -1,0 +1,51 @@
+#pragma once
+
+// What the accounting screens share: the kind label of a journal entry, dates and amounts as
+// they show them, and the small parts of their pages.
+
+#include "accounting/models/journal.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QToolButton;
+class QWidget;
+
+namespace orvane {
+
+class MoneyFormatter;
+
+// The same on the journal and in the entry sheet: a reversal first, then manual or automatic,
+// then the document behind an automatic entry.
+QString journalKindLabel(const JournalEntry& entry);
+
+// The entry's description, or "سند شماره " and its number when it has none.
+QString journalEntryTitle(const std::optional<QString>& description, const QString& number);
+
+// An account code read left to right inside right-to-left text ("1-11-110" stays so).
+QString isolatedCode(const QString& code);
+
+// yyyy/mm/dd in the Jalali calendar.
+QString jalaliDayOf(const QDateTime& moment);
+
+// An amount with its unit in Persian digits, for the tables.
+QString persianMoney(const MoneyFormatter& money, qint64 rials);
+
+void showAccountingSnack(QWidget* screen, const QString& text);
+
+QToolButton* accountingIconButton(const QString& icon, const QString& tooltip, const QString& key,
+                                  QWidget* parent);
+
+// `base` made `scale` times larger (point or pixel sized alike), bold when asked.
+QFont scaledFont(QFont base, qreal scale, bool bold = true);
+
+// A label in the muted colour of the current theme, following theme changes.
+QLabel* mutedLabel(const QString& text, QWidget* parent = nullptr);
+
+// Amounts in a table read from the right edge of their cell.
+inline constexpr Qt::Alignment kAmountAlignment =
+    Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter;
+
+} // namespace orvane

@@ -1,0 +1,403 @@
+#include "features/accounting/financial_reports_page.h"
+
+#include "accounting/models/financial_reports.h"
+#include "features/accounting/accounting_page_parts.h"
+#include "formatting/money_format.h"
+#include "onboarding/onboarding_exception.h"
+#include "platform/router/location.h"
+#include "providers/accounting_providers.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/material_icons.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/money_text.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+const std::optional<qint64> kDefaultYear = std::nullopt;
+
+QLabel* reportYearLine(const QString& label)
+{
+    auto* line = mutedLabel(QStringLiteral("سال مالی ") + label);
+    line->setObjectName(QStringLiteral("report-year"));
+    return line;
+}
+
+QFont reportTitleFont(const QFont& base, qreal scale)
+{
+    return scaledFont(base, scale);
+}
+
+// A row with a title and a money text at its end.
+QWidget* reportEntry(const QString& title, qint64 amount, const QString& key = {},
+                     qreal scale = 1.0)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 4, 0, 4);
+    auto* label = new QLabel(title);
+    if (scale != 1.0)
+        label->setFont(reportTitleFont(label->font(), scale));
+    layout->addWidget(label, 1);
+    auto* money = new MoneyText(amount);
+    if (!key.isEmpty())
+        money->setObjectName(key);
+    if (scale != 1.0)
+        money->setFont(reportTitleFont(money->font(), scale));
+    layout->addWidget(money);
+    return row;
+}
+
+SoftCard* paddedCard(QWidget* child)
+{
+    auto* card = new SoftCard(child);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    return card;
+}
+
+QFrame* reportDivider()
+{
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    return line;
+}
+
+QTableWidgetItem* reportCell(const QString& text, Qt::Alignment alignment)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignment);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+// A table of rows whose last columns are amounts, as tall as its rows.
+QTableWidget* reportTable(const QStringList& headers, int rows, const QString& key)
+{
+    auto* table = new QTableWidget(rows, int(headers.size()));
+    table->setObjectName(key);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setFrameShape(QFrame::NoFrame);
+    table->setShowGrid(false);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < int(headers.size()); ++column)
+        table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    return table;
+}
+
+void fitReportHeight(QTableWidget* table)
+{
+    int height =
+        table->horizontalHeader()->isVisible() ? table->horizontalHeader()->sizeHint().height() : 0;
+    for (int row = 0; row < table->rowCount(); ++row)
+        height += table->rowHeight(row);
+    table->setFixedHeight(height + 2 * table->frameWidth() + 2);
+}
+
+QString reportLineTitle(const QString& code, const QString& name)
+{
+    return isolatedCode(code) + QStringLiteral(" - ") + name;
+}
+
+// A card of report lines, "موردی ثبت نشده است." without any, then the total.
+QWidget* reportSection(const QString& title, const std::vector<ReportLine>& lines, qint64 total,
+                       const MoneyFormatter& money, const QString& key)
+{
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* heading = new QLabel(title);
+    heading->setFont(reportTitleFont(heading->font(), 1.1));
+    column->addWidget(heading);
+    if (lines.empty()) {
+        auto* none = mutedLabel(QStringLiteral("موردی ثبت نشده است."));
+        none->setObjectName(key + QStringLiteral("-none"));
+        column->addWidget(none);
+    } else {
+        auto* table =
+            reportTable({QStringLiteral("حساب"), QStringLiteral("مبلغ")}, int(lines.size()), key);
+        table->horizontalHeader()->hide();
+        for (int i = 0; i < int(lines.size()); ++i) {
+            const ReportLine& line = lines[std::size_t(i)];
+            table->setItem(i, 0,
+                           reportCell(reportLineTitle(line.code, line.name),
+                                      Qt::AlignLeading | Qt::AlignVCenter));
+            table->setItem(i, 1, reportCell(persianMoney(money, line.amount), kAmountAlignment));
+        }
+        fitReportHeight(table);
+        column->addWidget(table);
+    }
+    column->addWidget(reportDivider());
+    column->addWidget(
+        reportEntry(QStringLiteral("جمع"), total, key + QStringLiteral("-total"), 1.1));
+    return paddedCard(inside);
+}
+
+std::vector<QWidget*> trialBalanceParts(const TrialBalance& report, const MoneyFormatter& money)
+{
+    std::vector<QWidget*> parts{reportYearLine(report.label)};
+    if (report.rows.empty()) {
+        auto* none = new QLabel(QStringLiteral("هنوز گردشی ثبت نشده است."));
+        none->setObjectName(QStringLiteral("trial-balance-empty"));
+        none->setAlignment(Qt::AlignCenter);
+        parts.push_back(none);
+        return parts;
+    }
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* table =
+        reportTable({QStringLiteral("حساب"), QStringLiteral("بدهکار"), QStringLiteral("بستانکار")},
+                    int(report.rows.size()), FinancialReportsPage::kTrialRowsKey);
+    for (int i = 0; i < int(report.rows.size()); ++i) {
+        const TrialBalanceRow& row = report.rows[std::size_t(i)];
+        table->setItem(
+            i, 0,
+            reportCell(reportLineTitle(row.code, row.name), Qt::AlignLeading | Qt::AlignVCenter));
+        table->setItem(i, 1, reportCell(persianMoney(money, row.debit), kAmountAlignment));
+        table->setItem(i, 2, reportCell(persianMoney(money, row.credit), kAmountAlignment));
+    }
+    fitReportHeight(table);
+    column->addWidget(table);
+    column->addWidget(reportDivider());
+    column->addWidget(reportEntry(QStringLiteral("جمع بدهکار"), report.totalDebit,
+                                  FinancialReportsPage::kTrialTotalsKey));
+    column->addWidget(reportEntry(QStringLiteral("جمع بستانکار"), report.totalCredit,
+                                  FinancialReportsPage::kTrialCreditKey));
+    // Only the server's two totals are compared; the rows are not summed here.
+    const bool balanced = report.totalDebit == report.totalCredit;
+    const auto& scheme = currentOrvaneTheme().scheme;
+    auto* check = new QWidget;
+    auto* checkRow = new QHBoxLayout(check);
+    checkRow->setContentsMargins(0, 4, 0, 4);
+    checkRow->addWidget(
+        materialIconLabel(balanced ? QStringLiteral("check_circle") : QStringLiteral("error"),
+                          balanced ? scheme.primary : scheme.error, 20, check));
+    auto* text = new QLabel(balanced ? FinancialReportsPage::kBalancedText
+                                     : FinancialReportsPage::kUnbalancedText);
+    text->setObjectName(FinancialReportsPage::kTrialCheckKey);
+    checkRow->addWidget(text, 1);
+    column->addWidget(check);
+    parts.push_back(paddedCard(inside));
+    return parts;
+}
+
+std::vector<QWidget*> incomeParts(const IncomeStatement& report, const MoneyFormatter& money)
+{
+    std::vector<QWidget*> parts{reportYearLine(report.label)};
+    parts.push_back(reportSection(QStringLiteral("درآمدها"), report.revenues, report.totalRevenue,
+                                  money, QStringLiteral("income-revenues")));
+    parts.push_back(reportSection(QStringLiteral("هزینه‌ها"), report.expenses,
+                                  report.totalExpense, money, QStringLiteral("income-expenses")));
+    const QString title =
+        report.netIncome < 0 ? QStringLiteral("زیان خالص") : QStringLiteral("سود خالص");
+    parts.push_back(paddedCard(
+        reportEntry(title, std::abs(report.netIncome), FinancialReportsPage::kIncomeNetKey, 1.25)));
+    return parts;
+}
+
+std::vector<QWidget*> balanceSheetParts(const BalanceSheet& report, const MoneyFormatter& money)
+{
+    std::vector<QWidget*> parts{reportYearLine(report.label)};
+    parts.push_back(reportSection(QStringLiteral("دارایی‌ها"), report.assets,
+                                  report.totalAssets, money, QStringLiteral("balance-assets")));
+    parts.push_back(reportSection(QStringLiteral("بدهی‌ها"), report.liabilities,
+                                  report.totalLiabilities, money,
+                                  QStringLiteral("balance-liabilities")));
+    parts.push_back(reportSection(QStringLiteral("حقوق صاحبان سهام"), report.equity,
+                                  report.totalEquity, money, QStringLiteral("balance-equity")));
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(reportEntry(QStringLiteral("سود (زیان) جاری"), report.currentEarnings,
+                                  FinancialReportsPage::kCurrentEarningsKey));
+    column->addWidget(
+        mutedLabel(QStringLiteral("درآمد منهای هزینه که هنوز به حقوق صاحبان سهام منتقل نشده")));
+    parts.push_back(paddedCard(inside));
+    return parts;
+}
+
+// Follows one report reportEntry into its tab's body.
+template<typename Report>
+Subscription followReport(ProviderContainer& container,
+                          const Family<std::optional<qint64>, FutureProvider<Report>>& family,
+                          ReportBody* body,
+                          std::vector<QWidget*> (*parts)(const Report&, const MoneyFormatter&))
+{
+    const auto render = [body, parts](const AsyncValue<Report>& value) {
+        if (value.isLoading()) {
+            body->showLoadingIfEmpty();
+            return;
+        }
+        if (value.hasError()) {
+            body->showFailure(value.error());
+            return;
+        }
+        if (const Report* report = value.valueOrNull())
+            body->showParts(parts(*report, MoneyFormatterScope::of(body)));
+    };
+    Subscription subscription =
+        container.listen(family(kDefaultYear),
+                         [render](const auto&, const AsyncValue<Report>& next) { render(next); });
+    render(container.read(family(kDefaultYear)));
+    return subscription;
+}
+
+} // namespace
+
+ReportBody::ReportBody(QString key, std::function<void()> onRetry, QWidget* parent)
+    : QWidget(parent), m_onRetry(std::move(onRetry))
+{
+    setObjectName(key);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+    m_loading = new QWidget;
+    m_loading->setObjectName(QStringLiteral("report-loading"));
+    auto* spin = new QVBoxLayout(m_loading);
+    spin->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
+    m_stack->addWidget(m_loading);
+}
+
+void ReportBody::showLoading()
+{
+    m_stack->setCurrentWidget(m_loading);
+}
+
+void ReportBody::showLoadingIfEmpty()
+{
+    if (!m_shown)
+        showLoading();
+}
+
+void ReportBody::showFailure(std::exception_ptr error)
+{
+    QString message = kFailedText;
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const OnboardingException& failure) {
+        message = failure.message();
+    } catch (...) {
+    }
+    auto* view = new EmptyStateView(QStringLiteral("cloud_off"), message, kRetryText, m_onRetry);
+    view->setObjectName(QStringLiteral("report-error"));
+    if (m_shown) {
+        m_stack->removeWidget(m_shown);
+        m_shown->deleteLater();
+    }
+    m_shown = view;
+    m_stack->addWidget(view);
+    m_stack->setCurrentWidget(view);
+}
+
+void ReportBody::showParts(std::vector<QWidget*> parts)
+{
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(12);
+    for (QWidget* part : parts)
+        column->addWidget(part);
+    column->addStretch(1);
+    scroll->setWidget(new ResponsiveCenter(content, 720));
+    if (m_shown) {
+        m_stack->removeWidget(m_shown);
+        m_shown->deleteLater();
+    }
+    m_shown = scroll;
+    m_stack->addWidget(scroll);
+    m_stack->setCurrentWidget(scroll);
+}
+
+int FinancialReportsPage::tabFromLocation(const QString& location)
+{
+    bool ok = false;
+    const int tab = queryParameter(location, QStringLiteral("tab")).value_or(QString()).toInt(&ok);
+    return ok ? tab : 0;
+}
+
+FinancialReportsPage::FinancialReportsPage(ProviderContainer& container, int initialTab,
+                                           QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(kTabsKey);
+    m_tabs->tabBar()->setExpanding(true);
+    m_tabs->setDocumentMode(true);
+    ProviderContainer* scope = &m_container;
+    auto* trial = new ReportBody(QStringLiteral("trial-balance-tab"), [scope] {
+        scope->invalidate(trialBalanceProvider(kDefaultYear));
+    });
+    auto* income = new ReportBody(QStringLiteral("income-statement-tab"), [scope] {
+        scope->invalidate(incomeStatementProvider(kDefaultYear));
+    });
+    auto* balance = new ReportBody(QStringLiteral("balance-sheet-tab"), [scope] {
+        scope->invalidate(balanceSheetProvider(kDefaultYear));
+    });
+    m_tabs->addTab(trial, QStringLiteral("تراز آزمایشی"));
+    m_tabs->addTab(income, QStringLiteral("سود و زیان"));
+    m_tabs->addTab(balance, QStringLiteral("ترازنامه"));
+    column->addWidget(m_tabs, 1);
+    m_subscriptions.resize(3);
+    // A report is asked for when its tab is first shown, and dropped with the page.
+    const auto watch = [this, trial, income, balance](int tab) {
+        if (tab < 0 || tab > 2 || m_subscriptions[std::size_t(tab)].isActive())
+            return;
+        if (tab == 0)
+            m_subscriptions[0] =
+                followReport(m_container, trialBalanceProvider, trial, trialBalanceParts);
+        else if (tab == 1)
+            m_subscriptions[1] =
+                followReport(m_container, incomeStatementProvider, income, incomeParts);
+        else
+            m_subscriptions[2] =
+                followReport(m_container, balanceSheetProvider, balance, balanceSheetParts);
+    };
+    const int first = std::clamp(initialTab, 0, 2);
+    m_tabs->setCurrentIndex(first);
+    watch(first);
+    connect(m_tabs, &QTabWidget::currentChanged, this, watch);
+}
+
+FinancialReportsPage::~FinancialReportsPage() = default;
+
+int FinancialReportsPage::currentTab() const
+{
+    return m_tabs->currentIndex();
+}
+
+} // namespace orvane

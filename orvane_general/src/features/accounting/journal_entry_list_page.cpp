@@ -1,0 +1,283 @@
+#include "features/accounting/journal_entry_list_page.h"
+
+#include "features/accounting/accounting_page_parts.h"
+#include "features/accounting/journal_entry_sheet.h"
+#include "formatting/money_format.h"
+#include "nav/routes.h"
+#include "onboarding/models/user_preferences.h"
+#include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "providers/accounting_providers.h"
+#include "providers/onboarding_providers.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/list_states.h"
+#include "widgets/material_icons.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_footer.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kJournalRowHeight = 72;
+constexpr int kJournalRowPadding = 16;
+
+// A card per entry: the title and, under it, the date, number and kind; the total at the end.
+class JournalRowDelegate : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        return QSize(option.rect.width(), kJournalRowHeight);
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const auto* view = qobject_cast<const PagedListView*>(option.widget);
+        const auto& scheme = currentOrvaneTheme().scheme;
+        const JournalEntry entry = index.data(JournalEntryModel::entryRole).value<JournalEntry>();
+        const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QRect card = option.rect.adjusted(0, 4, 0, -4);
+        painter->setPen(Qt::NoPen);
+        const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+        painter->setBrush(hovered ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow);
+        painter->drawRoundedRect(card, 12, 12);
+        if (view && view->showsFocusRing() && option.state.testFlag(QStyle::State_HasFocus)) {
+            painter->setPen(QPen(scheme.primary, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), 12, 12);
+        }
+        const QString total = persianMoney(money, entry.total);
+        QFont bold = option.font;
+        bold.setBold(true);
+        const int totalWidth = QFontMetrics(bold).horizontalAdvance(total) + kJournalRowPadding;
+        const QRect inner = card.adjusted(kJournalRowPadding, 8, -kJournalRowPadding, -8);
+        const Qt::LayoutDirection direction = option.direction;
+        const QRect texts = boxFromStart(inner, direction, 0, inner.width() - totalWidth,
+                                         inner.top(), inner.height());
+        const QRect amount =
+            boxFromEnd(inner, direction, 0, totalWidth, inner.top(), inner.height());
+        const QFontMetrics metrics(option.font);
+        painter->setPen(scheme.onSurface);
+        painter->setFont(bold);
+        const QString title = metrics.elidedText(journalEntryTitle(entry.description, entry.number),
+                                                 Qt::ElideRight, texts.width());
+        painter->drawText(texts.adjusted(0, 0, 0, -texts.height() / 2),
+                          Qt::AlignVCenter | Qt::AlignLeading, title);
+        painter->setFont(option.font);
+        painter->setPen(scheme.onSurfaceVariant);
+        const QString subtitle = jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
+                                 isolatedCode(entry.number) + QStringLiteral("  ·  ") +
+                                 journalKindLabel(entry);
+        painter->drawText(texts.adjusted(0, texts.height() / 2, 0, 0),
+                          Qt::AlignVCenter | Qt::AlignLeading,
+                          metrics.elidedText(subtitle, Qt::ElideRight, texts.width()));
+        painter->setPen(scheme.onSurface);
+        painter->setFont(bold);
+        painter->drawText(amount, kAmountAlignment, total);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+int JournalEntryModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+QVariant JournalEntryModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const JournalEntry& entry = m_entries[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return journalEntryTitle(entry.description, entry.number);
+    case PagedListView::kKeyRole:
+        return JournalEntryListPage::entryKey(entry.id);
+    case entryRole:
+        return QVariant::fromValue(entry);
+    default:
+        return {};
+    }
+}
+
+void JournalEntryModel::show(const std::vector<JournalEntry>& entries)
+{
+    const std::size_t shown = m_entries.size();
+    const bool grows =
+        entries.size() >= shown &&
+        std::equal(m_entries.begin(), m_entries.end(), entries.begin(),
+                   [](const JournalEntry& a, const JournalEntry& b) { return a.id == b.id; });
+    if (!grows) {
+        beginResetModel();
+        m_entries = entries;
+        endResetModel();
+        return;
+    }
+    if (entries.size() == shown)
+        return;
+    beginInsertRows({}, int(shown), int(entries.size()) - 1);
+    m_entries.insert(m_entries.end(), entries.begin() + std::ptrdiff_t(shown), entries.end());
+    endInsertRows();
+}
+
+QString JournalEntryListPage::entryKey(qint64 id)
+{
+    return QStringLiteral("journal-entry-%1").arg(id);
+}
+
+JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
+    // In the header at its natural width rather than floating over the last row.
+    auto* addSlot = new QWidget(bar);
+    auto* addRow = new QHBoxLayout(addSlot);
+    addRow->setContentsMargins(8, 0, 8, 0);
+    m_add = new QPushButton(QStringLiteral("سند دستی"), addSlot);
+    m_add->setObjectName(kAddKey);
+    m_add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
+    connect(m_add, &QPushButton::clicked, this, [this] { runDetached(openForm()); });
+    addRow->addWidget(m_add);
+    bar->addAction(addSlot);
+    column->addWidget(bar);
+
+    auto* main = new QWidget;
+    auto* mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(16, 8, 16, 0);
+    mainColumn->setSpacing(8);
+    m_manualChip = new CatalogChip(QStringLiteral("فقط اسناد دستی"), {}, main);
+    m_manualChip->setObjectName(kManualFilterKey);
+    connect(m_manualChip, &CatalogChip::clicked, this,
+            [this] { runDetached(list().setManualOnly(!list().manualOnly())); });
+    mainColumn->addWidget(m_manualChip, 0, Qt::AlignLeading);
+
+    m_states = new ListStates(kLoadingKey, main, kErrorKey, kEmptyKey);
+    m_states->setEmptyView(new EmptyStateView(QStringLiteral("receipt_long"),
+                                              QStringLiteral("هنوز سندی ثبت نشده است.")));
+    m_list = new PagedListView(m_states);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(kTitle);
+    m_model = new JournalEntryModel(m_list);
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new JournalRowDelegate(m_list));
+    m_footer = new PagedListFooter([this] { runDetached(list().loadMore(true)); });
+    m_footer->setOnShowMore(
+        [this] {
+            m_footer->setLoading(true);
+            runDetached(list().loadMore());
+        },
+        kLoadMoreKey);
+    m_footer->setRetryWithMessage(kLoadMoreRetryKey);
+    m_list->setFooter(m_footer);
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openEntry(index.row()); });
+    m_states->setList(m_list);
+    mainColumn->addWidget(m_states, 1);
+    column->addWidget(new ResponsiveCenter(main, 720, this), 1);
+
+    m_listSubscription =
+        m_container.listen(journalListControllerProvider,
+                           [this](const auto&, const JournalListState& next) { render(next); });
+    m_preferencesSubscription = m_container.listen(
+        userPreferencesControllerProvider, [this](const auto&, const UserPreferencesState& next) {
+            setMayManage(canIn(next, permissions::kAccountingManage));
+        });
+    setMayManage(
+        canIn(m_container.read(userPreferencesControllerProvider), permissions::kAccountingManage));
+    render(m_container.read(journalListControllerProvider));
+}
+
+JournalEntryListPage::~JournalEntryListPage() = default;
+
+JournalListController& JournalEntryListPage::list()
+{
+    return m_container.read(journalListControllerProvider.notifier());
+}
+
+void JournalEntryListPage::setMayManage(bool mayManage)
+{
+    m_mayManage = mayManage;
+    m_add->setVisible(mayManage);
+}
+
+void JournalEntryListPage::render(const JournalListState& state)
+{
+    m_manualChip->setSelected(list().manualOnly());
+    if (std::holds_alternative<JournalListLoading>(state)) {
+        m_model->show({});
+        m_states->showLoading();
+        return;
+    }
+    if (const auto* error = std::get_if<JournalListError>(&state)) {
+        m_model->show({});
+        m_states->showError(new EmptyStateView(QStringLiteral("cloud_off"), error->message,
+                                               QStringLiteral("تلاش دوباره"),
+                                               [this] { runDetached(list().reload()); }));
+        return;
+    }
+    const auto& loaded = std::get<JournalListLoaded>(state);
+    m_model->show(loaded.entries);
+    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed, loaded.loadMoreError);
+    m_footer->setLoading(false);
+    if (loaded.entries.empty())
+        m_states->showEmpty();
+    else
+        m_states->showList();
+}
+
+void JournalEntryListPage::openEntry(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    runDetached(showEntry(m_model->entry(row)));
+}
+
+QCoro::Task<> JournalEntryListPage::showEntry(JournalEntry entry)
+{
+    try {
+        const bool reversed = co_await guarded(
+            this, showEntrySheet(this, m_container, std::move(entry), m_mayManage));
+        if (reversed)
+            co_await guarded(this, list().reload());
+    } catch (...) {
+        // The sheet reports its own failures; nothing else can fail here.
+    }
+}
+
+QCoro::Task<> JournalEntryListPage::openForm()
+{
+    try {
+        co_await guarded(this, m_container.read(routerProvider)->push(routes::kJournalNew));
+        // Whatever the form answered: a saved entry shows from page 1.
+        co_await guarded(this, list().reload());
+    } catch (...) {
+        // Navigation does not fail; the reload ends in the list's own state.
+    }
+}
+
+} // namespace orvane

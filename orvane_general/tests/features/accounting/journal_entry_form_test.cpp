@@ -1,0 +1,241 @@
+// The journal form against a scripted server: one side per line and the totals as they are
+// typed, the balance refusal, removing a line, and a save that fails in any way ending in a
+// message with the form's one key kept for the next attempt.
+
+#include "api/connection_status.h"
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
+#include "features/accounting/journal_entry_form_page.h"
+#include "platform/router/router.h"
+#include "providers/auth_providers.h"
+#include "support/general_client_fixture.h"
+#include "support/typing.h"
+#include "widgets/ledger_account_picker.h"
+#include "widgets/router_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <mutex>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+using testing::TestRequest;
+using testing::TestResponse;
+
+Json accountJson(qint64 id, const char* type)
+{
+    return Json{{"id", id},
+                {"parent_id", nullptr},
+                {"level", "detail"},
+                {"type", type},
+                {"code", std::to_string(id)},
+                {"name", "حساب " + std::to_string(id)},
+                {"normal_balance", "debit"},
+                {"is_postable", true},
+                {"is_active", true},
+                {"currency", "IRR"}};
+}
+
+class JournalFormTest : public testing::GeneralClientFixture
+{
+protected:
+    JournalFormTest()
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        server.setHandler([this](const TestRequest& request) {
+            if (request.method == "GET" && request.path == "/api/accounts")
+                return TestResponse(200, Json{{"data", Json::array({accountJson(11, "expense"),
+                                                                    accountJson(12, "asset")})}}
+                                             .dump());
+            std::lock_guard lock(m_mutex);
+            if (m_posts.empty())
+                return TestResponse(500, "{}");
+            TestResponse next = m_posts.front();
+            m_posts.erase(m_posts.begin());
+            return next;
+        });
+        container->read(authControllerProvider.notifier()).setState(AuthAuthenticated{{}, 1});
+        activeTenant = 1;
+    }
+
+    ~JournalFormTest() override
+    {
+        window.reset();
+        processEvents(5);
+        server.stop();
+        container.reset();
+    }
+
+    void answerPost(TestResponse response)
+    {
+        std::lock_guard lock(m_mutex);
+        m_posts.push_back(std::move(response));
+    }
+
+    void open()
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        page = new JournalEntryFormPage(*container, window.get());
+        layout->addWidget(page);
+        window->resize(900, 900);
+        window->show();
+        ASSERT_TRUE(driveUntil([&] {
+            auto* field =
+                page->findChild<LedgerAccountPickerField*>(JournalEntryFormPage::accountKey(0));
+            return field && field->isFieldEnabled();
+        }));
+    }
+
+    template<typename W = QWidget> W* find(const QString& key) { return page->findChild<W*>(key); }
+    void typeInto(const QString& key, const QString& text)
+    {
+        auto* field = find<QLineEdit>(key);
+        ASSERT_NE(field, nullptr) << key.toStdString();
+        field->setFocus();
+        testing::typeText(field, text);
+        processEvents();
+    }
+    // Picks the account in the line's sheet, as a click would.
+    void choose(int line, qint64 id)
+    {
+        auto* field = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(line));
+        ASSERT_NE(field, nullptr);
+        auto* box = field->findChild<QAbstractButton*>(AccountPickerFieldBase::kBoxObjectName);
+        ASSERT_NE(box, nullptr);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QWidget* option = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                    option =
+                        top->findChild<QWidget*>(LedgerAccountPickerSheet::defaultOptionKey(id));
+            return option != nullptr;
+        }));
+        QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+        ASSERT_TRUE(driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+                    return false;
+            return true;
+        }));
+        processEvents();
+    }
+    std::vector<TestRequest> posts()
+    {
+        std::vector<TestRequest> found;
+        for (const TestRequest& request : server.requests())
+            if (request.method == "POST")
+                found.push_back(request);
+        return found;
+    }
+    QString text(const QString& key) { return find<QLabel>(key)->text(); }
+
+    std::unique_ptr<QWidget> window;
+    JournalEntryFormPage* page = nullptr;
+
+private:
+    std::mutex m_mutex;
+    std::vector<TestResponse> m_posts;
+};
+
+TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
+{
+    open();
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+    typeInto(JournalEntryFormPage::creditKey(0), QStringLiteral("400"));
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text(), QString())
+        << "a credit clears the debit of its line";
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("۲۵۰"));
+    EXPECT_EQ(text(QStringLiteral("journal-totals-credit")),
+              QStringLiteral("جمع بستانکار: 650 تومان"));
+    EXPECT_EQ(text(JournalEntryFormPage::kStatusKey), QStringLiteral("اختلاف: 650 تومان"));
+
+    // Clearing a side touches nothing else.
+    auto* credit = find<QLineEdit>(JournalEntryFormPage::creditKey(1));
+    credit->selectAll();
+    QTest::keyClick(credit, Qt::Key_Backspace);
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::creditKey(0))->text(), QStringLiteral("400"));
+
+    typeInto(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره"));
+    choose(0, 11);
+    choose(1, 12);
+    find<QPushButton>(JournalEntryFormPage::kSaveKey)->click();
+    processEvents();
+    EXPECT_EQ(text(JournalEntryFormPage::kErrorKey), JournalEntryFormPage::kUnbalancedText);
+    EXPECT_TRUE(posts().empty());
+
+    // Enter in an amount goes to the next line's account, and after the last line makes one.
+    QTest::keyClick(find<QLineEdit>(JournalEntryFormPage::creditKey(0)), Qt::Key_Return);
+    EXPECT_EQ(window->focusWidget(),
+              find<QWidget>(JournalEntryFormPage::accountKey(1))->focusProxy());
+    QTest::keyClick(find<QLineEdit>(JournalEntryFormPage::creditKey(1)), Qt::Key_Return);
+    processEvents();
+    ASSERT_EQ(page->lineCount(), 3);
+    EXPECT_EQ(window->focusWidget(),
+              find<QWidget>(JournalEntryFormPage::accountKey(2))->focusProxy());
+    find<QToolButton>(JournalEntryFormPage::removeKey(2))->click();
+    processEvents();
+
+    // Three lines carry a remove button each; removing the middle one keeps the others' texts.
+    EXPECT_EQ(find<QToolButton>(JournalEntryFormPage::removeKey(0)), nullptr);
+    find<QPushButton>(JournalEntryFormPage::kAddLineKey)->click();
+    processEvents();
+    typeInto(JournalEntryFormPage::debitKey(2), QStringLiteral("77"));
+    ASSERT_NE(find<QToolButton>(JournalEntryFormPage::removeKey(1)), nullptr);
+    find<QToolButton>(JournalEntryFormPage::removeKey(1))->click();
+    processEvents();
+    EXPECT_EQ(page->lineCount(), 2);
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::creditKey(0))->text(), QStringLiteral("400"));
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(1))->text(), QStringLiteral("77"));
+}
+
+TEST_F(JournalFormTest, AnyFailedSaveEndsInAMessageAndTheNextAttemptSendsTheSameKey)
+{
+    open();
+    typeInto(JournalEntryFormPage::kDescriptionKey, QStringLiteral("  اجاره  "));
+    choose(0, 11);
+    choose(1, 12);
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1,000"));
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("1000"));
+    EXPECT_EQ(text(JournalEntryFormPage::kStatusKey), QStringLiteral("سند تراز است"));
+
+    // A success whose body is not an entry: not a refusal, yet the form must not hang.
+    answerPost(TestResponse(201, R"({"data":{"id":"not a number"}})"));
+    auto* save = find<QPushButton>(JournalEntryFormPage::kSaveKey);
+    save->click();
+    ASSERT_TRUE(driveUntil([&] {
+        return save->isEnabled() && !find<QLabel>(JournalEntryFormPage::kErrorKey)->isHidden();
+    }));
+    EXPECT_EQ(text(JournalEntryFormPage::kErrorKey), genericFallbackText());
+
+    answerPost(TestResponse(422, R"({"message":"سال مالی بسته است."})"));
+    save->click();
+    ASSERT_TRUE(driveUntil([&] { return posts().size() == 2 && save->isEnabled(); }));
+    processEvents();
+    EXPECT_EQ(text(JournalEntryFormPage::kErrorKey), QStringLiteral("سال مالی بسته است."));
+
+    const auto sent = posts();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].header("Idempotency-Key"), page->idempotencyKey().toStdString());
+    EXPECT_EQ(sent[1].header("Idempotency-Key"), page->idempotencyKey().toStdString());
+    const Json body = Json::parse(sent[0].body);
+    EXPECT_EQ(body["description"], "اجاره");
+    EXPECT_EQ(body["lines"],
+              Json::parse(R"([{"account_id":11,"debit":10000},{"account_id":12,"credit":10000}])"));
+}
+
+} // namespace
+} // namespace orvane
