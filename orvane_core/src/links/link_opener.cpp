@@ -5,15 +5,47 @@
 
 namespace orvane {
 
-bool openLinkExternally(const QString& link, bool /*sameTab*/)
+bool linkHasScheme(const QString& link, const QStringList& schemes)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (link.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+        return false;
+    return schemes.contains(url.scheme(), Qt::CaseInsensitive);
+}
+
+bool openLinkExternally(const QString& link, bool /*sameTab*/, const QStringList& schemes)
 {
     try {
-        const QUrl url(link, QUrl::StrictMode);
-        if (!url.isValid() || url.isEmpty())
+        if (!linkHasScheme(link, schemes))
             return false;
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
     } catch (...) {
         // A URL handler installed by someone else may throw; callers rely on an answer.
+        return false;
+    }
+}
+
+bool openLinkExternally(const QString& link, bool sameTab)
+{
+    return openLinkExternally(link, sameTab, kHttpsSchemes);
+}
+
+LinkOpener LinkOpener::desktop()
+{
+    return LinkOpener([](const QString& link, bool sameTab) {
+        // The caller's schemes were checked already; the desktop may take any of them.
+        const QUrl url(link, QUrl::StrictMode);
+        return openLinkExternally(link, sameTab, {url.scheme()});
+    });
+}
+
+bool LinkOpener::operator()(const QString& link, bool sameTab, const QStringList& schemes) const
+{
+    if (!m_launch || !linkHasScheme(link, schemes))
+        return false;
+    try {
+        return m_launch(link, sameTab);
+    } catch (...) {
         return false;
     }
 }
