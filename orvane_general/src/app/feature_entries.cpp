@@ -11,6 +11,7 @@
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
 #include "features/version/apply_update.h"
+#include "features/version/update_prompt_host.h"
 #include "widgets/shell_hosts.h"
 
 namespace orvane {
@@ -72,6 +73,13 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
     ProviderContainer* container = &ref.container();
     return ShellHostBuilder(
         [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
+}};
+
+const Provider<ShellHostBuilder> updatePromptHostProvider{[](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return ShellHostBuilder([container](QWidget* child) -> QWidget* {
+        return new UpdatePromptHost(*container, child);
+    });
 }};
 
 // No notifications on this desktop yet, so leave is never granted.
