@@ -7,10 +7,10 @@
 #include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/responsive_layout.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -87,13 +87,35 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
     m_changelog->setAutoFillBackground(false);
     scroll->setWidget(m_changelog);
     scroll->viewport()->setAutoFillBackground(false);
+    // The card's colour shows through the scrolling text.
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget "
+                                         "{ background: transparent; }"));
     cardColumn->addWidget(scroll, 1);
-    auto* card = new SoftCard(cardBody);
+    auto* card = new QFrame;
+    card->setObjectName(QStringLiteral("force-update-card"));
+    auto* cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(16, 16, 16, 16);
+    cardLayout->addWidget(cardBody);
+    m_card = card;
     layout->addWidget(card, 1);
     layout->addSpacing(8);
 
-    m_button = new QPushButton(kButtonLabel);
+    // The symbol and the label centred together across the whole width.
+    m_button = new QPushButton;
     m_button->setObjectName(kButtonKey);
+    m_button->setAccessibleName(kButtonLabel);
+    auto* buttonRow = new QHBoxLayout(m_button);
+    buttonRow->setContentsMargins(24, 0, 24, 0);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch(1);
+    m_buttonIcon = new QLabel;
+    m_buttonIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    buttonRow->addWidget(m_buttonIcon);
+    m_buttonLabel = new QLabel(kButtonLabel);
+    m_buttonLabel->setTextFormat(Qt::PlainText);
+    m_buttonLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    buttonRow->addWidget(m_buttonLabel);
+    buttonRow->addStretch(1);
     m_button->setCursor(Qt::PointingHandCursor);
     m_button->setDefault(true);
     m_button->setMinimumHeight(44);
@@ -134,7 +156,14 @@ void ForceUpdatePage::refreshStyle()
     m_subtitle->setFont(theme.font(TextRole::bodyLarge));
     setTextColor(m_subtitle, scheme.onSurfaceVariant);
     m_changesTitle->setFont(theme.font(TextRole::titleMedium));
-    m_button->setIcon(materialIcon(QStringLiteral("download"), scheme.onPrimary, 20));
+    m_buttonIcon->setPixmap(
+        materialIcon(QStringLiteral("download"), scheme.onPrimary, 20).pixmap(20, 20));
+    m_buttonLabel->setFont(theme.font(TextRole::labelLarge));
+    setTextColor(m_buttonLabel, scheme.onPrimary);
+    m_card->setStyleSheet(QStringLiteral("QFrame#force-update-card { background: %1; "
+                                         "border-radius: %2px; }")
+                              .arg(theme.cardColor.name())
+                              .arg(theme.tokens.borderRadiusLg()));
 }
 
 void ForceUpdatePage::changeEvent(QEvent* event)

@@ -50,7 +50,10 @@ private:
     QLabel* m_subtitle = nullptr;
     QLabel* m_changesTitle = nullptr;
     OrvaneMarkdown* m_changelog = nullptr;
+    QWidget* m_card = nullptr;
     QPushButton* m_button = nullptr;
+    QLabel* m_buttonIcon = nullptr;
+    QLabel* m_buttonLabel = nullptr;
     Subscription m_subscription;
 };
 
