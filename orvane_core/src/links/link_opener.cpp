@@ -1,16 +1,34 @@
 #include "links/link_opener.h"
 
 #include <QDesktopServices>
+#include <QHostAddress>
 #include <QUrl>
 
 namespace orvane {
+
+namespace {
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
 
 bool linkHasScheme(const QString& link, const QStringList& schemes)
 {
     const QUrl url(link, QUrl::StrictMode);
     if (link.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return false;
-    return schemes.contains(url.scheme(), Qt::CaseInsensitive);
+    if (schemes.contains(url.scheme(), Qt::CaseInsensitive))
+        return true;
+    // As for the API base URLs: plain http only to this machine, where the stand-in serves.
+    return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
+           schemes.contains(QStringLiteral("https"), Qt::CaseInsensitive) &&
+           isLoopbackHost(url.host());
 }
 
 bool openLinkExternally(const QString& link, bool /*sameTab*/, const QStringList& schemes)

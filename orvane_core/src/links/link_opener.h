@@ -17,6 +17,7 @@ inline const QStringList kHttpsSchemes{QStringLiteral("https")};
 inline const QStringList kWebSchemes{QStringLiteral("http"), QStringLiteral("https")};
 
 // Whether `link` parses strictly and its scheme is one of `schemes` (compared without case).
+// Where https is allowed, so is plain http to this machine, as for the API base URLs.
 bool linkHasScheme(const QString& link, const QStringList& schemes);
 
 // Parses the link and hands it to the desktop when its scheme is one of `schemes`: false when it
