@@ -58,6 +58,7 @@
 #include "tools/screenshots/purchases_scene.h"
 #include "tools/screenshots/record_payment_scene.h"
 #include "tools/screenshots/setup_scene.h"
+#include "tools/screenshots/update_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/app_shell.h"
@@ -310,6 +311,18 @@ void overlayWindow(QWidget* page, QWidget* window)
         QRect(page->mapFromGlobal(window->mapToGlobal(QPoint(0, 0))), window->size()));
     shot->show();
     shot->raise();
+}
+
+// The dialog the page opened once it is up, laid over the page.
+void overlayModal(QWidget* page)
+{
+    QDialog* overlay = nullptr;
+    settle([&] {
+        return (overlay = page->findChild<QDialog*>(QStringLiteral("modal-barrier"))) != nullptr;
+    });
+    pause(200);
+    if (overlay)
+        overlayWindow(page, overlay);
 }
 
 // The business picker inside the shell, as "/tenants" shows it; with `pinned` the sidebar is
@@ -801,6 +814,26 @@ std::vector<Scene> scenes()
              c.read(versionCheckControllerProvider.notifier()).setState(offeredRelease());
              return new UpdateBannerHost(c, new TenantPickerPage(c));
          },
+         {}},
+        {QStringLiteral("update-dialog"),
+         [](ProviderContainer& c) {
+             signInAs(c, 2);
+             return screenshots::updatePromptScene(c, offeredRelease());
+         },
+         [](QWidget* page, ProviderContainer&) { overlayModal(page); }},
+        {QStringLiteral("whats-new-dialog"),
+         [](ProviderContainer& c) {
+             signInAs(c, 2);
+             return screenshots::updatePromptScene(
+                 c, VersionCheckOk{},
+                 WhatsNew{QStringLiteral("1.4.0"), offeredRelease().changelog});
+         },
+         [](QWidget* page, ProviderContainer&) { overlayModal(page); }},
+        {QStringLiteral("force-update"),
+         [](ProviderContainer& c) { return screenshots::forceUpdateScene(c, true); },
+         {}},
+        {QStringLiteral("force-update-empty"),
+         [](ProviderContainer& c) { return screenshots::forceUpdateScene(c, false); },
          {}},
         {QStringLiteral("account-menu"), accountMenuPage,
          [](QWidget* page, ProviderContainer& c) {

@@ -98,6 +98,10 @@ std::optional<std::int64_t> parseId(const std::string& text); // decimal digits 
 // Reads the optional `channel` ("sms" or "bale", default "bale"); a wrong one adds a field error.
 std::string channelField(const Json& body, FieldErrors& errors);
 
+// The version check answers no update ("ok"), an optional one or a required one from now on,
+// whatever build asks; false for any other answer, which changes nothing.
+bool applyVersionCheckAnswer(Store& store, const std::string& answer);
+
 // The routes of each area.
 void addHubAuthRoutes(Routes& routes);
 void addHubTenantRoutes(Routes& routes);

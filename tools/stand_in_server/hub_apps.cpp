@@ -79,6 +79,7 @@ Reply versionCheck(Call& call)
         errors.add("platform", "سکوی دستگاه معتبر نیست.");
         return errors.reply();
     }
+    ++call.store.versionChecksAnswered;
     const AppRelease& release = call.store.release;
     Json body{{"latest_version", release.version}, {"latest_build_number", release.buildNumber}};
     body["changelog_fa"] = release.changelog.empty() ? Json(nullptr) : Json(release.changelog);
@@ -147,7 +148,39 @@ Reply setRelease(Call& call)
     return {200, Json{{"version", version}, {"build_number", call.store.release.buildNumber}}};
 }
 
+// POST /_stand-in/version-check {"answer": "ok" | "optional" | "required"}: what the version
+// check answers from now on, whatever build asks.
+Reply setVersionCheckAnswer(Call& call)
+{
+    const std::string answer = textField(call.body, "answer").value_or("");
+    if (!applyVersionCheckAnswer(call.store, answer)) {
+        FieldErrors errors;
+        errors.add("answer", "پاسخ باید ok، optional یا required باشد.");
+        return errors.reply();
+    }
+    call.store.say("version check " + answer);
+    return {200, Json{{"answer", answer}}};
+}
+
 } // namespace
+
+bool applyVersionCheckAnswer(Store& store, const std::string& answer)
+{
+    // Far above any build of the program, so the answer does not depend on who asks.
+    static const char* const kChangelog =
+        "- فاکتورهای برگشتی در فهرست فروش جدا دیده می‌شوند\n"
+        "- چاپ فاکتور روی کاغذ A5 درست شد\n"
+        "- سرعت جست‌وجوی کالا بیشتر شد";
+    if (answer == "ok")
+        store.release = AppRelease{};
+    else if (answer == "optional")
+        store.release = AppRelease{"9.0.0", 900, kChangelog, std::nullopt};
+    else if (answer == "required")
+        store.release = AppRelease{"9.0.0", 900, kChangelog, std::string("9.0.0")};
+    else
+        return false;
+    return true;
+}
 
 void seedDemoAnnouncements(Store& store)
 {
@@ -176,6 +209,7 @@ void addHubAppRoutes(Routes& routes)
     routes.get(R"(/api/apps/([^/]+)/downloads)", Access::open, downloads);
     routes.post("/_stand-in/announcements", Access::open, publishAnnouncement);
     routes.post("/_stand-in/release", Access::open, setRelease);
+    routes.post("/_stand-in/version-check", Access::open, setVersionCheckAnswer);
 }
 
 } // namespace orvane::standin

@@ -1,5 +1,5 @@
 // stand_in_server [--port N] [--access-token-lifetime S] [--code-lifetime S] [--client-id ID]
-//                 [--general-api-down]
+//                 [--general-api-down] [--version-check ok|optional|required]
 // Serves the hub API and the general API on 127.0.0.1 until SIGINT or SIGTERM.
 #include "tools/stand_in_server/stand_in_server.h"
 
@@ -29,7 +29,8 @@ int usage()
 {
     std::cerr << "usage: stand_in_server [--port N] [--access-token-lifetime SECONDS]\n"
                  "                       [--code-lifetime SECONDS] [--client-id ID]\n"
-                 "                       [--general-api-down]\n";
+                 "                       [--general-api-down]\n"
+                 "                       [--version-check ok|optional|required]\n";
     return 2;
 }
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     using orvane::standin::StandInOptions;
     StandInOptions options;
     int port = 0;
+    std::string versionCheck;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--general-api-down") {
@@ -51,6 +53,10 @@ int main(int argc, char** argv)
         const std::string value = argv[++i];
         if (flag == "--client-id") {
             options.clientId = value;
+            continue;
+        }
+        if (flag == "--version-check") {
+            versionCheck = value;
             continue;
         }
         const auto parsed = number(value);
@@ -79,6 +85,10 @@ int main(int argc, char** argv)
     } catch (const std::exception& error) {
         std::cerr << error.what() << '\n';
         return 1;
+    }
+    if (!versionCheck.empty() && !server.setVersionCheckAnswer(versionCheck)) {
+        server.stop();
+        return usage();
     }
     std::cout << "listening on " << server.baseUrl() << std::endl;
 

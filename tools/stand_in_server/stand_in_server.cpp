@@ -140,6 +140,18 @@ void StandInServer::setPortalInviteOutcome(const std::string& status, const std:
     m_store->portalInviteOutcome = PortalInviteOutcome{status, channel};
 }
 
+bool StandInServer::setVersionCheckAnswer(const std::string& answer)
+{
+    std::lock_guard lock(m_store->mutex);
+    return applyVersionCheckAnswer(*m_store, answer);
+}
+
+int StandInServer::versionChecksAnswered() const
+{
+    std::lock_guard lock(m_store->mutex);
+    return m_store->versionChecksAnswered;
+}
+
 void StandInServer::refuseOnce(const std::string& method, const std::string& path, int status,
                                const std::string& body)
 {

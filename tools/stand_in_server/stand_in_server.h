@@ -104,6 +104,12 @@ public:
     // thread.
     void setPortalInviteOutcome(const std::string& status, const std::string& channel = "sms");
 
+    // What the version check answers from now on: "ok", "optional" or "required" (a release far
+    // above any build, required or not); false for any other text. Callable from any thread.
+    bool setVersionCheckAnswer(const std::string& answer);
+    // Version checks answered so far. Callable from any thread.
+    int versionChecksAnswered() const;
+
     // Holds back the answers to chosen paths until the test lets each go; callable from any
     // thread. Everything held goes when the server stops.
     RequestHold& answers();

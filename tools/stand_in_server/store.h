@@ -271,6 +271,7 @@ struct Store
     PortalInviteOutcome portalInviteOutcome;
     std::vector<AppAnnouncement> announcements; // newest first
     AppRelease release;
+    int versionChecksAnswered = 0;
     std::int64_t nextAnnouncementId = 1;
     std::int64_t nextUserId = 1, nextBusinessId = 1, nextTreasuryAccountId = 1;
     // Read before a request is routed, without the mutex.

@@ -1,19 +1,69 @@
 #include "links/link_opener.h"
 
 #include <QDesktopServices>
+#include <QHostAddress>
 #include <QUrl>
 
 namespace orvane {
 
-bool openLinkExternally(const QString& link, bool /*sameTab*/)
+namespace {
+
+bool isLoopbackHost(const QString& host)
+{
+    if (host.compare(u"localhost", Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+bool linkHasScheme(const QString& link, const QStringList& schemes)
+{
+    const QUrl url(link, QUrl::StrictMode);
+    if (link.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+        return false;
+    if (schemes.contains(url.scheme(), Qt::CaseInsensitive))
+        return true;
+    // As for the API base URLs: plain http only to this machine, where the stand-in serves.
+    return url.scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
+           schemes.contains(QStringLiteral("https"), Qt::CaseInsensitive) &&
+           isLoopbackHost(url.host());
+}
+
+bool openLinkExternally(const QString& link, bool /*sameTab*/, const QStringList& schemes)
 {
     try {
-        const QUrl url(link, QUrl::StrictMode);
-        if (!url.isValid() || url.isEmpty())
+        if (!linkHasScheme(link, schemes))
             return false;
-        return QDesktopServices::openUrl(url);
+        return QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
     } catch (...) {
         // A URL handler installed by someone else may throw; callers rely on an answer.
+        return false;
+    }
+}
+
+bool openLinkExternally(const QString& link, bool sameTab)
+{
+    return openLinkExternally(link, sameTab, kHttpsSchemes);
+}
+
+LinkOpener LinkOpener::desktop()
+{
+    return LinkOpener([](const QString& link, bool sameTab) {
+        // The caller's schemes were checked already; the desktop may take any of them.
+        const QUrl url(link, QUrl::StrictMode);
+        return openLinkExternally(link, sameTab, {url.scheme()});
+    });
+}
+
+bool LinkOpener::operator()(const QString& link, bool sameTab, const QStringList& schemes) const
+{
+    if (!m_launch || !linkHasScheme(link, schemes))
+        return false;
+    try {
+        return m_launch(link, sameTab);
+    } catch (...) {
         return false;
     }
 }

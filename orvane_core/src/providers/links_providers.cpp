@@ -2,7 +2,6 @@
 
 namespace orvane {
 
-const Provider<LinkOpener> linkOpenerProvider{
-    [](Ref&) -> LinkOpener { return openLinkExternally; }};
+const Provider<LinkOpener> linkOpenerProvider{[](Ref&) { return LinkOpener::desktop(); }};
 
 } // namespace orvane

@@ -13,6 +13,7 @@
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
 #include "features/version/apply_update.h"
+#include "features/version/update_prompt_host.h"
 #include "widgets/shell_hosts.h"
 
 namespace orvane {
@@ -84,5 +85,12 @@ const Provider<NotificationPermissionRequest> notificationPermissionRequestProvi
     [](Ref&) { return NotificationPermissionRequest(&requestNotificationPermission); }};
 
 const Provider<WidgetMaker> treasuryAccountListPageProvider{[](Ref&) { return WidgetMaker(); }};
+
+const Provider<ShellHostBuilder> updatePromptHostProvider{[](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return ShellHostBuilder([container](QWidget* child) -> QWidget* {
+        return new UpdatePromptHost(*container, child);
+    });
+}};
 
 } // namespace orvane

@@ -36,6 +36,7 @@
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
 #include "features/version/app_versions_page.h"
+#include "features/version/force_update_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
@@ -444,6 +445,8 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
         Route::page(routes::kSetup, [c](const RouteState&) { return new SetupWizardPage(*c); }),
+        Route::page(routes::kForceUpdate,
+                    [c](const RouteState&) { return new ForceUpdatePage(*c); }),
         framedShell(container, std::move(shell)),
     };
 }

@@ -681,7 +681,7 @@ bool OrvaneMarkdown::activateLink(const QString& target)
     const LinkOpener opener = m_container.read(linkOpenerProvider);
     if (!opener)
         return false;
-    opener(target.trimmed(), false);
+    opener(target.trimmed(), false, kWebSchemes);
     return true;
 }
 

@@ -8,9 +8,6 @@ const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider{[](Ref&) {
     return FlaggedShellHostBuilder{[](QWidget* child, bool) { return child; }, {}};
 }};
 
-const Provider<ShellHostBuilder> updatePromptHostProvider{
-    [](Ref&) { return ShellHostBuilder([](QWidget* child) { return child; }); }};
-
 const Provider<CommandPaletteOpener> commandPaletteOpenerProvider{
     [](Ref&) { return CommandPaletteOpener(&showCommandPalette); }};
 

@@ -34,8 +34,8 @@ extern const Provider<ShellHostBuilder> posRecoveryHostProvider;
 // the host that starts this device's price monitor while the flag is on and stops it when off.
 extern const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider;
 
-// Outermost around the banners and the page. The account services fill it with the host that
-// opens the what's-new and update dialogs, one at a time.
+// Outermost around the banners and the page. The composition root fills it with the account
+// services' host that opens the what's-new and update dialogs, one at a time.
 extern const Provider<ShellHostBuilder> updatePromptHostProvider;
 
 // Opens the command palette over the window of `anchor`; completes when it closes.

@@ -249,8 +249,8 @@ TEST(LinkOpenerTest, HandsParsedLinksToTheDesktopAndRefusesTheRest)
     for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("sms")})
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     EXPECT_TRUE(openLinkExternally(QStringLiteral("https://orvane.ir/share/1"), true));
-    EXPECT_TRUE(
-        openLinkExternally(QStringLiteral("sms:09120000000?body=%D8%B3%D9%84%D8%A7%D9%85")));
+    EXPECT_TRUE(openLinkExternally(QStringLiteral("sms:09120000000?body=%D8%B3%D9%84%D8%A7%D9%85"),
+                                   false, {QStringLiteral("sms")}));
     EXPECT_FALSE(openLinkExternally(QStringLiteral("https://exa mple.com")));
     EXPECT_FALSE(openLinkExternally(QString()));
     for (const QString& scheme : {QStringLiteral("https"), QStringLiteral("sms")})
@@ -258,6 +258,55 @@ TEST(LinkOpenerTest, HandsParsedLinksToTheDesktopAndRefusesTheRest)
     ASSERT_EQ(catcher.urls.size(), 2);
     EXPECT_EQ(catcher.urls[0], QUrl(QStringLiteral("https://orvane.ir/share/1")));
     EXPECT_EQ(catcher.urls[1].scheme(), QStringLiteral("sms"));
+}
+
+// Each caller names the schemes it opens; anything else never reaches the launch.
+TEST(LinkOpenerTest, OpensOnlyTheSchemesItsCallerNames)
+{
+    const struct
+    {
+        const char* link;
+        QStringList schemes;
+        bool opens;
+    } cases[] = {
+        {"https://dl.orvane.example/general/windows", kHttpsSchemes, true},
+        {"HTTPS://dl.orvane.example/a.exe", kHttpsSchemes, true},
+        {"http://dl.orvane.example/general/windows", kHttpsSchemes, false},
+        {"http://127.0.0.1:8770/general/windows", kHttpsSchemes, true},
+        {"http://localhost:8770/general/windows", kHttpsSchemes, true},
+        {"http://127.0.0.1.dl.orvane.example/a.exe", kHttpsSchemes, false},
+        {"ftp://127.0.0.1/a.exe", kHttpsSchemes, false},
+        {"file:///C:/Windows/System32/calc.exe", kHttpsSchemes, false},
+        {"javascript:alert(1)", kHttpsSchemes, false},
+        {"ms-settings:windowsupdate", kHttpsSchemes, false},
+        {"sms:09120000000", kHttpsSchemes, false},
+        {"//dl.orvane.example/a.exe", kHttpsSchemes, false},
+        {"http://orvane.ir/help", kWebSchemes, true},
+        {"https://orvane.ir/help", kWebSchemes, true},
+        {"file:///etc/passwd", kWebSchemes, false},
+        {"mailto:help@orvane.ir", kWebSchemes, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        QStringList launched;
+        const LinkOpener opener([&launched](const QString& link, bool) {
+            launched << link;
+            return true;
+        });
+        EXPECT_EQ(opener(QString::fromUtf8(c.link), true, c.schemes), c.opens);
+        EXPECT_EQ(launched.size(), c.opens ? 1 : 0);
+        EXPECT_EQ(linkHasScheme(QString::fromUtf8(c.link), c.schemes), c.opens);
+    }
+    // Without schemes named, a link opens only as https.
+    UrlCatcher catcher;
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("file")})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    EXPECT_FALSE(openLinkExternally(QStringLiteral("http://orvane.ir")));
+    EXPECT_FALSE(LinkOpener::desktop()(QStringLiteral("file:///etc/passwd"), false));
+    EXPECT_TRUE(LinkOpener::desktop()(QStringLiteral("http://orvane.ir"), false, kWebSchemes));
+    for (const QString& scheme : {QStringLiteral("http"), QStringLiteral("file")})
+        QDesktopServices::unsetUrlHandler(scheme);
+    EXPECT_EQ(catcher.urls.size(), 1);
 }
 
 TEST(LinkOpenerTest, TheEntryOpensThroughTheDesktopUnlessOverridden)

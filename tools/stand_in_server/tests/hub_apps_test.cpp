@@ -112,5 +112,36 @@ TEST_F(HubApps, VersionCheckAndDownloadsFollowTheRelease)
     EXPECT_EQ(get("/api/apps/other/downloads").status, 404);
 }
 
+TEST_F(HubApps, TheVersionCheckSwitchesBetweenNoOptionalAndRequiredUpdates)
+{
+    const struct
+    {
+        const char* answer;
+        const char* latest;
+        bool minimum;
+    } cases[] = {
+        {"required", "9.0.0", true},
+        {"optional", "9.0.0", false},
+        {"ok", "0.1.0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ASSERT_EQ(send("POST", "/_stand-in/version-check", Json{{"answer", c.answer}}).status, 200);
+        Answer check = get("/api/apps/general/version-check?platform=windows");
+        ASSERT_EQ(check.status, 200);
+        EXPECT_EQ(check.body["latest_version"], c.latest);
+        EXPECT_EQ(check.body["minimum_version"].is_string(), c.minimum);
+        if (c.minimum)
+            EXPECT_EQ(check.body["minimum_version"], c.latest);
+        EXPECT_EQ(get("/api/apps/general/downloads").body["platforms"]["windows"]["version"],
+                  c.latest);
+    }
+    Answer refused = send("POST", "/_stand-in/version-check", Json{{"answer", "maybe"}});
+    EXPECT_EQ(refused.status, 422);
+    EXPECT_TRUE(refused.body["errors"].contains("answer"));
+    EXPECT_EQ(get("/api/apps/general/version-check?platform=windows").body["latest_version"],
+              "0.1.0");
+}
+
 } // namespace
 } // namespace orvane::standin::testing

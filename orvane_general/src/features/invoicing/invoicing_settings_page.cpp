@@ -14,6 +14,7 @@
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 #include "widgets/unsaved_changes_guard.h"
+#include "widgets/update_available_link.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -250,6 +251,7 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
             [this] { runDetached(m_state->submit()); });
     pageColumn->addWidget(m_tabContents);
     pageColumn->addWidget(new BuildInfoLabel(m_container, page), 0, Qt::AlignCenter);
+    pageColumn->addWidget(new UpdateAvailableLink(m_container, page), 0, Qt::AlignCenter);
     pageColumn->addStretch(1);
     contentColumn->addWidget(centredScrollingColumn(page, kSettingsColumnWidth, 16, false), 1);
 

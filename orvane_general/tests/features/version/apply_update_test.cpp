@@ -50,6 +50,11 @@ TEST_F(ApplyUpdateActionTest, OpensTheLinkOrSaysItCouldNot)
         {"the opener fails", link, Opener::throws, true, 1, true},
         {"no address", std::nullopt, Opener::opens, true, 0, true},
         {"no snack-bar host to tell", link, Opener::refuses, false, 1, false},
+        {"a download link that is not https",
+         QStringLiteral("http://dl.orvane.example/general/setup-1.4.0.exe"), Opener::opens, true, 0,
+         true},
+        {"a download link of another scheme", QStringLiteral("file:///C:/setup.exe"), Opener::opens,
+         true, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

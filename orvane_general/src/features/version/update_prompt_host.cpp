@@ -1,0 +1,150 @@
+#include "features/version/update_prompt_host.h"
+
+#include "announcements/whats_new_controller.h"
+#include "features/version/apply_update.h"
+#include "features/version/version_dialog.h"
+#include "platform/async/guarded.h"
+#include "platform/ui/after_next_frame.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
+#include "providers/announcements_providers.h"
+#include "providers/version_providers.h"
+#include "version/version_check_controller.h"
+
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+enum class UpdateAnswer { later, update };
+
+QString releaseKeyOf(const VersionCheckUpdateAvailable& update)
+{
+    return update.version + QLatin1Char('+') + QString::number(update.buildNumber);
+}
+
+// The dismissal is not awaited by the dialog; a failed write only means the offer comes again.
+QCoro::Task<> dismissQuietly(ProviderContainer& container, QString version, int buildNumber)
+{
+    try {
+        co_await container.read(versionCheckControllerProvider.notifier())
+            .dismiss(std::move(version), buildNumber);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+UpdatePromptHost::UpdatePromptHost(ProviderContainer& container, QWidget* child, QWidget* parent)
+    : QWidget(parent), m_container(container), m_child(child)
+{
+    setObjectName(QStringLiteral("update-prompt-host"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_child)
+        column->addWidget(m_child, 1);
+
+    m_versionSubscription =
+        container.listen(versionCheckControllerProvider, [this](const auto&, const auto&) {
+            if (m_firstFrameDrawn)
+                pump();
+        });
+    m_whatsNewSubscription =
+        container.listen(whatsNewControllerProvider, [this](const auto&, const auto&) {
+            if (m_firstFrameDrawn)
+                pump();
+        });
+    afterNextFrame(this, [this] {
+        m_firstFrameDrawn = true;
+        pump();
+    });
+}
+
+void UpdatePromptHost::pump()
+{
+    if (m_dialogOpen || !isVisible())
+        return;
+    if (const std::optional<WhatsNew> whatsNew = m_container.read(whatsNewControllerProvider)) {
+        m_dialogOpen = true;
+        runDetached(showWhatsNew(*whatsNew));
+        return;
+    }
+    const VersionCheckState state = m_container.read(versionCheckControllerProvider);
+    const auto* offered = std::get_if<VersionCheckUpdateAvailable>(&state);
+    if (!offered || offered->dismissed)
+        return;
+    const QString key = releaseKeyOf(*offered);
+    if (key == m_lastOffered)
+        return;
+    m_lastOffered = key;
+    m_dialogOpen = true;
+    runDetached(offerUpdate(*offered));
+}
+
+QCoro::Task<> UpdatePromptHost::showWhatsNew(WhatsNew value)
+{
+    VersionDialog dialog;
+    dialog.icon = QStringLiteral("celebration");
+    dialog.title = kWhatsNewTitle;
+    dialog.subtitle = kWhatsNewSubtitlePrefix + value.version;
+    dialog.changelog = value.changelog;
+    try {
+        co_await guarded(this, showDialog<bool>(
+                                   this,
+                                   [this, dialog](ModalCloser<bool> closer) mutable {
+                                       dialog.actions = {{kWhatsNewOkKey, kWhatsNewOkLabel, true,
+                                                          [closer] { closer.close(true); }}};
+                                       return dialog.build(m_container, kWhatsNewDialogKey);
+                                   },
+                                   DialogOptions{.maxWidth = VersionDialog::kMaxWidth + 48}));
+    } catch (...) {
+    }
+    // However it closed, this changelog has been shown.
+    m_container.read(whatsNewControllerProvider.notifier()).dismiss();
+    dialogClosed();
+}
+
+QCoro::Task<> UpdatePromptHost::offerUpdate(VersionCheckUpdateAvailable update)
+{
+    VersionDialog dialog;
+    dialog.icon = QStringLiteral("system_update");
+    dialog.title = kUpdateTitle;
+    dialog.subtitle = kUpdateSubtitlePrefix + update.version;
+    dialog.changelog = update.changelog;
+    std::optional<UpdateAnswer> answer;
+    try {
+        answer = co_await guarded(
+            this, showDialog<UpdateAnswer>(
+                      this,
+                      [this, dialog, update](ModalCloser<UpdateAnswer> closer) mutable {
+                          ProviderContainer* container = &m_container;
+                          dialog.actions = {
+                              {kLaterKey, kLaterLabel, false,
+                               [closer, container, update] {
+                                   runDetached(dismissQuietly(*container, update.version,
+                                                              update.buildNumber));
+                                   closer.close(UpdateAnswer::later);
+                               }},
+                              {kUpdateKey, kUpdateLabel, true,
+                               [closer] { closer.close(UpdateAnswer::update); }},
+                          };
+                          return dialog.build(m_container, kUpdateDialogKey);
+                      },
+                      DialogOptions{.maxWidth = VersionDialog::kMaxWidth + 48}));
+    } catch (...) {
+    }
+    if (answer == UpdateAnswer::update)
+        runDetached(applyUpdate(this, m_container));
+    dialogClosed();
+}
+
+void UpdatePromptHost::dialogClosed()
+{
+    m_dialogOpen = false;
+    // State that changed while the dialog was open is looked at again.
+    afterNextFrame(this, [this] { pump(); });
+    update();
+}
+
+} // namespace orvane
