@@ -80,6 +80,7 @@ const std::vector<QString>& allRoutes()
         kSettingsInvoiceProfile,
         kSettingsThankYou,
         kSettingsMudian,
+        kMudian,
         kSettingsPosTerminal,
         kSettingsAppVersions,
     };

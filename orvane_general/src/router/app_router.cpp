@@ -15,12 +15,15 @@
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/purchases_page.h"
+#include "features/mudian/mudian_overview_page.h"
+#include "features/mudian/mudian_settings_page.h"
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "features/thank_you/thank_you_settings_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
@@ -321,6 +324,11 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&) {
                         return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
+        Route::page(routes::kSettingsMudian,
+                    [c](const RouteState&) { return new MudianSettingsPage(*c); }),
+        Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
+        Route::page(routes::kSettingsThankYou,
+                    [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
         Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),
