@@ -217,7 +217,6 @@ StepCard::StepCard(int number, QString title, QWidget* content, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
-    outer->addStretch(1);
 }
 
 void StepCard::setDone(bool done)
@@ -348,7 +347,10 @@ QWidget* MudianSettingsPage::buildWizard()
     }
     column->addWidget(list);
 
-    m_steps = new QStackedWidget;
+    // One step's card at a time; a hidden one takes no room.
+    m_steps = new QWidget;
+    auto* stepColumn = new QVBoxLayout(m_steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
     m_cards = {
         new StepCard(1, stepTitle(1), detailsStep()), new StepCard(2, stepTitle(2), keyStep()),
         new StepCard(3, stepTitle(3), certificateStep()),
@@ -360,7 +362,7 @@ QWidget* MudianSettingsPage::buildWizard()
     m_cards[4]->setDescription(QStringLiteral(
         "اول در حالت آزمایشی امتحان کن. وقتی بررسی اتصال سبز بود، به حالت واقعی برو."));
     for (StepCard* card : m_cards)
-        m_steps->addWidget(card);
+        stepColumn->addWidget(card);
     column->addWidget(m_steps);
 
     auto* navigation = new QHBoxLayout;
@@ -611,14 +613,16 @@ QWidget* MudianSettingsPage::enableStep()
 void MudianSettingsPage::showStep(int number)
 {
     m_current = std::clamp(number, 1, 5);
-    m_steps->setCurrentIndex(m_current - 1);
-    // Only the shown step's height counts.
-    for (int i = 0; i < m_steps->count(); ++i)
-        m_steps->widget(i)->setSizePolicy(QSizePolicy::Preferred, i == m_current - 1
-                                                                      ? QSizePolicy::Preferred
-                                                                      : QSizePolicy::Ignored);
-    for (int i = 0; i < 5; ++i)
-        m_stepButtons[i]->setChecked(i == m_current - 1);
+    for (int i = 0; i < 5; ++i) {
+        const bool current = i == m_current - 1;
+        m_cards[i]->setVisible(current);
+        m_stepButtons[i]->setChecked(current);
+        // The step shown stands out in the list.
+        m_stepButtons[i]->setProperty("orvaneVariant",
+                                      current ? QStringLiteral("tonal") : QStringLiteral("text"));
+        m_stepButtons[i]->style()->unpolish(m_stepButtons[i]);
+        m_stepButtons[i]->style()->polish(m_stepButtons[i]);
+    }
     m_back->setEnabled(m_current > 1);
     m_next->setEnabled(m_current < 5);
 }

@@ -198,7 +198,7 @@ private:
     std::array<QPushButton*, 5> m_stepButtons{};
     std::array<StepCircle*, 5> m_stepMarks{};
     std::array<StepCard*, 5> m_cards{};
-    QStackedWidget* m_steps = nullptr;
+    QWidget* m_steps = nullptr;
     QPushButton* m_back = nullptr;
     QPushButton* m_next = nullptr;
     int m_current = 1;

@@ -31,6 +31,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -322,6 +324,11 @@ QWidget* ThankYouSettingsPage::buildForm()
     m_note = new QPlainTextEdit;
     m_note->setObjectName(kNoteKey);
     m_note->setTabChangesFocus(true);
+    // A Persian note starts at the right, as the page reads.
+    QTextOption noteOption = m_note->document()->defaultTextOption();
+    noteOption.setTextDirection(Qt::RightToLeft);
+    noteOption.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    m_note->document()->setDefaultTextOption(noteOption);
     const int line = m_note->fontMetrics().lineSpacing();
     m_note->setFixedHeight(line * 3 + 18);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { limitNote(); });
