@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace orvane::testing {
 namespace {
@@ -102,6 +103,12 @@ TEST_F(MudianSettingsPageTest, AFirstVisitShowsTheServersDefaultsAndOpensOnTheFi
     EXPECT_FALSE(shown(MudianSettingsPage::stepCardKey(1))) << "one step's fields at a time";
     for (int number = 1; number <= 5; ++number)
         EXPECT_TRUE(shown(MudianSettingsPage::stepKey(number))) << "every step in the list";
+    // The signing request goes to whichever authority the business picks: no web site is named.
+    const QString keyStep = find<StepCard>(MudianSettingsPage::stepCardKey(2))->description();
+    EXPECT_FALSE(
+        keyStep.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9-]+\\.[A-Za-z]{2,}"))))
+        << keyStep.toStdString();
+    EXPECT_FALSE(keyStep.contains(QStringLiteral("{domain}")));
     EXPECT_TRUE(find<StepCard>(MudianSettingsPage::stepCardKey(1))->done());
     EXPECT_FALSE(find<StepCard>(MudianSettingsPage::stepCardKey(2))->done());
 
