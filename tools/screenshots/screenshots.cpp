@@ -48,6 +48,7 @@
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
 #include "tools/screenshots/invoicing_settings_scene.h"
+#include "tools/screenshots/mudian_pages_scene.h"
 #include "tools/screenshots/mudian_scene.h"
 #include "tools/screenshots/parties_scene.h"
 #include "tools/screenshots/party_debt_reminder_scene.h"
@@ -1032,6 +1033,17 @@ std::vector<Scene> scenes()
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::MudianScene; },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::MudianPagesSceneEntry& scene : screenshots::mudianPagesScenes())
+        all.push_back({scene.name,
+                       [page = scene.page, step = scene.step](ProviderContainer&) -> QWidget* {
+                           return new screenshots::MudianPagesScene(page, step);
+                       },
+                       [then = scene.then](QWidget* page, ProviderContainer&) {
+                           auto& scene = screenshots::MudianPagesScene::of(page);
+                           scene.loaded();
+                           if (then)
+                               then(scene);
+                       }});
     for (const screenshots::InvoicePaymentsSceneEntry& scene : screenshots::invoicePaymentsScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::InvoicePaymentsScene; },

@@ -120,6 +120,7 @@ void addGeneralPartyRoutes(Routes& routes);
 void addGeneralAccountingRoutes(Routes& routes);
 void addGeneralDashboardRoutes(Routes& routes);
 void addGeneralMudianRoutes(Routes& routes);
+void addGeneralThankYouRoutes(Routes& routes);
 
 // The stand-in's switch for failing a request once (POST /_stand-in/fail-once), and the check
 // every route makes: the failure the request is to meet, taken off the list, and the answer of

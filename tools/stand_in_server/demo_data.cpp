@@ -92,6 +92,7 @@ void seedDemoData(Store& store)
     seedDemoAnnouncements(store);
     seedDemoConnections(market);
     seedDemoMudian(store, market);
+    seedDemoThankYou(market);
 
     // A customer account at a business the demo user does not work in.
     store.portalAccounts.push_back(

@@ -277,6 +277,13 @@ Reply overview(Call& call)
         ++counts[status];
         if ((status == "none" || status == "rejected") && items.size() < 20) {
             const PartyRecord* party = findParty(business, invoice.partyId);
+            // The first problem found, as the invoice's card shows it; past the deadline, no count.
+            const auto record = business.accounting.mudianInvoices.find(id);
+            const MudianIssueRecord* issue =
+                record != business.accounting.mudianInvoices.end() && !record->second.issues.empty()
+                    ? &record->second.issues.front()
+                    : nullptr;
+            const std::int64_t left = daysLeft(call.store, business, invoice);
             items.push_back(Json{{"invoice_id", id},
                                  {"number", invoice.number ? Json(*invoice.number) : Json(nullptr)},
                                  {"date", dayText(invoice.date)},
@@ -284,9 +291,9 @@ Reply overview(Call& call)
                                  {"status", status},
                                  {"party_name", party ? Json(party->name) : Json(nullptr)},
                                  {"label", kStatusLabels.at(status)},
-                                 {"message", nullptr},
-                                 {"fix", nullptr},
-                                 {"days_left", daysLeft(call.store, business, invoice)}});
+                                 {"message", issue ? Json(issue->message) : Json(nullptr)},
+                                 {"fix", issue ? Json(issue->fix) : Json(nullptr)},
+                                 {"days_left", left >= 0 ? Json(left) : Json(nullptr)}});
         }
     }
     Json countsJson = Json::object();

@@ -93,6 +93,7 @@ void StandInServer::start(int port)
     addGeneralAccountingRoutes(routes);
     addGeneralDashboardRoutes(routes);
     addGeneralMudianRoutes(routes);
+    addGeneralThankYouRoutes(routes);
     addStandInSwitchRoutes(routes);
 
     const char* const host = "127.0.0.1";

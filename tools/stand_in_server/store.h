@@ -4,6 +4,7 @@
 #include "tools/stand_in_server/accounting_data.h"
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
+#include "tools/stand_in_server/notices_data.h"
 #include "tools/stand_in_server/realtime_socket.h"
 #include "tools/stand_in_server/request_hold.h"
 #include "tools/stand_in_server/stand_in_server.h"
@@ -168,6 +169,7 @@ struct Business
     // Sellers' offers and the invoices they delivered.
     ConnectionsData connections;
     std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
+    ThankYouSettingsRecord thankYou;
 };
 
 // A push token a device registered while a business was active.
@@ -333,6 +335,7 @@ void seedDemoInvoicing(Store& store, Business& business);
 // The market's tax system, on and live, with its issued sales in several states (after its
 // invoices).
 void seedDemoMudian(Store& store, Business& market);
+void seedDemoThankYou(Business& market);
 // A few announcements of the last weeks.
 void seedDemoAnnouncements(Store& store);
 // The second user and the business it has just opened (called by seedDemoData, last).

@@ -18,7 +18,9 @@ constexpr const char* kAnswer = "tax-system answer";
 const QString kNoAnswerText =
     QStringLiteral("اتصال به سرور برقرار نشد. اینترنت را بررسی کنید و دوباره تلاش کنید.");
 
-InvoicingException mudianFailure(const HttpFailure& failure)
+} // namespace
+
+InvoicingException mudianRequestFailure(const HttpFailure& failure)
 {
     const ErrorBody body = readErrorBody(failure);
     if (const Json* first =
@@ -30,9 +32,11 @@ InvoicingException mudianFailure(const HttpFailure& failure)
                               answerStatusOf(failure));
 }
 
+namespace {
+
 QCoro::Task<HttpResponse> sendMudian(std::shared_ptr<HubApiClient> client, HttpRequest request)
 {
-    return sendApi(std::move(client), std::move(request), &mudianFailure);
+    return sendApi(std::move(client), std::move(request), &mudianRequestFailure);
 }
 
 const Json& dataOf(const HttpResponse& response)

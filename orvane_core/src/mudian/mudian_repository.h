@@ -12,6 +12,11 @@
 namespace orvane {
 
 class HubApiClient;
+class HttpFailure;
+class InvoicingException;
+
+// The mapping of a failed exchange described below; the customer-message client uses it too.
+InvoicingException mudianRequestFailure(const HttpFailure& failure);
 
 // The server's tax-system endpoints. A failed request throws InvoicingException with one message:
 // the first item of the first field under `errors`, else the connection text when no answer

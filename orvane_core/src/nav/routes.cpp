@@ -81,6 +81,7 @@ const std::vector<QString>& allRoutes()
         kSettingsInvoiceProfile,
         kSettingsThankYou,
         kSettingsMudian,
+        kMudian,
         kSettingsPosTerminal,
         kSettingsAppVersions,
     };

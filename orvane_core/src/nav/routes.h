@@ -78,6 +78,7 @@ inline const QString kSettingsStock = QStringLiteral("/settings/stock");
 inline const QString kSettingsInvoiceProfile = QStringLiteral("/settings/invoice-profile");
 inline const QString kSettingsThankYou = QStringLiteral("/settings/thank-you");
 inline const QString kSettingsMudian = QStringLiteral("/settings/mudian");
+inline const QString kMudian = QStringLiteral("/mudian");
 inline const QString kSettingsPosTerminal = QStringLiteral("/settings/pos-terminal");
 inline const QString kSettingsAppVersions = QStringLiteral("/settings/app-versions");
 

@@ -23,6 +23,8 @@
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/purchases_page.h"
+#include "features/mudian/mudian_overview_page.h"
+#include "features/mudian/mudian_settings_page.h"
 #include "features/notifications/notification_settings_page.h"
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
@@ -31,6 +33,7 @@
 #include "features/parties/party_list_page.h"
 #include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "features/thank_you/thank_you_settings_page.h"
 #include "features/treasury/cheque_detail_page.h"
 #include "features/treasury/cheque_edit_page.h"
 #include "features/treasury/cheque_form_page.h"
@@ -337,6 +340,11 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&) {
                         return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
+        Route::page(routes::kSettingsMudian,
+                    [c](const RouteState&) { return new MudianSettingsPage(*c); }),
+        Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
+        Route::page(routes::kSettingsThankYou,
+                    [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
         Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
         Route::page(routes::kCheques,
                     [c](const RouteState&) {

@@ -133,6 +133,20 @@ protected:
         return card;
     }
 
+    // A page in a window of its own, its first answers read.
+    template<typename Page> Page* showPage(Page* page, int width = 900)
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
+        snackBars = new SnackBarHost(window.get());
+        window->resize(width, 900);
+        window->show();
+        processEvents(5);
+        return page;
+    }
+
     template<typename W = QWidget> W* find(const QString& key) const
     {
         return window ? window->findChild<W*>(key) : nullptr;

@@ -1,0 +1,134 @@
+// The tax-system overview for a business with many invoices needing attention: the overview
+// answer read from its text (2,000 items), and the overview page made over 300 items already
+// read (the second argument gives another count), laid out 1280 wide and painted. Prints the
+// median and worst of a few runs of each beside its budget (20 ms and 100 ms); exits 1 over
+// either.
+
+#include "app/app_fonts.h"
+#include "features/mudian/mudian_overview_page.h"
+#include "mudian/models/mudian_settings.h"
+#include "mudian/mudian_repository.h"
+#include "platform/http/json.h"
+#include "providers/mudian_providers.h"
+#include "widgets/theme_application.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace orvane;
+
+namespace {
+
+std::string overviewAnswer(int items)
+{
+    Json list = Json::array();
+    const char* statuses[] = {"none", "rejected", "blocked", "pending"};
+    for (int i = 0; i < items; ++i)
+        list.push_back(Json{
+            {"invoice_id", 5000 + i},
+            {"number", 14000 + i},
+            {"date", "2025-03-" + std::to_string(10 + i % 18)},
+            {"total", 12'500'000 + i},
+            {"status", statuses[i % 4]},
+            {"party_name", i % 3 == 0 ? Json(nullptr) : Json("مشتری شماره " + std::to_string(i))},
+            {"label", "رد شده"},
+            {"message",
+             "یکی از کالاهای این فاکتور شناسه‌ی کالا ندارد."},
+            {"fix",
+             i % 2 == 0 ? Json("شناسه‌ی ۱۳ رقمی را وارد کنید.") : Json("")},
+            {"days_left", i % 8}});
+    return Json{
+        {"data",
+         {{"counts", {{"pending", 120}, {"sent", 40}, {"confirmed", 3200}, {"rejected", 9}}},
+          {"needs_attention", items},
+          {"items", std::move(list)}}}}
+        .dump();
+}
+
+struct Figures
+{
+    double median = 0;
+    double worst = 0;
+};
+
+Figures figuresOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
+    applyOrvaneTheme(app, buildOrvaneTheme());
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+
+    const std::string answer = overviewAnswer(2000);
+    std::vector<double> reads;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const Json parsed = Json::parse(answer);
+        const MudianOverview overview = MudianOverview::fromJson(parsed.at("data"));
+        reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (overview.items.size() != 2000)
+            return 2;
+    }
+
+    const int tiles = argc > 2 ? std::max(1, std::atoi(argv[2])) : 300;
+    const MudianOverview shown =
+        MudianOverview::fromJson(Json::parse(overviewAnswer(tiles)).at("data"));
+    // No server: the page's send-all is never pressed here.
+    ProviderContainer container(
+        {mudianOverviewProvider.overrideWithValue(shown),
+         mudianRepositoryProvider.overrideWithValue(std::make_shared<MudianRepository>(nullptr))});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.resize(1280, 900);
+    window.show();
+    // A first page reads the overview; it stays, so the later ones find it read.
+    auto* held = new MudianOverviewPage(container, &window);
+    layout->addWidget(held);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    held->hide();
+
+    std::vector<double> pages;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* page = new MudianOverviewPage(container, &window);
+        layout->addWidget(page);
+        page->show();
+        layout->activate();
+        page->grab(QRect(0, 0, 1, 1));
+        window.grab();
+        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
+        delete page;
+        QCoreApplication::processEvents();
+    }
+
+    const Figures read = figuresOf(reads);
+    const Figures page = figuresOf(pages);
+    std::printf(
+        "overview answer, 2,000 items, read: median %.1f ms, worst %.1f ms (budget 20 ms)\n",
+        read.median, read.worst);
+    std::printf("overview page, %d items, made and painted: median %.1f ms, worst %.1f ms "
+                "(budget 100 ms)\n",
+                tiles, page.median, page.worst);
+    return read.median <= 20 && page.median <= 100 ? 0 : 1;
+}

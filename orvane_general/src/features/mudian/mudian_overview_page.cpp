@@ -1,0 +1,299 @@
+#include "features/mudian/mudian_overview_page.h"
+
+#include "features/mudian/mudian_rules_sheet.h"
+#include "features/mudian/mudian_status_chip.h"
+#include "invoicing/invoicing_exception.h"
+#include "mudian/mudian_settings_controller.h"
+#include "nav/routes.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/mudian_providers.h"
+#include "theme/orvane_theme.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/flow_layout.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kOverviewMaxWidth = 720;
+
+QLabel* overviewText(const QString& text, TextRole role, const QColor& color, bool bold = false)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    QFont font = currentOrvaneTheme().font(role);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QString overviewFailureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const InvoicingException& error) {
+        return error.message();
+    } catch (...) {
+        return MudianOverviewPage::kUnexpectedText;
+    }
+}
+
+} // namespace
+
+const std::vector<std::pair<QString, QString>>& Counts::statuses()
+{
+    static const std::vector<std::pair<QString, QString>> table{
+        {QStringLiteral("pending"), QStringLiteral("در صف")},
+        {QStringLiteral("sent"), QStringLiteral("منتظر نتیجه")},
+        {QStringLiteral("confirmed"), QStringLiteral("ثبت‌شده")},
+        {QStringLiteral("rejected"), QStringLiteral("ردشده")},
+        {QStringLiteral("blocked"), QStringLiteral("نیازمند اصلاح")},
+    };
+    return table;
+}
+
+QString Counts::chipLabel(const QString& text, qint64 count)
+{
+    return text + QStringLiteral(": ") + QString::number(count);
+}
+
+Counts::Counts(const MudianOverview& overview, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(kKey);
+    auto* flow = new FlowLayout(this, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [status, text] : statuses())
+        flow->addWidget(new MudianStatusChip(status, chipLabel(text, overview.countOf(status))));
+}
+
+QString AttentionTile::key(qint64 invoiceId)
+{
+    return QStringLiteral("mudian-attention-%1").arg(invoiceId);
+}
+
+QString AttentionTile::titleText(const MudianAttentionItem& item)
+{
+    QString text = QStringLiteral("فاکتور ") + item.number;
+    if (item.partyName)
+        text += QStringLiteral(" — ") + *item.partyName;
+    return text;
+}
+
+QString AttentionTile::daysLeftText(qint64 daysLeft)
+{
+    if (daysLeft == 0)
+        return kLastDayText;
+    return QString::number(daysLeft) + QStringLiteral(" روز تا پایان مهلت");
+}
+
+AttentionTile::AttentionTile(ProviderContainer& container, MudianAttentionItem item,
+                             QWidget* parent)
+    : SoftCard(nullptr, parent), m_item(std::move(item))
+{
+    setObjectName(key(m_item.invoiceId));
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(overviewText(titleText(m_item), TextRole::titleSmall, scheme.onSurface, true),
+                   1);
+    top->addWidget(new MudianStatusChip(m_item.status, m_item.label.value_or(QString())), 0,
+                   Qt::AlignTop);
+    column->addLayout(top);
+    if (m_item.message)
+        column->addWidget(overviewText(*m_item.message, TextRole::bodyMedium, scheme.onSurface));
+    if (m_item.fix && !m_item.fix->isEmpty())
+        column->addWidget(overviewText(QStringLiteral("چه کار کنم؟ ") + *m_item.fix,
+                                       TextRole::bodyMedium, scheme.onSurfaceVariant));
+    if (m_item.daysLeft) {
+        auto* days =
+            overviewText(daysLeftText(*m_item.daysLeft), TextRole::bodySmall,
+                         daysLeftUrgent(*m_item.daysLeft) ? scheme.error : scheme.onSurfaceVariant);
+        days->setObjectName(kDaysKey);
+        column->addWidget(days);
+    }
+    setChild(body);
+    setPadding(QMargins(16, 12, 16, 12));
+    setAccessibleName(titleText(m_item));
+    ProviderContainer* scope = &container;
+    const QString target = routes::withId(routes::kInvoice, m_item.invoiceId);
+    setOnTap([scope, target] { runDetached(scope->read(routerProvider)->push(target)); });
+}
+
+MudianOverviewPage::MudianOverviewPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container),
+      m_sendAll(makeMudianSendAllController(container, this))
+{
+    setObjectName(QStringLiteral("mudian-overview-page"));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
+    auto* rules = new QToolButton(bar);
+    rules->setObjectName(kRulesKey);
+    rules->setToolTip(kRulesTooltip);
+    rules->setAccessibleName(kRulesTooltip);
+    rules->setAutoRaise(true);
+    rules->setIcon(materialIcon(QStringLiteral("menu_book"),
+                                currentOrvaneTheme().scheme.onSurfaceVariant, 22));
+    rules->setIconSize(QSize(22, 22));
+    connect(rules, &QToolButton::clicked, this, [this] { runDetached(openRules()); });
+    bar->addAction(rules);
+    m_column->addWidget(bar);
+
+    // The desktop's pull-to-refresh.
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
+
+    connect(m_sendAll, &MudianSendAllController::sendingAllChanged, this,
+            [this](bool sending) { showSendingAll(sending); });
+    connect(m_sendAll, &MudianSendAllController::message, this, [this](const QString& text) {
+        if (SnackBarHost* host = SnackBarHost::of(this))
+            host->show(SnackBar{.text = text});
+    });
+
+    m_overview = m_container.listen(mudianOverviewProvider,
+                                    [this](const auto&, const AsyncValue<MudianOverview>& next) {
+                                        m_value = next;
+                                        render();
+                                    });
+    m_value = m_container.read(mudianOverviewProvider);
+    render();
+}
+
+void MudianOverviewPage::refresh()
+{
+    m_container.invalidate(mudianOverviewProvider);
+}
+
+void MudianOverviewPage::render()
+{
+    if (m_body) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
+            m_scroll = scroll->verticalScrollBar()->value();
+        m_column->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+        m_body = nullptr;
+        m_sendAllButton = nullptr;
+        m_sendAllSpinner = nullptr;
+    }
+    if (const MudianOverview* overview = m_value.valueOrNull()) {
+        // A refresh keeps the last counts on screen until the new ones come.
+        m_body = buildList(*overview);
+    } else if (m_value.hasError()) {
+        m_body = new ErrorStateView(overviewFailureText(m_value.error()), [this] { refresh(); });
+    } else {
+        m_body = new QWidget;
+        auto* centre = new QVBoxLayout(m_body);
+        centre->addWidget(new ProgressSpinner(36, m_body), 0, Qt::AlignCenter);
+    }
+    m_column->addWidget(m_body, 1);
+}
+
+QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new Counts(overview));
+
+    m_sendAllButton = new QPushButton(kSendAllText);
+    m_sendAllButton->setObjectName(kSendAllKey);
+    m_sendAllButton->setProperty("orvaneVariant", QStringLiteral("tonal"));
+    m_sendAllButton->setCursor(Qt::PointingHandCursor);
+    auto* inside = new QHBoxLayout(m_sendAllButton);
+    inside->setContentsMargins(14, 0, 14, 0);
+    m_sendAllSpinner = new ProgressSpinner(16, m_sendAllButton);
+    m_sendAllSpinner->hide();
+    inside->addWidget(m_sendAllSpinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
+    inside->addStretch(1);
+    connect(m_sendAllButton, &QPushButton::clicked, this,
+            [this] { runDetached(m_sendAll->sendAll()); });
+    showSendingAll(m_sendAll->sendingAll());
+    // At its natural width, as a desktop page's action.
+    column->addWidget(m_sendAllButton, 0, Qt::AlignLeading);
+
+    column->addWidget(overviewText(kAttentionTitle, TextRole::titleMedium, scheme.onSurface, true));
+    if (overview.items.empty()) {
+        auto* empty = new EmptyStateView(QStringLiteral("task_alt"), kAllClearText);
+        empty->setMinimumHeight(220);
+        column->addWidget(empty);
+    } else {
+        for (const MudianAttentionItem& item : overview.items)
+            column->addWidget(new AttentionTile(m_container, item));
+    }
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(kListKey);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kOverviewMaxWidth, QMargins(16, 16, 16, 24));
+    const int kept = m_scroll;
+    QMetaObject::invokeMethod(
+        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
+        Qt::QueuedConnection);
+    return scroll;
+}
+
+void MudianOverviewPage::showSendingAll(bool sending)
+{
+    if (!m_sendAllButton)
+        return;
+    m_sendAllButton->setEnabled(!sending);
+    m_sendAllButton->setIcon(
+        sending ? QIcon()
+                : materialIcon(QStringLiteral("send"), currentOrvaneTheme().scheme.primary, 18));
+    m_sendAllSpinner->setVisible(sending);
+}
+
+QCoro::Task<> MudianOverviewPage::openRules()
+{
+    try {
+        co_await guarded(this, showMudianRulesSheet(this));
+    } catch (...) {
+        // Nothing opens.
+    }
+}
+
+void MudianOverviewPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        render();
+}
+
+} // namespace orvane

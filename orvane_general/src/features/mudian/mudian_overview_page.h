@@ -1,0 +1,108 @@
+#pragma once
+
+// "/mudian": how many of the business's invoices stand in each tax-system status, a send of
+// every queued invoice, and the invoices that need attention, each leading to its invoice.
+
+#include "mudian/models/mudian_settings.h"
+#include "platform/providers/async_value.h"
+#include "platform/providers/providers.h"
+#include "widgets/soft_card.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace orvane {
+
+class MudianSendAllController;
+class ProgressSpinner;
+
+// The five chips, always all and in this order, each with its count (0 when the server gave
+// none); counts of other statuses are not shown.
+class Counts : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("mudian-counts");
+
+    // The statuses and their texts, in the order shown.
+    static const std::vector<std::pair<QString, QString>>& statuses();
+    static QString chipLabel(const QString& text, qint64 count);
+
+    explicit Counts(const MudianOverview& overview, QWidget* parent = nullptr);
+};
+
+// One invoice needing attention; a click or Enter opens it.
+class AttentionTile : public SoftCard
+{
+    Q_OBJECT
+
+public:
+    static QString key(qint64 invoiceId);
+    static inline const QString kDaysKey = QStringLiteral("mudian-attention-days");
+    static inline const QString kLastDayText = QStringLiteral("امروز آخرین مهلت است.");
+    static QString titleText(const MudianAttentionItem& item);
+    static QString daysLeftText(qint64 daysLeft);
+    // Two days or fewer are shown in the error colour.
+    static bool daysLeftUrgent(qint64 daysLeft) { return daysLeft <= 2; }
+
+    AttentionTile(ProviderContainer& container, MudianAttentionItem item,
+                  QWidget* parent = nullptr);
+
+    const MudianAttentionItem& item() const { return m_item; }
+
+private:
+    MudianAttentionItem m_item;
+};
+
+class MudianOverviewPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("وضعیت مؤدیان");
+    static inline const QString kRulesKey = QStringLiteral("mudian-overview-rules-button");
+    static inline const QString kRulesTooltip = QStringLiteral("قوانین مؤدیان");
+    static inline const QString kSendAllKey = QStringLiteral("mudian-send-all-button");
+    static inline const QString kSendAllText =
+        QStringLiteral("ارسال همه‌ی فاکتورهای در صف");
+    static inline const QString kAttentionTitle = QStringLiteral("نیازمند توجه");
+    static inline const QString kAllClearText = QStringLiteral(
+        "همه‌چیز مرتب است؛ فاکتوری نیست که به توجه تو نیاز داشته باشد.");
+    static inline const QString kUnexpectedText =
+        QStringLiteral("خطای غیرمنتظره‌ای رخ داد.");
+    static inline const QString kListKey = QStringLiteral("mudian-overview-list");
+
+    explicit MudianOverviewPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    MudianSendAllController* sendAllController() const { return m_sendAll; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void render();
+    QWidget* buildList(const MudianOverview& overview);
+    void showSendingAll(bool sending);
+    void refresh();
+    QCoro::Task<> openRules();
+
+    ProviderContainer& m_container;
+    MudianSendAllController* m_sendAll = nullptr;
+    Subscription m_overview;
+    AsyncValue<MudianOverview> m_value;
+    QVBoxLayout* m_column = nullptr;
+    QWidget* m_body = nullptr;
+    QPushButton* m_sendAllButton = nullptr;
+    ProgressSpinner* m_sendAllSpinner = nullptr;
+    int m_scroll = 0;
+};
+
+} // namespace orvane

@@ -1,0 +1,797 @@
+#include "features/mudian/mudian_settings_page.h"
+
+#include "features/mudian/mudian_rules_sheet.h"
+#include "features/mudian/mudian_status_chip.h"
+#include "formatting/latin_digits.h"
+#include "mudian/mudian_settings_controller.h"
+#include "nav/routes.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/after_next_frame.h"
+#include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
+#include "theme/orvane_theme.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/catalog_question.h"
+#include "widgets/error_state_view.h"
+#include "widgets/flow_layout.h"
+#include "widgets/form_parts.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/switch_row.h"
+#include "widgets/text_input_filter.h"
+#include "widgets/theme_application.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
+
+namespace orvane {
+
+namespace {
+
+constexpr int kWizardMaxWidth = 720;
+constexpr const char* kStepTitles[] = {
+    "شناسه‌ی حافظه و شماره‌ی اقتصادی",
+    "ساخت کلید و درخواست گواهی",
+    "بارگذاری گواهی امضا",
+    "بررسی اتصال",
+    "روشن‌کردن",
+};
+
+QLabel* wizardText(const QString& text, TextRole role, const QColor& color, bool bold = false)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    QFont font = currentOrvaneTheme().font(role);
+    if (bold)
+        font.setWeight(QFont::DemiBold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QWidget* wizardField(const QString& caption, QWidget* field)
+{
+    auto* box = new QWidget;
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldCaption(caption, box));
+    column->addWidget(field);
+    return box;
+}
+
+QLineEdit* wizardLine(const QString& key, bool leftToRight)
+{
+    auto* field = new QLineEdit;
+    field->setObjectName(key);
+    if (leftToRight) {
+        field->setLayoutDirection(Qt::LeftToRight);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    }
+    return field;
+}
+
+QWidget* wizardButtonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QWidget;
+    auto* flow = new FlowLayout(row, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* button : buttons)
+        flow->addWidget(button);
+    return row;
+}
+
+QString stepTitle(int number)
+{
+    return QString::fromUtf8(kStepTitles[number - 1]);
+}
+
+} // namespace
+
+StepActionButton::StepActionButton(const QString& label, bool tonal, const QString& key,
+                                   QWidget* parent)
+    : QPushButton(label, parent), m_label(label)
+{
+    setObjectName(key);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(40);
+    setTonal(tonal);
+    auto* inside = new QHBoxLayout(this);
+    inside->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ProgressSpinner(18, this);
+    m_spinner->hide();
+    inside->addWidget(m_spinner, 0, Qt::AlignCenter);
+}
+
+void StepActionButton::setLabel(const QString& label)
+{
+    m_label = label;
+    refresh();
+}
+
+void StepActionButton::setTonal(bool tonal)
+{
+    setProperty("orvaneVariant", tonal ? QVariant(QStringLiteral("tonal")) : QVariant());
+    style()->unpolish(this);
+    style()->polish(this);
+}
+
+void StepActionButton::setRunning(bool running)
+{
+    m_running = running;
+    refresh();
+}
+
+void StepActionButton::setHasAction(bool hasAction)
+{
+    m_hasAction = hasAction;
+    refresh();
+}
+
+void StepActionButton::refresh()
+{
+    // The label keeps the button's width while the circle stands in its place.
+    setMinimumWidth(m_running ? width() : 0);
+    setText(m_running ? QString() : m_label);
+    setAccessibleName(m_label);
+    m_spinner->setVisible(m_running);
+    setEnabled(m_hasAction && !m_running);
+}
+
+StepCircle::StepCircle(int number, QWidget* parent) : QWidget(parent), m_number(number)
+{
+    setFixedSize(28, 28);
+    setDone(false);
+}
+
+void StepCircle::setDone(bool done)
+{
+    m_done = done;
+    setAccessibleName(done ? QStringLiteral("انجام شد")
+                           : QStringLiteral("مرحله ") + QString::number(m_number));
+    update();
+}
+
+void StepCircle::paintEvent(QPaintEvent*)
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_done ? scheme.primary : scheme.surfaceContainerHighest);
+    painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+    if (m_done) {
+        materialIcon(QStringLiteral("check"), scheme.onPrimary, 18)
+            .paint(&painter, rect().adjusted(5, 5, -5, -5));
+        return;
+    }
+    QFont font = currentOrvaneTheme().font(TextRole::labelLarge);
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(scheme.onSurfaceVariant);
+    painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+}
+
+StepCard::StepCard(int number, QString title, QWidget* content, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(MudianSettingsPage::stepCardKey(number));
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_circle = new StepCircle(number);
+    top->addWidget(m_circle, 0, Qt::AlignVCenter);
+    top->addWidget(wizardText(title, TextRole::titleMedium, scheme.onSurface, true), 1);
+    column->addLayout(top);
+    m_description = wizardText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
+    m_description->setObjectName(MudianSettingsPage::stepCardKey(number) +
+                                 QStringLiteral("-description"));
+    column->addWidget(m_description);
+    column->addWidget(content);
+    auto* card = new SoftCard(body, this);
+    card->setPadding(QMargins(20, 18, 20, 20));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card);
+}
+
+void StepCard::setDone(bool done)
+{
+    m_circle->setDone(done);
+}
+
+bool StepCard::done() const
+{
+    return m_circle->done();
+}
+
+void StepCard::setDescription(const QString& description)
+{
+    m_description->setText(description);
+}
+
+QString StepCard::description() const
+{
+    return m_description->text();
+}
+
+QString MudianSettingsPage::stepKey(int number)
+{
+    return QStringLiteral("mudian-step-%1").arg(number);
+}
+
+QString MudianSettingsPage::stepCardKey(int number)
+{
+    return QStringLiteral("mudian-step-card-%1").arg(number);
+}
+
+QString MudianSettingsPage::modeKey(const QString& mode)
+{
+    return QStringLiteral("mudian-mode-") + mode;
+}
+
+std::array<bool, 5> MudianSettingsPage::stepsDone(const MudianSettings& settings)
+{
+    const auto done = [&](const char* key) {
+        return std::any_of(
+            settings.steps.begin(), settings.steps.end(),
+            [key](const MudianStep& step) { return step.done && step.key == QLatin1String(key); });
+    };
+    return {done("fiscal_id") && done("economic_code"), done("key"), done("certificate"),
+            done("check"), settings.enabled && settings.isLive()};
+}
+
+std::pair<QString, QString> MudianSettingsPage::introChip(const MudianSettings& settings)
+{
+    if (!settings.enabled)
+        return {QStringLiteral("none"), QStringLiteral("خاموش")};
+    if (settings.isLive())
+        return {QStringLiteral("confirmed"), QStringLiteral("روشن — حالت واقعی")};
+    return {QStringLiteral("sent"), QStringLiteral("روشن — حالت آزمایشی")};
+}
+
+MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container),
+      m_controller(makeMudianSettingsController(container, this))
+{
+    setObjectName(QStringLiteral("mudian-settings-page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(
+        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+
+    m_body = new QStackedWidget(this);
+    m_loading = new QWidget(m_body);
+    m_loading->setObjectName(kLoadingKey);
+    auto* loadingLayout = new QVBoxLayout(m_loading);
+    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
+    m_error = new ErrorStateView(
+        QString(), [this] { runDetached(m_controller->load()); }, m_body);
+    m_error->setObjectName(kErrorKey);
+    m_wizard = buildWizard();
+    m_body->addWidget(m_loading);
+    m_body->addWidget(m_error);
+    m_body->addWidget(m_wizard);
+    column->addWidget(m_body, 1);
+
+    connect(m_controller, &MudianSettingsController::stateChanged, this, [this] { render(); });
+    connect(m_controller, &MudianSettingsController::settingsApplied, this,
+            [this](const MudianSettings& settings) { apply(settings); });
+    connect(m_controller, &MudianSettingsController::message, this, [this](const QString& text) {
+        if (SnackBarHost* host = SnackBarHost::of(this))
+            host->show(SnackBar{.text = text});
+    });
+    render();
+    afterNextFrame(this, [this] { runDetached(m_controller->load()); });
+}
+
+QWidget* MudianSettingsPage::buildWizard()
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(buildIntro());
+
+    // Every step at a glance: its mark and title; a click shows it.
+    auto* list = new QWidget;
+    auto* flow = new FlowLayout(list, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    for (int number = 1; number <= 5; ++number) {
+        auto* button = new QPushButton(list);
+        button->setObjectName(stepKey(number));
+        button->setProperty("orvaneVariant", QStringLiteral("text"));
+        button->setCheckable(true);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setAccessibleName(stepTitle(number));
+        auto* inside = new QHBoxLayout(button);
+        inside->setContentsMargins(8, 4, 12, 4);
+        inside->setSpacing(8);
+        m_stepMarks[number - 1] = new StepCircle(number, button);
+        m_stepMarks[number - 1]->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(m_stepMarks[number - 1]);
+        auto* title = wizardText(stepTitle(number), TextRole::labelLarge, scheme.onSurface);
+        title->setWordWrap(false);
+        title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inside->addWidget(title);
+        button->setMinimumSize(inside->sizeHint());
+        connect(button, &QPushButton::clicked, this, [this, number] { showStep(number); });
+        flow->addWidget(button);
+        m_stepButtons[number - 1] = button;
+    }
+    column->addWidget(list);
+
+    // One step's card at a time; a hidden one takes no room.
+    m_steps = new QWidget;
+    auto* stepColumn = new QVBoxLayout(m_steps);
+    stepColumn->setContentsMargins(0, 0, 0, 0);
+    m_cards = {
+        new StepCard(1, stepTitle(1), detailsStep()), new StepCard(2, stepTitle(2), keyStep()),
+        new StepCard(3, stepTitle(3), certificateStep()),
+        new StepCard(4, stepTitle(4), checkStep()), new StepCard(5, stepTitle(5), enableStep())};
+    m_cards[0]->setDescription(QStringLiteral(
+        "شناسه‌ی یکتای حافظه‌ی مالیاتی (۶ حرف و رقم، مثل A11216) را در "
+        "کارپوشه‌ی مؤدیان می‌گیری؛ ارسال را روی «توسط مؤدی» بگذار."));
+    m_cards[1]->setDescription(kKeyStepText);
+    m_cards[4]->setDescription(QStringLiteral(
+        "اول در حالت آزمایشی امتحان کن. وقتی بررسی اتصال سبز بود، به حالت واقعی برو."));
+    for (StepCard* card : m_cards)
+        stepColumn->addWidget(card);
+    column->addWidget(m_steps);
+
+    auto* navigation = new QHBoxLayout;
+    m_back = new QPushButton(QStringLiteral("قبلی"));
+    m_back->setObjectName(kBackKey);
+    m_back->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    connect(m_back, &QPushButton::clicked, this, [this] { showStep(m_current - 1); });
+    m_next = new QPushButton(QStringLiteral("ادامه"));
+    m_next->setObjectName(kNextKey);
+    m_next->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    connect(m_next, &QPushButton::clicked, this, [this] { showStep(m_current + 1); });
+    navigation->addWidget(m_back);
+    navigation->addStretch(1);
+    navigation->addWidget(m_next);
+    column->addLayout(navigation);
+
+    auto* overview = new QPushButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"));
+    overview->setObjectName(kOverviewKey);
+    overview->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    overview->setIcon(materialIcon(QStringLiteral("fact_check"), scheme.primary, 18));
+    overview->setCursor(Qt::PointingHandCursor);
+    connect(overview, &QPushButton::clicked, this,
+            [this] { runDetached(m_container.read(routerProvider)->push(routes::kMudian)); });
+    column->addWidget(overview, 0, Qt::AlignLeading);
+    column->addStretch(1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kWizardMaxWidth, QMargins(16, 16, 16, 24));
+    showStep(1);
+    return scroll;
+}
+
+QWidget* MudianSettingsPage::buildIntro()
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(
+        wizardText(
+            QStringLiteral("ارسال صورت‌حساب به سازمان مالیاتی"),
+            TextRole::titleMedium, scheme.onSurface, true),
+        1);
+    m_introChipSlot = new QVBoxLayout;
+    m_introChipSlot->setContentsMargins(0, 0, 0, 0);
+    top->addLayout(m_introChipSlot);
+    column->addLayout(top);
+    column->addWidget(wizardText(
+        QStringLiteral(
+            "فاکتورهای فروش بعد از صدور برای سامانه‌ی مؤدیان فرستاده "
+            "می‌شوند و شماره‌ی مالیاتی می‌گیرند. اگه جایی مشکلی "
+            "باشه، همان‌جا می‌گیم چرا و چه کار کنی."),
+        TextRole::bodyMedium, scheme.onSurfaceVariant));
+    auto* rules = new QPushButton(QStringLiteral("قوانین مؤدیان که باید بدانی"));
+    rules->setObjectName(kRulesLinkKey);
+    rules->setProperty("orvaneVariant", QStringLiteral("text"));
+    rules->setIcon(materialIcon(QStringLiteral("menu_book"), scheme.primary, 18));
+    rules->setCursor(Qt::PointingHandCursor);
+    connect(rules, &QPushButton::clicked, this, [this] { runDetached(openRules()); });
+    column->addWidget(rules, 0, Qt::AlignLeading);
+    auto* card = new SoftCard(body);
+    card->setPadding(QMargins(20, 16, 20, 12));
+    return card;
+}
+
+QWidget* MudianSettingsPage::detailsStep()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_fiscalId = wizardLine(kFiscalIdKey, true);
+    m_fiscalId->setInputMethodHints(Qt::ImhUppercaseOnly);
+    installInputFilters(m_fiscalId, {upperCase(), maxLength(6)});
+    m_economicCode = wizardLine(kEconomicCodeKey, true);
+    m_economicCode->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_economicCode, {latinDigitsInputFormatter});
+    column->addWidget(
+        wizardField(QStringLiteral("شناسه‌ی یکتای حافظه"), m_fiscalId));
+    column->addWidget(wizardField(
+        QStringLiteral("شماره‌ی اقتصادی (۱۱ یا ۱۴ رقم)"), m_economicCode));
+    m_saveDetails = new StepActionButton(QStringLiteral("ذخیره"), false, kSaveDetailsKey);
+    const auto save = [this] {
+        runDetached(m_controller->saveDetails(m_fiscalId->text(), m_economicCode->text()));
+    };
+    connect(m_saveDetails, &QPushButton::clicked, this, save);
+    connect(m_fiscalId, &QLineEdit::returnPressed, this, save);
+    connect(m_economicCode, &QLineEdit::returnPressed, this, save);
+    column->addWidget(wizardButtonRow({m_saveDetails}));
+    return content;
+}
+
+QWidget* MudianSettingsPage::keyStep()
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_organization = wizardLine(kOrganizationKey, false);
+    m_nationalId = wizardLine(kNationalIdKey, true);
+    m_nationalId->setInputMethodHints(Qt::ImhDigitsOnly);
+    installInputFilters(m_nationalId, {latinDigitsInputFormatter});
+    column->addWidget(wizardField(
+        QStringLiteral("نام کسب‌وکار (همان که در کارپوشه است)"),
+        m_organization));
+    column->addWidget(
+        wizardField(QStringLiteral("شناسه‌ی ملی یا کد ملی"), m_nationalId));
+    m_createKey = new StepActionButton(kCreateKeyText, false, kCreateKeyKey);
+    connect(m_createKey, &QPushButton::clicked, this, [this] { runDetached(createKey()); });
+    column->addWidget(wizardButtonRow({m_createKey}));
+
+    m_csrBox = new QFrame;
+    m_csrBox->setObjectName(QStringLiteral("mudian-csr-box"));
+    m_csrBox->setAutoFillBackground(true);
+    auto* box = new QVBoxLayout(m_csrBox);
+    box->setContentsMargins(12, 10, 12, 8);
+    box->setSpacing(6);
+    box->addWidget(wizardText(QStringLiteral("درخواست گواهی (CSR)"), TextRole::titleSmall,
+                              scheme.onSurface, true));
+    m_csr = new QPlainTextEdit;
+    m_csr->setObjectName(kCsrKey);
+    m_csr->setReadOnly(true);
+    m_csr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_csr->setLayoutDirection(Qt::LeftToRight);
+    m_csr->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_csr->setLineWrapMode(QPlainTextEdit::NoWrap);
+    const int line = m_csr->fontMetrics().lineSpacing();
+    m_csr->setMaximumHeight(line * 6 + 16);
+    box->addWidget(m_csr);
+    auto* copy = new QPushButton(QStringLiteral("کپی"));
+    copy->setObjectName(kCopyCsrKey);
+    copy->setProperty("orvaneVariant", QStringLiteral("text"));
+    copy->setIcon(materialIcon(QStringLiteral("content_copy"), scheme.primary, 18));
+    copy->setCursor(Qt::PointingHandCursor);
+    connect(copy, &QPushButton::clicked, this, [this] { copyCsr(); });
+    box->addWidget(copy, 0, Qt::AlignLeading);
+    m_csrBox->hide();
+    column->addWidget(m_csrBox);
+    return content;
+}
+
+QWidget* MudianSettingsPage::certificateStep()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_certificate = new QPlainTextEdit;
+    m_certificate->setObjectName(kCertificateKey);
+    m_certificate->setLayoutDirection(Qt::LeftToRight);
+    m_certificate->setTabChangesFocus(true);
+    m_certificate->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    const int line = m_certificate->fontMetrics().lineSpacing();
+    m_certificate->setMinimumHeight(line * 3 + 16);
+    m_certificate->setMaximumHeight(line * 6 + 16);
+    column->addWidget(wizardField(QStringLiteral("-----BEGIN CERTIFICATE-----"), m_certificate));
+    m_upload = new StepActionButton(QStringLiteral("بارگذاری گواهی"), false, kUploadKey);
+    connect(m_upload, &QPushButton::clicked, this,
+            [this] { runDetached(m_controller->uploadCertificate(m_certificate->toPlainText())); });
+    m_selfSigned = new StepActionButton(QStringLiteral("گواهی آزمایشی بساز"), true, kSelfSignedKey);
+    connect(m_selfSigned, &QPushButton::clicked, this,
+            [this] { runDetached(m_controller->makeTrialCertificate()); });
+    column->addWidget(wizardButtonRow({m_upload, m_selfSigned}));
+    return content;
+}
+
+QWidget* MudianSettingsPage::checkStep()
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_check = new StepActionButton(QStringLiteral("بررسی اتصال"), true, kCheckKey);
+    connect(m_check, &QPushButton::clicked, this,
+            [this] { runDetached(m_controller->checkConnection()); });
+    column->addWidget(wizardButtonRow({m_check}));
+    m_checkRow = new QWidget;
+    m_checkRow->setObjectName(kCheckMessageKey);
+    // Announced when it changes.
+    m_checkRow->setAccessibleDescription(QStringLiteral("live"));
+    auto* row = new QHBoxLayout(m_checkRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    m_checkIcon = new QLabel;
+    m_checkIcon->setFixedSize(20, 20);
+    row->addWidget(m_checkIcon, 0, Qt::AlignTop);
+    m_checkMessage =
+        wizardText(QString(), TextRole::bodyMedium, currentOrvaneTheme().scheme.onSurface);
+    row->addWidget(m_checkMessage, 1);
+    m_checkRow->hide();
+    column->addWidget(m_checkRow);
+    return content;
+}
+
+QWidget* MudianSettingsPage::enableStep()
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    m_enabled = new SwitchRow(QStringLiteral("ارسال فاکتورها به مؤدیان"), QString());
+    m_enabled->setObjectName(kEnabledKey);
+    connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) {
+        // The switch shows the server's answer, not the click.
+        const QSignalBlocker quiet(m_enabled);
+        m_enabled->setChecked(!on);
+        runDetached(m_controller->setEnabled(on));
+    });
+    column->addWidget(m_enabled);
+
+    m_modeSelector = new QWidget;
+    m_modeSelector->setObjectName(kModeKey);
+    auto* modes = new QHBoxLayout(m_modeSelector);
+    modes->setContentsMargins(0, 0, 0, 0);
+    modes->setSpacing(8);
+    m_dryRun = new CatalogChip(QStringLiteral("آزمایشی"), QStringLiteral("science"));
+    m_dryRun->setObjectName(modeKey(QString::fromLatin1(kMudianModeDryRun)));
+    m_live = new CatalogChip(QStringLiteral("واقعی"), QStringLiteral("cloud_upload"));
+    m_live->setObjectName(modeKey(QString::fromLatin1(kMudianModeLive)));
+    const std::pair<CatalogChip*, const char*> segments[] = {{m_dryRun, kMudianModeDryRun},
+                                                             {m_live, kMudianModeLive}};
+    for (const auto& [chip, mode] : segments) {
+        const QString value = QString::fromLatin1(mode);
+        connect(chip, &QAbstractButton::clicked, this, [this, value] {
+            const std::optional<MudianSettings>& shown = m_controller->state().settings;
+            if (shown && shown->mode != value)
+                runDetached(m_controller->setMode(value));
+        });
+        modes->addWidget(chip);
+    }
+    modes->addStretch(1);
+    column->addWidget(m_modeSelector);
+    m_modeText = wizardText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
+    m_modeText->setObjectName(kModeTextKey);
+    column->addWidget(m_modeText);
+    return content;
+}
+
+void MudianSettingsPage::showStep(int number)
+{
+    m_current = std::clamp(number, 1, 5);
+    for (int i = 0; i < 5; ++i) {
+        const bool current = i == m_current - 1;
+        m_cards[i]->setVisible(current);
+        m_stepButtons[i]->setChecked(current);
+        // The step shown stands out in the list.
+        m_stepButtons[i]->setProperty("orvaneVariant",
+                                      current ? QStringLiteral("tonal") : QStringLiteral("text"));
+        m_stepButtons[i]->style()->unpolish(m_stepButtons[i]);
+        m_stepButtons[i]->style()->polish(m_stepButtons[i]);
+    }
+    m_back->setEnabled(m_current > 1);
+    m_next->setEnabled(m_current < 5);
+}
+
+void MudianSettingsPage::apply(const MudianSettings& settings)
+{
+    m_fiscalId->setText(settings.fiscalId.value_or(QString()));
+    m_economicCode->setText(
+        settings.economicCode.value_or(settings.defaultEconomicCode.value_or(QString())));
+    if (m_organization->text().isEmpty())
+        m_organization->setText(settings.defaultOrganizationName.value_or(QString()));
+    if (m_nationalId->text().isEmpty())
+        m_nationalId->setText(settings.defaultNationalId.value_or(QString()));
+    if (!m_stepChosen) {
+        // The first visit opens on the first step still to do.
+        m_stepChosen = true;
+        const std::array<bool, 5> done = stepsDone(settings);
+        const auto open = std::find(done.begin(), done.end(), false);
+        showStep(open == done.end() ? 5 : int(open - done.begin()) + 1);
+    }
+}
+
+void MudianSettingsPage::render()
+{
+    const MudianSettingsPageState& state = m_controller->state();
+    if (state.loading) {
+        m_body->setCurrentWidget(m_loading);
+        return;
+    }
+    if (state.loadError || !state.settings) {
+        static_cast<ErrorStateView*>(m_error)->setMessage(state.loadError.value_or(QString()));
+        m_body->setCurrentWidget(m_error);
+        return;
+    }
+    const bool first = m_body->currentWidget() != m_wizard;
+    renderSettings(*state.settings);
+    renderRunning();
+    m_body->setCurrentWidget(m_wizard);
+    if (first && m_current == 1)
+        m_fiscalId->setFocus();
+}
+
+void MudianSettingsPage::renderSettings(const MudianSettings& settings)
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    const auto [status, label] = introChip(settings);
+    if (!m_introChip || m_introChip->status() != status || m_introChip->label() != label) {
+        delete m_introChip;
+        m_introChip = new MudianStatusChip(status, label);
+        m_introChip->setObjectName(kIntroChipKey);
+        m_introChipSlot->addWidget(m_introChip);
+    }
+    const std::array<bool, 5> done = stepsDone(settings);
+    for (int i = 0; i < 5; ++i) {
+        m_cards[i]->setDone(done[i]);
+        m_stepMarks[i]->setDone(done[i]);
+    }
+
+    m_createKey->setLabel(settings.hasKey ? kNewKeyText : kCreateKeyText);
+    m_createKey->setTonal(settings.hasKey);
+    m_csrBox->setVisible(settings.csr.has_value());
+    if (settings.csr && m_csr->toPlainText() != *settings.csr)
+        m_csr->setPlainText(*settings.csr);
+    QPalette csrPalette = m_csrBox->palette();
+    csrPalette.setColor(QPalette::Window, scheme.surfaceContainerHighest);
+    m_csrBox->setPalette(csrPalette);
+
+    m_cards[2]->setDescription(settings.certificateExpired       ? kExpiredText
+                               : settings.certificateExpiresSoon ? kExpiresSoonText
+                                                                 : kPasteText);
+    m_upload->setHasAction(settings.hasKey);
+    m_selfSigned->setHasAction(settings.hasKey);
+    m_selfSigned->setVisible(!settings.isLive());
+
+    m_cards[3]->setDescription(settings.isLive() ? kLiveCheckText : kTrialCheckText);
+    m_checkRow->setVisible(settings.lastCheckMessage.has_value());
+    if (settings.lastCheckMessage) {
+        const bool ok = settings.lastCheckOk == true;
+        m_checkIcon->setPixmap(
+            materialIcon(ok ? QStringLiteral("check_circle") : QStringLiteral("error"),
+                         ok ? scheme.primary : scheme.error, 20)
+                .pixmap(20, 20));
+        m_checkIcon->setProperty("checkOk", ok);
+        m_checkMessage->setText(*settings.lastCheckMessage);
+    }
+
+    m_enabled->setSubtitle(QStringLiteral("فاکتورهای فروش هر شب ساعت ") + settings.sendTime +
+                           QStringLiteral(" خودکار می‌روند."));
+    {
+        const QSignalBlocker quiet(m_enabled);
+        m_enabled->setChecked(settings.enabled);
+    }
+    m_dryRun->setSelected(!settings.isLive());
+    m_live->setSelected(settings.isLive());
+    m_modeText->setText(settings.isLive() ? kLiveModeText : kTrialModeText);
+}
+
+void MudianSettingsPage::renderRunning()
+{
+    const std::optional<QString>& running = m_controller->state().runningKey;
+    const auto runs = [&](const char* key) { return running == QLatin1String(key); };
+    m_saveDetails->setRunning(runs("details"));
+    m_createKey->setRunning(runs("key"));
+    m_upload->setRunning(runs("cert"));
+    m_selfSigned->setRunning(runs("self"));
+    m_check->setRunning(runs("check"));
+    m_enabled->setEnabled(!running);
+    m_modeSelector->setEnabled(!running);
+}
+
+QCoro::Task<> MudianSettingsPage::createKey()
+{
+    try {
+        if (m_controller->running())
+            co_return;
+        const std::optional<MudianSettings>& shown = m_controller->state().settings;
+        bool replace = false;
+        if (shown && shown->hasCertificate) {
+            CatalogQuestion question;
+            question.objectName = kReplaceDialogKey;
+            question.title = QStringLiteral("ساخت کلید تازه؟");
+            question.message = QStringLiteral(
+                "گواهی فعلی با کلید قبلی ساخته شده و با کلید تازه کار نمی‌کند؛ باید "
+                "دوباره گواهی بگیری.");
+            question.noText = QStringLiteral("انصراف");
+            question.noKey = kReplaceNoKey;
+            question.yesText = kNewKeyText;
+            question.yesKey = kReplaceYesKey;
+            question.yesFilled = true;
+            const std::optional<bool> yes =
+                co_await guarded(this, askCatalogQuestion(this, std::move(question)));
+            if (yes != true)
+                co_return;
+            replace = true;
+        }
+        co_await guarded(
+            this, m_controller->createKey(m_nationalId->text(), m_organization->text(), replace));
+    } catch (...) {
+        // The controller reports its failures; nothing else may end the program.
+    }
+}
+
+QCoro::Task<> MudianSettingsPage::openRules()
+{
+    try {
+        const std::optional<MudianSettings>& shown = m_controller->state().settings;
+        const int days = shown ? int(shown->deadlineDays) : kMudianDefaultDeadlineDays;
+        const QString time = shown ? shown->sendTime : kMudianDefaultSendTime;
+        co_await guarded(this, showMudianRulesSheet(this, days, time));
+    } catch (...) {
+        // Nothing opens.
+    }
+}
+
+void MudianSettingsPage::copyCsr()
+{
+    const std::optional<MudianSettings>& shown = m_controller->state().settings;
+    if (!shown || !shown->csr)
+        return;
+    QGuiApplication::clipboard()->setText(*shown->csr);
+    if (SnackBarHost* host = SnackBarHost::of(this))
+        host->show(SnackBar{.text = kCsrCopiedText, .duration = std::chrono::seconds(4)});
+}
+
+void MudianSettingsPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_controller->state().settings)
+        renderSettings(*m_controller->state().settings);
+}
+
+} // namespace orvane
