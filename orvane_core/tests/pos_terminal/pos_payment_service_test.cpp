@@ -23,6 +23,19 @@ using testing::TestResponse;
 
 const std::string kReceipts = "POST /api/treasury-accounts/3/transactions";
 
+// A 599 answer becomes what a time-out gives: a failure without any answer.
+class NoAnswerOn599 final : public Interceptor
+{
+public:
+    QCoro::Task<ErrorOutcome> onError(HttpFailure failure) override
+    {
+        if (failure.response() && failure.response()->status == 599)
+            co_return HttpFailure(failure.request(), std::nullopt, HttpFailureKind::receiveTimeout,
+                                  QStringLiteral("time-out"));
+        co_return failure;
+    }
+};
+
 class PosPaymentServiceTest : public testing::ScriptedGeneralApi
 {
 protected:
@@ -92,12 +105,22 @@ TEST_F(PosPaymentServiceTest, AChargedPaymentBecomesAReceiptOnItsInvoice)
                           R"("pos":{"res_num":"r-1","ref_num":"778812",)"
                           R"("masked_pan":"603799******1234","terminal_id":"T-88"}})")
                   .dump());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$"))
-                    .match(QString::fromStdString(sent[0].header("Idempotency-Key")))
-                    .hasMatch())
-        << "the client's own fresh key";
     EXPECT_EQ(storedReferences(), QStringList{QStringLiteral("r-2")});
     EXPECT_EQ(terminal->acknowledged, QStringList{QStringLiteral("r-1")});
+    const QString key = QString::fromStdString(sent[0].header("Idempotency-Key"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(key).hasMatch())
+        << key.toStdString();
+    // A later start, with a service of its own, sends the same key for the same purchase, and
+    // another purchase has another.
+    storeEntries({entry("r-1"), entry("r-2")});
+    terminal->answers[QStringLiteral("r-2")] = FakeSmartPosChannel::charged(QStringLiteral("1"));
+    PosPaymentService later{terminal, pending, container->read(treasuryAccountRepositoryProvider),
+                            &clock};
+    syncAwait(later.recoverPending());
+    const std::vector<TestRequest> again = receiptsSent();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(QString::fromStdString(again[1].header("Idempotency-Key")), key);
+    EXPECT_NE(QString::fromStdString(again[2].header("Idempotency-Key")), key);
 }
 
 TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesItToTheUser)
@@ -137,6 +160,7 @@ TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesIt
         EXPECT_EQ(outcome.status, PosPaymentStatus::chargedNotRecorded) << c.attemptsBefore;
         EXPECT_EQ(outcome.message, c.message) << c.attemptsBefore;
         const std::vector<PendingPosPayment> left = pending->all();
+        EXPECT_EQ(outcome.dropped, c.attemptsStored == 0) << c.attemptsBefore;
         if (c.attemptsStored == 0) {
             EXPECT_EQ(storedReferences(), QStringList{QStringLiteral("r-2")});
             EXPECT_EQ(terminal->acknowledged, QStringList{QStringLiteral("r-1")});
@@ -148,6 +172,53 @@ TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesIt
             EXPECT_TRUE(terminal->acknowledged.isEmpty()) << c.attemptsBefore;
         }
     }
+}
+
+// A receipt the server never answered may have been booked: only a refusal is counted, so a
+// run of offline starts never drops a charged payment.
+TEST_F(PosPaymentServiceTest, OnlyARefusalCountsAnAttempt)
+{
+    general().addInterceptor(std::make_shared<NoAnswerOn599>());
+    struct Case
+    {
+        const char* name;
+        TestResponse answer;
+        int attemptsAfter;
+    };
+    const Case cases[] = {
+        {"refused", TestResponse(422, R"({"message":"حساب بسته است"})"), 2},
+        {"conflict", TestResponse(409, R"({"message":"تکراری"})"), 2},
+        {"server error", TestResponse(500, R"({"message":"خطای سرور"})"), 1},
+        {"unavailable", TestResponse(503, "{}"), 1},
+        {"no answer", TestResponse(599, "{}"), 1},
+    };
+    for (const Case& c : cases) {
+        fail(kReceipts, c.answer);
+        PendingPosPayment stored = entry("r-1");
+        stored.attempts = 1;
+        storeEntries({stored});
+        terminal->acknowledged.clear();
+        const PosPaymentOutcome outcome =
+            syncAwait(service.record(stored, FakeSmartPosChannel::charged(QStringLiteral("77"))));
+        EXPECT_EQ(outcome.status, PosPaymentStatus::chargedNotRecorded) << c.name;
+        EXPECT_FALSE(outcome.dropped) << c.name;
+        EXPECT_TRUE(outcome.message && outcome.message->contains(QStringLiteral("77"))) << c.name;
+        const std::vector<PendingPosPayment> left = pending->all();
+        ASSERT_EQ(left.size(), 1u) << c.name;
+        EXPECT_EQ(left[0].attempts, c.attemptsAfter) << c.name;
+        EXPECT_TRUE(terminal->acknowledged.isEmpty()) << c.name;
+    }
+
+    // Five offline starts in a row keep the entry, still at its one counted refusal.
+    fail(kReceipts, TestResponse(599, "{}"));
+    PendingPosPayment stored = entry("r-1");
+    stored.attempts = 4;
+    storeEntries({stored});
+    terminal->answers[QStringLiteral("r-1")] = FakeSmartPosChannel::charged(QStringLiteral("77"));
+    for (int start = 0; start < 5; ++start)
+        syncAwait(service.recoverPending());
+    ASSERT_EQ(pending->all().size(), 1u);
+    EXPECT_EQ(pending->all()[0].attempts, 4);
 }
 
 TEST_F(PosPaymentServiceTest, APurchaseTheTerminalDoesNotKnowIsPutAsideOnlyOnceItIsOld)
