@@ -6,6 +6,7 @@
 #include "features/mudian/mudian_status_card.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
+#include "features/treasury/manual_treasury_transaction_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
 #include "features/treasury/pos_terminal_prompt_card.h"
@@ -79,5 +80,8 @@ const Provider<NotificationPermissionRequest> notificationPermissionRequestProvi
     return NotificationPermissionRequest(
         [](QWidget*, ProviderContainer&) -> QCoro::Task<bool> { co_return false; });
 }};
+
+const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider{
+    [](Ref&) { return ManualTransactionSheetOpener(&showManualTreasuryTransactionSheet); }};
 
 } // namespace orvane

@@ -21,6 +21,9 @@
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/tenant/tenant_picker_page.h"
+#include "features/treasury/pos_pairing_page.h"
+#include "features/treasury/treasury_account_form_page.h"
+#include "features/treasury/treasury_account_list_page.h"
 
 #include "auth/auth_controller.h"
 #include "nav/routes.h"
@@ -321,6 +324,29 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     [c](const RouteState&) {
                         return new InvoiceLetterheadPage(*c, c->read(invoiceLogoPickerProvider));
                     }),
+        Route::page(routes::kTreasuryAccounts,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kTreasuryManage, TreasuryAccountListPage::kTitle,
+                            [c] { return new TreasuryAccountListPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(
+            routes::kTreasuryAccountNew,
+            [c](const RouteState&) { return new TreasuryAccountFormPage(*c, std::nullopt); }),
+        Route::page(routes::kTreasuryAccountEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        // The form edits the account it is handed; it never loads one itself.
+                        if (!state.extra.canConvert<TreasuryAccount>()) {
+                            auto* missing = new QLabel(TreasuryAccountFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new TreasuryAccountFormPage(*c,
+                                                           state.extra.value<TreasuryAccount>());
+                    }),
+        Route::page(routes::kSettingsPosTerminal,
+                    [c](const RouteState&) { return new PosPairingPage(*c); }),
         Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
         Route::page(routes::kAccount, [c](const RouteState&) { return new AccountPage(*c); }),
         Route::page(routes::kTenants, [c](const RouteState&) { return new TenantPickerPage(*c); }),

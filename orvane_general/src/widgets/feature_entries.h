@@ -19,8 +19,11 @@ class QWidget;
 namespace orvane {
 
 struct Invoice;
+struct Party;
 struct Product;
 struct QuickProductResult;
+struct TreasuryAccount;
+enum class TreasuryTransactionType;
 
 // Makes a widget of its own as a child of `parent`.
 using WidgetMaker = std::function<QWidget*(ProviderContainer& container, QWidget* parent)>;
@@ -77,5 +80,13 @@ extern const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider;
 using NotificationPermissionRequest =
     std::function<QCoro::Task<bool>(QWidget* screen, ProviderContainer& container)>;
 extern const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider;
+
+// Opens the sheet that records a receipt, a payment or a transfer by hand on `account`; with a
+// settlement party it is locked to a settlement of `type` with that party (the party page's
+// settle actions). Completes when the sheet closes.
+using ManualTransactionSheetOpener = std::function<QCoro::Task<>(
+    QWidget* anchor, ProviderContainer& container, TreasuryAccount account,
+    std::optional<Party> settlementParty, TreasuryTransactionType type)>;
+extern const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider;
 
 } // namespace orvane
