@@ -84,7 +84,9 @@ QCoro::Task<PosPaymentOutcome> PosPaymentService::recordWith(Parts parts, Pendin
     receipt.type = TreasuryTransactionType::receipt;
     receipt.reason = TreasuryTransactionReason::partySettlement;
     receipt.amount = entry.amount;
-    receipt.date = parts.clock->now();
+    // When the card was charged, not when this start got to it: every start then sends the same
+    // body with the same key, which the server can only take as the one receipt it already has.
+    receipt.date = entry.createdAt;
     receipt.partyId = entry.partyId;
     receipt.invoiceId = entry.invoiceId;
     receipt.pos = PosCardPayment{entry.resNum, refNum, result.pan, result.terminalId};

@@ -16,7 +16,12 @@ public:
 
     const QString& message() const { return m_message; }
     // The server answered and said no (4xx); a repeat of the same request would say no again.
-    bool refusedByServer() const { return m_status && *m_status >= 400 && *m_status < 500; }
+    // A time-out (408), a repeat still in progress (409) and "too many" (429) are not a no.
+    bool refusedByServer() const
+    {
+        return m_status && *m_status >= 400 && *m_status < 500 && *m_status != 408 &&
+               *m_status != 409 && *m_status != 429;
+    }
 
 private:
     QString m_message;

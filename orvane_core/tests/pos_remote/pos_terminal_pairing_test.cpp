@@ -4,6 +4,7 @@
 #include "platform/storage/preferences_store.h"
 #include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_terminal_id_controller.h"
 #include "pos_remote/pos_terminal_pairing.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "providers/core_providers.h"
@@ -84,13 +85,23 @@ protected:
                 writes.push_back(request);
         return writes;
     }
-    // Everything the preferences file would hold.
+    // Everything the preferences file would hold, whatever the type of each value.
     QString storedText() const
     {
         QString all;
-        for (const QString& key : preferences->keys(QString()))
-            all += key + u'=' + preferences->getText(key).value_or(QString()) +
-                   QString::number(preferences->getInt(key).value_or(0)) + u'\n';
+        for (const QString& key : preferences->keys(QString())) {
+            all += key + u'=';
+            try {
+                all += preferences->getText(key).value_or(QString());
+            } catch (...) {
+                try {
+                    all += QString::number(preferences->getInt(key).value_or(0));
+                } catch (...) {
+                    all += preferences->getBool(key).value_or(false) ? u'1' : u'0';
+                }
+            }
+            all += u'\n';
+        }
         return all;
     }
     QString failureOf(QCoro::Task<> task)
@@ -169,7 +180,8 @@ TEST_F(PosTerminalPairingTest, ARefusalLeavesEverythingAsItWas)
     fail("POST /api/pos-terminals", TestResponse(422, R"({"message":"نام تکراری است"})"));
     EXPECT_EQ(failureOf(pairThisTerminal(*container, QStringLiteral("کارت"), 7)),
               QStringLiteral("نام تکراری است"));
-    EXPECT_EQ(sent(), std::vector<std::string>{"POST /api/pos-terminals"});
+    EXPECT_EQ(seen("POST /api/pos-terminals"), 1);
+    EXPECT_TRUE(sent().empty()) << "nothing to undo";
     EXPECT_EQ(bridge->configuredSecret, std::nullopt);
     EXPECT_TRUE(preferences->keys(QString()).isEmpty());
 

@@ -9,6 +9,8 @@
 #include "support/fake_smart_pos_channel.h"
 #include "support/scripted_general_api.h"
 
+#include "platform/ui/detached.h"
+
 #include <QRegularExpression>
 
 #include <functional>
@@ -77,6 +79,20 @@ protected:
         return sent;
     }
     void refuseReceipts() { fail(kReceipts, TestResponse(422, R"({"message":"حساب بسته است"})")); }
+    // Awaits the task while the clock moves on, so the client's own retries run their course.
+    template<typename T> T throughRetries(QCoro::Task<T> task)
+    {
+        auto result = std::make_shared<std::optional<T>>();
+        runDetached(
+            [](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+                out->emplace(co_await std::move(inner));
+            }(std::move(task), result));
+        EXPECT_TRUE(testing::driveUntil([&] {
+            clock.advance(std::chrono::seconds(1));
+            return result->has_value();
+        }));
+        return result->value();
+    }
 
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();
@@ -101,7 +117,7 @@ TEST_F(PosPaymentServiceTest, AChargedPaymentBecomesAReceiptOnItsInvoice)
     const Json body = testing::bodyOf(sent[0]);
     EXPECT_EQ(body.dump(),
               Json::parse(R"({"type":"receipt","reason":"party_settlement","party_id":9,)"
-                          R"("invoice_id":41,"amount":1250000,"date":"2025-01-01T12:00:00.000",)"
+                          R"("invoice_id":41,"amount":1250000,"date":"2025-01-01T11:59:30.000",)"
                           R"("pos":{"res_num":"r-1","ref_num":"778812",)"
                           R"("masked_pan":"603799******1234","terminal_id":"T-88"}})")
                   .dump());
@@ -120,6 +136,7 @@ TEST_F(PosPaymentServiceTest, AChargedPaymentBecomesAReceiptOnItsInvoice)
     const std::vector<TestRequest> again = receiptsSent();
     ASSERT_EQ(again.size(), 3u);
     EXPECT_EQ(QString::fromStdString(again[1].header("Idempotency-Key")), key);
+    EXPECT_EQ(again[1].body, sent[0].body) << "the same key never carries another body";
     EXPECT_NE(QString::fromStdString(again[2].header("Idempotency-Key")), key);
 }
 
@@ -187,7 +204,8 @@ TEST_F(PosPaymentServiceTest, OnlyARefusalCountsAnAttempt)
     };
     const Case cases[] = {
         {"refused", TestResponse(422, R"({"message":"حساب بسته است"})"), 2},
-        {"conflict", TestResponse(409, R"({"message":"تکراری"})"), 2},
+        {"invoice gone", TestResponse(404, R"({"message":"فاکتور پیدا نشد"})"), 2},
+        {"still in progress", TestResponse(409, R"({"message":"در حال انجام"})"), 1},
         {"server error", TestResponse(500, R"({"message":"خطای سرور"})"), 1},
         {"unavailable", TestResponse(503, "{}"), 1},
         {"no answer", TestResponse(599, "{}"), 1},
@@ -198,8 +216,8 @@ TEST_F(PosPaymentServiceTest, OnlyARefusalCountsAnAttempt)
         stored.attempts = 1;
         storeEntries({stored});
         terminal->acknowledged.clear();
-        const PosPaymentOutcome outcome =
-            syncAwait(service.record(stored, FakeSmartPosChannel::charged(QStringLiteral("77"))));
+        const PosPaymentOutcome outcome = throughRetries(
+            service.record(stored, FakeSmartPosChannel::charged(QStringLiteral("77"))));
         EXPECT_EQ(outcome.status, PosPaymentStatus::chargedNotRecorded) << c.name;
         EXPECT_FALSE(outcome.dropped) << c.name;
         EXPECT_TRUE(outcome.message && outcome.message->contains(QStringLiteral("77"))) << c.name;
@@ -216,7 +234,7 @@ TEST_F(PosPaymentServiceTest, OnlyARefusalCountsAnAttempt)
     storeEntries({stored});
     terminal->answers[QStringLiteral("r-1")] = FakeSmartPosChannel::charged(QStringLiteral("77"));
     for (int start = 0; start < 5; ++start)
-        syncAwait(service.recoverPending());
+        throughRetries(service.recoverPending());
     ASSERT_EQ(pending->all().size(), 1u);
     EXPECT_EQ(pending->all()[0].attempts, 4);
 }
