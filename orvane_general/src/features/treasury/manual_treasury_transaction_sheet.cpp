@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -351,6 +352,14 @@ void ManualTreasuryTransactionSheet::render()
     for (const auto& [segmentMode, button] : m_modeButtons) {
         button->setChecked(segmentMode == mode);
         button->setEnabled(!m_submitting);
+        // The chosen segment is filled, so the choice reads without a check mark.
+        const QString variant =
+            segmentMode == mode ? QStringLiteral("tonal") : QStringLiteral("outlined");
+        if (button->property("orvaneVariant").toString() != variant) {
+            button->setProperty("orvaneVariant", variant);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
     }
     m_reasonField->setVisible(m_form.showsReason());
     for (const auto& [reason, chip] : m_reasonChips) {

@@ -40,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -330,7 +331,8 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     m_spinner->hide();
     submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    column->addWidget(m_submit);
+    m_submit->setMinimumWidth(120);
+    column->addWidget(m_submit, 0, Qt::AlignLeading);
 }
 
 void TreasuryAccountFormPage::renderLedgerAccounts()
@@ -357,8 +359,17 @@ void TreasuryAccountFormPage::renderLedgerAccounts()
 void TreasuryAccountFormPage::render()
 {
     const bool bank = m_type == TreasuryAccountType::bank;
-    for (const auto& [type, button] : m_typeButtons)
+    for (const auto& [type, button] : m_typeButtons) {
         button->setChecked(type == m_type);
+        // The chosen segment is filled, so the choice reads without a check mark.
+        const QString variant =
+            type == m_type ? QStringLiteral("tonal") : QStringLiteral("outlined");
+        if (button->property("orvaneVariant").toString() != variant) {
+            button->setProperty("orvaneVariant", variant);
+            button->style()->unpolish(button);
+            button->style()->polish(button);
+        }
+    }
     m_nameCaption->setText(bank ? QStringLiteral("نام حساب (اختیاری؛ مثلاً «جاری»)")
                                 : QStringLiteral("نام صندوق"));
     m_accountBox->setVisible(!m_account && m_accountingView);
