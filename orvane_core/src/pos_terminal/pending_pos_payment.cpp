@@ -92,7 +92,13 @@ PendingPosPaymentStore::PendingPosPaymentStore(std::shared_ptr<PreferencesStore>
 
 std::optional<Json> PendingPosPaymentStore::stored() const
 {
-    const std::optional<QString> text = m_preferences->getText(kKey);
+    std::optional<QString> text;
+    try {
+        text = m_preferences->getText(kKey);
+    } catch (...) {
+        // A value of another type is as unreadable as a broken text.
+        return std::nullopt;
+    }
     if (!text || text->isEmpty())
         return Json::array();
     Json list = parseJsonOrDiscarded(text->toStdString());
