@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes, read as JSON, to the readers of treasury, cheque, card-payment and party
-// answers. A reader may refuse a value only with MalformedAnswer; anything else (another
-// exception, a crash, a sanitizer report) is a finding.
+// answers, and of the pending card payments a terminal stores. A reader may refuse a value only
+// with MalformedAnswer; anything else (another exception, a crash, a sanitizer report) is a
+// finding.
 //
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
@@ -9,6 +10,7 @@
 #include "parties/models/party_statement.h"
 #include "pos_remote/pos_realtime_config.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_terminal/pending_pos_payment.h"
 #include "tools/fuzz/fuzz_support.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/models/cheque.h"
@@ -32,6 +34,8 @@ void readEverything(const Json& value)
     refusedOnlyAsMalformed("PosPaymentRequest", [&] { PosPaymentRequest::fromJson(value); });
     refusedOnlyAsMalformed("PosTerminal", [&] { PosTerminal::fromJson(value); });
     refusedOnlyAsMalformed("PosRealtimeConfig", [&] { PosRealtimeConfig::fromJson(value); });
+    // The terminal's own store of charged payments, read entry by entry.
+    refusedOnlyAsMalformed("PendingPosPayment", [&] { PendingPosPayment::fromJson(value); });
     refusedOnlyAsMalformed("PartyStatementRow", [&] { PartyStatementRow::fromJson(value); });
     refusedOnlyAsMalformed("PartyInsights", [&] { PartyInsights::fromJson(value); });
     refusedOnlyAsMalformed("ChequePage", [&] { ChequePage::fromAnswer(value); });

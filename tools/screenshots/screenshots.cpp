@@ -59,6 +59,7 @@
 #include "tools/screenshots/purchases_scene.h"
 #include "tools/screenshots/record_payment_scene.h"
 #include "tools/screenshots/setup_scene.h"
+#include "tools/screenshots/treasury_scene.h"
 #include "tools/screenshots/update_scene.h"
 #include "version/version_check_controller.h"
 #include "widgets/account_menu_button.h"
@@ -1089,6 +1090,14 @@ std::vector<Scene> scenes()
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
+                       }});
+    for (const screenshots::TreasurySceneEntry& scene : screenshots::treasuryScenes())
+        all.push_back({scene.name,
+                       [variant = scene.variant](ProviderContainer&) -> QWidget* {
+                           return new screenshots::TreasuryScene(variant);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::TreasuryScene::of(page).open();
                        }});
     for (const screenshots::PartyFormSceneEntry& scene : screenshots::partyFormScenes())
         all.push_back({scene.name,

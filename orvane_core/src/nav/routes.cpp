@@ -65,6 +65,7 @@ const std::vector<QString>& allRoutes()
         kAccountingReports,
         kTreasuryAccounts,
         kTreasuryAccountNew,
+        kTreasuryAccountEdit,
         kCheques,
         kChequeNew,
         kCheque,

@@ -58,6 +58,7 @@ inline const QString kAccountingReports = QStringLiteral("/accounting/reports");
 
 inline const QString kTreasuryAccounts = QStringLiteral("/treasury-accounts");
 inline const QString kTreasuryAccountNew = QStringLiteral("/treasury-accounts/new");
+inline const QString kTreasuryAccountEdit = QStringLiteral("/treasury-accounts/:id/edit");
 
 inline const QString kCheques = QStringLiteral("/cheques");
 inline const QString kChequeNew = QStringLiteral("/cheques/new");

@@ -2,6 +2,7 @@
 
 #include "api/json_read.h"
 #include "platform/http/json.h"
+#include "platform/http/json_parse.h"
 #include "platform/storage/preferences_store.h"
 
 #include <algorithm>
@@ -12,6 +13,27 @@ namespace orvane {
 namespace {
 
 constexpr const char* kPendingRecord = "pending card payment";
+
+std::optional<PendingPosPayment> readable(const Json& element)
+{
+    try {
+        return PendingPosPayment::fromJson(element);
+    } catch (const MalformedAnswer&) {
+        return std::nullopt;
+    }
+}
+
+// Drops the readable entries of that reference; what does not read stays where it was.
+void dropReference(Json& list, const QString& resNum)
+{
+    Json kept = Json::array();
+    for (Json& element : list) {
+        const std::optional<PendingPosPayment> payment = readable(element);
+        if (!payment || payment->resNum != resNum)
+            kept.push_back(std::move(element));
+    }
+    list = std::move(kept);
+}
 
 } // namespace
 
@@ -68,41 +90,72 @@ PendingPosPaymentStore::PendingPosPaymentStore(std::shared_ptr<PreferencesStore>
 {
 }
 
+std::optional<Json> PendingPosPaymentStore::stored() const
+{
+    std::optional<QString> text;
+    try {
+        text = m_preferences->getText(kKey);
+    } catch (...) {
+        // A value of another type is as unreadable as a broken text.
+        return std::nullopt;
+    }
+    if (!text || text->isEmpty())
+        return Json::array();
+    Json list = parseJsonOrDiscarded(text->toStdString());
+    if (!list.is_array())
+        return std::nullopt;
+    return list;
+}
+
 std::vector<PendingPosPayment> PendingPosPaymentStore::all() const
 {
+    std::vector<PendingPosPayment> payments;
+    std::optional<Json> list;
     try {
-        const std::optional<QString> text = m_preferences->getText(kKey);
-        if (!text || text->isEmpty())
-            return {};
-        return json_read::listOf<PendingPosPayment>(Json::parse(text->toStdString()),
-                                                    "pending payments", "list");
+        list = stored();
     } catch (...) {
         return {};
     }
+    if (!list)
+        return {};
+    for (const Json& element : *list) {
+        if (std::optional<PendingPosPayment> payment = readable(element))
+            payments.push_back(std::move(*payment));
+    }
+    return payments;
 }
 
 QCoro::Task<> PendingPosPaymentStore::upsert(PendingPosPayment payment)
 {
-    std::vector<PendingPosPayment> payments = all();
-    std::erase_if(payments, [&](const PendingPosPayment& p) { return p.resNum == payment.resNum; });
-    payments.push_back(std::move(payment));
-    return write(std::move(payments));
+    std::optional<Json> list = stored();
+    if (!list)
+        co_return;
+    dropReference(*list, payment.resNum);
+    list->push_back(payment.toJson());
+    co_await writeArray(std::move(*list));
 }
 
 QCoro::Task<> PendingPosPaymentStore::remove(QString resNum)
 {
-    std::vector<PendingPosPayment> payments = all();
-    std::erase_if(payments, [&](const PendingPosPayment& p) { return p.resNum == resNum; });
-    return write(std::move(payments));
+    std::optional<Json> list = stored();
+    if (!list)
+        co_return;
+    dropReference(*list, resNum);
+    co_await writeArray(std::move(*list));
 }
 
 QCoro::Task<> PendingPosPaymentStore::write(std::vector<PendingPosPayment> payments)
 {
-    if (payments.empty())
-        return m_preferences->remove(kKey);
     Json list = Json::array();
     for (const PendingPosPayment& payment : payments)
         list.push_back(payment.toJson());
+    return writeArray(std::move(list));
+}
+
+QCoro::Task<> PendingPosPaymentStore::writeArray(Json list)
+{
+    if (list.empty())
+        return m_preferences->remove(kKey);
     return m_preferences->setText(kKey, QString::fromStdString(list.dump()));
 }
 

@@ -46,7 +46,9 @@ struct PendingPosPayment
 
 // The payments waiting to be recorded, as one JSON array text under "pos_terminal.pending" in
 // the device's preferences store, in the order they were written. Every change reads the list
-// afresh and writes it back whole.
+// afresh and writes it back whole. Each entry stands for money already taken from a card, so a
+// change never loses what it cannot read: an unreadable entry is kept as it is, and a text that
+// is not a JSON array at all is left alone.
 class PendingPosPaymentStore
 {
 public:
@@ -54,16 +56,24 @@ public:
 
     explicit PendingPosPaymentStore(std::shared_ptr<PreferencesStore> preferences);
 
-    // What cannot be read at all, one bad entry included, counts as no entries: the next write
-    // replaces it.
+    // The entries that read, in order; an unreadable entry is skipped on its own, an unreadable
+    // text gives none.
     std::vector<PendingPosPayment> all() const;
-    // Replaces the entry of the same reference, moving it to the end.
+    // Replaces the entry of the same reference, moving it to the end. Nothing is written while
+    // the stored text is not a JSON array.
     QCoro::Task<> upsert(PendingPosPayment payment);
+    // Nothing is written while the stored text is not a JSON array.
     QCoro::Task<> remove(QString resNum);
-    // An empty list removes the key. A failed save passes on (PreferencesWriteError).
+    // Replaces the whole list; an empty list removes the key. A failed save passes on
+    // (PreferencesWriteError).
     QCoro::Task<> write(std::vector<PendingPosPayment> payments);
 
 private:
+    // The stored array; an empty one when there is no text; nothing when the text does not
+    // read as an array.
+    std::optional<Json> stored() const;
+    QCoro::Task<> writeArray(Json list);
+
     std::shared_ptr<PreferencesStore> m_preferences;
 };
 

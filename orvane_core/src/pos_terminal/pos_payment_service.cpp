@@ -4,6 +4,8 @@
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_exception.h"
 
+#include <QCryptographicHash>
+
 namespace orvane {
 
 PosPaymentService::PosPaymentService(std::shared_ptr<const SepSmartPosChannel> channel,
@@ -12,6 +14,14 @@ PosPaymentService::PosPaymentService(std::shared_ptr<const SepSmartPosChannel> c
                                      Clock* clock)
     : m_parts{std::move(channel), std::move(store), std::move(treasury), clock}
 {
+}
+
+QString PosPaymentService::receiptIdempotencyKey(const QString& resNum)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayLiteral("pos-receipt:") + resNum.toUtf8(), QCryptographicHash::Sha256);
+    // The shape of every other key: 16 lower-case hexadecimal characters.
+    return QString::fromLatin1(digest.left(8).toHex());
 }
 
 QCoro::Task<std::vector<PosPaymentOutcome>> PosPaymentService::recoverPending()
@@ -74,40 +84,46 @@ QCoro::Task<PosPaymentOutcome> PosPaymentService::recordWith(Parts parts, Pendin
     receipt.type = TreasuryTransactionType::receipt;
     receipt.reason = TreasuryTransactionReason::partySettlement;
     receipt.amount = entry.amount;
-    receipt.date = parts.clock->now();
+    // When the card was charged, not when this start got to it: every start then sends the same
+    // body with the same key, which the server can only take as the one receipt it already has.
+    receipt.date = entry.createdAt;
     receipt.partyId = entry.partyId;
     receipt.invoiceId = entry.invoiceId;
     receipt.pos = PosCardPayment{entry.resNum, refNum, result.pan, result.terminalId};
-    // No idempotency key of our own: the client gives this request a fresh one.
-    std::optional<QString> refusal;
+    receipt.idempotencyKey = receiptIdempotencyKey(entry.resNum);
+    std::optional<TreasuryException> failure;
     try {
         co_await parts.treasury->recordTransaction(std::move(receipt));
-    } catch (const TreasuryException& refused) {
-        refusal = refused.message();
+    } catch (const TreasuryException& error) {
+        failure = error;
     }
-    if (!refusal) {
+    if (!failure) {
         co_await parts.store->remove(entry.resNum);
         co_await parts.channel->acknowledge(entry.resNum);
         co_return PosPaymentOutcome{PosPaymentStatus::recorded, std::nullopt};
     }
+    const QString waiting =
+        QStringLiteral("مبلغ از کارت کسر شد اما ثبت آن روی فاکتور انجام نشد (") +
+        failure->message() + QStringLiteral("). شماره‌ی پیگیری: ") + refNum +
+        QStringLiteral(". دفعه‌ی بعد که برنامه باز شود خودکار ثبت "
+                       "می‌شود.");
+    // No answer says nothing about the receipt: the server may even have booked it. The entry
+    // stays as it was and the same key is sent next time.
+    if (!failure->refusedByServer())
+        co_return PosPaymentOutcome{PosPaymentStatus::chargedNotRecorded, waiting};
     const PendingPosPayment counted = entry.withAttempt();
     if (counted.attempts < kMaxAttempts) {
         co_await parts.store->upsert(counted);
-        co_return PosPaymentOutcome{
-            PosPaymentStatus::chargedNotRecorded,
-            QStringLiteral("مبلغ از کارت کسر شد اما ثبت آن روی فاکتور انجام نشد (") + *refusal +
-                QStringLiteral("). شماره‌ی پیگیری: ") + refNum +
-                QStringLiteral(
-                    ". دفعه‌ی بعد که برنامه باز شود خودکار ثبت "
-                    "می‌شود.")};
+        co_return PosPaymentOutcome{PosPaymentStatus::chargedNotRecorded, waiting};
     }
     co_await parts.store->remove(entry.resNum);
     co_await parts.channel->acknowledge(entry.resNum);
     co_return PosPaymentOutcome{PosPaymentStatus::chargedNotRecorded,
                                 QStringLiteral("مبلغ از کارت کسر شد اما روی فاکتور ثبت نشد (") +
-                                    *refusal + QStringLiteral("). شماره‌ی پیگیری ") +
-                                    refNum +
-                                    QStringLiteral(" را نگه دارید و دریافت را دستی ثبت کنید.")};
+                                    failure->message() +
+                                    QStringLiteral("). شماره‌ی پیگیری ") + refNum +
+                                    QStringLiteral(" را نگه دارید و دریافت را دستی ثبت کنید."),
+                                true};
 }
 
 QCoro::Task<> PosPaymentService::discardWith(Parts parts, QString resNum)

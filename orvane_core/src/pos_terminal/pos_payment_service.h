@@ -22,6 +22,8 @@ struct PosPaymentOutcome
     PosPaymentStatus status = PosPaymentStatus::recorded;
     // For the user.
     std::optional<QString> message;
+    // The entry left the store without being recorded: the user has to record it by hand.
+    bool dropped = false;
 
     friend bool operator==(const PosPaymentOutcome&, const PosPaymentOutcome&) = default;
 };
@@ -37,6 +39,10 @@ public:
     // Failed attempts after which an entry is dropped and left to the user.
     static constexpr int kMaxAttempts = 5;
 
+    // The same for every start that records this purchase, so a receipt the server took but
+    // whose answer was lost is not booked twice.
+    static QString receiptIdempotencyKey(const QString& resNum);
+
     PosPaymentService(std::shared_ptr<const SepSmartPosChannel> channel,
                       std::shared_ptr<PendingPosPaymentStore> store,
                       std::shared_ptr<TreasuryAccountRepository> treasury, Clock* clock);
@@ -46,7 +52,8 @@ public:
     QCoro::Task<std::vector<PosPaymentOutcome>> recoverPending();
     // Nothing while the terminal does not know the purchase.
     QCoro::Task<std::optional<PosPaymentOutcome>> recoverOne(PendingPosPayment entry);
-    // A refused recording is counted on the entry; any other failure passes on.
+    // A refusal by the server is counted on the entry; no answer leaves it as it was. Any other
+    // failure passes on.
     QCoro::Task<PosPaymentOutcome> record(PendingPosPayment entry, SepPurchaseResult result);
     // The user says the payment needs nothing more: it leaves the store and the terminal is
     // told.

@@ -21,9 +21,11 @@ constexpr const char* kAccountAnswer = "treasury answer";
 TreasuryException accountFailure(const HttpFailure& failure)
 {
     const ErrorBody body = readErrorBody(failure);
+    const std::optional<int> status =
+        failure.response() ? std::optional<int>(failure.response()->status) : std::nullopt;
     if (auto field = body.firstTextFieldMessage())
-        return TreasuryException(std::move(*field));
-    return TreasuryException(body.message.value_or(apiFallbackMessage(failure)));
+        return TreasuryException(std::move(*field), status);
+    return TreasuryException(body.message.value_or(apiFallbackMessage(failure)), status);
 }
 
 void putText(Json& body, const char* key, const std::optional<QString>& value)

@@ -2,8 +2,8 @@
 
 namespace orvane {
 
-TreasuryException::TreasuryException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
+TreasuryException::TreasuryException(QString message, std::optional<int> status)
+    : std::runtime_error(message.toStdString()), m_message(std::move(message)), m_status(status)
 {
 }
 

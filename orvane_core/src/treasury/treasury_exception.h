@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace orvane {
@@ -10,12 +11,21 @@ namespace orvane {
 class TreasuryException : public std::runtime_error
 {
 public:
-    explicit TreasuryException(QString message);
+    // `status`: the HTTP status of the server's answer; nothing when no answer came.
+    explicit TreasuryException(QString message, std::optional<int> status = std::nullopt);
 
     const QString& message() const { return m_message; }
+    // The server answered and said no (4xx); a repeat of the same request would say no again.
+    // A time-out (408), a repeat still in progress (409) and "too many" (429) are not a no.
+    bool refusedByServer() const
+    {
+        return m_status && *m_status >= 400 && *m_status < 500 && *m_status != 408 &&
+               *m_status != 409 && *m_status != 429;
+    }
 
 private:
     QString m_message;
+    std::optional<int> m_status;
 };
 
 } // namespace orvane

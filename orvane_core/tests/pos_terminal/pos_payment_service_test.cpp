@@ -9,6 +9,8 @@
 #include "support/fake_smart_pos_channel.h"
 #include "support/scripted_general_api.h"
 
+#include "platform/ui/detached.h"
+
 #include <QRegularExpression>
 
 #include <functional>
@@ -22,6 +24,19 @@ using testing::TestRequest;
 using testing::TestResponse;
 
 const std::string kReceipts = "POST /api/treasury-accounts/3/transactions";
+
+// A 599 answer becomes what a time-out gives: a failure without any answer.
+class NoAnswerOn599 final : public Interceptor
+{
+public:
+    QCoro::Task<ErrorOutcome> onError(HttpFailure failure) override
+    {
+        if (failure.response() && failure.response()->status == 599)
+            co_return HttpFailure(failure.request(), std::nullopt, HttpFailureKind::receiveTimeout,
+                                  QStringLiteral("time-out"));
+        co_return failure;
+    }
+};
 
 class PosPaymentServiceTest : public testing::ScriptedGeneralApi
 {
@@ -64,6 +79,20 @@ protected:
         return sent;
     }
     void refuseReceipts() { fail(kReceipts, TestResponse(422, R"({"message":"حساب بسته است"})")); }
+    // Awaits the task while the clock moves on, so the client's own retries run their course.
+    template<typename T> T throughRetries(QCoro::Task<T> task)
+    {
+        auto result = std::make_shared<std::optional<T>>();
+        runDetached(
+            [](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out) -> QCoro::Task<> {
+                out->emplace(co_await std::move(inner));
+            }(std::move(task), result));
+        EXPECT_TRUE(testing::driveUntil([&] {
+            clock.advance(std::chrono::seconds(1));
+            return result->has_value();
+        }));
+        return result->value();
+    }
 
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();
@@ -88,16 +117,27 @@ TEST_F(PosPaymentServiceTest, AChargedPaymentBecomesAReceiptOnItsInvoice)
     const Json body = testing::bodyOf(sent[0]);
     EXPECT_EQ(body.dump(),
               Json::parse(R"({"type":"receipt","reason":"party_settlement","party_id":9,)"
-                          R"("invoice_id":41,"amount":1250000,"date":"2025-01-01T12:00:00.000",)"
+                          R"("invoice_id":41,"amount":1250000,"date":"2025-01-01T11:59:30.000",)"
                           R"("pos":{"res_num":"r-1","ref_num":"778812",)"
                           R"("masked_pan":"603799******1234","terminal_id":"T-88"}})")
                   .dump());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$"))
-                    .match(QString::fromStdString(sent[0].header("Idempotency-Key")))
-                    .hasMatch())
-        << "the client's own fresh key";
     EXPECT_EQ(storedReferences(), QStringList{QStringLiteral("r-2")});
     EXPECT_EQ(terminal->acknowledged, QStringList{QStringLiteral("r-1")});
+    const QString key = QString::fromStdString(sent[0].header("Idempotency-Key"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{16}$")).match(key).hasMatch())
+        << key.toStdString();
+    // A later start, with a service of its own, sends the same key for the same purchase, and
+    // another purchase has another.
+    storeEntries({entry("r-1"), entry("r-2")});
+    terminal->answers[QStringLiteral("r-2")] = FakeSmartPosChannel::charged(QStringLiteral("1"));
+    PosPaymentService later{terminal, pending, container->read(treasuryAccountRepositoryProvider),
+                            &clock};
+    syncAwait(later.recoverPending());
+    const std::vector<TestRequest> again = receiptsSent();
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(QString::fromStdString(again[1].header("Idempotency-Key")), key);
+    EXPECT_EQ(again[1].body, sent[0].body) << "the same key never carries another body";
+    EXPECT_NE(QString::fromStdString(again[2].header("Idempotency-Key")), key);
 }
 
 TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesItToTheUser)
@@ -137,6 +177,7 @@ TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesIt
         EXPECT_EQ(outcome.status, PosPaymentStatus::chargedNotRecorded) << c.attemptsBefore;
         EXPECT_EQ(outcome.message, c.message) << c.attemptsBefore;
         const std::vector<PendingPosPayment> left = pending->all();
+        EXPECT_EQ(outcome.dropped, c.attemptsStored == 0) << c.attemptsBefore;
         if (c.attemptsStored == 0) {
             EXPECT_EQ(storedReferences(), QStringList{QStringLiteral("r-2")});
             EXPECT_EQ(terminal->acknowledged, QStringList{QStringLiteral("r-1")});
@@ -148,6 +189,54 @@ TEST_F(PosPaymentServiceTest, ARefusedReceiptIsCountedAndTheFifthRefusalLeavesIt
             EXPECT_TRUE(terminal->acknowledged.isEmpty()) << c.attemptsBefore;
         }
     }
+}
+
+// A receipt the server never answered may have been booked: only a refusal is counted, so a
+// run of offline starts never drops a charged payment.
+TEST_F(PosPaymentServiceTest, OnlyARefusalCountsAnAttempt)
+{
+    general().addInterceptor(std::make_shared<NoAnswerOn599>());
+    struct Case
+    {
+        const char* name;
+        TestResponse answer;
+        int attemptsAfter;
+    };
+    const Case cases[] = {
+        {"refused", TestResponse(422, R"({"message":"حساب بسته است"})"), 2},
+        {"invoice gone", TestResponse(404, R"({"message":"فاکتور پیدا نشد"})"), 2},
+        {"still in progress", TestResponse(409, R"({"message":"در حال انجام"})"), 1},
+        {"server error", TestResponse(500, R"({"message":"خطای سرور"})"), 1},
+        {"unavailable", TestResponse(503, "{}"), 1},
+        {"no answer", TestResponse(599, "{}"), 1},
+    };
+    for (const Case& c : cases) {
+        fail(kReceipts, c.answer);
+        PendingPosPayment stored = entry("r-1");
+        stored.attempts = 1;
+        storeEntries({stored});
+        terminal->acknowledged.clear();
+        const PosPaymentOutcome outcome = throughRetries(
+            service.record(stored, FakeSmartPosChannel::charged(QStringLiteral("77"))));
+        EXPECT_EQ(outcome.status, PosPaymentStatus::chargedNotRecorded) << c.name;
+        EXPECT_FALSE(outcome.dropped) << c.name;
+        EXPECT_TRUE(outcome.message && outcome.message->contains(QStringLiteral("77"))) << c.name;
+        const std::vector<PendingPosPayment> left = pending->all();
+        ASSERT_EQ(left.size(), 1u) << c.name;
+        EXPECT_EQ(left[0].attempts, c.attemptsAfter) << c.name;
+        EXPECT_TRUE(terminal->acknowledged.isEmpty()) << c.name;
+    }
+
+    // Five offline starts in a row keep the entry, still at its one counted refusal.
+    fail(kReceipts, TestResponse(599, "{}"));
+    PendingPosPayment stored = entry("r-1");
+    stored.attempts = 4;
+    storeEntries({stored});
+    terminal->answers[QStringLiteral("r-1")] = FakeSmartPosChannel::charged(QStringLiteral("77"));
+    for (int start = 0; start < 5; ++start)
+        throughRetries(service.recoverPending());
+    ASSERT_EQ(pending->all().size(), 1u);
+    EXPECT_EQ(pending->all()[0].attempts, 4);
 }
 
 TEST_F(PosPaymentServiceTest, APurchaseTheTerminalDoesNotKnowIsPutAsideOnlyOnceItIsOld)

@@ -132,7 +132,9 @@ TEST(PendingPosPaymentTest, ReadsWhatTheFormatAllowsAndRefusesTheRest)
     }
 }
 
-TEST_F(PosTerminalScope, AnUnreadableStoreHoldsNothingAndTheNextWriteReplacesIt)
+// Every entry stands for money taken from a card: a bad entry costs only itself, and a store
+// that cannot be read at all is left for someone to look at, never written over.
+TEST_F(PosTerminalScope, AnUnreadableStoreHoldsNothingAndIsNeverWrittenOver)
 {
     PendingPosPaymentStore pending(store);
     const QString good =
@@ -143,27 +145,44 @@ TEST_F(PosTerminalScope, AnUnreadableStoreHoldsNothingAndTheNextWriteReplacesIt)
     {
         const char* name;
         std::function<QCoro::Task<>()> write;
+        QStringList read;
+        bool unreadable;
     } cases[] = {
-        {"absent", [&] { return store->remove(PendingPosPaymentStore::kKey); }},
-        {"empty text", [&] { return store->setText(PendingPosPaymentStore::kKey, {}); }},
-        {"not JSON", [&] { return store->setText(PendingPosPaymentStore::kKey, "[{"); }},
-        {"not a list", [&] { return store->setText(PendingPosPaymentStore::kKey, "{}"); }},
+        {"absent", [&] { return store->remove(PendingPosPaymentStore::kKey); }, {}, false},
+        {"empty text", [&] { return store->setText(PendingPosPaymentStore::kKey, {}); }, {}, false},
+        {"not JSON", [&] { return store->setText(PendingPosPaymentStore::kKey, "[{"); }, {}, true},
+        {"not a list",
+         [&] { return store->setText(PendingPosPaymentStore::kKey, "{}"); },
+         {},
+         true},
         {"one bad entry",
          [&] {
              return store->setText(PendingPosPaymentStore::kKey,
                                    QString::fromStdString(oneBad.dump()));
-         }},
-        {"not a text", [&] { return store->setBool(PendingPosPaymentStore::kKey, true); }},
+         },
+         {QStringLiteral("r-1")},
+         false},
+        {"not a text",
+         [&] { return store->setBool(PendingPosPaymentStore::kKey, true); },
+         {},
+         true},
     };
     syncAwait(store->setText(PendingPosPaymentStore::kKey, good));
     ASSERT_EQ(pending.all().size(), 1u) << "the control: a good text reads";
     for (const auto& c : cases) {
         syncAwait(c.write());
-        EXPECT_TRUE(pending.all().empty()) << c.name;
+        QStringList read;
+        for (const PendingPosPayment& payment : pending.all())
+            read << payment.resNum;
+        EXPECT_EQ(read, c.read) << c.name;
+        syncAwait(pending.upsert(pendingPayment("r-3")));
+        QStringList after;
+        for (const PendingPosPayment& payment : pending.all())
+            after << payment.resNum;
+        EXPECT_EQ(after, c.unreadable ? QStringList{} : c.read + QStringList{QStringLiteral("r-3")})
+            << c.name;
     }
-    syncAwait(pending.upsert(pendingPayment("r-3")));
-    ASSERT_EQ(pending.all().size(), 1u);
-    EXPECT_EQ(pending.all().front().resNum, QStringLiteral("r-3"));
+    EXPECT_EQ(store->getBool(PendingPosPaymentStore::kKey), true) << "left as it was";
 }
 
 TEST_F(PosTerminalScope, OneEntryPerReferenceInWrittenOrderAndNoKeyWhenEmpty)

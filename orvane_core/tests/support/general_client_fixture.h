@@ -81,9 +81,9 @@ protected:
 
     std::unique_ptr<ProviderContainer> container = makeContainer();
 
-    std::unique_ptr<ProviderContainer> makeContainer(const QString& generalBase = {})
+    std::unique_ptr<ProviderContainer> makeContainer(const QString& generalBase = {},
+                                                     std::vector<Override> overrides = {})
     {
-        std::vector<Override> overrides;
         overrides.push_back(generalApiBaseUrlProvider.overrideWithValue(
             generalBase.isEmpty() ? server.baseUrl() : generalBase));
         overrides.push_back(hubBaseUrlProvider.overrideWithValue(server.baseUrl()));

@@ -8,10 +8,12 @@
 #include "features/notifications/notification_permission.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
+#include "features/treasury/manual_treasury_transaction_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/pos_remote_unresolved_card.h"
 #include "features/treasury/pos_terminal_prompt_card.h"
 #include "features/treasury/pos_unresolved_card.h"
+#include "features/treasury/treasury_account_list_page.h"
 #include "features/version/apply_update.h"
 #include "features/version/update_prompt_host.h"
 #include "widgets/shell_hosts.h"
@@ -84,7 +86,11 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
 const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider{
     [](Ref&) { return NotificationPermissionRequest(&requestNotificationPermission); }};
 
-const Provider<WidgetMaker> treasuryAccountListPageProvider{[](Ref&) { return WidgetMaker(); }};
+const Provider<WidgetMaker> treasuryAccountListPageProvider{[](Ref&) {
+    return WidgetMaker([](ProviderContainer& container, QWidget* parent) -> QWidget* {
+        return new TreasuryAccountListPage(container, true, parent);
+    });
+}};
 
 const Provider<ShellHostBuilder> updatePromptHostProvider{[](Ref& ref) {
     ProviderContainer* container = &ref.container();
@@ -92,5 +98,8 @@ const Provider<ShellHostBuilder> updatePromptHostProvider{[](Ref& ref) {
         return new UpdatePromptHost(*container, child);
     });
 }};
+
+const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider{
+    [](Ref&) { return ManualTransactionSheetOpener(&showManualTreasuryTransactionSheet); }};
 
 } // namespace orvane

@@ -38,6 +38,9 @@
 #include "features/treasury/cheque_edit_page.h"
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
+#include "features/treasury/pos_pairing_page.h"
+#include "features/treasury/treasury_account_form_page.h"
+#include "features/treasury/treasury_account_list_page.h"
 #include "features/version/app_versions_page.h"
 #include "features/version/force_update_page.h"
 
@@ -345,6 +348,29 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
         Route::page(routes::kSettingsThankYou,
                     [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
+        Route::page(routes::kTreasuryAccounts,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kTreasuryManage, TreasuryAccountListPage::kTitle,
+                            [c] { return new TreasuryAccountListPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(
+            routes::kTreasuryAccountNew,
+            [c](const RouteState&) { return new TreasuryAccountFormPage(*c, std::nullopt); }),
+        Route::page(routes::kTreasuryAccountEdit,
+                    [c](const RouteState& state) -> QWidget* {
+                        // The form edits the account it is handed; it never loads one itself.
+                        if (!state.extra.canConvert<TreasuryAccount>()) {
+                            auto* missing = new QLabel(TreasuryAccountFormPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new TreasuryAccountFormPage(*c,
+                                                           state.extra.value<TreasuryAccount>());
+                    }),
+        Route::page(routes::kSettingsPosTerminal,
+                    [c](const RouteState&) { return new PosPairingPage(*c); }),
         Route::page(routes::kParties, [c](const RouteState&) { return new PartyListPage(*c); }),
         Route::page(routes::kCheques,
                     [c](const RouteState&) {

@@ -19,8 +19,11 @@ class QWidget;
 namespace orvane {
 
 struct Invoice;
+struct Party;
 struct Product;
 struct QuickProductResult;
+struct TreasuryAccount;
+enum class TreasuryTransactionType;
 
 // Makes a widget of its own as a child of `parent`.
 using WidgetMaker = std::function<QWidget*(ProviderContainer& container, QWidget* parent)>;
@@ -87,5 +90,13 @@ extern const Provider<NotificationPermissionRequest> notificationPermissionReque
 // The cash boxes and bank accounts as a page of their own, which titles its own app bar; the
 // accounts destination shows it in the business view.
 extern const Provider<WidgetMaker> treasuryAccountListPageProvider;
+
+// Opens the sheet that records a receipt, a payment or a transfer by hand on `account`; with a
+// settlement party it is locked to a settlement of `type` with that party (the party page's
+// settle actions). Completes when the sheet closes.
+using ManualTransactionSheetOpener = std::function<QCoro::Task<>(
+    QWidget* anchor, ProviderContainer& container, TreasuryAccount account,
+    std::optional<Party> settlementParty, TreasuryTransactionType type)>;
+extern const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider;
 
 } // namespace orvane

@@ -40,13 +40,15 @@ protected:
     }
 
     // The program ends and starts again on the same device: its keyring and preferences carry
-    // over (the constructor's extra overrides do not), the server keeps what it has.
-    void restart()
+    // over (the constructor's extra overrides do not; `extra` stands in for them), the server
+    // keeps what it has.
+    void restart(std::vector<Override> extra = {})
     {
         const auto secure = program().read(secureStorageProvider);
         const auto preferences = program().read(sharedPreferencesProvider);
         m_root.reset();
-        std::vector<Override> overrides = localScopeOverrides(m_standIn.baseUrl());
+        std::vector<Override> overrides =
+            localScopeOverrides(m_standIn.baseUrl(), std::move(extra));
         overrides.push_back(secureStorageProvider.overrideWithValue(secure));
         overrides.push_back(sharedPreferencesProvider.overrideWithValue(preferences));
         start(std::move(overrides));

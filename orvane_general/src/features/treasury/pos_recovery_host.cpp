@@ -14,6 +14,12 @@
 
 namespace orvane {
 
+namespace {
+
+const QString kStillWaiting = QStringLiteral("یک پرداخت کارتی هنوز روی فاکتور ثبت نشده است.");
+
+} // namespace
+
 PosRecoveryHost::PosRecoveryHost(ProviderContainer& container, QWidget* child, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
@@ -46,13 +52,15 @@ PosRecoveryHost::noticesFor(const std::vector<PosPaymentOutcome>& outcomes)
                                QStringLiteral(" پرداخت کارتی نیمه‌کاره "
                                               "روی فاکتور ثبت شد."),
                            false});
-    const auto failed = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& o) {
-        return o.status == PosPaymentStatus::chargedNotRecorded;
+    // Each dropped payment names its own reference number: the user records every one by hand.
+    for (const PosPaymentOutcome& outcome : outcomes)
+        if (outcome.dropped)
+            notices.push_back({outcome.message.value_or(kStillWaiting), true});
+    const auto waiting = std::find_if(outcomes.begin(), outcomes.end(), [](const auto& o) {
+        return o.status == PosPaymentStatus::chargedNotRecorded && !o.dropped;
     });
-    if (failed != outcomes.end())
-        notices.push_back({failed->message.value_or(
-                               QStringLiteral("یک پرداخت کارتی هنوز روی فاکتور ثبت نشده است.")),
-                           true});
+    if (waiting != outcomes.end())
+        notices.push_back({waiting->message.value_or(kStillWaiting), true});
     return notices;
 }
 

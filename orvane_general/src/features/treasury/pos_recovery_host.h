@@ -23,8 +23,9 @@ public:
     // Owns `child`.
     PosRecoveryHost(ProviderContainer& container, QWidget* child, QWidget* parent = nullptr);
 
-    // The snack bar texts for a round's outcomes, in the order they are shown (none, one or
-    // two), with how long each stays.
+    // The snack bar texts for a round's outcomes, in the order they are shown: how many were
+    // recorded, each dropped payment's own message, then the first payment still waiting; with
+    // how long each stays.
     struct Notice
     {
         QString text;

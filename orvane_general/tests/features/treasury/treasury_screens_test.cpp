@@ -1,0 +1,386 @@
+// The cash box and bank account screens, the manual transaction sheet and the terminal pairing
+// page over a scripted server: what each shows, what it locks and what it offers.
+
+#include "features/treasury/manual_treasury_transaction_sheet.h"
+#include "features/treasury/pos_pairing_page.h"
+#include "features/treasury/pos_recovery_host.h"
+#include "features/treasury/treasury_account_form_page.h"
+#include "features/treasury/treasury_account_list_page.h"
+#include "onboarding/user_preferences_controller.h"
+#include "pos_remote/pos_remote_terminal_id_controller.h"
+#include "pos_terminal/pos_payment_service.h"
+#include "providers/onboarding_providers.h"
+#include "providers/pos_terminal_providers.h"
+#include "providers/treasury_providers.h"
+#include "support/banner_fixture.h"
+#include "support/fake_smart_pos_channel.h"
+#include "support/typing.h"
+#include "treasury/treasury_account_list_controller.h"
+#include "widgets/catalog_chip.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/treasury_account_picker.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace orvane::banners_test {
+namespace {
+
+using testing::FakeSmartPosChannel;
+using testing::syncAwait;
+using testing::TestRequest;
+using testing::TestResponse;
+
+const char* const kAccounts =
+    R"({"data":[{"id":1,"type":"bank","name":"جاری","bank_name":"ملت","account_number":"0101",)"
+    R"("iban":"IR120000000000000000000101","account_id":1102,"is_active":true},)"
+    R"({"id":2,"type":"cash","name":"دخل قدیم","account_id":1101,"is_active":false},)"
+    R"({"id":3,"type":"cash","name":"صندوق","account_id":1103,"is_active":true}]})";
+
+class TreasuryScreensTest : public BannerFixture
+{
+protected:
+    TreasuryScreensTest()
+    {
+        server.setHandler([this](const TestRequest& request) {
+            std::lock_guard lock(m_mutex);
+            if (request.method == "GET" && request.path == "/api/treasury-accounts")
+                return TestResponse(200, m_accounts);
+            if (request.method != "GET") {
+                m_writes.push_back(request.method + " " + request.path);
+                return m_writeAnswer;
+            }
+            return TestResponse(404, "{}");
+        });
+    }
+    void start(std::vector<Override> extra = {}) { makeContainer(std::move(extra)); }
+    void setView(AppView view)
+    {
+        UserPreferences preferences;
+        preferences.appView = view;
+        container->read(userPreferencesControllerProvider.notifier())
+            .setState(UserPreferencesLoaded{preferences});
+    }
+    template<typename W> W* find(QWidget* in, const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            found = in->findChild<W*>(key);
+            return found != nullptr;
+        });
+        return found;
+    }
+    void answerWrites(TestResponse answer)
+    {
+        std::lock_guard lock(m_mutex);
+        m_writeAnswer = std::move(answer);
+    }
+    std::vector<std::string> writes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_writes;
+    }
+
+    std::mutex m_mutex;
+    std::string m_accounts = kAccounts;
+    TestResponse m_writeAnswer = TestResponse(201, R"({"data":{"id":9,"type":"cash","name":"x",)"
+                                                   R"("account_id":1,"is_active":true}})");
+    std::vector<std::string> m_writes;
+    std::vector<std::unique_ptr<QWidget>> m_pages;
+
+    ~TreasuryScreensTest() override { m_pages.clear(); }
+    template<typename Page> Page* placePage(Page* page)
+    {
+        m_pages.emplace_back(page);
+        place(page);
+        return page;
+    }
+};
+
+TEST_F(TreasuryScreensTest, TheListShowsEachAccountAndLocksTransactionsOfInactiveOnes)
+{
+    start();
+    auto* page = placePage(new TreasuryAccountListPage(*container));
+    auto* bankLine = find<QLabel>(page, TreasuryAccountRow::bankLineKey(1));
+    ASSERT_NE(bankLine, nullptr);
+    EXPECT_EQ(bankLine->text(), QStringLiteral("ملت · 0101"));
+    auto* iban = page->findChild<QLabel*>(TreasuryAccountRow::ibanKey(1));
+    ASSERT_NE(iban, nullptr);
+    EXPECT_EQ(iban->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(page->findChild<QLabel*>(TreasuryAccountRow::bankLineKey(3)), nullptr)
+        << "a cash box has no bank line";
+
+    const struct
+    {
+        qint64 id;
+        bool transactions;
+    } rows[] = {{1, true}, {2, false}, {3, true}};
+    for (const auto& row : rows) {
+        auto* edit = page->findChild<QAbstractButton*>(TreasuryAccountRow::editKey(row.id));
+        auto* transaction =
+            page->findChild<QAbstractButton*>(TreasuryAccountRow::transactionKey(row.id));
+        ASSERT_TRUE(edit && transaction) << row.id;
+        EXPECT_TRUE(edit->isEnabled()) << row.id;
+        EXPECT_EQ(transaction->isEnabled(), row.transactions) << row.id;
+    }
+
+    // The transaction button opens the sheet for its account.
+    QTest::mouseClick(page->findChild<QAbstractButton*>(TreasuryAccountRow::transactionKey(3)),
+                      Qt::LeftButton);
+    ASSERT_TRUE(driveUntil(
+        [&] { return inModal<QLabel>(ManualTreasuryTransactionSheet::kTitleKey) != nullptr; }));
+    EXPECT_EQ(inModal<QLabel>(ManualTreasuryTransactionSheet::kTitleKey)->text(),
+              QStringLiteral("تراکنش جدید — صندوق"));
+}
+
+TEST_F(TreasuryScreensTest, AnEmptyListOffersTheFirstAccount)
+{
+    m_accounts = R"({"data":[]})";
+    start();
+    auto* page = placePage(new TreasuryAccountListPage(*container));
+    ASSERT_TRUE(driveUntil([&] { return !page->isLoading(); }));
+    auto* message = page->findChild<QLabel*>(EmptyStateView::kMessageObjectName);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisibleTo(page));
+    EXPECT_EQ(message->text(), TreasuryAccountListPage::kEmptyText);
+}
+
+// Leaving a new account after choosing only its type asks first, as a typed name does.
+TEST_F(TreasuryScreensTest, ChangingOnlyTheTypeMarksTheFormChanged)
+{
+    start();
+    auto* form = placePage(new TreasuryAccountFormPage(*container, std::nullopt));
+    EXPECT_FALSE(form->isDirty());
+    auto* bank = form->findChild<QAbstractButton*>(
+        TreasuryAccountFormPage::typeKey(TreasuryAccountType::bank));
+    ASSERT_NE(bank, nullptr);
+    QTest::mouseClick(bank, Qt::LeftButton);
+    EXPECT_EQ(form->type(), TreasuryAccountType::bank);
+    EXPECT_TRUE(form->isDirty());
+    EXPECT_TRUE(
+        form->findChild<QWidget*>(TreasuryAccountFormPage::kBankNameKey)->isVisibleTo(form));
+
+    // An edited account keeps its type and shows its ledger account locked.
+    TreasuryAccount account;
+    account.id = 1;
+    account.type = TreasuryAccountType::cash;
+    account.name = QStringLiteral("صندوق");
+    account.accountId = 1101;
+    account.isActive = true;
+    auto* edit = placePage(new TreasuryAccountFormPage(*container, account));
+    auto* editBank = edit->findChild<QAbstractButton*>(
+        TreasuryAccountFormPage::typeKey(TreasuryAccountType::bank));
+    EXPECT_FALSE(editBank->isEnabled());
+    auto* locked = edit->findChild<QLabel*>(TreasuryAccountFormPage::kAccountLockedKey);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->text(), QStringLiteral("—")) << "the chart has not loaded";
+}
+
+TEST_F(TreasuryScreensTest, ARefusalPointingAtTheAccountingViewOffersTheWayOnlyOutsideIt)
+{
+    const struct
+    {
+        const char* name;
+        AppView view;
+        bool offered;
+    } cases[] = {{"business view", AppView::business, true},
+                 {"accounting view", AppView::accounting, false}};
+    for (const auto& c : cases) {
+        start();
+        setView(c.view);
+        answerWrites(TestResponse(
+            422, R"({"message":"ساخت حساب با این تنظیم فقط در نمای حسابداری ممکن است."})"));
+        auto* form = placePage(new TreasuryAccountFormPage(*container, std::nullopt));
+        testing::typeText(form->findChild<QLineEdit*>(TreasuryAccountFormPage::kNameKey),
+                          QStringLiteral("دخل"));
+        QTest::mouseClick(form->findChild<QAbstractButton*>(TreasuryAccountFormPage::kSubmitKey),
+                          Qt::LeftButton);
+        ASSERT_TRUE(driveUntil([&] {
+            return snackText().contains(QStringLiteral("نمای حسابداری"));
+        })) << c.name;
+        QWidget* bar = host.current();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->findChild<QWidget*>(TreasuryAccountFormPage::kGoAccountingViewKey) !=
+                      nullptr,
+                  c.offered)
+            << c.name;
+        EXPECT_TRUE(driveUntil([&] { return !form->isSubmitting(); })) << c.name;
+        EXPECT_EQ(form->findChild<QLineEdit*>(TreasuryAccountFormPage::kNameKey)->text(),
+                  QStringLiteral("دخل"))
+            << c.name << ": the form keeps its content";
+        host.hideCurrent();
+        m_pages.clear();
+        settle();
+    }
+}
+
+TEST_F(TreasuryScreensTest, ASettlementWaitsForItsPartyAndALockedSheetForNothingElse)
+{
+    start();
+    TreasuryAccount cash;
+    cash.id = 3;
+    cash.type = TreasuryAccountType::cash;
+    cash.name = QStringLiteral("صندوق");
+    cash.isActive = true;
+    window.show();
+    processEvents();
+    const auto open = [&](std::optional<Party> party) {
+        runDetached(showManualTreasuryTransactionSheet(&window, *container, cash, std::move(party),
+                                                       TreasuryTransactionType::payment));
+        EXPECT_TRUE(driveUntil([&] {
+            return inModal<QWidget>(ManualTreasuryTransactionSheet::kSubmitKey) != nullptr;
+        }));
+    };
+    open(std::nullopt);
+    auto* submit = inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey);
+    EXPECT_TRUE(submit->isEnabled());
+    QTest::mouseClick(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::reasonChipKey(
+                          TreasuryTransactionReason::partySettlement)),
+                      Qt::LeftButton);
+    EXPECT_FALSE(submit->isEnabled()) << "no party chosen yet";
+    EXPECT_TRUE(inModal<QWidget>(ManualTreasuryTransactionSheet::kPartyKey)->isVisible());
+    // Receipt labels until the mode changes.
+    EXPECT_EQ(inModal<QAbstractButton>(
+                  ManualTreasuryTransactionSheet::reasonChipKey(TreasuryTransactionReason::owner))
+                  ->text(),
+              QStringLiteral("آورده مالک"));
+    QTest::mouseClick(inModal<QAbstractButton>(
+                          ManualTreasuryTransactionSheet::modeKey(ManualTransactionMode::payment)),
+                      Qt::LeftButton);
+    EXPECT_TRUE(submit->isEnabled()) << "the mode asks for the reason again";
+    EXPECT_EQ(inModal<QAbstractButton>(
+                  ManualTreasuryTransactionSheet::reasonChipKey(TreasuryTransactionReason::owner))
+                  ->text(),
+              QStringLiteral("برداشت مالک"));
+    // The amount is checked when the save is pressed.
+    QTest::mouseClick(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::reasonChipKey(
+                          TreasuryTransactionReason::misc)),
+                      Qt::LeftButton);
+    QTest::mouseClick(submit, Qt::LeftButton);
+    auto* amountError = inModal<QLabel>(
+        ManualTreasuryTransactionSheet::errorKey(ManualTreasuryTransactionSheet::kAmountKey));
+    ASSERT_NE(amountError, nullptr);
+    EXPECT_EQ(amountError->text(), ManualTreasuryTransactionForm::kAmountNotPositive);
+    EXPECT_TRUE(writes().empty());
+    QTest::keyClick(openModal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([&] { return openModal() == nullptr; }));
+
+    Party party;
+    party.id = 9;
+    party.name = QStringLiteral("رضا");
+    open(party);
+    EXPECT_EQ(inModal<QLabel>(ManualTreasuryTransactionSheet::kTitleKey)->text(),
+              QStringLiteral("پرداخت به رضا — صندوق"));
+    EXPECT_FALSE(inModal<QWidget>(ManualTreasuryTransactionSheet::kModeKey)->isVisible());
+    EXPECT_FALSE(inModal<QWidget>(ManualTreasuryTransactionSheet::kReasonKey)->isVisible());
+    auto* partyField = inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kPartyKey);
+    EXPECT_EQ(partyField->text(), QStringLiteral("رضا"));
+    EXPECT_FALSE(partyField->isEnabled()) << "a locked party does not open the picker";
+    EXPECT_TRUE(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey)->isEnabled());
+}
+
+class PosPairingPageTest : public TreasuryScreensTest
+{
+protected:
+    void startOn(bool terminal)
+    {
+        channel = std::make_shared<FakeSmartPosChannel>(terminal);
+        start({sepSmartPosChannelProvider.overrideWithValue(
+            std::shared_ptr<const SepSmartPosChannel>(channel))});
+    }
+    std::shared_ptr<FakeSmartPosChannel> channel;
+};
+
+TEST_F(PosPairingPageTest, ADeviceThatIsNoTerminalShowsOnlyTheEmptyStateUnlessPaired)
+{
+    startOn(false);
+    auto* page = placePage(new PosPairingPage(*container));
+    ASSERT_TRUE(driveUntil([&] {
+        auto* message = page->findChild<QLabel*>(EmptyStateView::kMessageObjectName);
+        return message && message->isVisibleTo(page);
+    }));
+    EXPECT_EQ(page->findChild<QLabel*>(EmptyStateView::kMessageObjectName)->text(),
+              PosPairingPage::kEmptyText);
+    EXPECT_EQ(page->findChild<QWidget*>(PosPairingPage::kSubmitKey), nullptr);
+
+    // A terminal id stored earlier shows the paired view anyway; nothing granted yet.
+    syncAwait(container->read(posRemoteTerminalIdProvider.notifier()).set(QStringLiteral("t-1")));
+    ASSERT_TRUE(driveUntil(
+        [&] { return page->findChild<QLabel*>(PosPairingPage::kPairedTitleKey) != nullptr; }));
+    for (const char* permission : {"overlay", "battery"})
+        EXPECT_NE(page->findChild<QWidget*>(PermissionRow::fixKey(QString::fromLatin1(permission))),
+                  nullptr)
+            << permission;
+}
+
+TEST_F(PosPairingPageTest, OnATerminalPairingNeedsAnActiveBankAccountAndAName)
+{
+    // Cash boxes and inactive banks are never offered.
+    m_accounts = R"({"data":[{"id":2,"type":"cash","name":"دخل","account_id":1,"is_active":true},)"
+                 R"({"id":4,"type":"bank","name":"بسته","account_id":2,"is_active":false}]})";
+    startOn(true);
+    auto* page = placePage(new PosPairingPage(*container));
+    auto* noBank = find<QLabel>(page, PosPairingPage::kNoBankKey);
+    ASSERT_NE(noBank, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return noBank->isVisibleTo(page); }));
+    EXPECT_FALSE(page->findChild<QAbstractButton*>(PosPairingPage::kSubmitKey)->isEnabled());
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_accounts = kAccounts;
+    }
+    syncAwait(container->read(treasuryAccountListControllerProvider.notifier()).reload());
+    auto* submit = page->findChild<QAbstractButton*>(PosPairingPage::kSubmitKey);
+    ASSERT_TRUE(driveUntil([&] { return submit->isEnabled(); }));
+    auto* name = page->findChild<QLineEdit*>(PosPairingPage::kNameKey);
+    name->clear();
+    QTest::keyClicks(name, QStringLiteral("   "));
+    QTest::mouseClick(submit, Qt::LeftButton);
+    auto* error = page->findChild<QLabel*>(PosPairingPage::kErrorKey);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->text(), PosPairingPage::kMissingText);
+    EXPECT_TRUE(writes().empty()) << "nothing is called";
+}
+
+// Each payment dropped in a round names its own reference number; of those still waiting, the
+// first one speaks for the rest.
+TEST(PosRecoveryNoticesTest, EveryDroppedPaymentIsToldWithItsOwnReference)
+{
+    const auto dropped = [](const char* ref) {
+        return PosPaymentOutcome{PosPaymentStatus::chargedNotRecorded,
+                                 QStringLiteral("ثبت نشد ") + QLatin1String(ref), true};
+    };
+    const PosPaymentOutcome waiting{PosPaymentStatus::chargedNotRecorded,
+                                    QStringLiteral("بعداً ثبت می‌شود"), false};
+    const PosPaymentOutcome recorded{PosPaymentStatus::recorded, std::nullopt, false};
+    using Notice = PosRecoveryHost::Notice;
+    const struct
+    {
+        const char* name;
+        std::vector<PosPaymentOutcome> outcomes;
+        std::vector<Notice> notices;
+    } cases[] = {
+        {"nothing", {}, {}},
+        {"two dropped",
+         {dropped("111"), recorded, dropped("222")},
+         {{QStringLiteral(
+               "1 پرداخت کارتی نیمه‌کاره روی فاکتور ثبت شد."),
+           false},
+          {QStringLiteral("ثبت نشد 111"), true},
+          {QStringLiteral("ثبت نشد 222"), true}}},
+        {"waiting after dropped",
+         {waiting, dropped("333"), waiting},
+         {{QStringLiteral("ثبت نشد 333"), true},
+          {QStringLiteral("بعداً ثبت می‌شود"), true}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PosRecoveryHost::noticesFor(c.outcomes), c.notices) << c.name;
+}
+
+} // namespace
+} // namespace orvane::banners_test
