@@ -40,8 +40,9 @@ public:
 
     NodePtr ltr(const QString& value, bool bold = false, double size = 10) const
     {
+        // Right-aligned like the Persian cells beside them, so a column reads as one edge.
         return pdf::text(measuringDevice(), pdfText(value), style(bold, kText, size),
-                         Direction::ltr);
+                         Direction::ltr, Align::end);
     }
 
     NodePtr amount(qint64 rials) const
