@@ -4,6 +4,8 @@
 #include "features/catalog/quick_product_form.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
+#include "features/printing/invoice_pdf_builder.h"
+#include "features/printing/party_statement_pdf_builder.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
@@ -79,5 +81,11 @@ const Provider<NotificationPermissionRequest> notificationPermissionRequestProvi
     return NotificationPermissionRequest(
         [](QWidget*, ProviderContainer&) -> QCoro::Task<bool> { co_return false; });
 }};
+
+const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider{
+    [](Ref&) { return InvoicePdfBuilder(&buildInvoicePdf); }};
+
+const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider{
+    [](Ref&) { return PartyStatementPdfBuilder(&buildPartyStatementPdf); }};
 
 } // namespace orvane

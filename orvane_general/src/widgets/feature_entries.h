@@ -6,6 +6,7 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -19,8 +20,11 @@ class QWidget;
 namespace orvane {
 
 struct Invoice;
+struct InvoicePrintData;
+struct PartyStatementPrintData;
 struct Product;
 struct QuickProductResult;
+enum class InvoicePaperSize;
 
 // Makes a widget of its own as a child of `parent`.
 using WidgetMaker = std::function<QWidget*(ProviderContainer& container, QWidget* parent)>;
@@ -77,5 +81,15 @@ extern const Provider<InvoiceStatusCardMaker> invoiceTaxSystemCardProvider;
 using NotificationPermissionRequest =
     std::function<QCoro::Task<bool>(QWidget* screen, ProviderContainer& container)>;
 extern const Provider<NotificationPermissionRequest> notificationPermissionRequestProvider;
+
+// The PDF of an invoice on a paper size (thermal80 on a terminal is the 48 mm roll), for the
+// print page and the share sheet; fails as the document builder does.
+using InvoicePdfBuilder = std::function<QCoro::Task<QByteArray>(
+    InvoicePrintData data, InvoicePaperSize paper, bool onTerminal)>;
+extern const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider;
+// The PDF of a party's statement, for the statement tab's export.
+using PartyStatementPdfBuilder =
+    std::function<QCoro::Task<QByteArray>(PartyStatementPrintData data)>;
+extern const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider;
 
 } // namespace orvane

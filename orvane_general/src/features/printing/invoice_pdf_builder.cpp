@@ -16,14 +16,6 @@ namespace orvane {
 
 using namespace pdf;
 
-QString InvoicePrintData::sellerName() const
-{
-    const QString display = profile.displayName.value_or(QString()).trimmed();
-    if (!display.isEmpty())
-        return display;
-    return tenantName.value_or(QString()).trimmed();
-}
-
 InvoicePdfLayout invoicePdfLayout(InvoicePaperSize paper, bool onTerminal)
 {
     switch (paper) {

@@ -3,8 +3,7 @@
 // An invoice with the business's letterhead as PDF bytes on A4, A5, an 80 mm roll or the 48 mm
 // roll of a card terminal.
 
-#include "formatting/money_format.h"
-#include "invoicing/models/invoice.h"
+#include "invoicing/invoice_print_data.h"
 #include "invoicing/models/invoice_profile.h"
 
 #include <QByteArray>
@@ -12,21 +11,7 @@
 #include <QMarginsF>
 #include <QString>
 
-#include <optional>
-
 namespace orvane {
-
-struct InvoicePrintData
-{
-    Invoice invoice;
-    InvoiceProfile profile;
-    MoneyFormatter formatter;
-    std::optional<QString> tenantName;
-    std::optional<QByteArray> logo;
-
-    // The profile's display name, else the business's name, trimmed; may be empty.
-    QString sellerName() const;
-};
 
 struct InvoicePdfLayout
 {
