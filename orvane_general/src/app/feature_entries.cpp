@@ -6,6 +6,8 @@
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
 #include "features/notifications/notification_permission.h"
+#include "features/printing/invoice_pdf_builder.h"
+#include "features/printing/party_statement_pdf_builder.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/manual_treasury_transaction_sheet.h"
@@ -101,5 +103,11 @@ const Provider<ShellHostBuilder> updatePromptHostProvider{[](Ref& ref) {
 
 const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider{
     [](Ref&) { return ManualTransactionSheetOpener(&showManualTreasuryTransactionSheet); }};
+
+const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider{
+    [](Ref&) { return InvoicePdfBuilder(&buildInvoicePdf); }};
+
+const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider{
+    [](Ref&) { return PartyStatementPdfBuilder(&buildPartyStatementPdf); }};
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -19,10 +20,13 @@ class QWidget;
 namespace orvane {
 
 struct Invoice;
+struct InvoicePrintData;
 struct Party;
+struct PartyStatementPrintData;
 struct Product;
 struct QuickProductResult;
 struct TreasuryAccount;
+enum class InvoicePaperSize;
 enum class TreasuryTransactionType;
 
 // Makes a widget of its own as a child of `parent`.
@@ -98,5 +102,15 @@ using ManualTransactionSheetOpener = std::function<QCoro::Task<>(
     QWidget* anchor, ProviderContainer& container, TreasuryAccount account,
     std::optional<Party> settlementParty, TreasuryTransactionType type)>;
 extern const Provider<ManualTransactionSheetOpener> manualTreasuryTransactionSheetProvider;
+
+// The PDF of an invoice on a paper size (thermal80 on a terminal is the 48 mm roll), for the
+// print page and the share sheet; fails as the document builder does.
+using InvoicePdfBuilder = std::function<QCoro::Task<QByteArray>(
+    InvoicePrintData data, InvoicePaperSize paper, bool onTerminal)>;
+extern const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider;
+// The PDF of a party's statement, for the statement tab's export.
+using PartyStatementPdfBuilder =
+    std::function<QCoro::Task<QByteArray>(PartyStatementPrintData data)>;
+extern const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider;
 
 } // namespace orvane

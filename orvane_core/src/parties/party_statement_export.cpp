@@ -1,0 +1,90 @@
+#include "parties/party_statement_export.h"
+
+#include "formatting/jalali_format.h"
+
+namespace orvane {
+
+namespace {
+
+// Characters no file name may carry on the desktops the file is shared to.
+bool breaksFileName(char32_t c)
+{
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
+        return true;
+    // Bidi controls and invisible marks would make the name read differently from its bytes.
+    if (c == 0x200B || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+        (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
+        return true;
+    switch (c) {
+    case U'/':
+    case U'\\':
+    case U'<':
+    case U'>':
+    case U':':
+    case U'"':
+    case U'|':
+    case U'?':
+    case U'*':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlank(char32_t c)
+{
+    const char32_t one[] = {c};
+    return QString::fromUcs4(one, 1).at(0).isSpace() || c == 0x202F;
+}
+
+constexpr qsizetype kNameCap = 80; // code points, so the whole name stays far below 255 bytes
+
+} // namespace
+
+QString formatPartyDate(QDate date)
+{
+    return formatJalali(date);
+}
+
+QString formatPartyDate(const QDateTime& date)
+{
+    return formatJalali(date.date());
+}
+
+QString partyStatementFileBase(const QString& partyName)
+{
+    std::u32string name;
+    bool pendingDash = false;
+    for (const uint point : partyName.toUcs4()) {
+        const char32_t c = point;
+        if (isBlank(c) || breaksFileName(c)) {
+            pendingDash = !name.empty();
+            continue;
+        }
+        if (name.empty() && c == U'.')
+            continue;
+        if (pendingDash)
+            name.push_back(U'-');
+        pendingDash = false;
+        name.push_back(c);
+    }
+    if (qsizetype(name.size()) > kNameCap) {
+        name.resize(size_t(kNameCap));
+        if (name.back() == U'-')
+            name.pop_back();
+    }
+    // Windows drops trailing dots.
+    while (!name.empty() && name.back() == U'.')
+        name.pop_back();
+    return QStringLiteral("statement-") + QString::fromStdU32String(name);
+}
+
+QString partyStatementRangeLabel(const std::optional<QDate>& start, const std::optional<QDate>& end)
+{
+    if (!start && !end)
+        return QStringLiteral("همه‌ی گردش‌ها");
+    return QStringLiteral("از ") + (start ? formatPartyDate(*start) : QStringLiteral("ابتدا")) +
+           QStringLiteral(" تا ") + (end ? formatPartyDate(*end) : QStringLiteral("امروز"));
+}
+
+} // namespace orvane

@@ -1,0 +1,46 @@
+#pragma once
+
+// Reading built documents back: page sizes, page texts and rendered pages.
+
+#include <QBuffer>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+
+#include <memory>
+
+namespace orvane::testing {
+
+class ReadPdf
+{
+public:
+    explicit ReadPdf(QByteArray bytes) : m_bytes(std::move(bytes)), m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::ReadOnly);
+        m_document.load(&m_buffer);
+    }
+
+    int pages() const { return m_document.pageCount(); }
+    QSizeF pageSize(int page) const { return m_document.pagePointSize(page); }
+    QString text(int page) const { return m_document.getAllText(page).text(); }
+    QString allText() const
+    {
+        QString all;
+        for (int i = 0; i < pages(); ++i)
+            all += text(i) + u'\n';
+        return all;
+    }
+    QImage render(int page, double scale) const
+    {
+        const QSizeF size = pageSize(page) * scale;
+        return m_document.render(page, size.toSize());
+    }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    mutable QPdfDocument m_document;
+};
+
+} // namespace orvane::testing
