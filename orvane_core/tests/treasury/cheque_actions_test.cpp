@@ -34,7 +34,7 @@ TEST(ChequeActionsTest, DirectionAndStatusGiveTheOfferedActions)
         {in, ChequeStatus::unknown, {}},
     };
     for (const Case& testCase : cases) {
-        SCOPED_TRACE(testing::Message() << testCase.direction << " " << testCase.status);
+        SCOPED_TRACE(::testing::Message() << testCase.direction << " " << testCase.status);
         Cheque cheque;
         cheque.direction = testCase.direction;
         cheque.status = testCase.status;

@@ -28,7 +28,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kMaxWidth = 720;
+constexpr int kSettingsMaxWidth = 720;
 
 } // namespace
 
@@ -75,7 +75,7 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     column->addWidget(note);
     column->addStretch(1);
     scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 16));
+    ResponsiveScrollPadding::install(scroll, kSettingsMaxWidth, QMargins(16, 16, 16, 16));
     m_settings = scroll;
     for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked), m_settings})
         m_stack->addWidget(body);

@@ -4,6 +4,7 @@
 #include "features/treasury/cheque_action_dialog.h"
 #include "features/treasury/cheque_photo_view.h"
 #include "features/treasury/cheque_status_badge.h"
+#include "formatting/money_format.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/async/resume_later.h"

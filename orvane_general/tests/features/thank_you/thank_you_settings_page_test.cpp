@@ -15,7 +15,7 @@ namespace {
 // The business the session works in (WorkingInOneBusiness).
 const QString kBusinessName = QStringLiteral("فروشگاه");
 
-TestResponse settingsAnswer(Json data)
+TestResponse thankYouAnswer(Json data)
 {
     return TestResponse(200, Json{{"data", std::move(data)}}.dump());
 }
@@ -39,7 +39,7 @@ protected:
         const int before = server.requestCount();
         snackBars->hideCurrent();
         processEvents(3);
-        answerWith(settingsAnswer(std::move(answer)));
+        answerWith(thankYouAnswer(std::move(answer)));
         find<QAbstractButton>(ThankYouSettingsPage::kSaveKey)->click();
         EXPECT_TRUE(driveUntil([&] {
             return server.requestCount() == before + 1 && !page->controller()->state().saving;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(ThankYouSettingsPageTest, TheSavedMessageTellsWhetherTheThankYouIsOn)
 {
-    open(settingsAnswer(Json::object()));
+    open(thankYouAnswer(Json::object()));
     const struct
     {
         const char* name;
@@ -80,7 +80,7 @@ TEST_F(ThankYouSettingsPageTest, TheSavedMessageTellsWhetherTheThankYouIsOn)
 
 TEST_F(ThankYouSettingsPageTest, DigitsAreSentLatinAndClearedFieldsAsNull)
 {
-    open(settingsAnswer(Json{{"socials", {{"telegram", "arian_ch"}}}, {"note", "قبلی"}}));
+    open(thankYouAnswer(Json{{"socials", {{"telegram", "arian_ch"}}}, {"note", "قبلی"}}));
     typeText(social("whatsapp"), QStringLiteral("۰۹۱۲۱۲۳"));
     EXPECT_EQ(social("whatsapp")->text(), QStringLiteral("0912123")) << "turned as typed";
     social("instagram")->setText(QStringLiteral(" arian۱۴۰۳ "));
@@ -96,7 +96,7 @@ TEST_F(ThankYouSettingsPageTest, DigitsAreSentLatinAndClearedFieldsAsNull)
 
 TEST_F(ThankYouSettingsPageTest, TheNoteStopsAtThreeHundredCharacters)
 {
-    open(settingsAnswer(Json::object()));
+    open(thankYouAnswer(Json::object()));
     auto* note = find<QPlainTextEdit>(ThankYouSettingsPage::kNoteKey);
     note->setFocus();
     note->insertPlainText(QString(299, u'ن'));
@@ -128,7 +128,7 @@ TEST_F(ThankYouSettingsPageTest, StatisticsShowTheirDaysAndTheFailedOnlyAboveZer
     };
     for (const auto& c : cases) {
         grant({});
-        open(settingsAnswer(c.data));
+        open(thankYouAnswer(c.data));
         EXPECT_EQ(find<QLabel>(ThankYouSettingsPage::kStatsTitleKey)->text(), c.title) << c.name;
         EXPECT_EQ(stat(ThankYouSettingsPage::kSentKey)->countText(), c.sent) << c.name;
         EXPECT_EQ(shown(ThankYouSettingsPage::kFailedKey), c.failedShown) << c.name;
@@ -150,7 +150,7 @@ TEST_F(ThankYouSettingsPageTest, TheShopNameIsTheServersAndElseTheBusinesss)
     };
     for (const auto& c : cases) {
         grant({});
-        open(settingsAnswer(Json{{"shop_name", c.serverName}}));
+        open(thankYouAnswer(Json{{"shop_name", c.serverName}}));
         EXPECT_EQ(find<MessagePreview>(ThankYouSettingsPage::kPreviewKey)->line(),
                   MessagePreview::lineFor(c.used))
             << c.name;
@@ -161,7 +161,7 @@ TEST_F(ThankYouSettingsPageTest, TheShopNameIsTheServersAndElseTheBusinesss)
 
 TEST_F(ThankYouSettingsPageTest, AFailedSaveKeepsWhatWasTypedAndSaysWhy)
 {
-    open(settingsAnswer(Json{{"note", "قبلی"}}));
+    open(thankYouAnswer(Json{{"note", "قبلی"}}));
     find<SwitchRow>(ThankYouSettingsPage::kEnabledKey)->click();
     find<QPlainTextEdit>(ThankYouSettingsPage::kNoteKey)->setPlainText(QStringLiteral("تازه"));
     for (const auto& [answer, message] :
@@ -204,7 +204,7 @@ TEST_F(ThankYouSettingsPageTest, AFailedOrUnreadableLoadEndsInTheErrorView)
         EXPECT_EQ(error->findChild<QLabel*>(ErrorStateView::kMessageObjectName)->text(), c.message)
             << c.name;
     }
-    answerWith(settingsAnswer(Json::object()));
+    answerWith(thankYouAnswer(Json::object()));
     find<QAbstractButton>(ErrorStateView::kRetryObjectName)->click();
     EXPECT_TRUE(driveUntil([&] { return shown(ThankYouSettingsPage::kSaveKey); }));
 }
