@@ -2,17 +2,24 @@
 // server, signed in as the supermarket's owner: the current year closed after its
 // acknowledgement lands in the closed list and the next year opens; "/accounts" as the hub in the
 // accounting view, as the cash and bank list in the business view, and locked for a role without
-// "treasury.manage".
+// "treasury.manage"; and, for the demo user, the list and the home page's balance following a
+// switch from the supermarket to the shop.
 
 #include "accounting/fiscal_year_controller.h"
 #include "features/accounting/accounts_home_page.h"
 #include "features/accounting/fiscal_year_dialogs.h"
 #include "features/accounting/fiscal_year_page.h"
+#include "features/treasury/treasury_account_list_page.h"
+#include "nav/routes.h"
+#include "onboarding/business_setup_repository.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
 #include "providers/accounting_providers.h"
 #include "providers/onboarding_providers.h"
+#include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
+#include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_balance_summary_controller.h"
 
 #include <QCheckBox>
 
@@ -115,6 +122,7 @@ TEST_F(FiscalYearFlowTest, TheAccountsDestinationFollowsTheViewAndThePermission)
     page = accountsHome();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->content(), AccountsHomePage::Content::treasury);
+    EXPECT_NE(page->findChild<TreasuryAccountListPage*>(), nullptr);
 
     UserPreferences seller = granted;
     seller.permissions.remove(permissions::kTreasuryManage);
@@ -122,6 +130,75 @@ TEST_F(FiscalYearFlowTest, TheAccountsDestinationFollowsTheViewAndThePermission)
     processEvents(3);
     EXPECT_EQ(page->content(), AccountsHomePage::Content::locked);
     EXPECT_NE(visible(AccountsHomePage::kLockedKey), nullptr);
+}
+
+// The demo user: staff at the supermarket, owner of the shop.
+class AccountsSwitchFlowTest : public testing::ProgramFixture
+{
+protected:
+    std::vector<qint64> accountIds()
+    {
+        std::vector<qint64> ids;
+        for (const TreasuryAccount& account : testing::syncAwait(
+                 program().read(treasuryAccountRepositoryProvider)->listTreasuryAccounts()))
+            ids.push_back(account.id);
+        return ids;
+    }
+    // Every account of the active business has its row on the list, and only those do.
+    bool listShows(const std::vector<qint64>& ids, const std::vector<qint64>& others)
+    {
+        auto* list = qobject_cast<AccountsHomePage*>(router().currentPage());
+        if (!list)
+            return false;
+        for (qint64 id : ids) {
+            auto* row = list->findChild<QWidget*>(TreasuryAccountRow::rowKey(id));
+            if (!row || !row->isVisible())
+                return false;
+        }
+        for (qint64 id : others)
+            if (list->findChild<QWidget*>(TreasuryAccountRow::rowKey(id)))
+                return false;
+        return true;
+    }
+    std::optional<qint64> balanceTotal()
+    {
+        const auto state = program().read(treasuryBalanceSummaryControllerProvider);
+        if (const auto* loaded = std::get_if<TreasuryBalanceSummaryLoaded>(&state))
+            return loaded->summary.total;
+        return std::nullopt;
+    }
+};
+
+TEST_F(AccountsSwitchFlowTest, AfterASwitchTheListAndTheHomeBalanceAreTheNewBusinesss)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    const std::vector<qint64> market = accountIds();
+    ASSERT_FALSE(market.empty());
+    router().go(routes::kHome);
+    ASSERT_TRUE(driveUntil([&] { return balanceTotal().has_value(); }, 10000));
+    const qint64 marketTotal = *balanceTotal();
+    router().go(routes::kAccounts);
+    ASSERT_TRUE(driveUntil([&] { return listShows(market, {}); }, 10000));
+
+    // The shop, never set up: its setup is passed over first, as its owner may.
+    const qint64 shop = tenantIdOf(QString::fromUtf8(standin::kDemoShop));
+    ASSERT_NE(shop, 0);
+    runDetached(program().read(authControllerProvider.notifier()).switchTenant(shop));
+    ASSERT_TRUE(driveUntil(
+        [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
+    testing::syncAwait(program()
+                           .read(businessSetupRepositoryProvider)
+                           ->apply(BusinessSetupSubmission::skipping()));
+    testing::syncAwait(program().read(userPreferencesControllerProvider.notifier()).reload());
+    const std::vector<qint64> owned = accountIds();
+    ASSERT_FALSE(owned.empty());
+
+    router().go(routes::kHome);
+    ASSERT_TRUE(driveUntil(
+        [&] { return balanceTotal().has_value() && *balanceTotal() != marketTotal; }, 10000));
+    router().go(routes::kAccounts);
+    EXPECT_TRUE(driveUntil([&] { return listShows(owned, market); }, 10000));
 }
 
 } // namespace
