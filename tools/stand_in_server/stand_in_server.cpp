@@ -91,6 +91,7 @@ void StandInServer::start(int port)
     addGeneralAccountingRoutes(routes);
     addGeneralDashboardRoutes(routes);
     addGeneralMudianRoutes(routes);
+    addGeneralPriceRadarRoutes(routes);
     addStandInSwitchRoutes(routes);
 
     const char* const host = "127.0.0.1";

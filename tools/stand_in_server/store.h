@@ -4,6 +4,7 @@
 #include "tools/stand_in_server/accounting_data.h"
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
+#include "tools/stand_in_server/price_radar_data.h"
 #include "tools/stand_in_server/realtime_socket.h"
 #include "tools/stand_in_server/request_hold.h"
 #include "tools/stand_in_server/stand_in_server.h"
@@ -168,6 +169,7 @@ struct Business
     // Sellers' offers and the invoices they delivered.
     ConnectionsData connections;
     std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
+    PriceRadarData priceRadar;
 };
 
 struct Membership
