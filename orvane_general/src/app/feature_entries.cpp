@@ -4,6 +4,7 @@
 #include "features/catalog/quick_product_form.h"
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
+#include "features/price_radar/radar_monitor_host.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "features/treasury/pos_recovery_host.h"
@@ -72,6 +73,17 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
     ProviderContainer* container = &ref.container();
     return ShellHostBuilder(
         [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
+}};
+
+const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider{[](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return FlaggedShellHostBuilder{[container](QWidget* child, bool flag) -> QWidget* {
+                                       return new RadarMonitorHost(*container, child, flag);
+                                   },
+                                   [](QWidget* host, bool flag) {
+                                       if (auto* radar = qobject_cast<RadarMonitorHost*>(host))
+                                           radar->setFlag(flag);
+                                   }};
 }};
 
 // No notifications on this desktop yet, so leave is never granted.
