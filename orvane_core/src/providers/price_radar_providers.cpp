@@ -74,7 +74,7 @@ const Provider<std::shared_ptr<RadarReadingEngine>> radarReadingEngineProvider{[
 }};
 
 const Provider<std::function<QCoro::Task<bool>()>> radarMobileDataCheckProvider{
-    [](Ref&) { return std::function<QCoro::Task<bool>()>([] { return readyTask(false); }); }};
+    [](Ref&) { return std::function<QCoro::Task<bool>()>(&isOnMobileData); }};
 
 const NotifierProvider<RadarMonitorController> radarMonitorControllerProvider{};
 

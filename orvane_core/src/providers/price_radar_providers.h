@@ -54,7 +54,8 @@ extern const FutureProvider<std::map<QString, QDateTime>> radarPausedSitesProvid
 // Rebuilt (its spacing and breaker memory emptied) when the client, fetcher or store is.
 extern const Provider<std::shared_ptr<RadarReadingEngine>> radarReadingEngineProvider;
 
-// Whether the device is on mobile data only; answers no unless the application says otherwise.
+// Whether the device is on mobile data only: isOnMobileData (never, on this desktop); tests
+// override it.
 extern const Provider<std::function<QCoro::Task<bool>()>> radarMobileDataCheckProvider;
 
 extern const NotifierProvider<RadarMonitorController> radarMonitorControllerProvider;

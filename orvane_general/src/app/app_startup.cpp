@@ -3,11 +3,9 @@
 #include "api/hub_api_client.h"
 #include "platform/router/router.h"
 #include "platform/ui/file_dialogs.h"
-#include "price_radar/radar_monitor_controller.h"
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/notifications_providers.h"
-#include "providers/price_radar_providers.h"
 #include "router/router_provider.h"
 
 #include <QWidget>
@@ -80,8 +78,6 @@ std::vector<Override> rootOverrides(const BuildSettings& settings,
     }));
     overrides.push_back(catalogSaveLocationChooserProvider.overrideWithValue(
         CatalogSaveLocationChooser(&chooseCatalogSaveLocation)));
-    overrides.push_back(radarMobileDataCheckProvider.overrideWithValue(
-        std::function<QCoro::Task<bool>()>(&isOnMobileData)));
     return overrides;
 }
 
