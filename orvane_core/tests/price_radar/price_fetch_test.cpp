@@ -53,6 +53,15 @@ TEST(PriceUrl, AddressRules)
     for (const char* host : {"172.32.0.1", "192.169.0.1", "100.128.0.1", "8.8.8.8"})
         EXPECT_FALSE(PriceUrl::isPrivateHost(QString::fromLatin1(host))) << host;
     EXPECT_FALSE(PriceUrl::hostMatches(QStringLiteral("shop.ir"), {}));
+    // The host rules on their own, also for a domain list that names an address.
+    for (const char* host :
+         {"127.0.0.1", "127.1", "10.1.2.3", "172.20.0.5", "192.168.1.1", "169.254.0.1",
+          "100.64.0.1", "0.0.0.0", "localhost", "intranet", "::1", ""})
+        EXPECT_TRUE(PriceUrl::isPrivateHost(QString::fromLatin1(host))) << host;
+    EXPECT_FALSE(PriceUrl::isFetchable(QStringLiteral("https://100.64.0.1/p"),
+                                       {QStringLiteral("100.64.0.1")}));
+    EXPECT_TRUE(
+        PriceUrl::isFetchable(QStringLiteral("https://8.8.8.8/p"), {QStringLiteral("8.8.8.8")}));
 }
 
 TEST(PriceUrl, OnlyGlobalAddressesMayBeReached)
