@@ -94,6 +94,7 @@ void StandInServer::start(int port)
     addGeneralDashboardRoutes(routes);
     addGeneralMudianRoutes(routes);
     addGeneralThankYouRoutes(routes);
+    addGeneralPriceRadarRoutes(routes);
     addStandInSwitchRoutes(routes);
 
     const char* const host = "127.0.0.1";

@@ -5,6 +5,7 @@
 #include "tools/stand_in_server/catalog_data.h"
 #include "tools/stand_in_server/invoicing_data.h"
 #include "tools/stand_in_server/notices_data.h"
+#include "tools/stand_in_server/price_radar_data.h"
 #include "tools/stand_in_server/realtime_socket.h"
 #include "tools/stand_in_server/request_hold.h"
 #include "tools/stand_in_server/stand_in_server.h"
@@ -170,6 +171,7 @@ struct Business
     ConnectionsData connections;
     std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
     ThankYouSettingsRecord thankYou;
+    PriceRadarData priceRadar;
 };
 
 // A push token a device registered while a business was active.

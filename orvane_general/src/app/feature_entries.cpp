@@ -6,6 +6,7 @@
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
 #include "features/notifications/notification_permission.h"
+#include "features/price_radar/radar_monitor_host.h"
 #include "features/printing/invoice_pdf_builder.h"
 #include "features/printing/party_statement_pdf_builder.h"
 #include "features/purchases/invoice_attachments_card.h"
@@ -82,6 +83,17 @@ const Provider<ShellHostBuilder> posRecoveryHostProvider{[](Ref& ref) {
     ProviderContainer* container = &ref.container();
     return ShellHostBuilder(
         [container](QWidget* child) -> QWidget* { return new PosRecoveryHost(*container, child); });
+}};
+
+const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider{[](Ref& ref) {
+    ProviderContainer* container = &ref.container();
+    return FlaggedShellHostBuilder{[container](QWidget* child, bool flag) -> QWidget* {
+                                       return new RadarMonitorHost(*container, child, flag);
+                                   },
+                                   [](QWidget* host, bool flag) {
+                                       if (auto* radar = qobject_cast<RadarMonitorHost*>(host))
+                                           radar->setFlag(flag);
+                                   }};
 }};
 
 // Through the push service; on this desktop push never becomes active, so this answers no.

@@ -4,10 +4,6 @@
 
 namespace orvane {
 
-const Provider<FlaggedShellHostBuilder> radarMonitorHostProvider{[](Ref&) {
-    return FlaggedShellHostBuilder{[](QWidget* child, bool) { return child; }, {}};
-}};
-
 const Provider<CommandPaletteOpener> commandPaletteOpenerProvider{
     [](Ref&) { return CommandPaletteOpener(&showCommandPalette); }};
 

@@ -1,0 +1,157 @@
+// The price monitor from the program's root against the stand-in server, with the outside shops
+// answered from memory: signed in as an owner the monitor starts with the shell, is refused until
+// the terms are accepted, and then reads every claimed page in claim order, spacing the requests
+// to one shop, pausing a shop that keeps refusing, and reporting each reading.
+
+#include "api/api_request.h"
+#include "platform/time/clock.h"
+#include "price_radar/price_radar_repository.h"
+#include "price_radar/radar_device_store.h"
+#include "price_radar/radar_monitor_controller.h"
+#include "providers/api_providers.h"
+#include "providers/price_radar_providers.h"
+#include "support/fake_page_transport.h"
+#include "support/program_fixture.h"
+
+namespace orvane::price_radar_flow_test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::driveUntil;
+using testing::pricedPage;
+using testing::syncAwait;
+
+struct ProgramClock
+{
+    FakeClock clock{QDateTime::currentDateTime()};
+    std::shared_ptr<testing::FakePageTransport> shops =
+        std::make_shared<testing::FakePageTransport>();
+};
+
+class PriceRadarFlowTest : protected ProgramClock, public testing::ProgramFixture
+{
+protected:
+    PriceRadarFlowTest()
+        : ProgramFixture({clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
+                          priceRadarPageTransportProvider.overrideWithValue(
+                              std::shared_ptr<PageTransport>(shops))})
+    {
+        shops->now = [this] { return clock.now(); };
+    }
+
+    RadarMonitorState monitor() { return program().read(radarMonitorControllerProvider); }
+    PriceRadarRepository& radar() { return *program().read(priceRadarRepositoryProvider); }
+
+    // Until `done` holds, moving the program's clock on a second at a time between looks.
+    bool settle(const std::function<bool()>& done)
+    {
+        return driveUntil(
+            [&] {
+                if (done())
+                    return true;
+                clock.advance(1s);
+                return false;
+            },
+            20000);
+    }
+
+    qint64 someProductId()
+    {
+        const HttpResponse answer =
+            syncAwait(sendApi(program().read(generalApiClientProvider),
+                              apiRequest("GET", QStringLiteral("/api/products"))));
+        return (*answer.data)["data"].at(0)["id"].get<qint64>();
+    }
+
+    PriceWatch watchOn(qint64 productId, const QString& url)
+    {
+        PriceWatchDraft draft;
+        draft.productId = productId;
+        draft.sourceKind = QStringLiteral("url");
+        draft.source = syncAwait(radar().resolveLink(url)).key;
+        return syncAwait(radar().createWatch(draft));
+    }
+};
+
+TEST_F(PriceRadarFlowTest, AMonitorTickReadsEveryClaimedPageAndReportsIt)
+{
+    // The market's owner may manage prices (its staff may not, and their monitor stays off).
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    // The shell started the monitor; the server refuses until the terms are accepted.
+    ASSERT_TRUE(settle([&] { return monitor().consentRequired; }));
+    EXPECT_TRUE(monitor().started);
+    EXPECT_FALSE(monitor().error);
+    EXPECT_TRUE(shops->requests.empty());
+
+    const qint64 product = someProductId();
+    const std::vector<std::pair<QString, PageAnswer>> pages{
+        {QStringLiteral("https://kalashop.ir/p/1"), {403, {}, {}}},
+        {QStringLiteral("https://bazarnet.ir/p/1"), pricedPage(1250000)},
+        {QStringLiteral("https://kalashop.ir/p/2"), {429, {}, {}}},
+        {QStringLiteral("https://kalashop.ir/p/3"), {403, {}, {}}},
+        {QStringLiteral("https://kalashop.ir/p/4"), pricedPage(99)},
+        {QStringLiteral("https://bazarnet.ir/p/2"),
+         {302, {QStringLiteral("http://bazarnet.ir/x")}, {}}},
+        {QStringLiteral("https://bazarnet.ir/p/3"),
+         {200,
+          {},
+          R"(<meta property="og:price:amount" content="۵۰۰"><meta property="og:price:currency" content="IRT">)"}},
+    };
+    std::vector<QString> ids;
+    for (const auto& [url, answer] : pages) {
+        shops->pages[url] = {answer};
+        ids.push_back(watchOn(product, url).id);
+    }
+    const RadarConsentState consent = syncAwait(radar().consent());
+    ASSERT_FALSE(consent.accepted);
+    ASSERT_TRUE(syncAwait(radar().acceptConsent(consent.requiredVersion)).accepted);
+
+    program().read(radarMonitorControllerProvider.notifier()).consentAccepted();
+    ASSERT_TRUE(settle([&] { return monitor().lastSummary.has_value(); }));
+
+    // One request per page in claim order, except the paused shop's last page.
+    std::vector<QString> asked;
+    for (const auto& request : shops->requests)
+        asked.push_back(request.url);
+    EXPECT_EQ(asked, (std::vector<QString>{pages[0].first, pages[1].first, pages[2].first,
+                                           pages[3].first, pages[5].first, pages[6].first}));
+    // Each shop's requests are spaced (the program's clock also moves while reports travel, so
+    // only the least gaps are certain here).
+    const auto at = [&](int i) { return shops->requests[i].at; };
+    EXPECT_GE(at(0).msecsTo(at(2)), 8000);
+    EXPECT_GE(at(2).msecsTo(at(3)), 8000);
+    EXPECT_GE(at(1).msecsTo(at(4)), 8000);
+    EXPECT_GE(at(4).msecsTo(at(5)), 8000);
+
+    const RadarMonitorState state = monitor();
+    EXPECT_EQ(state.lastSummary->failed, 4);
+    EXPECT_EQ(state.readsToday, 2);
+    EXPECT_FALSE(state.running);
+    EXPECT_FALSE(state.consentRequired);
+    ASSERT_EQ(state.recent.size(), 7u);
+    EXPECT_EQ(state.recent[0].kind, RadarActivityKind::ok);
+    EXPECT_EQ(state.recent[1].reason, QStringLiteral("unsupported_site"));
+    EXPECT_EQ(state.recent[2].kind, RadarActivityKind::deferred);
+    EXPECT_EQ(state.recent[2].reason, QStringLiteral("site_paused"));
+    EXPECT_EQ(state.recent[3].reason, QStringLiteral("blocked"));
+
+    // What the server holds now: every reading arrived, the deferred page is still to read.
+    std::map<QString, PriceWatch> byId;
+    for (const PriceWatch& watch : syncAwait(radar().listWatches()))
+        byId[watch.id] = watch;
+    EXPECT_EQ(byId[ids[1]].lastPrice, 1250000);
+    EXPECT_EQ(byId[ids[6]].lastPrice, 5000); // 500 toman
+    for (const int failed : {0, 2, 3, 5})
+        EXPECT_EQ(byId[ids[failed]].status, PriceWatchStatus::error) << failed;
+    EXPECT_EQ(byId[ids[4]].status, PriceWatchStatus::pending);
+    EXPECT_FALSE(byId[ids[4]].lastReadAt);
+
+    // The pause outlives the run: the next tick defers the shop again without asking it.
+    const auto paused = syncAwait(program().read(radarDeviceStoreProvider)->pausedUntil());
+    EXPECT_EQ(paused.count(QStringLiteral("kalashop")), 1u);
+}
+
+} // namespace
+} // namespace orvane::price_radar_flow_test
