@@ -1,6 +1,7 @@
 #include "features/treasury/cheque_edit_page.h"
 
 #include "features/treasury/cheque_fields.h"
+#include "formatting/money_format.h"
 #include "invoicing/settlement_terms.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"

@@ -4,6 +4,7 @@
 #include "features/treasury/cheque_fields.h"
 #include "features/treasury/cheque_invoice_picker.h"
 #include "features/treasury/cheque_photo_view.h"
+#include "formatting/money_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"

@@ -1,5 +1,6 @@
 #include "features/treasury/cheque_invoice_picker.h"
 
+#include "formatting/money_format.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
