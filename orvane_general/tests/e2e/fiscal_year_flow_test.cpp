@@ -9,9 +9,9 @@
 #include "features/accounting/accounts_home_page.h"
 #include "features/accounting/fiscal_year_dialogs.h"
 #include "features/accounting/fiscal_year_page.h"
+#include "features/onboarding/setup_wizard_page.h"
 #include "features/treasury/treasury_account_list_page.h"
 #include "nav/routes.h"
-#include "onboarding/business_setup_repository.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
 #include "providers/accounting_providers.h"
@@ -181,16 +181,15 @@ TEST_F(AccountsSwitchFlowTest, AfterASwitchTheListAndTheHomeBalanceAreTheNewBusi
     router().go(routes::kAccounts);
     ASSERT_TRUE(driveUntil([&] { return listShows(market, {}); }, 10000));
 
-    // The shop, never set up: its setup is passed over first, as its owner may.
+    // The shop, never set up: its owner passes over the setup first.
     const qint64 shop = tenantIdOf(QString::fromUtf8(standin::kDemoShop));
     ASSERT_NE(shop, 0);
     runDetached(program().read(authControllerProvider.notifier()).switchTenant(shop));
     ASSERT_TRUE(driveUntil(
         [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
-    testing::syncAwait(program()
-                           .read(businessSetupRepositoryProvider)
-                           ->apply(BusinessSetupSubmission::skipping()));
-    testing::syncAwait(program().read(userPreferencesControllerProvider.notifier()).reload());
+    awaitLocation(routes::kSetup);
+    click(SetupWizardPage::kSkipKey);
+    awaitLocation(routes::kHome);
     const std::vector<qint64> owned = accountIds();
     ASSERT_FALSE(owned.empty());
 
