@@ -27,9 +27,11 @@ public:
                        QStringLiteral("سوپرمارکت برادران رضایی"))
     {
         new SnackBarHost(this);
+        InvoiceProfileRepository& letterhead = *container().read(invoiceProfileRepositoryProvider);
+        // The supermarket starts with a logo of its own.
+        if (!withLogo)
+            settled(letterhead.deleteLogo());
         if (withLogo) {
-            InvoiceProfileRepository& letterhead =
-                *container().read(invoiceProfileRepositoryProvider);
             InvoiceProfile profile;
             profile.displayName = QStringLiteral("سوپرمارکت برادران رضایی");
             profile.nationalId = QStringLiteral("10320894561");

@@ -40,6 +40,7 @@
 #include "tools/screenshots/import_scene.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/invoice_detail_scene.h"
+#include "tools/screenshots/invoice_documents_scene.h"
 #include "tools/screenshots/invoice_form_parts_scene.h"
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_letterhead_scene.h"
@@ -1010,6 +1011,16 @@ std::vector<Scene> scenes()
                        [options = scene.options](QWidget* page, ProviderContainer&) {
                            screenshots::InvoiceLetterheadScene::of(page).settle(options);
                        }});
+    for (const screenshots::InvoiceDocumentsSceneEntry& scene :
+         screenshots::invoiceDocumentsScenes())
+        all.push_back({scene.name,
+                       [document = scene.document](ProviderContainer&) -> QWidget* {
+                           return new screenshots::InvoiceDocumentsScene(document);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::InvoiceDocumentsScene::of(page).render();
+                       },
+                       {1280}});
     for (const screenshots::InvoicingSettingsSceneEntry& scene :
          screenshots::invoicingSettingsScenes())
         all.push_back({scene.name,

@@ -1,5 +1,5 @@
 // Printed documents from the program's root against the stand-in server: every seeded invoice of
-// the demo supermarket, with its letterhead and a logo, on the four paper sizes, and a party's
+// the demo supermarket, with its letterhead and its logo, on the four paper sizes, and a party's
 // whole statement, built through the entries the print page and the statement tab call.
 
 #include "features/printing/pdf_reading.h"
@@ -18,7 +18,6 @@
 #include "support/program_fixture.h"
 #include "widgets/feature_entries.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QRegularExpression>
 
@@ -47,26 +46,16 @@ protected:
                  QString::fromUtf8(standin::kMarketOwnerMobile),
                  QString::fromUtf8(standin::kMarketOwnerPassword));
     }
-
-    QByteArray logoPng()
-    {
-        QImage image(64, 32, QImage::Format_ARGB32);
-        image.fill(QColor(0x1F, 0x6F, 0x5C));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
 };
 
 TEST_F(InvoiceDocumentsFlowTest, EverySeededInvoiceOnEveryPaperAndAStatement)
 {
     const auto profiles = program().read(invoiceProfileRepositoryProvider);
-    testing::syncAwait(profiles->uploadLogo(logoPng(), QStringLiteral("logo.png")));
+    // The supermarket's letterhead comes with its logo.
     const InvoiceProfile profile = testing::syncAwait(profiles->getProfile());
     const std::optional<QByteArray> logo = testing::syncAwait(profiles->fetchLogo());
     ASSERT_TRUE(profile.hasLogo && logo);
+    EXPECT_FALSE(QImage::fromData(*logo).isNull());
 
     InvoiceListQuery query;
     query.anyType = true;

@@ -75,8 +75,12 @@ TEST_F(InvoiceLetterheadFlowTest, ALogoIsUploadedUnderASafeNameKeptAndRemoved)
     image.save(&buffer, "png");
     *m_next = LogoPickedFile{png, QStringLiteral("my \"logo\"\r\n.png")};
 
+    // The supermarket comes with a logo of its own; it goes first.
     openPage();
-    ASSERT_EQ(pick()->text(), Page::kPickLabel);
+    ASSERT_EQ(pick()->text(), Page::kChangeLabel);
+    ASSERT_TRUE(testing::driveUntil([&] { return previewShowsLogo(); }));
+    click(Page::kLogoRemoveKey);
+    ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == Page::kPickLabel; }));
     ASSERT_FALSE(previewShowsLogo());
     click(Page::kLogoPickKey);
     ASSERT_TRUE(testing::driveUntil([&] { return pick()->text() == Page::kChangeLabel; }));
