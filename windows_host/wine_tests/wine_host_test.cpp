@@ -163,11 +163,22 @@ public:
     {
         const std::string key =
             R"(HKCU\Software\Microsoft\Windows\CurrentVersion\Themes\Personalize)";
-        if (lightTheme)
-            run("reg", {"add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d",
-                        std::to_string(*lightTheme), "/f"});
-        else
-            run("reg", {"delete", key, "/v", "AppsUseLightTheme", "/f"});
+        // On a loaded machine Wine now and then fails to start reg.exe at all ("could not be
+        // started"), and the case would run without its theme: try again until it took.
+        if (lightTheme) {
+            int exitCode = -1;
+            for (int attempt = 0; attempt < 4 && exitCode != 0; ++attempt)
+                exitCode = run("reg", {"add", key, "/v", "AppsUseLightTheme", "/t", "REG_DWORD",
+                                       "/d", std::to_string(*lightTheme), "/f"})
+                               .exitCode;
+            EXPECT_EQ(exitCode, 0) << "the theme was not set";
+        } else {
+            for (int attempt = 0; attempt < 4; ++attempt) {
+                run("reg", {"delete", key, "/v", "AppsUseLightTheme", "/f"});
+                if (run("reg", {"query", key, "/v", "AppsUseLightTheme"}).exitCode != 0)
+                    break;
+            }
+        }
     }
 
     ~WineSession()
