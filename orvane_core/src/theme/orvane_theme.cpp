@@ -202,10 +202,12 @@ QString OrvaneTheme::styleSheet() const
          QStringLiteral("background: %1; color: %2;")
              .arg(css(s.secondaryContainer), css(s.onSecondaryContainer)));
 
-    // Buttons: filled by default, with Material's hover and press layers.
+    // Buttons: filled by default, with Material's hover and press layers. The icon stays beside
+    // its text in the middle however wide the button grows (a stretched right-to-left button
+    // otherwise draws them apart).
     rule(QStringLiteral("QPushButton"),
          QStringLiteral("background: %1; color: %2; border: none; border-radius: 20px; "
-                        "padding: 10px 24px; min-height: 20px;")
+                        "padding: 10px 24px; min-height: 20px; text-align: center;")
              .arg(css(s.primary), css(s.onPrimary)));
     rule(QStringLiteral("QPushButton:hover"),
          QStringLiteral("background: %1;").arg(css(overlayColor(s.primary, s.onPrimary, 0.08))));

@@ -550,8 +550,6 @@ void InvoiceFormPage::buildDateRow()
         button->setProperty("orvaneVariant", QStringLiteral("text"));
         button->setIcon(materialIcon(icon, iconColor, 18));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        // The icon beside its text, both in the middle of the half.
-        button->setStyleSheet(QStringLiteral("text-align: center;"));
         layout->addWidget(button, 1);
         return button;
     };
@@ -576,7 +574,6 @@ void InvoiceFormPage::buildProductTools()
     m_addProduct->setIcon(
         materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.primary, 20));
     m_addProduct->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_addProduct->setStyleSheet(QStringLiteral("text-align: center;"));
     connect(m_addProduct, &QPushButton::clicked, this,
             [this] { runDetached(openProductPicker()); });
     tools->addWidget(m_addProduct);
