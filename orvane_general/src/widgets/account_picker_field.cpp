@@ -104,6 +104,8 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_box->setMinimumHeight(56);
     m_box->installEventFilter(new EnterClicks(m_box));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // A page that focuses the field (its first field) lands on the box.
+    setFocusProxy(m_box);
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);

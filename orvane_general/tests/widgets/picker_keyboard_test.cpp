@@ -238,9 +238,11 @@ TEST_F(PickerKeyboardTest, TheFieldOpensFromTheKeyboardAndTakesTheChoice)
         list.accounts = accounts;
         field->setAccounts(list);
         processEvents();
+        // A page focusing the field itself (its first field) reaches the box.
         auto* box = field->findChild<QPushButton*>(AccountPickerFieldBase::kBoxObjectName);
-        box->setFocus();
+        field->setFocus();
         processEvents();
+        ASSERT_TRUE(box->hasFocus());
         press(opening);
         ASSERT_TRUE(driveUntil([&] { return open(); })) << "the key opened the picker";
         processEvents();
