@@ -6,6 +6,7 @@
 #include "features/treasury/cheque_photo_view.h"
 #include "formatting/money_format.h"
 #include "formatting/thousands_separator_input_formatter.h"
+#include "invoicing/settlement_terms.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"

@@ -56,7 +56,7 @@ QLabel* pageIcon(const QString& name, const QColor& color, QWidget* parent)
 }
 
 // The active bank accounts, by id ascending.
-std::vector<TreasuryAccount> settlementAccounts(const std::vector<TreasuryAccount>& accounts)
+std::vector<TreasuryAccount> pairableBankAccounts(const std::vector<TreasuryAccount>& accounts)
 {
     std::vector<TreasuryAccount> banks;
     std::ranges::copy_if(accounts, std::back_inserter(banks), [](const TreasuryAccount& a) {
@@ -395,7 +395,7 @@ void PosPairingPage::refreshPairForm()
     if (!m_submit)
         return;
     const std::vector<TreasuryAccount> banks =
-        settlementAccounts(m_container.read(treasuryAccountListControllerProvider).accounts);
+        pairableBankAccounts(m_container.read(treasuryAccountListControllerProvider).accounts);
     if (m_account && std::ranges::none_of(
                          banks, [&](const TreasuryAccount& a) { return a.id == m_account->id; }))
         m_account.reset();
