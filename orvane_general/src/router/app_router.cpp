@@ -31,6 +31,7 @@
 #include "features/onboarding/starting_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
+#include "features/price_radar/price_radar_page.h"
 #include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/thank_you/thank_you_settings_page.h"
@@ -346,6 +347,12 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kSettingsMudian,
                     [c](const RouteState&) { return new MudianSettingsPage(*c); }),
         Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
+        Route::page(routes::kPriceRadar,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kPricingManage, PriceRadarPage::kTitle,
+                            [c] { return new PriceRadarPage(*c); }, c->read(routerProvider).get());
+                    }),
         Route::page(routes::kSettingsThankYou,
                     [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
         Route::page(routes::kTreasuryAccounts,

@@ -4,7 +4,11 @@
 // to one shop, pausing a shop that keeps refusing, and reporting each reading.
 
 #include "api/api_request.h"
+#include "features/price_radar/radar_parts.h"
+#include "platform/router/router.h"
 #include "platform/time/clock.h"
+#include "platform/ui/detached.h"
+#include "price_radar/price_page_fetcher.h"
 #include "price_radar/price_radar_repository.h"
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
@@ -12,6 +16,11 @@
 #include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/program_fixture.h"
+#include "widgets/router_entry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 
 namespace orvane::price_radar_flow_test {
 namespace {
@@ -151,6 +160,70 @@ TEST_F(PriceRadarFlowTest, AMonitorTickReadsEveryClaimedPageAndReportsIt)
     // The pause outlives the run: the next tick defers the shop again without asking it.
     const auto paused = syncAwait(program().read(radarDeviceStoreProvider)->pausedUntil());
     EXPECT_EQ(paused.count(QStringLiteral("kalashop")), 1u);
+}
+
+TEST_F(PriceRadarFlowTest, ASuggestionFromANewWatchIsAppliedAndUndoneOnTheRadarPage)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const qint64 product = someProductId();
+    const auto salePrice = [&] {
+        const HttpResponse answer =
+            syncAwait(sendApi(program().read(generalApiClientProvider),
+                              apiRequest("GET", QStringLiteral("/api/products/%1").arg(product))));
+        return (*answer.data)["data"]["sale_price"].get<qint64>();
+    };
+    const qint64 before = salePrice();
+
+    // The link is checked on this device, and its reading goes with the new watch.
+    const QString url = QStringLiteral("https://bazarnet.ir/p/77");
+    shops->pages[url] = {pricedPage(before + 170000)};
+    const ResolvedLink link = syncAwait(radar().resolveLink(url));
+    const PageReading read =
+        syncAwait(program().read(priceRadarFetcherProvider)->fetch(url, link.site));
+    ASSERT_TRUE(read.price);
+    EXPECT_EQ(shops->requests.size(), 1u);
+    PriceWatchDraft draft;
+    draft.productId = product;
+    draft.sourceKind = QStringLiteral("url");
+    draft.source = link.key;
+    draft.ruleType = PriceRuleType::equal;
+    draft.mode = PriceWatchMode::suggest;
+    draft.reading = LinkPreview{url, link.site.name, read.title, std::nullopt, *read.price, {}};
+    syncAwait(radar().createWatch(draft));
+    const std::vector<RadarSuggestion> suggestions = syncAwait(radar().listSuggestions());
+    ASSERT_EQ(suggestions.size(), 1u);
+    const RadarSuggestion suggestion = suggestions.front();
+
+    runDetached(program().read(routerProvider)->push(QStringLiteral("/price-radar")));
+    awaitLocation(QStringLiteral("/price-radar"));
+    ASSERT_NE(visible(SuggestionCard::key(suggestion.id)), nullptr);
+    click(SuggestionCard::applyKey(suggestion.id));
+    auto* undo = visible<QAbstractButton>(QStringLiteral("snack-bar-action"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(visible<QLabel>(QStringLiteral("snack-bar-text"))->text(),
+              QStringLiteral("قیمت ") + suggestion.productName + QStringLiteral(" تغییر کرد."));
+    EXPECT_EQ(salePrice(), suggestion.suggestedPrice);
+    // The reloaded list no longer holds the applied suggestion.
+    const auto shownAnywhere = [](const QString& key) -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QWidget* widget : top->findChildren<QWidget*>(key))
+                    if (widget->isVisible())
+                        return widget;
+        return nullptr;
+    };
+    ASSERT_TRUE(driveUntil([&] { return !shownAnywhere(SuggestionCard::key(suggestion.id)); }));
+
+    // Within its 8 seconds the snack bar undoes the change.
+    clock.advance(7s);
+    click(QStringLiteral("snack-bar-action"));
+    ASSERT_TRUE(driveUntil([&] {
+        auto* text = qobject_cast<QLabel*>(shownAnywhere(QStringLiteral("snack-bar-text")));
+        return text && text->text() == SuggestionCard::kUndoneText;
+    }));
+    EXPECT_EQ(salePrice(), before);
 }
 
 } // namespace
