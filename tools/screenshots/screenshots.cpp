@@ -54,6 +54,7 @@
 #include "tools/screenshots/party_debt_reminder_scene.h"
 #include "tools/screenshots/party_form_scene.h"
 #include "tools/screenshots/pickers_scene.h"
+#include "tools/screenshots/price_radar_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
 #include "tools/screenshots/products_scene.h"
 #include "tools/screenshots/purchases_scene.h"
@@ -1065,6 +1066,14 @@ std::vector<Scene> scenes()
         all.push_back(
             {scene.name, [build = scene.build](ProviderContainer&) { return build(); },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::PriceRadarSceneEntry& scene : screenshots::priceRadarScenes())
+        all.push_back({scene.name,
+                       [variant = scene.variant](ProviderContainer&) -> QWidget* {
+                           return new screenshots::PriceRadarScene(variant);
+                       },
+                       [](QWidget* page, ProviderContainer&) {
+                           screenshots::PriceRadarScene::of(page).loaded();
+                       }});
     for (const screenshots::ChequesSceneEntry& scene : screenshots::chequesScenes())
         all.push_back({scene.name,
                        [variant = scene.variant](ProviderContainer&) -> QWidget* {
