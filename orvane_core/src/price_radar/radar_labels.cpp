@@ -1,5 +1,6 @@
 #include "price_radar/radar_labels.h"
 
+#include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
 
 #include <cmath>
@@ -98,6 +99,60 @@ QString ruleSummary(const PriceWatch& watch, const MoneyFormatter& formatter)
         return QStringLiteral("قیمت همراه با تغییر نرخ ") + watch.label;
     }
     return QString();
+}
+
+QString readNowMessage(const std::optional<RadarRunSummary>& run, const RadarMonitorState& state)
+{
+    if (!run) {
+        if (state.running)
+            return QStringLiteral("یک دور خواندن در جریان است؛ چند لحظه دیگر دوباره بزنید.");
+        if (state.waitingForWifi)
+            return QStringLiteral(
+                "پایش منتظر Wi‑Fi است. به Wi‑Fi وصل شوید یا گزینه‌ی «فقط با Wi‑Fi» را "
+                "خاموش کنید.");
+        if (state.consentRequired)
+            return QStringLiteral("ابتدا قوانین استفاده از رادار را بپذیرید.");
+        return QStringLiteral(
+            "پایش در این دستگاه فعال نیست. از صفحه‌ی «پایش من» روشنش کنید.");
+    }
+    for (const ClaimSkip& skip : run->skipped) {
+        if (skip.reason == QLatin1String("too_soon"))
+            return QStringLiteral(
+                       "به‌تازگی خوانده شده؛ %1 ثانیه دیگر دوباره بزنید.")
+                .arg(skip.retryAfterSeconds.value_or(60));
+    }
+    for (const ClaimSkip& skip : run->skipped) {
+        if (skip.reason == QLatin1String("hourly_cap"))
+            return QStringLiteral("سقف درخواست این سایت در این ساعت پر شده؛ بعداً دوباره بزنید.");
+    }
+    if (run->failed > 0)
+        return QStringLiteral("قیمت خوانده نشد. جزئیات در «پایش من» است.");
+    if (run->read > 0)
+        return QStringLiteral("قیمت به‌روز شد.");
+    if (run->deferred > 0)
+        return QStringLiteral("خواندن این سایت روی این دستگاه موقتاً متوقف شده؛ بعداً دوباره بزنید.");
+    return QStringLiteral("این بار چیزی خوانده نشد؛ بعداً دوباره بزنید.");
+}
+
+std::optional<qint64> ruleValueFromText(PriceRuleType rule, const QString& text, bool belowSource,
+                                        const MoneyFormatter& formatter)
+{
+    const QString trimmed = text.trimmed();
+    if (rule == PriceRuleType::offsetAmount) {
+        const std::optional<qint64> rials = formatter.parseInput(trimmed);
+        if (!rials)
+            return std::nullopt;
+        return belowSource ? -*rials : *rials;
+    }
+    if (rule == PriceRuleType::offsetPercent) {
+        bool ok = false;
+        const double percent = toLatinDigits(trimmed).toDouble(&ok);
+        if (!ok || !std::isfinite(percent) || std::abs(percent) > 1e12)
+            return std::nullopt;
+        // Hundredths of a percent, halves away from zero.
+        return std::llround((belowSource ? -percent : percent) * 100);
+    }
+    return std::nullopt;
 }
 
 MarketGapKind marketGapKind(double gap)

@@ -15,23 +15,26 @@ using testing::driveUntil;
 using testing::syncAwait;
 using testing::TestResponse;
 
+const std::string kWatchAnswer =
+    R"({"data":{"id":"w1","source_kind":"url","source_key":"k","label":"L"}})";
+
 class RadarActionsTest : public testing::GeneralClientFixture
 {
 protected:
     RadarActionsTest()
     {
         server.setHandler([this](const testing::TestRequest& request) {
-            if (request.method == "POST" && refuse)
+            if (request.method != "GET" && refuse)
                 return TestResponse(403, R"({"error":"consent_required","message":"x"})");
+            if (request.method != "GET" && request.path.find("/watches") != std::string::npos)
+                return TestResponse(200, kWatchAnswer);
             if (request.method == "POST")
                 return TestResponse(200, R"({"data":{"id":"c9","old_price":1,"new_price":2}})");
             ++reads[request.path];
             if (request.path.ends_with("/summary"))
                 return TestResponse(200, R"({"data":{"watches":1}})");
             if (request.path.ends_with("/watches/w1"))
-                return TestResponse(
-                    200,
-                    R"({"data":{"id":"w1","source_kind":"url","source_key":"k","label":"L"}})");
+                return TestResponse(200, kWatchAnswer);
             return TestResponse(200, R"({"data":[]})");
         });
         // Watched, as the page watches them.
@@ -104,6 +107,22 @@ TEST_F(RadarActionsTest, EachActionReloadsWhatItChanged)
         {"undo",
          [](RadarActions& a, const RadarSuggestion&) { syncAwait(a.undo(QStringLiteral("c9"))); },
          {kSummary, kChanges}},
+        {"create",
+         [](RadarActions& a, const RadarSuggestion&) {
+             PriceWatchDraft draft;
+             draft.productId = 7;
+             EXPECT_EQ(syncAwait(a.create(draft)).id, QStringLiteral("w1"));
+         },
+         {kSuggestions, kSummary, kWatches}},
+        {"update",
+         [](RadarActions& a, const RadarSuggestion&) {
+             syncAwait(a.update(QStringLiteral("w1"), Json{{"is_active", false}}));
+         },
+         {kSuggestions, kSummary, kWatches, kWatch}},
+        // The deleted watch's own entry leaves with its page.
+        {"remove",
+         [](RadarActions& a, const RadarSuggestion&) { syncAwait(a.remove(QStringLiteral("w1"))); },
+         {kSuggestions, kSummary, kWatches}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +146,9 @@ TEST_F(RadarActionsTest, ARefusalReachesTheCallerAndReloadsNothing)
     EXPECT_THROW(syncAwait(actions().apply(suggestion(), true)), PriceRadarException);
     EXPECT_THROW(syncAwait(actions().dismiss(suggestion())), PriceRadarException);
     EXPECT_THROW(syncAwait(actions().undo(QStringLiteral("c9"))), PriceRadarException);
+    EXPECT_THROW(syncAwait(actions().update(QStringLiteral("w1"), Json::object())),
+                 PriceRadarException);
+    EXPECT_THROW(syncAwait(actions().remove(QStringLiteral("w1"))), PriceRadarException);
     settle();
     EXPECT_EQ(readsNow(), before);
 }

@@ -103,5 +103,92 @@ TEST(RadarLabels, UnknownCodesFallBack)
     EXPECT_EQ(percentLabel(12.345), QStringLiteral("12.35٪"));
 }
 
+TEST(RadarLabels, ReadNowSaysUpdatedOnlyWhenAPriceWasRead)
+{
+    const auto run = [](int read, int deferred, int failed, std::vector<ClaimSkip> skipped = {}) {
+        RadarRunSummary summary;
+        summary.read = read;
+        summary.deferred = deferred;
+        summary.failed = failed;
+        summary.skipped = std::move(skipped);
+        return std::optional<RadarRunSummary>(summary);
+    };
+    const ClaimSkip tooSoon{QStringLiteral("too_soon"), std::nullopt};
+    const ClaimSkip tooSoon30{QStringLiteral("too_soon"), 30};
+    const ClaimSkip capped{QStringLiteral("hourly_cap"), 60};
+    struct Case
+    {
+        const char* name;
+        std::optional<RadarRunSummary> run;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"read", run(1, 0, 0), QStringLiteral("قیمت به‌روز شد.")},
+        {"nothing claimed", run(0, 0, 0),
+         QStringLiteral("این بار چیزی خوانده نشد؛ بعداً دوباره بزنید.")},
+        {"deferred", run(0, 1, 0),
+         QStringLiteral("خواندن این سایت روی این دستگاه موقتاً متوقف شده؛ بعداً دوباره بزنید.")},
+        {"failed", run(0, 0, 1), QStringLiteral("قیمت خوانده نشد. جزئیات در «پایش من» است.")},
+        {"read and failed", run(1, 0, 1),
+         QStringLiteral("قیمت خوانده نشد. جزئیات در «پایش من» است.")},
+        {"too soon without a wait", run(0, 0, 0, {capped, tooSoon}),
+         QStringLiteral(
+             "به‌تازگی خوانده شده؛ 60 ثانیه دیگر دوباره بزنید.")},
+        {"too soon with a wait", run(0, 0, 0, {tooSoon30}),
+         QStringLiteral(
+             "به‌تازگی خوانده شده؛ 30 ثانیه دیگر دوباره بزنید.")},
+        {"hourly cap", run(0, 0, 0, {capped}),
+         QStringLiteral("سقف درخواست این سایت در این ساعت پر شده؛ بعداً دوباره بزنید.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readNowMessage(c.run, RadarMonitorState{}), c.message);
+    }
+
+    // Without a run the monitor's state says why, the first that holds.
+    RadarMonitorState state;
+    state.enabled = false;
+    EXPECT_EQ(
+        readNowMessage(std::nullopt, state),
+        QStringLiteral(
+            "پایش در این دستگاه فعال نیست. از صفحه‌ی «پایش من» روشنش کنید."));
+    state.consentRequired = true;
+    EXPECT_EQ(readNowMessage(std::nullopt, state),
+              QStringLiteral("ابتدا قوانین استفاده از رادار را بپذیرید."));
+    state.waitingForWifi = true;
+    EXPECT_TRUE(readNowMessage(std::nullopt, state).startsWith(QStringLiteral("پایش منتظر Wi")));
+    state.running = true;
+    EXPECT_EQ(readNowMessage(std::nullopt, state),
+              QStringLiteral("یک دور خواندن در جریان است؛ چند لحظه دیگر دوباره بزنید."));
+}
+
+TEST(RadarLabels, ARuleValueReadsOnlyUnderTheRuleInForce)
+{
+    const MoneyFormatter toman(CurrencyUnit::toman);
+    struct Case
+    {
+        PriceRuleType rule;
+        QString text;
+        bool below;
+        std::optional<qint64> value;
+    };
+    const std::vector<Case> cases{
+        {PriceRuleType::offsetPercent, QStringLiteral("2.5"), true, -250},
+        {PriceRuleType::offsetPercent, QStringLiteral("۲.۵"), false, 250},
+        {PriceRuleType::offsetPercent, QStringLiteral("0.125"), true, -13}, // halves away from zero
+        {PriceRuleType::offsetPercent, QStringLiteral("1,500"), false, std::nullopt},
+        {PriceRuleType::offsetPercent, QStringLiteral("abc"), true, std::nullopt},
+        {PriceRuleType::offsetAmount, QStringLiteral("1,500"), false, 15000},
+        {PriceRuleType::offsetAmount, QStringLiteral("1,500"), true, -15000},
+        {PriceRuleType::offsetAmount, QStringLiteral("2.5"), false, std::nullopt},
+        {PriceRuleType::equal, QStringLiteral("5"), false, std::nullopt},
+        {PriceRuleType::none, QStringLiteral("5"), false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + wireValue(c.rule).toStdString());
+        EXPECT_EQ(ruleValueFromText(c.rule, c.text, c.below, toman), c.value);
+    }
+}
+
 } // namespace
 } // namespace orvane::radar_labels_test
