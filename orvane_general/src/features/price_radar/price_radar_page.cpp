@@ -1,7 +1,11 @@
 #include "features/price_radar/price_radar_page.h"
 
 #include "features/price_radar/radar_parts.h"
+#include "features/price_radar/radar_sheets.h"
 #include "formatting/money_format.h"
+#include "nav/routes.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_exception.h"
@@ -98,8 +102,33 @@ PriceRadarPage::PriceRadarPage(ProviderContainer& container, QWidget* parent)
     m_column = new QVBoxLayout(this);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
-    m_column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
+    const auto iconAction = [bar](const QString& icon, const QString& tip, const QString& key) {
+        auto* button = new QToolButton(bar);
+        button->setObjectName(key);
+        button->setToolTip(tip);
+        button->setAccessibleName(tip);
+        button->setIcon(
+            materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kActionIconSize));
+        button->setIconSize(QSize(kActionIconSize, kActionIconSize));
+        button->setAutoRaise(true);
+        bar->addAction(button);
+        return button;
+    };
+    connect(iconAction(QStringLiteral("monitor_heart"), QStringLiteral("پایش من"), kMonitorKey),
+            &QToolButton::clicked, this, [this] {
+                runDetached(m_container.read(routerProvider)->push(routes::kPriceRadarMonitor));
+            });
+    connect(iconAction(QStringLiteral("tune"), QStringLiteral("تنظیمات رادار"), kSettingsKey),
+            &QToolButton::clicked, this, [this] { runDetached(openSettings()); });
+    // The page's primary action sits in its header on the desktop.
+    auto* add = new QPushButton(
+        materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 18),
+        QStringLiteral("افزودن پایش"), bar);
+    add->setObjectName(kAddWatchKey);
+    connect(add, &QPushButton::clicked, this, [this] { addWatch(); });
+    bar->addAction(add);
+    m_column->addWidget(bar);
 
     // The desktop's pull-to-refresh.
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
@@ -146,6 +175,29 @@ PriceRadarPage::PriceRadarPage(ProviderContainer& container, QWidget* parent)
     render();
 }
 
+void PriceRadarPage::addWatch()
+{
+    runDetached(m_container.read(routerProvider)->push(routes::kPriceRadarNew));
+}
+
+QCoro::Task<> PriceRadarPage::openSettings()
+{
+    try {
+        const RadarSettings settings =
+            co_await guarded(this, m_container.settled(priceRadarSettingsProvider));
+        ProviderContainer* scope = &m_container;
+        co_await guarded(
+            this, showRadarSheet<RadarSettings>(
+                      this, [scope, settings](ModalCloser<RadarSettings> closer) -> QWidget* {
+                          return new RadarSettingsSheet(*scope, settings, std::move(closer));
+                      }));
+    } catch (const PriceRadarException& refused) {
+        if (SnackBarHost* host = SnackBarHost::of(this))
+            host->show(SnackBar{.text = refused.message()});
+    } catch (...) {
+    }
+}
+
 void PriceRadarPage::refresh()
 {
     m_container.invalidate(priceRadarSummaryProvider);
@@ -187,6 +239,14 @@ QWidget* PriceRadarPage::buildList(const RadarSummary& summary)
     addSuggestions(column);
     addWatches(column);
     addChanges(column);
+    auto* request = new QPushButton(
+        materialIcon(QStringLiteral("link"), currentOrvaneTheme().scheme.primary, 18),
+        QStringLiteral("سایت مورد نظرتان در فهرست نیست؟ درخواست سایت جدید"));
+    request->setObjectName(kRequestSiteKey);
+    request->setProperty("orvaneVariant", QStringLiteral("text"));
+    connect(request, &QPushButton::clicked, this,
+            [this] { runDetached(requestRadarSite(this, m_container)); });
+    column->addWidget(request, 0, Qt::AlignLeading);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;
@@ -227,6 +287,11 @@ QWidget* PriceRadarPage::firstRunCard()
         TextRole::bodyMedium, scheme.onSurfaceVariant);
     text->setAlignment(Qt::AlignCenter);
     column->addWidget(text);
+    auto* add = new QPushButton(materialIcon(QStringLiteral("add"), scheme.onPrimary, 18),
+                                QStringLiteral("افزودن اولین پایش"));
+    add->setObjectName(kFirstRunAddKey);
+    connect(add, &QPushButton::clicked, this, [this] { addWatch(); });
+    column->addWidget(add, 0, Qt::AlignHCenter);
     auto* card = new SoftCard(body);
     card->setObjectName(kFirstRunKey);
     card->setPadding(QMargins(20, 20, 20, 20));

@@ -7,6 +7,7 @@
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +29,12 @@ public:
     static inline const QString kOpportunityKey = QStringLiteral("radar-opportunity");
     static inline const QString kBrokenKey = QStringLiteral("radar-broken-banner");
     static inline const QString kChangesKey = QStringLiteral("radar-changes");
+    static inline const QString kMonitorKey = QStringLiteral("radar-monitor-button");
+    static inline const QString kSettingsKey = QStringLiteral("radar-settings-button");
+    static inline const QString kAddWatchKey = QStringLiteral("radar-add-watch");
+    static inline const QString kFirstRunAddKey = QStringLiteral("radar-first-run-add");
+    static inline const QString kRequestSiteKey = QStringLiteral("radar-request-site");
+    static constexpr int kActionIconSize = 22;
     static inline const QString kNotComparedText =
         QStringLiteral("هنوز قیمت بازاری برای مقایسه نرسیده است.");
     static inline const QString kLoadFailedText = QStringLiteral("بارگذاری رادار قیمت ممکن نشد.");
@@ -46,6 +53,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void addWatch();
+    QCoro::Task<> openSettings();
     void render();
     QWidget* buildList(const RadarSummary& summary);
     QWidget* firstRunCard();

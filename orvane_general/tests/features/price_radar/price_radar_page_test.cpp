@@ -420,5 +420,32 @@ TEST_F(PriceRadarPageTest, AWatchTileShowsStatusRuleAndGap)
     }));
 }
 
+TEST_F(PriceRadarPageTest, TheHeaderAndFirstRunLeadToTheOtherRadarPages)
+{
+    answerData("/summary", Json{{"watches", 0}});
+    open();
+    struct Case
+    {
+        QString key;
+        QString location;
+    };
+    const std::vector<Case> cases{
+        {PriceRadarPage::kMonitorKey, QStringLiteral("/price-radar/monitor")},
+        {PriceRadarPage::kAddWatchKey, QStringLiteral("/price-radar/new")},
+        {PriceRadarPage::kFirstRunAddKey, QStringLiteral("/price-radar/new")},
+    };
+    Router& router = *container->read(routerProvider);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        auto* button = find<QAbstractButton>(c.key);
+        ASSERT_NE(button, nullptr);
+        button->click();
+        ASSERT_TRUE(driveUntil([&] { return router.location() == c.location; }));
+        router.pop();
+        processEvents(5);
+    }
+    EXPECT_NE(find(PriceRadarPage::kRequestSiteKey), nullptr);
+}
+
 } // namespace
 } // namespace orvane::testing
