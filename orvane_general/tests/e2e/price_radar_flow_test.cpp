@@ -4,7 +4,11 @@
 // to one shop, pausing a shop that keeps refusing, and reporting each reading.
 
 #include "api/api_request.h"
+#include "features/price_radar/add_watch_page.h"
+#include "features/price_radar/radar_monitor_page.h"
 #include "features/price_radar/radar_parts.h"
+#include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/watch_detail_page.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
@@ -224,6 +228,118 @@ TEST_F(PriceRadarFlowTest, ASuggestionFromANewWatchIsAppliedAndUndoneOnTheRadarP
         return text && text->text() == SuggestionCard::kUndoneText;
     }));
     EXPECT_EQ(salePrice(), before);
+}
+
+TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenReadAgain)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    ASSERT_TRUE(settle([&] { return monitor().consentRequired; }));
+    const qint64 product = someProductId();
+    const QString url = QStringLiteral("https://bazarnet.ir/p/88");
+    shops->pages[url] = {pricedPage(9900000)};
+
+    // The form, opened for the product: the link check asks for the terms first.
+    runDetached(program()
+                    .read(routerProvider)
+                    ->push(QStringLiteral("/price-radar/new?productId=%1").arg(product)));
+    ASSERT_NE(visible(QStringLiteral("add-watch-product-name")), nullptr);
+    type(AddWatchPage::kUrlKey, url);
+    click(AddWatchPage::kCheckKey);
+    auto* agree = inModal<QAbstractButton>(RadarTermsSheet::kAgreeKey);
+    ASSERT_NE(agree, nullptr);
+    agree->click();
+    inModal<QAbstractButton>(RadarTermsSheet::kAcceptKey)->click();
+    ASSERT_NE(visible(AddWatchPage::kPreviewKey), nullptr);
+    EXPECT_FALSE(monitor().consentRequired);
+    EXPECT_EQ(shops->requests.size(), 1u) << "the page is read on this device";
+    visible<QAbstractButton>(AddWatchPage::kModeKey + QStringLiteral("-1"))->click();
+    click(AddWatchPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/price-radar"));
+    auto* started = visible<QLabel>(QStringLiteral("snack-bar-text"));
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->text().endsWith(QStringLiteral(" شروع شد.")));
+    const auto shownNow = [](const QString& key) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QWidget* widget : top->findChildren<QWidget*>(key))
+                    if (widget->isVisible())
+                        return true;
+        return false;
+    };
+    ASSERT_TRUE(settle([&] { return !shownNow(QStringLiteral("snack-bar-text")); }));
+
+    // The new watch's reading brought a suggestion; applied, it is undone within 8 seconds.
+    const std::vector<RadarSuggestion> suggestions = syncAwait(radar().listSuggestions());
+    ASSERT_EQ(suggestions.size(), 1u);
+    const RadarSuggestion suggestion = suggestions.front();
+    click(SuggestionCard::applyKey(suggestion.id));
+    ASSERT_NE(visible<QAbstractButton>(QStringLiteral("snack-bar-action")), nullptr);
+    clock.advance(7s);
+    click(QStringLiteral("snack-bar-action"));
+    ASSERT_TRUE(driveUntil([&] {
+        auto* text = visible<QLabel>(QStringLiteral("snack-bar-text"));
+        return text && text->text() == SuggestionCard::kUndoneText;
+    }));
+
+    // Just read with its creation, the watch is not read again at once; a watch never read is,
+    // and only then does the page say the price was updated.
+    QString lastSaid;
+    const auto readNowSays = [&](const QString& watchId) {
+        runDetached(
+            program().read(routerProvider)->push(QStringLiteral("/price-radar/") + watchId));
+        click(WatchDetailPage::kReadNowKey);
+        QString said;
+        // The program's clock moves on, so that the snack bars before it make way.
+        settle([&] {
+            QString now;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (auto* text : top->findChildren<QLabel*>(QStringLiteral("snack-bar-text")))
+                        if (text->isVisible())
+                            now = text->text();
+            said = now;
+            return !said.isEmpty() && said != SuggestionCard::kUndoneText && said != lastSaid &&
+                   !said.endsWith(QStringLiteral(" شروع شد."));
+        });
+        lastSaid = said;
+        return said;
+    };
+    EXPECT_TRUE(readNowSays(suggestion.priceWatchId)
+                    .startsWith(QStringLiteral("به‌تازگی خوانده شده؛")));
+    const QString unread = QStringLiteral("https://bazarnet.ir/p/89");
+    shops->pages[unread] = {pricedPage(5000000)};
+    const PriceWatch fresh = watchOn(product, unread);
+    EXPECT_EQ(readNowSays(fresh.id), QStringLiteral("قیمت به‌روز شد."));
+    EXPECT_EQ(syncAwait(radar().getWatch(fresh.id)).lastPrice, 5000000);
+}
+
+TEST_F(PriceRadarFlowTest, TheMonitorPageSwitchesThisDevicesReading)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    ASSERT_TRUE(settle([&] { return monitor().started; }));
+    runDetached(program().read(routerProvider)->push(QStringLiteral("/price-radar/monitor")));
+    auto* status = visible<QLabel>(QStringLiteral("monitor-status-text"));
+    ASSERT_NE(status, nullptr);
+    const bool wifiOnly = monitor().wifiOnly;
+    visible<QAbstractButton>(RadarMonitorPage::kWifiOnlyKey)->click();
+    ASSERT_TRUE(driveUntil([&] { return monitor().wifiOnly != wifiOnly; }));
+
+    visible<QAbstractButton>(RadarMonitorPage::kEnabledKey)->click();
+    ASSERT_TRUE(driveUntil([&] {
+        auto* run = visible<QAbstractButton>(RadarMonitorPage::kRunNowKey);
+        auto* line = visible<QLabel>(QStringLiteral("monitor-status-text"));
+        return !monitor().enabled && run && !run->isEnabled() && line &&
+               line->text() == QStringLiteral("پایش در این دستگاه خاموش است");
+    }));
+    visible<QAbstractButton>(RadarMonitorPage::kEnabledKey)->click();
+    ASSERT_TRUE(driveUntil([&] {
+        auto* run = visible<QAbstractButton>(RadarMonitorPage::kRunNowKey);
+        return monitor().enabled && run && run->isEnabled();
+    }));
 }
 
 } // namespace
