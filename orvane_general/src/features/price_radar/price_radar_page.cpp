@@ -19,6 +19,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
@@ -459,8 +460,24 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     stack->setSpacing(8);
     stack->addWidget(sectionTitle(
         QStringLiteral("پایش‌ها (%1)").arg(formatAmount(qint64(watches->size())))));
-    for (const PriceWatch& watch : *watches)
-        stack->addWidget(new WatchTile(m_container, watch));
+    m_tableRows = showsTableRows(this);
+    if (m_tableRows) {
+        // The wide window lists the watches in columns.
+        auto* table = new QWidget;
+        table->setObjectName(kWatchTableKey);
+        auto* rows = new QVBoxLayout(table);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(0);
+        rows->addWidget(new RowColumnsHeader(WatchRow::columns()));
+        for (const PriceWatch& watch : *watches)
+            rows->addWidget(new WatchRow(m_container, watch));
+        auto* card = new SoftCard(table);
+        card->setPadding(QMargins(0, 0, 0, 0));
+        stack->addWidget(card);
+    } else {
+        for (const PriceWatch& watch : *watches)
+            stack->addWidget(new WatchTile(m_container, watch));
+    }
     column->addWidget(section);
 }
 
@@ -528,6 +545,21 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
     auto* card = new SoftCard(body);
     card->setPadding(QMargins(0, 0, 0, 0));
     column->addWidget(card);
+}
+
+void PriceRadarPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (showsTableRows(this) != m_tableRows && !m_renderQueued) {
+        m_renderQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_renderQueued = false;
+                render();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void PriceRadarPage::changeEvent(QEvent* event)

@@ -29,6 +29,7 @@ public:
     static inline const QString kOpportunityKey = QStringLiteral("radar-opportunity");
     static inline const QString kBrokenKey = QStringLiteral("radar-broken-banner");
     static inline const QString kChangesKey = QStringLiteral("radar-changes");
+    static inline const QString kWatchTableKey = QStringLiteral("radar-watch-table");
     static inline const QString kMonitorKey = QStringLiteral("radar-monitor-button");
     static inline const QString kSettingsKey = QStringLiteral("radar-settings-button");
     static inline const QString kAddWatchKey = QStringLiteral("radar-add-watch");
@@ -51,6 +52,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void addWatch();
@@ -73,6 +75,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     bool m_changesExpanded = false;
+    bool m_tableRows = false;
     bool m_renderQueued = false;
     int m_scroll = 0;
 };

@@ -20,8 +20,13 @@
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -218,6 +223,141 @@ WatchTile::WatchTile(ProviderContainer& container, const PriceWatch& watch, QWid
     ProviderContainer* scope = &container;
     const QString target = routes::kPriceRadar + QStringLiteral("/") + watch.id;
     setOnTap([scope, target] { runDetached(scope->read(routerProvider)->push(target)); });
+}
+
+std::vector<RowColumn> WatchRow::columns()
+{
+    return {
+        {QStringLiteral("کالا"), 0, 1},
+        {QStringLiteral("قیمت بازار"), 120, 0},
+        {QStringLiteral("نسبت به بازار"), 150, 0},
+        {QStringLiteral("وضعیت"), 140, 0},
+        {QString(), 24, 0},
+    };
+}
+
+WatchRow::WatchRow(ProviderContainer& container, const PriceWatch& watch, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(WatchTile::key(watch.id));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setAccessibleName(watch.productName);
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    // The product over its source and rule, as the card shows them.
+    auto* product = new QWidget;
+    auto* lines = new QVBoxLayout(product);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addWidget(
+        elided(partText(watch.productName, TextRole::bodyLarge, scheme.onSurface, true)));
+    QString details = watch.label + QStringLiteral(" · ") +
+                      ruleSummary(watch, container.read(moneyFormatterProvider));
+    if (!watch.isActive)
+        details += WatchTile::kPausedSuffix;
+    QLabel* detailLine = elided(partText(details, TextRole::bodySmall, scheme.onSurfaceVariant));
+    detailLine->setObjectName(WatchTile::kDetailsKey);
+    lines->addWidget(detailLine);
+    m_cells.push_back(product);
+    if (watch.lastPrice)
+        m_cells.push_back(new MoneyText(*watch.lastPrice));
+    else
+        m_cells.push_back(partText(QStringLiteral("—"), TextRole::bodyMedium, scheme.onSurface));
+    m_cells.push_back(watch.gapPercent ? static_cast<QWidget*>(new MarketGapPill(*watch.gapPercent))
+                                       : new QWidget);
+    m_cells.push_back(new WatchStatusChip(watch.status));
+    auto* bolt = new QLabel;
+    if (watch.pendingSuggestion) {
+        bolt->setObjectName(QStringLiteral("radar-watch-has-suggestion"));
+        bolt->setPixmap(materialIcon(QStringLiteral("bolt"), scheme.primary, 18).pixmap(18, 18));
+        bolt->setAccessibleName(WatchTile::kHasSuggestionText);
+        bolt->setToolTip(WatchTile::kHasSuggestionText);
+    }
+    m_cells.push_back(bolt);
+    for (QWidget* cell : m_cells) {
+        cell->setParent(this);
+        cell->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    ProviderContainer* scope = &container;
+    const QString target = routes::kPriceRadar + QStringLiteral("/") + watch.id;
+    m_open = [scope, target] { runDetached(scope->read(routerProvider)->push(target)); };
+}
+
+QSize WatchRow::sizeHint() const
+{
+    return {600, kHeight};
+}
+
+void WatchRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const std::vector<QRect> cells = rowColumnCells(columns(), rect(), layoutDirection());
+    for (std::size_t i = 0; i < m_cells.size() && i < cells.size(); ++i) {
+        QWidget* cell = m_cells[i];
+        const QSize hint = cell->sizeHint();
+        const int width = std::min(cells[i].width(), std::max(hint.width(), 0));
+        // The product's cell fills its share (its lines cut what does not fit); the others keep
+        // their size at the cell's start.
+        const bool fill = i == 0;
+        const int height =
+            fill ? cells[i].height() - 8 : std::min(cells[i].height(), std::max(hint.height(), 0));
+        QRect place(0, 0, fill ? cells[i].width() : width, height);
+        place.moveCenter(cells[i].center());
+        if (!fill) {
+            if (layoutDirection() == Qt::RightToLeft)
+                place.moveRight(cells[i].right());
+            else
+                place.moveLeft(cells[i].left());
+        }
+        cell->setGeometry(place);
+    }
+}
+
+void WatchRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.rect = rect();
+    if (underMouse())
+        option.state |= QStyle::State_MouseOver;
+    if (hasFocus())
+        option.state |= QStyle::State_HasFocus;
+    paintTableRow(&painter, option);
+}
+
+void WatchRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        open();
+}
+
+void WatchRow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Space) {
+        open();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WatchRow::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    update();
+}
+
+void WatchRow::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    update();
+}
+
+void WatchRow::open()
+{
+    if (m_open)
+        m_open();
 }
 
 SuggestionCard::SuggestionCard(ProviderContainer& container, RadarSuggestion suggestion,

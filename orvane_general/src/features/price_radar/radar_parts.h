@@ -5,6 +5,7 @@
 
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
+#include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
 
 #include <QCoro/QCoroTask>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QPushButton;
 
@@ -53,6 +55,34 @@ public:
     static inline const QString kDetailsKey = QStringLiteral("radar-watch-details");
 
     WatchTile(ProviderContainer& container, const PriceWatch& watch, QWidget* parent = nullptr);
+};
+
+// One watch as a table row of the wide window, in the columns of `columns()`; a click or Enter
+// opens it.
+class WatchRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kHeight = 64;
+    static std::vector<RowColumn> columns();
+
+    WatchRow(ProviderContainer& container, const PriceWatch& watch, QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void open();
+
+    std::function<void()> m_open;
+    std::vector<QWidget*> m_cells;
 };
 
 // A pending suggestion. Busy from the start of an apply or dismiss; only a failure while the card

@@ -399,25 +399,35 @@ TEST_F(PriceRadarPageTest, AWatchTileShowsStatusRuleAndGap)
                                              {"gap_percent", 12.5},
                                              {"pending_suggestion", suggestionJson("s1")}}),
                             watchJson("w2", {{"gap_percent", -1}})}));
-    open();
-    auto* paused = find(WatchTile::key(QStringLiteral("w1")));
-    ASSERT_NE(paused, nullptr);
-    EXPECT_EQ(paused->findChild<QLabel*>(WatchTile::kDetailsKey)->text(),
-              QStringLiteral("دیجی · 2.5٪ کمتر از منبع · متوقف"));
-    EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("قهوه")));
-    EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("متوقف‌شده")));
-    EXPECT_EQ(paused->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
-              QStringLiteral("12.5٪ گران‌تر از بازار"));
-    EXPECT_NE(paused->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")), nullptr);
-    auto* running = find(WatchTile::key(QStringLiteral("w2")));
-    EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
-              QStringLiteral("هم‌سطح بازار"));
-    EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")), nullptr);
+    // Cards on a narrow window, a table of rows on a wide one: the same content either way.
+    for (const int width : {500, 1400}) {
+        SCOPED_TRACE(width);
+        window.reset();
+        processEvents(5);
+        container->read(routerProvider)->go(QStringLiteral("/price-radar"));
+        open(width);
+        EXPECT_EQ(find(PriceRadarPage::kWatchTableKey) != nullptr, width > 1000);
+        auto* paused = find(WatchTile::key(QStringLiteral("w1")));
+        ASSERT_NE(paused, nullptr);
+        EXPECT_EQ(paused->findChild<QLabel*>(WatchTile::kDetailsKey)->text(),
+                  QStringLiteral("دیجی · 2.5٪ کمتر از منبع · متوقف"));
+        EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("قهوه")));
+        EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("متوقف‌شده")));
+        EXPECT_EQ(paused->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
+                  QStringLiteral("12.5٪ گران‌تر از بازار"));
+        EXPECT_NE(paused->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")),
+                  nullptr);
+        auto* running = find(WatchTile::key(QStringLiteral("w2")));
+        EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
+                  QStringLiteral("هم‌سطح بازار"));
+        EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")),
+                  nullptr);
 
-    QTest::mouseClick(paused, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] {
-        return container->read(routerProvider)->location() == QStringLiteral("/price-radar/w1");
-    }));
+        QTest::mouseClick(paused, Qt::LeftButton, {}, QPoint(30, 20));
+        ASSERT_TRUE(driveUntil([&] {
+            return container->read(routerProvider)->location() == QStringLiteral("/price-radar/w1");
+        }));
+    }
 }
 
 TEST_F(PriceRadarPageTest, TheHeaderAndFirstRunLeadToTheOtherRadarPages)
