@@ -72,6 +72,8 @@ const std::vector<QString>& allRoutes()
         kChequeEdit,
         kPriceRadar,
         kPriceRadarNew,
+        kPriceRadarMonitor,
+        kPriceRadarWatch,
         kAccount,
         kTeam,
         kNotifications,

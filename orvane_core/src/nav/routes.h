@@ -67,6 +67,8 @@ inline const QString kChequeEdit = QStringLiteral("/cheques/:id/edit");
 
 inline const QString kPriceRadar = QStringLiteral("/price-radar");
 inline const QString kPriceRadarNew = QStringLiteral("/price-radar/new");
+inline const QString kPriceRadarMonitor = QStringLiteral("/price-radar/monitor");
+inline const QString kPriceRadarWatch = QStringLiteral("/price-radar/:id");
 
 inline const QString kAccount = QStringLiteral("/account");
 inline const QString kTeam = QStringLiteral("/team");

@@ -107,6 +107,7 @@ QCoro::Task<RadarRunSummary> RadarReadingEngine::run(std::shared_ptr<State> stat
             co_await report(reading);
             check();
             progress({RadarActivityKind::deferred, item.url, kSitePaused});
+            ++summary.deferred;
             continue;
         }
 
@@ -141,6 +142,7 @@ QCoro::Task<RadarRunSummary> RadarReadingEngine::run(std::shared_ptr<State> stat
             co_await report(reading);
             check();
             ++reads;
+            ++summary.read;
             progress({RadarActivityKind::ok, item.url, std::nullopt});
             continue;
         }

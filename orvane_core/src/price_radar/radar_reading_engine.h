@@ -38,6 +38,8 @@ struct RadarActivity
 
 struct RadarRunSummary
 {
+    int read = 0;
+    int deferred = 0;
     int failed = 0;
     std::vector<ClaimSkip> skipped;
 

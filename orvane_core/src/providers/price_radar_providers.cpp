@@ -3,6 +3,7 @@
 #include "price_radar/network_page_transport.h"
 #include "price_radar/price_page_fetcher.h"
 #include "price_radar/price_radar_repository.h"
+#include "price_radar/radar_actions.h"
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "price_radar/radar_reading_engine.h"
@@ -14,6 +15,9 @@ namespace orvane {
 const Provider<std::shared_ptr<PriceRadarRepository>> priceRadarRepositoryProvider{[](Ref& ref) {
     return std::make_shared<PriceRadarRepository>(ref.watch(generalApiClientProvider));
 }};
+
+const Provider<std::shared_ptr<RadarActions>> priceRadarActionsProvider{
+    [](Ref& ref) { return std::make_shared<RadarActions>(ref); }};
 
 const FutureProvider<std::vector<PriceWatch>> priceRadarWatchesProvider{
     [](Ref& ref) { return ref.watch(priceRadarRepositoryProvider)->listWatches(); },

@@ -17,6 +17,7 @@
 namespace orvane {
 
 class PriceRadarRepository;
+class RadarActions;
 class PageTransport;
 class PricePageFetcher;
 class RadarDeviceStore;
@@ -32,6 +33,8 @@ struct RadarConsentState;
 struct RadarMonitor;
 
 extern const Provider<std::shared_ptr<PriceRadarRepository>> priceRadarRepositoryProvider;
+// Apply, dismiss and undo, each reloading what it made stale.
+extern const Provider<std::shared_ptr<RadarActions>> priceRadarActionsProvider;
 
 // Read afresh once nothing watches them; screens invalidate them after their writes.
 extern const FutureProvider<std::vector<PriceWatch>> priceRadarWatchesProvider;

@@ -123,6 +123,7 @@ TEST_F(RadarReadingEngineTest, AClaimWithoutItemsAsksForNothingElse)
     run();
     ASSERT_TRUE(summary);
     EXPECT_EQ(summary->failed, 0);
+    EXPECT_EQ(summary->read, 0);
     ASSERT_EQ(summary->skipped.size(), 1u);
     EXPECT_EQ(summary->skipped[0].reason, "hourly_cap");
     EXPECT_EQ(requestsTo("/api/price-radar/catalog"), 0);
@@ -152,6 +153,8 @@ TEST_F(RadarReadingEngineTest, ReadsEachItemInTurnAndSpacesOneSite)
     EXPECT_EQ(reports(), (std::vector<std::string>{"a1:ok:1000", "m1:ok:12500000", "a2:ok:50",
                                                    "x1:unsupported_site", "a3:invalid_url"}));
     EXPECT_EQ(summary->failed, 2);
+    EXPECT_EQ(summary->read, 3);
+    EXPECT_EQ(summary->deferred, 0);
     EXPECT_EQ(syncAwait(store->readsToday()), 3);
 
     ASSERT_EQ(transport->requests.size(), 4u);
@@ -181,6 +184,8 @@ TEST_F(RadarReadingEngineTest, TheBreakerPausesASiteAfterRepeatedRefusals)
     EXPECT_EQ(reports(), (std::vector<std::string>{"a1:blocked", "a2:blocked", "a3:blocked",
                                                    "a4:deferred", "a5:deferred"}));
     EXPECT_EQ(summary->failed, 3);
+    EXPECT_EQ(summary->read, 0);
+    EXPECT_EQ(summary->deferred, 2);
     EXPECT_EQ(transport->requests.size(), 3u);
     EXPECT_EQ(activities.back(),
               (RadarActivity{RadarActivityKind::deferred, QStringLiteral("https://shop.ir/5"),

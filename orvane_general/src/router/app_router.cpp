@@ -31,6 +31,10 @@
 #include "features/onboarding/starting_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
+#include "features/price_radar/add_watch_page.h"
+#include "features/price_radar/price_radar_page.h"
+#include "features/price_radar/radar_monitor_page.h"
+#include "features/price_radar/watch_detail_page.h"
 #include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/thank_you/thank_you_settings_page.h"
@@ -346,6 +350,42 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kSettingsMudian,
                     [c](const RouteState&) { return new MudianSettingsPage(*c); }),
         Route::page(routes::kMudian, [c](const RouteState&) { return new MudianOverviewPage(*c); }),
+        Route::page(routes::kPriceRadar,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kPricingManage, PriceRadarPage::kTitle,
+                            [c] { return new PriceRadarPage(*c); }, c->read(routerProvider).get());
+                    }),
+        // The literal radar routes come before ":id".
+        Route::page(
+            routes::kPriceRadarNew,
+            [c](const RouteState& state) {
+                std::optional<qint64> productId;
+                bool ok = false;
+                const qint64 id =
+                    state.query(QStringLiteral("productId")).value_or(QString()).toLongLong(&ok);
+                if (ok)
+                    productId = id;
+                return new PermissionGate(
+                    *c, permissions::kPricingManage, AddWatchPage::kTitle,
+                    [c, productId] { return new AddWatchPage(*c, productId); },
+                    c->read(routerProvider).get());
+            }),
+        Route::page(routes::kPriceRadarMonitor,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kPricingManage, RadarMonitorPage::kTitle,
+                            [c] { return new RadarMonitorPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kPriceRadarWatch,
+                    [c](const RouteState& state) {
+                        const QString id = state.pathParam(QStringLiteral("id"));
+                        return new PermissionGate(
+                            *c, permissions::kPricingManage, WatchDetailPage::kTitle,
+                            [c, id] { return new WatchDetailPage(*c, id); },
+                            c->read(routerProvider).get());
+                    }),
         Route::page(routes::kSettingsThankYou,
                     [c](const RouteState&) { return new ThankYouSettingsPage(*c); }),
         Route::page(routes::kTreasuryAccounts,

@@ -70,6 +70,7 @@ const std::unordered_map<QString, QString>& titles()
         {routes::kAccount, QStringLiteral("حساب کاربری من")},
         {routes::kPriceRadar, QStringLiteral("رادار قیمت")},
         {routes::kPriceRadarNew, QStringLiteral("افزودن پایش")},
+        {routes::kPriceRadarMonitor, QStringLiteral("پایش من")},
     };
     return table;
 }

@@ -4,7 +4,15 @@
 // to one shop, pausing a shop that keeps refusing, and reporting each reading.
 
 #include "api/api_request.h"
+#include "features/price_radar/add_watch_page.h"
+#include "features/price_radar/radar_monitor_page.h"
+#include "features/price_radar/radar_parts.h"
+#include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/watch_detail_page.h"
+#include "platform/router/router.h"
 #include "platform/time/clock.h"
+#include "platform/ui/detached.h"
+#include "price_radar/price_page_fetcher.h"
 #include "price_radar/price_radar_repository.h"
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
@@ -12,6 +20,11 @@
 #include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/program_fixture.h"
+#include "widgets/router_entry.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 
 namespace orvane::price_radar_flow_test {
 namespace {
@@ -151,6 +164,182 @@ TEST_F(PriceRadarFlowTest, AMonitorTickReadsEveryClaimedPageAndReportsIt)
     // The pause outlives the run: the next tick defers the shop again without asking it.
     const auto paused = syncAwait(program().read(radarDeviceStoreProvider)->pausedUntil());
     EXPECT_EQ(paused.count(QStringLiteral("kalashop")), 1u);
+}
+
+TEST_F(PriceRadarFlowTest, ASuggestionFromANewWatchIsAppliedAndUndoneOnTheRadarPage)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const qint64 product = someProductId();
+    const auto salePrice = [&] {
+        const HttpResponse answer =
+            syncAwait(sendApi(program().read(generalApiClientProvider),
+                              apiRequest("GET", QStringLiteral("/api/products/%1").arg(product))));
+        return (*answer.data)["data"]["sale_price"].get<qint64>();
+    };
+    const qint64 before = salePrice();
+
+    // The link is checked on this device, and its reading goes with the new watch.
+    const QString url = QStringLiteral("https://bazarnet.ir/p/77");
+    shops->pages[url] = {pricedPage(before + 170000)};
+    const ResolvedLink link = syncAwait(radar().resolveLink(url));
+    const PageReading read =
+        syncAwait(program().read(priceRadarFetcherProvider)->fetch(url, link.site));
+    ASSERT_TRUE(read.price);
+    EXPECT_EQ(shops->requests.size(), 1u);
+    PriceWatchDraft draft;
+    draft.productId = product;
+    draft.sourceKind = QStringLiteral("url");
+    draft.source = link.key;
+    draft.ruleType = PriceRuleType::equal;
+    draft.mode = PriceWatchMode::suggest;
+    draft.reading = LinkPreview{url, link.site.name, read.title, std::nullopt, *read.price, {}};
+    syncAwait(radar().createWatch(draft));
+    const std::vector<RadarSuggestion> suggestions = syncAwait(radar().listSuggestions());
+    ASSERT_EQ(suggestions.size(), 1u);
+    const RadarSuggestion suggestion = suggestions.front();
+
+    runDetached(program().read(routerProvider)->push(QStringLiteral("/price-radar")));
+    awaitLocation(QStringLiteral("/price-radar"));
+    ASSERT_NE(visible(SuggestionCard::key(suggestion.id)), nullptr);
+    click(SuggestionCard::applyKey(suggestion.id));
+    auto* undo = visible<QAbstractButton>(QStringLiteral("snack-bar-action"));
+    ASSERT_NE(undo, nullptr);
+    EXPECT_EQ(visible<QLabel>(QStringLiteral("snack-bar-text"))->text(),
+              QStringLiteral("قیمت ") + suggestion.productName + QStringLiteral(" تغییر کرد."));
+    EXPECT_EQ(salePrice(), suggestion.suggestedPrice);
+    // The reloaded list no longer holds the applied suggestion.
+    const auto shownAnywhere = [](const QString& key) -> QWidget* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QWidget* widget : top->findChildren<QWidget*>(key))
+                    if (widget->isVisible())
+                        return widget;
+        return nullptr;
+    };
+    ASSERT_TRUE(driveUntil([&] { return !shownAnywhere(SuggestionCard::key(suggestion.id)); }));
+
+    // Within its 8 seconds the snack bar undoes the change.
+    clock.advance(7s);
+    click(QStringLiteral("snack-bar-action"));
+    ASSERT_TRUE(driveUntil([&] {
+        auto* text = qobject_cast<QLabel*>(shownAnywhere(QStringLiteral("snack-bar-text")));
+        return text && text->text() == SuggestionCard::kUndoneText;
+    }));
+    EXPECT_EQ(salePrice(), before);
+}
+
+TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenReadAgain)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    ASSERT_TRUE(settle([&] { return monitor().consentRequired; }));
+    const qint64 product = someProductId();
+    const QString url = QStringLiteral("https://bazarnet.ir/p/88");
+    shops->pages[url] = {pricedPage(9900000)};
+
+    // The form, opened for the product: the link check asks for the terms first.
+    runDetached(program()
+                    .read(routerProvider)
+                    ->push(QStringLiteral("/price-radar/new?productId=%1").arg(product)));
+    ASSERT_NE(visible(QStringLiteral("add-watch-product-name")), nullptr);
+    type(AddWatchPage::kUrlKey, url);
+    click(AddWatchPage::kCheckKey);
+    auto* agree = inModal<QAbstractButton>(RadarTermsSheet::kAgreeKey);
+    ASSERT_NE(agree, nullptr);
+    agree->click();
+    inModal<QAbstractButton>(RadarTermsSheet::kAcceptKey)->click();
+    ASSERT_NE(visible(AddWatchPage::kPreviewKey), nullptr);
+    EXPECT_FALSE(monitor().consentRequired);
+    EXPECT_EQ(shops->requests.size(), 1u) << "the page is read on this device";
+    visible<QAbstractButton>(AddWatchPage::kModeKey + QStringLiteral("-1"))->click();
+    click(AddWatchPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/price-radar"));
+    auto* started = visible<QLabel>(QStringLiteral("snack-bar-text"));
+    ASSERT_NE(started, nullptr);
+    EXPECT_TRUE(started->text().endsWith(QStringLiteral(" شروع شد.")));
+    const auto shownNow = [](const QString& key) {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                for (QWidget* widget : top->findChildren<QWidget*>(key))
+                    if (widget->isVisible())
+                        return true;
+        return false;
+    };
+    ASSERT_TRUE(settle([&] { return !shownNow(QStringLiteral("snack-bar-text")); }));
+
+    // The new watch's reading brought a suggestion; applied, it is undone within 8 seconds.
+    const std::vector<RadarSuggestion> suggestions = syncAwait(radar().listSuggestions());
+    ASSERT_EQ(suggestions.size(), 1u);
+    const RadarSuggestion suggestion = suggestions.front();
+    click(SuggestionCard::applyKey(suggestion.id));
+    ASSERT_NE(visible<QAbstractButton>(QStringLiteral("snack-bar-action")), nullptr);
+    clock.advance(7s);
+    click(QStringLiteral("snack-bar-action"));
+    ASSERT_TRUE(driveUntil([&] {
+        auto* text = visible<QLabel>(QStringLiteral("snack-bar-text"));
+        return text && text->text() == SuggestionCard::kUndoneText;
+    }));
+
+    // Just read with its creation, the watch is not read again at once; a watch never read is,
+    // and only then does the page say the price was updated.
+    QString lastSaid;
+    const auto readNowSays = [&](const QString& watchId) {
+        runDetached(
+            program().read(routerProvider)->push(QStringLiteral("/price-radar/") + watchId));
+        click(WatchDetailPage::kReadNowKey);
+        QString said;
+        // The program's clock moves on, so that the snack bars before it make way.
+        settle([&] {
+            QString now;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    for (auto* text : top->findChildren<QLabel*>(QStringLiteral("snack-bar-text")))
+                        if (text->isVisible())
+                            now = text->text();
+            said = now;
+            return !said.isEmpty() && said != SuggestionCard::kUndoneText && said != lastSaid &&
+                   !said.endsWith(QStringLiteral(" شروع شد."));
+        });
+        lastSaid = said;
+        return said;
+    };
+    EXPECT_TRUE(readNowSays(suggestion.priceWatchId)
+                    .startsWith(QStringLiteral("به‌تازگی خوانده شده؛")));
+    const QString unread = QStringLiteral("https://bazarnet.ir/p/89");
+    shops->pages[unread] = {pricedPage(5000000)};
+    const PriceWatch fresh = watchOn(product, unread);
+    EXPECT_EQ(readNowSays(fresh.id), QStringLiteral("قیمت به‌روز شد."));
+    EXPECT_EQ(syncAwait(radar().getWatch(fresh.id)).lastPrice, 5000000);
+}
+
+TEST_F(PriceRadarFlowTest, TheMonitorPageSwitchesThisDevicesReading)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    ASSERT_TRUE(settle([&] { return monitor().started; }));
+    runDetached(program().read(routerProvider)->push(QStringLiteral("/price-radar/monitor")));
+    auto* status = visible<QLabel>(QStringLiteral("monitor-status-text"));
+    ASSERT_NE(status, nullptr);
+    const bool wifiOnly = monitor().wifiOnly;
+    visible<QAbstractButton>(RadarMonitorPage::kWifiOnlyKey)->click();
+    ASSERT_TRUE(driveUntil([&] { return monitor().wifiOnly != wifiOnly; }));
+
+    visible<QAbstractButton>(RadarMonitorPage::kEnabledKey)->click();
+    ASSERT_TRUE(driveUntil([&] {
+        auto* run = visible<QAbstractButton>(RadarMonitorPage::kRunNowKey);
+        auto* line = visible<QLabel>(QStringLiteral("monitor-status-text"));
+        return !monitor().enabled && run && !run->isEnabled() && line &&
+               line->text() == QStringLiteral("پایش در این دستگاه خاموش است");
+    }));
+    visible<QAbstractButton>(RadarMonitorPage::kEnabledKey)->click();
+    ASSERT_TRUE(driveUntil([&] {
+        auto* run = visible<QAbstractButton>(RadarMonitorPage::kRunNowKey);
+        return monitor().enabled && run && run->isEnabled();
+    }));
 }
 
 } // namespace

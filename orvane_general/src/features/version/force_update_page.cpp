@@ -19,7 +19,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kBadgeSize = 96;
+constexpr int kUpdateBadgeSize = 96;
 constexpr int kBadgeIconSize = 48;
 
 QLabel* plainLabel(const QString& text)
@@ -59,7 +59,7 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
     layout->setSpacing(12);
 
     m_badge = new QLabel;
-    m_badge->setFixedSize(kBadgeSize, kBadgeSize);
+    m_badge->setFixedSize(kUpdateBadgeSize, kUpdateBadgeSize);
     m_badge->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_badge, 0, Qt::AlignHCenter);
     layout->addSpacing(8);
@@ -150,7 +150,7 @@ void ForceUpdatePage::refreshStyle()
             .pixmap(kBadgeIconSize, kBadgeIconSize));
     m_badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                                .arg(scheme.primaryContainer.name())
-                               .arg(kBadgeSize / 2));
+                               .arg(kUpdateBadgeSize / 2));
     m_title->setFont(theme.font(TextRole::headlineSmall));
     setTextColor(m_title, scheme.onSurface);
     m_subtitle->setFont(theme.font(TextRole::bodyLarge));
