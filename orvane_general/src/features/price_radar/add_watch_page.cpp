@@ -1,4 +1,5 @@
 #include "features/price_radar/add_watch_page.h"
+#include "features/price_radar/radar_parts.h"
 
 #include "features/price_radar/radar_sheets.h"
 #include "formatting/latin_digits.h"
@@ -46,13 +47,6 @@ namespace orvane {
 
 namespace {
 
-QLabel* text(const QString& content, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = homeText(content, role, color, bold);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget* stepTitle(const QString& number, const QString& title)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
@@ -67,7 +61,7 @@ QWidget* stepTitle(const QString& number, const QString& title)
         QStringLiteral("background: %1; color: %2; border-radius: 14px;")
             .arg(scheme.primaryContainer.name(), scheme.onPrimaryContainer.name()));
     line->addWidget(circle);
-    line->addWidget(text(title, TextRole::titleMedium, scheme.onSurface, true), 1);
+    line->addWidget(radarText(title, TextRole::titleMedium, scheme.onSurface, true), 1);
     return row;
 }
 
@@ -110,15 +104,6 @@ QString ruleText(PriceRuleType rule)
         return QStringLiteral("قیمت من همراه با تغییر نرخ");
     }
     return QString();
-}
-
-std::optional<double> readDecimal(const QString& typed)
-{
-    bool ok = false;
-    const double value = toLatinDigits(typed.trimmed()).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -219,7 +204,7 @@ void AddWatchPage::build()
     connect(request, &QPushButton::clicked, this,
             [this] { runDetached(requestRadarSite(this, m_container)); });
     urlColumn->addWidget(request, 0, Qt::AlignLeading);
-    m_previewErrorLabel = text(QString(), TextRole::bodyMedium, scheme.error);
+    m_previewErrorLabel = radarText(QString(), TextRole::bodyMedium, scheme.error);
     m_previewErrorLabel->setObjectName(kPreviewErrorKey);
     urlColumn->addWidget(m_previewErrorLabel);
     m_previewHolder = new QWidget;
@@ -248,7 +233,7 @@ void AddWatchPage::build()
             setRule(rules[index]);
     });
     column->addWidget(m_rule_);
-    m_indexNote = text(
+    m_indexNote = radarText(
         QStringLiteral(
             "قیمت فعلی کالا و نرخ امروز مبنا قرار می‌گیرند؛ هر وقت "
             "نرخ بالا یا پایین رفت، قیمت پیشنهادی به همان نسبت تغییر "
@@ -292,7 +277,7 @@ void AddWatchPage::build()
         sync();
     });
     column->addWidget(modes);
-    m_modeNote = text(QString(), TextRole::bodySmall, mutedColor());
+    m_modeNote = radarText(QString(), TextRole::bodySmall, mutedColor());
     column->addWidget(m_modeNote);
 
     // The optional limits, folded at first.
@@ -321,7 +306,7 @@ void AddWatchPage::build()
     fields->addWidget(fieldCaption(QStringLiteral("حداقل حاشیه سود برای این کالا"), this));
     m_margin = radarNumberField(kMarginKey, QStringLiteral("٪"), percentInputFormatter, this);
     fields->addWidget(m_margin);
-    fields->addWidget(text(
+    fields->addWidget(radarText(
         QStringLiteral(
             "خالی بگذارید تا مقدار پیش‌فرض تنظیمات رادار استفاده "
             "شود."),
@@ -339,7 +324,7 @@ void AddWatchPage::build()
     limitsCard->setPadding(QMargins(8, 4, 8, 8));
     column->addWidget(limitsCard);
 
-    m_error = text(QString(), TextRole::bodyMedium, scheme.error);
+    m_error = radarText(QString(), TextRole::bodyMedium, scheme.error);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
     m_submit = new QPushButton(QStringLiteral("شروع پایش"));
@@ -396,14 +381,14 @@ void AddWatchPage::sync()
     if (m_product) {
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
-        auto* name = text(m_product->name, TextRole::titleSmall, scheme.onSurface, true);
+        auto* name = radarText(m_product->name, TextRole::titleSmall, scheme.onSurface, true);
         name->setObjectName(QStringLiteral("add-watch-product-name"));
         texts->addWidget(name);
         texts->addWidget(new MoneyText(m_product->salePrice));
         productRow->addLayout(texts, 1);
     } else {
         productRow->addWidget(
-            text(QStringLiteral("انتخاب کالا"), TextRole::bodyLarge, scheme.onSurface), 1);
+            radarText(QStringLiteral("انتخاب کالا"), TextRole::bodyLarge, scheme.onSurface), 1);
     }
     productRow->addWidget(homeIcon(QStringLiteral("expand_more"), mutedColor(), 22));
     m_productCard->setChild(product);
@@ -433,23 +418,23 @@ void AddWatchPage::sync()
             auto* top = new QHBoxLayout;
             top->addWidget(homeIcon(QStringLiteral("check_circle"), successColor(), 20), 0,
                            Qt::AlignTop);
-            auto* title = text(preview.title && !preview.title->isEmpty()
-                                   ? *preview.title
-                                   : QStringLiteral("کالا در ") + preview.siteName,
-                               TextRole::titleSmall, scheme.onSurface, true);
+            auto* title = radarText(preview.title && !preview.title->isEmpty()
+                                        ? *preview.title
+                                        : QStringLiteral("کالا در ") + preview.siteName,
+                                    TextRole::titleSmall, scheme.onSurface, true);
             title->setObjectName(QStringLiteral("add-watch-preview-title"));
             title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
             top->addWidget(title, 1);
             stack->addLayout(top);
-            stack->addWidget(text(QStringLiteral("این همان کالاست؟ قیمت فعلی در ") +
-                                      preview.siteName + QStringLiteral(":"),
-                                  TextRole::bodySmall, mutedColor()));
+            stack->addWidget(radarText(QStringLiteral("این همان کالاست؟ قیمت فعلی در ") +
+                                           preview.siteName + QStringLiteral(":"),
+                                       TextRole::bodySmall, mutedColor()));
             auto* price = new MoneyText(preview.price);
             price->setObjectName(QStringLiteral("add-watch-preview-price"));
             stack->addWidget(price);
             if (preview.inStock == false) {
-                auto* out = text(QStringLiteral("در حال حاضر ناموجود است"), TextRole::bodySmall,
-                                 scheme.error);
+                auto* out = radarText(QStringLiteral("در حال حاضر ناموجود است"),
+                                      TextRole::bodySmall, scheme.error);
                 out->setObjectName(QStringLiteral("add-watch-preview-out"));
                 stack->addWidget(out);
             }
@@ -520,15 +505,15 @@ void AddWatchPage::syncCatalog()
     const RadarCatalog* catalog = m_catalog.valueOrNull();
     if (catalog) {
         if (catalog->sites.empty()) {
-            m_sites->layout()->addWidget(text(
+            m_sites->layout()->addWidget(radarText(
                 QStringLiteral(
                     "هنوز سایتی برای پایش فعال نشده است؛ می‌توانید درخواست "
                     "دهید."),
                 TextRole::bodySmall, mutedColor()));
         } else {
             m_sites->layout()->addWidget(
-                text(QStringLiteral("سایت‌های پشتیبانی‌شده:"),
-                     TextRole::bodySmall, mutedColor()));
+                radarText(QStringLiteral("سایت‌های پشتیبانی‌شده:"),
+                          TextRole::bodySmall, mutedColor()));
             auto* chips = new QWidget;
             chips->setObjectName(QStringLiteral("add-watch-sites"));
             auto* flow = new FlowLayout(chips, 6);
@@ -550,8 +535,8 @@ void AddWatchPage::syncCatalog()
         m_indexSection->layout()->addWidget(indexes);
     } else if (m_catalog.hasError()) {
         m_indexSection->layout()->addWidget(
-            text(QStringLiteral("فهرست نرخ‌ها بارگذاری نشد."),
-                 TextRole::bodyMedium, mutedColor()));
+            radarText(QStringLiteral("فهرست نرخ‌ها بارگذاری نشد."),
+                      TextRole::bodyMedium, mutedColor()));
     } else {
         m_indexSection->layout()->addWidget(new ProgressSpinner(28));
     }
@@ -677,7 +662,7 @@ QCoro::Task<> AddWatchPage::submit()
     };
     draft.floorPrice = money(m_floor);
     draft.ceilingPrice = money(m_ceiling);
-    draft.minMarginPercent = readDecimal(m_margin->text());
+    draft.minMarginPercent = readRadarDecimal(m_margin->text());
     if (url)
         draft.reading = *m_preview;
 
@@ -769,11 +754,12 @@ void ProductSearchSheet::render()
     if (m_loading) {
         m_list->addWidget(new ProgressSpinner(28), 0, Qt::AlignCenter);
     } else if (m_error) {
-        auto* failed = text(*m_error, TextRole::bodyMedium, scheme.error);
+        auto* failed = radarText(*m_error, TextRole::bodyMedium, scheme.error);
         failed->setAlignment(Qt::AlignCenter);
         m_list->addWidget(failed);
     } else if (m_results.empty()) {
-        auto* none = text(QStringLiteral("کالایی پیدا نشد."), TextRole::bodyMedium, mutedColor());
+        auto* none =
+            radarText(QStringLiteral("کالایی پیدا نشد."), TextRole::bodyMedium, mutedColor());
         none->setAlignment(Qt::AlignCenter);
         m_list->addWidget(none);
     } else {
@@ -781,7 +767,7 @@ void ProductSearchSheet::render()
             auto* body = new QWidget;
             auto* row = new QHBoxLayout(body);
             row->setContentsMargins(0, 0, 0, 0);
-            row->addWidget(text(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
+            row->addWidget(radarText(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
             row->addWidget(new MoneyText(product.salePrice));
             auto* card = new SoftCard(body);
             card->setObjectName(rowKey(product.id));

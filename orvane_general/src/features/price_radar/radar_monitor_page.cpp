@@ -1,4 +1,5 @@
 #include "features/price_radar/radar_monitor_page.h"
+#include "features/price_radar/radar_parts.h"
 
 #include "features/price_radar/radar_sheets.h"
 #include "platform/async/guarded.h"
@@ -40,13 +41,6 @@ QColor accentColor()
     return scheme.tertiary.isValid() ? scheme.tertiary : scheme.secondary;
 }
 
-QLabel* text(const QString& content, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = homeText(content, role, color, bold);
-    label->setWordWrap(true);
-    return label;
-}
-
 QLabel* addressLine(const QString& url)
 {
     auto* label = new ElidedLabel(url);
@@ -65,7 +59,8 @@ SoftCard* titledCard(const QString& title, QWidget* body, const QString& name)
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* heading = text(title, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, true);
+    auto* heading =
+        radarText(title, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, true);
     heading->setContentsMargins(0, 0, 0, 10);
     column->addWidget(heading);
     column->addWidget(body);
@@ -281,7 +276,7 @@ QWidget* RadarMonitorPage::deviceCard()
     statusRow->setContentsMargins(0, 0, 0, 0);
     statusRow->setSpacing(8);
     statusRow->addWidget(homeIcon(icon, color, 22));
-    auto* statusLabel = text(statusText(state), TextRole::bodyLarge, color, true);
+    auto* statusLabel = radarText(statusText(state), TextRole::bodyLarge, color, true);
     statusLabel->setObjectName(QStringLiteral("monitor-status-text"));
     statusRow->addWidget(statusLabel, 1);
     column->addWidget(status);
@@ -291,10 +286,10 @@ QWidget* RadarMonitorPage::deviceCard()
         column->addWidget(address);
     }
     const QDateTime now = m_container.read(clockProvider)->now();
-    auto* last = text(QStringLiteral("آخرین دور: ") + agoLabel(state.lastRunAt, now) +
-                          QStringLiteral(" · امروز ") + QString::number(state.readsToday) +
-                          QStringLiteral(" خواندن"),
-                      TextRole::bodySmall, mutedColor());
+    auto* last = radarText(QStringLiteral("آخرین دور: ") + agoLabel(state.lastRunAt, now) +
+                               QStringLiteral(" · امروز ") + QString::number(state.readsToday) +
+                               QStringLiteral(" خواندن"),
+                           TextRole::bodySmall, mutedColor());
     last->setObjectName(QStringLiteral("monitor-last-run"));
     column->addWidget(last);
 
@@ -354,8 +349,8 @@ QWidget* RadarMonitorPage::sitesCard(const RadarMonitor& overview)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     if (overview.sites.empty())
-        column->addWidget(text(QStringLiteral("هنوز سایتی برای خواندن فعال نشده است."),
-                               TextRole::bodyMedium, mutedColor()));
+        column->addWidget(radarText(QStringLiteral("هنوز سایتی برای خواندن فعال نشده است."),
+                                    TextRole::bodyMedium, mutedColor()));
     for (const MonitorSite& site : overview.sites) {
         auto* entry = new QWidget;
         entry->setObjectName(QStringLiteral("monitor-site-") + site.slug);
@@ -363,27 +358,27 @@ QWidget* RadarMonitorPage::sitesCard(const RadarMonitor& overview)
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
         auto* top = new QHBoxLayout;
-        top->addWidget(text(site.name, TextRole::bodyLarge, scheme.onSurface, true), 1);
-        top->addWidget(text(QString::number(site.watches) + QStringLiteral(" لینک"),
-                            TextRole::bodySmall, mutedColor()));
+        top->addWidget(radarText(site.name, TextRole::bodyLarge, scheme.onSurface, true), 1);
+        top->addWidget(radarText(QString::number(site.watches) + QStringLiteral(" لینک"),
+                                 TextRole::bodySmall, mutedColor()));
         stack->addLayout(top);
-        stack->addWidget(
-            text(site.watches != 0
-                     ? QStringLiteral("خواندن بعدی: ") + untilLabel(site.nextReadAt, now) +
-                           QStringLiteral(" · آخرین: ") + agoLabel(site.lastReadAt, now)
-                     : QStringLiteral("لینکی از این سایت پایش نمی‌شود"),
-                 TextRole::bodySmall, mutedColor()));
-        stack->addWidget(text(QStringLiteral("حدود هر %1 دقیقه · حداکثر %2 درخواست در ساعت")
-                                  .arg(site.limits.autoIntervalMinutes)
-                                  .arg(site.limits.hourlyCap),
-                              TextRole::bodySmall, mutedColor()));
+        stack->addWidget(radarText(
+            site.watches != 0
+                ? QStringLiteral("خواندن بعدی: ") + untilLabel(site.nextReadAt, now) +
+                      QStringLiteral(" · آخرین: ") + agoLabel(site.lastReadAt, now)
+                : QStringLiteral("لینکی از این سایت پایش نمی‌شود"),
+            TextRole::bodySmall, mutedColor()));
+        stack->addWidget(radarText(QStringLiteral("حدود هر %1 دقیقه · حداکثر %2 درخواست در ساعت")
+                                       .arg(site.limits.autoIntervalMinutes)
+                                       .arg(site.limits.hourlyCap),
+                                   TextRole::bodySmall, mutedColor()));
         if (paused) {
             if (const auto until = paused->find(site.slug); until != paused->end()) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(6);
                 row->addWidget(homeIcon(QStringLiteral("pause_circle"), accentColor(), 16), 0,
                                Qt::AlignTop);
-                auto* line = text(
+                auto* line = radarText(
                     QStringLiteral(
                         "روی این دستگاه به‌خاطر مسدودی موقتاً متوقف شده؛ ") +
                         untilLabel(until->second, now) +
@@ -408,8 +403,8 @@ QWidget* RadarMonitorPage::recentCard()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     if (m_state.recent.empty())
-        column->addWidget(text(QStringLiteral("هنوز چیزی در این نشست خوانده نشده است."),
-                               TextRole::bodyMedium, mutedColor()));
+        column->addWidget(radarText(QStringLiteral("هنوز چیزی در این نشست خوانده نشده است."),
+                                    TextRole::bodyMedium, mutedColor()));
     for (const RadarActivity& activity : m_state.recent) {
         QString icon = QStringLiteral("sync");
         QColor color = accentColor();
@@ -432,8 +427,9 @@ QWidget* RadarMonitorPage::recentCard()
             activity.kind == RadarActivityKind::ok
                 ? QStringLiteral("قیمت خوانده شد")
                 : (activity.reason ? radarFailureLabel(*activity.reason) : QString());
-        QWidget* row = denseRow(icon, color, text(title, TextRole::bodyMedium, scheme.onSurface),
-                                addressLine(activity.url));
+        QWidget* row =
+            denseRow(icon, color, radarText(title, TextRole::bodyMedium, scheme.onSurface),
+                     addressLine(activity.url));
         row->setObjectName(QStringLiteral("monitor-activity"));
         column->addWidget(row);
     }
@@ -449,13 +445,14 @@ QWidget* RadarMonitorPage::devicesCard(const RadarMonitor& overview)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     for (const MonitorDevice& device : overview.devices) {
-        QWidget* row = denseRow(
-            deviceIcon(device.platform), mutedColor(),
-            text(deviceName(device), TextRole::bodyMedium, currentOrvaneTheme().scheme.onSurface),
-            text(QStringLiteral("آخرین فعالیت: ") + agoLabel(device.lastSeenAt, now) +
-                     QStringLiteral(" · ") + QString::number(device.readsTotal) +
-                     QStringLiteral(" خواندن"),
-                 TextRole::bodySmall, mutedColor()));
+        QWidget* row =
+            denseRow(deviceIcon(device.platform), mutedColor(),
+                     radarText(deviceName(device), TextRole::bodyMedium,
+                               currentOrvaneTheme().scheme.onSurface),
+                     radarText(QStringLiteral("آخرین فعالیت: ") + agoLabel(device.lastSeenAt, now) +
+                                   QStringLiteral(" · ") + QString::number(device.readsTotal) +
+                                   QStringLiteral(" خواندن"),
+                               TextRole::bodySmall, mutedColor()));
         row->setObjectName(QStringLiteral("monitor-device"));
         column->addWidget(row);
     }
@@ -472,7 +469,7 @@ QWidget* RadarMonitorPage::howCard()
     row->setSpacing(10);
     row->addWidget(homeIcon(QStringLiteral("info"), scheme.primary, 22), 0, Qt::AlignTop);
     row->addWidget(
-        text(
+        radarText(
             QStringLiteral(
                 "قیمت‌ها از دستگاه‌های خود شما و فقط وقتی برنامه باز است خوانده "
                 "می‌شود، با فاصله‌ی مناسب تا سایت‌ها آدرس اینترنت شما را مسدود "

@@ -1,5 +1,6 @@
 #include "features/price_radar/radar_parts.h"
 
+#include "formatting/latin_digits.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -12,6 +13,7 @@
 #include "providers/price_radar_providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_question.h"
+#include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -30,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <cmath>
 
 namespace orvane {
 
@@ -517,6 +520,22 @@ QCoro::Task<> SuggestionCard::dismiss()
     } catch (...) {
         setBusy(false);
     }
+}
+
+QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold)
+{
+    auto* label = homeText(content, role, color, bold);
+    label->setWordWrap(true);
+    return label;
+}
+
+std::optional<double> readRadarDecimal(const QString& typed)
+{
+    bool ok = false;
+    const double value = toLatinDigits(typed.trimmed()).toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
+#include "theme/orvane_theme.h"
 #include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
 
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QPushButton;
@@ -117,6 +119,11 @@ private:
     QPushButton* m_apply = nullptr;
     QPushButton* m_dismiss = nullptr;
 };
+
+// A wrapping label of the radar screens.
+QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold = false);
+// A typed decimal in any digits; nothing when it is not a finite number.
+std::optional<double> readRadarDecimal(const QString& typed);
 
 // Undoes a price change and says so in `host`'s snack bar; a refusal shows its message.
 QCoro::Task<> undoRadarChange(ProviderContainer& container, QObject* host, QString changeId);

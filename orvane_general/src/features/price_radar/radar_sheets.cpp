@@ -1,4 +1,5 @@
 #include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/radar_parts.h"
 
 #include "formatting/latin_digits.h"
 #include "formatting/money_format.h"
@@ -66,15 +67,6 @@ QLineEdit* percentField(const QString& key, double value, QWidget* parent)
     QLineEdit* field = radarNumberField(key, QStringLiteral("٪"), percentInputFormatter, parent);
     field->setText(formatPercent(value));
     return field;
-}
-
-std::optional<double> readDecimal(const QString& text)
-{
-    bool ok = false;
-    const double value = toLatinDigits(text.trimmed()).toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 void showSnack(QWidget* anchor, const QString& text)
@@ -308,8 +300,8 @@ QCoro::Task<> RadarSettingsSheet::save()
     setErrorText(m_error, QString());
     render();
     RadarSettings next;
-    next.minMarginPercent = readDecimal(m_margin->text()).value_or(m_given.minMarginPercent);
-    next.maxStepPercent = readDecimal(m_step->text()).value_or(m_given.maxStepPercent);
+    next.minMarginPercent = readRadarDecimal(m_margin->text()).value_or(m_given.minMarginPercent);
+    next.maxStepPercent = readRadarDecimal(m_step->text()).value_or(m_given.maxStepPercent);
     next.rounding = chosenRounding();
     try {
         const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);

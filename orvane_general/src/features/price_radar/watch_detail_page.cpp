@@ -49,13 +49,6 @@ namespace orvane {
 
 namespace {
 
-QLabel* text(const QString& content, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = homeText(content, role, color, bold);
-    label->setWordWrap(true);
-    return label;
-}
-
 QString failureText(const std::exception_ptr& failure)
 {
     try {
@@ -85,12 +78,12 @@ QWidget* labelledValue(const QString& caption, QWidget* value)
     auto* stack = new QVBoxLayout(cell);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
-    stack->addWidget(text(caption, TextRole::labelSmall, mutedColor()));
+    stack->addWidget(radarText(caption, TextRole::labelSmall, mutedColor()));
     stack->addWidget(value);
     return cell;
 }
 
-void showSnack(QObject* host, const QString& message)
+void snackOn(QObject* host, const QString& message)
 {
     if (auto* snacks = qobject_cast<SnackBarHost*>(host))
         snacks->show(SnackBar{.text = message});
@@ -221,16 +214,16 @@ QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
-    auto* source = text(watch.sourceTitle.value_or(watch.label), TextRole::titleMedium,
-                        scheme.onSurface, true);
+    auto* source = radarText(watch.sourceTitle.value_or(watch.label), TextRole::titleMedium,
+                             scheme.onSurface, true);
     source->setObjectName(QStringLiteral("watch-source-title"));
     source->setMaximumHeight(source->fontMetrics().lineSpacing() * 2 + 4);
     top->addWidget(source, 1);
     top->addWidget(new WatchStatusChip(watch.status), 0, Qt::AlignTop);
     column->addLayout(top);
-    auto* origin =
-        text(watch.isIndex() ? QStringLiteral("نرخ بازار") : QStringLiteral("منبع: ") + watch.label,
-             TextRole::bodySmall, mutedColor());
+    auto* origin = radarText(watch.isIndex() ? QStringLiteral("نرخ بازار")
+                                             : QStringLiteral("منبع: ") + watch.label,
+                             TextRole::bodySmall, mutedColor());
     origin->setObjectName(QStringLiteral("watch-origin"));
     column->addWidget(origin);
 
@@ -239,7 +232,7 @@ QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
     if (watch.lastPrice)
         market = new MoneyText(*watch.lastPrice);
     else
-        market = text(QStringLiteral("—"), TextRole::titleMedium, scheme.onSurface);
+        market = radarText(QStringLiteral("—"), TextRole::titleMedium, scheme.onSurface);
     market->setObjectName(QStringLiteral("watch-market-price"));
     values->addWidget(labelledValue(QStringLiteral("قیمت بازار"), market), 1);
     auto* yours = new MoneyText(watch.productSalePrice);
@@ -252,18 +245,18 @@ QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
         column->addWidget(pill, 0, Qt::AlignLeading);
     }
     if (watch.lastInStock == false) {
-        auto* stock = text(kOutOfStockText, TextRole::bodyMedium, scheme.error);
+        auto* stock = radarText(kOutOfStockText, TextRole::bodyMedium, scheme.error);
         stock->setObjectName(QStringLiteral("watch-out-of-stock"));
         column->addWidget(stock);
     }
     if (!watch.isIndex()) {
         const QDateTime now = m_container.read(clockProvider)->now();
         auto* row = new QHBoxLayout;
-        auto* times =
-            text(QStringLiteral("آخرین خواندن: ") +
-                     agoLabel(watch.lastReadAt ? watch.lastReadAt : watch.lastObservedAt, now) +
-                     QStringLiteral(" · بعدی: ") + untilLabel(watch.nextReadAt, now),
-                 TextRole::bodySmall, mutedColor());
+        auto* times = radarText(
+            QStringLiteral("آخرین خواندن: ") +
+                agoLabel(watch.lastReadAt ? watch.lastReadAt : watch.lastObservedAt, now) +
+                QStringLiteral(" · بعدی: ") + untilLabel(watch.nextReadAt, now),
+            TextRole::bodySmall, mutedColor());
         times->setObjectName(QStringLiteral("watch-read-times"));
         row->addWidget(times, 1);
         auto* readNow = new QPushButton(materialIcon(QStringLiteral("refresh"), scheme.primary, 18),
@@ -276,7 +269,7 @@ QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
         column->addLayout(row);
     }
     if (watch.status == PriceWatchStatus::error) {
-        auto* broken = text(
+        auto* broken = radarText(
             QStringLiteral(
                 "خواندن قیمت از این لینک ممکن نیست. آخرین قیمت معتبر "
                 "نمایش داده می‌شود؛ اگر ادامه یافت، لینک را حذف و "
@@ -297,8 +290,8 @@ QWidget* WatchDetailPage::historyCard(const PriceWatch& watch)
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(QStringLiteral("تاریخچه قیمت بازار"), TextRole::titleMedium,
-                           currentOrvaneTheme().scheme.onSurface, true));
+    column->addWidget(radarText(QStringLiteral("تاریخچه قیمت بازار"), TextRole::titleMedium,
+                                currentOrvaneTheme().scheme.onSurface, true));
     std::vector<OrvaneChartPoint> points;
     points.reserve(watch.history.size());
     for (const PricePoint& point : watch.history) {
@@ -326,9 +319,9 @@ QWidget* WatchDetailPage::ruleCard(const PriceWatch& watch)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(text(QStringLiteral("قانون قیمت‌گذاری"), TextRole::titleSmall,
-                           scheme.onSurface, true));
-    auto* rule = text(ruleSummary(watch, formatter), TextRole::bodyMedium, mutedColor());
+    column->addWidget(radarText(QStringLiteral("قانون قیمت‌گذاری"),
+                                TextRole::titleSmall, scheme.onSurface, true));
+    auto* rule = radarText(ruleSummary(watch, formatter), TextRole::bodyMedium, mutedColor());
     rule->setObjectName(QStringLiteral("watch-rule"));
     column->addWidget(rule);
 
@@ -368,9 +361,9 @@ QWidget* WatchDetailPage::ruleCard(const PriceWatch& watch)
     limitsRow->setContentsMargins(0, 0, 0, 0);
     auto* limitsTexts = new QVBoxLayout;
     limitsTexts->setSpacing(2);
-    limitsTexts->addWidget(text(QStringLiteral("محدودیت‌های قیمت"),
-                                TextRole::bodyLarge, scheme.onSurface));
-    auto* limitsLine = text(limitsText(watch, formatter), TextRole::bodySmall, mutedColor());
+    limitsTexts->addWidget(radarText(QStringLiteral("محدودیت‌های قیمت"),
+                                     TextRole::bodyLarge, scheme.onSurface));
+    auto* limitsLine = radarText(limitsText(watch, formatter), TextRole::bodySmall, mutedColor());
     limitsLine->setObjectName(kLimitsTextKey);
     limitsTexts->addWidget(limitsLine);
     limitsRow->addLayout(limitsTexts, 1);
@@ -392,7 +385,7 @@ QCoro::Task<> WatchDetailPage::update(Json changes)
         const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
         co_await guarded(this, actions->update(m_id, std::move(changes)));
     } catch (const PriceRadarException& refused) {
-        showSnack(SnackBarHost::of(this), refused.message());
+        snackOn(SnackBarHost::of(this), refused.message());
     } catch (...) {
     }
 }
@@ -441,7 +434,7 @@ QCoro::Task<> WatchDetailPage::remove()
         co_await guarded(this, actions->remove(m_id));
         m_container.read(routerProvider)->go(QStringLiteral("/price-radar"));
     } catch (const PriceRadarException& refused) {
-        showSnack(SnackBarHost::of(this), refused.message());
+        snackOn(SnackBarHost::of(this), refused.message());
     } catch (...) {
     }
 }
