@@ -9,7 +9,6 @@
 #include "platform/ui/snack_bar_host.h"
 #include "portal/bulk_invite_controller.h"
 #include "widgets/error_state_view.h"
-#include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -22,14 +21,18 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -181,7 +184,8 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
                              QString(), m_bottom);
     m_send->setObjectName(kSendKey);
     m_sendSpinner = new ProgressSpinner(18, m_send);
-    putSpinnerInside(m_send, m_sendSpinner);
+    m_sendSpinner->hide();
+    m_send->installEventFilter(this);
     connect(m_send, &QPushButton::clicked, this, [this] { runDetached(send()); });
     bar->addWidget(m_send, 1);
     page->addWidget(m_bottom);
@@ -208,6 +212,7 @@ void BulkInvitePage::appendRows()
         auto* card = new SoftCard;
         card->setObjectName(partyKey(party.id));
         card->setFlat(true);
+        card->setPadding(QMargins(16, 10, 16, 10));
         auto* body = new QWidget;
         auto* row = new QHBoxLayout(body);
         row->setContentsMargins(0, 0, 0, 0);
@@ -285,10 +290,31 @@ void BulkInvitePage::renderSelection()
     m_send->setText(QStringLiteral("ارسال لینک به ") + QString::number(count) +
                     QStringLiteral(" نفر"));
     m_send->setEnabled(!state.sending);
-    m_sendSpinner->setVisible(state.sending);
-    m_send->setIcon(state.sending ? QIcon()
+    // While sending, the spinner stands where the icon was; an empty icon keeps the text still.
+    QPixmap blank(18, 18);
+    blank.fill(Qt::transparent);
+    m_send->setIcon(state.sending ? QIcon(blank)
                                   : materialIcon(QStringLiteral("send"),
                                                  currentOrvaneTheme().scheme.onPrimary, 18));
+    m_sendSpinner->setVisible(state.sending);
+    placeSendSpinner();
+}
+
+void BulkInvitePage::placeSendSpinner()
+{
+    const int icon = m_send->iconSize().width();
+    const int content = icon + 4 + m_send->fontMetrics().horizontalAdvance(m_send->text());
+    const int start = std::max(0, (m_send->width() - content) / 2);
+    const int x =
+        m_send->layoutDirection() == Qt::RightToLeft ? m_send->width() - start - icon : start;
+    m_sendSpinner->setGeometry(x, (m_send->height() - icon) / 2, icon, icon);
+}
+
+bool BulkInvitePage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_send && event->type() == QEvent::Resize)
+        placeSendSpinner();
+    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<bool> BulkInvitePage::preview(BulkInviteSummary dryRun)

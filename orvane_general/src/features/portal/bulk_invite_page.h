@@ -44,6 +44,9 @@ public:
     // The lines of the preview dialog for a dry run's counts.
     static QStringList previewLines(const BulkInviteSummary& dryRun);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Row
     {
@@ -53,6 +56,7 @@ private:
 
     void render();
     void renderSelection();
+    void placeSendSpinner();
     void appendRows();
     void clearRows();
     QCoro::Task<> send();

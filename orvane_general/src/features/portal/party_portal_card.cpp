@@ -16,6 +16,7 @@
 #include "providers/links_providers.h"
 #include "providers/portal_providers.h"
 #include "widgets/catalog_question.h"
+#include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -121,6 +122,7 @@ PartyPortalCard::PartyPortalCard(ProviderContainer& container, Party party, QWid
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_card = new SoftCard(nullptr, this);
+    m_card->setPadding(QMargins(16, 16, 16, 16));
     layout->addWidget(m_card);
 
     m_subscription = m_container.listen(partyPortalProvider(m_party.id),
@@ -248,6 +250,8 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
     m_menu->setIcon(materialIcon(QStringLiteral("more_vert"), theme.scheme.onSurfaceVariant));
     m_menu->setAutoRaise(true);
     m_menu->setPopupMode(QToolButton::InstantPopup);
+    // The three dots say it is a menu; the arrow Qt adds would be a second sign.
+    m_menu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_menu);
     QAction* revokeEntry = menu->addAction(
         materialIcon(QStringLiteral("link_off"), theme.scheme.error, 18), kRevokeEntryText);
@@ -262,17 +266,21 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
     link->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     link->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     link->setTextFormat(Qt::PlainText);
+    // A long link is cut at the card's edge rather than widening it; copy takes it whole.
+    link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     link->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
                        "padding: 8px 10px; }")
             .arg(theme.scheme.primaryContainer.name(), theme.scheme.onPrimaryContainer.name()));
     column->addWidget(link);
 
-    auto* shares = new QHBoxLayout;
-    shares->setSpacing(8);
+    // The four wrap onto a second line on a narrow window rather than widen the card.
+    auto* shareRow = new QWidget(body);
+    auto* shares = new FlowLayout(shareRow, 8, 8, FlowLayout::Hint::widestItem);
     const auto addShare = [&](const QString& text, const QString& key, const QString& icon,
                               std::function<void()> run) {
-        auto* button = new QPushButton(materialIcon(icon, theme.scheme.primary, 18), text, body);
+        auto* button =
+            new QPushButton(materialIcon(icon, theme.scheme.primary, 18), text, shareRow);
         button->setObjectName(key);
         button->setProperty("orvaneVariant", QStringLiteral("outlined"));
         connect(button, &QPushButton::clicked, this, std::move(run));
@@ -286,8 +294,7 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
              [this] { share(Share::telegram); });
     addShare(QStringLiteral("پیامک"), kSmsKey, QStringLiteral("sms"),
              [this] { share(Share::sms); });
-    shares->addStretch(1);
-    column->addLayout(shares);
+    column->addWidget(shareRow);
 
     m_invite = new QPushButton(QStringLiteral("ارسال با بله / پیامک"), body);
     m_invite->setObjectName(kInviteKey);
