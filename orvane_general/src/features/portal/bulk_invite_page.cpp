@@ -197,8 +197,8 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
 
 void BulkInvitePage::clearRows()
 {
-    for (const qint64 id : m_rowOrder)
-        delete m_rowOf.value(id).card;
+    qDeleteAll(m_rowBlocks);
+    m_rowBlocks.clear();
     m_rowOf.clear();
     m_rowOrder.clear();
 }
@@ -206,7 +206,15 @@ void BulkInvitePage::clearRows()
 void BulkInvitePage::appendRows()
 {
     const BulkInviteState& state = m_controller->state();
+    if (m_rowOrder.size() >= state.parties.size())
+        return;
     const MoneyFormatter money = MoneyFormatterScope::of(this);
+    // Each page's rows sit in a block of their own: a new page lays out its block and moves
+    // none of the rows above it, however many pages are loaded.
+    auto* block = new QWidget;
+    auto* blockRows = new QVBoxLayout(block);
+    blockRows->setContentsMargins(0, 0, 0, 0);
+    blockRows->setSpacing(8);
     for (size_t i = m_rowOrder.size(); i < state.parties.size(); ++i) {
         const Party& party = state.parties[i];
         auto* card = new SoftCard;
@@ -239,10 +247,12 @@ void BulkInvitePage::appendRows()
         }
         row->addLayout(texts, 1);
         card->setChild(body);
-        m_rows->addWidget(card);
+        blockRows->addWidget(card);
         m_rowOf.insert(id, Row{card, box});
         m_rowOrder.push_back(id);
     }
+    m_rows->addWidget(block);
+    m_rowBlocks.push_back(block);
 }
 
 void BulkInvitePage::render()

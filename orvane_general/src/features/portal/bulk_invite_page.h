@@ -79,6 +79,7 @@ private:
     QWidget* m_sendSpinner = nullptr;
     QHash<qint64, Row> m_rowOf;
     std::vector<qint64> m_rowOrder;
+    std::vector<QWidget*> m_rowBlocks; // one per page of rows
 };
 
 } // namespace orvane
