@@ -55,6 +55,7 @@
 #include "tools/screenshots/party_debt_reminder_scene.h"
 #include "tools/screenshots/party_form_scene.h"
 #include "tools/screenshots/pickers_scene.h"
+#include "tools/screenshots/portal_scene.h"
 #include "tools/screenshots/price_radar_pages_scene.h"
 #include "tools/screenshots/price_radar_scene.h"
 #include "tools/screenshots/product_picker_scene.h"
@@ -1073,6 +1074,13 @@ std::vector<Scene> scenes()
          screenshots::partyDebtReminderScenes())
         all.push_back(
             {scene.name, [](ProviderContainer&) { return new screenshots::PartyDebtReminderScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
+    for (const screenshots::PortalSceneEntry& scene : screenshots::portalScenes())
+        all.push_back(
+            {scene.name,
+             [variant = scene.variant](ProviderContainer&) -> QWidget* {
+                 return new screenshots::PortalScene(variant);
+             },
              [prepare = scene.prepare](QWidget* page, ProviderContainer&) { prepare(page); }});
     for (const screenshots::InvoiceReturnsSceneEntry& scene : screenshots::invoiceReturnsScenes())
         all.push_back(

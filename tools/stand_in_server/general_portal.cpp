@@ -3,6 +3,9 @@
 #include "tools/stand_in_server/api.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orvane::standin {
 
 namespace {
@@ -53,7 +56,8 @@ Json optionalText(const std::optional<std::string>& text)
 
 Json partyPortalJson(const PartyRecord& party, const PartyPortalRecord* portal)
 {
-    if (!portal)
+    // A revoked link leaves its send history behind but no working link.
+    if (!portal || portal->token.empty())
         return Json{{"enabled", false},
                     {"link", nullptr},
                     {"phone", optionalText(party.phone)},
@@ -130,6 +134,105 @@ Reply inviteParty(Call& call)
     return {200, Json{{"data", partyPortalJson(*party, &portal)}}};
 }
 
+// POST /api/parties/{id}/portal: a new link, replacing none (after a revoke, a fresh one).
+Reply enablePartyPortal(Call& call)
+{
+    if (!hasPermission(call, "parties.manage"))
+        return forbidden();
+    const PartyRecord* party = portalPartyOfCall(call);
+    if (!party)
+        return notFound("طرف‌حساب پیدا نشد.");
+    if (!mobileOf(party->phone))
+        return withError(
+            422, "no_mobile",
+            "شماره‌ی موبایل این طرف‌حساب ثبت نشده است.");
+    PartyPortalRecord& portal = call.business->partyPortals[party->id];
+    if (portal.token.empty())
+        portal.token = call.store.randomHex(12);
+    call.store.say("portal link of party " + std::to_string(party->id) + " enabled");
+    return {200, Json{{"data", partyPortalJson(*party, &portal)}}};
+}
+
+// DELETE /api/parties/{id}/portal: the link stops working; its history stays.
+Reply revokePartyPortal(Call& call)
+{
+    if (!hasPermission(call, "parties.manage"))
+        return forbidden();
+    const PartyRecord* party = portalPartyOfCall(call);
+    if (!party)
+        return notFound("طرف‌حساب پیدا نشد.");
+    auto& portals = call.business->partyPortals;
+    const auto portal = portals.find(party->id);
+    if (portal != portals.end())
+        portal->second.token.clear();
+    call.store.say("portal link of party " + std::to_string(party->id) + " revoked");
+    return {200, Json{{"message", "لینک لغو شد."}}};
+}
+
+// Toman per message, as the stand-in prices a service message.
+constexpr std::int64_t kTomanPerMessage = 150;
+constexpr std::size_t kMaxBulkParties = 200;
+
+// POST /api/party-portal/invitations {party_ids, shop_name, dry_run}: counts who gets a message
+// and what it costs; for real, makes each link and queues one message per eligible party.
+Reply inviteParties(Call& call)
+{
+    if (!hasPermission(call, "parties.manage"))
+        return forbidden();
+    const auto ids = call.body.find("party_ids");
+    bool dryRunWrong = false;
+    const std::optional<bool> dryRun = boolField(call.body, "dry_run", &dryRunWrong);
+    FieldErrors errors;
+    if (ids == call.body.end() || !ids->is_array() || ids->empty() || ids->size() > kMaxBulkParties)
+        errors.add("party_ids", "بین ۱ تا ۲۰۰ طرف‌حساب انتخاب کنید.");
+    else
+        for (const Json& id : *ids)
+            if (!id.is_number_integer()) {
+                errors.add("party_ids", "شناسه‌ی طرف‌حساب نامعتبر است.");
+                break;
+            }
+    if (dryRunWrong)
+        errors.add("dry_run", "dry_run باید true یا false باشد.");
+    if (!errors.empty())
+        return errors.reply();
+    std::int64_t eligible = 0, noMobile = 0, inactive = 0, notFound = 0;
+    std::vector<const PartyRecord*> receivers;
+    for (const Json& id : *ids) {
+        const PartyRecord* party = findParty(*call.business, id.get<std::int64_t>());
+        if (!party)
+            ++notFound;
+        else if (!party->active)
+            ++inactive;
+        else if (!mobileOf(party->phone))
+            ++noMobile;
+        else if (std::find(receivers.begin(), receivers.end(), party) == receivers.end()) {
+            ++eligible;
+            receivers.push_back(party);
+        }
+    }
+    std::int64_t queued = 0;
+    if (!dryRun.value_or(false)) {
+        for (const PartyRecord* party : receivers) {
+            PartyPortalRecord& portal = call.business->partyPortals[party->id];
+            if (portal.token.empty())
+                portal.token = call.store.randomHex(12);
+            portal.lastInviteChannel = "sms";
+            portal.lastInviteStatus = "sent";
+            portal.lastInvitedAt = call.store.now();
+            ++portal.inviteCount;
+            ++queued;
+        }
+        call.store.say("bulk portal invitation queued " + std::to_string(queued) + " messages");
+    }
+    return {200, Json{{"data", Json{{"requested", ids->size()},
+                                    {"eligible", eligible},
+                                    {"skipped", Json{{"no_mobile", noMobile},
+                                                     {"inactive", inactive},
+                                                     {"not_found", notFound}}},
+                                    {"estimated_cost_toman", eligible * kTomanPerMessage},
+                                    {"queued", queued}}}}};
+}
+
 // POST /_stand-in/portal-invite {"status", "channel"?}: how every invitation after it ends, so a
 // test or the demo can see a refused send ("daily_limit", "recently_sent", "unreachable", or any
 // other text for a failure of its own).
@@ -152,6 +255,9 @@ void addGeneralPortalRoutes(Routes& routes)
     routes.get("/api/portal/accounts", Access::user, listAccounts);
     routes.get(R"(/api/parties/(\d+)/portal)", Access::business, showPartyPortal);
     routes.post(R"(/api/parties/(\d+)/portal/invite)", Access::business, inviteParty);
+    routes.post(R"(/api/parties/(\d+)/portal)", Access::business, enablePartyPortal);
+    routes.del(R"(/api/parties/(\d+)/portal)", Access::business, revokePartyPortal);
+    routes.post("/api/party-portal/invitations", Access::business, inviteParties);
     routes.post("/_stand-in/portal-invite", Access::open, setInviteOutcome);
 }
 

@@ -157,6 +157,13 @@ struct PartyPortalRecord
     std::int64_t inviteCount = 0;
 };
 
+// The seller's connection with one of its parties' businesses.
+struct PartyConnectionRecord
+{
+    std::string status;                 // pending, active, declined, ended
+    std::optional<std::string> endedBy; // buyer, seller
+};
+
 struct Business
 {
     std::int64_t id = 0;
@@ -170,6 +177,9 @@ struct Business
     // Sellers' offers and the invoices they delivered.
     ConnectionsData connections;
     std::map<std::int64_t, PartyPortalRecord> partyPortals; // by party id
+
+    // The connection offered to each party, by party id.
+    std::map<std::int64_t, PartyConnectionRecord> partyConnections;
     ThankYouSettingsRecord thankYou;
     PriceRadarData priceRadar;
 };

@@ -95,4 +95,13 @@ ReceivedInvoiceList ReceivedInvoiceList::fromAnswer(const Json& answer)
     return list;
 }
 
+PartyConnection PartyConnection::fromJson(const Json& json)
+{
+    const Json& object = json_read::object(json, kConnectedRecord, "party connection");
+    PartyConnection connection;
+    connection.status = json_read::optionalText(object, kConnectedRecord, "status");
+    connection.endedBy = json_read::optionalText(object, kConnectedRecord, "ended_by");
+    return connection;
+}
+
 } // namespace orvane

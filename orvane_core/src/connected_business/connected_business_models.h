@@ -82,4 +82,22 @@ struct ReceivedInvoiceList
     friend bool operator==(const ReceivedInvoiceList&, const ReceivedInvoiceList&) = default;
 };
 
+// The seller's view of the connection with one of its parties. No status: never offered.
+struct PartyConnection
+{
+    // "pending", "active", "declined", "ended", or another the server names.
+    std::optional<QString> status;
+    std::optional<QString> endedBy; // "buyer" when the buyer ended it
+
+    bool isPending() const { return status == QLatin1String("pending"); }
+    bool isActive() const { return status == QLatin1String("active"); }
+    // Anything but a pending offer or a live connection may be offered again.
+    bool canOffer() const { return !isPending() && !isActive(); }
+
+    // Throws MalformedAnswer when the answer is not an object or a key is of another kind.
+    static PartyConnection fromJson(const Json& json);
+
+    friend bool operator==(const PartyConnection&, const PartyConnection&) = default;
+};
+
 } // namespace orvane

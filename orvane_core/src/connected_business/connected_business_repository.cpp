@@ -34,4 +34,40 @@ QCoro::Task<ReceivedInvoiceList> ConnectedBusinessRepository::listReceived() con
     co_return ReceivedInvoiceList::fromAnswer(response.data);
 }
 
+namespace {
+
+QString partyConnectionPath(qint64 partyId)
+{
+    return QStringLiteral("/api/parties/") + QString::number(partyId) +
+           QStringLiteral("/connection");
+}
+
+PartyConnection partyConnectionOf(const HttpResponse& response)
+{
+    return PartyConnection::fromJson(
+        json_read::answerData(response.data, "party connection answer"));
+}
+
+} // namespace
+
+QCoro::Task<PartyConnection> ConnectedBusinessRepository::getConnection(qint64 partyId) const
+{
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", partyConnectionPath(partyId)), &connectedBusinessFailure);
+    co_return partyConnectionOf(response);
+}
+
+QCoro::Task<PartyConnection> ConnectedBusinessRepository::offer(qint64 partyId) const
+{
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("POST", partyConnectionPath(partyId)), &connectedBusinessFailure);
+    co_return partyConnectionOf(response);
+}
+
+QCoro::Task<> ConnectedBusinessRepository::end(qint64 partyId) const
+{
+    co_await sendApiIgnoringAnswer(m_client, apiRequest("DELETE", partyConnectionPath(partyId)),
+                                   &connectedBusinessFailure);
+}
+
 } // namespace orvane

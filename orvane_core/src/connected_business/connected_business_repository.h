@@ -24,6 +24,12 @@ public:
     // The received invoices waiting for review, with the server's pending count.
     QCoro::Task<ReceivedInvoiceList> listReceived() const;
 
+    // The seller's side: the connection with one of its parties, an offer to connect, and the
+    // withdrawal of a pending offer or the end of a live connection.
+    QCoro::Task<PartyConnection> getConnection(qint64 partyId) const;
+    QCoro::Task<PartyConnection> offer(qint64 partyId) const;
+    QCoro::Task<> end(qint64 partyId) const;
+
 private:
     std::shared_ptr<HubApiClient> m_client;
 };

@@ -51,6 +51,7 @@ const std::vector<QString>& allRoutes()
         kProductInsights,
         kParties,
         kPartyNew,
+        kPartyPortalInvite,
         kParty,
         kPartyEdit,
         kAccounts,

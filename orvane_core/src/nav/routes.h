@@ -42,6 +42,7 @@ inline const QString kProductImportResult = QStringLiteral("/products/import/res
 
 inline const QString kParties = QStringLiteral("/parties");
 inline const QString kPartyNew = QStringLiteral("/parties/new");
+inline const QString kPartyPortalInvite = QStringLiteral("/parties/portal-invite");
 inline const QString kParty = QStringLiteral("/parties/:id");
 inline const QString kPartyEdit = QStringLiteral("/parties/:id/edit");
 

@@ -107,4 +107,29 @@ PartyPortal PartyPortal::fromJson(const Json& json)
     return portal;
 }
 
+BulkInviteSummary BulkInviteSummary::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "bulk invitation");
+    const auto count = [](const Json& from, const char* key) {
+        return json_read::optionalInteger(from, kPortalRecord, key, json_read::Integer::truncated)
+            .value_or(0);
+    };
+    BulkInviteSummary summary;
+    summary.eligible = json_read::requiredInteger(object, kPortalRecord, "eligible",
+                                                  json_read::Integer::truncated);
+    const Json* skipped = json_read::present(object, "skipped");
+    if (skipped && !skipped->is_null()) {
+        const Json& kinds = objectOf(*skipped, "skipped");
+        summary.noMobile = count(kinds, "no_mobile");
+        summary.inactive = count(kinds, "inactive");
+        summary.notFound = count(kinds, "not_found");
+    }
+    summary.estimatedCostToman = count(object, "estimated_cost_toman");
+    summary.queued = count(object, "queued");
+    // Checked for its kind, not kept.
+    json_read::number(json_read::required(object, kPortalRecord, "requested"), kPortalRecord,
+                      "requested");
+    return summary;
+}
+
 } // namespace orvane

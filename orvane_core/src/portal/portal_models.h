@@ -99,4 +99,23 @@ struct PartyPortal
     friend bool operator==(const PartyPortal&, const PartyPortal&) = default;
 };
 
+// The server's count of one bulk invitation or of its dry run.
+struct BulkInviteSummary
+{
+    qint64 eligible = 0; // parties who will get (or were given) a message
+    qint64 noMobile = 0;
+    qint64 inactive = 0;
+    qint64 notFound = 0;
+    // Toman as the server priced it; shown as it comes, never converted.
+    qint64 estimatedCostToman = 0;
+    qint64 queued = 0; // 0 on a dry run
+
+    qint64 skipped() const { return noMobile + inactive + notFound; }
+
+    // Throws MalformedAnswer when a key is missing or of another kind.
+    static BulkInviteSummary fromJson(const Json& json);
+
+    friend bool operator==(const BulkInviteSummary&, const BulkInviteSummary&) = default;
+};
+
 } // namespace orvane

@@ -60,4 +60,37 @@ QCoro::Task<PartyPortal> PortalRepository::invite(qint64 partyId, QString shopNa
     co_return partyPortalOf(response);
 }
 
+QCoro::Task<PartyPortal> PortalRepository::enable(qint64 partyId, QString shopName) const
+{
+    const HttpResponse response =
+        co_await sendApi(m_client,
+                         apiRequest("POST", partyPortalPath(partyId), {},
+                                    Json{{"shop_name", shopName.toStdString()}}),
+                         &portalFailure);
+    co_return partyPortalOf(response);
+}
+
+QCoro::Task<> PortalRepository::revoke(qint64 partyId) const
+{
+    co_await sendApiIgnoringAnswer(m_client, apiRequest("DELETE", partyPortalPath(partyId)),
+                                   &portalFailure);
+}
+
+QCoro::Task<BulkInviteSummary> PortalRepository::bulkInvite(std::vector<qint64> partyIds,
+                                                            bool dryRun, QString shopName) const
+{
+    Json ids = Json::array();
+    for (const qint64 id : partyIds)
+        ids.push_back(id);
+    const HttpResponse response =
+        co_await sendApi(m_client,
+                         apiRequest("POST", QStringLiteral("/api/party-portal/invitations"), {},
+                                    Json{{"party_ids", std::move(ids)},
+                                         {"shop_name", shopName.toStdString()},
+                                         {"dry_run", dryRun}}),
+                         &portalFailure);
+    co_return BulkInviteSummary::fromJson(
+        json_read::answerData(response.data, "bulk invitation answer"));
+}
+
 } // namespace orvane

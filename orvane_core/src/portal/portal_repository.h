@@ -27,6 +27,15 @@ public:
     // message, naming the shop. The answer is the portal after the attempt.
     QCoro::Task<PartyPortal> invite(qint64 partyId, QString shopName) const;
 
+    // Makes the party's link (after a revoke, a new one); the shop name goes into its messages.
+    QCoro::Task<PartyPortal> enable(qint64 partyId, QString shopName) const;
+    // The party's current link stops working.
+    QCoro::Task<> revoke(qint64 partyId) const;
+    // Has the server queue one message per party, in the order given; a dry run only counts
+    // who would get one and what it would cost.
+    QCoro::Task<BulkInviteSummary> bulkInvite(std::vector<qint64> partyIds, bool dryRun,
+                                              QString shopName) const;
+
 private:
     std::shared_ptr<HubApiClient> m_client;
 };

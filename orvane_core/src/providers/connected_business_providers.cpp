@@ -56,4 +56,12 @@ qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
     return count;
 }
 
+const Family<qint64, FutureProvider<PartyConnection>> partyConnectionProvider{
+    [](Ref& ref, qint64 partyId) -> QCoro::Task<PartyConnection> {
+        const std::shared_ptr<ConnectedBusinessRepository> repository =
+            ref.watch(connectedBusinessRepositoryProvider);
+        co_return co_await repository->getConnection(partyId);
+    },
+    AutoDispose::yes};
+
 } // namespace orvane

@@ -4,6 +4,8 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace orvane {
 class ConnectedBusinessRepository;
 struct IncomingConnection;
 struct ReceivedInvoiceList;
+struct PartyConnection;
 
 extern const Provider<std::shared_ptr<ConnectedBusinessRepository>>
     connectedBusinessRepositoryProvider;
@@ -25,5 +28,9 @@ extern const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider;
 // Each part counts only while its entry holds a value that is neither reloading nor failed.
 qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
                          const AsyncValue<std::vector<IncomingConnection>>& incoming);
+
+// The seller's connection with one party, by party id; dropped once nothing watches it. The
+// connection block invalidates it after an offer or an end.
+extern const Family<qint64, FutureProvider<PartyConnection>> partyConnectionProvider;
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "features/handoff/qr_login_claim_page.h"
 #include "features/mudian/mudian_status_card.h"
 #include "features/notifications/notification_permission.h"
+#include "features/portal/party_portal_card.h"
 #include "features/price_radar/radar_monitor_host.h"
 #include "features/printing/invoice_pdf_builder.h"
 #include "features/printing/party_statement_pdf_builder.h"
@@ -122,8 +123,11 @@ const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider{
 const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider{
     [](Ref&) { return PartyStatementPdfBuilder(&buildPartyStatementPdf); }};
 
-// Filled by the portal feature; until then a party's page places no portal card.
-const Provider<PartyPortalCardMaker> partyPortalCardProvider{
-    [](Ref&) { return PartyPortalCardMaker{}; }};
+const Provider<PartyPortalCardMaker> partyPortalCardProvider{[](Ref&) {
+    return PartyPortalCardMaker(
+        [](ProviderContainer& container, const Party& party, QWidget* parent) -> QWidget* {
+            return new PartyPortalCard(container, party, parent);
+        });
+}};
 
 } // namespace orvane

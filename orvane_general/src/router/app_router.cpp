@@ -31,6 +31,7 @@
 #include "features/onboarding/starting_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
+#include "features/portal/bulk_invite_page.h"
 #include "features/price_radar/add_watch_page.h"
 #include "features/price_radar/price_radar_page.h"
 #include "features/price_radar/radar_monitor_page.h"
@@ -274,6 +275,9 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                     }),
         Route::page(routes::kPartyNew,
                     [c](const RouteState&) { return new PartyFormPage(*c, std::nullopt); }),
+        // Before the party's own page, whose ":id" would take "portal-invite".
+        Route::page(routes::kPartyPortalInvite,
+                    [c](const RouteState&) { return new BulkInvitePage(*c); }),
         Route::page(routes::kPartyEdit,
                     [c](const RouteState& state) -> QWidget* {
                         bool ok = false;

@@ -55,6 +55,7 @@ const std::unordered_map<QString, QString>& titles()
         {routes::kInvoicePrint, QStringLiteral("چاپ فاکتور")},
         {routes::kParties, QStringLiteral("طرف‌حساب‌ها")},
         {routes::kPartyNew, QStringLiteral("طرف‌حساب جدید")},
+        {routes::kPartyPortalInvite, QStringLiteral("دعوت گروهی به پورتال")},
         {routes::kParty, QStringLiteral("جزئیات طرف‌حساب")},
         {routes::kPartyEdit, QStringLiteral("ویرایش طرف‌حساب")},
         {routes::kCheques, QStringLiteral("چک‌ها")},

@@ -44,9 +44,9 @@
 namespace orvane::testing {
 namespace {
 
-const std::string kBase = "/api/price-radar";
+const std::string kScreensBase = "/api/price-radar";
 
-Json watchJson(Json extra = Json::object())
+Json screenWatchJson(Json extra = Json::object())
 {
     Json json{
         {"id", "w1"},           {"product", {{"id", 7}, {"name", "قهوه"}, {"sale_price", 90000}}},
@@ -71,7 +71,7 @@ protected:
     RadarScreensTest()
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
-        answerData("/watches/w1", watchJson());
+        answerData("/watches/w1", screenWatchJson());
         answerData("/catalog", Json{{"sites", {{{"slug", "digi"}, {"name", "دیجی"}}}},
                                     {"indexes", {{{"code", "usd"}, {"name", "دلار"}}}}});
         answerData("/consent", Json{{"required_version", "v2"}, {"accepted", true}});
@@ -82,8 +82,8 @@ protected:
         server.setHandler([this](const TestRequest& request) {
             std::lock_guard lock(m_mutex);
             std::string path = request.path;
-            if (path.starts_with(kBase))
-                path = path.substr(kBase.size());
+            if (path.starts_with(kScreensBase))
+                path = path.substr(kScreensBase.size());
             if (request.method != "GET")
                 path = request.method + " " + path;
             const auto found = m_answers.find(path);
@@ -255,15 +255,15 @@ TEST_F(RadarScreensTest, TheDetailShowsWhatTheWatchAllows)
     const Json history = Json::array({{{"price", 1000}, {"observed_at", "2026-07-15T09:00:00Z"}},
                                       {{"price", 1200}, {"observed_at", "2026-07-16T09:00:00Z"}}});
     const std::vector<Case> cases{
-        {"a shop's page", watchJson({{"last_in_stock", false}, {"history", history}}),
+        {"a shop's page", screenWatchJson({{"last_in_stock", false}, {"history", history}}),
          QStringLiteral("قهوه"), QStringLiteral("منبع: دیجی"), true, true, true, 2},
         {"an index, stock unknown",
-         watchJson({{"source_kind", "index"}, {"rule_type", "index_follow"}}),
+         screenWatchJson({{"source_kind", "index"}, {"rule_type", "index_follow"}}),
          QStringLiteral("قهوه"), QStringLiteral("نرخ بازار"), false, false, true, 0},
         {"only watched, no name",
-         watchJson({{"rule_type", "none"},
-                    {"product", {{"id", 7}, {"name", ""}}},
-                    {"last_in_stock", true}}),
+         screenWatchJson({{"rule_type", "none"},
+                          {"product", {{"id", 7}, {"name", ""}}},
+                          {"last_in_stock", true}}),
          QString(), QStringLiteral("منبع: دیجی"), true, false, false, 0},
     };
     for (const Case& c : cases) {
@@ -305,25 +305,25 @@ TEST_F(RadarScreensTest, TheLimitsReadAsOneLine)
 
 TEST_F(RadarScreensTest, ASwitchSendsItsChangeAndWaitsForTheServersCopy)
 {
-    answerData("PATCH /watches/w1", watchJson({{"is_active", false}}));
+    answerData("PATCH /watches/w1", screenWatchJson({{"is_active", false}}));
     openDetail();
     auto* active = find<SwitchRow>(WatchDetailPage::kActiveKey);
     ASSERT_NE(active, nullptr);
     QTest::mouseClick(active, Qt::LeftButton);
     EXPECT_TRUE(active->isChecked()) << "the old position stays until the reload";
-    answerData("/watches/w1", watchJson({{"is_active", false}}));
+    answerData("/watches/w1", screenWatchJson({{"is_active", false}}));
     ASSERT_TRUE(driveUntil([&] {
         auto* shown = find<SwitchRow>(WatchDetailPage::kActiveKey);
         return shown && !shown->isChecked();
     }));
-    EXPECT_EQ(writes(),
-              (std::vector<std::string>{"PATCH " + kBase + "/watches/w1 {\"is_active\":false}"}));
+    EXPECT_EQ(writes(), (std::vector<std::string>{"PATCH " + kScreensBase +
+                                                  "/watches/w1 {\"is_active\":false}"}));
 }
 
 TEST_F(RadarScreensTest, SavingEmptyLimitsClearsAllThree)
 {
-    answerData("PATCH /watches/w1", watchJson());
-    answerData("/watches/w1", watchJson({{"floor_price", 50000}}));
+    answerData("PATCH /watches/w1", screenWatchJson());
+    answerData("/watches/w1", screenWatchJson({{"floor_price", 50000}}));
     openDetail();
     tap(WatchDetailPage::kLimitsKey);
     ASSERT_TRUE(driveUntil([&] { return find(WatchLimitsSheet::kSaveKey) != nullptr; }));
@@ -333,7 +333,7 @@ TEST_F(RadarScreensTest, SavingEmptyLimitsClearsAllThree)
     click(WatchLimitsSheet::kSaveKey);
     ASSERT_TRUE(driveUntil([&] { return !writes().empty(); }));
     EXPECT_EQ(writes().front(),
-              "PATCH " + kBase +
+              "PATCH " + kScreensBase +
                   "/watches/w1 "
                   "{\"floor_price\":null,\"ceiling_price\":null,\"min_margin_percent\":null}");
 }
@@ -367,7 +367,7 @@ TEST_F(RadarScreensTest, ADeleteAsksFirstThenLeavesForTheRadar)
 
     answerDialog(WatchDetailPage::kDeleteConfirmKey);
     ASSERT_TRUE(driveUntil([&] { return router->location() == QStringLiteral("/price-radar"); }));
-    EXPECT_EQ(writes(), (std::vector<std::string>{"DELETE " + kBase + "/watches/w1 "}));
+    EXPECT_EQ(writes(), (std::vector<std::string>{"DELETE " + kScreensBase + "/watches/w1 "}));
 }
 
 TEST_F(RadarScreensTest, ReadingNowWithoutAMonitorSaysWhy)
@@ -394,7 +394,7 @@ TEST_F(RadarScreensTest, AddingAWatchChecksTheLinkOnThisDeviceAndCreatesIt)
                                                {"name", "دیجی"},
                                                {"domains", {"digi.ir"}},
                                                {"price_unit", "toman"}}}});
-    answerData("POST /watches", watchJson({{"product", {{"id", 7}, {"name", "چای"}}}}));
+    answerData("POST /watches", screenWatchJson({{"product", {{"id", 7}, {"name", "چای"}}}}));
     shops->pages[QStringLiteral("https://digi.ir/p/1")] = {pricedPage(1500)};
     open(new AddWatchPage(*container, 7));
     ASSERT_TRUE(driveUntil([&] { return find(QStringLiteral("add-watch-product-name")); }));
@@ -423,7 +423,7 @@ TEST_F(RadarScreensTest, AddingAWatchChecksTheLinkOnThisDeviceAndCreatesIt)
     ASSERT_TRUE(driveUntil([&] { return router->location() == QStringLiteral("/price-radar"); }));
     std::optional<Json> body;
     for (const TestRequest& request : server.requests())
-        if (request.method == "POST" && request.path == kBase + "/watches")
+        if (request.method == "POST" && request.path == kScreensBase + "/watches")
             body = bodyOf(request);
     ASSERT_TRUE(body);
     EXPECT_EQ((*body)["product_id"], 7);
@@ -547,7 +547,7 @@ TEST_F(RadarScreensTest, TheTermsAreAskedOnlyWhenNotAccepted)
     click(RadarTermsSheet::kAcceptKey);
     ASSERT_TRUE(driveUntil([&] { return result->has_value(); }));
     EXPECT_TRUE(**result);
-    EXPECT_EQ(writes().back(), "POST " + kBase + "/consent {\"version\":\"v2\"}");
+    EXPECT_EQ(writes().back(), "POST " + kScreensBase + "/consent {\"version\":\"v2\"}");
 
     // Closed without accepting, the answer is no.
     answer("POST /consent", TestResponse(500, ""));
@@ -569,7 +569,7 @@ TEST_F(RadarScreensTest, TheSettingsOpenOnAKnownRoundingAndKeepUnreadableFields)
     click(RadarSettingsSheet::kSaveKey);
     ASSERT_TRUE(driveUntil([&] { return result->has_value(); }));
     EXPECT_EQ(writes().back(),
-              "PATCH " + kBase +
+              "PATCH " + kScreensBase +
                   "/settings {\"min_margin_percent\":7.0,\"max_step_percent\":10.0,"
                   "\"rounding\":10000}");
 }
@@ -588,7 +588,7 @@ TEST_F(RadarScreensTest, ASiteRequestNeedsANameAndSendsOnlyWhatWasGiven)
     type(SiteRequestSheet::kUrlKey, QStringLiteral("  "));
     click(SiteRequestSheet::kSubmitKey);
     ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
-    EXPECT_EQ(writes(), (std::vector<std::string>{"POST " + kBase +
+    EXPECT_EQ(writes(), (std::vector<std::string>{"POST " + kScreensBase +
                                                   "/site-requests {\"site_name\":\"باسلام\"}"}));
     EXPECT_EQ(
         snackText(),

@@ -1,0 +1,148 @@
+// The bulk portal invitation paging through 5,000 parties, 20 a page, from a local server: for
+// each further page, the time from asking for it to its rows on the page (request, reading and
+// rows), then, with every party loaded, the time one box takes to tick (the boxes of every row
+// follow the picks) and select-all; the picking limits are checked as it goes (100 by select-all,
+// 200 by hand) and a broken one fails the run. Usage: [parties (default 5,000)]; prints
+// "parties=5000 page_ms=<median>/<p95>/<max> tick_ms=<...> select_all_ms=<...> picked_by_all=100
+//  picked_by_hand=200".
+
+#include "app/app_fonts.h"
+#include "bench_timing.h"
+#include "features/portal/bulk_invite_page.h"
+#include "portal/bulk_invite_controller.h"
+#include "support/local_scope.h"
+#include "widgets/theme_application.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <httplib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+
+int kParties = 5'000;
+constexpr int kPageSize = 20;
+
+std::string pageOf(int page)
+{
+    Json data = Json::array();
+    const int first = (page - 1) * kPageSize + 1;
+    for (int id = first; id < first + kPageSize && id <= kParties; ++id)
+        data.push_back(
+            {{"id", id},
+             {"type", "customer"},
+             {"name", "مشتری شماره " + std::to_string(id)},
+             {"is_active", true},
+             // Every seventh has only a landline: its box stays closed.
+             {"phone", id % 7 == 0 ? "021-88776655" : "0912" + std::to_string(1000000 + id)},
+             {"outstanding_balance", 5'000'000 - id}});
+    const int lastPage = (kParties + kPageSize - 1) / kPageSize;
+    return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}.dump();
+}
+
+bool drive(const std::function<bool()>& done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done() && limit.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+using bench::spread;
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::atoi(argv[1]) >= 2 * kPageSize)
+        kParties = std::atoi(argv[1]);
+    QApplication app(argc, argv);
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
+    applyOrvaneTheme(app, buildOrvaneTheme());
+
+    httplib::Server server;
+    server.Get("/api/parties", [](const httplib::Request& request, httplib::Response& response) {
+        const int page =
+            request.has_param("page") ? std::atoi(request.get_param_value("page").c_str()) : 1;
+        response.set_content(pageOf(page), "application/json");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { server.listen_after_bind(); });
+    const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+
+    int failures = 0;
+    {
+        ProviderContainer container(testing::localScopeOverrides(base));
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* page = new BulkInvitePage(container, &window);
+        layout->addWidget(page);
+        window.resize(1280, 800);
+        window.show();
+        auto* controller = page->findChild<BulkInviteController*>();
+        drive([&] { return controller->state().parties.size() == size_t(kPageSize); });
+
+        std::vector<double> pages;
+        auto* more = page->findChild<QPushButton*>(BulkInvitePage::kLoadMoreKey);
+        while (controller->state().more) {
+            const size_t before = controller->state().parties.size();
+            QElapsedTimer timer;
+            timer.start();
+            more->click();
+            if (!drive([&] { return controller->state().parties.size() > before; }))
+                break;
+            pages.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const size_t loaded = controller->state().parties.size();
+
+        QCheckBox* selectAll = page->findChild<QCheckBox*>(BulkInvitePage::kSelectAllKey);
+        std::vector<double> selectAlls;
+        for (int round = 0; round < 9; ++round) {
+            QElapsedTimer timer;
+            timer.start();
+            selectAll->click();
+            QCoreApplication::processEvents();
+            selectAlls.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        // Nine clicks end ticked: the first 100 reachable parties.
+        const size_t byAll = controller->state().selection.size();
+        selectAll->click();
+
+        std::vector<double> ticks;
+        for (int id = 1; id <= 260; ++id) {
+            QWidget* card = page->findChild<QWidget*>(BulkInvitePage::partyKey(id));
+            QCheckBox* box = card ? card->findChild<QCheckBox*>() : nullptr;
+            if (!box || !box->isEnabled())
+                continue;
+            QElapsedTimer timer;
+            timer.start();
+            box->click();
+            QCoreApplication::processEvents();
+            ticks.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        const size_t byHand = controller->state().selection.size();
+        if (loaded != size_t(kParties) || byAll != 100 || byHand != 200)
+            ++failures;
+        std::printf("parties=%zu page_ms=%s tick_ms=%s select_all_ms=%s picked_by_all=%zu "
+                    "picked_by_hand=%zu\n",
+                    loaded, qPrintable(spread(pages)), qPrintable(spread(ticks)),
+                    qPrintable(spread(selectAlls)), byAll, byHand);
+    }
+    server.stop();
+    serving.join();
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,181 @@
+// The bulk invitation page over a scripted general API: the list with its boxes and limits, the
+// filter, further pages, and the priced preview that alone lets the send go.
+
+#include "features/portal/bulk_invite_page.h"
+#include "features/portal/portal_card_fixture.h"
+
+#include "widgets/error_state_view.h"
+
+#include <QCheckBox>
+
+#include <set>
+
+namespace orvane::testing {
+namespace {
+
+using Page = BulkInvitePage;
+
+const std::string kParties = "/api/parties";
+const std::string kInvitations = "/api/party-portal/invitations";
+
+// Parties `from`..`to`; those in `landlines` have no mobile.
+TestResponse partiesAnswer(qint64 from, qint64 to, int page, int lastPage,
+                           std::set<qint64> landlines = {})
+{
+    Json data = Json::array();
+    for (qint64 id = from; id <= to; ++id)
+        data.push_back({{"id", id},
+                        {"type", "customer"},
+                        {"name", "مشتری " + std::to_string(id)},
+                        {"is_active", true},
+                        {"phone", landlines.contains(id) ? "021-88776655" : "09121234567"},
+                        {"outstanding_balance", 10000 * id}});
+    return TestResponse(
+        200,
+        Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}.dump());
+}
+
+TestResponse summaryAnswer(int eligible, int noMobile, int queued = 0)
+{
+    return TestResponse(200, Json{{"data",
+                                   {{"requested", eligible + noMobile},
+                                    {"eligible", eligible},
+                                    {"skipped", {{"no_mobile", noMobile}}},
+                                    {"estimated_cost_toman", eligible * 1250},
+                                    {"queued", queued}}}}
+                                 .dump());
+}
+
+class BulkInvitePageTest : public PortalCardFixture
+{
+protected:
+    void showPage()
+    {
+        makeScope();
+        showInWindow(new Page(*container), 720, 900);
+        ASSERT_TRUE(driveUntil([&] { return shown(Page::kFilterKey); }));
+    }
+    QCheckBox* box(qint64 id)
+    {
+        QWidget* card = find(Page::partyKey(id));
+        return card ? card->findChild<QCheckBox*>() : nullptr;
+    }
+    void tick(qint64 id)
+    {
+        QTest::mouseClick(box(id), Qt::LeftButton);
+        processEvents(1);
+    }
+};
+
+TEST_F(BulkInvitePageTest, BoxesOpenOnlyForMobilesAndSelectAllTakesTheFirstHundred)
+{
+    answer("GET", kParties, partiesAnswer(1, 150, 1, 1, {3}));
+    showPage();
+    EXPECT_TRUE(shown(Page::partyKey(150)));
+    EXPECT_EQ(textOf(Page::partyKey(3))
+                  .contains(QStringLiteral("بدون شماره‌ی موبایل معتبر")),
+              true);
+    EXPECT_FALSE(box(3)->isEnabled());
+    EXPECT_EQ(textOf(Page::kSelectAllKey),
+              QStringLiteral("انتخاب همه‌ی دارای موبایل (149 نفر)"));
+    EXPECT_FALSE(shown(Page::kSendKey));
+
+    find<QCheckBox>(Page::kSelectAllKey)->click();
+    processEvents(2);
+    EXPECT_TRUE(find<QCheckBox>(Page::kSelectAllKey)->isChecked());
+    EXPECT_TRUE(box(101)->isChecked()); // 3 is skipped: the hundredth reachable is 101
+    EXPECT_FALSE(box(102)->isChecked());
+    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 100 نفر"));
+    tick(5);
+    EXPECT_FALSE(find<QCheckBox>(Page::kSelectAllKey)->isChecked());
+    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 99 نفر"));
+}
+
+TEST_F(BulkInvitePageTest, AfterTwoHundredPicksOnlyPickedBoxesStayOpen)
+{
+    answer("GET", kParties, partiesAnswer(1, 120, 1, 2));
+    answer("GET", kParties, partiesAnswer(121, 240, 2, 2), false);
+    showPage();
+    for (qint64 id = 1; id <= 120; ++id)
+        tick(id);
+    click(Page::kLoadMoreKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::partyKey(240)); }));
+    // The picks of the first page stay.
+    EXPECT_TRUE(box(1)->isChecked());
+    for (qint64 id = 121; id <= 200; ++id)
+        tick(id);
+    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 200 نفر"));
+    EXPECT_FALSE(box(201)->isEnabled());
+    EXPECT_FALSE(box(240)->isEnabled());
+    EXPECT_TRUE(box(200)->isEnabled());
+    tick(200);
+    EXPECT_TRUE(box(201)->isEnabled());
+}
+
+TEST_F(BulkInvitePageTest, ThePreviewShowsTheServersCountsAndOnlyItsYesSends)
+{
+    answer("GET", kParties, partiesAnswer(1, 4, 1, 1));
+    showPage();
+    tick(1);
+    tick(2);
+
+    // Nobody eligible: the send action cannot be pressed, and dismissing sends nothing.
+    answer("POST", kInvitations, summaryAnswer(0, 0));
+    click(Page::kSendKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::kPreviewKey); }));
+    EXPECT_FALSE(find<QAbstractButton>(Page::kConfirmKey)->isEnabled());
+    QStringList lines;
+    for (QLabel* label : find(Page::kPreviewKey)->findChildren<QLabel*>())
+        lines << label->text();
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("رد می‌شوند")));
+    QTest::keyClick(find(Page::kPreviewKey), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([&] { return !shown(Page::kPreviewKey); }));
+    ASSERT_TRUE(driveUntil([&] { return find<QAbstractButton>(Page::kSendKey)->isEnabled(); }));
+    EXPECT_EQ(requestsTo("POST", kInvitations), 1);
+    EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 2 نفر"));
+
+    answer("POST", kInvitations, summaryAnswer(2, 1));
+    answer("POST", kInvitations, summaryAnswer(2, 1, 2), false);
+    click(Page::kSendKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::kPreviewKey); }));
+    EXPECT_EQ(
+        Page::previewLines(
+            BulkInviteSummary{.eligible = 2, .noMobile = 1, .estimatedCostToman = 2500}),
+        (QStringList{
+            QStringLiteral("پیام به 2 نفر فرستاده می‌شود."),
+            QStringLiteral("1 نفر رد می‌شوند (بدون موبایل معتبر یا "
+                           "غیرفعال)."),
+            QStringLiteral(
+                "هزینه‌ی تقریبی: 2,500 تومان از سهمیه‌ی پیام "
+                "شما.")}));
+    click(Page::kConfirmKey);
+    ASSERT_TRUE(driveUntil([&] {
+        return snackText() == QStringLiteral("2 پیام در صف ارسال قرار گرفت.");
+    })) << snackText().toStdString();
+    EXPECT_EQ(requestsTo("POST", kInvitations), 3);
+    EXPECT_EQ(bodyOf(server.requests().back())["dry_run"], false);
+    EXPECT_EQ(bodyOf(server.requests().back())["party_ids"], Json({1, 2}));
+}
+
+TEST_F(BulkInvitePageTest, TheFilterStartsAfreshAndAFailedPageOffersARetry)
+{
+    answer("GET", kParties, partiesAnswer(1, 3, 1, 1));
+    showPage();
+    tick(2);
+    answer("GET", kParties, partiesAnswer(1, 0, 1, 1));
+    click(Page::kEveryoneKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::kEmptyKey); }));
+    EXPECT_FALSE(shown(Page::kSendKey));
+    EXPECT_FALSE(shown(Page::kSelectAllKey));
+
+    answer("GET", kParties,
+           TestResponse(500, R"({"message":"فهرست طرف‌حساب‌ها نیامد."})"));
+    click(Page::kDebtorsKey);
+    ASSERT_TRUE(driveUntil([&] { return shown(ErrorStateView::kRetryObjectName); }));
+    answer("GET", kParties, partiesAnswer(1, 2, 1, 1));
+    click(ErrorStateView::kRetryObjectName);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::partyKey(2)); }));
+}
+
+} // namespace
+} // namespace orvane::testing
