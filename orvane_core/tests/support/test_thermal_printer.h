@@ -8,9 +8,10 @@
 #include <QObject>
 #include <QTcpServer>
 
-#include <QCoro/QCoroTask>
+#include "platform/testing/sync_await.h"
 
-class QTcpSocket;
+#include <QElapsedTimer>
+#include <QTcpSocket>
 
 namespace orvane::testing {
 
@@ -29,6 +30,9 @@ public:
     bool waitForJobs(int count);
 
 private:
+    // Read before a hanging-up printer closes.
+    static constexpr qint64 kCloseEarlyAfter = 4096;
+
     void accept();
 
     Behaviour behaviour;
@@ -37,6 +41,53 @@ private:
     int closedJobs = 0;
 };
 
-int refusingPrinterPort();
+inline TestThermalPrinter::TestThermalPrinter(Behaviour behaviour) : behaviour(behaviour)
+{
+    server.listen(QHostAddress::LocalHost, 0);
+    connect(&server, &QTcpServer::newConnection, this, &TestThermalPrinter::accept);
+}
+
+inline void TestThermalPrinter::accept()
+{
+    while (QTcpSocket* socket = server.nextPendingConnection()) {
+        socket->setParent(this);
+        const qsizetype job = received.size();
+        received.append(QByteArray());
+        if (behaviour == Behaviour::stall) {
+            // Small buffers so the sender fills them quickly; nothing is ever read.
+            socket->setReadBufferSize(1);
+            socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+            continue;
+        }
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, job] {
+            received[job] += socket->readAll();
+            if (behaviour == Behaviour::closeEarly && received[job].size() >= kCloseEarlyAfter)
+                socket->abort();
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket, job] {
+            if (socket->isOpen())
+                received[job] += socket->readAll();
+            ++closedJobs;
+        });
+    }
+}
+
+inline bool TestThermalPrinter::waitForJobs(int count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (closedJobs < count && timer.elapsed() < kPatience.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return closedJobs >= count;
+}
+
+inline int refusingPrinterPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close(); // nothing listens there any more
+    return port;
+}
 
 } // namespace orvane::testing
