@@ -1,12 +1,20 @@
 #include "features/printing/invoice_print_actions.h"
 
+#include "platform/async/resume_later.h"
 #include "printing/escpos.h"
+#include "providers/links_providers.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <QPdfDocument>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSaveFile>
 
 #include <cmath>
+#include <memory>
 
 namespace orvane {
 
@@ -48,9 +56,136 @@ QByteArray thermalPrintJob(const std::vector<PageRaster>& pages)
     return job;
 }
 
-InvoicePrintActions::InvoicePrintActions(ThermalPrinterClient thermalPrinter)
-    : thermalPrinter(std::move(thermalPrinter))
+PdfPageFormat invoicePageFormat(InvoicePaperSize size, bool terminalMode)
 {
+    constexpr double kPointsPerMm = 72 / 25.4;
+    switch (size) {
+    case InvoicePaperSize::a5:
+        return {148 * kPointsPerMm, 210 * kPointsPerMm, 20 * kPointsPerMm,
+                20 * kPointsPerMm,  20 * kPointsPerMm,  20 * kPointsPerMm};
+    case InvoicePaperSize::thermal80:
+        if (terminalMode)
+            return {136.2, std::nullopt, 2, 0, 10, 1};
+        return {80 * kPointsPerMm, std::nullopt,     5 * kPointsPerMm,
+                5 * kPointsPerMm,  5 * kPointsPerMm, 5 * kPointsPerMm};
+    case InvoicePaperSize::a4:
+    default:
+        return {210 * kPointsPerMm, 297 * kPointsPerMm, 20 * kPointsPerMm,
+                20 * kPointsPerMm,  20 * kPointsPerMm,  20 * kPointsPerMm};
+    }
+}
+
+void renderPdfToPrinter(const QByteArray& pdf, QPrinter& printer)
+{
+    QByteArray bytes = pdf;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0)
+        throw PdfRasterError("the document does not read as a PDF");
+    // A roll is as long as its document; sheets keep the size the dialog chose.
+    const QSizeF first = document.pagePointSize(0);
+    if (printer.pageLayout().pageSize().id() == QPageSize::Custom)
+        printer.setPageSize(QPageSize(first, QPageSize::Point));
+    printer.setFullPage(true);
+    // The document carries its own margins; a finer raster than 300 dpi only costs memory.
+    const double dpi = std::min(300, printer.resolution());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw PdfRasterError("the printer does not accept pages");
+    for (int page = 0; page < document.pageCount(); ++page) {
+        if (page > 0 && !printer.newPage())
+            throw PdfRasterError("the printer does not accept pages");
+        const QSizeF points = document.pagePointSize(page);
+        const QSize size(int(std::lround(points.width() * dpi / 72)),
+                         int(std::lround(points.height() * dpi / 72)));
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter paper(&image);
+            paper.drawImage(0, 0, document.render(page, size));
+        }
+        const QRectF target = painter.viewport();
+        const QSizeF fitted = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRectF(target.topLeft(), fitted), image);
+    }
+    painter.end();
+}
+
+namespace {
+
+// The dialog opened with open(), never exec(); the caller resumes on a later turn once it closed.
+QCoro::Task<bool> askSystemPrinter(QWidget* parent, QPrinter& printer)
+{
+    auto closed = std::make_shared<Latch>();
+    auto accepted = std::make_shared<bool>(false);
+    auto* dialog = new QPrintDialog(&printer, parent ? parent->window() : nullptr);
+    dialog->setObjectName(QStringLiteral("invoice-print-dialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QDialog::finished, [closed, accepted](int result) {
+        if (closed->isOpen())
+            return;
+        *accepted = result == QDialog::Accepted;
+        closed->open();
+    });
+    QObject::connect(dialog, &QObject::destroyed, [closed] {
+        if (!closed->isOpen())
+            closed->open();
+    });
+    dialog->open();
+    co_await closed->wait();
+    co_return *accepted;
+}
+
+} // namespace
+
+InvoicePrintActions::Desktop InvoicePrintActions::systemDesktop()
+{
+    return {&askSystemPrinter, &chooseSaveFile, PortalShareLauncher()};
+}
+
+InvoicePrintActions::InvoicePrintActions(ThermalPrinterClient thermalPrinter, Desktop desktop)
+    : thermalPrinter(std::move(thermalPrinter)), desktop(std::move(desktop))
+{
+}
+
+QCoro::Task<bool> InvoicePrintActions::print(QWidget* parent, QByteArray pdf, PdfPageFormat format,
+                                             QString name) const
+{
+    const auto askPrinter = desktop.askPrinter;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setDocName(name);
+    const QSizeF paper(format.width, format.height.value_or(format.width));
+    printer->setPageLayout(QPageLayout(
+        format.height ? QPageSize(paper, QPageSize::Point, QString(), QPageSize::FuzzyMatch)
+                      : QPageSize(paper, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(format.left, format.top, format.right, format.bottom),
+        QPageLayout::Point));
+    if (!co_await askPrinter(parent, *printer))
+        co_return false;
+    renderPdfToPrinter(pdf, *printer);
+    co_return true;
+}
+
+QCoro::Task<bool> InvoicePrintActions::sharePdf(QWidget* parent, QByteArray pdf,
+                                                QString fileName) const
+{
+    const auto choose = desktop.chooseSaveFile;
+    const std::optional<QString> path =
+        co_await choose(parent, SaveFileRequest{kSaveTitle, QStringLiteral("PDF (*.pdf)"), fileName,
+                                                QStringLiteral("pdf")});
+    if (!path)
+        co_return false;
+    QSaveFile file(*path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+        throw std::runtime_error("the file could not be written");
+    co_return true;
+}
+
+bool InvoicePrintActions::composeSms(const QString& text) const
+{
+    return desktop.launcher.sms(text);
 }
 
 QCoro::Task<> InvoicePrintActions::printToThermalPrinter(QByteArray pdf, QString address) const
@@ -60,5 +195,11 @@ QCoro::Task<> InvoicePrintActions::printToThermalPrinter(QByteArray pdf, QString
     const QByteArray job = thermalPrintJob(rasterisePdf(pdf, kThermalDpi));
     co_await thermalPrinter.send(std::move(address), job);
 }
+
+const Provider<InvoicePrintActions> invoicePrintActionsProvider{[](Ref& ref) {
+    InvoicePrintActions::Desktop desktop = InvoicePrintActions::systemDesktop();
+    desktop.launcher = ref.watch(portalShareLauncherProvider);
+    return InvoicePrintActions(ThermalPrinterClient(), std::move(desktop));
+}};
 
 } // namespace orvane

@@ -2,6 +2,10 @@
 
 // Hands finished PDF bytes to a printer. Holds no document logic: callers pass ready bytes.
 
+#include "invoicing/models/invoice_profile.h"
+#include "links/portal_share_launcher.h"
+#include "platform/providers/provider_entries.h"
+#include "platform/ui/file_dialogs.h"
 #include "printing/thermal_printer_client.h"
 
 #include <QByteArray>
@@ -9,8 +13,13 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <vector>
+
+class QPrinter;
+class QWidget;
 
 namespace orvane {
 
@@ -38,17 +47,65 @@ std::vector<PageRaster> rasterisePdf(const QByteArray& pdf, double dpi);
 // The page blocks of every page in order, then the job trailer.
 QByteArray thermalPrintJob(const std::vector<PageRaster>& pages);
 
+// The paper a document is printed on, in points (72 per inch); a roll has no fixed height.
+struct PdfPageFormat
+{
+    double width = 0;
+    std::optional<double> height;
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+
+    friend bool operator==(const PdfPageFormat&, const PdfPageFormat&) = default;
+};
+
+// The paper of a size; thermal80 on a card terminal is its 48 mm roll.
+PdfPageFormat invoicePageFormat(InvoicePaperSize size, bool terminalMode);
+
+// Draws every page of the document onto the printer's pages, each scaled to fit its page; the
+// printer's page size follows a roll's document. PdfRasterError when the bytes do not render.
+void renderPdfToPrinter(const QByteArray& pdf, QPrinter& printer);
+
 class InvoicePrintActions
 {
 public:
-    explicit InvoicePrintActions(ThermalPrinterClient thermalPrinter = ThermalPrinterClient());
+    // What the actions ask of the desktop; tests answer them.
+    struct Desktop
+    {
+        // Shows the system print dialog for `printer`; true when the user chose to print.
+        std::function<QCoro::Task<bool>(QWidget* parent, QPrinter& printer)> askPrinter;
+        std::function<QCoro::Task<std::optional<QString>>(QWidget* parent, SaveFileRequest request)>
+            chooseSaveFile;
+        PortalShareLauncher launcher;
+    };
 
+    static inline const QString kSaveTitle = QStringLiteral("ذخیره فایل PDF");
+
+    explicit InvoicePrintActions(ThermalPrinterClient thermalPrinter = ThermalPrinterClient(),
+                                 Desktop desktop = systemDesktop());
+
+    static Desktop systemDesktop();
+
+    // The system print dialog for a document on `format`, named `name`; whether it was handed to
+    // a printer.
+    QCoro::Task<bool> print(QWidget* parent, QByteArray pdf, PdfPageFormat format,
+                            QString name) const;
+    // The native save dialog proposing `fileName`; true once the file was written, false when
+    // the dialog was cancelled. A file that cannot be written throws.
+    QCoro::Task<bool> sharePdf(QWidget* parent, QByteArray pdf, QString fileName) const;
+    // The SMS composer with `text` as the body and no recipient; whether it opened.
+    bool composeSms(const QString& text) const;
     // Completes once the printer took the job; fails with ThermalPrinterException or, before
     // anything is sent, PdfRasterError.
     QCoro::Task<> printToThermalPrinter(QByteArray pdf, QString address) const;
 
 private:
     ThermalPrinterClient thermalPrinter;
+    Desktop desktop;
 };
+
+// The service the print page and the share sheet use; tests override it.
+extern const Provider<InvoicePrintActions> invoicePrintActionsProvider;
 
 } // namespace orvane

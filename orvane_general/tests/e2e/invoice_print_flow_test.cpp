@@ -1,0 +1,249 @@
+// The print page from the program's root against the stand-in server: an invoice's detail opens
+// it, every paper size previews, the system print dialog and the save dialog (answered here)
+// take the document, a network receipt printer receives exactly the raster job of the rendered
+// pages once its address is confirmed, and the share sheet creates, copies and revokes a link.
+
+#include "features/invoicing/invoice_detail_page.h"
+#include "features/printing/invoice_print_actions.h"
+#include "features/printing/invoice_print_file.h"
+#include "features/printing/invoice_print_page.h"
+#include "features/printing/invoice_share_sheet.h"
+#include "features/printing/pdf_preview.h"
+#include "features/printing/print_dialogs.h"
+#include "invoicing/invoice_print_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoice_share_repository.h"
+#include "providers/invoicing_providers.h"
+#include "providers/links_providers.h"
+#include "support/program_fixture.h"
+#include "support/test_thermal_printer.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using Page = InvoicePrintPage;
+
+struct DesktopRecord
+{
+    QTemporaryDir folder;
+    int printDialogs = 0;
+    QStringList copied;
+    QStringList opened;
+};
+
+std::vector<Override> recordingDesktop(const std::shared_ptr<DesktopRecord>& record)
+{
+    const LinkOpener opener([record](const QString& link, bool) {
+        record->opened << link;
+        return true;
+    });
+    PortalShareLauncher launcher(opener, [record](const QString& text) { record->copied << text; });
+    InvoicePrintActions::Desktop desktop = InvoicePrintActions::systemDesktop();
+    desktop.launcher = launcher;
+    // The system dialog answered as a user who prints to a file.
+    desktop.askPrinter = [record](QWidget*, QPrinter& printer) -> QCoro::Task<bool> {
+        ++record->printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(record->folder.filePath(QStringLiteral("printed.pdf")));
+        co_return true;
+    };
+    return {portalShareLauncherProvider.overrideWithValue(launcher),
+            invoicePrintActionsProvider.overrideWithValue(
+                InvoicePrintActions(ThermalPrinterClient(), desktop))};
+}
+
+int pagesOf(const QString& path)
+{
+    QPdfDocument document;
+    document.load(path);
+    return document.status() == QPdfDocument::Status::Ready ? document.pageCount() : -1;
+}
+
+class InvoicePrintFlowTest : public testing::ProgramFixture
+{
+protected:
+    InvoicePrintFlowTest() : InvoicePrintFlowTest(std::make_shared<DesktopRecord>()) {}
+    explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record)
+        : ProgramFixture(recordingDesktop(record)), m_record(std::move(record))
+    {
+    }
+
+    void SetUp() override
+    {
+        signInTo(QString::fromUtf8(standin::kDemoMarket),
+                 QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    // An issued sales invoice of the demo business, opened from its detail.
+    Invoice openFromDetail()
+    {
+        InvoiceListQuery query;
+        query.anyType = true;
+        const std::vector<Invoice> listed =
+            testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data;
+        std::optional<Invoice> chosen;
+        for (const Invoice& invoice : listed)
+            if (!chosen && invoice.type == InvoiceType::sales && invoice.number &&
+                invoice.status != InvoiceStatus::cancelled &&
+                invoice.status != InvoiceStatus::draft)
+                chosen = invoice;
+        EXPECT_TRUE(chosen) << "the demo business has an issued sales invoice";
+        const QString detail = QStringLiteral("/invoices/%1").arg(chosen->id);
+        router().go(detail);
+        awaitLocation(detail);
+        click(QStringLiteral("invoice-detail-pdf-button"));
+        awaitLocation(detail + QStringLiteral("/print"));
+        return *chosen;
+    }
+
+    Page* page() { return visible<Page>(Page::kKey); }
+    // Waits until the page shows the finished document of `size`.
+    bool previewReady(InvoicePaperSize size)
+    {
+        return testing::driveUntil([&] {
+            Page* shown = page();
+            if (!shown)
+                return false;
+            const InvoicePrintPageState& state = shown->controller().state();
+            auto* preview = shown->findChild<PdfPreview*>(PdfPreview::kKey);
+            return state.paperSize == size && state.ready() && preview && preview->isVisible() &&
+                   preview->pageCount() > 0 && preview->pageWidth() <= PdfPreview::kMaxPageWidth;
+        });
+    }
+
+    // Answers the save dialog with a path in the test's folder.
+    QString answerSaveDialog()
+    {
+        QFileDialog* dialog = nullptr;
+        testing::driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(top))
+                    if (found->isVisible() &&
+                        found->objectName() == QStringLiteral("save-file-dialog"))
+                        dialog = found;
+            return dialog != nullptr;
+        });
+        if (!dialog)
+            return {};
+        const QString path = m_record->folder.filePath(QStringLiteral("saved.pdf"));
+        EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1),
+                  QStringLiteral("%1.pdf").arg(m_fileBase))
+            << "the dialog proposes the invoice's file name";
+        // Typed as a user would, a whole path into the name field.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return {};
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return path;
+    }
+
+    std::shared_ptr<DesktopRecord> m_record;
+    QString m_fileBase;
+};
+
+TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
+{
+    const Invoice invoice = openFromDetail();
+    ASSERT_NE(page(), nullptr);
+    m_fileBase = invoicePrintFileBase(invoice);
+    // The profile's size first, then each chip.
+    for (InvoicePaperSize size :
+         {InvoicePaperSize::a5, InvoicePaperSize::a4, InvoicePaperSize::thermal80}) {
+        click(Page::sizeKey(size));
+        ASSERT_TRUE(previewReady(size)) << toWire(size).toStdString();
+    }
+
+    // A4 through the system dialog: one dialog for a double click, the document's pages printed.
+    click(Page::sizeKey(InvoicePaperSize::a4));
+    ASSERT_TRUE(previewReady(InvoicePaperSize::a4));
+    auto* print = visible<QAbstractButton>(Page::kPrintKey);
+    ASSERT_NE(print, nullptr);
+    print->click();
+    print->click();
+    ASSERT_TRUE(testing::driveUntil([&] {
+        return QFile::exists(m_record->folder.filePath(QStringLiteral("printed.pdf"))) &&
+               print->isEnabled();
+    }));
+    EXPECT_EQ(m_record->printDialogs, 1);
+    EXPECT_GE(pagesOf(m_record->folder.filePath(QStringLiteral("printed.pdf"))), 1);
+
+    // Saved under the name the dialog was given, byte for byte.
+    click(Page::kSaveKey);
+    const QString saved = answerSaveDialog();
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testing::driveUntil([&] { return QFile::exists(saved); }));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), *page()->controller().state().pdf);
+
+    // The receipt: the address is asked, remembered trimmed, and the job sent once.
+    click(Page::sizeKey(InvoicePaperSize::thermal80));
+    ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
+    testing::TestThermalPrinter printer;
+    click(Page::kThermalKey);
+    ASSERT_NE(inModal(printer_address_dialog::kKey), nullptr);
+    auto* field = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("bad address"));
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    EXPECT_TRUE(modalOpen()) << "an invalid address keeps the dialog open";
+    field->setText(QStringLiteral("  ") + printer.address() + QStringLiteral(" "));
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    const QByteArray expected =
+        thermalPrintJob(rasterisePdf(*page()->controller().state().pdf, kThermalDpi));
+    EXPECT_EQ(printer.jobs().front(), expected);
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+              printer.address());
+    EXPECT_EQ(invoice.id, page()->controller().invoiceId());
+}
+
+TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
+{
+    const Invoice invoice = openFromDetail();
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return page() && page()->controller().state().ready(); }));
+    click(Page::kLinkKey);
+    ASSERT_NE(inModal(InvoiceShareSheet::kEmptyKey), nullptr);
+    ASSERT_TRUE(testing::driveUntil([] {
+        auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
+        return empty && empty->isVisible();
+    }));
+
+    QTest::mouseClick(inModal<QAbstractButton>(InvoiceShareSheet::kCreateKey), Qt::LeftButton);
+    const auto shares = [&] {
+        return testing::syncAwait(
+            program().read(invoiceShareRepositoryProvider)->listShares(invoice.id));
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return shares().size() == 1; }));
+    const InvoiceShare share = shares().front();
+    ASSERT_NE(inModal(QStringLiteral("invoice-share-tile-") + share.id), nullptr);
+
+    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("invoice-share-copy-") + share.id),
+                      Qt::LeftButton);
+    EXPECT_EQ(m_record->copied, QStringList{share.url});
+
+    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("invoice-share-revoke-") + share.id),
+                      Qt::LeftButton);
+    QTest::mouseClick(inModal<QAbstractButton>(revoke_share_dialog::kConfirmKey), Qt::LeftButton);
+    ASSERT_TRUE(testing::driveUntil([&] {
+        auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
+        return empty && empty->isVisible();
+    }));
+    EXPECT_TRUE(shares().empty());
+}
+
+} // namespace
+} // namespace orvane
