@@ -18,8 +18,11 @@
 #include "support/program_fixture.h"
 #include "support/test_thermal_printer.h"
 
+#include "platform/ui/snack_bar_host.h"
+
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -149,6 +152,20 @@ protected:
         return path;
     }
 
+    // Whether the window shows a snack bar saying `expected`, waited for.
+    bool snackShows(const QString& expected)
+    {
+        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
+        return snacks && testing::driveUntil([&] {
+                   if (!snacks->current())
+                       return false;
+                   QString text;
+                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
+                       text += label->text();
+                   return text == expected;
+               });
+    }
+
     std::shared_ptr<DesktopRecord> m_record;
     QString m_fileBase;
 };
@@ -208,6 +225,20 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
               printer.address());
     EXPECT_EQ(invoice.id, page()->controller().invoiceId());
+    EXPECT_TRUE(snackShows(Page::kThermalSentText));
+
+    // A printer that refuses: its own message, and the new address is remembered all the same.
+    const QString refusing = QStringLiteral("127.0.0.1:%1").arg(testing::refusingPrinterPort());
+    click(Page::kThermalKey);
+    auto* again = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), printer.address());
+    again->setText(refusing);
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    EXPECT_TRUE(snackShows(kThermalPrinterUnreachable));
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+              refusing);
+    EXPECT_EQ(printer.jobs().size(), 1);
 }
 
 TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
