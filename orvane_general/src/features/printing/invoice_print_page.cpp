@@ -260,6 +260,8 @@ QWidget* InvoicePrintPage::buildCompactActions()
     m_compactPrint = actionButton(kPrintKey + QStringLiteral("-compact"), QStringLiteral("چاپ"),
                                   QStringLiteral("filled"), QStringLiteral("print"), area);
     m_compactPrint->setMinimumSize(48, 48);
+    // Stretched: the icon stays beside its text.
+    m_compactPrint->setStyleSheet(QStringLiteral("text-align: center;"));
     connect(m_compactPrint, &QPushButton::clicked, this, [this] { print(); });
     row->addWidget(m_compactPrint, 1);
     QPushButton* more = actionButton(kMoreKey, QStringLiteral("بیشتر"), QStringLiteral("outlined"),
@@ -516,7 +518,8 @@ QCoro::Task<> InvoicePrintPage::moreSheetSteps()
                     button->setProperty("orvaneVariant", QStringLiteral("text"));
                     button->setIcon(materialIcon(tile.icon, s.onSurfaceVariant, 24));
                     button->setMinimumHeight(56);
-                    button->setStyleSheet(QStringLiteral("text-align: right; padding: 0 16px;"));
+                    // Mirrored under right to left: the tile's text starts at the right.
+                    button->setStyleSheet(QStringLiteral("text-align: left; padding: 0 16px;"));
                     button->setEnabled(tile.enabled);
                     QObject::connect(button, &QPushButton::clicked, content,
                                      [closer, key = tile.key] { closer.close(key); });
