@@ -17,6 +17,7 @@
 #include "providers/links_providers.h"
 #include "support/program_fixture.h"
 #include "support/test_thermal_printer.h"
+#include "widgets/error_state_view.h"
 
 #include "platform/ui/snack_bar_host.h"
 
@@ -29,6 +30,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace orvane {
@@ -274,6 +277,85 @@ TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
         return empty && empty->isVisible();
     }));
     EXPECT_TRUE(shares().empty());
+}
+
+TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)
+{
+    InvoiceListQuery query;
+    query.anyType = true;
+    const std::vector<Invoice> listed =
+        testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const Invoice&)> matches;
+        bool draftNote;
+        bool cancelledNote;
+        bool link;
+    };
+    const std::vector<Case> cases{
+        {"issued sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status != InvoiceStatus::draft &&
+                    i.status != InvoiceStatus::cancelled;
+         },
+         false, false, true},
+        {"draft sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status == InvoiceStatus::draft;
+         },
+         true, false, true},
+        {"cancelled sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status == InvoiceStatus::cancelled;
+         },
+         false, true, false},
+        {"purchase",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::purchase && i.status != InvoiceStatus::cancelled &&
+                    i.status != InvoiceStatus::draft;
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(listed.begin(), listed.end(), c.matches);
+        ASSERT_NE(found, listed.end()) << "the demo business has one";
+        const QString location = QStringLiteral("/invoices/%1/print").arg(found->id);
+        router().go(location);
+        awaitLocation(location);
+        ASSERT_TRUE(
+            testing::driveUntil([&] { return page() && page()->controller().state().ready(); }));
+        const auto shown = [&](const QString& key) {
+            auto* widget = page()->findChild<QWidget*>(key);
+            return widget && widget->isVisible();
+        };
+        EXPECT_EQ(shown(Page::kDraftNoteKey), c.draftNote);
+        EXPECT_EQ(shown(Page::kCancelledNoteKey), c.cancelledNote);
+        EXPECT_FALSE(shown(Page::kProfileWarningKey));
+        auto* link = page()->findChild<QAbstractButton*>(Page::kLinkKey);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->isEnabled(), c.link);
+        EXPECT_TRUE(page()->findChild<QAbstractButton*>(Page::kPrintKey)->isEnabled());
+    }
+
+    // An invoice the server does not know: its message in place of the page, with a retry.
+    router().go(QStringLiteral("/invoices/99999999/print"));
+    awaitLocation(QStringLiteral("/invoices/99999999/print"));
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return page() && page()->controller().state().loadError.has_value(); }));
+    const auto shownRetry = [&]() -> QAbstractButton* {
+        for (auto* retry : page()->findChildren<QAbstractButton*>(ErrorStateView::kRetryObjectName))
+            if (retry->isVisible())
+                return retry;
+        return nullptr;
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return shownRetry() != nullptr; }));
+    // The retry asks again and ends in the message again, never in a spinner that stays.
+    shownRetry()->click();
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return !page()->controller().state().loading && shownRetry() != nullptr; }));
+    EXPECT_TRUE(page()->controller().state().loadError.has_value());
 }
 
 } // namespace

@@ -17,13 +17,13 @@
 #include "platform/ui/snack_bar_host.h"
 #include "printing/thermal_printer_client.h"
 #include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
 #include "widgets/banner_strip.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -135,7 +135,7 @@ InvoicePrintPage::InvoicePrintPage(ProviderContainer& container, qint64 invoiceI
     : QWidget(parent), m_container(container),
       m_controller(makeInvoicePrintController(container, invoiceId,
                                               container.read(invoicePdfBuilderProvider),
-                                              MoneyFormatterScope::of(parent), this))
+                                              container.read(moneyFormatterProvider), this))
 {
     setObjectName(kKey);
     auto* column = new QVBoxLayout(this);
