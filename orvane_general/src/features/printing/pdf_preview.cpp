@@ -68,9 +68,10 @@ void PdfPreview::renderPages()
         const QSizeF points = m_document->pagePointSize(page);
         if (points.width() <= 0)
             continue;
-        const int height = int(std::lround(points.height() * m_renderedWidth / points.width()));
-        const QSize pixels(int(std::lround(m_renderedWidth * ratio)),
-                           int(std::lround(height * ratio)));
+        // A page is never drawn larger than its paper at screen size: a receipt stays narrow.
+        const int width = std::min(m_renderedWidth, int(std::lround(points.width() * 96 / 72)));
+        const int height = int(std::lround(points.height() * width / points.width()));
+        const QSize pixels(int(std::lround(width * ratio)), int(std::lround(height * ratio)));
         // Pages render transparent: paper is white in either theme.
         QImage paper(pixels, QImage::Format_ARGB32_Premultiplied);
         paper.fill(Qt::white);
@@ -82,7 +83,7 @@ void PdfPreview::renderPages()
         auto* label = new QLabel;
         label->setObjectName(QStringLiteral("invoice-print-preview-page"));
         label->setPixmap(QPixmap::fromImage(paper));
-        label->setFixedSize(m_renderedWidth, height);
+        label->setFixedSize(width, height);
         label->setStyleSheet(QStringLiteral("border: 1px solid rgba(0,0,0,40);"));
         m_pages->addWidget(label, 0, Qt::AlignHCenter);
     }

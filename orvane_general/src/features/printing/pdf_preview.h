@@ -31,7 +31,7 @@ public:
     ~PdfPreview() override;
 
     int pageCount() const;
-    // The width pages are drawn at in the current viewport.
+    // The most a page is drawn wide in the current viewport; narrower paper is drawn narrower.
     int pageWidth() const;
 
 protected:
