@@ -15,6 +15,8 @@
 #include "invoicing/invoice_share_repository.h"
 #include "providers/invoicing_providers.h"
 #include "providers/links_providers.h"
+#include "providers/pos_terminal_providers.h"
+#include "support/fake_smart_pos_channel.h"
 #include "support/program_fixture.h"
 #include "support/test_thermal_printer.h"
 #include "widgets/error_state_view.h"
@@ -47,7 +49,9 @@ struct DesktopRecord
     QStringList opened;
 };
 
-std::vector<Override> recordingDesktop(const std::shared_ptr<DesktopRecord>& record)
+std::vector<Override>
+recordingDesktop(const std::shared_ptr<DesktopRecord>& record,
+                 std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
 {
     const LinkOpener opener([record](const QString& link, bool) {
         record->opened << link;
@@ -63,9 +67,16 @@ std::vector<Override> recordingDesktop(const std::shared_ptr<DesktopRecord>& rec
         printer.setOutputFileName(record->folder.filePath(QStringLiteral("printed.pdf")));
         co_return true;
     };
-    return {portalShareLauncherProvider.overrideWithValue(launcher),
-            invoicePrintActionsProvider.overrideWithValue(
-                InvoicePrintActions(ThermalPrinterClient(), desktop))};
+    std::vector<Override> overrides{portalShareLauncherProvider.overrideWithValue(launcher)};
+    if (terminal) {
+        overrides.push_back(invoicePrintActionsProvider.overrideWithValue(
+            InvoicePrintActions(ThermalPrinterClient(), desktop, terminal)));
+        overrides.push_back(posTerminalActiveProvider.overrideWithValue(true));
+    } else {
+        overrides.push_back(invoicePrintActionsProvider.overrideWithValue(
+            InvoicePrintActions(ThermalPrinterClient(), desktop)));
+    }
+    return overrides;
 }
 
 int pagesOf(const QString& path)
@@ -79,8 +90,9 @@ class InvoicePrintFlowTest : public testing::ProgramFixture
 {
 protected:
     InvoicePrintFlowTest() : InvoicePrintFlowTest(std::make_shared<DesktopRecord>()) {}
-    explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record)
-        : ProgramFixture(recordingDesktop(record)), m_record(std::move(record))
+    explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record,
+                                  std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
+        : ProgramFixture(recordingDesktop(record, terminal)), m_record(std::move(record))
     {
     }
 
@@ -356,6 +368,46 @@ TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)
     ASSERT_TRUE(testing::driveUntil(
         [&] { return !page()->controller().state().loading && shownRetry() != nullptr; }));
     EXPECT_TRUE(page()->controller().state().loadError.has_value());
+}
+
+// The program running on a card terminal in terminal mode.
+class InvoicePrintTerminalFlowTest : public InvoicePrintFlowTest
+{
+protected:
+    InvoicePrintTerminalFlowTest()
+        : InvoicePrintTerminalFlowTest(std::make_shared<testing::FakeSmartPosChannel>())
+    {
+    }
+    explicit InvoicePrintTerminalFlowTest(std::shared_ptr<testing::FakeSmartPosChannel> terminal)
+        : InvoicePrintFlowTest(std::make_shared<DesktopRecord>(), terminal),
+          m_terminal(std::move(terminal))
+    {
+    }
+
+    std::shared_ptr<testing::FakeSmartPosChannel> m_terminal;
+};
+
+TEST_F(InvoicePrintTerminalFlowTest, TheReceiptGoesToTheTerminalsOwnPrinter)
+{
+    openFromDetail();
+    ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
+    auto* chip = page()->findChild<QAbstractButton*>(Page::sizeKey(InvoicePaperSize::thermal80));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("فیش دستگاه"));
+    EXPECT_EQ(page()->controller().state().paperSize, InvoicePaperSize::thermal80);
+    // No network receipt printer on a terminal.
+    EXPECT_FALSE(page()->findChild<QWidget*>(Page::kThermalKey)->isVisible());
+
+    click(Page::kTerminalKey);
+    EXPECT_TRUE(snackShows(InvoicePrintActions::kTerminalPrintedText));
+    EXPECT_FALSE(m_terminal->printed.empty());
+
+    // The terminal's refusal is its answer, shown as it came.
+    m_terminal->printed.clear();
+    m_terminal->printAnswers = {{0, SepPrintResult{false, QStringLiteral("کاغذ تمام شده است.")}}};
+    click(Page::kTerminalKey);
+    EXPECT_TRUE(snackShows(QStringLiteral("کاغذ تمام شده است.")));
+    EXPECT_EQ(m_terminal->printed.size(), 1u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/async/resume_later.h"
 #include "printing/escpos.h"
 #include "providers/links_providers.h"
+#include "providers/pos_terminal_providers.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -145,8 +146,10 @@ InvoicePrintActions::Desktop InvoicePrintActions::systemDesktop()
     return {&askSystemPrinter, &chooseSaveFile, PortalShareLauncher()};
 }
 
-InvoicePrintActions::InvoicePrintActions(ThermalPrinterClient thermalPrinter, Desktop desktop)
-    : thermalPrinter(std::move(thermalPrinter)), desktop(std::move(desktop))
+InvoicePrintActions::InvoicePrintActions(ThermalPrinterClient thermalPrinter, Desktop desktop,
+                                         std::shared_ptr<const SepSmartPosChannel> terminal)
+    : thermalPrinter(std::move(thermalPrinter)), desktop(std::move(desktop)),
+      terminal(std::move(terminal))
 {
 }
 
@@ -196,10 +199,41 @@ QCoro::Task<> InvoicePrintActions::printToThermalPrinter(QByteArray pdf, QString
     co_await thermalPrinter.send(std::move(address), job);
 }
 
+QCoro::Task<SepPrintResult> InvoicePrintActions::printOnTerminal(QByteArray pdf) const
+{
+    co_return co_await printPagesOnTerminal(rasterisePdf(pdf, kThermalDpi));
+}
+
+QCoro::Task<SepPrintResult>
+InvoicePrintActions::printPagesOnTerminal(std::vector<PageRaster> pages) const
+{
+    const std::shared_ptr<const SepSmartPosChannel> channel = terminal;
+    int sent = 0;
+    for (const PageRaster& page : pages) {
+        const QByteArray pixels = rgbaToBlackAndWhite(page.pixels);
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), page.width,
+                           page.height, page.width * 4, QImage::Format_RGBA8888);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG"))
+            throw PdfRasterError("a page did not encode");
+        // The next page goes only once the terminal answered for this one.
+        SepPrintResult answer = co_await channel->printBitmap(png);
+        if (!answer.success)
+            co_return answer;
+        ++sent;
+    }
+    if (sent > 0)
+        co_return SepPrintResult{true, kTerminalPrintedText};
+    co_return SepPrintResult{false, kNoPageText};
+}
+
 const Provider<InvoicePrintActions> invoicePrintActionsProvider{[](Ref& ref) {
     InvoicePrintActions::Desktop desktop = InvoicePrintActions::systemDesktop();
     desktop.launcher = ref.watch(portalShareLauncherProvider);
-    return InvoicePrintActions(ThermalPrinterClient(), std::move(desktop));
+    return InvoicePrintActions(ThermalPrinterClient(), std::move(desktop),
+                               ref.watch(sepSmartPosChannelProvider));
 }};
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "links/portal_share_launcher.h"
 #include "platform/providers/provider_entries.h"
 #include "platform/ui/file_dialogs.h"
+#include "pos_terminal/sep_smart_pos_channel.h"
 #include "printing/thermal_printer_client.h"
 
 #include <QByteArray>
@@ -14,6 +15,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -81,9 +83,14 @@ public:
     };
 
     static inline const QString kSaveTitle = QStringLiteral("ذخیره فایل PDF");
+    static inline const QString kTerminalPrintedText = QStringLiteral("فاکتور چاپ شد.");
+    static inline const QString kNoPageText =
+        QStringLiteral("صفحه‌ای برای چاپ نبود.");
 
     explicit InvoicePrintActions(ThermalPrinterClient thermalPrinter = ThermalPrinterClient(),
-                                 Desktop desktop = systemDesktop());
+                                 Desktop desktop = systemDesktop(),
+                                 std::shared_ptr<const SepSmartPosChannel> terminal =
+                                     std::make_shared<DesktopSmartPosChannel>());
 
     static Desktop systemDesktop();
 
@@ -99,10 +106,16 @@ public:
     // Completes once the printer took the job; fails with ThermalPrinterException or, before
     // anything is sent, PdfRasterError.
     QCoro::Task<> printToThermalPrinter(QByteArray pdf, QString address) const;
+    // Every page in black and white as a PNG to the card terminal's printer, one after another;
+    // the first refusal stops the run and is answered as it came. PdfRasterError when the
+    // document does not render.
+    QCoro::Task<SepPrintResult> printOnTerminal(QByteArray pdf) const;
+    QCoro::Task<SepPrintResult> printPagesOnTerminal(std::vector<PageRaster> pages) const;
 
 private:
     ThermalPrinterClient thermalPrinter;
     Desktop desktop;
+    std::shared_ptr<const SepSmartPosChannel> terminal;
 };
 
 // The service the print page and the share sheet use; tests override it.

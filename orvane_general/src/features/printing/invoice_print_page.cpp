@@ -229,6 +229,8 @@ QWidget* InvoicePrintPage::buildWideActions()
     auto* rowBox = new QWidget(area);
     rowBox->setMaximumWidth(kActionsMaxWidth);
     auto* row = new FlowLayout(rowBox, 8);
+    m_terminal = actionButton(kTerminalKey, QStringLiteral("چاپ روی دستگاه"),
+                              QStringLiteral("filled"), QStringLiteral("print"), rowBox);
     m_print = actionButton(kPrintKey, QStringLiteral("چاپ"), QStringLiteral("filled"),
                            QStringLiteral("print"), rowBox);
     m_save = actionButton(kSaveKey, QStringLiteral("ذخیره / ارسال PDF"), QStringLiteral("outlined"),
@@ -237,8 +239,9 @@ QWidget* InvoicePrintPage::buildWideActions()
                           QStringLiteral("outlined"), QStringLiteral("link"), rowBox);
     m_thermal = actionButton(kThermalKey, QStringLiteral("پرینتر فیش (شبکه)"),
                              QStringLiteral("outlined"), QStringLiteral("receipt"), rowBox);
-    for (QPushButton* button : {m_print, m_save, m_link, m_thermal})
+    for (QPushButton* button : {m_terminal, m_print, m_save, m_link, m_thermal})
         row->addWidget(button);
+    connect(m_terminal, &QPushButton::clicked, this, [this] { printOnTerminal(); });
     connect(m_print, &QPushButton::clicked, this, [this] { print(); });
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(m_link, &QPushButton::clicked, this, [this] { openShareSheet(); });
@@ -262,7 +265,12 @@ QWidget* InvoicePrintPage::buildCompactActions()
     m_compactPrint->setMinimumSize(48, 48);
     // Stretched: the icon stays beside its text.
     m_compactPrint->setStyleSheet(QStringLiteral("text-align: center;"));
-    connect(m_compactPrint, &QPushButton::clicked, this, [this] { print(); });
+    connect(m_compactPrint, &QPushButton::clicked, this, [this] {
+        if (terminalReceipt())
+            printOnTerminal();
+        else
+            print();
+    });
     row->addWidget(m_compactPrint, 1);
     QPushButton* more = actionButton(kMoreKey, QStringLiteral("بیشتر"), QStringLiteral("outlined"),
                                      QString(), area);
@@ -275,6 +283,12 @@ QWidget* InvoicePrintPage::buildCompactActions()
 bool InvoicePrintPage::compact() const
 {
     return windowSizeClassOf(this) == WindowSizeClass::compact;
+}
+
+bool InvoicePrintPage::terminalReceipt() const
+{
+    return m_controller->terminalMode() &&
+           m_controller->state().paperSize == InvoicePaperSize::thermal80;
 }
 
 bool InvoicePrintPage::enabled() const
@@ -349,8 +363,13 @@ void InvoicePrintPage::renderActions()
     m_compactActions->setVisible(isCompact);
     const bool on = enabled();
     const bool canShare = state.invoice && invoiceCanShareLink(*state.invoice);
+    const bool terminalReceipt = this->terminalReceipt();
+    m_terminal->setVisible(terminalReceipt);
+    m_terminal->setEnabled(on);
     m_print->setEnabled(on);
     m_compactPrint->setEnabled(on);
+    m_compactPrint->setText(terminalReceipt ? QStringLiteral("چاپ روی دستگاه")
+                                            : QStringLiteral("چاپ"));
     m_save->setEnabled(on);
     m_link->setEnabled(on && canShare);
     m_thermal->setEnabled(on);
@@ -399,6 +418,19 @@ void InvoicePrintPage::print()
         co_await actions.print(this, *state.pdf,
                                invoicePageFormat(*state.paperSize, m_controller->terminalMode()),
                                invoicePrintFileBase(*state.invoice));
+    });
+}
+
+void InvoicePrintPage::printOnTerminal()
+{
+    run([this]() -> QCoro::Task<> {
+        const InvoicePrintActions actions = m_container.read(invoicePrintActionsProvider);
+        const QPointer<SnackBarHost> snacks = SnackBarHost::of(this);
+        // A refusal is the terminal's answer, not a failure of the action.
+        const SepPrintResult result = co_await actions.printOnTerminal(*m_controller->state().pdf);
+        if (snacks)
+            snacks->show(SnackBar{result.message.value_or(
+                result.success ? InvoicePrintActions::kTerminalPrintedText : kTerminalFailedText)});
     });
 }
 
@@ -495,9 +527,14 @@ QCoro::Task<> InvoicePrintPage::moreSheetSteps()
     const bool thermal =
         state.paperSize == InvoicePaperSize::thermal80 && !m_controller->terminalMode();
     // Fixed as the sheet opens.
-    std::vector<MoreTile> tiles{
-        {kSaveKey, QStringLiteral("picture_as_pdf"), QStringLiteral("ذخیره / ارسال PDF"), on},
-        {kLinkKey, QStringLiteral("link"), QStringLiteral("لینک، پیامک و ایمیل"), on && canShare}};
+    std::vector<MoreTile> tiles;
+    if (terminalReceipt())
+        tiles.push_back(
+            {kPrintKey, QStringLiteral("print"), QStringLiteral("چاپ با پرینتر دیگر"), on});
+    tiles.insert(tiles.end(), {{kSaveKey, QStringLiteral("picture_as_pdf"),
+                                QStringLiteral("ذخیره / ارسال PDF"), on},
+                               {kLinkKey, QStringLiteral("link"),
+                                QStringLiteral("لینک، پیامک و ایمیل"), on && canShare}});
     if (thermal)
         tiles.push_back(
             {kThermalKey, QStringLiteral("receipt"), QStringLiteral("پرینتر فیش (شبکه)"), on});
@@ -529,7 +566,9 @@ QCoro::Task<> InvoicePrintPage::moreSheetSteps()
             }));
         if (!chosen)
             co_return;
-        if (*chosen == kSaveKey)
+        if (*chosen == kPrintKey)
+            print();
+        else if (*chosen == kSaveKey)
             save();
         else if (*chosen == kLinkKey)
             openShareSheet();

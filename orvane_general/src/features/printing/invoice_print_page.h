@@ -38,6 +38,7 @@ public:
         QStringLiteral("invoice-print-profile-warning");
     static inline const QString kDraftNoteKey = QStringLiteral("invoice-print-draft-note");
     static inline const QString kCancelledNoteKey = QStringLiteral("invoice-print-cancelled-note");
+    static inline const QString kTerminalKey = QStringLiteral("invoice-print-terminal-button");
     static inline const QString kPrintKey = QStringLiteral("invoice-print-print-button");
     static inline const QString kSaveKey = QStringLiteral("invoice-print-save-button");
     static inline const QString kLinkKey = QStringLiteral("invoice-print-link-button");
@@ -48,6 +49,7 @@ public:
         QStringLiteral("invoice.thermal_printer_address");
     static inline const QString kFailedText = QStringLiteral("عملیات انجام نشد. دوباره تلاش کنید.");
     static inline const QString kThermalSentText = QStringLiteral("فیش برای پرینتر ارسال شد.");
+    static inline const QString kTerminalFailedText = QStringLiteral("چاپ انجام نشد.");
 
     static QString sizeKey(InvoicePaperSize size);
 
@@ -72,7 +74,9 @@ private:
     // failure ends in a snack bar.
     void run(std::function<QCoro::Task<>()> action);
     QCoro::Task<> runAction(std::function<QCoro::Task<>()> action);
+    bool terminalReceipt() const;
     void print();
+    void printOnTerminal();
     void save();
     void printThermal();
     QCoro::Task<> thermalSteps();
@@ -102,6 +106,7 @@ private:
     std::optional<QByteArray> m_previewBytes;
 
     QWidget* m_wideActions = nullptr;
+    QPushButton* m_terminal = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_link = nullptr;

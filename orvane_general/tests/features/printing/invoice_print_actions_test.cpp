@@ -4,9 +4,11 @@
 
 #include "features/printing/invoice_print_actions.h"
 #include "platform/testing/sync_await.h"
+#include "support/fake_smart_pos_channel.h"
 #include "support/test_thermal_printer.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -103,6 +105,65 @@ TEST(ThermalPrintJob, ADocumentThatDoesNotRenderSendsNothing)
                  PdfRasterError);
     EXPECT_THROW(rasterisePdf(QByteArray(), kThermalDpi), PdfRasterError);
     EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+TEST(TerminalPrinting, PagesGoOneByOneUntilTheTerminalRefuses)
+{
+    const SepPrintResult refused{false, QStringLiteral("کاغذ تمام شده است.")};
+    const SepPrintResult refusedSilently{false, std::nullopt};
+    struct Case
+    {
+        const char* name;
+        int pages;
+        std::map<int, SepPrintResult> answers;
+        SepPrintResult expected;
+        int sent;
+    };
+    const std::vector<Case> cases{
+        {"all printed", 3, {}, {true, InvoicePrintActions::kTerminalPrintedText}, 3},
+        {"second refused", 3, {{1, refused}}, refused, 2},
+        {"refused without a message", 2, {{0, refusedSilently}}, refusedSilently, 1},
+        {"no page", 0, {}, {false, InvoicePrintActions::kNoPageText}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto terminal = std::make_shared<testing::FakeSmartPosChannel>();
+        terminal->printAnswers = c.answers;
+        // Grey on the left half, a transparent right half: black and white, fully opaque, on
+        // the terminal.
+        std::vector<PageRaster> pages;
+        for (int i = 0; i < c.pages; ++i) {
+            QByteArray pixels;
+            for (int px = 0; px < 8 * 2; ++px)
+                pixels.append(px % 8 < 4 ? QByteArray("\x20\x20\x20\xFF", 4) : QByteArray(4, '\0'));
+            pages.push_back({8, 2, pixels});
+        }
+        const InvoicePrintActions actions(ThermalPrinterClient(),
+                                          InvoicePrintActions::systemDesktop(), terminal);
+        EXPECT_EQ(syncAwait(actions.printPagesOnTerminal(pages)), c.expected);
+        ASSERT_EQ(int(terminal->printed.size()), c.sent);
+        for (const QByteArray& png : terminal->printed) {
+            const QImage page =
+                QImage::fromData(png, "PNG").convertToFormat(QImage::Format_RGBA8888);
+            ASSERT_EQ(page.size(), QSize(8, 2));
+            EXPECT_EQ(page.pixelColor(0, 1), QColor(Qt::black));
+            EXPECT_EQ(page.pixelColor(7, 0), QColor(Qt::white));
+        }
+    }
+}
+
+TEST(TerminalPrinting, ARenderedDocumentReachesTheTerminalPageByPage)
+{
+    auto terminal = std::make_shared<testing::FakeSmartPosChannel>();
+    const InvoicePrintActions actions(ThermalPrinterClient(), InvoicePrintActions::systemDesktop(),
+                                      terminal);
+    const SepPrintResult result =
+        syncAwait(actions.printOnTerminal(rollDocument({{0, 5}, {35, 40}})));
+    EXPECT_TRUE(result.success);
+    ASSERT_EQ(terminal->printed.size(), 2u);
+    const QImage first = QImage::fromData(terminal->printed[0], "PNG");
+    EXPECT_EQ(first.pixelColor(first.width() / 2, 0), QColor(Qt::black));
+    EXPECT_EQ(first.pixelColor(first.width() / 2, first.height() - 1), QColor(Qt::white));
 }
 
 } // namespace
