@@ -385,7 +385,8 @@ void InvoicePrintPage::showMessage(const QString& text)
 
 void InvoicePrintPage::run(std::function<QCoro::Task<>()> action)
 {
-    if (m_acting)
+    // Every action hands over the finished document: nothing runs without one.
+    if (m_acting || !enabled())
         return;
     runDetached(runAction(std::move(action)));
 }
