@@ -45,6 +45,7 @@
 #include "tools/screenshots/invoice_form_scene.h"
 #include "tools/screenshots/invoice_letterhead_scene.h"
 #include "tools/screenshots/invoice_payments_scene.h"
+#include "tools/screenshots/invoice_print_scene.h"
 #include "tools/screenshots/invoice_returns_scene.h"
 #include "tools/screenshots/invoice_settlement_scene.h"
 #include "tools/screenshots/invoices_scene.h"
@@ -1024,6 +1025,13 @@ std::vector<Scene> scenes()
                            screenshots::InvoiceDocumentsScene::of(page).render();
                        },
                        {1280}});
+    for (const screenshots::InvoicePrintSceneEntry& scene : screenshots::invoicePrintScenes())
+        all.push_back(
+            {scene.name,
+             [](ProviderContainer&) -> QWidget* { return new screenshots::InvoicePrintScene; },
+             [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
+                 prepare(screenshots::InvoicePrintScene::of(page));
+             }});
     for (const screenshots::InvoicingSettingsSceneEntry& scene :
          screenshots::invoicingSettingsScenes())
         all.push_back({scene.name,

@@ -19,4 +19,10 @@ QCoro::Task<> DesktopSmartPosChannel::acknowledge(QString) const
     co_return;
 }
 
+QCoro::Task<SepPrintResult> SepSmartPosChannel::printBitmap(QByteArray) const
+{
+    // No printer behind a channel that cannot print: the same answer as a missing terminal.
+    co_return SepPrintResult{false, DesktopSmartPosChannel::kUnavailableMessage};
+}
+
 } // namespace orvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -26,6 +27,15 @@ struct SepPurchaseResult
     friend bool operator==(const SepPurchaseResult&, const SepPurchaseResult&) = default;
 };
 
+// The terminal's answer to a printing request; its message may be absent.
+struct SepPrintResult
+{
+    bool success = false;
+    std::optional<QString> message;
+
+    friend bool operator==(const SepPrintResult&, const SepPrintResult&) = default;
+};
+
 // The bridge to the SEP SmartPos application that charges cards on a card terminal.
 class SepSmartPosChannel
 {
@@ -39,6 +49,9 @@ public:
     virtual QCoro::Task<SepPurchaseResult> recover(QString resNum) const = 0;
     // Tells the terminal the purchase is settled on our side, so it stops keeping it.
     virtual QCoro::Task<> acknowledge(QString resNum) const = 0;
+    // Prints one black-and-white PNG page on the terminal's own printer. A terminal that is
+    // missing answers a failure with its message; it never throws.
+    virtual QCoro::Task<SepPrintResult> printBitmap(QByteArray png) const;
 };
 
 // This desktop is never a card terminal: no SmartPos application, answered at once and without

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <map>
+#include <vector>
 
 namespace orvane::testing {
 
@@ -33,6 +34,13 @@ public:
         acknowledged << resNum;
         co_return;
     }
+    // The page's answer by its place in the run (success when none is scripted).
+    QCoro::Task<SepPrintResult> printBitmap(QByteArray png) const override
+    {
+        printed.push_back(png);
+        const auto it = printAnswers.find(int(printed.size()) - 1);
+        co_return it != printAnswers.end() ? it->second : SepPrintResult{true, std::nullopt};
+    }
 
     static SepPurchaseResult charged(QString refNum)
     {
@@ -48,6 +56,8 @@ public:
     std::map<QString, SepPurchaseResult> answers;
     mutable QStringList asked;
     mutable QStringList acknowledged;
+    std::map<int, SepPrintResult> printAnswers;
+    mutable std::vector<QByteArray> printed;
 };
 
 } // namespace orvane::testing

@@ -36,6 +36,7 @@
 #include "features/price_radar/price_radar_page.h"
 #include "features/price_radar/radar_monitor_page.h"
 #include "features/price_radar/watch_detail_page.h"
+#include "features/printing/invoice_print_page.h"
 #include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/thank_you/thank_you_settings_page.h"
@@ -320,6 +321,15 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                         if (!ok)
                             return nullptr;
                         return new InvoiceDetailPage(*c, id);
+                    }),
+        // No gate of its own: whoever may open the invoice may print it.
+        Route::page(routes::kInvoicePrint,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const qint64 id = state.pathParam(QStringLiteral("id")).toLongLong(&ok);
+                        if (!ok)
+                            return nullptr;
+                        return new InvoicePrintPage(*c, id);
                     }),
         [c] {
             Route purchases = Route::page(routes::kPurchases, [c](const RouteState& state) {

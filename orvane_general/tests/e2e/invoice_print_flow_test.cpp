@@ -1,0 +1,414 @@
+// The print page from the program's root against the stand-in server: an invoice's detail opens
+// it, every paper size previews, the system print dialog and the save dialog (answered here)
+// take the document, a network receipt printer receives exactly the raster job of the rendered
+// pages once its address is confirmed, and the share sheet creates, copies and revokes a link.
+
+#include "features/invoicing/invoice_detail_page.h"
+#include "features/printing/invoice_print_actions.h"
+#include "features/printing/invoice_print_file.h"
+#include "features/printing/invoice_print_page.h"
+#include "features/printing/invoice_share_sheet.h"
+#include "features/printing/pdf_preview.h"
+#include "features/printing/print_dialogs.h"
+#include "invoicing/invoice_print_controller.h"
+#include "invoicing/invoice_repository.h"
+#include "invoicing/invoice_share_repository.h"
+#include "providers/invoicing_providers.h"
+#include "providers/links_providers.h"
+#include "providers/pos_terminal_providers.h"
+#include "support/fake_smart_pos_channel.h"
+#include "support/program_fixture.h"
+#include "support/test_thermal_printer.h"
+#include "widgets/error_state_view.h"
+
+#include "platform/ui/snack_bar_host.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace orvane {
+namespace {
+
+using Page = InvoicePrintPage;
+
+struct DesktopRecord
+{
+    QTemporaryDir folder;
+    int printDialogs = 0;
+    QStringList copied;
+    QStringList opened;
+};
+
+std::vector<Override>
+recordingDesktop(const std::shared_ptr<DesktopRecord>& record,
+                 std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
+{
+    const LinkOpener opener([record](const QString& link, bool) {
+        record->opened << link;
+        return true;
+    });
+    PortalShareLauncher launcher(opener, [record](const QString& text) { record->copied << text; });
+    InvoicePrintActions::Desktop desktop = InvoicePrintActions::systemDesktop();
+    desktop.launcher = launcher;
+    // The system dialog answered as a user who prints to a file.
+    desktop.askPrinter = [record](QWidget*, QPrinter& printer) -> QCoro::Task<bool> {
+        ++record->printDialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(record->folder.filePath(QStringLiteral("printed.pdf")));
+        co_return true;
+    };
+    std::vector<Override> overrides{portalShareLauncherProvider.overrideWithValue(launcher)};
+    if (terminal) {
+        overrides.push_back(invoicePrintActionsProvider.overrideWithValue(
+            InvoicePrintActions(ThermalPrinterClient(), desktop, terminal)));
+        overrides.push_back(posTerminalActiveProvider.overrideWithValue(true));
+    } else {
+        overrides.push_back(invoicePrintActionsProvider.overrideWithValue(
+            InvoicePrintActions(ThermalPrinterClient(), desktop)));
+    }
+    return overrides;
+}
+
+int pagesOf(const QString& path)
+{
+    QPdfDocument document;
+    document.load(path);
+    return document.status() == QPdfDocument::Status::Ready ? document.pageCount() : -1;
+}
+
+class InvoicePrintFlowTest : public testing::ProgramFixture
+{
+protected:
+    InvoicePrintFlowTest() : InvoicePrintFlowTest(std::make_shared<DesktopRecord>()) {}
+    explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record,
+                                  std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
+        : ProgramFixture(recordingDesktop(record, terminal)), m_record(std::move(record))
+    {
+    }
+
+    void SetUp() override
+    {
+        signInTo(QString::fromUtf8(standin::kDemoMarket),
+                 QString::fromUtf8(standin::kMarketOwnerMobile),
+                 QString::fromUtf8(standin::kMarketOwnerPassword));
+    }
+
+    // An issued sales invoice of the demo business, opened from its detail.
+    Invoice openFromDetail()
+    {
+        InvoiceListQuery query;
+        query.anyType = true;
+        const std::vector<Invoice> listed =
+            testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data;
+        std::optional<Invoice> chosen;
+        for (const Invoice& invoice : listed)
+            if (!chosen && invoice.type == InvoiceType::sales && invoice.number &&
+                invoice.status != InvoiceStatus::cancelled &&
+                invoice.status != InvoiceStatus::draft)
+                chosen = invoice;
+        EXPECT_TRUE(chosen) << "the demo business has an issued sales invoice";
+        const QString detail = QStringLiteral("/invoices/%1").arg(chosen->id);
+        router().go(detail);
+        awaitLocation(detail);
+        click(QStringLiteral("invoice-detail-pdf-button"));
+        awaitLocation(detail + QStringLiteral("/print"));
+        return *chosen;
+    }
+
+    Page* page() { return visible<Page>(Page::kKey); }
+    // Waits until the page shows the finished document of `size`.
+    bool previewReady(InvoicePaperSize size)
+    {
+        return testing::driveUntil([&] {
+            Page* shown = page();
+            if (!shown)
+                return false;
+            const InvoicePrintPageState& state = shown->controller().state();
+            auto* preview = shown->findChild<PdfPreview*>(PdfPreview::kKey);
+            return state.paperSize == size && state.ready() && preview && preview->isVisible() &&
+                   preview->pageCount() > 0 && preview->pageWidth() <= PdfPreview::kMaxPageWidth;
+        });
+    }
+
+    // Answers the save dialog with a path in the test's folder.
+    QString answerSaveDialog()
+    {
+        QFileDialog* dialog = nullptr;
+        testing::driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* found = qobject_cast<QFileDialog*>(top))
+                    if (found->isVisible() &&
+                        found->objectName() == QStringLiteral("save-file-dialog"))
+                        dialog = found;
+            return dialog != nullptr;
+        });
+        if (!dialog)
+            return {};
+        const QString path = m_record->folder.filePath(QStringLiteral("saved.pdf"));
+        EXPECT_EQ(dialog->selectedFiles().value(0).section(QLatin1Char('/'), -1),
+                  QStringLiteral("%1.pdf").arg(m_fileBase))
+            << "the dialog proposes the invoice's file name";
+        // Typed as a user would, a whole path into the name field.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!name)
+            return {};
+        name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        return path;
+    }
+
+    // Whether the window shows a snack bar saying `expected`, waited for.
+    bool snackShows(const QString& expected)
+    {
+        SnackBarHost* snacks = SnackBarHost::of(m_root.get());
+        return snacks && testing::driveUntil([&] {
+                   if (!snacks->current())
+                       return false;
+                   QString text;
+                   for (QLabel* label : snacks->current()->findChildren<QLabel*>())
+                       text += label->text();
+                   return text == expected;
+               });
+    }
+
+    std::shared_ptr<DesktopRecord> m_record;
+    QString m_fileBase;
+};
+
+TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
+{
+    const Invoice invoice = openFromDetail();
+    ASSERT_NE(page(), nullptr);
+    m_fileBase = invoicePrintFileBase(invoice);
+    // The profile's size first, then each chip.
+    for (InvoicePaperSize size :
+         {InvoicePaperSize::a5, InvoicePaperSize::a4, InvoicePaperSize::thermal80}) {
+        click(Page::sizeKey(size));
+        ASSERT_TRUE(previewReady(size)) << toWire(size).toStdString();
+    }
+
+    // A4 through the system dialog: one dialog for a double click, the document's pages printed.
+    click(Page::sizeKey(InvoicePaperSize::a4));
+    ASSERT_TRUE(previewReady(InvoicePaperSize::a4));
+    auto* print = visible<QAbstractButton>(Page::kPrintKey);
+    ASSERT_NE(print, nullptr);
+    print->click();
+    print->click();
+    ASSERT_TRUE(testing::driveUntil([&] {
+        return QFile::exists(m_record->folder.filePath(QStringLiteral("printed.pdf"))) &&
+               print->isEnabled();
+    }));
+    EXPECT_EQ(m_record->printDialogs, 1);
+    EXPECT_GE(pagesOf(m_record->folder.filePath(QStringLiteral("printed.pdf"))), 1);
+
+    // Saved under the name the dialog was given, byte for byte.
+    click(Page::kSaveKey);
+    const QString saved = answerSaveDialog();
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_TRUE(testing::driveUntil([&] { return QFile::exists(saved); }));
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), *page()->controller().state().pdf);
+
+    // The receipt: the address is asked, remembered trimmed, and the job sent once.
+    click(Page::sizeKey(InvoicePaperSize::thermal80));
+    ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
+    testing::TestThermalPrinter printer;
+    click(Page::kThermalKey);
+    ASSERT_NE(inModal(printer_address_dialog::kKey), nullptr);
+    auto* field = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("bad address"));
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    EXPECT_TRUE(modalOpen()) << "an invalid address keeps the dialog open";
+    field->setText(QStringLiteral("  ") + printer.address() + QStringLiteral(" "));
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    ASSERT_TRUE(printer.waitForJobs(1));
+    const QByteArray expected =
+        thermalPrintJob(rasterisePdf(*page()->controller().state().pdf, kThermalDpi));
+    EXPECT_EQ(printer.jobs().front(), expected);
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+              printer.address());
+    EXPECT_EQ(invoice.id, page()->controller().invoiceId());
+    EXPECT_TRUE(snackShows(Page::kThermalSentText));
+
+    // A printer that refuses: its own message, and the new address is remembered all the same.
+    const QString refusing = QStringLiteral("127.0.0.1:%1").arg(testing::refusingPrinterPort());
+    click(Page::kThermalKey);
+    auto* again = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->text(), printer.address());
+    again->setText(refusing);
+    QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
+    EXPECT_TRUE(snackShows(kThermalPrinterUnreachable));
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+              refusing);
+    EXPECT_EQ(printer.jobs().size(), 1);
+}
+
+TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
+{
+    const Invoice invoice = openFromDetail();
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return page() && page()->controller().state().ready(); }));
+    click(Page::kLinkKey);
+    ASSERT_NE(inModal(InvoiceShareSheet::kEmptyKey), nullptr);
+    ASSERT_TRUE(testing::driveUntil([] {
+        auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
+        return empty && empty->isVisible();
+    }));
+
+    QTest::mouseClick(inModal<QAbstractButton>(InvoiceShareSheet::kCreateKey), Qt::LeftButton);
+    const auto shares = [&] {
+        return testing::syncAwait(
+            program().read(invoiceShareRepositoryProvider)->listShares(invoice.id));
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return shares().size() == 1; }));
+    const InvoiceShare share = shares().front();
+    ASSERT_NE(inModal(QStringLiteral("invoice-share-tile-") + share.id), nullptr);
+
+    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("invoice-share-copy-") + share.id),
+                      Qt::LeftButton);
+    EXPECT_EQ(m_record->copied, QStringList{share.url});
+
+    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("invoice-share-revoke-") + share.id),
+                      Qt::LeftButton);
+    QTest::mouseClick(inModal<QAbstractButton>(revoke_share_dialog::kConfirmKey), Qt::LeftButton);
+    ASSERT_TRUE(testing::driveUntil([&] {
+        auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
+        return empty && empty->isVisible();
+    }));
+    EXPECT_TRUE(shares().empty());
+}
+
+TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)
+{
+    InvoiceListQuery query;
+    query.anyType = true;
+    const std::vector<Invoice> listed =
+        testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const Invoice&)> matches;
+        bool draftNote;
+        bool cancelledNote;
+        bool link;
+    };
+    const std::vector<Case> cases{
+        {"issued sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status != InvoiceStatus::draft &&
+                    i.status != InvoiceStatus::cancelled;
+         },
+         false, false, true},
+        {"draft sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status == InvoiceStatus::draft;
+         },
+         true, false, true},
+        {"cancelled sale",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::sales && i.status == InvoiceStatus::cancelled;
+         },
+         false, true, false},
+        {"purchase",
+         [](const Invoice& i) {
+             return i.type == InvoiceType::purchase && i.status != InvoiceStatus::cancelled &&
+                    i.status != InvoiceStatus::draft;
+         },
+         false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(listed.begin(), listed.end(), c.matches);
+        ASSERT_NE(found, listed.end()) << "the demo business has one";
+        const QString location = QStringLiteral("/invoices/%1/print").arg(found->id);
+        router().go(location);
+        awaitLocation(location);
+        ASSERT_TRUE(
+            testing::driveUntil([&] { return page() && page()->controller().state().ready(); }));
+        const auto shown = [&](const QString& key) {
+            auto* widget = page()->findChild<QWidget*>(key);
+            return widget && widget->isVisible();
+        };
+        EXPECT_EQ(shown(Page::kDraftNoteKey), c.draftNote);
+        EXPECT_EQ(shown(Page::kCancelledNoteKey), c.cancelledNote);
+        EXPECT_FALSE(shown(Page::kProfileWarningKey));
+        auto* link = page()->findChild<QAbstractButton*>(Page::kLinkKey);
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->isEnabled(), c.link);
+        EXPECT_TRUE(page()->findChild<QAbstractButton*>(Page::kPrintKey)->isEnabled());
+    }
+
+    // An invoice the server does not know: its message in place of the page, with a retry.
+    router().go(QStringLiteral("/invoices/99999999/print"));
+    awaitLocation(QStringLiteral("/invoices/99999999/print"));
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return page() && page()->controller().state().loadError.has_value(); }));
+    const auto shownRetry = [&]() -> QAbstractButton* {
+        for (auto* retry : page()->findChildren<QAbstractButton*>(ErrorStateView::kRetryObjectName))
+            if (retry->isVisible())
+                return retry;
+        return nullptr;
+    };
+    ASSERT_TRUE(testing::driveUntil([&] { return shownRetry() != nullptr; }));
+    // The retry asks again and ends in the message again, never in a spinner that stays.
+    shownRetry()->click();
+    ASSERT_TRUE(testing::driveUntil(
+        [&] { return !page()->controller().state().loading && shownRetry() != nullptr; }));
+    EXPECT_TRUE(page()->controller().state().loadError.has_value());
+}
+
+// The program running on a card terminal in terminal mode.
+class InvoicePrintTerminalFlowTest : public InvoicePrintFlowTest
+{
+protected:
+    InvoicePrintTerminalFlowTest()
+        : InvoicePrintTerminalFlowTest(std::make_shared<testing::FakeSmartPosChannel>())
+    {
+    }
+    explicit InvoicePrintTerminalFlowTest(std::shared_ptr<testing::FakeSmartPosChannel> terminal)
+        : InvoicePrintFlowTest(std::make_shared<DesktopRecord>(), terminal),
+          m_terminal(std::move(terminal))
+    {
+    }
+
+    std::shared_ptr<testing::FakeSmartPosChannel> m_terminal;
+};
+
+TEST_F(InvoicePrintTerminalFlowTest, TheReceiptGoesToTheTerminalsOwnPrinter)
+{
+    openFromDetail();
+    ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
+    auto* chip = page()->findChild<QAbstractButton*>(Page::sizeKey(InvoicePaperSize::thermal80));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->text(), QStringLiteral("فیش دستگاه"));
+    EXPECT_EQ(page()->controller().state().paperSize, InvoicePaperSize::thermal80);
+    // No network receipt printer on a terminal.
+    EXPECT_FALSE(page()->findChild<QWidget*>(Page::kThermalKey)->isVisible());
+
+    click(Page::kTerminalKey);
+    EXPECT_TRUE(snackShows(InvoicePrintActions::kTerminalPrintedText));
+    EXPECT_FALSE(m_terminal->printed.empty());
+
+    // The terminal's refusal is its answer, shown as it came.
+    m_terminal->printed.clear();
+    m_terminal->printAnswers = {{0, SepPrintResult{false, QStringLiteral("کاغذ تمام شده است.")}}};
+    click(Page::kTerminalKey);
+    EXPECT_TRUE(snackShows(QStringLiteral("کاغذ تمام شده است.")));
+    EXPECT_EQ(m_terminal->printed.size(), 1u);
+}
+
+} // namespace
+} // namespace orvane
