@@ -36,7 +36,7 @@ constexpr int kButtonPadding = 8;
 constexpr int kItemHeight = 48;
 constexpr int kItemIconSize = 24;
 constexpr int kItemGap = 12;
-constexpr int kBadgeSize = 8;
+constexpr int kMenuBadgeSize = 8;
 
 namespace value {
 const QString switchView = QStringLiteral("switch-view");
@@ -61,8 +61,8 @@ QPixmap entryIcon(const AccountMenuEntry& entry, const QColor& color, const QCol
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(badgeColor);
-    const qreal x = direction == Qt::RightToLeft ? 0 : kItemIconSize - kBadgeSize;
-    painter.drawEllipse(QRectF(x, 0, kBadgeSize, kBadgeSize));
+    const qreal x = direction == Qt::RightToLeft ? 0 : kItemIconSize - kMenuBadgeSize;
+    painter.drawEllipse(QRectF(x, 0, kMenuBadgeSize, kMenuBadgeSize));
     return pixmap;
 }
 
