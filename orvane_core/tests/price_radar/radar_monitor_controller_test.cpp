@@ -283,9 +283,14 @@ TEST_F(RadarMonitorControllerTest, ABusinessSwitchOrASignOutStopsTheRunOfTheOldO
     EXPECT_FALSE(state().lastSummary);
     EXPECT_TRUE(state().started);
 
-    // The new business is read on the next tick.
-    clock.advance(120s);
-    ASSERT_TRUE(driveUntil([&] { return state().lastSummary.has_value(); }));
+    // The new business is read on a later tick: the first may still find the old run winding
+    // down on a slow machine, and runs never overlap.
+    ASSERT_TRUE(driveUntil([&] {
+        if (state().lastSummary)
+            return true;
+        clock.advance(120s);
+        return false;
+    }));
     EXPECT_EQ(server.requests().back().header("X-Tenant-Id"), "2");
 
     setSession(AuthUnauthenticated{});

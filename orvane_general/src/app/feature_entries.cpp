@@ -122,4 +122,8 @@ const Provider<InvoicePdfBuilder> invoicePdfBuilderProvider{
 const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider{
     [](Ref&) { return PartyStatementPdfBuilder(&buildPartyStatementPdf); }};
 
+// Filled by the portal feature; until then a party's page places no portal card.
+const Provider<PartyPortalCardMaker> partyPortalCardProvider{
+    [](Ref&) { return PartyPortalCardMaker{}; }};
+
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "widgets/chip_strip.h"
 
+#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -21,6 +22,27 @@ void keepChipsClearOfScrollBar(QScrollArea* area, int rowHeight)
     };
     QObject::connect(bar, &QScrollBar::rangeChanged, area, fit);
     fit();
+}
+
+QScrollArea* scrollingChipRow(const QString& key, const std::vector<QWidget*>& chips, int rowHeight)
+{
+    auto* area = new QScrollArea;
+    area->setObjectName(key);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    keepChipsClearOfScrollBar(area, rowHeight);
+    auto* line = new QWidget(area);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    for (QWidget* chip : chips) {
+        chip->setParent(line);
+        row->addWidget(chip, 0, Qt::AlignVCenter);
+    }
+    row->addStretch(1);
+    area->setWidget(line);
+    return area;
 }
 
 } // namespace orvane

@@ -113,4 +113,10 @@ using PartyStatementPdfBuilder =
     std::function<QCoro::Task<QByteArray>(PartyStatementPrintData data)>;
 extern const Provider<PartyStatementPdfBuilder> partyStatementPdfBuilderProvider;
 
+// The customer-portal card of a party's page, made for the party shown. An empty maker places
+// nothing (the portal feature fills it).
+using PartyPortalCardMaker =
+    std::function<QWidget*(ProviderContainer& container, const Party& party, QWidget* parent)>;
+extern const Provider<PartyPortalCardMaker> partyPortalCardProvider;
+
 } // namespace orvane

@@ -219,8 +219,9 @@ TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
     chooseOnMenu(QStringLiteral("team-remove"));
     QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("team-remove-confirm")),
                       Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return memberCard(mobile) == nullptr; }));
-    EXPECT_NE(memberCard(kOwnerMobile), nullptr);
+    // Gone from the list read again, where the owner stays (not merely a list still loading).
+    EXPECT_TRUE(driveUntil(
+        [&] { return memberCard(mobile) == nullptr && memberCard(kOwnerMobile) != nullptr; }));
 }
 
 TEST_F(AccountServicesFlowTest, TheDigestStaysOffWithoutLeaveToNotifyOnThisDesktop)

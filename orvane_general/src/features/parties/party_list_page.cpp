@@ -284,7 +284,7 @@ QWidget* PartyListPage::buildFilterBar()
         m_typeChips.push_back({chip, type});
         typeRow.push_back(chip);
     }
-    rows->addWidget(chipRow(QStringLiteral("party-type-chips"), typeRow));
+    rows->addWidget(scrollingChipRow(QStringLiteral("party-type-chips"), typeRow, kChipRowHeight));
 
     std::vector<QWidget*> statusRow;
     m_balanceAll = new CatalogChip(QStringLiteral("همه"));
@@ -314,29 +314,9 @@ QWidget* PartyListPage::buildFilterBar()
         m_activeChips.push_back({chip, active});
         statusRow.push_back(chip);
     }
-    rows->addWidget(chipRow(QStringLiteral("party-status-chips"), statusRow));
+    rows->addWidget(
+        scrollingChipRow(QStringLiteral("party-status-chips"), statusRow, kChipRowHeight));
     return barWidget;
-}
-
-QWidget* PartyListPage::chipRow(const QString& key, const std::vector<QWidget*>& chips)
-{
-    auto* area = new QScrollArea;
-    area->setObjectName(key);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    keepChipsClearOfScrollBar(area, kChipRowHeight);
-    auto* line = new QWidget(area);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    for (QWidget* chip : chips) {
-        chip->setParent(line);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    }
-    row->addStretch(1);
-    area->setWidget(line);
-    return area;
 }
 
 void PartyListPage::showListState(const PartyListState& state)

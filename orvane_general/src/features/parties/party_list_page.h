@@ -80,7 +80,6 @@ public:
 
 private:
     QWidget* buildFilterBar();
-    QWidget* chipRow(const QString& key, const std::vector<QWidget*>& chips);
 
     void showListState(const PartyListState& state);
     void refreshChips();

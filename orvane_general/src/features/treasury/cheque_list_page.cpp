@@ -242,7 +242,8 @@ QWidget* ChequeListPage::buildChips()
         m_directionChips.push_back({chip, direction});
         directionRow.push_back(chip);
     }
-    rows->addWidget(chipRow(QStringLiteral("cheque-direction-chips"), directionRow));
+    rows->addWidget(scrollingChipRow(QStringLiteral("cheque-direction-chips"), directionRow,
+                                     kChequeChipRowHeight));
 
     std::vector<QWidget*> statusRow;
     m_statusAll = new CatalogChip(QStringLiteral("همه وضعیت‌ها"));
@@ -259,29 +260,9 @@ QWidget* ChequeListPage::buildChips()
         m_statusChips.push_back({chip, status});
         statusRow.push_back(chip);
     }
-    rows->addWidget(chipRow(QStringLiteral("cheque-status-chips"), statusRow));
+    rows->addWidget(
+        scrollingChipRow(QStringLiteral("cheque-status-chips"), statusRow, kChequeChipRowHeight));
     return box;
-}
-
-QWidget* ChequeListPage::chipRow(const QString& key, const std::vector<QWidget*>& chips)
-{
-    auto* area = new QScrollArea;
-    area->setObjectName(key);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    keepChipsClearOfScrollBar(area, kChequeChipRowHeight);
-    auto* line = new QWidget(area);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    for (QWidget* chip : chips) {
-        chip->setParent(line);
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    }
-    row->addStretch(1);
-    area->setWidget(line);
-    return area;
 }
 
 void ChequeListPage::showListState(const ChequeListState& state)

@@ -69,7 +69,6 @@ public:
 
 private:
     QWidget* buildChips();
-    QWidget* chipRow(const QString& key, const std::vector<QWidget*>& chips);
     void showListState(const ChequeListState& state);
     void showDueSoon();
     void refreshChips();

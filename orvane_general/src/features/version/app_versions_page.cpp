@@ -338,16 +338,16 @@ QWidget* AppVersionsPage::rowCard(const RowCardContent& content)
     if (content.installGuide)
         column->addWidget(new InstallGuide(*content.installGuide, body));
     if (content.button) {
-        const RowButton& spec = *content.button;
+        const RowButton& shown = *content.button;
         auto* button = new QPushButton(
-            materialIcon(spec.icon, spec.emphasised ? theme.scheme.onPrimary : theme.scheme.primary,
-                         18),
-            spec.text, body);
-        button->setObjectName(spec.key);
-        if (!spec.emphasised)
+            materialIcon(shown.icon,
+                         shown.emphasised ? theme.scheme.onPrimary : theme.scheme.primary, 18),
+            shown.text, body);
+        button->setObjectName(shown.key);
+        if (!shown.emphasised)
             button->setProperty("orvaneVariant", QStringLiteral("outlined"));
         ProviderContainer* scope = &m_container;
-        const std::optional<QString> link = spec.link;
+        const std::optional<QString> link = shown.link;
         connect(button, &QPushButton::clicked, this,
                 [this, scope, link] { runDetached(openLinkWithFeedback(this, *scope, link)); });
         column->addWidget(button, 0, Qt::AlignLeading);
