@@ -3,6 +3,8 @@
 #include "formatting/jalali_format.h"
 #include "invoicing/invoicing_exception.h"
 #include "nav/routes.h"
+#include "parties/party_repository.h"
+#include "providers/parties_providers.h"
 
 namespace orvane {
 
@@ -127,6 +129,17 @@ QCoro::Task<WholePartyStatement> readWholePartyStatement(PartyStatementPageFetch
             break;
     }
     co_return whole;
+}
+
+QCoro::Task<WholePartyStatement> readWholePartyStatement(ProviderContainer& container,
+                                                         PartyStatementQuery query)
+{
+    // Held by the fetch, so the client outlives every page it is asked for.
+    const std::shared_ptr<PartyRepository> repository = container.read(partyRepositoryProvider);
+    co_return co_await readWholePartyStatement(
+        [repository, query](int page) -> QCoro::Task<PartyStatementPage> {
+            return repository->getStatement(query.partyId, query.from, query.to, page);
+        });
 }
 
 } // namespace orvane

@@ -3,6 +3,8 @@
 // The texts of a party's printed statement that the statement tab shows too.
 
 #include "parties/models/party_statement.h"
+#include "parties/party_statement_controller.h"
+#include "platform/providers/provider_entries.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -53,5 +55,8 @@ inline constexpr int kPartyStatementPageCap = 2000;
 
 // Fails as `fetch` does; nothing partial is answered.
 QCoro::Task<WholePartyStatement> readWholePartyStatement(PartyStatementPageFetch fetch);
+// The same over the party client, for the range of `query`.
+QCoro::Task<WholePartyStatement> readWholePartyStatement(ProviderContainer& container,
+                                                         PartyStatementQuery query);
 
 } // namespace orvane

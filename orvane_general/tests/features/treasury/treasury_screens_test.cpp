@@ -10,6 +10,7 @@
 #include "pos_remote/pos_remote_terminal_id_controller.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "providers/onboarding_providers.h"
+#include "providers/pos_remote_providers.h"
 #include "providers/pos_terminal_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/banner_fixture.h"
