@@ -126,6 +126,7 @@ PartyDetailPage::PartyDetailPage(ProviderContainer& container, qint64 id, QWidge
     m_menuButton->setIcon(materialIcon(QStringLiteral("more_vert"), ink, 22));
     m_menuButton->setIconSize(QSize(22, 22));
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
+    m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_menuButton);
     QAction* toggle = menu->addAction(QString());
     toggle->setObjectName(kMenuToggleKey);
@@ -210,6 +211,7 @@ void PartyDetailPage::buildContent()
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* inner = new QWidget;
     auto* arrangement = new QBoxLayout(QBoxLayout::TopToBottom, inner);
     arrangement->setContentsMargins(16, 16, 16, 24);
@@ -242,6 +244,11 @@ void PartyDetailPage::buildContent()
         button->setObjectName(tabKey(tab));
         button->setCheckable(true);
         button->setMinimumHeight(40);
+        button->setMinimumWidth(0);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        // Four labels share a compact width: the theme's side padding would clip them.
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { padding-left: 4px; padding-right: 4px; }"));
         connect(button, &QPushButton::clicked, this, [this, tab = tab] { selectTab(tab); });
         stripRow->addWidget(button, 1);
         m_tabButtons.push_back(button);
@@ -271,7 +278,9 @@ void PartyDetailPage::buildContent()
 void PartyDetailPage::refreshCards(const Party& party)
 {
     clearLayout(m_cards);
-    m_cards->addWidget(new PartyBalanceHeader(party, m_side));
+    auto* header = new PartyBalanceHeader(party, m_side);
+    header->setPadding(QMargins(16, 16, 16, 16));
+    m_cards->addWidget(header);
 
     auto* settleRow = new QWidget(m_side);
     auto* buttons = new QHBoxLayout(settleRow);
@@ -289,7 +298,9 @@ void PartyDetailPage::refreshCards(const Party& party)
     buttons->addWidget(pay, 1);
     m_cards->addWidget(settleRow);
 
-    m_cards->addWidget(new PartyContactCard(party, m_side));
+    auto* contact = new PartyContactCard(party, m_side);
+    contact->setPadding(QMargins(16, 12, 16, 12));
+    m_cards->addWidget(contact);
     if (const PartyPortalCardMaker portal = m_container.read(partyPortalCardProvider))
         if (QWidget* card = portal(m_container, party, m_side))
             m_cards->addWidget(card);

@@ -14,6 +14,7 @@
 #include "providers/parties_providers.h"
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/error_state_view.h"
+#include "widgets/flow_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -105,6 +106,7 @@ InsightCardParts insightCard(const QString& key, const QString& icon, const QStr
                       1);
     column->addLayout(header);
     auto* card = new SoftCard(content);
+    card->setPadding(QMargins(16, 16, 16, 16));
     card->setObjectName(key);
     return {card, content, column, header};
 }
@@ -211,10 +213,11 @@ QWidget* heroCard(const PartySalesSummary& summary, const MoneyFormatter& money)
                                 QFont::Bold);
     revenue->setObjectName(QStringLiteral("party-insights-revenue"));
     column->addWidget(revenue);
-    auto* chips = new QHBoxLayout;
-    chips->setSpacing(12);
+    auto* chipBox = new QWidget(hero);
+    auto* chips = new FlowLayout(chipBox, 12);
+    chips->setContentsMargins(0, 0, 0, 0);
     const auto chip = [&](const QString& icon, const QString& text, const QString& key) {
-        auto* box = new QWidget(hero);
+        auto* box = new QWidget(chipBox);
         if (!key.isEmpty())
             box->setObjectName(key);
         auto* line = new QHBoxLayout(box);
@@ -233,8 +236,7 @@ QWidget* heroCard(const PartySalesSummary& summary, const MoneyFormatter& money)
         chip(QStringLiteral("pie_chart"),
              faPercent(*summary.sharePercent) + QStringLiteral(" از کل فروش شما"),
              QStringLiteral("party-insights-share"));
-    chips->addStretch(1);
-    column->addLayout(chips);
+    column->addWidget(chipBox);
     auto* profit =
         insightText(QStringLiteral("سود از او: <b>") +
                         faMoney(money, summary.profit).toHtmlEscaped() + QStringLiteral("</b>"),
@@ -356,8 +358,7 @@ QWidget* paymentCard(ProviderContainer& container, const PartyPaymentBehavior& b
         insightBox(box, insightTint(insightLoss(), 0.10));
         parts.column->addWidget(box);
         if (party)
-            parts.column->addWidget(new PartyDebtReminderButton(container, *party, parts.content),
-                                    0, Qt::AlignLeading);
+            parts.column->addWidget(new PartyDebtReminderButton(container, *party, parts.content));
     }
     return parts.card;
 }
@@ -557,6 +558,7 @@ PartyInsightSections::PartyInsightSections(ProviderContainer& container,
     if (insights.isEmpty() && noSales) {
         auto* text = insightText(kEmptyText, TextRole::bodyMedium, insightMuted(), nullptr);
         auto* card = new SoftCard(text, this);
+        card->setPadding(QMargins(16, 16, 16, 16));
         card->setObjectName(kEmptyKey);
         column->addWidget(card);
         return;
@@ -623,9 +625,8 @@ PartyInsightsTab::PartyInsightsTab(ProviderContainer& container, Party party, QW
     auto* chips = new QWidget(this);
     chips->setObjectName(QStringLiteral("party-insights-periods"));
     chips->setAccessibleName(QStringLiteral("بازه زمانی"));
-    auto* chipRow = new QHBoxLayout(chips);
+    auto* chipRow = new FlowLayout(chips, 8);
     chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(8);
     for (const PartyInsightsPeriod period :
          {PartyInsightsPeriod::all, PartyInsightsPeriod::sevenDays, PartyInsightsPeriod::month,
           PartyInsightsPeriod::fiscalYear}) {
@@ -636,7 +637,6 @@ PartyInsightsTab::PartyInsightsTab(ProviderContainer& container, Party party, QW
         chipRow->addWidget(chip);
         m_chips.emplace_back(period, chip);
     }
-    chipRow->addStretch(1);
     column->addWidget(chips);
     auto* slot = new QWidget(this);
     m_slot = new QVBoxLayout(slot);

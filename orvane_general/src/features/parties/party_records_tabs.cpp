@@ -62,6 +62,7 @@ SoftCard* recordCard(QWidget* start, qint64 amount, const QString& key)
     money->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
     row->addWidget(money, 0, Qt::AlignVCenter);
     auto* card = new SoftCard(content);
+    card->setPadding(QMargins(16, 12, 16, 12));
     card->setObjectName(key);
     return card;
 }

@@ -223,6 +223,7 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
         line->addWidget(statementText(shown.textFor(money), TextRole::titleSmall,
                                       balanceColor(shown.status), content, QFont::DemiBold));
         auto* card = new SoftCard(content, parent);
+        card->setPadding(QMargins(16, 12, 16, 12));
         card->setObjectName(key);
         return card;
     };
@@ -287,6 +288,7 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
         menuButton->setAccessibleName(QStringLiteral("گزینه‌ها"));
         menuButton->setIcon(materialIcon(QStringLiteral("more_vert"), scheme.onSurfaceVariant, 20));
         menuButton->setPopupMode(QToolButton::InstantPopup);
+        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
         auto* menu = new QMenu(menuButton);
         const QColor eraseColor = row.canErase ? scheme.error : scheme.onSurfaceVariant;
         QAction* erase = menu->addAction(materialIcon(QStringLiteral("delete"), eraseColor, 20),
@@ -342,6 +344,7 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
     column->addWidget(amounts);
 
     auto* card = new SoftCard(content);
+    card->setPadding(QMargins(16, 12, 16, 12));
     card->setObjectName(rowKey(index));
     if (route) {
         ProviderContainer* container = &m_container;
