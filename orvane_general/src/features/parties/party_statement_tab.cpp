@@ -73,6 +73,25 @@ void tellStatement(const QPointer<SnackBarHost>& host, const QString& text)
         host->show(SnackBar{text});
 }
 
+// A card with the label at the start and the balance at the end, in its colour.
+SoftCard* balanceStrip(const QString& label, qint64 balance, const QString& key,
+                       const MoneyFormatter& money)
+{
+    auto* content = new QWidget;
+    auto* line = new QHBoxLayout(content);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addWidget(
+        statementText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
+    line->addStretch(1);
+    const PartyBalanceLabel shown = PartyBalanceLabel::from(balance).value_or(PartyBalanceLabel{});
+    line->addWidget(statementText(shown.textFor(money), TextRole::titleSmall,
+                                  balanceColor(shown.status), content, QFont::DemiBold));
+    auto* card = new SoftCard(content);
+    card->setPadding(QMargins(16, 12, 16, 12));
+    card->setObjectName(key);
+    return card;
+}
+
 } // namespace
 
 QColor balanceColor(PartyBalanceStatus status)
@@ -193,13 +212,27 @@ void PartyStatementTab::refreshToolbar()
 void PartyStatementTab::render()
 {
     const PartyStatementState state = m_container.read(partyStatementControllerProvider(query()));
+    const auto* loaded = std::get_if<PartyStatementLoaded>(&state);
+    // A further page (or its failure) extends what is shown: a long statement is not built
+    // again row by row for each page.
+    if (loaded && m_shown && m_body && m_rowsColumn && !m_shown->rows.empty() &&
+        loaded->rows.size() >= m_shown->rows.size() &&
+        loaded->openingBalance == m_shown->openingBalance &&
+        *loaded->rows.begin() == *m_shown->rows.begin()) {
+        appendRows(*loaded, m_shown->rows.size());
+        m_shown = *loaded;
+        return;
+    }
+    m_shown.reset();
+    m_rowsColumn = nullptr;
     QWidget* next = nullptr;
     if (std::holds_alternative<PartyStatementLoading>(state)) {
         next = centredSpinner(kLoadingKey);
     } else if (const auto* error = std::get_if<PartyStatementError>(&state)) {
         next = new ErrorStateView(error->message, [this] { runPartyTask(controller().load()); });
     } else {
-        next = buildBody(std::get<PartyStatementLoaded>(state));
+        next = buildBody(*loaded);
+        m_shown = *loaded;
     }
     if (m_body)
         discardLater(m_body);
@@ -210,44 +243,38 @@ void PartyStatementTab::render()
 QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
 {
     const MoneyFormatter money = MoneyFormatterScope::of(this);
-    const auto strip = [&money](const QString& label, qint64 balance, const QString& key,
-                                QWidget* parent) {
-        auto* content = new QWidget;
-        auto* line = new QHBoxLayout(content);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(statementText(label, TextRole::titleSmall,
-                                      currentOrvaneTheme().scheme.onSurface, content));
-        line->addStretch(1);
-        const PartyBalanceLabel shown =
-            PartyBalanceLabel::from(balance).value_or(PartyBalanceLabel{});
-        line->addWidget(statementText(shown.textFor(money), TextRole::titleSmall,
-                                      balanceColor(shown.status), content, QFont::DemiBold));
-        auto* card = new SoftCard(content, parent);
-        card->setPadding(QMargins(16, 12, 16, 12));
-        card->setObjectName(key);
-        return card;
-    };
-
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    column->addWidget(
-        strip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance, kOpeningKey, body));
+    m_rowsColumn = new QVBoxLayout(body);
+    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
+    m_rowsColumn->setSpacing(8);
+    m_rowsColumn->addWidget(balanceStrip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance,
+                                         kOpeningKey, money));
+    m_tail = nullptr;
     if (loaded.rows.empty()) {
         auto* empty = new EmptyStateView(QStringLiteral("receipt_long"),
                                          (m_from || m_to) ? kEmptyRangeText : kEmptyText,
                                          std::nullopt, {}, body);
         empty->setObjectName(kEmptyKey);
-        column->addWidget(empty);
+        m_rowsColumn->addWidget(empty);
         return body;
     }
-    int index = 0;
-    for (const PartyStatementRow& row : loaded.rows)
-        column->addWidget(buildRow(row, index++));
+    appendRows(loaded, 0);
+    return body;
+}
+
+// Rows from `from` on, then the footer while pages remain, else the closing strip.
+void PartyStatementTab::appendRows(const PartyStatementLoaded& loaded, size_t from)
+{
+    if (m_tail)
+        discardLater(m_tail);
+    size_t index = 0;
+    for (const PartyStatementRow& row : loaded.rows) {
+        if (index >= from)
+            m_rowsColumn->addWidget(buildRow(row, int(index)));
+        ++index;
+    }
     if (loaded.hasMore || loaded.loadMoreFailed) {
-        auto* footer =
-            new PagedListFooter([this] { runPartyTask(controller().loadMore(true)); }, body);
+        auto* footer = new PagedListFooter([this] { runPartyTask(controller().loadMore(true)); });
         footer->setOnShowMore(
             [this, footer] {
                 footer->setLoading(true);
@@ -255,12 +282,12 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
             },
             kLoadMoreKey);
         footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-        column->addWidget(footer);
+        m_tail = footer;
     } else {
-        column->addWidget(
-            strip(QStringLiteral("مانده انتهای دوره"), loaded.closingBalance, kClosingKey, body));
+        m_tail = balanceStrip(QStringLiteral("مانده انتهای دوره"), loaded.closingBalance,
+                              kClosingKey, MoneyFormatterScope::of(this));
     }
-    return body;
+    m_rowsColumn->addWidget(m_tail);
 }
 
 QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)

@@ -9,6 +9,7 @@
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -71,6 +72,7 @@ private:
     void render();
     void refreshToolbar();
     QWidget* buildBody(const PartyStatementLoaded& loaded);
+    void appendRows(const PartyStatementLoaded& loaded, size_t from);
     QWidget* buildRow(const PartyStatementRow& row, int index);
     PartyStatementController& controller();
 
@@ -88,6 +90,11 @@ private:
     QPushButton* m_exportButton = nullptr;
     QVBoxLayout* m_bodySlot = nullptr;
     QWidget* m_body = nullptr;
+    // What the body shows, when it shows rows; the column they sit in and the footer or
+    // closing strip after them.
+    std::optional<PartyStatementLoaded> m_shown;
+    QVBoxLayout* m_rowsColumn = nullptr;
+    QWidget* m_tail = nullptr;
 };
 
 } // namespace orvane

@@ -534,7 +534,9 @@ TEST_F(PartyDetailPageTest, StatementStripsRowsAndEraseMenu)
     open();
     awaitParty();
     awaitStatement();
-    // Three pages: the closing strip only after the third.
+    // Three pages: the closing strip only after the third; the rows shown stay as they are.
+    QWidget* firstRow = visible(PartyStatementTab::rowKey(0));
+    ASSERT_NE(firstRow, nullptr);
     for (int more = 0; more < 2; ++more) {
         EXPECT_EQ(visible(PartyStatementTab::kClosingKey), nullptr);
         click(PartyStatementTab::kLoadMoreKey);
@@ -542,6 +544,8 @@ TEST_F(PartyDetailPageTest, StatementStripsRowsAndEraseMenu)
     }
     ASSERT_TRUE(driveUntil([&] { return visible(PartyStatementTab::kClosingKey); }));
     EXPECT_EQ(visible(PartyStatementTab::kLoadMoreKey), nullptr);
+    EXPECT_EQ(visible(PartyStatementTab::rowKey(0)), firstRow);
+    EXPECT_EQ(window->findChildren<QWidget*>(PartyStatementTab::rowKey(0)).size(), 1);
 
     const struct
     {
