@@ -1,18 +1,25 @@
 // A party's statement of 5,000 rows: each page of 50 as the server answers it, read and appended
 // to the rows already held, in milliseconds (median, 95th percentile and worst; the target is one
 // frame, 16 ms); then the whole range read page after page and printed as A4 PDF (about 100
-// pages; target under 5 s). Usage: [rows (default 5,000)]. Prints
-// "rows=5000 page_ms=<median>/<p95>/<max> pdf_ms=<ms> pdf_pages=<n>".
+// pages; target under 5 s); and the statement tab taking each page, its new rows added and the
+// tab laid out and painted, in milliseconds, up to 1,000 rows (target one frame). Usage: [rows
+// (default 5,000)]. Prints "rows=5000 page_ms=<median>/<p95>/<max> tab_rows=<n>
+// tab_ms=<median>/<p95>/<max> pdf_ms=<ms> pdf_pages=<n>".
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
+#include "features/parties/party_statement_tab.h"
 #include "features/printing/party_statement_pdf_builder.h"
 #include "parties/party_statement_controller.h"
 #include "parties/party_statement_export.h"
 #include "platform/ui/detached.h"
+#include "providers/parties_providers.h"
+#include "widgets/theme_application.h"
 
 #include <QApplication>
+#include <QCoroTimer>
 #include <QElapsedTimer>
+#include <QScrollArea>
 
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +30,9 @@ namespace orvane {
 namespace {
 
 constexpr int kPageSize = 50;
+// The tab keeps one widget per row and each page lays all of them out again, so its time grows
+// with the rows shown; past this many rows the run would take minutes.
+constexpr int kTabRowCap = 1000;
 
 // Page `page` as the server sends it: a sale, a receipt, now and then a cheque.
 Json answerFor(int page, int lastPage)
@@ -45,6 +55,22 @@ Json answerFor(int page, int lastPage)
     return {{"data", {{"opening_balance", 0}, {"closing_balance", 1'500'000}, {"rows", rows}}},
             {"meta", {{"current_page", page}, {"last_page", lastPage}}}};
 }
+
+// The statement as the tab sees it, fed by the benchmark instead of the server: a page the tab
+// asks for never comes.
+class FedStatement final : public PartyStatementController
+{
+public:
+    using PartyStatementController::PartyStatementController;
+    PartyStatementState build(Ref&) override { return PartyStatementLoading{}; }
+
+protected:
+    QCoro::Task<PartyStatementPage> fetch(int) override
+    {
+        co_await QCoro::sleepFor(std::chrono::hours(24));
+        co_return PartyStatementPage{};
+    }
+};
 
 } // namespace
 } // namespace orvane
@@ -72,6 +98,43 @@ int main(int argc, char** argv)
         else
             PartyStatementShape::appendPage(held, std::move(page));
         pageTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+
+    // The tab taking the same pages: the state each page makes is built before the clock starts.
+    std::vector<double> tabTimes;
+    {
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        applyOrvaneTheme(app, buildOrvaneTheme());
+        const PartyStatementQuery query{1, std::nullopt, std::nullopt};
+        ProviderContainer container({partyStatementControllerProvider(query).overrideWith(
+            [query] { return std::make_shared<FedStatement>(query); })});
+        QScrollArea area;
+        area.setWidgetResizable(true);
+        auto* tab = new PartyStatementTab(container, 1, QStringLiteral("رضا کریمی"));
+        area.setWidget(tab);
+        area.resize(900, 800);
+        area.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        PartyStatementController& statement =
+            container.read(partyStatementControllerProvider(query).notifier());
+        PartyStatementLoaded shown;
+        for (const Json& answer : answers) {
+            if (shown.rows.size() >= size_t(kTabRowCap))
+                break;
+            PartyStatementPage page = PartyStatementPage::fromAnswer(answer);
+            if (&answer == &answers.front())
+                shown = PartyStatementShape::firstPage(std::move(page));
+            else
+                PartyStatementShape::appendPage(shown, std::move(page));
+            PartyStatementLoaded next = shown;
+            QElapsedTimer timer;
+            timer.start();
+            statement.setState(std::move(next));
+            QCoreApplication::processEvents();
+            area.grab();
+            tabTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
     }
 
     // The whole range read again and printed.
@@ -102,7 +165,9 @@ int main(int argc, char** argv)
     const double pdfMs = double(timer.nsecsElapsed()) / 1e6;
     const qsizetype pdfPages =
         bytes->count("/Type /Page\n") + bytes->count("/Type /Page ") + bytes->count("/Type /Page>");
-    std::printf("rows=%d page_ms=%s pdf_ms=%.0f pdf_pages=%lld\n", int(held.rows.size()),
-                qPrintable(bench::spread(pageTimes)), pdfMs, static_cast<long long>(pdfPages));
+    std::printf("rows=%d page_ms=%s tab_rows=%d tab_ms=%s pdf_ms=%.0f pdf_pages=%lld\n",
+                int(held.rows.size()), qPrintable(bench::spread(pageTimes)),
+                int(tabTimes.size()) * kPageSize, qPrintable(bench::spread(tabTimes)), pdfMs,
+                static_cast<long long>(pdfPages));
     return bytes->isEmpty() ? 1 : 0;
 }

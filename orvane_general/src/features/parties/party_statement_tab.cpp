@@ -347,12 +347,16 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
     const QString description = row.description.value_or(QString()).trimmed();
     if (!description.isEmpty()) {
         auto* text = statementText(description, TextRole::bodyMedium, scheme.onSurface, content);
-        text->setWordWrap(true);
+        // One line, cut at the card's edge: a wrapped line has a height for each width, and a
+        // long statement would lay every row out again whenever a page is added.
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        text->setToolTip(description);
         column->addWidget(text);
     }
 
     auto* amounts = new QWidget(content);
-    auto* flow = new FlowLayout(amounts, 12);
+    auto* flow = new QHBoxLayout(amounts);
+    flow->setSpacing(12);
     flow->setContentsMargins(0, 0, 0, 0);
     if (row.debit > 0)
         flow->addWidget(statementText(QStringLiteral("بدهکار ") + money.formatWithUnit(row.debit),
@@ -368,6 +372,7 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
                       balanceColor(running.status), amounts, QFont::DemiBold);
     balance->setObjectName(kRunningKey);
     flow->addWidget(balance);
+    flow->addStretch(1);
     column->addWidget(amounts);
 
     auto* card = new SoftCard(content);
