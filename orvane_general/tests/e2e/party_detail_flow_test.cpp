@@ -21,6 +21,7 @@
 #include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_repository.h"
+#include "widgets/money_formatter_scope.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
 
@@ -35,6 +36,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,6 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
              QString::fromUtf8(standin::kMarketOwnerMobile),
              QString::fromUtf8(standin::kMarketOwnerPassword));
     awaitLocation(routes::kHome);
-    const MoneyFormatter money = program().read(moneyFormatterProvider);
 
     qint64 cashId = 0;
     for (const TreasuryAccount& account : testing::syncAwait(
@@ -135,7 +137,10 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     ASSERT_NE(visible<QWidget>(QStringLiteral("party-detail-name")), nullptr);
 
     // Receive 500,000 into the cash box: straight to the sheet with one account, else chosen.
-    const qint64 received = *money.parseInput(QStringLiteral("500000"));
+    // The amount is in the unit the sheet shows, which follows the preferences as they load.
+    const std::set<qint64> received{
+        *MoneyFormatter(CurrencyUnit::rial).parseInput(QStringLiteral("500000")),
+        *MoneyFormatter(CurrencyUnit::toman).parseInput(QStringLiteral("500000"))};
     click(PartyDetailPage::kReceiveKey);
     ASSERT_TRUE(driveUntil([&] { return modalOpen(); }, 10000));
     if (inModal<QWidget>(PartyDetailPage::kSettleSheetKey)) {
@@ -154,20 +159,34 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     QTest::mouseClick(submit, Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000)) << "the receipt is saved";
 
-    // The statement shows the receipt as an erasable row on its last page.
-    const PartyStatementLoaded* loaded = wholeStatement(party->id);
-    ASSERT_NE(loaded, nullptr);
+    // The statement shows the receipt as an erasable row on its last page, once it has been
+    // read again after the save.
+    const PartyStatementLoaded* loaded = nullptr;
     int receiptRow = -1;
     std::optional<PartyStatementRow> receipt;
-    int index = 0;
-    for (const PartyStatementRow& row : loaded->rows) {
-        if (row.treasuryTransactionId && row.credit == received && row.canErase) {
-            receiptRow = index;
-            receipt = row;
+    for (int attempt = 0; attempt < 20 && receiptRow < 0; ++attempt) {
+        if (attempt > 0)
+            processEvents(20);
+        loaded = wholeStatement(party->id);
+        ASSERT_NE(loaded, nullptr);
+        int index = 0;
+        for (const PartyStatementRow& row : loaded->rows) {
+            if (row.treasuryTransactionId && received.contains(row.credit) && row.canErase) {
+                receiptRow = index;
+                receipt = row;
+            }
+            ++index;
         }
-        ++index;
     }
-    ASSERT_GE(receiptRow, 0) << "no erasable receipt of " << received;
+    ASSERT_GE(receiptRow, 0) << "no erasable receipt of 500,000 among " << [&] {
+        QStringList seen;
+        for (const PartyStatementRow& row : loaded->rows)
+            seen << QStringLiteral("%1/%2/%3")
+                        .arg(row.credit)
+                        .arg(row.treasuryTransactionId.value_or(0))
+                        .arg(row.canErase);
+        return seen.join(u' ').toStdString();
+    }();
     ASSERT_NE(visible<QWidget>(PartyStatementTab::kClosingKey), nullptr);
     const size_t rowsWithReceipt = loaded->rows.size();
 
@@ -223,7 +242,8 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     const QString all = squeezed(read.allText());
     EXPECT_TRUE(all.contains(squeezed(pdfText(restaurant)))) << all.toStdString();
     const PartyBalanceLabel closingLabel = *PartyBalanceLabel::from(closing);
-    EXPECT_TRUE(all.contains(squeezed(pdfText(money.format(closingLabel.amount)))))
+    const MoneyFormatter shown = MoneyFormatterScope::of(tab);
+    EXPECT_TRUE(all.contains(squeezed(pdfText(shown.format(closingLabel.amount)))))
         << all.toStdString();
 
     // Insights over another period: a request of its own.

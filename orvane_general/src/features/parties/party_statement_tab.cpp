@@ -305,8 +305,10 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
     first->setSpacing(8);
     first->addWidget(
         statementText(formatPartyDate(row.date), TextRole::titleSmall, scheme.onSurface, content));
-    first->addWidget(statementText(QStringLiteral("#") + row.entryNumber, TextRole::bodySmall,
-                                   scheme.onSurfaceVariant, content));
+    first->addWidget(statementText(QStringLiteral("#") +
+                                       // Isolated, so a code like "T-1" keeps its order.
+                                       QChar(0x2066) + row.entryNumber + QChar(0x2069),
+                                   TextRole::bodySmall, scheme.onSurfaceVariant, content));
     first->addStretch(1);
     if (row.treasuryTransactionId) {
         auto* menuButton = new QToolButton(content);
