@@ -54,6 +54,7 @@
 #include "tools/screenshots/mudian_scene.h"
 #include "tools/screenshots/parties_scene.h"
 #include "tools/screenshots/party_debt_reminder_scene.h"
+#include "tools/screenshots/party_detail_scene.h"
 #include "tools/screenshots/party_form_scene.h"
 #include "tools/screenshots/pickers_scene.h"
 #include "tools/screenshots/portal_scene.h"
@@ -1150,6 +1151,12 @@ std::vector<Scene> scenes()
                        [prepare = scene.prepare](QWidget* page, ProviderContainer&) {
                            if (prepare)
                                prepare(page);
+                       }});
+    for (const screenshots::PartyDetailSceneEntry& scene : screenshots::partyDetailScenes())
+        all.push_back({scene.name,
+                       [](ProviderContainer&) { return new screenshots::PartyDetailScene; },
+                       [tab = scene.tab](QWidget* page, ProviderContainer&) {
+                           screenshots::PartyDetailScene::of(page).show(tab);
                        }});
     return all;
 }

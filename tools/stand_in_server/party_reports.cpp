@@ -23,6 +23,17 @@ const PartyRecord* reportPartyOfCall(Call& call)
 
 // ---- Statement ----
 
+// The source's type as the server names it (its model class), so a row of an invoice or a
+// cheque can open that document.
+std::string wireSourceType(const std::string& sourceType)
+{
+    if (sourceType == "invoice" || sourceType == "invoice_cancellation")
+        return "App\\Models\\Invoice";
+    if (sourceType == "cheque")
+        return "App\\Models\\Cheque";
+    return "App\\Models\\TreasuryTransaction";
+}
+
 struct StatementLine
 {
     Day date;
@@ -156,7 +167,7 @@ Reply partyStatement(Call& call)
                  {"debit", line.debit},
                  {"credit", line.credit},
                  {"running_balance", running},
-                 {"source_type", line.sourceType},
+                 {"source_type", wireSourceType(line.sourceType)},
                  {"source_id", line.sourceId},
                  {"treasury_transaction_id",
                   line.treasuryTransactionId ? Json(*line.treasuryTransactionId) : Json(nullptr)},

@@ -1,6 +1,10 @@
 #include "parties/party_statement_export.h"
 
 #include "formatting/jalali_format.h"
+#include "invoicing/invoicing_exception.h"
+#include "nav/routes.h"
+#include "parties/party_repository.h"
+#include "providers/parties_providers.h"
 
 namespace orvane {
 
@@ -85,6 +89,57 @@ QString partyStatementRangeLabel(const std::optional<QDate>& start, const std::o
         return QStringLiteral("همه‌ی گردش‌ها");
     return QStringLiteral("از ") + (start ? formatPartyDate(*start) : QStringLiteral("ابتدا")) +
            QStringLiteral(" تا ") + (end ? formatPartyDate(*end) : QStringLiteral("امروز"));
+}
+
+std::optional<QString> partyStatementRowRoute(const PartyStatementRow& row)
+{
+    if (!row.sourceType || !row.sourceId)
+        return std::nullopt;
+    const QString& id = *row.sourceId;
+    if (id.isEmpty() || id.size() > 18)
+        return std::nullopt;
+    for (const QChar c : id)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const qint64 number = id.toLongLong();
+    if (number <= 0)
+        return std::nullopt;
+    if (row.sourceType->endsWith(QStringLiteral("\\Invoice")))
+        return routes::withId(routes::kInvoice, number);
+    if (row.sourceType->endsWith(QStringLiteral("\\Cheque")))
+        return routes::withId(routes::kCheque, number);
+    return std::nullopt;
+}
+
+QCoro::Task<WholePartyStatement> readWholePartyStatement(PartyStatementPageFetch fetch)
+{
+    WholePartyStatement whole;
+    for (int page = 1;; ++page) {
+        if (page > kPartyStatementPageCap)
+            throw InvoicingException(QStringLiteral(
+                "صورت‌حساب بیش از حد طولانی است و خروجی آن ساخته نشد."));
+        PartyStatementPage read = co_await fetch(page);
+        if (page == 1) {
+            whole.openingBalance = read.openingBalance;
+            whole.closingBalance = read.closingBalance;
+        }
+        whole.rows.insert(whole.rows.end(), std::make_move_iterator(read.rows.begin()),
+                          std::make_move_iterator(read.rows.end()));
+        if (!read.hasMore)
+            break;
+    }
+    co_return whole;
+}
+
+QCoro::Task<WholePartyStatement> readWholePartyStatement(ProviderContainer& container,
+                                                         PartyStatementQuery query)
+{
+    // Held by the fetch, so the client outlives every page it is asked for.
+    const std::shared_ptr<PartyRepository> repository = container.read(partyRepositoryProvider);
+    co_return co_await readWholePartyStatement(
+        [repository, query](int page) -> QCoro::Task<PartyStatementPage> {
+            return repository->getStatement(query.partyId, query.from, query.to, page);
+        });
 }
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "e2e/invoicing_flow_fixture.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_controller.h"
+#include "parties/party_statement_export.h"
 #include "pos_remote/pos_remote_repository.h"
 #include "providers/dashboard_providers.h"
 #include "providers/pos_remote_providers.h"
@@ -149,13 +150,15 @@ TEST_F(TreasuryFlowTest, AReceiptAndATransferShowInTheSummaryAndTheStatementUnti
     watch(partyStatementControllerProvider(query));
     const PartyStatementLoaded settled = loadedStatement(query);
     ASSERT_EQ(settled.rows.size(), 2u);
-    EXPECT_EQ(settled.rows[0].sourceType, QStringLiteral("invoice"));
+    // The sale's row opens the sale; the money's row opens nothing.
+    EXPECT_EQ(partyStatementRowRoute(settled.rows[0]), QStringLiteral("/invoices/%1").arg(saleId));
     EXPECT_EQ(settled.rows[0].sourceId, QString::number(saleId));
     EXPECT_EQ(settled.rows[0].debit, total);
     EXPECT_FALSE(settled.rows[0].canErase);
     const PartyStatementRow& money = settled.rows[1];
     EXPECT_EQ(money.credit, total);
-    EXPECT_EQ(money.sourceType, QStringLiteral("treasury_transaction"));
+    EXPECT_EQ(money.sourceType, QStringLiteral("App\\Models\\TreasuryTransaction"));
+    EXPECT_EQ(partyStatementRowRoute(money), std::nullopt);
     EXPECT_TRUE(money.canErase);
     ASSERT_TRUE(money.treasuryTransactionId);
     EXPECT_EQ(settled.closingBalance, 0);

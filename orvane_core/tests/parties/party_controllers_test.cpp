@@ -280,6 +280,35 @@ TEST_F(PartyControllersTest, AStatementKeepsPageOnesBalancesAcrossPages)
     EXPECT_EQ(std::get<PartyStatementLoaded>(state()).rows.size(), 1u);
 }
 
+TEST_F(PartyControllersTest, AnEraseWhileAFurtherPageLoadsStartsTheStatementAgain)
+{
+    const PartyStatementQuery query{5, std::nullopt, std::nullopt};
+    const Subscription shown = watch(partyStatementControllerProvider(query));
+    auto state = [&] { return container->read(partyStatementControllerProvider(query)); };
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return std::holds_alternative<PartyStatementLoaded>(state()); }));
+
+    // Page 2 is on its way when the erase lands; its late answer must not join the fresh rows.
+    gate->holds = [](const HttpRequest& request) {
+        return testing::AnswerGate::labelOf(request) == u"GET /api/parties/5/statement page=2";
+    };
+    auto more = container->read(partyStatementControllerProvider(query).notifier()).loadMore();
+    awaitHeld(1);
+    syncAwait(container->read(partyActionsProvider)->eraseTreasuryTransaction(5, 44));
+    awaitSeen("GET /api/parties/5/statement page=1", 2);
+    ASSERT_TRUE(
+        testing::driveUntil([&] { return std::holds_alternative<PartyStatementLoaded>(state()); }));
+    gate->openAll();
+    syncAwait(std::move(more));
+    testing::processEvents();
+
+    const auto fresh = std::get<PartyStatementLoaded>(state());
+    ASSERT_EQ(fresh.rows.size(), 1u);
+    EXPECT_EQ(fresh.rows[0].debit, 10);
+    EXPECT_TRUE(fresh.hasMore);
+    EXPECT_FALSE(fresh.loadMoreFailed);
+}
+
 TEST_F(PartyControllersTest, StatementQueriesCompareAndHashByAllThree)
 {
     const PartyStatementQuery base{5, QDate(2025, 1, 1), QDate(2025, 2, 1)};

@@ -1,5 +1,8 @@
 #include "parties/party_statement_export.h"
 
+#include "invoicing/invoicing_exception.h"
+#include "platform/testing/sync_await.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -58,6 +61,104 @@ TEST(PartyStatementExportTest, RangeCaptionAndDates)
     EXPECT_EQ(partyStatementRangeLabel(start, std::nullopt),
               QStringLiteral("از 1403/01/01 تا امروز"));
     EXPECT_EQ(partyStatementRangeLabel(start, end), QStringLiteral("از 1403/01/01 تا 1403/07/10"));
+}
+
+TEST(PartyStatementExportTest, RowsOpenTheirSourceOnlyForADecimalId)
+{
+    struct Case
+    {
+        const char* type;  // nullptr: absent
+        const char* id;    // nullptr: absent
+        const char* route; // nullptr: opens nothing
+    };
+    const Case cases[] = {
+        {"App\\Models\\Invoice", "42", "/invoices/42"},
+        {"App\\Models\\Cheque", "42", "/cheques/42"},
+        {"App\\Models\\Invoice", "0042", "/invoices/42"},
+        {"App\\Models\\TreasuryTransaction", "42", nullptr},
+        {"Invoice", "42", nullptr},
+        {nullptr, "42", nullptr},
+        {"App\\Models\\Invoice", nullptr, nullptr},
+        {"App\\Models\\Invoice", "", nullptr},
+        {"App\\Models\\Invoice", "0", nullptr},
+        {"App\\Models\\Invoice", "-3", nullptr},
+        {"App\\Models\\Invoice", " 42", nullptr},
+        {"App\\Models\\Invoice", "4.2", nullptr},
+        {"App\\Models\\Invoice", "42/edit", nullptr},
+        {"App\\Models\\Cheque", "../settings", nullptr},
+        {"App\\Models\\Cheque", "42?x=1", nullptr},
+        {"App\\Models\\Cheque", "\u06F4\u06F2", nullptr},
+        {"App\\Models\\Cheque", "99999999999999999999", nullptr},
+    };
+    for (const Case& c : cases) {
+        PartyStatementRow row;
+        if (c.type)
+            row.sourceType = QString::fromUtf8(c.type);
+        if (c.id)
+            row.sourceId = QString::fromUtf8(c.id);
+        SCOPED_TRACE(std::string(c.type ? c.type : "-") + " " + (c.id ? c.id : "-"));
+        const std::optional<QString> route = partyStatementRowRoute(row);
+        if (c.route)
+            EXPECT_EQ(route, QString::fromUtf8(c.route));
+        else
+            EXPECT_EQ(route, std::nullopt);
+    }
+}
+
+PartyStatementRow rowOn(int day)
+{
+    PartyStatementRow row;
+    row.date = QDateTime(QDate(2024, 4, day), QTime(10, 0), Qt::UTC);
+    row.entryNumber = QString::number(day);
+    row.debit = day * 1000;
+    return row;
+}
+
+TEST(PartyStatementExportTest, WholeReadJoinsEveryPageAndClosesOnTheFirstPagesBalance)
+{
+    // The balances of later pages differ (a movement landed between two reads); the print keeps
+    // page 1's, as the screen does.
+    std::vector<int> asked;
+    const auto fetch = [&](int page) -> QCoro::Task<PartyStatementPage> {
+        asked.push_back(page);
+        PartyStatementPage read;
+        read.openingBalance = 100 * page;
+        read.closingBalance = 900 * page;
+        read.rows = {rowOn(page * 2 - 1), rowOn(page * 2)};
+        read.hasMore = page < 3;
+        co_return read;
+    };
+    const WholePartyStatement whole = testing::syncAwait(readWholePartyStatement(fetch));
+    EXPECT_EQ(asked, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(whole.openingBalance, 100);
+    EXPECT_EQ(whole.closingBalance, 900);
+    ASSERT_EQ(whole.rows.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(whole.rows[i], rowOn(i + 1));
+}
+
+TEST(PartyStatementExportTest, WholeReadFailsWithoutAPartialAnswer)
+{
+    const struct
+    {
+        const char* name;
+        int failingPage; // 0: never fails, the server always has more
+    } cases[] = {{"second page refused", 2}, {"endless pages", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        const auto fetch = [&](int page) -> QCoro::Task<PartyStatementPage> {
+            ++asked;
+            if (page == c.failingPage)
+                throw InvoicingException(QStringLiteral("refused"));
+            PartyStatementPage read;
+            read.rows = {rowOn(1)};
+            read.hasMore = true;
+            co_return read;
+        };
+        EXPECT_THROW(testing::syncAwait(readWholePartyStatement(fetch)), InvoicingException);
+        EXPECT_EQ(asked, c.failingPage ? c.failingPage : kPartyStatementPageCap);
+    }
 }
 
 } // namespace

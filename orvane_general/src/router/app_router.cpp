@@ -29,6 +29,7 @@
 #include "features/onboarding/permission_gate.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/starting_page.h"
+#include "features/parties/party_detail_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/portal/bulk_invite_page.h"
@@ -289,6 +290,22 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
                             return missing;
                         }
                         return new PartyFormPage(*c, id);
+                    }),
+        // After every literal segment under "/parties": only a decimal id reaches the page.
+        Route::page(routes::kParty,
+                    [c](const RouteState& state) -> QWidget* {
+                        bool ok = false;
+                        const QString segment = state.pathParam(QStringLiteral("id"));
+                        const qint64 id = segment.toLongLong(&ok);
+                        const bool decimal =
+                            std::all_of(segment.begin(), segment.end(),
+                                        [](QChar c) { return c >= u'0' && c <= u'9'; });
+                        if (!ok || !decimal) {
+                            auto* missing = new QLabel(PartyDetailPage::kNotFoundText);
+                            missing->setAlignment(Qt::AlignCenter);
+                            return missing;
+                        }
+                        return new PartyDetailPage(*c, id);
                     }),
         [c] {
             Route sales = Route::page(routes::kInvoices, [c](const RouteState& state) {

@@ -11,6 +11,7 @@
 #include "features/team/team_add_sheet.h"
 #include "features/team/team_page.h"
 #include "features/version/app_versions_page.h"
+#include "nav/routes.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/onboarding_providers.h"

@@ -39,7 +39,7 @@
 namespace orvane {
 namespace {
 
-using Page = InvoicePrintPage;
+using PrintPage = InvoicePrintPage;
 
 struct DesktopRecord
 {
@@ -125,12 +125,12 @@ protected:
         return *chosen;
     }
 
-    Page* page() { return visible<Page>(Page::kKey); }
+    PrintPage* page() { return visible<PrintPage>(PrintPage::kKey); }
     // Waits until the page shows the finished document of `size`.
     bool previewReady(InvoicePaperSize size)
     {
         return testing::driveUntil([&] {
-            Page* shown = page();
+            PrintPage* shown = page();
             if (!shown)
                 return false;
             const InvoicePrintPageState& state = shown->controller().state();
@@ -193,14 +193,14 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     // The profile's size first, then each chip.
     for (InvoicePaperSize size :
          {InvoicePaperSize::a5, InvoicePaperSize::a4, InvoicePaperSize::thermal80}) {
-        click(Page::sizeKey(size));
+        click(PrintPage::sizeKey(size));
         ASSERT_TRUE(previewReady(size)) << toWire(size).toStdString();
     }
 
     // A4 through the system dialog: one dialog for a double click, the document's pages printed.
-    click(Page::sizeKey(InvoicePaperSize::a4));
+    click(PrintPage::sizeKey(InvoicePaperSize::a4));
     ASSERT_TRUE(previewReady(InvoicePaperSize::a4));
-    auto* print = visible<QAbstractButton>(Page::kPrintKey);
+    auto* print = visible<QAbstractButton>(PrintPage::kPrintKey);
     ASSERT_NE(print, nullptr);
     print->click();
     print->click();
@@ -212,7 +212,7 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     EXPECT_GE(pagesOf(m_record->folder.filePath(QStringLiteral("printed.pdf"))), 1);
 
     // Saved under the name the dialog was given, byte for byte.
-    click(Page::kSaveKey);
+    click(PrintPage::kSaveKey);
     const QString saved = answerSaveDialog();
     ASSERT_FALSE(saved.isEmpty());
     ASSERT_TRUE(testing::driveUntil([&] { return QFile::exists(saved); }));
@@ -221,10 +221,10 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     EXPECT_EQ(file.readAll(), *page()->controller().state().pdf);
 
     // The receipt: the address is asked, remembered trimmed, and the job sent once.
-    click(Page::sizeKey(InvoicePaperSize::thermal80));
+    click(PrintPage::sizeKey(InvoicePaperSize::thermal80));
     ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
     testing::TestThermalPrinter printer;
-    click(Page::kThermalKey);
+    click(PrintPage::kThermalKey);
     ASSERT_NE(inModal(printer_address_dialog::kKey), nullptr);
     auto* field = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
     ASSERT_NE(field, nullptr);
@@ -237,21 +237,21 @@ TEST_F(InvoicePrintFlowTest, EverySizePrintsSavesAndGoesToTheReceiptPrinter)
     const QByteArray expected =
         thermalPrintJob(rasterisePdf(*page()->controller().state().pdf, kThermalDpi));
     EXPECT_EQ(printer.jobs().front(), expected);
-    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(PrintPage::kThermalAddressKey),
               printer.address());
     EXPECT_EQ(invoice.id, page()->controller().invoiceId());
-    EXPECT_TRUE(snackShows(Page::kThermalSentText));
+    EXPECT_TRUE(snackShows(PrintPage::kThermalSentText));
 
     // A printer that refuses: its own message, and the new address is remembered all the same.
     const QString refusing = QStringLiteral("127.0.0.1:%1").arg(testing::refusingPrinterPort());
-    click(Page::kThermalKey);
+    click(PrintPage::kThermalKey);
     auto* again = inModal<QLineEdit>(printer_address_dialog::kFieldKey);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->text(), printer.address());
     again->setText(refusing);
     QTest::mouseClick(inModal<QAbstractButton>(printer_address_dialog::kSendKey), Qt::LeftButton);
     EXPECT_TRUE(snackShows(kThermalPrinterUnreachable));
-    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(Page::kThermalAddressKey),
+    EXPECT_EQ(program().read(sharedPreferencesProvider)->getText(PrintPage::kThermalAddressKey),
               refusing);
     EXPECT_EQ(printer.jobs().size(), 1);
 }
@@ -261,7 +261,7 @@ TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
     const Invoice invoice = openFromDetail();
     ASSERT_TRUE(
         testing::driveUntil([&] { return page() && page()->controller().state().ready(); }));
-    click(Page::kLinkKey);
+    click(PrintPage::kLinkKey);
     ASSERT_NE(inModal(InvoiceShareSheet::kEmptyKey), nullptr);
     ASSERT_TRUE(testing::driveUntil([] {
         auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
@@ -342,13 +342,13 @@ TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)
             auto* widget = page()->findChild<QWidget*>(key);
             return widget && widget->isVisible();
         };
-        EXPECT_EQ(shown(Page::kDraftNoteKey), c.draftNote);
-        EXPECT_EQ(shown(Page::kCancelledNoteKey), c.cancelledNote);
-        EXPECT_FALSE(shown(Page::kProfileWarningKey));
-        auto* link = page()->findChild<QAbstractButton*>(Page::kLinkKey);
+        EXPECT_EQ(shown(PrintPage::kDraftNoteKey), c.draftNote);
+        EXPECT_EQ(shown(PrintPage::kCancelledNoteKey), c.cancelledNote);
+        EXPECT_FALSE(shown(PrintPage::kProfileWarningKey));
+        auto* link = page()->findChild<QAbstractButton*>(PrintPage::kLinkKey);
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->isEnabled(), c.link);
-        EXPECT_TRUE(page()->findChild<QAbstractButton*>(Page::kPrintKey)->isEnabled());
+        EXPECT_TRUE(page()->findChild<QAbstractButton*>(PrintPage::kPrintKey)->isEnabled());
     }
 
     // An invoice the server does not know: its message in place of the page, with a retry.
@@ -391,21 +391,22 @@ TEST_F(InvoicePrintTerminalFlowTest, TheReceiptGoesToTheTerminalsOwnPrinter)
 {
     openFromDetail();
     ASSERT_TRUE(previewReady(InvoicePaperSize::thermal80));
-    auto* chip = page()->findChild<QAbstractButton*>(Page::sizeKey(InvoicePaperSize::thermal80));
+    auto* chip =
+        page()->findChild<QAbstractButton*>(PrintPage::sizeKey(InvoicePaperSize::thermal80));
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->text(), QStringLiteral("فیش دستگاه"));
     EXPECT_EQ(page()->controller().state().paperSize, InvoicePaperSize::thermal80);
     // No network receipt printer on a terminal.
-    EXPECT_FALSE(page()->findChild<QWidget*>(Page::kThermalKey)->isVisible());
+    EXPECT_FALSE(page()->findChild<QWidget*>(PrintPage::kThermalKey)->isVisible());
 
-    click(Page::kTerminalKey);
+    click(PrintPage::kTerminalKey);
     EXPECT_TRUE(snackShows(InvoicePrintActions::kTerminalPrintedText));
     EXPECT_FALSE(m_terminal->printed.empty());
 
     // The terminal's refusal is its answer, shown as it came.
     m_terminal->printed.clear();
     m_terminal->printAnswers = {{0, SepPrintResult{false, QStringLiteral("کاغذ تمام شده است.")}}};
-    click(Page::kTerminalKey);
+    click(PrintPage::kTerminalKey);
     EXPECT_TRUE(snackShows(QStringLiteral("کاغذ تمام شده است.")));
     EXPECT_EQ(m_terminal->printed.size(), 1u);
 }

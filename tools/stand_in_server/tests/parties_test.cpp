@@ -261,7 +261,8 @@ TEST_F(Parties, BalanceAndStatementFollowInvoicesAndPayments)
         EXPECT_EQ(row["running_balance"], rows[i].running);
         EXPECT_EQ(row["can_erase"], false);
     }
-    EXPECT_EQ(statement["rows"][3]["source_type"], "treasury_transaction");
+    EXPECT_EQ(statement["rows"][0]["source_type"], "App\\Models\\Invoice");
+    EXPECT_EQ(statement["rows"][3]["source_type"], "App\\Models\\TreasuryTransaction");
     EXPECT_TRUE(statement["rows"][3]["treasury_transaction_id"].is_number_integer());
 
     const Json later = data(m_shop, path + "/statement?from=2025-06-02");

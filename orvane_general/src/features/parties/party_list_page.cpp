@@ -497,8 +497,7 @@ void PartyListPage::openNew()
 
 void PartyListPage::openParty(const Party& party)
 {
-    // Until the party's own page exists a row opens its form.
-    openEdit(party);
+    runDetached(m_container.read(routerProvider)->push(routes::withId(routes::kParty, party.id)));
 }
 
 void PartyListPage::openEdit(const Party& party)

@@ -111,8 +111,8 @@ RouterConfig partyStubRoutes()
 {
     RouterConfig config;
     config.initialLocation = QStringLiteral("/parties");
-    for (const char* location :
-         {"/parties", "/parties/new", "/parties/portal-invite", "/parties/:id/edit"})
+    for (const char* location : {"/parties", "/parties/new", "/parties/portal-invite",
+                                 "/parties/:id", "/parties/:id/edit"})
         config.routes.push_back(Route::page(QString::fromLatin1(location), [](const RouteState& s) {
             auto* page = new QLabel(s.location);
             page->setObjectName(QStringLiteral("stub:") + s.location);
@@ -480,7 +480,7 @@ TEST_F(PartyListPageTest, RowsAndButtonsOpenTheirPages)
              view->setCurrentIndex(view->indexOfKey(PartyListPage::rowKey(104)));
              QTest::keyClick(view, Qt::Key_Return);
          },
-         QStringLiteral("/parties/104/edit")},
+         QStringLiteral("/parties/104")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
