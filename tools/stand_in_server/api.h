@@ -114,6 +114,7 @@ void addGeneralCoreRoutes(Routes& routes);
 void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);
 void addGeneralConnectionRoutes(Routes& routes);
+void addGeneralPortalAccountRoutes(Routes& routes);
 void addGeneralCatalogRoutes(Routes& routes);
 void addGeneralInvoicingRoutes(Routes& routes);
 void addGeneralPartyRoutes(Routes& routes);

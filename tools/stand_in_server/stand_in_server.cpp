@@ -85,6 +85,7 @@ void StandInServer::start(int port)
     addGeneralOnboardingRoutes(routes);
     addGeneralPortalRoutes(routes);
     addGeneralConnectionRoutes(routes);
+    addGeneralPortalAccountRoutes(routes);
     addGeneralCatalogRoutes(routes);
     addGeneralInvoicingRoutes(routes);
     addGeneralPartyRoutes(routes);

@@ -3,7 +3,25 @@
 #include "api/answer_data.h"
 #include "api/api_request.h"
 
+#include <QUrl>
+
 namespace orvane {
+
+namespace {
+
+// Ids go into the path as one segment, whatever they hold.
+QString connectedPath(const char* base, const QString& id, const char* rest = nullptr)
+{
+    QString path = QLatin1String(base) + u'/' + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    if (rest)
+        path += u'/' + QLatin1String(rest);
+    return path;
+}
+
+constexpr const char* kIncomingConnectionsPath = "/api/connections/incoming";
+constexpr const char* kReceivedInvoicesPath = "/api/received-invoices";
+
+} // namespace
 
 ConnectedBusinessRepository::ConnectedBusinessRepository(std::shared_ptr<HubApiClient> client)
     : m_client(std::move(client))
@@ -32,6 +50,68 @@ QCoro::Task<ReceivedInvoiceList> ConnectedBusinessRepository::listReceived() con
                                     {{QStringLiteral("status"), QStringLiteral("pending")}}),
                          &connectedBusinessFailure);
     co_return ReceivedInvoiceList::fromAnswer(response.data);
+}
+
+QCoro::Task<IncomingConnection>
+ConnectedBusinessRepository::accept(QString id, std::optional<qint64> partyId) const
+{
+    // Without a party the body is still an object: the server then makes a new supplier.
+    Json body = Json::object();
+    if (partyId)
+        body["party_id"] = *partyId;
+    const HttpResponse response =
+        co_await sendApi(m_client,
+                         apiRequest("POST", connectedPath(kIncomingConnectionsPath, id, "accept"),
+                                    {}, std::move(body)),
+                         &connectedBusinessFailure);
+    co_return IncomingConnection::fromJson(
+        json_read::answerData(response.data, "accepted connection answer"));
+}
+
+QCoro::Task<> ConnectedBusinessRepository::decline(QString id) const
+{
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("POST", connectedPath(kIncomingConnectionsPath, id, "decline")),
+        &connectedBusinessFailure);
+}
+
+QCoro::Task<> ConnectedBusinessRepository::endIncoming(QString id) const
+{
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("DELETE", connectedPath(kIncomingConnectionsPath, id)),
+        &connectedBusinessFailure);
+}
+
+QCoro::Task<ReceivedInvoice> ConnectedBusinessRepository::getReceived(QString id) const
+{
+    const HttpResponse response =
+        co_await sendApi(m_client, apiRequest("GET", connectedPath(kReceivedInvoicesPath, id)),
+                         &connectedBusinessFailure);
+    co_return ReceivedInvoice::fromJson(
+        json_read::answerData(response.data, "received invoice answer"));
+}
+
+QCoro::Task<qint64>
+ConnectedBusinessRepository::import(QString id, std::vector<std::pair<qint64, qint64>> lines) const
+{
+    Json items = Json::array();
+    for (const auto& [index, productId] : lines)
+        items.push_back(Json{{"index", index}, {"product_id", productId}});
+    const HttpResponse response =
+        co_await sendApi(m_client,
+                         apiRequest("POST", connectedPath(kReceivedInvoicesPath, id, "import"), {},
+                                    Json{{"lines", std::move(items)}}),
+                         &connectedBusinessFailure);
+    const Json& data = json_read::answerData(response.data, "received invoice import answer");
+    co_return json_read::requiredInteger(data, "received invoice import answer", "id",
+                                         json_read::Integer::truncated);
+}
+
+QCoro::Task<> ConnectedBusinessRepository::dismiss(QString id) const
+{
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("POST", connectedPath(kReceivedInvoicesPath, id, "dismiss")),
+        &connectedBusinessFailure);
 }
 
 } // namespace orvane

@@ -18,6 +18,16 @@ QString partyPortalPath(qint64 partyId, const char* rest = nullptr)
     return path;
 }
 
+// The account id goes into the path as one segment, whatever it holds.
+QString portalAccountPath(const QString& id, const char* rest = nullptr)
+{
+    QString path =
+        QStringLiteral("/api/portal/accounts/") + QString::fromLatin1(QUrl::toPercentEncoding(id));
+    if (rest)
+        path += u'/' + QLatin1String(rest);
+    return path;
+}
+
 PartyPortal partyPortalOf(const HttpResponse& response)
 {
     return PartyPortal::fromJson(json_read::answerData(response.data, "party portal answer"));
@@ -58,6 +68,29 @@ QCoro::Task<PartyPortal> PortalRepository::invite(qint64 partyId, QString shopNa
                                     Json{{"shop_name", shopName.toStdString()}}),
                          &portalFailure);
     co_return partyPortalOf(response);
+}
+
+QCoro::Task<PortalAccountDetail> PortalRepository::getAccount(QString id,
+                                                              std::optional<int> days) const
+{
+    QueryParameters query;
+    if (days)
+        query.push_back({QStringLiteral("days"), QString::number(*days)});
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", portalAccountPath(id), std::move(query)), &portalFailure);
+    co_return PortalAccountDetail::fromJson(
+        json_read::answerData(response.data, "portal account answer"));
+}
+
+QCoro::Task<> PortalRepository::confirm(QString id, QString status,
+                                        std::optional<QString> note) const
+{
+    Json body{{"status", status.toStdString()}};
+    if (note)
+        body["note"] = note->toStdString();
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("POST", portalAccountPath(id, "confirm"), {}, std::move(body)),
+        &portalFailure);
 }
 
 } // namespace orvane

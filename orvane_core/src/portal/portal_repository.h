@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -26,6 +27,11 @@ public:
     // Asks the server to send the party its link; the server picks Bale or SMS and writes the
     // message, naming the shop. The answer is the portal after the attempt.
     QCoro::Task<PartyPortal> invite(qint64 partyId, QString shopName) const;
+
+    // One of the signed-in user's accounts; without `days` the server's own statement window.
+    QCoro::Task<PortalAccountDetail> getAccount(QString id, std::optional<int> days) const;
+    // The user's answer on the account's balance: "confirmed", or "disputed" with a note.
+    QCoro::Task<> confirm(QString id, QString status, std::optional<QString> note) const;
 
 private:
     std::shared_ptr<HubApiClient> m_client;

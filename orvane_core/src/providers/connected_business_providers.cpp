@@ -56,4 +56,11 @@ qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
     return count;
 }
 
+const Family<QString, FutureProvider<ReceivedInvoice>> receivedInvoiceProvider{
+    [](Ref& ref, QString id) -> QCoro::Task<ReceivedInvoice> {
+        const auto repository = ref.watch(connectedBusinessRepositoryProvider);
+        co_return co_await repository->getReceived(id);
+    },
+    AutoDispose::yes};
+
 } // namespace orvane

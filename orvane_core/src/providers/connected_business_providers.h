@@ -4,6 +4,8 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,7 @@ namespace orvane {
 
 class ConnectedBusinessRepository;
 struct IncomingConnection;
+struct ReceivedInvoice;
 struct ReceivedInvoiceList;
 
 extern const Provider<std::shared_ptr<ConnectedBusinessRepository>>
@@ -25,5 +28,8 @@ extern const FutureProvider<ReceivedInvoiceList> receivedInvoicesProvider;
 // Each part counts only while its entry holds a value that is neither reloading nor failed.
 qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
                          const AsyncValue<std::vector<IncomingConnection>>& incoming);
+
+// One received invoice by its id; read afresh once nothing watches it.
+extern const Family<QString, FutureProvider<ReceivedInvoice>> receivedInvoiceProvider;
 
 } // namespace orvane
