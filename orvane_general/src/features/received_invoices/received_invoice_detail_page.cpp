@@ -279,12 +279,13 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     parts << formatJalali(invoice.date.toLocalTime().date());
     if (invoice.dueDate)
         parts << QStringLiteral("سررسید ") + formatJalali(invoice.dueDate->toLocalTime().date());
-    // Each part isolated, so the seller's number and the dates keep their order.
+    // Each part isolated, so the seller's number and the dates keep their order, in a line that a
+    // right-to-left mark makes right to left.
     QStringList isolated;
     for (const QString& part : parts)
         isolated << QChar(0x2068) + part + QChar(0x2069);
-    headerColumn->addWidget(homeText(isolated.join(QStringLiteral(" · ")), TextRole::bodySmall,
-                                     mutedColor(), false, header));
+    headerColumn->addWidget(homeText(QChar(0x200F) + isolated.join(QStringLiteral(" · ")),
+                                     TextRole::bodySmall, mutedColor(), false, header));
     auto* totalRow = new QHBoxLayout;
     totalRow->addWidget(homeText(QStringLiteral("جمع فاکتور فروشنده"), TextRole::bodyMedium,
                                  theme.scheme.onSurface, false, header),

@@ -61,7 +61,8 @@ QString receivedIsolatedJoin(const QStringList& parts)
     QStringList isolated;
     for (const QString& part : parts)
         isolated << QChar(0x2068) + part + QChar(0x2069);
-    return isolated.join(QStringLiteral(" · "));
+    // A right-to-left mark first: isolates alone leave the line's direction to its dots.
+    return QChar(0x200F) + isolated.join(QStringLiteral(" · "));
 }
 
 QWidget* invoiceTileBody(const ReceivedInvoice& invoice)

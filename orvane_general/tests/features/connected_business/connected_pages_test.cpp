@@ -78,8 +78,11 @@ protected:
         auto* label = shown<QLabel>(key);
         return label ? label->text() : QString();
     }
-    // A label's text without the bidi isolates that keep its parts in order.
-    static QString plain(QString text) { return text.remove(QChar(0x2068)).remove(QChar(0x2069)); }
+    // A label's text without the bidi marks that keep its parts in order.
+    static QString plain(QString text)
+    {
+        return text.remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200F));
+    }
     bool showsTextNow(const QString& expected)
     {
         for (QLabel* label : m_page->findChildren<QLabel*>())
