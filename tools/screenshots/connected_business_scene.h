@@ -74,7 +74,15 @@ public:
         case Screen::productSheet:
             wait([this] { return review().choices().size() == 2; });
             click(ReceivedInvoiceDetailPage::pickKey(2));
-            settleUntil([] { return false; }, 600);
+            settleUntil([] { return false; }, 300);
+            // The line's own wording finds nothing in the demo catalog; a shorter search does.
+            type(ProductChoiceSheet::kSearchKey, QStringLiteral("ماست"));
+            settleUntil([this] {
+                for (QAbstractButton* row : findChildren<QAbstractButton*>())
+                    if (row->isVisible() && row->objectName().startsWith(u"received-product-"))
+                        return true;
+                return false;
+            });
             coverWithSheet();
             break;
         }

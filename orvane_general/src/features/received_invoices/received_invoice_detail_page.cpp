@@ -134,13 +134,28 @@ void ProductChoiceSheet::render()
     clearLayout(m_rows);
     QWidget* rows = m_rows->parentWidget();
     for (const Product& product : m_search->products()) {
-        QString label = product.name;
-        if (product.code && !product.code->isEmpty())
-            label += u'\n' + *product.code;
-        auto* row = new QPushButton(label, rows);
+        auto* row = new QPushButton(rows);
         row->setObjectName(productKey(product.id));
+        row->setAccessibleName(product.name);
         row->setProperty("orvaneVariant", QStringLiteral("text"));
-        row->setStyleSheet(QStringLiteral("QPushButton { text-align: right; padding: 8px 12px; }"));
+        // The name, and the code under it, start where the field's text starts.
+        auto* texts = new QVBoxLayout(row);
+        texts->setContentsMargins(12, 8, 12, 8);
+        texts->setSpacing(2);
+        auto* name = homeText(product.name, TextRole::bodyLarge,
+                              currentOrvaneTheme().scheme.onSurface, false, row);
+        name->setAttribute(Qt::WA_TransparentForMouseEvents);
+        texts->addWidget(name);
+        if (product.code && !product.code->isEmpty()) {
+            auto* code = homeText(*product.code, TextRole::bodySmall, mutedColor(), false, row);
+            code->setAttribute(Qt::WA_TransparentForMouseEvents);
+            code->setAlignment(
+                Qt::AlignAbsolute | Qt::AlignVCenter |
+                (row->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+            texts->addWidget(code);
+        }
+        // The button is as tall as its texts.
+        texts->setSizeConstraint(QLayout::SetMinimumSize);
         row->installEventFilter(this);
         connect(row, &QPushButton::clicked, this, [this, product] { m_closer.close(product); });
         m_rows->addWidget(row);

@@ -451,7 +451,6 @@ QCoro::Task<std::optional<bool>> ReceivedInvoicesPage::askAcceptChoice(QWidget* 
                                                option.text, content);
                 button->setObjectName(option.key);
                 button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-                button->setStyleSheet(QStringLiteral("QPushButton { text-align: right; }"));
                 QObject::connect(button, &QPushButton::clicked, content,
                                  [closer, existing = option.existing] { closer.close(existing); });
                 column->addWidget(button);
