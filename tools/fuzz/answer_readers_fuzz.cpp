@@ -1,13 +1,16 @@
 // Feeds arbitrary bytes, read as JSON, to the readers of treasury, cheque, card-payment and party
-// answers, and of the pending card payments a terminal stores. A reader may refuse a value only
+// answers, of the pending card payments a terminal stores, and of the customer's portal accounts
+// and the received invoices of connected sellers. A reader may refuse a value only
 // with MalformedAnswer; anything else (another exception, a crash, a sanitizer report) is a
 // finding.
 //
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
 
+#include "connected_business/connected_business_models.h"
 #include "parties/models/party_insights.h"
 #include "parties/models/party_statement.h"
+#include "portal/portal_models.h"
 #include "pos_remote/pos_realtime_config.h"
 #include "pos_remote/pos_remote_models.h"
 #include "pos_terminal/pending_pos_payment.h"
@@ -40,6 +43,10 @@ void readEverything(const Json& value)
     refusedOnlyAsMalformed("PartyInsights", [&] { PartyInsights::fromJson(value); });
     refusedOnlyAsMalformed("ChequePage", [&] { ChequePage::fromAnswer(value); });
     refusedOnlyAsMalformed("PartyStatementPage", [&] { PartyStatementPage::fromAnswer(value); });
+    // The customer's account and the buyer's received invoices.
+    refusedOnlyAsMalformed("PortalAccountDetail", [&] { PortalAccountDetail::fromJson(value); });
+    refusedOnlyAsMalformed("ReceivedInvoice", [&] { ReceivedInvoice::fromJson(value); });
+    refusedOnlyAsMalformed("ReceivedInvoiceList", [&] { ReceivedInvoiceList::fromAnswer(value); });
 }
 
 } // namespace

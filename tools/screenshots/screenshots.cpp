@@ -35,6 +35,7 @@
 #include "tools/screenshots/card_payment_scene.h"
 #include "tools/screenshots/catalog_forms_scene.h"
 #include "tools/screenshots/cheques_scene.h"
+#include "tools/screenshots/connected_business_scene.h"
 #include "tools/screenshots/fiscal_year_scene.h"
 #include "tools/screenshots/home_scene.h"
 #include "tools/screenshots/import_scene.h"
@@ -511,6 +512,20 @@ Scene invoicesScene(const QString& name,
             {}};
 }
 
+// The customer's account pages and the buyer's received invoices, loaded.
+Scene connectedScene(const QString& name, screenshots::ConnectedBusinessScene::Screen screen)
+{
+    return {name,
+            [screen](ProviderContainer&) -> QWidget* {
+                return new screenshots::ConnectedBusinessScene(screen);
+            },
+            [](QWidget* page, ProviderContainer&) {
+                screenshots::ConnectedBusinessScene::of(page).prepare();
+                pause(300);
+            },
+            {}};
+}
+
 // The purchases screen of the demo supermarket on the tab, loaded with its inbox badge.
 Scene purchasesScene(const QString& name, int tab)
 {
@@ -675,6 +690,18 @@ std::vector<Scene> scenes()
                                             screenshots::AccountingScene::Screen::balanceSheet),
         purchasesScene(QStringLiteral("purchases"), 0),
         purchasesScene(QStringLiteral("purchases-returns"), 1),
+        connectedScene(QStringLiteral("my-accounts"),
+                       screenshots::ConnectedBusinessScene::Screen::accounts),
+        connectedScene(QStringLiteral("my-account"),
+                       screenshots::ConnectedBusinessScene::Screen::account),
+        connectedScene(QStringLiteral("my-account-dispute"),
+                       screenshots::ConnectedBusinessScene::Screen::dispute),
+        connectedScene(QStringLiteral("received-invoices"),
+                       screenshots::ConnectedBusinessScene::Screen::inbox),
+        connectedScene(QStringLiteral("received-invoice"),
+                       screenshots::ConnectedBusinessScene::Screen::review),
+        connectedScene(QStringLiteral("received-product-sheet"),
+                       screenshots::ConnectedBusinessScene::Screen::productSheet),
         partiesScene(QStringLiteral("parties")),
         partiesScene(QStringLiteral("parties-filtered"),
                      [](screenshots::PartiesScene& scene) {

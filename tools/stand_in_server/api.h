@@ -115,6 +115,7 @@ void addGeneralOnboardingRoutes(Routes& routes);
 void addGeneralPortalRoutes(Routes& routes);
 void addGeneralConnectionRoutes(Routes& routes);
 void addGeneralPartyConnectionRoutes(Routes& routes);
+void addGeneralPortalAccountRoutes(Routes& routes);
 void addGeneralCatalogRoutes(Routes& routes);
 void addGeneralInvoicingRoutes(Routes& routes);
 void addGeneralPartyRoutes(Routes& routes);

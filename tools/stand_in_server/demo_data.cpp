@@ -29,7 +29,8 @@ void seedDemoConnections(Business& market)
                       "S-1041",
                       "2026-11-28",
                       std::nullopt,
-                      {{1, "روغن آفتابگردان ۱.۵ لیتری", 12, "عدد", 1'650'000, std::nullopt}}},
+                      {{1, "روغن آفتابگردان ۱.۵ لیتری", 12, "عدد", 1'650'000, std::nullopt}},
+                      std::nullopt},
                      {"rinv-1057",
                       "conn-alborz",
                       "pending",
@@ -38,7 +39,8 @@ void seedDemoConnections(Business& market)
                       "2026-12-22",
                       {{1, "شیر کم‌چرب ۱ لیتری", 24, "عدد", 380'000, std::nullopt},
                        {2, "ماست پرچرب ۹۰۰ گرمی", 12, "عدد", 720'000, std::nullopt},
-                       {3, "پنیر سفید ۴۰۰ گرمی", 10, "بسته", 950'000, std::nullopt}}},
+                       {3, "پنیر سفید ۴۰۰ گرمی", 10, "بسته", 950'000, std::nullopt}},
+                      std::nullopt},
                      {"rinv-1063",
                       "conn-alborz",
                       "pending",
@@ -46,7 +48,19 @@ void seedDemoConnections(Business& market)
                       "2026-12-12",
                       std::nullopt,
                       {{1, "برنج ایرانی ۱۰ کیلویی", 4, "کیسه", 14'500'000, std::nullopt},
-                       {2, "شکر ۱ کیلویی", 2.5, "کارتن", 2'100'000, std::nullopt}}}};
+                       {2, "شکر ۱ کیلویی", 2.5, "کارتن", 2'100'000, std::nullopt}},
+                      std::nullopt}};
+    // The server's guesses among the market's own products: milk, cheese and rice; the rest the
+    // buyer matches by hand.
+    const auto productCoded = [&market](const char* code) -> std::optional<std::int64_t> {
+        for (const auto& [id, product] : market.catalog.products)
+            if (product.code == code)
+                return id;
+        return std::nullopt;
+    };
+    data.received[1].lines[0].suggestedProductId = productCoded("M-1001");
+    data.received[1].lines[2].suggestedProductId = productCoded("M-1201");
+    data.received[2].lines[0].suggestedProductId = productCoded("M-3001");
 }
 
 } // namespace
@@ -95,11 +109,17 @@ void seedDemoData(Store& store)
     seedDemoThankYou(market);
 
     // A customer account at a business the demo user does not work in.
-    store.portalAccounts.push_back(
-        {"pa-cafe-naranj", demo.mobile, "کافه نارنج", 1'850'000, "party_owes"});
+    PortalAccount cafe;
+    cafe.id = "pa-cafe-naranj";
+    cafe.mobile = demo.mobile;
+    cafe.shopName = "کافه نارنج";
+    cafe.net = 1'850'000;
+    cafe.direction = "party_owes";
+    store.portalAccounts.push_back(std::move(cafe));
 
     seedNewBusinessDemo(store);
     seedMarketOwnerDemo(store);
+    seedPortalOnlyDemo(store);
 }
 
 } // namespace orvane::standin

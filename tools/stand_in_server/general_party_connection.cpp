@@ -53,7 +53,7 @@ Reply offerConnection(Call& call)
 }
 
 // A pending offer is withdrawn (as if never made); a live connection ends by the seller.
-Reply endConnection(Call& call)
+Reply endPartyConnection(Call& call)
 {
     if (!hasPermission(call, "parties.manage"))
         return forbidden();
@@ -96,7 +96,7 @@ void addGeneralPartyConnectionRoutes(Routes& routes)
 {
     routes.get(R"(/api/parties/(\d+)/connection)", Access::business, showConnection);
     routes.post(R"(/api/parties/(\d+)/connection)", Access::business, offerConnection);
-    routes.del(R"(/api/parties/(\d+)/connection)", Access::business, endConnection);
+    routes.del(R"(/api/parties/(\d+)/connection)", Access::business, endPartyConnection);
     routes.post("/_stand-in/party-connection", Access::open, setConnection);
 }
 

@@ -86,6 +86,7 @@ void StandInServer::start(int port)
     addGeneralPortalRoutes(routes);
     addGeneralConnectionRoutes(routes);
     addGeneralPartyConnectionRoutes(routes);
+    addGeneralPortalAccountRoutes(routes);
     addGeneralCatalogRoutes(routes);
     addGeneralInvoicingRoutes(routes);
     addGeneralPartyRoutes(routes);

@@ -30,6 +30,10 @@ inline constexpr char kMarketOwnerPassword[] = "orvane-owner";
 inline constexpr char kNewBusinessMobile[] = "09120000001";
 inline constexpr char kNewBusinessPassword[] = "orvane-new";
 inline constexpr char kNewBusiness[] = "کارگاه چوب نیلوفر";
+// A customer of two shops with no business of their own: signed in, the program opens on their
+// accounts.
+inline constexpr char kPortalOnlyMobile[] = "09120000003";
+inline constexpr char kPortalOnlyPassword[] = "orvane-portal";
 
 // A committed spreadsheet import is queued for its first seconds, then processing, then ends: the
 // server's clock (StandInOptions::clock, which tests move) decides, not the number of reads.

@@ -138,6 +138,7 @@ struct DeliveredInvoice
     std::string date; // ISO date
     std::optional<std::string> dueDate;
     std::vector<DeliveredLine> lines;
+    std::optional<std::int64_t> importedInvoiceId; // the buyer's draft purchase made from it
 };
 
 struct ConnectionsData
@@ -209,6 +210,33 @@ struct Preferences
 // ---- The customer portal (general) ----
 
 // An account that another business keeps for a mobile number.
+// One line of the statement a business keeps for a portal account.
+struct PortalStatementLine
+{
+    std::string date; // ISO date
+    std::string number;
+    std::optional<std::string> description;
+    std::int64_t debit = 0, credit = 0, balance = 0; // rials
+};
+
+struct PortalOpenInvoiceRecord
+{
+    std::string number;
+    std::string type = "sales";
+    std::string date;
+    std::optional<std::string> dueDate;
+    std::int64_t outstanding = 0;
+    std::optional<std::int64_t> daysOverdue;
+};
+
+// The customer's last answer on the balance.
+struct PortalAnswerRecord
+{
+    std::string status; // confirmed, disputed
+    TimePoint at;
+    std::optional<std::string> note;
+};
+
 struct PortalAccount
 {
     std::string id;
@@ -216,6 +244,11 @@ struct PortalAccount
     std::string shopName;
     std::int64_t net = 0;              // rials
     std::string direction = "settled"; // party_owes, business_owes, settled
+    std::optional<std::string> shopPhone;
+    std::string unit = "toman";
+    std::vector<PortalStatementLine> statement; // oldest first
+    std::vector<PortalOpenInvoiceRecord> openInvoices;
+    std::optional<PortalAnswerRecord> answer;
 };
 
 // How the invitations that follow end (set through POST /_stand-in/portal-invite).
@@ -354,5 +387,8 @@ void seedDemoAnnouncements(Store& store);
 void seedNewBusinessDemo(Store& store);
 // The market's owner (called by seedDemoData, after the second user).
 void seedMarketOwnerDemo(Store& store);
+// A user with no business of their own, only accounts that shops keep for their number (called
+// by seedDemoData, last).
+void seedPortalOnlyDemo(Store& store);
 
 } // namespace orvane::standin

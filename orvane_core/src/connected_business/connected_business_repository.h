@@ -7,6 +7,8 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -29,6 +31,17 @@ public:
     QCoro::Task<PartyConnection> getConnection(qint64 partyId) const;
     QCoro::Task<PartyConnection> offer(qint64 partyId) const;
     QCoro::Task<> end(qint64 partyId) const;
+    // The buyer takes a seller's offer: filed under the given supplier, or under a new one named
+    // after the seller when no party is given.
+    QCoro::Task<IncomingConnection> accept(QString id, std::optional<qint64> partyId) const;
+    QCoro::Task<> decline(QString id) const;
+    // The buyer ends an active connection.
+    QCoro::Task<> endIncoming(QString id) const;
+    QCoro::Task<ReceivedInvoice> getReceived(QString id) const;
+    // Line index to product id, sent in the given order; the answer is the id of the draft
+    // purchase invoice the server made.
+    QCoro::Task<qint64> import(QString id, std::vector<std::pair<qint64, qint64>> lines) const;
+    QCoro::Task<> dismiss(QString id) const;
 
 private:
     std::shared_ptr<HubApiClient> m_client;

@@ -40,6 +40,7 @@ const std::vector<QString>& allRoutes()
         kInvoicePrint,
         kPurchases,
         kPurchasesReceived,
+        kPurchasesReceivedInvoice,
         kProducts,
         kProductNew,
         kProductEdit,

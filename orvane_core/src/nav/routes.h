@@ -29,6 +29,7 @@ inline const QString kInvoiceEdit = QStringLiteral("/invoices/:id/edit");
 inline const QString kInvoicePrint = QStringLiteral("/invoices/:id/print");
 inline const QString kPurchases = QStringLiteral("/purchases");
 inline const QString kPurchasesReceived = QStringLiteral("/purchases/received");
+inline const QString kPurchasesReceivedInvoice = QStringLiteral("/purchases/received/:id");
 
 inline const QString kProducts = QStringLiteral("/products");
 inline const QString kProductNew = QStringLiteral("/products/new");

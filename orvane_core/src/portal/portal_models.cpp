@@ -132,4 +132,81 @@ BulkInviteSummary BulkInviteSummary::fromJson(const Json& json)
     return summary;
 }
 
+namespace {
+
+// A scalar held in its text form (document numbers come as numbers or texts).
+QString portalScalarText(const Json& object, const char* key)
+{
+    const Json& value = json_read::required(object, kPortalRecord, key);
+    if (value.is_object() || value.is_array())
+        json_read::fail(kPortalRecord, key, "is not a scalar");
+    return json_read::lenientText(value);
+}
+
+qint64 portalAmount(const Json& object, const char* key)
+{
+    return json_read::requiredInteger(object, kPortalRecord, key, json_read::Integer::truncated);
+}
+
+} // namespace
+
+PortalStatementRow PortalStatementRow::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "statement row");
+    PortalStatementRow row;
+    row.date = json_read::requiredDateTime(object, kPortalRecord, "date");
+    row.number = portalScalarText(object, "number");
+    row.description = json_read::optionalText(object, kPortalRecord, "description");
+    row.debit = portalAmount(object, "debit");
+    row.credit = portalAmount(object, "credit");
+    row.balance = portalAmount(object, "balance");
+    return row;
+}
+
+PortalOpenInvoice PortalOpenInvoice::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "open invoice");
+    PortalOpenInvoice invoice;
+    invoice.number = portalScalarText(object, "number");
+    invoice.type = json_read::requiredText(object, kPortalRecord, "type");
+    invoice.date = json_read::requiredDateTime(object, kPortalRecord, "date");
+    invoice.dueDate = json_read::optionalDateTime(object, kPortalRecord, "due_date");
+    invoice.outstanding = portalAmount(object, "outstanding");
+    invoice.daysOverdue = json_read::optionalInteger(object, kPortalRecord, "days_overdue",
+                                                     json_read::Integer::truncated);
+    return invoice;
+}
+
+PortalAccountDetail PortalAccountDetail::fromJson(const Json& json)
+{
+    const Json& object = objectOf(json, "account");
+    PortalAccountDetail account;
+    // Checked for their kinds, not kept.
+    json_read::requiredText(object, kPortalRecord, "id");
+    const Json& shop = json_read::requiredObject(object, kPortalRecord, "shop");
+    account.shopName = json_read::requiredText(shop, kPortalRecord, "name");
+    account.shopPhone = json_read::optionalText(shop, kPortalRecord, "phone");
+    json_read::optionalText(shop, kPortalRecord, "address");
+    json_read::requiredText(json_read::requiredObject(object, kPortalRecord, "party"),
+                            kPortalRecord, "name");
+    account.unit = json_read::requiredText(object, kPortalRecord, "unit");
+    account.balance =
+        PortalBalance::fromJson(json_read::required(object, kPortalRecord, "balance"));
+    account.periodDays =
+        json_read::optionalInteger(json_read::requiredObject(object, kPortalRecord, "period"),
+                                   kPortalRecord, "days", json_read::Integer::truncated)
+            .value_or(0);
+    const Json& statement = json_read::requiredObject(object, kPortalRecord, "statement");
+    account.statementRows =
+        json_read::requiredListOf<PortalStatementRow>(statement, kPortalRecord, "rows");
+    account.truncated =
+        json_read::optionalBool(statement, kPortalRecord, "truncated").value_or(false);
+    account.openInvoices =
+        json_read::requiredListOf<PortalOpenInvoice>(object, kPortalRecord, "open_invoices");
+    if (const Json* confirmation =
+            json_read::objectIfObject(json_read::present(object, "confirmation")))
+        account.answer = PortalAnswer::fromJson(*confirmation);
+    return account;
+}
+
 } // namespace orvane

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace orvane {
 
@@ -116,6 +117,55 @@ struct BulkInviteSummary
     static BulkInviteSummary fromJson(const Json& json);
 
     friend bool operator==(const BulkInviteSummary&, const BulkInviteSummary&) = default;
+};
+
+// One line of an account's statement; amounts in rials.
+struct PortalStatementRow
+{
+    QDateTime date;
+    QString number; // the document number in its text form
+    std::optional<QString> description;
+    qint64 debit = 0;
+    qint64 credit = 0;
+    qint64 balance = 0; // running, after the line
+
+    static PortalStatementRow fromJson(const Json& json);
+
+    friend bool operator==(const PortalStatementRow&, const PortalStatementRow&) = default;
+};
+
+// An invoice of the business that the party has not settled.
+struct PortalOpenInvoice
+{
+    QString number;
+    QString type; // "purchase", "sales_return", "purchase_return"; anything else is a sale
+    QDateTime date;
+    std::optional<QDateTime> dueDate;
+    qint64 outstanding = 0;
+    std::optional<qint64> daysOverdue; // only for an overdue invoice
+
+    static PortalOpenInvoice fromJson(const Json& json);
+
+    friend bool operator==(const PortalOpenInvoice&, const PortalOpenInvoice&) = default;
+};
+
+// One account of the signed-in user in full.
+struct PortalAccountDetail
+{
+    QString shopName;
+    std::optional<QString> shopPhone;
+    QString unit; // the wire value of the business's display unit
+    PortalBalance balance;
+    qint64 periodDays = 0; // the statement window applied; 0 is all time
+    std::vector<PortalStatementRow> statementRows;
+    bool truncated = false; // older rows were left out
+    std::vector<PortalOpenInvoice> openInvoices;
+    std::optional<PortalAnswer> answer; // only when `confirmation` is an object
+
+    // Throws MalformedAnswer when a required key is missing or of another kind.
+    static PortalAccountDetail fromJson(const Json& json);
+
+    friend bool operator==(const PortalAccountDetail&, const PortalAccountDetail&) = default;
 };
 
 } // namespace orvane

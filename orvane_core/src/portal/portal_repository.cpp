@@ -2,6 +2,8 @@
 
 #include "api/answer_data.h"
 #include "api/api_request.h"
+#include "api/connection_status.h"
+#include "api/path_segment.h"
 
 #include <QUrl>
 
@@ -13,6 +15,18 @@ QString partyPortalPath(qint64 partyId, const char* rest = nullptr)
     QString path = QStringLiteral("/api/parties/") +
                    QString::fromLatin1(QUrl::toPercentEncoding(QString::number(partyId))) +
                    QStringLiteral("/portal");
+    if (rest)
+        path += u'/' + QLatin1String(rest);
+    return path;
+}
+
+// The account id goes into the path as one segment, whatever it holds.
+QString portalAccountPath(const QString& id, const char* rest = nullptr)
+{
+    const std::optional<QString> segment = pathSegment(id);
+    if (!segment)
+        throw PortalException(genericFallbackText());
+    QString path = QStringLiteral("/api/portal/accounts/") + *segment;
     if (rest)
         path += u'/' + QLatin1String(rest);
     return path;
@@ -91,6 +105,29 @@ QCoro::Task<BulkInviteSummary> PortalRepository::bulkInvite(std::vector<qint64> 
                          &portalFailure);
     co_return BulkInviteSummary::fromJson(
         json_read::answerData(response.data, "bulk invitation answer"));
+}
+
+QCoro::Task<PortalAccountDetail> PortalRepository::getAccount(QString id,
+                                                              std::optional<int> days) const
+{
+    QueryParameters query;
+    if (days)
+        query.push_back({QStringLiteral("days"), QString::number(*days)});
+    const HttpResponse response = co_await sendApi(
+        m_client, apiRequest("GET", portalAccountPath(id), std::move(query)), &portalFailure);
+    co_return PortalAccountDetail::fromJson(
+        json_read::answerData(response.data, "portal account answer"));
+}
+
+QCoro::Task<> PortalRepository::confirm(QString id, QString status,
+                                        std::optional<QString> note) const
+{
+    Json body{{"status", status.toStdString()}};
+    if (note)
+        body["note"] = note->toStdString();
+    co_await sendApiIgnoringAnswer(
+        m_client, apiRequest("POST", portalAccountPath(id, "confirm"), {}, std::move(body)),
+        &portalFailure);
 }
 
 } // namespace orvane

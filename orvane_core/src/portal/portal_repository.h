@@ -7,6 +7,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane {
@@ -35,6 +36,10 @@ public:
     // who would get one and what it would cost.
     QCoro::Task<BulkInviteSummary> bulkInvite(std::vector<qint64> partyIds, bool dryRun,
                                               QString shopName) const;
+    // One of the signed-in user's accounts; without `days` the server's own statement window.
+    QCoro::Task<PortalAccountDetail> getAccount(QString id, std::optional<int> days) const;
+    // The user's answer on the account's balance: "confirmed", or "disputed" with a note.
+    QCoro::Task<> confirm(QString id, QString status, std::optional<QString> note) const;
 
 private:
     std::shared_ptr<HubApiClient> m_client;

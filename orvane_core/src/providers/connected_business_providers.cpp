@@ -64,4 +64,11 @@ const Family<qint64, FutureProvider<PartyConnection>> partyConnectionProvider{
     },
     AutoDispose::yes};
 
+const Family<QString, FutureProvider<ReceivedInvoice>> receivedInvoiceProvider{
+    [](Ref& ref, QString id) -> QCoro::Task<ReceivedInvoice> {
+        const auto repository = ref.watch(connectedBusinessRepositoryProvider);
+        co_return co_await repository->getReceived(id);
+    },
+    AutoDispose::yes};
+
 } // namespace orvane

@@ -4,6 +4,7 @@
 
 #include "platform/providers/provider_entries.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <memory>
@@ -13,6 +14,7 @@ namespace orvane {
 
 class ConnectedBusinessRepository;
 struct IncomingConnection;
+struct ReceivedInvoice;
 struct ReceivedInvoiceList;
 struct PartyConnection;
 
@@ -32,5 +34,7 @@ qint64 pendingInboxCount(const AsyncValue<ReceivedInvoiceList>& received,
 // The seller's connection with one party, by party id; dropped once nothing watches it. The
 // connection block invalidates it after an offer or an end.
 extern const Family<qint64, FutureProvider<PartyConnection>> partyConnectionProvider;
+// One received invoice by its id; read afresh once nothing watches it.
+extern const Family<QString, FutureProvider<ReceivedInvoice>> receivedInvoiceProvider;
 
 } // namespace orvane

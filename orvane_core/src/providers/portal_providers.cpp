@@ -1,6 +1,7 @@
 #include "providers/portal_providers.h"
 
 #include "auth/auth_controller.h"
+#include "portal/portal_account_key.h"
 #include "portal/portal_exception.h"
 #include "portal/portal_repository.h"
 #include "providers/api_providers.h"
@@ -40,6 +41,23 @@ const Family<qint64, FutureProvider<PartyPortal>> partyPortalProvider{
     [](Ref& ref, qint64 partyId) -> QCoro::Task<PartyPortal> {
         const std::shared_ptr<PortalRepository> repository = ref.watch(portalRepositoryProvider);
         co_return co_await repository->getPortal(partyId);
+    },
+    AutoDispose::yes};
+
+const FutureProvider<std::vector<PortalAccountSummary>> portalAccountsProvider{
+    [](Ref& ref) -> QCoro::Task<std::vector<PortalAccountSummary>> {
+        ref.watch(authControllerProvider.select([](const AuthState& state) {
+            return std::holds_alternative<AuthAuthenticated>(state);
+        }));
+        const std::shared_ptr<PortalRepository> repository = ref.watch(portalRepositoryProvider);
+        co_return co_await repository->listAccounts();
+    },
+    AutoDispose::yes};
+
+const Family<PortalAccountKey, FutureProvider<PortalAccountDetail>> portalAccountDetailProvider{
+    [](Ref& ref, PortalAccountKey key) -> QCoro::Task<PortalAccountDetail> {
+        const std::shared_ptr<PortalRepository> repository = ref.watch(portalRepositoryProvider);
+        co_return co_await repository->getAccount(key.id, key.days);
     },
     AutoDispose::yes};
 

@@ -4,8 +4,11 @@
 
 #include "api/api_request.h"
 #include "api/path_segment.h"
+#include "connected_business/connected_business_exception.h"
 #include "connected_business/connected_business_repository.h"
 #include "connected_business/party_connection_controller.h"
+#include "portal/portal_exception.h"
+#include "portal/portal_repository.h"
 #include "providers/api_providers.h"
 #include "providers/connected_business_providers.h"
 #include "support/session_fixture.h"
@@ -131,20 +134,31 @@ TEST_F(PartyConnectionTest, AnIdFromOutsideIsOneEncodedPathSegment)
         {QStringLiteral("a b"), "a%20b"},
         {QStringLiteral("فاکتور"), "%D9%81%D8%A7%DA%A9%D8%AA%D9%88%D8%B1"},
     };
+    // Through the calls that take such ids: a received invoice and a portal account.
     const std::shared_ptr<HubApiClient> client = container->read(generalApiClientProvider);
+    ConnectedBusinessRepository received(client);
+    PortalRepository accounts(client);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id.toStdString());
-        const std::optional<QString> segment = pathSegment(c.id);
-        ASSERT_TRUE(segment.has_value());
         server.enqueue(TestResponse(200, "{}"));
-        syncAwait(sendApi(client, apiRequest("GET", QStringLiteral("/api/received-invoices/") +
-                                                        *segment + QStringLiteral("/import"))));
+        syncAwait(received.dismiss(c.id));
         EXPECT_EQ(server.requests().back().rawPath,
-                  std::string("/api/received-invoices/") + c.segment + "/import");
+                  std::string("/api/received-invoices/") + c.segment + "/dismiss");
+        server.enqueue(TestResponse(200, "{}"));
+        syncAwait(accounts.confirm(c.id, QStringLiteral("confirmed"), std::nullopt));
+        EXPECT_EQ(server.requests().back().rawPath,
+                  std::string("/api/portal/accounts/") + c.segment + "/confirm");
     }
-    // No form of these stays inside its segment: nothing is made of them.
-    for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral("..")})
-        EXPECT_FALSE(pathSegment(id).has_value()) << id.toStdString();
+    // No form of these stays inside its segment: nothing is made of them, nothing is sent.
+    const int sent = server.requestCount();
+    for (const QString& id : {QString(), QStringLiteral("."), QStringLiteral("..")}) {
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_FALSE(pathSegment(id).has_value());
+        EXPECT_THROW(syncAwait(received.dismiss(id)), ConnectedBusinessException);
+        EXPECT_THROW(syncAwait(accounts.confirm(id, QStringLiteral("confirmed"), std::nullopt)),
+                     PortalException);
+    }
+    EXPECT_EQ(server.requestCount(), sent);
 }
 
 } // namespace

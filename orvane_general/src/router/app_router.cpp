@@ -33,11 +33,15 @@
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "features/portal/bulk_invite_page.h"
+#include "features/portal/my_account_detail_page.h"
+#include "features/portal/my_accounts_page.h"
 #include "features/price_radar/add_watch_page.h"
 #include "features/price_radar/price_radar_page.h"
 #include "features/price_radar/radar_monitor_page.h"
 #include "features/price_radar/watch_detail_page.h"
 #include "features/printing/invoice_print_page.h"
+#include "features/received_invoices/received_invoice_detail_page.h"
+#include "features/received_invoices/received_invoices_page.h"
 #include "features/team/team_page.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/thank_you/thank_you_settings_page.h"
@@ -358,6 +362,21 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
             purchases.update = selectTabOfLocation;
             return purchases;
         }(),
+        Route::page(routes::kPurchasesReceived,
+                    [c](const RouteState&) {
+                        return new PermissionGate(
+                            *c, permissions::kPurchasesManage, ReceivedInvoicesPage::kTitle,
+                            [c] { return new ReceivedInvoicesPage(*c); },
+                            c->read(routerProvider).get());
+                    }),
+        Route::page(routes::kPurchasesReceivedInvoice,
+                    [c](const RouteState& state) {
+                        const QString id = state.pathParam(QStringLiteral("id"));
+                        return new PermissionGate(
+                            *c, permissions::kPurchasesManage, ReceivedInvoiceDetailPage::kTitle,
+                            [c, id] { return new ReceivedInvoiceDetailPage(*c, id); },
+                            c->read(routerProvider).get());
+                    }),
         [c] {
             Route settings = Route::page(routes::kSettingsInvoicing, [c](const RouteState& state) {
                 return new AccountingSettingsPage(
@@ -550,6 +569,11 @@ std::vector<RouteEntry> appRoutes(ProviderContainer& container)
         Route::page(routes::kLogin, [c](const RouteState&) { return new LoginPage(*c); }),
         Route::page(routes::kStarting, [c](const RouteState&) { return new StartingPage(*c); }),
         Route::page(routes::kSetup, [c](const RouteState&) { return new SetupWizardPage(*c); }),
+        Route::page(routes::kMyAccounts, [c](const RouteState&) { return new MyAccountsPage(*c); }),
+        Route::page(routes::kMyAccount,
+                    [c](const RouteState& state) {
+                        return new MyAccountDetailPage(*c, state.pathParam(QStringLiteral("id")));
+                    }),
         Route::page(routes::kForceUpdate,
                     [c](const RouteState&) { return new ForceUpdatePage(*c); }),
         framedShell(container, std::move(shell)),

@@ -6,12 +6,13 @@
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/purchases_page.h"
 #include "features/invoicing/received_inbox_action.h"
+#include "features/received_invoices/received_invoices_page.h"
 #include "invoicing/invoice_list_state.h"
 #include "nav/routes.h"
-#include "platform/router/error_screen.h"
 #include "support/program_fixture.h"
 #include "widgets/navigation_places.h"
 #include "widgets/orvane_sidebar.h"
+#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
 
 #include <QApplication>
@@ -121,11 +122,14 @@ TEST_F(PurchasesFlowTest, TheSidebarLeadsToBothListsAndTheInboxButton)
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->text(), QStringLiteral("3"));
 
-    // The inbox has no page yet: the error screen, whose way back returns to the purchases.
+    // The inbox, whose way back returns to the purchases.
     click(ReceivedInboxAction::kKey);
     awaitLocation(routes::kPurchasesReceived);
-    ASSERT_NE(dynamic_cast<ErrorScreen*>(router().currentPage()), nullptr);
-    click(ErrorScreen::kBackKey);
+    ASSERT_TRUE(driveUntil([&] {
+        QWidget* page = router().currentPage();
+        return page && page->findChild<ReceivedInvoicesPage*>();
+    }));
+    click(OrvaneSubPageAppBar::kBackObjectName);
     awaitLocation(routes::kPurchases);
     EXPECT_EQ(sidebar()->selectedIndex(), entry);
 }

@@ -198,7 +198,7 @@ TEST_F(RouterProviderTest, TheErrorScreenStaysInTheShellOfAUserWithBusinesses)
     setSession(signedIn());
     setPreferences(preferencesLoaded(true));
     ASSERT_EQ(router().location(), "/home");
-    router().go("/purchases/received");
+    router().go("/purchases/received/5/nowhere");
     ASSERT_EQ(router().state().error, RouteError::unknownLocation);
     EXPECT_TRUE(inShell());
     auto* back = router().currentPage()->findChild<QPushButton*>(ErrorScreen::kBackKey);

@@ -1,0 +1,298 @@
+#include "features/portal/my_accounts_page.h"
+
+#include "auth/auth_controller.h"
+#include "features/portal/portal_balance_card.h"
+#include "nav/routes.h"
+#include "notifications/sign_out.h"
+#include "platform/async/guarded.h"
+#include "platform/router/router.h"
+#include "platform/ui/detached.h"
+#include "portal/portal_account_actions.h"
+#include "portal/portal_exception.h"
+#include "providers/auth_providers.h"
+#include "providers/portal_providers.h"
+#include "tenant/tenant_exception.h"
+#include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
+#include "widgets/home_card_parts.h"
+#include "widgets/layout_clearing.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/soft_card.h"
+#include "widgets/theme_application.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace orvane {
+namespace {
+
+constexpr int kMyAccountsMaxWidth = 720;
+
+QString accountsFailureText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PortalException& refusal) {
+        return refusal.message();
+    } catch (...) {
+        return MyAccountsPage::kFailedText;
+    }
+}
+
+QWidget* accountTileBody(const PortalAccountSummary& account)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* body = new QWidget;
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(
+        homeText(account.shopName, TextRole::titleMedium, theme.scheme.onSurface, true, body));
+    texts->addWidget(homeText(portalDirectionText(account.balance.direction), TextRole::bodyMedium,
+                              portalDirectionColor(account.balance.direction), true, body));
+    // A stale answer counts as none: the customer is asked again.
+    if (account.answer && !account.answer->stale)
+        texts->addWidget(homeText(account.answer->isConfirmed() ? QStringLiteral("تأیید شده")
+                                                                : QStringLiteral("مغایرت ثبت شده"),
+                                  TextRole::bodySmall, mutedColor(), false, body));
+    row->addLayout(texts, 1);
+    row->addWidget(homeIcon(QStringLiteral("chevron_left"), mutedColor(), 24, body), 0,
+                   Qt::AlignVCenter);
+    return body;
+}
+
+} // namespace
+
+StartBusinessCard::StartBusinessCard(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    setObjectName(kKey);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* card = new SoftCard(nullptr, this);
+    card->setPadding(QMargins(20, 20, 20, 20));
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(homeText(QStringLiteral("شما هم کسب‌وکار دارید؟"),
+                               TextRole::titleMedium, theme.scheme.onSurface, true, body));
+    auto* pitch = homeText(
+        QStringLiteral(
+            "شماره‌ی شما همین حالا تأیید شده؛ فقط اسم کسب‌وکار را بنویسید تا فاکتور، "
+            "موجودی و بدهکار و بستانکارهای خودتان را هم همین‌قدر ساده نگه دارید."),
+        TextRole::bodyMedium, mutedColor(), false, body);
+    pitch->setWordWrap(true);
+    column->addWidget(pitch);
+    m_name = new QLineEdit(body);
+    m_name->setObjectName(kNameKey);
+    m_name->setPlaceholderText(QStringLiteral("نام کسب‌وکار"));
+    m_name->setAccessibleName(QStringLiteral("نام کسب‌وکار"));
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(start()); });
+    column->addWidget(m_name);
+    m_error = homeText(QString(), TextRole::bodySmall, theme.scheme.error, false, body);
+    m_error->setObjectName(kErrorKey);
+    m_error->setWordWrap(true);
+    m_error->hide();
+    column->addWidget(m_error);
+    m_submit = new QPushButton(QStringLiteral("شروع رایگان"), body);
+    m_submit->setObjectName(kSubmitKey);
+    m_submit->setMinimumHeight(44);
+    auto* submitRow = new QHBoxLayout(m_submit);
+    submitRow->setContentsMargins(0, 0, 0, 0);
+    m_spinner = new ProgressSpinner(20, m_submit);
+    m_spinner->hide();
+    submitRow->addWidget(m_spinner, 0, Qt::AlignCenter);
+    connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(start()); });
+    column->addWidget(m_submit);
+    card->setChild(body);
+    outer->addWidget(card);
+}
+
+void StartBusinessCard::setBusy(bool busy)
+{
+    m_busy = busy;
+    m_submit->setEnabled(!busy);
+    // The spinner stands in for the label while the business is being made.
+    m_submit->setText(busy ? QString() : QStringLiteral("شروع رایگان"));
+    m_spinner->setVisible(busy);
+}
+
+void StartBusinessCard::showError(const std::optional<QString>& text)
+{
+    m_error->setText(text.value_or(QString()));
+    m_error->setVisible(text.has_value());
+}
+
+QCoro::Task<> StartBusinessCard::start()
+{
+    if (m_busy)
+        co_return;
+    const QString name = m_name->text().trimmed();
+    if (name.isEmpty()) {
+        showError(kNameMissingText);
+        co_return;
+    }
+    setBusy(true);
+    showError(std::nullopt);
+    try {
+        co_await guarded(this, startOwnBusiness(m_container, name));
+        m_container.read(routerProvider)->go(routes::kHome);
+    } catch (const TenantException& refusal) {
+        showError(refusal.message());
+    } catch (...) {
+        showError(kFailedText);
+    }
+    setBusy(false);
+}
+
+MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    // Only a user with a business of their own has somewhere to go back to.
+    m_appBar = new OrvaneSubPageAppBar(
+        kTitle, hasBusiness() ? container.read(routerProvider).get() : nullptr, this);
+    m_signOut = new QToolButton(m_appBar);
+    m_signOut->setObjectName(kSignOutKey);
+    m_signOut->setToolTip(kSignOutTooltip);
+    m_signOut->setAccessibleName(kSignOutTooltip);
+    m_signOut->setAutoRaise(true);
+    m_signOut->setIconSize(QSize(24, 24));
+    m_signOut->setIcon(
+        materialIcon(QStringLiteral("logout"), currentOrvaneTheme().scheme.onSurface, 24));
+    m_signOut->setCursor(Qt::PointingHandCursor);
+    connect(m_signOut, &QToolButton::clicked, this, [this] {
+        // Not guarded: the page goes away with the session, the sign-out must still finish.
+        runDetached([](ProviderContainer* container) -> QCoro::Task<> {
+            try {
+                co_await signOut(*container);
+            } catch (...) {
+                // Signing out ends the session whatever the server said.
+            }
+        }(&m_container));
+    });
+    m_appBar->addAction(m_signOut);
+    page->addWidget(m_appBar);
+
+    m_stack = new QStackedWidget(this);
+    m_progress = new QWidget(m_stack);
+    auto* centre = new QVBoxLayout(m_progress);
+    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_error = new ErrorStateView(
+        QString(), [this] { m_container.invalidate(portalAccountsProvider); }, m_stack);
+    auto* scroll = new QScrollArea(m_stack);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    m_rows = new QVBoxLayout(content);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(12);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, kMyAccountsMaxWidth, QMargins(16, 16, 16, 24));
+    m_list = scroll;
+    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
+        m_stack->addWidget(body);
+    page->addWidget(m_stack, 1);
+
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
+
+    m_session = m_container.listen(authControllerProvider,
+                                   [this](const auto&, const AuthState&) { render(); });
+    m_accounts =
+        m_container.listen(portalAccountsProvider, [this](const auto&, const auto&) { render(); });
+    render();
+}
+
+bool MyAccountsPage::hasBusiness() const
+{
+    const AuthState session = m_container.read(authControllerProvider);
+    const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
+    return signedIn && !signedIn->tenants.empty();
+}
+
+void MyAccountsPage::refresh()
+{
+    m_container.invalidate(portalAccountsProvider);
+}
+
+void MyAccountsPage::render()
+{
+    const bool withBusiness = hasBusiness();
+    m_signOut->setVisible(!withBusiness);
+    const AsyncValue<std::vector<PortalAccountSummary>> accounts =
+        m_container.read(portalAccountsProvider);
+    if (accounts.hasValue()) {
+        // A reload keeps what is shown; a failed reload shows its failure.
+        if (accounts.hasError() && !accounts.isLoading()) {
+            m_error->setMessage(accountsFailureText(accounts.error()));
+            m_stack->setCurrentWidget(m_error);
+            m_shown.reset();
+            return;
+        }
+        // A business started from the card does not rebuild the list: the card's flow goes on
+        // to the business's home.
+        if (m_shown != accounts.value())
+            renderList(accounts.value());
+        m_stack->setCurrentWidget(m_list);
+        return;
+    }
+    m_shown.reset();
+    if (accounts.hasError()) {
+        m_error->setMessage(accountsFailureText(accounts.error()));
+        m_stack->setCurrentWidget(m_error);
+    } else {
+        m_stack->setCurrentWidget(m_progress);
+    }
+}
+
+void MyAccountsPage::renderList(const std::vector<PortalAccountSummary>& accounts)
+{
+    m_shown = accounts;
+    clearLayout(m_rows);
+    QWidget* content = m_rows->parentWidget();
+    if (accounts.empty()) {
+        auto* empty = new EmptyStateView(QStringLiteral("account_balance_wallet"), kEmptyText,
+                                         std::nullopt, {}, content);
+        empty->setFixedHeight(280);
+        m_rows->addWidget(empty);
+    }
+    for (const PortalAccountSummary& account : accounts) {
+        auto* tile = new SoftCard(accountTileBody(account), content);
+        tile->setObjectName(tileKey(account.id));
+        tile->setAccessibleName(account.shopName);
+        tile->setPadding(QMargins(16, 14, 16, 14));
+        tile->setOnTap([this, id = account.id] {
+            runDetached(m_container.read(routerProvider)
+                            ->push(routes::kMyAccounts + u'/' +
+                                   QString::fromLatin1(QUrl::toPercentEncoding(id))));
+        });
+        m_rows->addWidget(tile);
+    }
+    if (!hasBusiness())
+        m_rows->addWidget(new StartBusinessCard(m_container, content));
+    m_rows->addStretch(1);
+}
+
+} // namespace orvane

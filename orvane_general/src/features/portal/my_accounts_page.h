@@ -1,0 +1,97 @@
+#pragma once
+
+// The accounts that other businesses keep for the signed-in user's mobile number. A user without
+// a business of their own lands here, may start one, or sign out.
+
+#include "platform/providers/providers.h"
+#include "portal/portal_models.h"
+
+#include <QCoro/QCoroTask>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace orvane {
+
+class ErrorStateView;
+class OrvaneSubPageAppBar;
+class ProgressSpinner;
+
+// A business of the user's own, started by its name.
+class StartBusinessCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kKey = QStringLiteral("start-business-card");
+    static inline const QString kNameKey = QStringLiteral("start-business-name");
+    static inline const QString kSubmitKey = QStringLiteral("start-business-submit");
+    static inline const QString kErrorKey = QStringLiteral("start-business-error");
+    static inline const QString kNameMissingText =
+        QStringLiteral("نام کسب‌وکار را وارد کنید.");
+    static inline const QString kFailedText = QStringLiteral(
+        "ورود به کسب‌وکار انجام نشد. دوباره «شروع رایگان» را بزنید.");
+
+    explicit StartBusinessCard(ProviderContainer& container, QWidget* parent = nullptr);
+
+    bool busy() const { return m_busy; }
+
+private:
+    QCoro::Task<> start();
+    void setBusy(bool busy);
+    void showError(const std::optional<QString>& text);
+
+    ProviderContainer& m_container;
+    bool m_busy = false;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_error = nullptr;
+    QPushButton* m_submit = nullptr;
+    ProgressSpinner* m_spinner = nullptr;
+};
+
+class MyAccountsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString kTitle = QStringLiteral("حساب‌های من");
+    static inline const QString kSignOutKey = QStringLiteral("my-accounts-sign-out");
+    static inline const QString kSignOutTooltip = QStringLiteral("خروج از حساب");
+    static inline const QString kEmptyText = QStringLiteral(
+        "هنوز هیچ فروشنده‌ای حسابی برای این شماره باز نکرده است.");
+    static inline const QString kFailedText =
+        QStringLiteral("بارگذاری حساب‌ها انجام نشد.");
+    static QString tileKey(const QString& id) { return QStringLiteral("my-account-") + id; }
+
+    explicit MyAccountsPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // The desktop's pull to refresh: the list is read again, the shown one stays meanwhile.
+    void refresh();
+
+private:
+    void render();
+    void renderList(const std::vector<PortalAccountSummary>& accounts);
+    bool hasBusiness() const;
+
+    ProviderContainer& m_container;
+    Subscription m_accounts;
+    Subscription m_session;
+    OrvaneSubPageAppBar* m_appBar = nullptr;
+    QToolButton* m_signOut = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QWidget* m_progress = nullptr;
+    ErrorStateView* m_error = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_rows = nullptr;
+    std::optional<std::vector<PortalAccountSummary>> m_shown;
+};
+
+} // namespace orvane

@@ -1,0 +1,67 @@
+#include "features/portal/portal_balance_card.h"
+
+#include "formatting/money_format.h"
+#include "widgets/home_card_parts.h"
+#include "widgets/success_color.h"
+#include "widgets/theme_application.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QString portalDirectionText(PortalBalanceDirection direction)
+{
+    switch (direction) {
+    case PortalBalanceDirection::partyOwes:
+        return QStringLiteral("شما بدهکارید");
+    case PortalBalanceDirection::businessOwes:
+        return QStringLiteral("شما بستانکارید");
+    case PortalBalanceDirection::settled:
+        break;
+    }
+    return QStringLiteral("حساب تسویه است");
+}
+
+QColor portalDirectionColor(PortalBalanceDirection direction)
+{
+    switch (direction) {
+    case PortalBalanceDirection::partyOwes:
+        return currentOrvaneTheme().scheme.error;
+    case PortalBalanceDirection::businessOwes:
+        return successColor();
+    case PortalBalanceDirection::settled:
+        break;
+    }
+    return mutedColor();
+}
+
+PortalBalanceCard::PortalBalanceCard(PortalBalance balance, CurrencyUnit unit, QWidget* parent)
+    : SoftCard(nullptr, parent)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(homeText(QStringLiteral("مانده‌ی حساب"), TextRole::bodyMedium,
+                               mutedColor(), false, body));
+    // Settled reads zero whatever the net says.
+    const QString amountText = balance.direction == PortalBalanceDirection::settled
+                                   ? QStringLiteral("۰")
+                                   : MoneyFormatter(unit).formatWithUnit(balance.absolute());
+    auto* amount = new QLabel(amountText, body);
+    amount->setObjectName(kAmountKey);
+    QFont heavy = theme.font(TextRole::headlineMedium);
+    heavy.setWeight(QFont::Black);
+    amount->setFont(heavy);
+    column->addWidget(amount);
+    auto* direction = homeText(portalDirectionText(balance.direction), TextRole::titleSmall,
+                               portalDirectionColor(balance.direction), true, body);
+    direction->setObjectName(kDirectionKey);
+    column->addWidget(direction);
+    setPadding(QMargins(20, 20, 20, 20));
+    setChild(body);
+}
+
+} // namespace orvane

@@ -1,0 +1,271 @@
+// The customer's account pages and the buyer's inbox and review, each over scripted answers: what
+// they show for the states that matter (empty, failed, handled, stale, settled), by their keys.
+
+#include "auth/auth_controller.h"
+#include "features/portal/my_account_detail_page.h"
+#include "features/portal/my_accounts_page.h"
+#include "features/portal/portal_balance_card.h"
+#include "features/received_invoices/received_invoice_detail_page.h"
+#include "features/received_invoices/received_invoices_page.h"
+#include "providers/auth_providers.h"
+#include "support/session_fixture.h"
+#include "widgets/empty_state_view.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::TestRequest;
+using testing::TestResponse;
+
+class ConnectedPagesTest : public testing::SessionFixture
+{
+protected:
+    // Answers by path; anything else is 404.
+    void answer(std::map<std::string, TestResponse> answers)
+    {
+        server.setHandler([answers = std::move(answers)](const TestRequest& request) {
+            const auto found = answers.find(request.path);
+            return found == answers.end() ? TestResponse(404, "{}") : found->second;
+        });
+    }
+
+    void signIn(bool withBusiness)
+    {
+        std::vector<Tenant> tenants;
+        if (withBusiness)
+            tenants.push_back(
+                Tenant{1, QStringLiteral("فروشگاه"), TenantStatus::active, TenantRole::owner});
+        container->read(authControllerProvider.notifier())
+            .setState(
+                AuthAuthenticated{tenants, withBusiness ? std::optional<qint64>(1) : std::nullopt});
+    }
+
+    template<typename Page, typename... Args> Page& open(Args&&... args)
+    {
+        auto* page = new Page(*container, std::forward<Args>(args)...);
+        m_page.reset(page);
+        page->resize(700, 900);
+        page->show();
+        return *page;
+    }
+
+    template<typename W = QWidget> W* shown(const QString& key)
+    {
+        W* found = nullptr;
+        driveUntil([&] {
+            for (W* widget : m_page->findChildren<W*>(key))
+                if (widget->isVisible())
+                    return (found = widget) != nullptr;
+            return false;
+        });
+        return found;
+    }
+    bool absent(const QString& key)
+    {
+        for (QWidget* widget : m_page->findChildren<QWidget*>(key))
+            if (widget->isVisible())
+                return false;
+        return true;
+    }
+    QString text(const QString& key)
+    {
+        auto* label = shown<QLabel>(key);
+        return label ? label->text() : QString();
+    }
+    // A label's text without the bidi marks that keep its parts in order.
+    static QString plain(QString text)
+    {
+        return text.remove(QChar(0x2068)).remove(QChar(0x2069)).remove(QChar(0x200F));
+    }
+    bool showsTextNow(const QString& expected)
+    {
+        for (QLabel* label : m_page->findChildren<QLabel*>())
+            if (label->isVisible() && plain(label->text()) == expected)
+                return true;
+        return false;
+    }
+    // Every label's text on the page, for texts without keys of their own.
+    bool showsText(const QString& expected)
+    {
+        return driveUntil([&] {
+            for (QLabel* label : m_page->findChildren<QLabel*>())
+                if (label->isVisible() && plain(label->text()) == expected)
+                    return true;
+            return false;
+        });
+    }
+
+    std::unique_ptr<QWidget> m_page;
+};
+
+const char* const kNoConnections = R"({"data":[]})";
+const char* const kNoInvoices = R"({"data":[],"meta":{"pending_count":0}})";
+
+TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
+{
+    signIn(true);
+    const struct
+    {
+        const char* name;
+        TestResponse connections, invoices;
+        std::vector<QString> shownKeys, absentKeys;
+        std::optional<QString> text;
+    } cases[] = {
+        {"nothing at all",
+         {200, kNoConnections},
+         {200, kNoInvoices},
+         {ReceivedInvoicesPage::kEmptyKey},
+         {},
+         ReceivedInvoicesPage::kNoSellerText},
+        {"an offer and no invoice",
+         {200, R"({"data":[{"id":"c1","status":"pending","seller_name":"الف"}]})"},
+         {200, kNoInvoices},
+         {ReceivedInvoicesPage::offerKey(QStringLiteral("c1"))},
+         {ReceivedInvoicesPage::kEmptyKey},
+         std::nullopt},
+        {"an active seller and no invoice",
+         {200, R"({"data":[{"id":"c2","status":"active","seller_name":"ب"},
+                           {"id":"c3","status":"declined","seller_name":"پ"}]})"},
+         {200, kNoInvoices},
+         {ReceivedInvoicesPage::kEmptyKey, ReceivedInvoicesPage::activeKey(QStringLiteral("c2")),
+          ReceivedInvoicesPage::endKey(QStringLiteral("c2"))},
+         {ReceivedInvoicesPage::activeKey(QStringLiteral("c3")),
+          ReceivedInvoicesPage::offerKey(QStringLiteral("c3"))},
+         ReceivedInvoicesPage::kNothingWaitingText},
+        {"an active seller whose invoice list failed",
+         {200, R"({"data":[{"id":"c2","status":"active","seller_name":"ب"}]})"},
+         {500, R"({"message":"سرور در دسترس نیست."})"},
+         {ReceivedInvoicesPage::kInvoicesErrorKey},
+         {ReceivedInvoicesPage::kEmptyKey},
+         QStringLiteral("سرور در دسترس نیست.")},
+        {"two invoices, the server counting seven",
+         {200, kNoConnections},
+         {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت","date":"2025-05-04",
+                           "total":1000,"line_count":3},
+                          {"id":"r2","status":"pending","seller_name":"ث","seller_number":"S-9",
+                           "date":"2025-05-05","total":2000,"line_count":1,
+                           "source_change":"edited"}],"meta":{"pending_count":7}})"},
+         {ReceivedInvoicesPage::invoiceKey(QStringLiteral("r1")),
+          ReceivedInvoicesPage::invoiceKey(QStringLiteral("r2"))},
+         {ReceivedInvoicesPage::kEmptyKey},
+         QStringLiteral("منتظر بررسی (2)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer(
+            {{"/api/connections/incoming", c.connections}, {"/api/received-invoices", c.invoices}});
+        open<ReceivedInvoicesPage>();
+        for (const QString& key : c.shownKeys)
+            EXPECT_NE(shown(key), nullptr) << key.toStdString();
+        for (const QString& key : c.absentKeys)
+            EXPECT_TRUE(absent(key)) << key.toStdString();
+        if (c.text)
+            EXPECT_TRUE(showsText(*c.text)) << c.text->toStdString();
+        m_page.reset();
+        testing::processEvents();
+    }
+    // Without a seller number the subtitle is the date and the line count only.
+    answer({{"/api/connections/incoming", {200, kNoConnections}},
+            {"/api/received-invoices",
+             {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت",
+                                "date":"2025-05-04","total":1000,"line_count":3}]})"}}});
+    open<ReceivedInvoicesPage>();
+    EXPECT_TRUE(showsText(QStringLiteral("1404/02/14 · 3 قلم")));
+}
+
+TEST_F(ConnectedPagesTest, TheReviewSaysWhatItCanDo)
+{
+    signIn(true);
+    const struct
+    {
+        const char* name;
+        const char* invoice;
+        std::vector<QString> shownKeys, absentKeys;
+        std::vector<QString> texts;
+    } cases[] = {
+        {"pending without lines",
+         R"({"id":"r","status":"pending","date":"2025-05-04","total":0})",
+         {ReceivedInvoiceDetailPage::kNeedsMatchingKey, ReceivedInvoiceDetailPage::kDismissKey},
+         {ReceivedInvoiceDetailPage::kHandledKey},
+         {}},
+        {"pending with whole and part quantities",
+         R"({"id":"r","status":"pending","date":"2025-05-04","total":0,"lines":[
+             {"index":4,"description":"الف","quantity":3,"unit":"عدد","unit_price":10000},
+             {"index":7,"description":"ب","quantity":"2.5","unit_price":10000}]})",
+         {ReceivedInvoiceDetailPage::pickKey(4), ReceivedInvoiceDetailPage::pickKey(7)},
+         {},
+         {QStringLiteral("3 عدد × 1,000 تومان"), QStringLiteral("2.5  × 1,000 تومان")}},
+        {"imported, then cancelled by the seller",
+         R"({"id":"r","status":"imported","date":"2025-05-04","total":0,
+             "source_change":"cancelled","imported_invoice_id":55})",
+         {ReceivedInvoiceDetailPage::kSourceChangedKey, ReceivedInvoiceDetailPage::kHandledKey,
+          ReceivedInvoiceDetailPage::kOpenDraftKey},
+         {ReceivedInvoiceDetailPage::kImportKey, ReceivedInvoiceDetailPage::kDismissKey},
+         {QStringLiteral(
+             "از این فاکتور پیش‌نویس فاکتور خرید ساخته شده است.")}},
+        {"a status nobody knows",
+         R"({"id":"r","status":"withdrawn","date":"2025-05-04","total":0})",
+         {ReceivedInvoiceDetailPage::kHandledKey},
+         {ReceivedInvoiceDetailPage::kOpenDraftKey, ReceivedInvoiceDetailPage::kSourceChangedKey},
+         {QStringLiteral("فروشنده این فاکتور را باطل کرد.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer({{"/api/received-invoices/r", {200, std::string(R"({"data":)") + c.invoice + "}"}}});
+        open<ReceivedInvoiceDetailPage>(QStringLiteral("r"));
+        for (const QString& key : c.shownKeys)
+            EXPECT_NE(shown(key), nullptr) << key.toStdString();
+        for (const QString& key : c.absentKeys)
+            EXPECT_TRUE(absent(key)) << key.toStdString();
+        for (const QString& expected : c.texts)
+            EXPECT_TRUE(showsText(expected)) << expected.toStdString();
+        if (auto* import = m_page->findChild<QPushButton*>(ReceivedInvoiceDetailPage::kImportKey))
+            EXPECT_FALSE(import->isEnabled()); // nothing matched yet
+        m_page.reset();
+        testing::processEvents();
+    }
+}
+
+TEST_F(ConnectedPagesTest, TheAccountPagesFollowTheAnswerAndTheBusiness)
+{
+    // A user with a business reaches the list from the account menu: no sign-out, no start card;
+    // a stale answer is no answer.
+    signIn(true);
+    answer(
+        {{"/api/portal/accounts", {200, R"({"data":[{"id":"a","shop_name":"کافه","balance":{"net":5,
+                       "direction":"settled"},"confirmation":{"status":"confirmed",
+                       "at":"2025-04-01T10:00:00Z","stale":true}}]})"}}});
+    open<MyAccountsPage>();
+    ASSERT_NE(shown(MyAccountsPage::tileKey(QStringLiteral("a"))), nullptr);
+    EXPECT_TRUE(absent(MyAccountsPage::kSignOutKey));
+    EXPECT_TRUE(absent(StartBusinessCard::kKey));
+    EXPECT_FALSE(showsTextNow(QStringLiteral("تأیید شده")));
+
+    // A settled account reads zero whatever its net; a stale answer asks again; a row of zeros
+    // is a zero credit.
+    answer({{"/api/portal/accounts/a",
+             {200, R"({"data":{"id":"a","shop":{"name":"کافه"},"party":{"name":"م"},
+                       "unit":"rial","balance":{"net":-9000,"direction":"settled"},
+                       "period":{"days":30},"statement":{"rows":[{"date":"2025-04-01",
+                       "number":12,"debit":0,"credit":0,"balance":-300}]},"open_invoices":[],
+                       "confirmation":{"status":"disputed","at":"2025-04-01T10:00:00Z",
+                       "stale":true}}})"}}});
+    open<MyAccountDetailPage>(QStringLiteral("a"));
+    EXPECT_EQ(text(PortalBalanceCard::kAmountKey), QStringLiteral("۰"));
+    EXPECT_EQ(text(PortalBalanceCard::kDirectionKey), QStringLiteral("حساب تسویه است"));
+    EXPECT_NE(shown(MyAccountDetailPage::kQuestionKey), nullptr);
+    EXPECT_TRUE(absent(MyAccountDetailPage::kCallKey));
+    EXPECT_TRUE(showsText(QStringLiteral("سند 12")));
+    EXPECT_TRUE(showsText(QStringLiteral("\u2212 0 ریال")));
+    EXPECT_TRUE(showsText(QStringLiteral("مانده: 300 ریال")));
+    EXPECT_TRUE(absent(MyAccountDetailPage::kNoRowsKey));
+}
+
+} // namespace
+} // namespace orvane
