@@ -15,14 +15,12 @@
 #include "providers/links_providers.h"
 #include "providers/portal_providers.h"
 #include "widgets/catalog_chip.h"
-#include "widgets/error_state_view.h"
+#include "widgets/column_states.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
@@ -33,9 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -164,26 +160,10 @@ MyAccountDetailPage::MyAccountDetailPage(ProviderContainer& container, QString a
     m_appBar = new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this);
     page->addWidget(m_appBar);
 
-    m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { refresh(); }, m_stack);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(12);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kAccountMaxWidth, QMargins(16, 16, 16, 24));
-    m_list = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    m_states = new ColumnStates(
+        kAccountMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+    m_rows = m_states->column();
+    page->addWidget(m_states, 1);
 
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
@@ -220,16 +200,15 @@ void MyAccountDetailPage::render()
         m_appBar->setTitle(account.value().shopName);
         if (m_shown != account.value())
             renderAccount(account.value());
-        m_stack->setCurrentWidget(m_list);
+        m_states->showColumn();
         return;
     }
     m_appBar->setTitle(kTitle);
     m_shown.reset();
     if (account.hasError() && !account.isLoading()) {
-        m_error->setMessage(accountFailureText(account.error()));
-        m_stack->setCurrentWidget(m_error);
+        m_states->showError(accountFailureText(account.error()));
     } else {
-        m_stack->setCurrentWidget(m_progress);
+        m_states->showLoading();
     }
 }
 

@@ -13,12 +13,11 @@
 
 #include <optional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
+class ColumnStates;
 class OrvaneSubPageAppBar;
 
 class MyAccountDetailPage : public QWidget
@@ -67,10 +66,7 @@ private:
     bool m_busy = false;
     Subscription m_account;
     OrvaneSubPageAppBar* m_appBar = nullptr;
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    ErrorStateView* m_error = nullptr;
-    QWidget* m_list = nullptr;
+    ColumnStates* m_states = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::optional<PortalAccountDetail> m_shown;
 };

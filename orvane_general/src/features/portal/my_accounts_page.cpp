@@ -12,14 +12,13 @@
 #include "providers/auth_providers.h"
 #include "providers/portal_providers.h"
 #include "tenant/tenant_exception.h"
+#include "widgets/column_states.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -28,9 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -193,26 +190,11 @@ MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
     m_appBar->addAction(m_signOut);
     page->addWidget(m_appBar);
 
-    m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { m_container.invalidate(portalAccountsProvider); }, m_stack);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(12);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMyAccountsMaxWidth, QMargins(16, 16, 16, 24));
-    m_list = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    m_states = new ColumnStates(
+        kMyAccountsMaxWidth, QMargins(16, 16, 16, 24), 12,
+        [this] { m_container.invalidate(portalAccountsProvider); }, this);
+    m_rows = m_states->column();
+    page->addWidget(m_states, 1);
 
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
@@ -246,8 +228,7 @@ void MyAccountsPage::render()
     if (accounts.hasValue()) {
         // A reload keeps what is shown; a failed reload shows its failure.
         if (accounts.hasError() && !accounts.isLoading()) {
-            m_error->setMessage(accountsFailureText(accounts.error()));
-            m_stack->setCurrentWidget(m_error);
+            m_states->showError(accountsFailureText(accounts.error()));
             m_shown.reset();
             return;
         }
@@ -255,15 +236,14 @@ void MyAccountsPage::render()
         // to the business's home.
         if (m_shown != accounts.value())
             renderList(accounts.value());
-        m_stack->setCurrentWidget(m_list);
+        m_states->showColumn();
         return;
     }
     m_shown.reset();
     if (accounts.hasError()) {
-        m_error->setMessage(accountsFailureText(accounts.error()));
-        m_stack->setCurrentWidget(m_error);
+        m_states->showError(accountsFailureText(accounts.error()));
     } else {
-        m_stack->setCurrentWidget(m_progress);
+        m_states->showLoading();
     }
 }
 

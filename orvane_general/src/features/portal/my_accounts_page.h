@@ -15,13 +15,12 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
+class ColumnStates;
 class OrvaneSubPageAppBar;
 class ProgressSpinner;
 
@@ -86,10 +85,7 @@ private:
     Subscription m_session;
     OrvaneSubPageAppBar* m_appBar = nullptr;
     QToolButton* m_signOut = nullptr;
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    ErrorStateView* m_error = nullptr;
-    QWidget* m_list = nullptr;
+    ColumnStates* m_states = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::optional<std::vector<PortalAccountSummary>> m_shown;
 };

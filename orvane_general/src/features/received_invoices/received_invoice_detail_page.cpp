@@ -11,6 +11,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/connected_business_providers.h"
 #include "widgets/catalog_question.h"
+#include "widgets/column_states.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/layout_clearing.h"
@@ -224,26 +225,11 @@ ReceivedInvoiceDetailPage::ReceivedInvoiceDetailPage(ProviderContainer& containe
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
-    m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { m_container.invalidate(receivedInvoiceProvider(m_id)); }, m_stack);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kReviewMaxWidth, QMargins(16, 16, 16, 16));
-    m_list = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    m_states = new ColumnStates(
+        kReviewMaxWidth, QMargins(16, 16, 16, 16), 0,
+        [this] { m_container.invalidate(receivedInvoiceProvider(m_id)); }, this);
+    m_rows = m_states->column();
+    page->addWidget(m_states, 1);
 
     m_invoice = m_container.listen(receivedInvoiceProvider(m_id),
                                    [this](const auto&, const auto&) { render(); });
@@ -256,10 +242,9 @@ void ReceivedInvoiceDetailPage::render()
     if (!invoice.hasValue()) {
         m_shown.reset();
         if (invoice.hasError()) {
-            m_error->setMessage(receivedFailureText(invoice.error()));
-            m_stack->setCurrentWidget(m_error);
+            m_states->showError(receivedFailureText(invoice.error()));
         } else {
-            m_stack->setCurrentWidget(m_progress);
+            m_states->showLoading();
         }
         return;
     }
@@ -271,7 +256,7 @@ void ReceivedInvoiceDetailPage::render()
     }
     if (m_shown != invoice.value())
         renderInvoice(invoice.value());
-    m_stack->setCurrentWidget(m_list);
+    m_states->showColumn();
 }
 
 void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)

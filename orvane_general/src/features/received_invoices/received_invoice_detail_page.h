@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class ColumnStates;
 class ErrorStateView;
 class ReceivedInvoiceReview;
 class ReceivedProductSearch;
@@ -103,10 +104,7 @@ private:
     QString m_id;
     ReceivedInvoiceReview* m_review = nullptr;
     Subscription m_invoice;
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    ErrorStateView* m_error = nullptr;
-    QWidget* m_list = nullptr;
+    ColumnStates* m_states = nullptr;
     QVBoxLayout* m_rows = nullptr;
     std::optional<ReceivedInvoice> m_shown;
 };

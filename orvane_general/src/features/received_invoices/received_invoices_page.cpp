@@ -13,6 +13,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "providers/connected_business_providers.h"
 #include "widgets/catalog_question.h"
+#include "widgets/column_states.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
@@ -21,8 +22,6 @@
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/party_picker_sheet.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -30,9 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -105,26 +102,10 @@ ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget
     page->setSpacing(0);
     page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
 
-    m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { refresh(); }, m_stack);
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(12);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kInboxMaxWidth, QMargins(16, 16, 16, 24));
-    m_list = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    m_states = new ColumnStates(
+        kInboxMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+    m_rows = m_states->column();
+    page->addWidget(m_states, 1);
 
     auto* reload = new QShortcut(QKeySequence::Refresh, this);
     reload->setContext(Qt::WidgetWithChildrenShortcut);
@@ -148,17 +129,16 @@ void ReceivedInvoicesPage::render()
     const auto received = m_container.read(receivedInvoicesProvider);
     if ((incoming.hasError() || received.hasError()) && !incoming.hasValue() &&
         !received.hasValue()) {
-        m_error->setMessage(
+        m_states->showError(
             inboxFailureText(incoming.hasError() ? incoming.error() : received.error()));
-        m_stack->setCurrentWidget(m_error);
         return;
     }
     if (!incoming.hasValue() && !received.hasValue()) {
-        m_stack->setCurrentWidget(m_progress);
+        m_states->showLoading();
         return;
     }
     renderContent();
-    m_stack->setCurrentWidget(m_list);
+    m_states->showColumn();
 }
 
 void ReceivedInvoicesPage::renderContent()

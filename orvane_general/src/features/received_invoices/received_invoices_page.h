@@ -10,12 +10,11 @@
 
 #include <functional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
+class ColumnStates;
 struct IncomingConnection;
 
 class ReceivedInvoicesPage : public QWidget
@@ -73,10 +72,7 @@ private:
     bool m_busy = false;
     Subscription m_incoming;
     Subscription m_received;
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_progress = nullptr;
-    ErrorStateView* m_error = nullptr;
-    QWidget* m_list = nullptr;
+    ColumnStates* m_states = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };
 
