@@ -53,11 +53,14 @@ protected:
         case QEvent::FocusIn:
             if (watched->isWidgetType() && onFocus) {
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                // A window coming up or a pop-up closing moves the focus by nobody's intent.
-                const bool byKeyboard = reason == Qt::TabFocusReason ||
-                                        reason == Qt::BacktabFocusReason ||
-                                        reason == Qt::ShortcutFocusReason ||
-                                        (reason == Qt::OtherFocusReason && m_keyboard);
+                // A window coming up or a pop-up closing moves the focus as the last input
+                // did: after a key (a dialog opened with Enter) the ring shows where it lands.
+                const bool followsInput = reason == Qt::OtherFocusReason ||
+                                          reason == Qt::ActiveWindowFocusReason ||
+                                          reason == Qt::PopupFocusReason;
+                const bool byKeyboard =
+                    reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                    reason == Qt::ShortcutFocusReason || (followsInput && m_keyboard);
                 onFocus(static_cast<QWidget*>(watched), byKeyboard);
             }
             break;

@@ -19,6 +19,7 @@
 #include "widgets/theme_mode_menu_button.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -413,6 +414,48 @@ TEST(FocusRingPlacementTest, isDrawnWholeAroundAControlInATightRow)
     QTest::keyClick(cash, Qt::Key_Tab);
     expectWhole(credit);
 
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(font);
+}
+
+// A dialog that comes up from a key press shows the ring on the control it focuses, as the page
+// behind it did; one opened with the mouse does not.
+TEST(FocusRingWindowTest, aWindowOpenedFromTheKeyboardShowsTheRingOnItsFocus)
+{
+    const QFont font = QApplication::font();
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    for (const bool byKeyboard : {true, false}) {
+        SCOPED_TRACE(byKeyboard ? "keyboard" : "mouse");
+        QWidget window;
+        window.resize(400, 200);
+        auto* opener = new QPushButton(QStringLiteral("انتخاب"), &window);
+        opener->setGeometry(40, 40, 120, 40);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (byKeyboard)
+            QTest::keyClick(opener, Qt::Key_Space);
+        else
+            QTest::mouseClick(opener, Qt::LeftButton);
+
+        QDialog dialog(&window);
+        dialog.resize(240, 120);
+        auto* first = new QPushButton(QStringLiteral("صندوق اصلی"), &dialog);
+        first->setGeometry(20, 20, 160, 40);
+        first->setFocus();
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(first->hasFocus());
+        FocusRing* ring = FocusRing::shown();
+        if (byKeyboard) {
+            ASSERT_NE(ring, nullptr);
+            EXPECT_EQ(ring->target(), first);
+        } else {
+            EXPECT_EQ(ring, nullptr);
+        }
+    }
     qApp->setStyleSheet(QString());
     QApplication::setPalette(QPalette());
     QApplication::setFont(font);
