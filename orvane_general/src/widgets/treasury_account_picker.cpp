@@ -73,6 +73,8 @@ TreasuryAccountPickerSheet::TreasuryAccountPickerSheet(
             account, options.selectedId && *options.selectedId == account.id, content);
         if (options.optionKey)
             row->setObjectName(options.optionKey(account));
+        // The row spans the sheet: its ring goes inside, clear of the sheet's rounded corners.
+        row->setProperty("orvaneFocusRingInside", true);
         connect(row, &QAbstractButton::clicked, this, [chosen, account] { chosen(account); });
         rows->addWidget(row);
         if (!m_start || row->isSelected())
