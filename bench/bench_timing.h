@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QRect>
 #include <QString>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,6 +47,52 @@ inline bool settle(const std::function<bool()>& done, int limitMs = 30000)
     while (!done() && timer.elapsed() < limitMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return done();
+}
+
+// The median and the worst of a series of times.
+struct Figures
+{
+    double median = 0;
+    double worst = 0;
+};
+
+inline Figures figuresOf(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+// The milliseconds to make a page with `make` and paint its first frame in a 1280x900 window,
+// `runs` times. A first page made before them stays (hidden), so what it reads is read already.
+inline std::vector<double> pageFrames(const std::function<QWidget*(QWidget* window)>& make,
+                                      int runs)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    window.resize(1280, 900);
+    window.show();
+    QWidget* held = make(&window);
+    layout->addWidget(held);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    held->hide();
+
+    std::vector<double> pages;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        QWidget* page = make(&window);
+        layout->addWidget(page);
+        page->show();
+        layout->activate();
+        page->grab(QRect(0, 0, 1, 1));
+        window.grab();
+        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
+        delete page;
+        QCoreApplication::processEvents();
+    }
+    return pages;
 }
 
 } // namespace orvane::bench

@@ -5,6 +5,7 @@
 // either.
 
 #include "app/app_fonts.h"
+#include "bench_timing.h"
 #include "features/mudian/mudian_overview_page.h"
 #include "mudian/models/mudian_settings.h"
 #include "mudian/mudian_repository.h"
@@ -53,18 +54,6 @@ std::string overviewAnswer(int items)
         .dump();
 }
 
-struct Figures
-{
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,35 +84,11 @@ int main(int argc, char** argv)
     ProviderContainer container(
         {mudianOverviewProvider.overrideWithValue(shown),
          mudianRepositoryProvider.overrideWithValue(std::make_shared<MudianRepository>(nullptr))});
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window.resize(1280, 900);
-    window.show();
-    // A first page reads the overview; it stays, so the later ones find it read.
-    auto* held = new MudianOverviewPage(container, &window);
-    layout->addWidget(held);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    held->hide();
+    const std::vector<double> pages = bench::pageFrames(
+        [&container](QWidget* window) { return new MudianOverviewPage(container, window); }, runs);
 
-    std::vector<double> pages;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        auto* page = new MudianOverviewPage(container, &window);
-        layout->addWidget(page);
-        page->show();
-        layout->activate();
-        page->grab(QRect(0, 0, 1, 1));
-        window.grab();
-        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
-        delete page;
-        QCoreApplication::processEvents();
-    }
-
-    const Figures read = figuresOf(reads);
-    const Figures page = figuresOf(pages);
+    const bench::Figures read = bench::figuresOf(reads);
+    const bench::Figures page = bench::figuresOf(pages);
     std::printf(
         "overview answer, 2,000 items, read: median %.1f ms, worst %.1f ms (budget 20 ms)\n",
         read.median, read.worst);

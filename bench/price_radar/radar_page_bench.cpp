@@ -3,6 +3,7 @@
 // and worst of a few runs beside the budget (200 ms); exits 1 over it.
 
 #include "app/app_fonts.h"
+#include "bench_timing.h"
 #include "features/price_radar/price_radar_page.h"
 #include "price_radar/price_radar_models.h"
 #include "providers/price_radar_providers.h"
@@ -64,18 +65,6 @@ std::vector<RadarSuggestion> suggestions(int count)
     return list;
 }
 
-struct Figures
-{
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,34 +93,10 @@ int main(int argc, char** argv)
                                  priceRadarWatchesProvider.overrideWithValue(watches(100)),
                                  priceRadarSuggestionsProvider.overrideWithValue(suggestions(50)),
                                  priceRadarChangesProvider.overrideWithValue(changes)});
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    window.resize(1280, 900);
-    window.show();
-    // A first page reads the entries; it stays, so the later ones find them read.
-    auto* held = new PriceRadarPage(container, &window);
-    layout->addWidget(held);
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    held->hide();
+    const std::vector<double> pages = bench::pageFrames(
+        [&container](QWidget* window) { return new PriceRadarPage(container, window); }, runs);
 
-    std::vector<double> pages;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        auto* page = new PriceRadarPage(container, &window);
-        layout->addWidget(page);
-        page->show();
-        layout->activate();
-        page->grab(QRect(0, 0, 1, 1));
-        window.grab();
-        pages.push_back(double(timer.nsecsElapsed()) / 1e6);
-        delete page;
-        QCoreApplication::processEvents();
-    }
-
-    const Figures page = figuresOf(pages);
+    const bench::Figures page = bench::figuresOf(pages);
     std::printf("radar page, 100 watches and 50 suggestions, made and painted: median %.1f ms, "
                 "worst %.1f ms (budget 200 ms)\n",
                 page.median, page.worst);
