@@ -6,6 +6,7 @@
 #include "api/answer_data.h"
 #include "connected_business/connected_business_models.h"
 #include "portal/portal_models.h"
+#include "read_timing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -83,23 +84,6 @@ std::string listAnswer(int invoices, int lines)
     return Json{{"data", list}, {"meta", {{"pending_count", invoices}}}}.dump();
 }
 
-std::pair<double, double> measure(int rounds, const std::function<std::size_t()>& read,
-                                  std::size_t& sink)
-{
-    std::vector<double> millis;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        sink += read();
-        const auto end = std::chrono::steady_clock::now();
-        millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(millis.begin(), millis.end());
-    const auto at = [&](double fraction) {
-        return millis[static_cast<std::size_t>(fraction * static_cast<double>(millis.size() - 1))];
-    };
-    return {at(0.5), at(0.9)};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,7 +94,7 @@ int main(int argc, char** argv)
     const std::string list = listAnswer(200, 20);
     std::size_t sink = 0;
 
-    const auto [accountMedian, accountP90] = measure(
+    const auto [accountMedian, accountP90] = bench::measure(
         rounds,
         [&] {
             return PortalAccountDetail::fromJson(
@@ -118,7 +102,7 @@ int main(int argc, char** argv)
                 .statementRows.size();
         },
         sink);
-    const auto [invoiceMedian, invoiceP90] = measure(
+    const auto [invoiceMedian, invoiceP90] = bench::measure(
         rounds,
         [&] {
             return ReceivedInvoice::fromJson(
@@ -126,7 +110,7 @@ int main(int argc, char** argv)
                 .lines.size();
         },
         sink);
-    const auto [listMedian, listP90] = measure(
+    const auto [listMedian, listP90] = bench::measure(
         rounds, [&] { return ReceivedInvoiceList::fromAnswer(Json::parse(list)).invoices.size(); },
         sink);
 

@@ -4,6 +4,7 @@
 // for each.
 
 #include "parties/models/party_statement.h"
+#include "read_timing.h"
 #include "treasury/cheque_repository.h"
 
 #include <algorithm>
@@ -73,24 +74,6 @@ std::string chequeAnswer(int cheques)
     return Json{{"data", list}, {"meta", {{"current_page", 1}, {"last_page", 4}}}}.dump();
 }
 
-// Median and 90th percentile in milliseconds of `rounds` runs of `read`.
-std::pair<double, double> measure(int rounds, const std::function<std::size_t()>& read,
-                                  std::size_t& sink)
-{
-    std::vector<double> millis;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        sink += read();
-        const auto end = std::chrono::steady_clock::now();
-        millis.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(millis.begin(), millis.end());
-    const auto at = [&](double fraction) {
-        return millis[static_cast<std::size_t>(fraction * static_cast<double>(millis.size() - 1))];
-    };
-    return {at(0.5), at(0.9)};
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,16 +83,16 @@ int main(int argc, char** argv)
     const std::string cheques = chequeAnswer(1000);
     std::size_t sink = 0;
 
-    const auto [statementMedian, statementP90] = measure(
+    const auto [statementMedian, statementP90] = bench::measure(
         rounds, [&] { return PartyStatementPage::fromAnswer(Json::parse(statement)).rows.size(); },
         sink);
-    const auto [chequeMedian, chequeP90] = measure(
+    const auto [chequeMedian, chequeP90] = bench::measure(
         rounds, [&] { return ChequePage::fromAnswer(Json::parse(cheques)).data.size(); }, sink);
 
     // How much of it is the JSON text itself.
-    const auto [statementParse, statementParseP90] = measure(
+    const auto [statementParse, statementParseP90] = bench::measure(
         rounds, [&] { return Json::parse(statement).size(); }, sink);
-    const auto [chequeParse, chequeParseP90] = measure(
+    const auto [chequeParse, chequeParseP90] = bench::measure(
         rounds, [&] { return Json::parse(cheques).size(); }, sink);
 
     std::printf("statement_2000_rows median_ms=%.2f p90_ms=%.2f json_only_ms=%.2f bytes=%zu\n",
