@@ -263,8 +263,6 @@ QWidget* InvoicePrintPage::buildCompactActions()
     m_compactPrint = actionButton(kPrintKey + QStringLiteral("-compact"), QStringLiteral("چاپ"),
                                   QStringLiteral("filled"), QStringLiteral("print"), area);
     m_compactPrint->setMinimumSize(48, 48);
-    // Stretched: the icon stays beside its text.
-    m_compactPrint->setStyleSheet(QStringLiteral("text-align: center;"));
     connect(m_compactPrint, &QPushButton::clicked, this, [this] {
         if (terminalReceipt())
             printOnTerminal();

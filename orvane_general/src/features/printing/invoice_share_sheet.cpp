@@ -88,8 +88,6 @@ InvoiceShareSheet::InvoiceShareSheet(ProviderContainer& container, qint64 invoic
     m_create->setProperty("orvaneVariant", QStringLiteral("filled"));
     m_create->setIcon(
         materialIcon(QStringLiteral("add_link"), currentOrvaneTheme().scheme.onPrimary, 18));
-    // Stretched: the icon stays beside its text.
-    m_create->setStyleSheet(QStringLiteral("text-align: center;"));
     m_createSpinner = spinnerInPlaceOfIcon(m_create);
     m_createSpinner->hide();
     connect(m_create, &QPushButton::clicked, this,
