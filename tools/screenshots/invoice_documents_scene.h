@@ -8,11 +8,11 @@
 #include "invoicing/invoice_print_data.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
-#include "parties/party_repository.h"
+#include "parties/party_statement_controller.h"
+#include "parties/party_statement_export.h"
 #include "parties/party_statement_print_data.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 #include "widgets/feature_entries.h"
@@ -128,23 +128,19 @@ private:
         const std::optional<Invoice> sold = issuedSale();
         if (!sold)
             return std::nullopt;
-        PartyRepository& parties = *container().read(partyRepositoryProvider);
+        PartyStatementQuery query;
+        query.partyId = sold->partyId;
+        const std::optional<WholePartyStatement> whole =
+            settled(readWholePartyStatement(container(), query));
+        if (!whole)
+            return std::nullopt;
         PartyStatementPrintData statement;
         statement.shopName = QString::fromUtf8(standin::kDemoMarket);
         statement.partyName = sold->party->name;
         statement.formatter = container().read(moneyFormatterProvider);
-        for (int page = 1;; ++page) {
-            const std::optional<PartyStatementPage> answer =
-                settled(parties.getStatement(sold->partyId, std::nullopt, std::nullopt, page));
-            if (!answer)
-                return std::nullopt;
-            if (page == 1)
-                statement.openingBalance = answer->openingBalance;
-            statement.closingBalance = answer->closingBalance;
-            statement.rows.insert(statement.rows.end(), answer->rows.begin(), answer->rows.end());
-            if (!answer->hasMore)
-                break;
-        }
+        statement.openingBalance = whole->openingBalance;
+        statement.closingBalance = whole->closingBalance;
+        statement.rows = whole->rows;
         return settled(container().read(partyStatementPdfBuilderProvider)(statement));
     }
 
