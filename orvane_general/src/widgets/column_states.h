@@ -1,22 +1,18 @@
 #pragma once
 
-// The three faces of a page that reads one thing and lays it out as a column: a spinner while it
-// loads, the error view with its retry, and the column, centred at most `maxWidth` wide in a
-// vertical scroll area.
+// Load states whose content is one column, centred at most `maxWidth` wide in a vertical scroll
+// area.
+
+#include "widgets/load_states.h"
 
 #include <QMargins>
-#include <QStackedWidget>
-
-#include <functional>
 
 class QScrollArea;
 class QVBoxLayout;
 
 namespace orvane {
 
-class ErrorStateView;
-
-class ColumnStates : public QStackedWidget
+class ColumnStates : public LoadStates
 {
     Q_OBJECT
 
@@ -28,13 +24,7 @@ public:
     QVBoxLayout* column() const { return m_column; }
     QScrollArea* scrollArea() const { return m_scroll; }
 
-    void showLoading();
-    void showError(const QString& message);
-    void showColumn();
-
 private:
-    QWidget* m_loading = nullptr;
-    ErrorStateView* m_error = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_column = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -226,17 +227,10 @@ InvoiceLetterheadPage::InvoiceLetterheadPage(ProviderContainer& container,
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
-    m_body = new QStackedWidget(this);
-    m_loading = new QWidget(m_body);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { runDetached(m_controller->load()); }, m_body);
+    m_body = new LoadStates([this] { runDetached(m_controller->load()); }, this);
+    m_body->setLoadingKey(kLoadingKey);
     m_form = buildForm();
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_form);
+    m_body->setContent(m_form);
     column->addWidget(m_body, 1);
 
     connect(m_controller, &InvoiceProfileController::stateChanged, this, [this] { render(); });
@@ -464,15 +458,14 @@ void InvoiceLetterheadPage::render()
 {
     const InvoiceProfilePageState& state = m_controller->state();
     if (state.loading) {
-        m_body->setCurrentWidget(m_loading);
+        m_body->showLoading();
         return;
     }
     if (state.loadError) {
-        static_cast<ErrorStateView*>(m_error)->setMessage(*state.loadError);
-        m_body->setCurrentWidget(m_error);
+        m_body->showError(*state.loadError);
         return;
     }
-    m_body->setCurrentWidget(m_form);
+    m_body->showContent();
     if (!m_focusedOnce) {
         m_focusedOnce = true;
         m_lines[0]->setFocus();

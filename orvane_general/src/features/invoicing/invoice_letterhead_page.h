@@ -23,9 +23,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace orvane {
+
+class LoadStates;
 
 class CatalogChip;
 class InvoiceProfileController;
@@ -129,9 +130,7 @@ private:
     ProviderContainer& m_container;
     InvoiceLogoPicker m_pickLogo;
     InvoiceProfileController* m_controller = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
+    LoadStates* m_body = nullptr;
     QWidget* m_form = nullptr;
     // Name, national id, economic code, registration number, postal code, phone.
     std::array<QLineEdit*, 6> m_lines{};

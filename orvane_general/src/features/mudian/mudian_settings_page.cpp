@@ -16,6 +16,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -285,18 +286,11 @@ MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* pa
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
-    m_body = new QStackedWidget(this);
-    m_loading = new QWidget(m_body);
-    m_loading->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loading);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { runDetached(m_controller->load()); }, m_body);
-    m_error->setObjectName(kErrorKey);
+    m_body = new LoadStates([this] { runDetached(m_controller->load()); }, this);
+    m_body->setLoadingKey(kLoadingKey);
+    m_body->errorView()->setObjectName(kErrorKey);
     m_wizard = buildWizard();
-    m_body->addWidget(m_loading);
-    m_body->addWidget(m_error);
-    m_body->addWidget(m_wizard);
+    m_body->setContent(m_wizard);
     column->addWidget(m_body, 1);
 
     connect(m_controller, &MudianSettingsController::stateChanged, this, [this] { render(); });
@@ -649,18 +643,17 @@ void MudianSettingsPage::render()
 {
     const MudianSettingsPageState& state = m_controller->state();
     if (state.loading) {
-        m_body->setCurrentWidget(m_loading);
+        m_body->showLoading();
         return;
     }
     if (state.loadError || !state.settings) {
-        static_cast<ErrorStateView*>(m_error)->setMessage(state.loadError.value_or(QString()));
-        m_body->setCurrentWidget(m_error);
+        m_body->showError(state.loadError.value_or(QString()));
         return;
     }
-    const bool first = m_body->currentWidget() != m_wizard;
+    const bool first = !m_body->showsContent();
     renderSettings(*state.settings);
     renderRunning();
-    m_body->setCurrentWidget(m_wizard);
+    m_body->showContent();
     if (first && m_current == 1)
         m_fiscalId->setFocus();
 }

@@ -19,10 +19,11 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
+
+class LoadStates;
 
 class CatalogChip;
 class MudianSettingsController;
@@ -189,9 +190,7 @@ private:
 
     ProviderContainer& m_container;
     MudianSettingsController* m_controller = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
+    LoadStates* m_body = nullptr;
     QWidget* m_wizard = nullptr;
     MudianStatusChip* m_introChip = nullptr;
     QVBoxLayout* m_introChipSlot = nullptr;

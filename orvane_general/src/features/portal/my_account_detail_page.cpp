@@ -200,7 +200,7 @@ void MyAccountDetailPage::render()
         m_appBar->setTitle(account.value().shopName);
         if (m_shown != account.value())
             renderAccount(account.value());
-        m_states->showColumn();
+        m_states->showContent();
         return;
     }
     m_appBar->setTitle(kTitle);

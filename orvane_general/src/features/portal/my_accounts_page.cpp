@@ -236,7 +236,7 @@ void MyAccountsPage::render()
         // to the business's home.
         if (m_shown != accounts.value())
             renderList(accounts.value());
-        m_states->showColumn();
+        m_states->showContent();
         return;
     }
     m_shown.reset();

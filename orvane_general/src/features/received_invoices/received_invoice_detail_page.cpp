@@ -256,7 +256,7 @@ void ReceivedInvoiceDetailPage::render()
     }
     if (m_shown != invoice.value())
         renderInvoice(invoice.value());
-    m_states->showColumn();
+    m_states->showContent();
 }
 
 void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)

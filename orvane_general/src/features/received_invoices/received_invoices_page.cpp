@@ -138,7 +138,7 @@ void ReceivedInvoicesPage::render()
         return;
     }
     renderContent();
-    m_states->showColumn();
+    m_states->showContent();
 }
 
 void ReceivedInvoicesPage::renderContent()

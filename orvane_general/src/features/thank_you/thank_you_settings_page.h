@@ -17,9 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStackedWidget;
 
 namespace orvane {
+
+class LoadStates;
 
 class SwitchRow;
 class ThankYouSettingsController;
@@ -118,9 +119,7 @@ private:
 
     ProviderContainer& m_container;
     ThankYouSettingsController* m_controller = nullptr;
-    QStackedWidget* m_body = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
+    LoadStates* m_body = nullptr;
     QWidget* m_form = nullptr;
     SwitchRow* m_enabled = nullptr;
     SwitchRow* m_debtReminders = nullptr;
