@@ -1,5 +1,6 @@
 #include "treasury/treasury_account_form.h"
 
+#include "formatting/server_text.h"
 #include "treasury/treasury_account_display.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ TreasuryAccountChange change(const TreasuryAccountFormInput& input)
 
 bool offersAccountingView(const QString& message, bool inAccountingView)
 {
-    return !inAccountingView && message.contains(QStringLiteral("نمای حسابداری"));
+    return !inAccountingView && serverTextContains(message, QStringLiteral("نمای حسابداری"));
 }
 
 } // namespace orvane::treasury_account_form

@@ -148,6 +148,13 @@ TEST(TreasuryAccountFormTest, TheWayToTheAccountingViewIsOfferedOnlyOutsideIt)
     EXPECT_TRUE(form::offersAccountingView(pointing, false));
     EXPECT_FALSE(form::offersAccountingView(pointing, true));
     EXPECT_FALSE(form::offersAccountingView(QStringLiteral("نام تکراری است."), false));
+    // Direction marks and joiners the server puts between the words change nothing.
+    for (const char16_t* marked : {u"این کار فقط در نمای\u200F حسابداری ممکن است.",
+                                   u"این کار فقط در \u202Bنمای \u200Eحسابداری\u202C ممکن است.",
+                                   u"این کار فقط در نما\u200Cی حسابداری ممکن است."}) {
+        EXPECT_TRUE(form::offersAccountingView(QString::fromUtf16(marked), false));
+        EXPECT_FALSE(form::offersAccountingView(QString::fromUtf16(marked), true));
+    }
 }
 
 } // namespace

@@ -14,20 +14,11 @@ void showInvoicingError(QWidget* anchor, ProviderContainer& container, const QSt
         return;
     SnackBar bar;
     bar.text = message;
-    ProviderContainer* scope = &container;
-    const auto goTo = [scope](QString location) {
-        return [scope, location] { scope->read(routerProvider)->go(location); };
-    };
-    if (message == kDefaultInvoiceAccountsText) {
-        bar.action = SnackBarAction{QStringLiteral("تنظیمات فاکتور"),
-                                    goTo(QStringLiteral("/settings/invoicing"))};
-    } else if (message.contains(QStringLiteral("در تنظیمات مشخص کنید"))) {
-        const bool purchase = message.contains(QStringLiteral("خرید")) ||
-                              message.contains(QStringLiteral("پرداختنی"));
-        bar.action =
-            SnackBarAction{QStringLiteral("تنظیمات"),
-                           goTo(purchase ? QStringLiteral("/settings/invoicing?tab=purchase")
-                                         : QStringLiteral("/settings/invoicing?tab=stock"))};
+    if (std::optional<InvoicingSettingsWay> way = invoicingSettingsWayFor(message)) {
+        ProviderContainer* scope = &container;
+        bar.action = SnackBarAction{way->label, [scope, location = way->location] {
+                                        scope->read(routerProvider)->go(location);
+                                    }};
     }
     host->show(std::move(bar));
 }

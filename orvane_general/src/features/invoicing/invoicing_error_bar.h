@@ -3,6 +3,8 @@
 // The snack bar that tells an invoicing failure, with a way to the settings when the server's
 // message asks for a setting (the default ledger accounts, a purchase or stock account).
 
+#include "invoicing/invoicing_settings_way.h"
+
 #include <QString>
 
 class QWidget;
@@ -10,9 +12,6 @@ class QWidget;
 namespace orvane {
 
 class ProviderContainer;
-
-inline const QString kDefaultInvoiceAccountsText = QStringLiteral(
-    "لطفاً ابتدا حساب‌های پیش‌فرض فاکتور را در تنظیمات مشخص کنید.");
 
 // Shown on the window of `anchor`; nothing when it has no snack bar host.
 void showInvoicingError(QWidget* anchor, ProviderContainer& container, const QString& message);
