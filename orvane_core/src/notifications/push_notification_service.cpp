@@ -5,7 +5,9 @@
 #include "treasury/device_token_repository.h"
 
 #include <QDebug>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <exception>
 
 namespace orvane {
@@ -159,6 +161,14 @@ QCoro::Task<> PushNotificationService::startFresh()
 QCoro::Task<> PushNotificationService::registerToken(QString token, quint64 run)
 {
     const std::weak_ptr<const void> alive = m_alive;
+    const auto registration = std::make_shared<const Registration>(Registration{token, Latch()});
+    m_registering.push_back(registration);
+    // Opened however this ends (a frame freed unresumed included), so a stop never waits forever.
+    const auto settle = qScopeGuard([registration, this, alive] {
+        registration->settled.open();
+        if (!alive.expired())
+            std::erase(m_registering, registration);
+    });
     try {
         const std::shared_ptr<DeviceTokenRepository> deviceTokens = m_deviceTokens();
         co_await deviceTokens->registerToken(token, kTokenPlatform);
@@ -184,13 +194,23 @@ QCoro::Task<> PushNotificationService::stop()
     m_started = false;
     for (auto& subscription : std::exchange(m_subscriptions, {}))
         subscription.cancel();
-    const std::optional<QString> token = std::exchange(m_registeredToken, std::nullopt);
+    // The registered token, then every token whose registration is still on its way: the server
+    // may take one of those after this removal, so each is removed once its answer is in.
+    QStringList tokens;
+    if (const std::optional<QString> registered = std::exchange(m_registeredToken, std::nullopt))
+        tokens << *registered;
+    const auto registering = std::exchange(m_registering, {});
+    for (const auto& registration : registering)
+        if (!tokens.contains(registration->token))
+            tokens << registration->token;
     // Nothing below touches the service: sign-out goes on even if it dies meanwhile.
     const auto messaging = m_messaging;
     const DeviceTokens deviceTokens = m_deviceTokens;
-    if (token) {
+    for (const auto& registration : registering)
+        co_await registration->settled.wait();
+    for (const QString& token : tokens) {
         try {
-            co_await deviceTokens()->unregisterToken(*token);
+            co_await deviceTokens()->unregisterToken(token);
         } catch (...) {
             debugLine("Could not unregister device token: ", std::current_exception());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notifications/push_messaging_client.h"
+#include "platform/async/resume_later.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -47,8 +48,9 @@ public:
     // program. Once started it only registers the current token again. Never fails: a failure
     // leaves the service not started. A start while another is still initialising does nothing.
     QCoro::Task<> start();
-    // When started (or starting): stops listening, unregisters the registered token and deletes
-    // the device's token; failures are only written to the debug console.
+    // When started (or starting): stops listening, waits for the registrations still on their
+    // way, unregisters the registered token and every token those sent, and deletes the device's
+    // token; failures are only written to the debug console.
     QCoro::Task<> stop();
     // Pushes the route of an opened message (pushRouteFor), if it has one.
     void openMessage(const PushMessage& message);
@@ -89,6 +91,13 @@ private:
     // Bumped by every start attempt and every stop, so late steps of an older run drop out.
     quint64 m_run = 0;
     std::optional<QString> m_registeredToken;
+    // A registration sent and not yet answered: the server may hold its token already.
+    struct Registration
+    {
+        QString token;
+        Latch settled;
+    };
+    std::vector<std::shared_ptr<const Registration>> m_registering;
     PushPermissionOutcome m_outcome = PushPermissionOutcome::declined;
     std::vector<PushSubscription> m_subscriptions;
 

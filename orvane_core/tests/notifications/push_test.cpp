@@ -7,9 +7,13 @@
 #include "treasury/device_token_repository.h"
 #include "treasury/treasury_exception.h"
 
+#include <QScopeGuard>
 #include <QtMessageHandler>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 
 namespace orvane {
 namespace {
@@ -282,6 +286,111 @@ TEST_F(PushServiceTest, AFailedRegistrationKeepsThePreviousToken)
 
     syncAwait(service().stop());
     EXPECT_EQ(bodyOf(tokenRequests().back()), (Json{{"token", "t1"}}));
+}
+
+std::string tokenOf(const TestRequest& request)
+{
+    const Json body = bodyOf(request);
+    return body.is_object() ? body.value("token", "") : std::string();
+}
+
+// One registration's answer waits on the server's thread until the test lets it go.
+class HeldRegistration
+{
+public:
+    explicit HeldRegistration(std::string token) : m_token(std::move(token)) {}
+
+    std::function<TestResponse()> claim(const TestRequest& request)
+    {
+        const bool held = request.method == "POST" && tokenOf(request) == m_token;
+        return [this, held] {
+            if (held) {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return m_released; });
+            }
+            return TestResponse(204, "");
+        };
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    std::string m_token;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+};
+
+TEST_F(PushServiceTest, StopRemovesTheTokensOfRegistrationsStillOnTheirWay)
+{
+    struct Case
+    {
+        const char* name;
+        // Starts the service and sends the registration that is held, as `held`.
+        std::function<QCoro::Task<>()> begin;
+        const char* held;
+        std::set<std::string> removed;
+    };
+    const Case cases[] = {
+        {"the first registration of a start", [this] { return service().start(); }, "t1", {"t1"}},
+        {"a refreshed token's registration",
+         [this]() -> QCoro::Task<> {
+             co_await service().start();
+             messaging->refreshToken("t2");
+         },
+         "t2",
+         {"t1", "t2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messaging = std::make_shared<FakeMessagingClient>();
+        container = withFakeMessaging();
+        const std::size_t before = tokenRequests().size();
+        const auto sinceCase = [&] {
+            const std::vector<TestRequest> all = tokenRequests();
+            return std::vector<TestRequest>(all.begin() + std::ptrdiff_t(before), all.end());
+        };
+        const auto hold = std::make_shared<HeldRegistration>(c.held);
+        server.setClaimingHandler([hold](const TestRequest& r) { return hold->claim(r); });
+        // A failed step must not leave the server's thread waiting: its stop would never end.
+        const auto letGo = qScopeGuard([hold] { hold->release(); });
+
+        QCoro::Task<> begun = c.begin();
+        ASSERT_TRUE(testing::driveUntil([&] {
+            const std::vector<TestRequest> sent = sinceCase();
+            return !sent.empty() && bodyOf(sent.back()) == registration(c.held);
+        }));
+        QCoro::Task<> stopping = service().stop();
+        processEvents();
+        hold->release();
+        syncAwait(std::move(stopping));
+        syncAwait(std::move(begun));
+        processEvents();
+
+        // The server's device tokens, as its requests left them in the order they came.
+        std::set<std::string> registered;
+        std::set<std::string> removed;
+        for (const TestRequest& request : sinceCase()) {
+            const std::string token = tokenOf(request);
+            if (request.method == "POST") {
+                registered.insert(token);
+            } else if (request.method == "DELETE") {
+                registered.erase(token);
+                removed.insert(token);
+            }
+        }
+        EXPECT_EQ(removed, c.removed);
+        EXPECT_EQ(registered, std::set<std::string>{}) << "left registered on the server";
+        EXPECT_EQ(service().registeredToken(), std::nullopt);
+        EXPECT_FALSE(service().isStarted());
+        EXPECT_EQ(messaging->deleteTokenCalls, 1);
+    }
 }
 
 TEST_F(PushServiceTest, StopWithoutARegistrationOnlyDeletesTheDeviceToken)
