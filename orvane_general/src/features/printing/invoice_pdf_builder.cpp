@@ -203,8 +203,8 @@ QCoro::Task<QByteArray> buildInvoicePdf(InvoicePrintData data, InvoicePaperSize 
 
     DocumentInfo info;
     info.author = pdfText(data.sellerName());
-    info.title = pdfText(data.invoice.number ? document.title() + u' ' + *data.invoice.number
-                                             : QStringLiteral("پیش‌نویس"));
+    // "فاکتور فروش کالا ۱۰۴۵", or the draft word in place of the number.
+    info.title = pdfText(document.title() + u' ' + document.numberText());
 
     Flow flow;
     flow.page = {layout.width, layout.height, layout.margins};

@@ -132,6 +132,40 @@ TEST(InvoicePdfTest, TitleNamesTheTypeAndMetadataCarriesTheSeller)
     EXPECT_TRUE(read.bytes().contains(QStringLiteral("فاکتور خرید کالا ۱۰۴۵").toUtf8()));
 }
 
+TEST(InvoicePdfTest, TheDocumentTitleIsTheInvoiceTitleAndItsNumberOrTheDraftWord)
+{
+    struct Type
+    {
+        InvoiceType type;
+        const char16_t* title;
+    };
+    const Type types[] = {
+        {InvoiceType::sales, u"فاکتور فروش کالا"},
+        {InvoiceType::unknown, u"فاکتور فروش کالا"},
+        {InvoiceType::purchase, u"فاکتور خرید کالا"},
+        {InvoiceType::salesReturn, u"برگشت از فروش کالا"},
+        {InvoiceType::purchaseReturn, u"برگشت از خرید کالا"},
+    };
+    struct Status
+    {
+        InvoiceStatus status;
+        const char16_t* tail;
+    };
+    const Status statuses[] = {{InvoiceStatus::draft, u"پیش\u200Cنویس"},
+                               {InvoiceStatus::issued, u"1045"}};
+    for (const Type& t : types) {
+        for (const Status& s : statuses) {
+            const QString expected =
+                pdfText(QString::fromUtf16(t.title) + u' ' + QString::fromUtf16(s.tail));
+            SCOPED_TRACE(expected.toStdString());
+            const InvoicePrintData data = printData(t.type, s.status);
+            for (InvoicePaperSize paper : {InvoicePaperSize::a4, InvoicePaperSize::thermal80})
+                EXPECT_EQ(ReadPdf(build(data, paper)).title().toStdString(), expected.toStdString())
+                    << int(paper);
+        }
+    }
+}
+
 TEST(InvoicePdfTest, StatusShowsAsWatermarkOrStarredLine)
 {
     struct Case

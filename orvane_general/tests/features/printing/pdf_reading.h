@@ -1,6 +1,6 @@
 #pragma once
 
-// Reading built documents back: page sizes, page texts and rendered pages.
+// Reading built documents back: page sizes, page texts, rendered pages and the title.
 
 #include <QBuffer>
 #include <QImage>
@@ -36,6 +36,11 @@ public:
         return m_document.render(page, size.toSize());
     }
     const QByteArray& bytes() const { return m_bytes; }
+    // The title of the document's information entries.
+    QString title() const
+    {
+        return m_document.metaData(QPdfDocument::MetaDataField::Title).toString();
+    }
 
 private:
     QByteArray m_bytes;
