@@ -134,9 +134,15 @@ QCoro::Task<> ProductListController::updateProduct(qint64 id, bool isActive, Pro
     co_await guarded(reloadAfterChange());
 }
 
-QCoro::Task<> ProductListController::setProductActive(qint64 id, bool isActive)
+QCoro::Task<> ProductListController::setProductActive(qint64 id, bool isActive, Reload reload)
 {
-    co_await guarded(updateProduct(id, isActive));
+    if (reload == Reload::awaited) {
+        co_await guarded(updateProduct(id, isActive));
+        co_return;
+    }
+    auto request = ref().read(productRepositoryProvider)->updateProduct(id, isActive, {});
+    co_await guarded(std::move(request));
+    reloadAfterChangeDetached();
 }
 
 QCoro::Task<> ProductListController::deleteProduct(qint64 id)
@@ -171,6 +177,15 @@ QCoro::Task<> ProductListController::loadDetached()
         co_await guarded(load());
     } catch (...) {
         // Nobody awaits the first load; its outcome is already the state.
+    }
+}
+
+QCoro::Task<> ProductListController::reloadAfterChangeDetached()
+{
+    try {
+        co_await guarded(reloadAfterChange());
+    } catch (...) {
+        // Nobody awaits it; its outcome is the state.
     }
 }
 

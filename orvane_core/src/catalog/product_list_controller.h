@@ -64,8 +64,11 @@ public:
     // for HTTP failures) and nothing is reloaded.
     QCoro::Task<Product> createProduct(ProductCreate values);
     QCoro::Task<> updateProduct(qint64 id, bool isActive, ProductUpdate changes = {});
+    // Whether a change completes after its reload, or as soon as the server has taken it, the
+    // reload going on behind (a screen that confirms the change need not wait for the list).
+    enum class Reload { awaited, inBackground };
     // Sends only `is_active`.
-    QCoro::Task<> setProductActive(qint64 id, bool isActive);
+    QCoro::Task<> setProductActive(qint64 id, bool isActive, Reload reload = Reload::awaited);
     QCoro::Task<> deleteProduct(qint64 id);
     // Returns the product as the server now holds it.
     QCoro::Task<Product> adjustStock(qint64 id, double newQuantity,
@@ -86,6 +89,7 @@ private:
     QCoro::Task<> loadDetached();
     // load() for after a change: its outcome is the state, nothing is thrown.
     QCoro::Task<> reloadAfterChange();
+    QCoro::Task<> reloadAfterChangeDetached();
 
     const AnyEntry* m_lowStock;
     std::optional<QString> m_searchText;

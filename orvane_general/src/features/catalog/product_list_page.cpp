@@ -585,8 +585,10 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
         co_return;
     SnackBarHost* host = SnackBarHost::of(this);
     try {
+        // Confirmed once the server took it; the list and its categories reload behind.
         co_await guarded(this, m_container.read(productListControllerProvider.notifier())
-                                   .setProductActive(product.id, false));
+                                   .setProductActive(product.id, false,
+                                                     ProductListController::Reload::inBackground));
         if (host)
             host->show(SnackBar{kDeactivatedText, {}, std::chrono::seconds(4)});
     } catch (const CatalogException& failed) {

@@ -15,6 +15,7 @@
 #include "providers/catalog_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
+#include "tools/stand_in_server/request_hold.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"

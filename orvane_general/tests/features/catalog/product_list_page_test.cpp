@@ -379,7 +379,15 @@ TEST_F(ProductListPageTest, ARefusedDeleteOffersDeactivationAndAnUnusedProductGo
               sold->trackStock && sold->stockQuantity.value_or(0) != 0);
     QTest::mouseClick(inModal<QPushButton>(ProductListPage::kDeleteConfirmKey), Qt::LeftButton);
     ASSERT_TRUE(driveUntil([&] { return inModal(ProductListPage::kDeactivateKey) != nullptr; }));
+    // The reload after the change waits on the server; the confirmation comes without it.
+    const std::string products = "/api/products";
+    server->answers().hold(products);
     QTest::mouseClick(inModal<QPushButton>(ProductListPage::kDeactivateKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return server->answers().waiting(products) == 1; }));
+    processEvents(5);
+    EXPECT_EQ(snackText().toStdString(), ProductListPage::kDeactivatedText.toStdString());
+    server->answers().stopHolding(products);
+    ASSERT_TRUE(server->answers().releaseOldest(products));
     ASSERT_TRUE(driveUntil([&] { return snackText() == ProductListPage::kDeactivatedText; }));
     awaitSettled();
     ASSERT_TRUE(
