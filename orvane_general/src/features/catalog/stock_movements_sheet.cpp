@@ -60,6 +60,9 @@ StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product p
     outer->addWidget(m_body);
 
     const auto& entry = stockMovementsControllerProvider(m_product.id);
+    // A sheet closed a moment ago may still hold the product's list (the entry goes only once
+    // nothing watches it): each opening starts from loading and reads the first page again.
+    container.invalidate(entry);
     m_state = container.listen(
         entry,
         [this](const auto&, const auto& state) {

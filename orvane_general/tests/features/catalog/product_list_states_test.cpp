@@ -583,6 +583,41 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
 }
 
+TEST_F(ProductListStatesTest, EachOpeningOfTheMovementsSheetStartsLoadingFromTheFirstPage)
+{
+    open();
+    const std::string path = "GET /api/products/7/stock-movements";
+    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(1, "-3", 0)}, 1, 2),
+                                           "application/json", {}, 300ms));
+    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(2, "4", 0)}, 1, 1),
+                                           "application/json", {}, 300ms));
+    const auto pagesAsked = [&] {
+        std::vector<std::string> pages;
+        for (const TestRequest& request : server.requests())
+            if (request.path == "/api/products/7/stock-movements")
+                pages.push_back(request.rawQuery);
+        return pages;
+    };
+    for (const qint64 shownId : {1, 2}) {
+        SCOPED_TRACE(shownId);
+        runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(7, 1)));
+        ASSERT_TRUE(
+            driveUntil([] { return modalChild<StockMovementsSheet>(QString()) != nullptr; }));
+        auto* sheet = modalChild<StockMovementsSheet>(QString());
+        EXPECT_TRUE(sheet->isLoading());
+        EXPECT_TRUE(sheet->movements().empty());
+        ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
+        processEvents();
+        ASSERT_EQ(sheet->movements().size(), 1u);
+        EXPECT_EQ(sheet->movements().front().id, shownId);
+        const std::vector<std::string> pages = pagesAsked();
+        ASSERT_EQ(pages.size(), std::size_t(shownId));
+        EXPECT_NE(pages.back().find("page=1"), std::string::npos) << pages.back();
+        QTest::keyClick(openModal(), Qt::Key_Escape);
+        ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
+    }
+}
+
 TEST_F(ProductListStatesTest, AProductWithoutMovementsSaysSo)
 {
     open();
