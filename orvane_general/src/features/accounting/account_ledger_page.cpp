@@ -4,8 +4,10 @@
 #include "formatting/jalali_format.h"
 #include "formatting/money_format.h"
 #include "platform/async/guarded.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
@@ -226,8 +228,9 @@ QCoro::Task<> AccountLedgerPage::pick(bool start)
 {
     try {
         const AccountLedgerState now = ledger().state();
-        const int year = toJalali(QDate::currentDate()).year;
-        const QDate initial = (start ? now.from : now.to).value_or(QDate::currentDate());
+        const QDate today = m_container.read(clockProvider)->now().date();
+        const int year = toJalali(today).year;
+        const QDate initial = (start ? now.from : now.to).value_or(today);
         const std::optional<QDate> picked =
             co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 10, 1, 1), initial,
                                                         fromJalali(year + 2, 1, 1)));

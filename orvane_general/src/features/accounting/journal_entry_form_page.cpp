@@ -11,9 +11,11 @@
 #include "onboarding/onboarding_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
@@ -101,7 +103,8 @@ QString JournalEntryFormPage::removeKey(int line)
 
 JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_idempotencyKey(newIdempotencyKey()),
-      m_date(QDate::currentDate()), m_money(container.read(moneyFormatterProvider)), m_lines(2)
+      m_date(container.read(clockProvider)->now().date()),
+      m_money(container.read(moneyFormatterProvider)), m_lines(2)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -482,7 +485,7 @@ QCoro::Task<> JournalEntryFormPage::post()
 QCoro::Task<> JournalEntryFormPage::pickDate()
 {
     try {
-        const int year = toJalali(QDate::currentDate()).year;
+        const int year = toJalali(m_container.read(clockProvider)->now().date()).year;
         const std::optional<QDate> picked =
             co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 3, 1, 1), m_date,
                                                         fromJalali(year + 1, 1, 1)));

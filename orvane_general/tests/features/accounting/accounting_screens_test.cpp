@@ -1,13 +1,19 @@
 // The accounting screens against a scripted server of a business that shows rial: the journal's
 // rows and its entry sheet, the ledger's postings and the report rows write amounts through the
-// business's money formatter and days as yyyy/mm/dd in Latin digits, as every other list does.
+// business's money formatter and days as yyyy/mm/dd in Latin digits, as every other list does;
+// and every date picker of the area takes "today" from the program's clock.
 
 #include "features/accounting/account_ledger_page.h"
+#include "features/accounting/chart_of_accounts_page.h"
 #include "features/accounting/financial_reports_page.h"
+#include "features/accounting/fiscal_year_dialogs.h"
+#include "features/accounting/fiscal_year_page.h"
+#include "features/accounting/journal_entry_form_page.h"
 #include "features/accounting/journal_entry_list_page.h"
 
 #include "accounting/journal_list_controller.h"
 #include "formatting/currency_unit.h"
+#include "formatting/jalali_format.h"
 #include "providers/accounting_providers.h"
 #include "providers/formatting_providers.h"
 #include "support/scripted_general_api.h"
@@ -15,11 +21,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace orvane {
 namespace {
@@ -50,6 +59,14 @@ template<typename W = QWidget> W* inModal(const QString& key)
             if (W* found = top->findChild<W*>(key))
                 return found;
     return nullptr;
+}
+
+bool modalOpen()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
+            return true;
+    return false;
 }
 
 class AccountingScreensTest : public testing::ScriptedGeneralApi
@@ -229,6 +246,74 @@ TEST_F(AccountingScreensTest, TheReportRowsWriteTheirAmountsInTheBusinesssUnit)
     auto* revenues = onPage<QTableWidget>(QStringLiteral("income-revenues"));
     ASSERT_NE(revenues, nullptr);
     EXPECT_EQ(revenues->item(0, 1)->text(), QStringLiteral("500,000 ریال"));
+}
+
+TEST_F(AccountingScreensTest, EveryDatePickerTakesTodayFromTheProgramsClock)
+{
+    // A day far from the machine's own: 15 June 2019 is 25 Khordad 1398.
+    clock.setNow(QDateTime(QDate(2019, 6, 15), QTime(10, 0)));
+    const QDate today(2019, 6, 15);
+    const struct
+    {
+        const char* name;
+        std::function<QWidget*(ProviderContainer&)> make;
+        QStringList presses; // in order, the last one opens the picker
+        QDate first;
+        QDate initial;
+        QDate last;
+    } cases[] = {
+        {"the empty chart's fiscal-year start",
+         [](ProviderContainer& c) { return new EmptyChartSetup(c, [] {}); },
+         {EmptyChartSetup::kYearToggleKey, EmptyChartSetup::kYearFieldKey},
+         fromJalali(1397, 1, 1),
+         fromJalali(1398, 1, 1),
+         fromJalali(1399, 12, 29)},
+        {"the journal entry's day",
+         [](ProviderContainer& c) { return new JournalEntryFormPage(c); },
+         {JournalEntryFormPage::kDateKey},
+         fromJalali(1395, 1, 1),
+         today,
+         fromJalali(1399, 1, 1)},
+        {"the ledger's start",
+         [](ProviderContainer& c) { return new AccountLedgerPage(c, 5); },
+         {AccountLedgerPage::kFromKey},
+         fromJalali(1388, 1, 1),
+         today,
+         fromJalali(1400, 1, 1)},
+        {"the fiscal year's start",
+         [](ProviderContainer& c) { return new FiscalYearPage(c); },
+         {FiscalYearPage::kEditKey, FiscalYearEditSheet::kStartKey},
+         fromJalali(1396, 1, 1),
+         QDate(2019, 3, 21),
+         fromJalali(1400, 12, 29)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(c.make(*container));
+        for (const QString& key : c.presses) {
+            QAbstractButton* button = nullptr;
+            ASSERT_TRUE(driveUntil([&] {
+                button = inModal<QAbstractButton>(key);
+                if (!button)
+                    for (auto* found : window->findChildren<QAbstractButton*>(key))
+                        if (found->isVisible() && found->isEnabled())
+                            button = found;
+                return button != nullptr;
+            })) << key.toStdString();
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            processEvents(3);
+        }
+        QCalendarWidget* calendar = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            return (calendar = inModal<QCalendarWidget>(QStringLiteral("orvane-date-picker"))) !=
+                   nullptr;
+        }));
+        EXPECT_EQ(calendar->minimumDate(), c.first);
+        EXPECT_EQ(calendar->selectedDate(), c.initial);
+        EXPECT_EQ(calendar->maximumDate(), c.last);
+        window.reset();
+        ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+    }
 }
 
 } // namespace
