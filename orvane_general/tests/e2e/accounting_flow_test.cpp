@@ -1,8 +1,10 @@
 // The books from the program's root. The demo user posts a two-line manual entry, finds it on the
-// journal, reverses it, sees both on the account's ledger and a balanced trial balance. The owner
-// of a new business builds a chart from the empty-chart card, adds a child account, renames it
-// and deletes it.
+// journal, reverses it, sees both on the account's ledger and a balanced trial balance. The same
+// entry typed in toman and in rial is stored as the rials the business's unit makes of it. The
+// owner of a new business builds a chart from the empty-chart card, adds a child account,
+// renames it and deletes it.
 
+#include "accounting/accounting_tools_repository.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "features/accounting/account_form_page.h"
 #include "features/accounting/account_ledger_page.h"
@@ -13,10 +15,16 @@
 #include "features/accounting/journal_entry_list_page.h"
 #include "features/accounting/journal_entry_sheet.h"
 #include "features/auth/login_page.h"
+#include "formatting/currency_unit.h"
+#include "formatting/money_format.h"
+#include "invoicing/accounting_settings_repository.h"
+#include "invoicing/models/accounting_settings.h"
 #include "nav/routes.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_repository.h"
 #include "providers/accounting_providers.h"
+#include "providers/formatting_providers.h"
+#include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/ledger_account_picker.h"
@@ -79,6 +87,32 @@ protected:
             << key.toStdString();
         list->scrollTo(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+    }
+
+    // The business's display unit becomes `unit` on the server, and the program reads it again.
+    void showMoneyIn(CurrencyUnit unit)
+    {
+        AccountingSettingsRepository& settings =
+            *program().read(accountingSettingsRepositoryProvider);
+        const AccountingSettings now = testing::syncAwait(settings.getSettings());
+        InvoicingSettingsUpdate update;
+        update.salesReceivableAccountId = now.salesReceivableAccountId;
+        update.salesRevenueAccountId = now.salesRevenueAccountId;
+        update.vatPayableAccountId = now.vatPayableAccountId;
+        update.vatRatePercent = now.vatRatePercent;
+        update.vatEnabled = now.vatEnabled;
+        update.showTaxOnInvoice = now.showTaxOnInvoice;
+        update.currencyDisplayUnit = unit;
+        update.chequeReceivableHoldingAccountId = now.chequeReceivableHoldingAccountId;
+        update.chequePayableHoldingAccountId = now.chequePayableHoldingAccountId;
+        update.chequeReceivableBouncedAccountId = now.chequeReceivableBouncedAccountId;
+        update.chequePayableBouncedAccountId = now.chequePayableBouncedAccountId;
+        update.invoiceEditWindowDays = now.invoiceEditWindowDays;
+        update.clearInvoiceEditWindow = !now.invoiceEditWindowDays;
+        testing::syncAwait(settings.updateSettings(update));
+        program().invalidate(currencyUnitProvider);
+        ASSERT_TRUE(driveUntil(
+            [&] { return program().read(moneyFormatterProvider).unit() == unit; }, 10000));
     }
 
     std::vector<qint64> journalIds()
@@ -173,6 +207,62 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
     EXPECT_EQ(check->text(), FinancialReportsPage::kBalancedText);
     EXPECT_EQ(visible<MoneyText>(FinancialReportsPage::kTrialTotalsKey)->amount(),
               visible<MoneyText>(FinancialReportsPage::kTrialCreditKey)->amount());
+}
+
+TEST_F(AccountingFlowTest, AManualEntryIsTypedInTheBusinesssUnitAndStoredInRials)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const struct
+    {
+        CurrencyUnit unit;
+        qint64 stored;
+    } cases[] = {{CurrencyUnit::toman, 10'000}, {CurrencyUnit::rial, 1'000}};
+    for (const auto& c : cases) {
+        const QString unit = currencyUnitLabel(c.unit);
+        SCOPED_TRACE(unit.toStdString());
+        showMoneyIn(c.unit);
+        const QString description = QStringLiteral("سند به ") + unit;
+
+        runDetached(router().push(routes::kJournalNew));
+        awaitLocation(routes::kJournalNew);
+        ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }, 10000));
+        const std::optional<Account> expense = firstPostable(AccountType::expense);
+        const std::optional<Account> cash = firstPostable(AccountType::asset);
+        ASSERT_TRUE(expense && cash);
+        auto* debit = visible<QLineEdit>(JournalEntryFormPage::debitKey(0));
+        ASSERT_NE(debit, nullptr);
+        EXPECT_EQ(debit->placeholderText(), QStringLiteral("بدهکار (") + unit + u')');
+        EXPECT_EQ(visible<QLineEdit>(JournalEntryFormPage::creditKey(1))->placeholderText(),
+                  QStringLiteral("بستانکار (") + unit + u')');
+        type(JournalEntryFormPage::kDescriptionKey, description);
+        pick(0, *expense);
+        pick(1, *cash);
+        type(JournalEntryFormPage::debitKey(0), QStringLiteral("1,000"));
+        type(JournalEntryFormPage::creditKey(1), QStringLiteral("1000"));
+        EXPECT_EQ(visible<QLabel>(QStringLiteral("journal-totals-debit"))->text(),
+                  QStringLiteral("جمع بدهکار: 1,000 ") + unit);
+        EXPECT_EQ(visible<QLabel>(QStringLiteral("journal-totals-credit"))->text(),
+                  QStringLiteral("جمع بستانکار: 1,000 ") + unit);
+        click(JournalEntryFormPage::kSaveKey);
+        ASSERT_TRUE(driveUntil([&] { return router().location() != routes::kJournalNew; }, 10000));
+
+        // What the server keeps, read back from it.
+        const JournalEntryPage page = testing::syncAwait(
+            program().read(accountingToolsRepositoryProvider)->listEntries(true, 1));
+        const auto stored =
+            std::find_if(page.entries.begin(), page.entries.end(), [&](const JournalEntry& entry) {
+                return entry.description == description;
+            });
+        ASSERT_NE(stored, page.entries.end());
+        ASSERT_EQ(stored->lines.size(), 2u);
+        EXPECT_EQ(stored->total, c.stored);
+        EXPECT_EQ(stored->lines[0].debit, c.stored);
+        EXPECT_EQ(stored->lines[0].credit, 0);
+        EXPECT_EQ(stored->lines[1].credit, c.stored);
+        EXPECT_EQ(stored->lines[1].debit, 0);
+    }
 }
 
 TEST_F(AccountingFlowTest, AnEmptyChartIsBuiltAndAChildIsAddedRenamedAndDeleted)

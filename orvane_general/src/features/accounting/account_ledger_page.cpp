@@ -2,14 +2,15 @@
 
 #include "features/accounting/accounting_page_parts.h"
 #include "formatting/jalali_format.h"
-#include "formatting/latin_digits.h"
 #include "formatting/money_format.h"
 #include "platform/async/guarded.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -59,7 +60,8 @@ QTableWidgetItem* ledgerCell(const QString& text,
 
 AccountLedgerPage::AccountLedgerPage(ProviderContainer& container, qint64 accountId,
                                      QWidget* parent)
-    : QWidget(parent), m_container(container), m_accountId(accountId)
+    : QWidget(parent), m_container(container), m_accountId(accountId),
+      m_money(container.read(moneyFormatterProvider))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -152,6 +154,11 @@ AccountLedgerPage::AccountLedgerPage(ProviderContainer& container, qint64 accoun
     m_subscription =
         m_container.listen(accountLedgerControllerProvider(m_accountId),
                            [this](const auto&, const AccountLedgerState& next) { render(next); });
+    m_moneySubscription =
+        m_container.listen(moneyFormatterProvider, [this](const auto&, const MoneyFormatter& next) {
+            m_money = next;
+            render(ledger().state());
+        });
     render(m_container.read(accountLedgerControllerProvider(m_accountId)));
 }
 
@@ -193,7 +200,6 @@ void AccountLedgerPage::render(const AccountLedgerState& state)
 
 void AccountLedgerPage::showLedger(const AccountLedger& ledger)
 {
-    const MoneyFormatter money = MoneyFormatterScope::of(this);
     m_heading->setText(isolatedCode(ledger.account.code) + QStringLiteral(" - ") +
                        ledger.account.name);
     m_opening->setAmount(ledger.opening);
@@ -201,16 +207,16 @@ void AccountLedgerPage::showLedger(const AccountLedger& ledger)
     m_rows->setRowCount(int(ledger.rows.size()));
     for (int i = 0; i < int(ledger.rows.size()); ++i) {
         const LedgerRow& row = ledger.rows[std::size_t(i)];
-        m_rows->setItem(i, 0, ledgerCell(toPersianDigits(jalaliDayOf(row.date))));
+        m_rows->setItem(i, 0, ledgerCell(jalaliDayOf(row.date)));
         m_rows->setItem(i, 1, ledgerCell(QStringLiteral("سند ") + isolatedCode(row.number)));
         m_rows->setItem(i, 2, ledgerCell(journalEntryTitle(row.description, row.number)));
         m_rows->setItem(
             i, 3,
             ledgerCell(row.debit >= 1
-                           ? QStringLiteral("بدهکار ") + persianMoney(money, row.debit)
-                           : QStringLiteral("بستانکار ") + persianMoney(money, row.credit),
+                           ? QStringLiteral("بدهکار ") + m_money.formatWithUnit(row.debit)
+                           : QStringLiteral("بستانکار ") + m_money.formatWithUnit(row.credit),
                        kAmountAlignment));
-        m_rows->setItem(i, 4, ledgerCell(persianMoney(money, row.balance), kAmountAlignment));
+        m_rows->setItem(i, 4, ledgerCell(m_money.formatWithUnit(row.balance), kAmountAlignment));
     }
     m_rows->resizeColumnsToContents();
     m_rows->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -222,8 +228,9 @@ QCoro::Task<> AccountLedgerPage::pick(bool start)
 {
     try {
         const AccountLedgerState now = ledger().state();
-        const int year = toJalali(QDate::currentDate()).year;
-        const QDate initial = (start ? now.from : now.to).value_or(QDate::currentDate());
+        const QDate today = m_container.read(clockProvider)->now().date();
+        const int year = toJalali(today).year;
+        const QDate initial = (start ? now.from : now.to).value_or(today);
         const std::optional<QDate> picked =
             co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 10, 1, 1), initial,
                                                         fromJalali(year + 2, 1, 1)));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/account_ledger_controller.h"
+#include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 
 #include <QWidget>
@@ -60,7 +61,10 @@ private:
     MoneyText* m_closing = nullptr;
     QTableWidget* m_rows = nullptr;
     QLabel* m_noRows = nullptr;
+    // The business's display unit, in which the postings' amounts are written.
+    MoneyFormatter m_money;
     Subscription m_subscription;
+    Subscription m_moneySubscription;
 };
 
 } // namespace orvane

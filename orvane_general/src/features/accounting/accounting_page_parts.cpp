@@ -1,9 +1,6 @@
 #include "features/accounting/accounting_page_parts.h"
 
-#include "formatting/currency_unit.h"
 #include "formatting/jalali_format.h"
-#include "formatting/latin_digits.h"
-#include "formatting/money_format.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
@@ -71,13 +68,6 @@ QString isolatedCode(const QString& code)
 QString jalaliDayOf(const QDateTime& moment)
 {
     return formatJalali(moment.toLocalTime().date());
-}
-
-QString persianMoney(const MoneyFormatter& money, qint64 rials)
-{
-    // The number is isolated so a minus sign stays in front of it inside right-to-left text.
-    return isolatedCode(toPersianDigits(money.format(rials))) + u' ' +
-           currencyUnitLabel(money.unit());
 }
 
 void showAccountingSnack(QWidget* screen, const QString& text)

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the accounting screens share: the kind label of a journal entry, dates and amounts as
-// they show them, and the small parts of their pages.
+// What the accounting screens share: the kind label of a journal entry, dates as they show
+// them, and the small parts of their pages. Amounts go through the business's MoneyFormatter.
 
 #include "accounting/models/journal.h"
 
@@ -15,8 +15,6 @@ class QWidget;
 
 namespace orvane {
 
-class MoneyFormatter;
-
 // The same on the journal and in the entry sheet: a reversal first, then manual or automatic,
 // then the document behind an automatic entry.
 QString journalKindLabel(const JournalEntry& entry);
@@ -27,11 +25,8 @@ QString journalEntryTitle(const std::optional<QString>& description, const QStri
 // An account code read left to right inside right-to-left text ("1-11-110" stays so).
 QString isolatedCode(const QString& code);
 
-// yyyy/mm/dd in the Jalali calendar.
+// yyyy/mm/dd in the Jalali calendar, Latin digits, as every list writes a day.
 QString jalaliDayOf(const QDateTime& moment);
-
-// An amount with its unit in Persian digits, for the tables.
-QString persianMoney(const MoneyFormatter& money, qint64 rials);
 
 void showAccountingSnack(QWidget* screen, const QString& text);
 

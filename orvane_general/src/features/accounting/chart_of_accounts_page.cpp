@@ -8,9 +8,11 @@
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/catalog_question.h"
 #include "widgets/error_state_view.h"
@@ -333,7 +335,7 @@ void EmptyChartSetup::setWorking(bool working)
 QCoro::Task<> EmptyChartSetup::pickStart()
 {
     try {
-        const int year = toJalali(QDate::currentDate()).year;
+        const int year = toJalali(m_container.read(clockProvider)->now().date()).year;
         const QDate initial = m_start.value_or(fromJalali(year, 1, 1));
         const std::optional<QDate> picked =
             co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 1, 1, 1), initial,

@@ -6,9 +6,9 @@
 #include "onboarding/onboarding_exception.h"
 #include "platform/router/location.h"
 #include "providers/accounting_providers.h"
+#include "providers/formatting_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -123,6 +123,13 @@ QString reportLineTitle(const QString& code, const QString& name)
     return isolatedCode(code) + QStringLiteral(" - ") + name;
 }
 
+// "بدهکار X ‹unit›  ·  بستانکار Y ‹unit›".
+QString trialBalanceSides(const MoneyFormatter& money, qint64 debit, qint64 credit)
+{
+    return QStringLiteral("بدهکار ") + money.formatWithUnit(debit) +
+           QStringLiteral("  ·  بستانکار ") + money.formatWithUnit(credit);
+}
+
 // A card of report lines, "موردی ثبت نشده است." without any, then the total.
 QWidget* reportSection(const QString& title, const std::vector<ReportLine>& lines, qint64 total,
                        const MoneyFormatter& money, const QString& key)
@@ -146,7 +153,7 @@ QWidget* reportSection(const QString& title, const std::vector<ReportLine>& line
             table->setItem(i, 0,
                            reportCell(reportLineTitle(line.code, line.name),
                                       Qt::AlignLeading | Qt::AlignVCenter));
-            table->setItem(i, 1, reportCell(persianMoney(money, line.amount), kAmountAlignment));
+            table->setItem(i, 1, reportCell(money.formatWithUnit(line.amount), kAmountAlignment));
         }
         fitReportHeight(table);
         column->addWidget(table);
@@ -170,16 +177,17 @@ std::vector<QWidget*> trialBalanceParts(const TrialBalance& report, const MoneyF
     auto* inside = new QWidget;
     auto* column = new QVBoxLayout(inside);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* table =
-        reportTable({QStringLiteral("حساب"), QStringLiteral("بدهکار"), QStringLiteral("بستانکار")},
-                    int(report.rows.size()), FinancialReportsPage::kTrialRowsKey);
+    // Each row: the account, then both sides in one text as the statement writes them.
+    auto* table = reportTable({QStringLiteral("حساب"), QStringLiteral("گردش")},
+                              int(report.rows.size()), FinancialReportsPage::kTrialRowsKey);
+    table->horizontalHeader()->hide();
     for (int i = 0; i < int(report.rows.size()); ++i) {
         const TrialBalanceRow& row = report.rows[std::size_t(i)];
         table->setItem(
             i, 0,
             reportCell(reportLineTitle(row.code, row.name), Qt::AlignLeading | Qt::AlignVCenter));
-        table->setItem(i, 1, reportCell(persianMoney(money, row.debit), kAmountAlignment));
-        table->setItem(i, 2, reportCell(persianMoney(money, row.credit), kAmountAlignment));
+        table->setItem(
+            i, 1, reportCell(trialBalanceSides(money, row.debit, row.credit), kAmountAlignment));
     }
     fitReportHeight(table);
     column->addWidget(table);
@@ -248,7 +256,7 @@ Subscription followReport(ProviderContainer& container,
                           ReportBody* body,
                           std::vector<QWidget*> (*parts)(const Report&, const MoneyFormatter&))
 {
-    const auto render = [body, parts](const AsyncValue<Report>& value) {
+    const auto render = [scope = &container, body, parts](const AsyncValue<Report>& value) {
         if (value.isLoading()) {
             body->showLoadingIfEmpty();
             return;
@@ -258,7 +266,7 @@ Subscription followReport(ProviderContainer& container,
             return;
         }
         if (const Report* report = value.valueOrNull())
-            body->showParts(parts(*report, MoneyFormatterScope::of(body)));
+            body->showParts(parts(*report, scope->read(moneyFormatterProvider)));
     };
     Subscription subscription =
         container.listen(family(kDefaultYear),

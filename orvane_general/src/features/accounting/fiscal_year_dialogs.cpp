@@ -5,8 +5,10 @@
 #include "api/connection_status.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -215,7 +217,8 @@ void FiscalYearEditSheet::endPicked(QDate end)
 
 QCoro::Task<> FiscalYearEditSheet::pickStart()
 {
-    const FiscalYearPickerRange range = fiscalYearPickerRange(QDate::currentDate());
+    const FiscalYearPickerRange range =
+        fiscalYearPickerRange(m_container.read(clockProvider)->now().date());
     const std::optional<QDate> picked =
         co_await guarded(this, showOrvaneDatePicker(this, range.first, m_start, range.last));
     if (picked)
@@ -224,7 +227,8 @@ QCoro::Task<> FiscalYearEditSheet::pickStart()
 
 QCoro::Task<> FiscalYearEditSheet::pickEnd()
 {
-    const FiscalYearPickerRange range = fiscalYearPickerRange(QDate::currentDate());
+    const FiscalYearPickerRange range =
+        fiscalYearPickerRange(m_container.read(clockProvider)->now().date());
     const std::optional<QDate> picked =
         co_await guarded(this, showOrvaneDatePicker(this, range.first, m_end, range.last));
     if (picked)

@@ -11,12 +11,14 @@
 #include "onboarding/onboarding_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/accounting_providers.h"
+#include "providers/core_providers.h"
+#include "providers/formatting_providers.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -101,7 +103,8 @@ QString JournalEntryFormPage::removeKey(int line)
 
 JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_idempotencyKey(newIdempotencyKey()),
-      m_date(QDate::currentDate()), m_lines(2)
+      m_date(container.read(clockProvider)->now().date()),
+      m_money(container.read(moneyFormatterProvider)), m_lines(2)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -208,6 +211,10 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
         chartOfAccountsControllerProvider,
         [this](const auto&, const ChartOfAccountsState& next) { chartChanged(next); });
     chartChanged(m_container.read(chartOfAccountsControllerProvider));
+    // The unit may be read after the form opened, or change while it is open.
+    m_moneySubscription =
+        m_container.listen(moneyFormatterProvider,
+                           [this](const auto&, const MoneyFormatter& next) { moneyChanged(next); });
     refreshTotals();
     m_description->setFocus();
 }
@@ -248,6 +255,20 @@ void JournalEntryFormPage::chartChanged(const ChartOfAccountsState& state)
     rebuildLines();
 }
 
+void JournalEntryFormPage::moneyChanged(MoneyFormatter money)
+{
+    if (money == m_money)
+        return;
+    // What was typed stands for rials in the old unit: the same rials are shown in the new one.
+    for (LineDraft& line : m_lines)
+        for (QString* text : {&line.debit, &line.credit})
+            if (const std::optional<qint64> rials = m_money.parseInput(*text))
+                *text = money.inputText(*rials);
+    m_money = money;
+    rebuildLines();
+    refreshTotals();
+}
+
 void JournalEntryFormPage::rebuildLines()
 {
     for (LineWidgets& line : m_lineWidgets) {
@@ -263,7 +284,7 @@ void JournalEntryFormPage::rebuildLines()
             }
     }
     m_lineWidgets.clear();
-    const QString unit = currencyUnitLabel(MoneyFormatterScope::of(this).unit());
+    const QString unit = currencyUnitLabel(m_money.unit());
     const bool removable = m_lines.size() > 2;
     QWidget* previous = m_description;
     for (int i = 0; i < int(m_lines.size()); ++i) {
@@ -384,13 +405,14 @@ void JournalEntryFormPage::refreshTotals()
     std::vector<JournalLineTexts> texts;
     for (const LineDraft& line : m_lines)
         texts.push_back({line.debit, line.credit});
-    const MoneyFormatter money = MoneyFormatterScope::of(this);
-    const JournalTotals totals = journalTotalsOf(texts, money);
-    m_debitTotal->setText(QStringLiteral("جمع بدهکار: ") + money.formatWithUnit(totals.debit));
-    m_creditTotal->setText(QStringLiteral("جمع بستانکار: ") + money.formatWithUnit(totals.credit));
-    m_status->setText(totals.balanced() ? QStringLiteral("سند تراز است")
-                                        : QStringLiteral("اختلاف: ") +
-                                              money.formatWithUnit(std::abs(totals.difference())));
+    const JournalTotals totals = journalTotalsOf(texts, m_money);
+    m_debitTotal->setText(QStringLiteral("جمع بدهکار: ") + m_money.formatWithUnit(totals.debit));
+    m_creditTotal->setText(QStringLiteral("جمع بستانکار: ") +
+                           m_money.formatWithUnit(totals.credit));
+    m_status->setText(totals.balanced()
+                          ? QStringLiteral("سند تراز است")
+                          : QStringLiteral("اختلاف: ") +
+                                m_money.formatWithUnit(std::abs(totals.difference())));
     const auto& scheme = currentOrvaneTheme().scheme;
     m_totals->setProperty("balanced", totals.balanced());
     m_totals->setStyleSheet(
@@ -425,8 +447,7 @@ void JournalEntryFormPage::save()
     std::vector<JournalLineTexts> texts;
     for (const LineDraft& line : m_lines)
         texts.push_back({line.debit, line.credit});
-    const MoneyFormatter money = MoneyFormatterScope::of(this);
-    if (!journalTotalsOf(texts, money).balanced()) {
+    if (!journalTotalsOf(texts, m_money).balanced()) {
         showError(kUnbalancedText);
         return;
     }
@@ -440,12 +461,11 @@ QCoro::Task<> JournalEntryFormPage::post()
     // Nobody awaits this: every failure ends in the form's message, the lines and the key kept.
     std::optional<QString> failure;
     try {
-        const MoneyFormatter money = MoneyFormatterScope::of(this);
         std::vector<NewJournalLine> lines;
         for (const LineDraft& line : m_lines)
             lines.push_back({line.account ? line.account->id : 0,
-                             journalAmountOf(line.debit, money),
-                             journalAmountOf(line.credit, money)});
+                             journalAmountOf(line.debit, m_money),
+                             journalAmountOf(line.credit, m_money)});
         const auto actions = m_container.read(journalActionsProvider);
         co_await guarded(this, actions->post(m_date, m_description->text().trimmed(),
                                              m_idempotencyKey, std::move(lines)));
@@ -465,7 +485,7 @@ QCoro::Task<> JournalEntryFormPage::post()
 QCoro::Task<> JournalEntryFormPage::pickDate()
 {
     try {
-        const int year = toJalali(QDate::currentDate()).year;
+        const int year = toJalali(m_container.read(clockProvider)->now().date()).year;
         const std::optional<QDate> picked =
             co_await guarded(this, showOrvaneDatePicker(this, fromJalali(year - 3, 1, 1), m_date,
                                                         fromJalali(year + 1, 1, 1)));

@@ -2,6 +2,7 @@
 
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/journal_entry_draft.h"
+#include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 
 #include <QDate>
@@ -74,6 +75,7 @@ private:
     };
 
     void chartChanged(const ChartOfAccountsState& state);
+    void moneyChanged(MoneyFormatter money);
     void rebuildLines();
     void addLine(bool focusIt);
     void removeLine(int line);
@@ -89,6 +91,8 @@ private:
     ProviderContainer& m_container;
     QString m_idempotencyKey;
     QDate m_date;
+    // The business's display unit: amounts are typed, totalled and sent in it.
+    MoneyFormatter m_money;
     std::vector<LineDraft> m_lines;
     std::vector<LineWidgets> m_lineWidgets;
     std::vector<Account> m_offered;
@@ -112,6 +116,7 @@ private:
     QLabel* m_error = nullptr;
     QPushButton* m_save = nullptr;
     Subscription m_chartSubscription;
+    Subscription m_moneySubscription;
 };
 
 } // namespace orvane

@@ -11,12 +11,12 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
+#include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
@@ -52,7 +52,6 @@ public:
         const auto* view = qobject_cast<const PagedListView*>(option.widget);
         const auto& scheme = currentOrvaneTheme().scheme;
         const JournalEntry entry = index.data(JournalEntryModel::entryRole).value<JournalEntry>();
-        const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect card = option.rect.adjusted(0, 4, 0, -4);
@@ -65,7 +64,7 @@ public:
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), 12, 12);
         }
-        const QString total = persianMoney(money, entry.total);
+        const QString total = index.data(JournalEntryModel::totalRole).toString();
         QFont bold = option.font;
         bold.setBold(true);
         const int totalWidth = QFontMetrics(bold).horizontalAdvance(total) + kJournalRowPadding;
@@ -84,9 +83,7 @@ public:
                           Qt::AlignVCenter | Qt::AlignLeading, title);
         painter->setFont(option.font);
         painter->setPen(scheme.onSurfaceVariant);
-        const QString subtitle = jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
-                                 isolatedCode(entry.number) + QStringLiteral("  ·  ") +
-                                 journalKindLabel(entry);
+        const QString subtitle = index.data(JournalEntryModel::subtitleRole).toString();
         painter->drawText(texts.adjusted(0, texts.height() / 2, 0, 0),
                           Qt::AlignVCenter | Qt::AlignLeading,
                           metrics.elidedText(subtitle, Qt::ElideRight, texts.width()));
@@ -117,6 +114,11 @@ QVariant JournalEntryModel::data(const QModelIndex& index, int role) const
         return JournalEntryListPage::entryKey(entry.id);
     case entryRole:
         return QVariant::fromValue(entry);
+    case subtitleRole:
+        return jalaliDayOf(entry.date) + QStringLiteral("  ·  شماره ") +
+               isolatedCode(entry.number) + QStringLiteral("  ·  ") + journalKindLabel(entry);
+    case totalRole:
+        return m_money.formatWithUnit(entry.total);
     default:
         return {};
     }
@@ -140,6 +142,15 @@ void JournalEntryModel::show(const std::vector<JournalEntry>& entries)
     beginInsertRows({}, int(shown), int(entries.size()) - 1);
     m_entries.insert(m_entries.end(), entries.begin() + std::ptrdiff_t(shown), entries.end());
     endInsertRows();
+}
+
+void JournalEntryModel::setMoney(MoneyFormatter money)
+{
+    if (money == m_money)
+        return;
+    m_money = money;
+    if (!m_entries.empty())
+        emit dataChanged(index(0), index(rowCount() - 1), {totalRole});
 }
 
 QString JournalEntryListPage::entryKey(qint64 id)
@@ -183,6 +194,11 @@ JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget
     m_list->setObjectName(kListKey);
     m_list->setAccessibleName(kTitle);
     m_model = new JournalEntryModel(m_list);
+    m_model->setMoney(m_container.read(moneyFormatterProvider));
+    m_moneySubscription =
+        m_container.listen(moneyFormatterProvider, [this](const auto&, const MoneyFormatter& next) {
+            m_model->setMoney(next);
+        });
     m_list->setModel(m_model);
     m_list->setItemDelegate(new JournalRowDelegate(m_list));
     m_footer = new PagedListFooter([this] { runDetached(list().loadMore(true)); });

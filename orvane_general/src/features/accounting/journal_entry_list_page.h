@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/journal_list_controller.h"
+#include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 
 #include <QAbstractListModel>
@@ -22,7 +23,13 @@ class JournalEntryModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { entryRole = Qt::UserRole + 16 };
+    enum Role {
+        entryRole = Qt::UserRole + 16,
+        // What the row shows under its title: the day, the number and the kind.
+        subtitleRole,
+        // The total with its unit, in the business's unit.
+        totalRole,
+    };
 
     using QAbstractListModel::QAbstractListModel;
 
@@ -32,9 +39,12 @@ public:
     // The rows become `entries`: the new tail is inserted when the rows shown are its start.
     void show(const std::vector<JournalEntry>& entries);
     const JournalEntry& entry(int row) const { return m_entries[std::size_t(row)]; }
+    // The rows' totals are written again in that unit.
+    void setMoney(MoneyFormatter money);
 
 private:
     std::vector<JournalEntry> m_entries;
+    MoneyFormatter m_money;
 };
 
 // The journal: its entries page by page, filtered to manual ones on request; a click opens the
@@ -78,6 +88,7 @@ private:
     PagedListFooter* m_footer = nullptr;
     Subscription m_listSubscription;
     Subscription m_preferencesSubscription;
+    Subscription m_moneySubscription;
 };
 
 } // namespace orvane

@@ -7,9 +7,9 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
+#include "providers/formatting_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_formatter_scope.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -63,8 +63,8 @@ EntrySheet::EntrySheet(ProviderContainer& container, JournalEntry entry, bool ma
             texts->addWidget(mutedLabel(*line.description));
         rowLayout->addLayout(texts, 1);
         const QString side = line.debit >= 1
-                                 ? QStringLiteral("بدهکار ") + persianMoney(money, line.debit)
-                                 : QStringLiteral("بستانکار ") + persianMoney(money, line.credit);
+                                 ? QStringLiteral("بدهکار ") + money.formatWithUnit(line.debit)
+                                 : QStringLiteral("بستانکار ") + money.formatWithUnit(line.credit);
         auto* amount = new QLabel(side, row);
         amount->setObjectName(QStringLiteral("journal-sheet-line-%1-amount").arg(i));
         rowLayout->addWidget(amount);
@@ -142,7 +142,7 @@ QCoro::Task<bool> showEntrySheet(QWidget* anchor, ProviderContainer& container, 
                                  bool mayManage)
 {
     ProviderContainer* scope = &container;
-    const MoneyFormatter money = MoneyFormatterScope::of(anchor);
+    const MoneyFormatter money = container.read(moneyFormatterProvider);
     ModalBuilder<bool> build = [scope, entry = std::move(entry), mayManage,
                                 money](ModalCloser<bool> closer) -> QWidget* {
         return new EntrySheet(*scope, entry, mayManage, money, std::move(closer));

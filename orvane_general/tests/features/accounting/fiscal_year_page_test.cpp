@@ -413,6 +413,41 @@ TEST_F(FiscalYearPageTest, TheYearClosesOnlyOnceAcknowledgedAndARefusalLetsTheUs
     EXPECT_EQ(labelsOf(FiscalYearPage::kCurrentStartKey), QStringLiteral("شروع|1 فروردین 1405"));
 }
 
+TEST_F(FiscalYearPageTest, ACloseAnsweredUnreadablyEndsInTheGeneralMessageAndMayBeTriedAgain)
+{
+    open();
+    FiscalYearCloseDialog* dialog = openCloseDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* acknowledge = inModal<QCheckBox>(FiscalYearCloseDialog::kAcknowledgeKey);
+    ASSERT_NE(acknowledge, nullptr);
+    acknowledge->setChecked(true);
+    const struct
+    {
+        const char* name;
+        TestResponse response;
+    } cases[] = {
+        {"a year that is a number", TestResponse(200, R"({"data":5})")},
+        {"a body that is not JSON", TestResponse(200, "<html>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerWith(c.response);
+        const int sent = closeRequests();
+        press(inModal<QPushButton>(FiscalYearCloseDialog::kConfirmKey));
+        ASSERT_TRUE(driveUntil([&] { return closeRequests() == sent + 1 && !dialog->closing(); }));
+        processEvents(3);
+        QWidget* panel = inModal(FiscalYearCloseDialog::kErrorKey);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panelLines(panel), QStringList{genericFallbackText()});
+        EXPECT_TRUE(acknowledge->isChecked());
+        EXPECT_TRUE(inModal<QPushButton>(FiscalYearCloseDialog::kConfirmKey)->isEnabled());
+    }
+    answerWith(std::nullopt);
+    press(inModal<QPushButton>(FiscalYearCloseDialog::kConfirmKey));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+    EXPECT_EQ(closeRequests(), 3);
+}
+
 TEST_F(FiscalYearPageTest, TheCloseDialogStaysOnAClickOutsideAndTurnsBackWithCancel)
 {
     open();

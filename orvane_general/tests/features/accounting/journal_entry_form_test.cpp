@@ -1,13 +1,17 @@
 // The journal form against a scripted server: one side per line and the totals as they are
 // typed, the balance refusal, removing a line, and a save that fails in any way ending in a
-// message with the form's one key kept for the next attempt.
+// message with the form's one key kept for the next attempt; amounts typed, totalled and sent in
+// the business's unit, also when it changes under an open form.
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
 #include "features/accounting/journal_entry_form_page.h"
+#include "formatting/currency_unit.h"
+#include "formatting/money_format.h"
 #include "platform/router/router.h"
 #include "providers/auth_providers.h"
+#include "providers/formatting_providers.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
 #include "widgets/ledger_account_picker.h"
@@ -60,6 +64,11 @@ protected:
                                                                     accountJson(12, "asset")})}}
                                              .dump());
             std::lock_guard lock(m_mutex);
+            if (request.method == "GET" && request.path == "/api/settings/invoicing")
+                return TestResponse(
+                    200,
+                    Json{{"data", {{"vat_rate_percent", 10}, {"currency_display_unit", m_unit}}}}
+                        .dump());
             if (m_posts.empty())
                 return TestResponse(500, "{}");
             TestResponse next = m_posts.front();
@@ -82,6 +91,23 @@ protected:
     {
         std::lock_guard lock(m_mutex);
         m_posts.push_back(std::move(response));
+    }
+
+    // The business's display unit as the server answers it from now on.
+    void showMoneyIn(const char* unit)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_unit = unit;
+        }
+        unitHeld = container->listen(currencyUnitProvider, [](auto&&...) {});
+        container->invalidate(currencyUnitProvider);
+    }
+    void awaitUnit(CurrencyUnit unit)
+    {
+        ASSERT_TRUE(
+            driveUntil([&] { return container->read(moneyFormatterProvider).unit() == unit; }));
+        processEvents();
     }
 
     void open()
@@ -145,10 +171,12 @@ protected:
 
     std::unique_ptr<QWidget> window;
     JournalEntryFormPage* page = nullptr;
+    Subscription unitHeld;
 
 private:
     std::mutex m_mutex;
     std::vector<TestResponse> m_posts;
+    std::string m_unit = "toman";
 };
 
 TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
@@ -235,6 +263,62 @@ TEST_F(JournalFormTest, AnyFailedSaveEndsInAMessageAndTheNextAttemptSendsTheSame
     EXPECT_EQ(body["description"], "اجاره");
     EXPECT_EQ(body["lines"],
               Json::parse(R"([{"account_id":11,"debit":10000},{"account_id":12,"credit":10000}])"));
+}
+
+TEST_F(JournalFormTest, AmountsAreTypedTotalledAndSentInTheBusinesssUnit)
+{
+    const struct
+    {
+        const char* wire;
+        CurrencyUnit unit;
+        qint64 rials;
+    } cases[] = {{"toman", CurrencyUnit::toman, 10'000}, {"rial", CurrencyUnit::rial, 1'000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wire);
+        const QString unit = currencyUnitLabel(c.unit);
+        showMoneyIn(c.wire);
+        awaitUnit(c.unit);
+        window.reset();
+        processEvents(3);
+        open();
+        EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->placeholderText(),
+                  QStringLiteral("بدهکار (") + unit + u')');
+        EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::creditKey(1))->placeholderText(),
+                  QStringLiteral("بستانکار (") + unit + u')');
+        typeInto(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره"));
+        choose(0, 11);
+        choose(1, 12);
+        typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1,000"));
+        EXPECT_EQ(text(JournalEntryFormPage::kStatusKey), QStringLiteral("اختلاف: 1,000 ") + unit);
+        typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("۱۰۰۰"));
+        EXPECT_EQ(text(QStringLiteral("journal-totals-debit")),
+                  QStringLiteral("جمع بدهکار: 1,000 ") + unit);
+        EXPECT_EQ(text(QStringLiteral("journal-totals-credit")),
+                  QStringLiteral("جمع بستانکار: 1,000 ") + unit);
+
+        const std::size_t before = posts().size();
+        answerPost(TestResponse(422, R"({"message":"بسته است."})"));
+        auto* save = find<QPushButton>(JournalEntryFormPage::kSaveKey);
+        save->click();
+        ASSERT_TRUE(driveUntil([&] { return posts().size() == before + 1 && save->isEnabled(); }));
+        const Json body = Json::parse(posts().back().body);
+        EXPECT_EQ(body["lines"], (Json::array({{{"account_id", 11}, {"debit", c.rials}},
+                                               {{"account_id", 12}, {"credit", c.rials}}})));
+    }
+
+    // The unit changes under the open form: what was typed keeps its rials, shown in the new unit.
+    showMoneyIn("toman");
+    awaitUnit(CurrencyUnit::toman);
+    auto* debit = find<QLineEdit>(JournalEntryFormPage::debitKey(0));
+    EXPECT_EQ(debit->text(), QStringLiteral("100"));
+    EXPECT_EQ(debit->placeholderText(), QStringLiteral("بدهکار (تومان)"));
+    EXPECT_EQ(text(QStringLiteral("journal-totals-debit")),
+              QStringLiteral("جمع بدهکار: 100 تومان"));
+    const std::size_t before = posts().size();
+    answerPost(TestResponse(422, R"({"message":"بسته است."})"));
+    find<QPushButton>(JournalEntryFormPage::kSaveKey)->click();
+    ASSERT_TRUE(driveUntil([&] { return posts().size() == before + 1; }));
+    EXPECT_EQ(Json::parse(posts().back().body)["lines"][0]["debit"], 1'000);
 }
 
 } // namespace
