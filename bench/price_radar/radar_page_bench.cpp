@@ -42,7 +42,8 @@ std::vector<PriceWatch> watches(int count)
                  {"status", statuses[i % 5]},
                  {"is_active", i % 5 != 4},
                  {"last_price", 1'250'000 + i * 1000},
-                 {"gap_percent", (i % 7) * 2.5 - 6}}));
+                 {"gap_percent", (i % 7) * 2.5 - 6}},
+            QDateTime(QDate(2025, 3, 1), QTime(12, 0))));
     return list;
 }
 

@@ -57,7 +57,7 @@ void readJson(const Json& value)
     for (const std::optional<qint64> variant : {std::optional<qint64>(), std::optional<qint64>(9)})
         if (const auto reading = DigikalaReader::parse(value, variant))
             check(reading->price && *reading->price > 0, "a shop API reading has a price");
-    refusedOnlyAsMalformed("PriceWatch", [&] { PriceWatch::fromJson(value); });
+    refusedOnlyAsMalformed("PriceWatch", [&] { PriceWatch::fromJson(value, QDateTime()); });
     refusedOnlyAsMalformed("RadarSuggestion", [&] { RadarSuggestion::fromJson(value); });
     refusedOnlyAsMalformed("RadarSummary", [&] { RadarSummary::fromJson(value); });
     refusedOnlyAsMalformed("RadarCatalog", [&] { RadarCatalog::fromJson(value); });

@@ -8,6 +8,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <iterator>
 #include <variant>
 #include <vector>
 
@@ -56,9 +57,13 @@ struct JournalListShape
     using Failure = AccountingToolsException;
 
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::entries, std::move(page)); }
+    // Every entry of the page as the server sent it, an id already shown included: the journal
+    // is the server's record, so a page is never thinned against the pages before it.
     static void appendPage(Loaded& list, Page page)
     {
-        appendPageTo(list, &Loaded::entries, std::move(page));
+        list.entries.insert(list.entries.end(), std::make_move_iterator(page.data.begin()),
+                            std::make_move_iterator(page.data.end()));
+        list.hasMore = page.hasMore;
     }
 };
 

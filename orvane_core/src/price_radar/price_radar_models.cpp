@@ -193,14 +193,14 @@ QString label(PriceWatchStatus status)
     return {};
 }
 
-PricePoint PricePoint::fromJson(const Json& json)
+PricePoint PricePoint::fromJson(const Json& json, const QDateTime& readAt)
 {
     static constexpr const char* kRecord = "price point";
     json_read::requireObject(json, kRecord);
     PricePoint point;
     point.price = json_read::requiredInteger(json, kRecord, "price", Integer::exact);
     readNotKept(json, kRecord, "our_price", &optionalIntegerKey);
-    point.observedAt = lenientDate(json, "observed_at").value_or(QDateTime::currentDateTime());
+    point.observedAt = lenientDate(json, "observed_at").value_or(readAt);
     return point;
 }
 
@@ -228,7 +228,7 @@ RadarSuggestion RadarSuggestion::fromJson(const Json& json)
     return suggestion;
 }
 
-PriceWatch PriceWatch::fromJson(const Json& json)
+PriceWatch PriceWatch::fromJson(const Json& json, const QDateTime& readAt)
 {
     static constexpr const char* kRecord = "price watch";
     json_read::requireObject(json, kRecord);
@@ -262,7 +262,9 @@ PriceWatch PriceWatch::fromJson(const Json& json)
     watch.gapPercent = lenientDecimal(json, "gap_percent");
     if (const Json* suggestion = optionalObject(json, kRecord, "pending_suggestion"))
         watch.pendingSuggestion = RadarSuggestion::fromJson(*suggestion);
-    watch.history = json_read::optionalListOf<PricePoint>(json, kRecord, "history");
+    if (const Json* history = json_read::present(json, "history"); history && !history->is_null())
+        for (const Json& point : json_read::list(*history, kRecord, "history"))
+            watch.history.push_back(PricePoint::fromJson(point, readAt));
     return watch;
 }
 

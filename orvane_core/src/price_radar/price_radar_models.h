@@ -36,7 +36,8 @@ struct PricePoint
     qint64 price = 0;
     QDateTime observedAt;
 
-    static PricePoint fromJson(const Json& json);
+    // `readAt` is when the answer was read: the time of a point that names none.
+    static PricePoint fromJson(const Json& json, const QDateTime& readAt);
     bool operator==(const PricePoint&) const = default;
 };
 
@@ -87,7 +88,8 @@ struct PriceWatch
 
     bool isIndex() const { return sourceKind == QLatin1String("index"); }
 
-    static PriceWatch fromJson(const Json& json);
+    // `readAt` stamps the history points that come without a time.
+    static PriceWatch fromJson(const Json& json, const QDateTime& readAt);
     bool operator==(const PriceWatch&) const = default;
 };
 

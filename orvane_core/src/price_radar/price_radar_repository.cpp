@@ -3,6 +3,7 @@
 #include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
+#include "platform/time/clock.h"
 
 #include <QUrl>
 
@@ -26,16 +27,19 @@ QString path(const char* rest)
     return kBase + QLatin1String(rest);
 }
 
-template<typename T> T readAnswer(const HttpResponse& response)
+// `read` makes the model of one decoded object.
+template<typename T, typename Read = T (*)(const Json&)>
+T readAnswer(const HttpResponse& response, Read read = &T::fromJson)
 {
     try {
-        return T::fromJson(json_read::answerData(response.data, "price radar answer"));
+        return read(json_read::answerData(response.data, "price radar answer"));
     } catch (const MalformedAnswer&) {
         throw PriceRadarException(kPriceRadarInvalidAnswerText);
     }
 }
 
-template<typename T> std::vector<T> readListAnswer(const HttpResponse& response)
+template<typename T, typename Read = T (*)(const Json&)>
+std::vector<T> readListAnswer(const HttpResponse& response, Read read = &T::fromJson)
 {
     try {
         const Json& data =
@@ -44,11 +48,17 @@ template<typename T> std::vector<T> readListAnswer(const HttpResponse& response)
         std::vector<T> items;
         items.reserve(data.size());
         for (const Json& item : data)
-            items.push_back(T::fromJson(item));
+            items.push_back(read(item));
         return items;
     } catch (const MalformedAnswer&) {
         throw PriceRadarException(kPriceRadarInvalidAnswerText);
     }
+}
+
+// Watches read now: a history point without a time gets the moment its answer was read.
+auto watchesReadNow(const Clock& clock)
+{
+    return [readAt = clock.now()](const Json& json) { return PriceWatch::fromJson(json, readAt); };
 }
 
 QCoro::Task<HttpResponse> send(const std::shared_ptr<HubApiClient>& client, HttpRequest request)
@@ -63,38 +73,42 @@ QCoro::Task<> sendIgnoringAnswer(const std::shared_ptr<HubApiClient>& client, Ht
 
 } // namespace
 
-PriceRadarRepository::PriceRadarRepository(std::shared_ptr<HubApiClient> client)
-    : m_client(std::move(client))
+PriceRadarRepository::PriceRadarRepository(std::shared_ptr<HubApiClient> client, const Clock& clock)
+    : m_client(std::move(client)), m_clock(&clock)
 {
 }
 
 QCoro::Task<std::vector<PriceWatch>> PriceRadarRepository::listWatches() const
 {
+    const Clock& clock = *m_clock; // the repository may be gone when the answer arrives
     const HttpResponse response =
         co_await send(m_client, apiRequest("GET", path("/watches"),
                                            {{QStringLiteral("per_page"), QStringLiteral("100")}}));
-    co_return readListAnswer<PriceWatch>(response);
+    co_return readListAnswer<PriceWatch>(response, watchesReadNow(clock));
 }
 
 QCoro::Task<PriceWatch> PriceRadarRepository::getWatch(QString id) const
 {
+    const Clock& clock = *m_clock; // the repository may be gone when the answer arrives
     const HttpResponse response =
         co_await send(m_client, apiRequest("GET", itemPath("watches", id)));
-    co_return readAnswer<PriceWatch>(response);
+    co_return readAnswer<PriceWatch>(response, watchesReadNow(clock));
 }
 
 QCoro::Task<PriceWatch> PriceRadarRepository::createWatch(PriceWatchDraft draft) const
 {
+    const Clock& clock = *m_clock; // the repository may be gone when the answer arrives
     const HttpResponse response =
         co_await send(m_client, apiRequest("POST", path("/watches"), {}, draft.toJson()));
-    co_return readAnswer<PriceWatch>(response);
+    co_return readAnswer<PriceWatch>(response, watchesReadNow(clock));
 }
 
 QCoro::Task<PriceWatch> PriceRadarRepository::updateWatch(QString id, Json changes) const
 {
+    const Clock& clock = *m_clock; // the repository may be gone when the answer arrives
     const HttpResponse response = co_await send(
         m_client, apiRequest("PATCH", itemPath("watches", id), {}, std::move(changes)));
-    co_return readAnswer<PriceWatch>(response);
+    co_return readAnswer<PriceWatch>(response, watchesReadNow(clock));
 }
 
 QCoro::Task<> PriceRadarRepository::deleteWatch(QString id) const

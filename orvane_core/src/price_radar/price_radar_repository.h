@@ -11,13 +11,16 @@
 
 namespace orvane {
 
+class Clock;
+
 // The radar's requests under "/api/price-radar" of the general API. Stateless; every failure,
 // an answer of the wrong shape included, reaches the caller as PriceRadarException. Ids go into
 // paths as one encoded segment.
 class PriceRadarRepository
 {
 public:
-    explicit PriceRadarRepository(std::shared_ptr<HubApiClient> client);
+    // `clock` tells when an answer was read; it outlives the repository.
+    PriceRadarRepository(std::shared_ptr<HubApiClient> client, const Clock& clock);
 
     // Only the first page of at most 100 watches.
     QCoro::Task<std::vector<PriceWatch>> listWatches() const;
@@ -48,6 +51,7 @@ public:
 
 private:
     std::shared_ptr<HubApiClient> m_client;
+    const Clock* m_clock;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "price_radar/radar_device_store.h"
 
 #include "platform/storage/preferences_store.h"
+#include "platform/time/clock.h"
 
 #include <QRandomGenerator>
 
@@ -29,16 +30,14 @@ QString newDeviceId()
 } // namespace
 
 SharedPrefsRadarDeviceStore::SharedPrefsRadarDeviceStore(
-    std::shared_ptr<PreferencesStore> preferences, std::function<QDateTime()> now)
-    : m_preferences(std::move(preferences)), m_now(std::move(now))
+    std::shared_ptr<PreferencesStore> preferences, const Clock& clock)
+    : m_preferences(std::move(preferences)), m_clock(clock)
 {
-    if (!m_now)
-        m_now = [] { return QDateTime::currentDateTime(); };
 }
 
 QString SharedPrefsRadarDeviceStore::today() const
 {
-    const QDate date = m_now().date();
+    const QDate date = m_clock.now().date();
     return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
@@ -105,7 +104,7 @@ QCoro::Task<std::map<QString, QDateTime>> SharedPrefsRadarDeviceStore::pausedUnt
         keys = m_preferences->keys(kPausedPrefix);
     } catch (...) {
     }
-    const QDateTime now = m_now();
+    const QDateTime now = m_clock.now();
     std::map<QString, QDateTime> paused;
     for (const QString& key : keys) {
         if (!key.startsWith(kPausedPrefix))

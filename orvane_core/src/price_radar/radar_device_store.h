@@ -8,12 +8,12 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 
 namespace orvane {
 
+class Clock;
 class PreferencesStore;
 
 class RadarDeviceStore
@@ -43,8 +43,8 @@ public:
     static inline const QString kReadsKey = QStringLiteral("price_radar.reads");
     static inline const QString kPausedPrefix = QStringLiteral("price_radar.paused.");
 
-    explicit SharedPrefsRadarDeviceStore(std::shared_ptr<PreferencesStore> preferences,
-                                         std::function<QDateTime()> now = {});
+    // `clock` says what day it is and which pauses still run; it outlives the store.
+    SharedPrefsRadarDeviceStore(std::shared_ptr<PreferencesStore> preferences, const Clock& clock);
 
     QCoro::Task<QString> deviceId() override;
     QCoro::Task<bool> enabled() override;
@@ -61,7 +61,7 @@ private:
     qint64 readsTodayNow() const;
 
     std::shared_ptr<PreferencesStore> m_preferences;
-    std::function<QDateTime()> m_now;
+    const Clock& m_clock;
 };
 
 } // namespace orvane

@@ -13,7 +13,8 @@
 namespace orvane {
 
 const Provider<std::shared_ptr<PriceRadarRepository>> priceRadarRepositoryProvider{[](Ref& ref) {
-    return std::make_shared<PriceRadarRepository>(ref.watch(generalApiClientProvider));
+    return std::make_shared<PriceRadarRepository>(ref.watch(generalApiClientProvider),
+                                                  *ref.watch(clockProvider));
 }};
 
 const Provider<std::shared_ptr<RadarActions>> priceRadarActionsProvider{
@@ -61,9 +62,8 @@ const Provider<std::shared_ptr<PricePageFetcher>> priceRadarFetcherProvider{[](R
 
 const Provider<std::shared_ptr<RadarDeviceStore>> radarDeviceStoreProvider{
     [](Ref& ref) -> std::shared_ptr<RadarDeviceStore> {
-        Clock* clock = ref.watch(clockProvider);
         return std::make_shared<SharedPrefsRadarDeviceStore>(ref.watch(sharedPreferencesProvider),
-                                                             [clock] { return clock->now(); });
+                                                             *ref.watch(clockProvider));
     }};
 
 const FutureProvider<std::map<QString, QDateTime>> radarPausedSitesProvider{

@@ -9,6 +9,8 @@
 namespace orvane::price_radar_models_test {
 namespace {
 
+const QDateTime kReadAt(QDate(2025, 3, 2), QTime(8, 30));
+
 Json watchWith(Json extra)
 {
     Json watch{{"id", "w1"}, {"source_kind", "url"}, {"source_key", "k"}, {"label", "شاپ"}};
@@ -23,7 +25,8 @@ TEST(PriceRadarModels, AWatchFallsBackToItsDefaults)
                                                              {"mode", "loud"},
                                                              {"min_margin_percent", "7.5"},
                                                              {"gap_percent", true},
-                                                             {"next_read_at", "فردا"}}));
+                                                             {"next_read_at", "فردا"}}),
+                                                  kReadAt);
     EXPECT_EQ(watch.productId, 0);
     EXPECT_EQ(watch.productName, QString());
     EXPECT_EQ(watch.productSalePrice, 0);
@@ -36,22 +39,26 @@ TEST(PriceRadarModels, AWatchFallsBackToItsDefaults)
     EXPECT_TRUE(watch.isActive);
     EXPECT_FALSE(watch.isIndex());
 
-    EXPECT_FALSE(PriceWatch::fromJson(watchWith({{"min_margin_percent", "abc"}})).minMarginPercent);
-    EXPECT_TRUE(PriceWatch::fromJson(watchWith({{"source_kind", "index"}})).isIndex());
+    EXPECT_FALSE(
+        PriceWatch::fromJson(watchWith({{"min_margin_percent", "abc"}}), kReadAt).minMarginPercent);
+    EXPECT_TRUE(PriceWatch::fromJson(watchWith({{"source_kind", "index"}}), kReadAt).isIndex());
 }
 
 TEST(PriceRadarModels, AHistoryEntryWithoutATimeIsStampedWhenRead)
 {
-    const QDateTime before = QDateTime::currentDateTime();
     const PriceWatch watch = PriceWatch::fromJson(
-        watchWith({{"history",
-                    Json::array({Json{{"price", 100}},
-                                 Json{{"price", 90}, {"observed_at", "2025-03-01T10:00:00Z"}}})}}));
-    ASSERT_EQ(watch.history.size(), 2u);
-    EXPECT_GE(watch.history[0].observedAt, before);
+        watchWith(
+            {{"history", Json::array({Json{{"price", 100}},
+                                      Json{{"price", 90}, {"observed_at", "2025-03-01T10:00:00Z"}},
+                                      Json{{"price", 80}, {"observed_at", "دیروز"}}})}}),
+        kReadAt);
+    ASSERT_EQ(watch.history.size(), 3u);
+    EXPECT_EQ(watch.history[0].observedAt, kReadAt);
     EXPECT_EQ(watch.history[1].observedAt.toUTC(),
               QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC));
     EXPECT_EQ(watch.history[1].observedAt.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(watch.history[2].observedAt, kReadAt) << "a time that does not read is no time";
+    EXPECT_TRUE(PriceWatch::fromJson(watchWith({{"history", nullptr}}), kReadAt).history.empty());
 }
 
 TEST(PriceRadarModels, ABrokenRequiredOrTypedKeyInvalidatesTheAnswer)
@@ -69,7 +76,7 @@ TEST(PriceRadarModels, ABrokenRequiredOrTypedKeyInvalidatesTheAnswer)
     };
     for (const Json& json : broken) {
         SCOPED_TRACE(json.dump());
-        EXPECT_THROW(PriceWatch::fromJson(json), MalformedAnswer);
+        EXPECT_THROW(PriceWatch::fromJson(json, kReadAt), MalformedAnswer);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "providers/price_radar_providers.h"
 #include "support/general_client_fixture.h"
 
+#include <functional>
+
 namespace orvane::price_radar_repository_test {
 namespace {
 
@@ -105,6 +107,36 @@ TEST_F(PriceRadarRepositoryTest, SendsEachRequestToItsPath)
             R"(POST /api/price-radar/readings {"device_id":"dev-1","readings":[{"watch_id":"w1","claim_token":"t1","status":"not_found"}]})",
             R"(POST /api/price-radar/site-requests {"site_name":"شاپ"})",
         }));
+}
+
+TEST_F(PriceRadarRepositoryTest, AHistoryPointWithoutATimeIsStampedByTheProgramClock)
+{
+    const std::string answer = R"({"id":"w1","source_kind":"url","source_key":"k","label":"L",)"
+                               R"("history":[{"price":100},)"
+                               R"({"price":90,"observed_at":"2025-03-01T10:00:00Z"}]})";
+    server.setHandler([&](const testing::TestRequest& request) {
+        return request.method == "GET" && request.path == "/api/price-radar/watches"
+                   ? TestResponse(200, R"({"data":[)" + answer + "]}")
+                   : TestResponse(200, R"({"data":)" + answer + "}");
+    });
+    const QDateTime observed = QDateTime(QDate(2025, 3, 1), QTime(10, 0), Qt::UTC).toLocalTime();
+    const std::vector<std::pair<const char*, std::function<PriceWatch()>>> reads{
+        {"list", [&] { return syncAwait(repository().listWatches()).at(0); }},
+        {"get", [&] { return syncAwait(repository().getWatch(QStringLiteral("w1"))); }},
+        {"create", [&] { return syncAwait(repository().createWatch(PriceWatchDraft{})); }},
+        {"update",
+         [&] { return syncAwait(repository().updateWatch(QStringLiteral("w1"), Json::object())); }},
+    };
+    QDateTime readAt(QDate(2024, 6, 1), QTime(9, 0));
+    for (const auto& [name, read] : reads) {
+        SCOPED_TRACE(name);
+        readAt = readAt.addDays(1);
+        clock.setNow(readAt);
+        const PriceWatch watch = read();
+        ASSERT_EQ(watch.history.size(), 2u);
+        EXPECT_EQ(watch.history[0].observedAt, readAt);
+        EXPECT_EQ(watch.history[1].observedAt, observed);
+    }
 }
 
 TEST_F(PriceRadarRepositoryTest, EachFailureBecomesOneMessage)

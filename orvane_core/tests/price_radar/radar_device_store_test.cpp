@@ -3,6 +3,7 @@
 
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
+#include "platform/time/clock.h"
 #include "price_radar/radar_device_store.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 namespace orvane::radar_device_store_test {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::syncAwait;
 using Store = SharedPrefsRadarDeviceStore;
 
@@ -18,8 +20,9 @@ class RadarDeviceStoreTest : public ::testing::Test
 protected:
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();
-    QDateTime now{QDate(2025, 3, 1), QTime(23, 0)};
-    Store store{preferences, [this] { return now; }};
+    const QDateTime now{QDate(2025, 3, 1), QTime(23, 0)};
+    FakeClock clock{now};
+    Store store{preferences, clock};
 };
 
 TEST_F(RadarDeviceStoreTest, AShortIdIsReplacedOnceAndKept)
@@ -48,7 +51,7 @@ TEST_F(RadarDeviceStoreTest, TheCountStartsAgainEachDay)
     syncAwait(store.addReads(40));
     EXPECT_EQ(syncAwait(store.readsToday()), 40);
     EXPECT_EQ(preferences->getText(Store::kReadsDayKey), "2025-3-1");
-    now = now.addSecs(2 * 3600);
+    clock.advance(2h);
     EXPECT_EQ(syncAwait(store.readsToday()), 0);
     syncAwait(store.addReads(3));
     EXPECT_EQ(syncAwait(store.readsToday()), 3);

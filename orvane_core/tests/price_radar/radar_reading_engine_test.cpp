@@ -93,7 +93,7 @@ protected:
     std::shared_ptr<MemoryPreferencesStore> preferences =
         std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<RadarDeviceStore> store =
-        std::make_shared<SharedPrefsRadarDeviceStore>(preferences, [this] { return clock.now(); });
+        std::make_shared<SharedPrefsRadarDeviceStore>(preferences, clock);
     RadarReadingEngine engine{container->read(priceRadarRepositoryProvider),
                               std::make_shared<PricePageFetcher>(transport),
                               store,

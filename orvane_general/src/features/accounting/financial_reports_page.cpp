@@ -3,10 +3,14 @@
 #include "accounting/models/financial_reports.h"
 #include "features/accounting/accounting_page_parts.h"
 #include "formatting/money_format.h"
+#include "onboarding/models/user_preferences.h"
 #include "onboarding/onboarding_exception.h"
+#include "onboarding/prefs_access.h"
+#include "onboarding/user_preferences_controller.h"
 #include "platform/router/location.h"
 #include "providers/accounting_providers.h"
 #include "providers/formatting_providers.h"
+#include "providers/onboarding_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
@@ -380,25 +384,40 @@ FinancialReportsPage::FinancialReportsPage(ProviderContainer& container, int ini
     m_tabs->addTab(income, QStringLiteral("سود و زیان"));
     m_tabs->addTab(balance, QStringLiteral("ترازنامه"));
     column->addWidget(m_tabs, 1);
+    m_bodies = {trial, income, balance};
     m_subscriptions.resize(3);
-    // A report is asked for when its tab is first shown, and dropped with the page.
-    const auto watch = [this, trial, income, balance](int tab) {
-        if (tab < 0 || tab > 2 || m_subscriptions[std::size_t(tab)].isActive())
-            return;
-        if (tab == 0)
-            m_subscriptions[0] =
-                followReport(m_container, trialBalanceProvider, trial, trialBalanceParts);
-        else if (tab == 1)
-            m_subscriptions[1] =
-                followReport(m_container, incomeStatementProvider, income, incomeParts);
-        else
-            m_subscriptions[2] =
-                followReport(m_container, balanceSheetProvider, balance, balanceSheetParts);
-    };
-    const int first = std::clamp(initialTab, 0, 2);
-    m_tabs->setCurrentIndex(first);
-    watch(first);
-    connect(m_tabs, &QTabWidget::currentChanged, this, watch);
+    m_tabs->setCurrentIndex(std::clamp(initialTab, 0, 2));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) { follow(tab); });
+    // The gate shows this page while the preferences load; the reports wait for them, so a
+    // user without the permission never has the server compute them.
+    m_preferencesSubscription = m_container.listen(
+        userPreferencesControllerProvider,
+        [this](const auto&, const UserPreferencesState& next) {
+            if (std::holds_alternative<UserPreferencesLoading>(next))
+                return;
+            m_mayLoad = canIn(next, permissions::kAccountingView);
+            if (!m_mayLoad)
+                for (Subscription& report : m_subscriptions)
+                    report = Subscription();
+            follow(m_tabs->currentIndex());
+        },
+        FireImmediately::yes);
+}
+
+// A report is asked for when its tab is first shown, and dropped with the page.
+void FinancialReportsPage::follow(int tab)
+{
+    if (!m_mayLoad || tab < 0 || tab > 2 || m_subscriptions[std::size_t(tab)].isActive())
+        return;
+    if (tab == 0)
+        m_subscriptions[0] =
+            followReport(m_container, trialBalanceProvider, m_bodies[0], trialBalanceParts);
+    else if (tab == 1)
+        m_subscriptions[1] =
+            followReport(m_container, incomeStatementProvider, m_bodies[1], incomeParts);
+    else
+        m_subscriptions[2] =
+            followReport(m_container, balanceSheetProvider, m_bodies[2], balanceSheetParts);
 }
 
 FinancialReportsPage::~FinancialReportsPage() = default;

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -66,9 +67,16 @@ public:
     static int tabFromLocation(const QString& location);
 
 private:
+    // Asks for the tab's report once, when the permissions allow it.
+    void follow(int tab);
+
     ProviderContainer& m_container;
     QTabWidget* m_tabs = nullptr;
+    std::array<ReportBody*, 3> m_bodies{};
+    // Nothing is asked for until the preferences have said whether the user may see the books.
+    bool m_mayLoad = false;
     std::vector<Subscription> m_subscriptions;
+    Subscription m_preferencesSubscription;
 };
 
 } // namespace orvane
