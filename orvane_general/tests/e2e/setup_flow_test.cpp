@@ -174,12 +174,17 @@ TEST_F(SetupFlowTest, aBankAccountAddedInTheWizardShowsInTheHomeFiguresAtOnce)
     type(LoginPage::kPasswordKey, QString::fromUtf8(standin::kMarketOwnerPassword));
     click(LoginPage::kSubmitKey);
     awaitLocation(QStringLiteral("/home"));
-    // The card's figure named `key`, once home shows it.
+    // The card's figure named `key` (the amount itself or the chip holding it), once home shows
+    // it.
     const auto figure = [&](const char* key) -> std::optional<qint64> {
         for (QWidget* top : QApplication::topLevelWidgets())
-            for (auto* money : top->findChildren<MoneyText*>(QString::fromLatin1(key)))
-                if (money->isVisible())
+            for (auto* named : top->findChildren<QWidget*>(QString::fromLatin1(key))) {
+                auto* money = qobject_cast<MoneyText*>(named);
+                if (!money)
+                    money = named->findChild<MoneyText*>();
+                if (money && money->isVisible())
                     return money->amount();
+            }
         return std::nullopt;
     };
     ASSERT_TRUE(driveUntil([&] { return figure("home-treasury-bank").has_value(); }, 10000));
