@@ -2,6 +2,7 @@
 // it, every paper size previews, the system print dialog and the save dialog (answered here)
 // take the document, a network receipt printer receives exactly the raster job of the rendered
 // pages once its address is confirmed, and the share sheet creates, copies and revokes a link.
+// In a window 500 wide the preview shows its pages at every size.
 
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/printing/invoice_print_actions.h"
