@@ -130,8 +130,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-
-protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -141,7 +139,7 @@ private:
     void select(qint64 id);
     void refreshActions();
     void openMenu(const QPoint& at);
-    // A double click or Enter: the ledger of a postable detail account, else the node opens or
+    // Enter: the ledger of a postable detail account; a node above the detail level opens or
     // closes.
     void activate(const QModelIndex& index);
     void openLedger(const Account& account);
