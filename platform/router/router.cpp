@@ -561,19 +561,19 @@ void Router::doReplace(const Target& target)
         candidates.push_back(&m_stack[m_stack.size() - 2]);
     candidates.push_back(&top);
     const auto shell = shellFor(target, candidates);
-    if (top.completion && !top.completion->scheduled) {
-        top.completion->scheduled = true;
-        m_finished.emplace_back(top.completion, std::nullopt);
-    }
     Page page;
     if (top.route >= 0 && top.route == target.route && top.key == target.key && top.widget &&
         top.shell == shell) {
+        // The same page under a new address: whoever pushed it still waits for its pop.
         page = top;
         page.state = target.state;
-        page.completion = nullptr;
         if (const auto& update = m_routes[page.route].route->update)
             update(page.widget, page.state);
     } else {
+        if (top.completion && !top.completion->scheduled) {
+            top.completion->scheduled = true;
+            m_finished.emplace_back(top.completion, std::nullopt);
+        }
         page = makePage(target, shell);
     }
     std::vector<Page> next(m_stack.begin(), m_stack.end() - 1);

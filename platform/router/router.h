@@ -57,7 +57,8 @@ public:
     // nothing when go, replace or a redirect drops the page. A task still waiting when the
     // router is destroyed never completes.
     QCoro::Task<std::optional<QVariant>> push(QString location, QVariant extra = {});
-    // Swaps the top page for the location's page and keeps the stack below.
+    // Swaps the top page for the location's page and keeps the stack below. A top page of the
+    // same route and identity key stays, told its new state, and its push keeps waiting.
     void replace(const QString& location, QVariant extra = {});
     // Removes the top page without asking its guard; false when it is the only page.
     bool pop(std::optional<QVariant> result = std::nullopt);

@@ -54,7 +54,18 @@ const TemplateAccount kTemplate[] = {
      "بهای تمام‌شده‌ی کالای فروش‌رفته"},
     {5201, 510, "detail", "expense", "هزینه‌های خرید"},
     {5901, 510, "detail", "expense", "تعدیلات موجودی"},
+    {420, 41, "sub", "revenue", "سایر درآمدها"},
+    {4201, 420, "detail", "revenue", "درآمدهای متفرقه"},
+    {520, 51, "sub", "expense", "سایر هزینه‌ها"},
+    {5202, 520, "detail", "expense", "هزینه‌های متفرقه"},
 };
+
+// Where the treasury's ledger accounts sit, and the counter accounts of money that no invoice or
+// party explains.
+constexpr std::int64_t kCashAndBank = 110;
+constexpr std::int64_t kCapital = 3101;
+constexpr std::int64_t kMiscIncome = 4201;
+constexpr std::int64_t kMiscExpense = 5202;
 
 std::string codeOf(const std::map<std::int64_t, LedgerAccountRecord>& accounts, std::int64_t id)
 {
@@ -122,6 +133,128 @@ std::optional<PostedEntry> invoiceEntry(const InvoiceRecord& invoice,
     return entry;
 }
 
+// An entry of one amount from `credit` to `debit`; a negative amount runs the other way, and
+// without either account the entry has no lines (and is left out).
+PostedEntry movement(std::int64_t id, std::string number, Day date, std::string description,
+                     const char* source, std::optional<std::int64_t> debit,
+                     std::optional<std::int64_t> credit, std::int64_t amount)
+{
+    PostedEntry entry;
+    entry.id = id;
+    entry.number = std::move(number);
+    entry.date = date;
+    entry.description = std::move(description);
+    entry.source = source;
+    if (amount < 0) {
+        std::swap(debit, credit);
+        amount = -amount;
+    }
+    if (debit && credit && amount > 0)
+        entry.lines = {{*debit, amount, 0}, {*credit, 0, amount}};
+    return entry;
+}
+
+std::optional<std::int64_t> treasuryLedger(const Business& business, std::int64_t treasuryId)
+{
+    for (const TreasuryAccount& account : business.setup.treasuryAccounts)
+        if (account.id == treasuryId)
+            return account.ledgerAccountId;
+    return std::nullopt;
+}
+
+// What the treasury holds posts as the treasury balances count it (treasuryBalance): opening
+// balances, invoice settlements through an account, manual receipts and payments, transfers.
+void addTreasuryEntries(const Business& business, std::vector<PostedEntry>& entries)
+{
+    const InvoicingSettingsRecord& settings = business.invoicing.settings;
+    for (const TreasuryAccount& account : business.setup.treasuryAccounts)
+        if (account.openingBalance != 0)
+            entries.push_back(movement(200000 + account.id, "O-" + std::to_string(account.id),
+                                       account.openedOn,
+                                       "موجودی اولیه‌ی " + account.name, "treasury",
+                                       account.ledgerAccountId, kCapital, account.openingBalance));
+    for (const auto& [id, invoice] : business.invoicing.invoices) {
+        if (invoice.status == "draft")
+            continue;
+        const bool sales = invoice.type == "sales" || invoice.type == "sales_return";
+        const auto party =
+            sales ? settings.salesReceivableAccountId : settings.purchasePayableAccountId;
+        const std::int64_t in = isReceivableType(invoice.type) ? 1 : -1;
+        for (const InvoicePaymentRecord& payment : invoice.payments) {
+            if (payment.cheque || payment.kind == "credit" || !payment.treasuryAccountId)
+                continue;
+            entries.push_back(movement(
+                300000 + payment.id, "T-" + std::to_string(payment.id), payment.date,
+                "تسویه‌ی " + invoiceLabel(invoice), "treasury",
+                treasuryLedger(business, *payment.treasuryAccountId), party, in * payment.amount));
+        }
+    }
+    for (const auto& [id, transaction] : business.treasury.transactions) {
+        if (transaction.invoiceId)
+            continue; // posted with its invoice
+        const auto own = treasuryLedger(business, transaction.accountId);
+        const std::string number = "T-" + std::to_string(transaction.id);
+        if (transaction.kind == "transfer") {
+            entries.push_back(movement(
+                300000 + transaction.id, number, transaction.date,
+                transaction.description.value_or("انتقال بین حساب‌ها"), "treasury",
+                transaction.targetAccountId ? treasuryLedger(business, *transaction.targetAccountId)
+                                            : std::nullopt,
+                own, transaction.amount));
+            continue;
+        }
+        const bool receipt = transaction.kind == "receipt";
+        std::optional<std::int64_t> counter = transaction.ledgerAccountId;
+        if (!counter && transaction.reason == "owner")
+            counter = kCapital;
+        else if (!counter && transaction.reason == "party_settlement")
+            counter =
+                receipt ? settings.salesReceivableAccountId : settings.purchasePayableAccountId;
+        else if (!counter && transaction.reason == "misc")
+            counter = receipt ? kMiscIncome : kMiscExpense;
+        entries.push_back(movement(300000 + transaction.id, number, transaction.date,
+                                   transaction.description.value_or(receipt ? "دریافت" : "پرداخت"),
+                                   "treasury", own, counter,
+                                   receipt ? transaction.amount : -transaction.amount));
+    }
+}
+
+// A cheque posts when it is received or written, and again when it clears into an account,
+// bounces or is spent; a cancelled one never happened.
+void addChequeEntries(const Business& business, std::vector<PostedEntry>& entries)
+{
+    const InvoicingSettingsRecord& s = business.invoicing.settings;
+    for (const auto& [id, cheque] : business.treasury.cheques) {
+        if (cheque.status == "cancelled")
+            continue;
+        const bool received = cheque.direction == "receivable";
+        const auto holding =
+            received ? s.chequeReceivableHoldingAccountId : s.chequePayableHoldingAccountId;
+        const std::optional<std::int64_t> party =
+            cheque.ledgerAccountId ? std::optional(cheque.ledgerAccountId) : std::nullopt;
+        const std::string number = "CH-" + cheque.number;
+        const std::string label = "چک " + cheque.number + " " + cheque.bankName;
+        // Received: holding debited against the party; written: the party against holding.
+        entries.push_back(movement(400000 + id * 10, number, cheque.receivedOn, label, "cheque",
+                                   received ? holding : party, received ? party : holding,
+                                   cheque.amount));
+        std::optional<std::int64_t> settled;
+        if (cheque.status == "cleared" && cheque.clearedInto)
+            settled = treasuryLedger(business, *cheque.clearedInto);
+        else if (cheque.status == "bounced")
+            settled =
+                received ? s.chequeReceivableBouncedAccountId : s.chequePayableBouncedAccountId;
+        else if (cheque.status == "transferred")
+            settled = cheque.spentAgainst;
+        else
+            continue;
+        const Day day = cheque.settledOn.value_or(cheque.receivedOn);
+        entries.push_back(movement(400000 + id * 10 + 1, number, day, label, "cheque",
+                                   received ? settled : holding, received ? holding : settled,
+                                   cheque.amount));
+    }
+}
+
 } // namespace ledger_parts
 
 Reply dataReply(Json data, int status)
@@ -139,6 +272,22 @@ std::string normalBalanceOf(const std::string& type)
     return type == "asset" || type == "expense" ? "debit" : "credit";
 }
 
+namespace ledger_parts {
+
+// The treasury account's own ledger account under cash and bank, unless the chart has that id.
+void addTreasuryLedgerAccount(std::map<std::int64_t, LedgerAccountRecord>& accounts,
+                              const TreasuryAccount& treasury)
+{
+    if (accounts.count(treasury.ledgerAccountId) || !accounts.count(kCashAndBank))
+        return;
+    LedgerAccountRecord account{
+        treasury.ledgerAccountId, kCashAndBank, "detail", "asset", {}, treasury.name, {}, true};
+    accounts[account.id] = account;
+    accounts[account.id].code = codeOf(accounts, account.id);
+}
+
+} // namespace ledger_parts
+
 void seedChart(Business& business)
 {
     using namespace ledger_parts;
@@ -146,14 +295,26 @@ void seedChart(Business& business)
     accounts.clear();
     for (const TemplateAccount& seed : kTemplate)
         accounts[seed.id] = {seed.id, seed.parent, seed.level, seed.type, {}, seed.name, {}, true};
-    for (const TreasuryAccount& treasury : business.setup.treasuryAccounts) {
-        if (!accounts.count(treasury.ledgerAccountId))
-            accounts[treasury.ledgerAccountId] = {
-                treasury.ledgerAccountId, 110, "detail", "asset", {}, treasury.name, {}, true};
-    }
     for (auto& [id, account] : accounts)
         account.code = codeOf(accounts, id);
+    for (const TreasuryAccount& treasury : business.setup.treasuryAccounts)
+        addTreasuryLedgerAccount(accounts, treasury);
     business.setup.chartSeeded = true;
+}
+
+TreasuryAccount& addTreasuryAccount(Store& store, Business& business, TreasuryAccount account,
+                                    Day openedOn)
+{
+    account.id = store.nextTreasuryAccountId++;
+    account.openedOn = openedOn;
+    // Each its own: sharing one (or an id the template already uses) would mix its money with
+    // another account's in every report.
+    if (account.ledgerAccountId == 0)
+        account.ledgerAccountId = business.accounting.nextAccountId++;
+    if (!business.accounting.accounts.empty())
+        ledger_parts::addTreasuryLedgerAccount(business.accounting.accounts, account);
+    business.setup.treasuryAccounts.push_back(std::move(account));
+    return business.setup.treasuryAccounts.back();
 }
 
 void ensureChart(Business& business)
@@ -252,6 +413,12 @@ std::vector<PostedEntry> journalOf(const Business& business)
             entry && inChart(*entry))
             entries.push_back(std::move(*entry));
     }
+    std::vector<PostedEntry> movements;
+    addTreasuryEntries(business, movements);
+    addChequeEntries(business, movements);
+    for (PostedEntry& entry : movements)
+        if (inChart(entry))
+            entries.push_back(std::move(entry));
     for (const auto& [id, manual] : business.accounting.manualEntries) {
         PostedEntry entry;
         entry.id = manual.id;

@@ -19,6 +19,11 @@ Json textOrNull(const std::optional<std::string>& text);
 
 // Builds the standard chart (and an account for each treasury account that has none).
 void seedChart(Business& business);
+// Adds a treasury account to the business with the next id. Without a ledger account of its own
+// choosing it gets a new one under cash and bank (made now when the chart is built, else with
+// the chart); its opening balance enters the books on `openedOn`.
+TreasuryAccount& addTreasuryAccount(Store& store, Business& business, TreasuryAccount account,
+                                    Day openedOn);
 // The chart of a business that was set up with one but has not been read yet.
 void ensureChart(Business& business);
 Json ledgerAccountJson(const LedgerAccountRecord& account);
@@ -34,7 +39,8 @@ FiscalYearRecord& currentFiscalYear(Store& store, Business& business);
 FiscalYearRecord* findFiscalYear(Store& store, Business& business, std::int64_t id);
 Json fiscalYearJson(const FiscalYearRecord& year);
 
-// One posted entry, balanced: an issued invoice's or a manual one.
+// One posted entry, balanced: an issued invoice's, a movement of money or a cheque's, or a
+// manual one.
 struct PostedEntry
 {
     std::int64_t id = 0;
@@ -48,7 +54,9 @@ struct PostedEntry
     std::int64_t total() const; // the debit side
 };
 
-// Every entry whose accounts are all in the chart, newest first.
+// Every entry whose accounts are all in the chart, newest first: what the invoices, the treasury
+// (opening balances, settlements, manual receipts and payments, transfers) and the cheques' life
+// post, as the server's journal would, and the manual entries.
 std::vector<PostedEntry> journalOf(const Business& business);
 Json postedEntryJson(const Business& business, const PostedEntry& entry);
 

@@ -1,19 +1,21 @@
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/store.h"
 
 namespace orvane::standin {
 
 namespace {
 
-TreasuryAccount& addTreasuryAccount(Store& store, Business& business, std::string type,
-                                    std::string name)
+// Opened with the fiscal year that holds today, so this year's books carry what it opened with.
+TreasuryAccount& addDemoTreasuryAccount(Store& store, Business& business, std::string type,
+                                        std::string name)
 {
+    Day opened = parseDay(business.setup.fiscalYearStartDate).value_or(today(store));
+    while (fiscalYearEnd(opened) < today(store))
+        opened = fiscalYearEnd(opened) + std::chrono::days(1);
     TreasuryAccount account;
-    account.id = store.nextTreasuryAccountId++;
     account.type = std::move(type);
     account.name = std::move(name);
-    account.ledgerAccountId = 1100 + account.id;
-    business.setup.treasuryAccounts.push_back(std::move(account));
-    return business.setup.treasuryAccounts.back();
+    return addTreasuryAccount(store, business, std::move(account), opened);
 }
 
 // The supermarket buys from two connected distributors: one delivered two invoices that wait for
@@ -73,7 +75,7 @@ void seedDemoData(Store& store)
     Business& shop = store.addBusiness(kDemoShop);
     shop.setup.sellerName = "فروشگاه دیجیتال آرین";
     shop.setup.allowNegativeStock = false;
-    addTreasuryAccount(store, shop, "cash", "صندوق فروشگاه");
+    addDemoTreasuryAccount(store, shop, "cash", "صندوق فروشگاه");
     store.memberships.push_back({demo.id, shop.id, "owner"});
     store.preferencesOf(demo.id, shop.id) = Preferences{};
 
@@ -87,8 +89,8 @@ void seedDemoData(Store& store)
     setup.vatRatePercent = 9;
     setup.currencyDisplayUnit = "rial";
     setup.fiscalYearStartDate = "2024-03-20";
-    addTreasuryAccount(store, market, "cash", "صندوق اصلی").openingBalance = 25'000'000;
-    TreasuryAccount& bank = addTreasuryAccount(store, market, "bank", "بانک ملت — جاری");
+    addDemoTreasuryAccount(store, market, "cash", "صندوق اصلی").openingBalance = 25'000'000;
+    TreasuryAccount& bank = addDemoTreasuryAccount(store, market, "bank", "بانک ملت — جاری");
     bank.bankName = "بانک ملت";
     bank.accountNumber = "4471829306";
     bank.iban = "IR120120000000004471829306";

@@ -1,4 +1,5 @@
 // The general API's business setup: the wizard's defaults and its answers.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/api.h"
 #include "tools/stand_in_server/invoicing_rules.h" // idempotent()
 
@@ -146,11 +147,8 @@ Reply applySetup(Call& call)
             setup.currencyDisplayUnit = *unit;
         if (negativeStock)
             setup.allowNegativeStock = *negativeStock;
-        for (auto& account : accounts) {
-            account.id = call.store.nextTreasuryAccountId++;
-            account.ledgerAccountId = 1100 + account.id;
-            setup.treasuryAccounts.push_back(std::move(account));
-        }
+        for (auto& account : accounts)
+            addTreasuryAccount(call.store, *call.business, std::move(account), today(call.store));
     }
     return {200, Json{{"message", skip ? "راه‌اندازی فعلاً رد شد."
                                        : "کسب‌وکار شما آماده شد."},

@@ -2,6 +2,7 @@
 // the balance summary, manual receipts and payments (a party settlement pays an invoice),
 // transfers between accounts and erasing a treasury transaction; and cheques with their
 // photo, the invoices they pay and their five status actions.
+#include "tools/stand_in_server/accounting_ledger.h"
 #include "tools/stand_in_server/invoicing_rules.h"
 #include "tools/stand_in_server/treasury_rules.h"
 
@@ -110,11 +111,10 @@ Reply createAccount(Call& call)
         return errors.reply();
     if (account.type == "bank")
         readBankFields(call.body, account);
-    account.ledgerAccountId =
-        idField(call.body, "account_id").value_or(account.type == "bank" ? 1102 : 1101);
-    account.id = call.store.nextTreasuryAccountId++;
-    call.business->setup.treasuryAccounts.push_back(account);
-    return {201, Json{{"data", accountReply(*call.business, account)}}};
+    account.ledgerAccountId = idField(call.body, "account_id").value_or(0);
+    const TreasuryAccount& added =
+        addTreasuryAccount(call.store, *call.business, std::move(account), today(call.store));
+    return {201, Json{{"data", accountReply(*call.business, added)}}};
 }
 
 Reply updateAccount(Call& call)
@@ -423,6 +423,7 @@ Reply createCheque(Call& call)
     cheque.dueDate = *due;
     cheque.amount = *amount;
     cheque.ledgerAccountId = *ledger;
+    cheque.receivedOn = today(call.store);
     if (const auto photo = call.request.files.find("photo"); photo != call.request.files.end()) {
         cheque.photo = photo->second.content;
         cheque.photoName = photo->second.filename;
@@ -529,17 +530,23 @@ Handler chequeAction(std::vector<std::string> from, std::string to)
             else
                 cheque->clearedInto = into->id;
         }
+        const auto counter = idField(call.body, "account_id");
         if (to == "transferred") {
             if (cheque->direction != "receivable")
                 return message(422, "فقط چک دریافتی خرج می‌شود.");
-            if (!idField(call.body, "account_id"))
+            if (!counter)
                 errors.add("account_id", "حساب مقابل را انتخاب کنید.");
         }
+        std::optional<Day> settled;
         if (to == "cleared" || to == "bounced" || to == "transferred")
-            dateField(call.body, "date", errors);
+            settled = dateField(call.body, "date", errors);
         if (!errors.empty())
             return errors.reply();
         cheque->status = to;
+        if (settled)
+            cheque->settledOn = settled;
+        if (to == "transferred")
+            cheque->spentAgainst = counter;
         if (to == "cancelled") {
             // A cancelled cheque pays nothing: its invoices are open again.
             for (const ChequeApplicationRecord& application : cheque->applications) {

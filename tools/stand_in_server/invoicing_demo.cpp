@@ -319,6 +319,8 @@ void seedMarketInvoicing(Store& store, Business& business)
     dueSoon.dueDate = day + std::chrono::days{2};
     dueSoon.amount = 12'500'000;
     dueSoon.partyId = regularLast.partyId;
+    dueSoon.ledgerAccountId = business.invoicing.settings.salesReceivableAccountId.value_or(0);
+    dueSoon.receivedOn = regularLast.date;
     business.treasury.cheques[dueSoon.id] = dueSoon;
 
     // Purchases: one with freight spread over its goods and partly paid, with a return; one on

@@ -90,6 +90,7 @@ struct TreasuryAccount
     std::int64_t ledgerAccountId = 0;
     bool active = true;
     std::int64_t openingBalance = 0; // rials
+    Day openedOn{};                  // the opening balance's day in the books
 };
 
 struct BusinessSetup

@@ -49,7 +49,10 @@ struct ChequeEntry
     std::int64_t ledgerAccountId = 0;
     std::optional<std::string> photo, photoName;
     std::vector<ChequeApplicationRecord> applications;
-    std::optional<std::int64_t> clearedInto; // the treasury account of a cleared cheque
+    std::optional<std::int64_t> clearedInto;  // the treasury account of a cleared cheque
+    Day receivedOn{};                         // written or received
+    std::optional<Day> settledOn;             // cleared, bounced or spent
+    std::optional<std::int64_t> spentAgainst; // the ledger account a spent cheque paid
     // Written with an invoice's settlement when it was issued: it goes with that payment.
     bool fromIssue = false;
 };

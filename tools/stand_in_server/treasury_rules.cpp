@@ -121,6 +121,7 @@ void recordIssueSettlement(Business& business, const InvoiceRecord& invoice,
                 (receivable ? settings.salesReceivableAccountId : settings.purchasePayableAccountId)
                     .value_or(0);
             cheque.applications.push_back({payment.id, invoice.id, payment.amount});
+            cheque.receivedOn = payment.date;
             cheque.fromIssue = true;
             business.treasury.cheques[cheque.id] = cheque;
         }

@@ -2,6 +2,8 @@
 
 #include "nav/routes.h"
 
+#include <QStringList>
+
 namespace orvane {
 namespace {
 
@@ -78,6 +80,29 @@ QString newInvoiceRoute(InvoiceType type)
 QString editInvoiceRoute(const Invoice& invoice)
 {
     return withTypeQuery(routes::withId(routes::kInvoiceEdit, invoice.id), invoice.type);
+}
+
+QString invoicePrintRoute(const Invoice& invoice)
+{
+    return withTypeQuery(routes::withId(routes::kInvoicePrint, invoice.id), invoice.type);
+}
+
+QString withInvoiceType(const QString& location, InvoiceType type)
+{
+    if (type == InvoiceType::unknown)
+        return location;
+    const qsizetype mark = location.indexOf(u'?');
+    QStringList parameters;
+    if (mark >= 0) {
+        const QString query = location.mid(mark + 1).section(u'#', 0, 0);
+        for (const QString& parameter : query.split(u'&', Qt::SkipEmptyParts))
+            if (parameter.section(u'=', 0, 0) != QLatin1String("type"))
+                parameters << parameter;
+    }
+    if (type != InvoiceType::sales)
+        parameters << QStringLiteral("type=") + toWire(type);
+    const QString path = location.section(u'?', 0, 0).section(u'#', 0, 0);
+    return parameters.isEmpty() ? path : path + u'?' + parameters.join(u'&');
 }
 
 } // namespace orvane

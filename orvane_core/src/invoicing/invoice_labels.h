@@ -1,7 +1,7 @@
 #pragma once
 
 // The words and addresses every screen that lists invoices shares: the display title, the
-// status label and the detail page's location.
+// status label and the locations of an invoice's pages.
 
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"
@@ -31,5 +31,12 @@ inline QString invoiceDetailRoute(const Invoice& invoice)
 {
     return invoiceDetailRouteOf(invoice.id, invoice.type);
 }
+// "/invoices/<id>/print" for sales; the other types add "?type=" and their wire value.
+QString invoicePrintRoute(const Invoice& invoice);
+
+// The location with its "type" parameter naming `type` (none for sales) and its other parameters
+// kept; the location itself for an unknown type. The shell files a page under sales or purchases
+// by it.
+QString withInvoiceType(const QString& location, InvoiceType type);
 
 } // namespace orvane

@@ -5,6 +5,7 @@
 #include "api/idempotency.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
+#include "dashboard/dashboard_refresher.h"
 #include "formatting/rate_format.h"
 #include "invoicing/models/accounting_settings.h"
 #include "onboarding/business_setup_repository.h"
@@ -15,11 +16,10 @@
 #include "platform/ui/detached.h"
 #include "providers/accounting_providers.h"
 #include "providers/auth_providers.h"
+#include "providers/dashboard_providers.h"
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
-#include "providers/treasury_providers.h"
-#include "treasury/treasury_account_list_controller.h"
 
 #include <algorithm>
 
@@ -324,9 +324,9 @@ void SetupWizardController::refreshBusinessData()
     if (m_container.exists(chartOfAccountsControllerProvider))
         runDetached(
             quietly(m_container.read(chartOfAccountsControllerProvider.notifier()).reload()));
-    if (m_container.exists(treasuryAccountListControllerProvider))
-        runDetached(
-            quietly(m_container.read(treasuryAccountListControllerProvider.notifier()).reload()));
+    // The new accounts and their opening balances moved money like any other write: the
+    // treasury list, the balance summary and the dashboard's figures follow.
+    m_container.read(dashboardRefresherProvider)->afterMoneyMovement();
 }
 
 void SetupWizardController::continueWithoutSaving()

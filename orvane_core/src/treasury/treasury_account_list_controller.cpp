@@ -52,6 +52,8 @@ QCoro::Task<TreasuryAccount> TreasuryAccountListController::create(TreasuryAccou
     TreasuryAccount created =
         co_await guarded(repository()->createTreasuryAccount(std::move(account)));
     co_await guarded(reload());
+    // A new account, with its opening balance, changes the business's cash and bank figures.
+    ref().read(dashboardRefresherProvider)->afterMoneyMovement({.refreshTreasuryAccounts = false});
     co_return created;
 }
 

@@ -33,9 +33,10 @@ public:
     // caller.
     QCoro::Task<> reload();
 
-    QCoro::Task<TreasuryAccount> create(TreasuryAccountDraft account);
     QCoro::Task<TreasuryAccount> update(qint64 id, TreasuryAccountChange change);
-    // Each then reloads the list itself and refreshes the rest of what moved money makes stale.
+    // Each then reloads the list itself and refreshes the rest of what moved money makes stale
+    // (a new account brings its opening balance).
+    QCoro::Task<TreasuryAccount> create(TreasuryAccountDraft account);
     QCoro::Task<> recordTransaction(TreasuryTransactionDraft transaction);
     QCoro::Task<> transfer(TreasuryTransferDraft transfer);
 

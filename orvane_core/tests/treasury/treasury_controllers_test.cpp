@@ -436,9 +436,13 @@ TEST_F(TreasuryControllersTest, AMovementReloadsTheAccountsOnceAndTheRestThrough
     receipt.date = clock.now();
     syncAwait(accounts.recordTransaction(receipt));
     syncAwait(accounts.transfer({1, 2, 50, clock.now(), std::nullopt, std::nullopt}));
-    awaitSeen("GET /api/treasury-accounts/balance-summary", 3);
+    // A new account brings its opening balance.
+    syncAwait(accounts.create({.type = TreasuryAccountType::bank,
+                               .name = QStringLiteral("ملت"),
+                               .openingBalance = 5'000}));
+    awaitSeen("GET /api/treasury-accounts/balance-summary", 4);
     testing::processEvents(10);
-    EXPECT_EQ(seen("GET /api/treasury-accounts"), 3);
+    EXPECT_EQ(seen("GET /api/treasury-accounts"), 4);
 
     // A write that fails runs nothing after it.
     fail("POST /api/treasury-accounts/1/transfers",
@@ -446,8 +450,8 @@ TEST_F(TreasuryControllersTest, AMovementReloadsTheAccountsOnceAndTheRestThrough
     EXPECT_THROW(syncAwait(accounts.transfer({1, 2, 50, clock.now(), std::nullopt, std::nullopt})),
                  TreasuryException);
     testing::processEvents(10);
-    EXPECT_EQ(seen("GET /api/treasury-accounts"), 3);
-    EXPECT_EQ(seen("GET /api/treasury-accounts/balance-summary"), 3);
+    EXPECT_EQ(seen("GET /api/treasury-accounts"), 4);
+    EXPECT_EQ(seen("GET /api/treasury-accounts/balance-summary"), 4);
 }
 
 TEST_F(TreasuryControllersTest, TheRefresherReachesThePartyTreasuryAndChequeEntriesThatAreOpen)

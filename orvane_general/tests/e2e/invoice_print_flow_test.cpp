@@ -2,6 +2,7 @@
 // it, every paper size previews, the system print dialog and the save dialog (answered here)
 // take the document, a network receipt printer receives exactly the raster job of the rendered
 // pages once its address is confirmed, and the share sheet creates, copies and revokes a link.
+// In a window 500 wide the preview shows its pages at every size.
 
 #include "features/invoicing/invoice_detail_page.h"
 #include "features/printing/invoice_print_actions.h"
@@ -91,8 +92,9 @@ class InvoicePrintFlowTest : public testing::ProgramFixture
 protected:
     InvoicePrintFlowTest() : InvoicePrintFlowTest(std::make_shared<DesktopRecord>()) {}
     explicit InvoicePrintFlowTest(std::shared_ptr<DesktopRecord> record,
-                                  std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr)
-        : ProgramFixture(recordingDesktop(record, terminal)), m_record(std::move(record))
+                                  std::shared_ptr<testing::FakeSmartPosChannel> terminal = nullptr,
+                                  QSize window = QSize(1280, 800))
+        : ProgramFixture(recordingDesktop(record, terminal), window), m_record(std::move(record))
     {
     }
 
@@ -368,6 +370,49 @@ TEST_F(InvoicePrintFlowTest, NotesAndTheLinkActionFollowTheInvoice)
     ASSERT_TRUE(testing::driveUntil(
         [&] { return !page()->controller().state().loading && shownRetry() != nullptr; }));
     EXPECT_TRUE(page()->controller().state().loadError.has_value());
+}
+
+// A window 500 wide: the compact layout of the page.
+class InvoicePrintCompactFlowTest : public InvoicePrintFlowTest
+{
+protected:
+    InvoicePrintCompactFlowTest()
+        : InvoicePrintFlowTest(std::make_shared<DesktopRecord>(), nullptr, QSize(500, 800))
+    {
+    }
+
+    // The preview's rendered pages, each with its size on screen.
+    std::vector<QSize> shownPages()
+    {
+        std::vector<QSize> sizes;
+        auto* preview = page() ? page()->findChild<PdfPreview*>(PdfPreview::kKey) : nullptr;
+        if (!preview || !preview->isVisible() || preview->viewport()->height() <= 0)
+            return sizes;
+        for (auto* label :
+             preview->findChildren<QLabel*>(QStringLiteral("invoice-print-preview-page")))
+            if (label->isVisible())
+                sizes.push_back(label->size());
+        return sizes;
+    }
+};
+
+TEST_F(InvoicePrintCompactFlowTest, ThePreviewShowsItsPagesAtEverySize)
+{
+    openFromDetail();
+    for (InvoicePaperSize size :
+         {InvoicePaperSize::a4, InvoicePaperSize::thermal80, InvoicePaperSize::a5}) {
+        SCOPED_TRACE(toWire(size).toStdString());
+        click(PrintPage::sizeKey(size));
+        ASSERT_TRUE(previewReady(size));
+        std::vector<QSize> pages;
+        EXPECT_TRUE(testing::driveUntil([&] { return !(pages = shownPages()).empty(); }));
+        for (const QSize& shown : pages) {
+            EXPECT_GT(shown.width(), 100);
+            EXPECT_GT(shown.height(), 100);
+            EXPECT_LE(shown.width(), 500);
+        }
+    }
+    EXPECT_TRUE(visible<QAbstractButton>(PrintPage::kPrintKey + QStringLiteral("-compact")));
 }
 
 // The program running on a card terminal in terminal mode.

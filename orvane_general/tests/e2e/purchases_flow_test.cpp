@@ -1,16 +1,20 @@
 // The purchases from the program's root as the demo user with the supermarket chosen: reached from
 // the sidebar, whose entry lights up, both tabs listing the stand-in's documents, the inbox badge
 // counting what the stand-in holds for review, and its button opening the inbox's location. A
-// pointer resting under the rows does not take the program down.
+// pointer resting under the rows does not take the program down. A purchase's own pages are
+// filed under purchases, also when a link named only its id.
 
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/purchases_page.h"
 #include "features/invoicing/received_inbox_action.h"
 #include "features/received_invoices/received_invoices_page.h"
 #include "invoicing/invoice_list_state.h"
+#include "invoicing/invoice_repository.h"
 #include "nav/routes.h"
+#include "providers/invoicing_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/navigation_places.h"
+#include "widgets/orvane_breadcrumbs.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
@@ -88,6 +92,17 @@ protected:
         return ids;
     }
 
+    // The titles of the breadcrumb trail shown above the page.
+    QStringList crumbs()
+    {
+        QStringList titles;
+        for (OrvaneBreadcrumbs* bar : m_root->findChildren<OrvaneBreadcrumbs*>())
+            if (bar->isVisible())
+                for (const BreadcrumbItem& item : bar->trail())
+                    titles << item.title;
+        return titles;
+    }
+
     InvoiceListState m_state;
 };
 
@@ -131,6 +146,45 @@ TEST_F(PurchasesFlowTest, TheSidebarLeadsToBothListsAndTheInboxButton)
     }));
     click(OrvaneSubPageAppBar::kBackObjectName);
     awaitLocation(routes::kPurchases);
+    EXPECT_EQ(sidebar()->selectedIndex(), entry);
+}
+
+TEST_F(PurchasesFlowTest, APurchasesDetailAndPrintPagesAreFiledUnderPurchases)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(routes::kHome);
+    const int entry = purchasesEntry();
+    ASSERT_GE(entry, 0) << "no purchases entry in the sidebar";
+    InvoiceListQuery query;
+    query.type = InvoiceType::purchase;
+    std::optional<Invoice> purchase;
+    for (const Invoice& invoice :
+         testing::syncAwait(program().read(invoiceRepositoryProvider)->listInvoices(query)).data)
+        if (!purchase && invoice.status != InvoiceStatus::draft)
+            purchase = invoice;
+    ASSERT_TRUE(purchase) << "the market has an issued purchase";
+
+    // A link that knows only the id, as a statement row or an imported invoice gives it.
+    const QString detail = QStringLiteral("/invoices/%1").arg(purchase->id);
+    router().go(detail);
+    awaitLocation(detail + QStringLiteral("?type=purchase"));
+    EXPECT_TRUE(driveUntil([&] {
+        return crumbs() == QStringList{QStringLiteral("خرید"), QStringLiteral("جزئیات فاکتور")};
+    })) << crumbs().join(u'|').toStdString();
+    EXPECT_EQ(sidebar()->selectedIndex(), entry);
+
+    click(QStringLiteral("invoice-detail-pdf-button"));
+    awaitLocation(QStringLiteral("/invoices/%1/print?type=purchase").arg(purchase->id));
+    EXPECT_TRUE(driveUntil([&] {
+        return crumbs() == QStringList{QStringLiteral("خرید"), QStringLiteral("جزئیات فاکتور"),
+                                       QStringLiteral("چاپ فاکتور")};
+    })) << crumbs().join(u'|').toStdString();
+    EXPECT_EQ(sidebar()->selectedIndex(), entry);
+
+    // Back on the detail, which its push still waits for.
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    awaitLocation(detail + QStringLiteral("?type=purchase"));
     EXPECT_EQ(sidebar()->selectedIndex(), entry);
 }
 

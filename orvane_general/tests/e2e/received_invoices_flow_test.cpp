@@ -130,7 +130,9 @@ TEST_F(ReceivedInvoicesFlowTest, ABuyerAcceptsAnOfferAndImportsAReceivedInvoice)
     EXPECT_TRUE(snackShows(ReceivedInvoiceDetailPage::kImportedText));
     ASSERT_TRUE(driveUntil(
         [&] { return router().location().startsWith(QStringLiteral("/invoices/")); }, 10000));
-    const QString draft = router().location();
+    // Filed under purchases: the draft's address names its type.
+    const QString draft = router().location().section(u'?', 0, 0);
+    EXPECT_EQ(router().location(), draft + QStringLiteral("?type=purchase"));
 
     // The draft opens for review, and from there in the invoice form.
     click(InvoiceDetailPage::kEditKey);

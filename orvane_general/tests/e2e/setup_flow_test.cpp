@@ -1,10 +1,12 @@
 // The program's root against the stand-in server, signed in as the owner of a business just
 // opened: sign-in leads to the setup wizard, its steps are answered, and the finish lands on the
 // home page with the server holding exactly the accounts typed, also when the first preferences
-// update fails and finish is pressed again.
+// update fails and finish is pressed again. The wizard opened again over a business already at
+// work adds a bank account with money in it, and home shows the new figures.
 
 #include "app/app_root.h"
 #include "features/auth/login_page.h"
+#include "features/home/dashboard_cards.h"
 #include "features/home/home_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
@@ -17,6 +19,7 @@
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"
+#include "widgets/money_text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -162,6 +165,49 @@ TEST_F(SetupFlowTest, signInLeadsThroughTheWizardToHomeAndARepeatedFinishAddsNot
     // Home stays home: the redirect chain no longer sends the user back.
     router().go(QStringLiteral("/home"));
     awaitLocation(QStringLiteral("/home"));
+}
+
+TEST_F(SetupFlowTest, aBankAccountAddedInTheWizardShowsInTheHomeFiguresAtOnce)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromUtf8(standin::kMarketOwnerMobile));
+    type(LoginPage::kPasswordKey, QString::fromUtf8(standin::kMarketOwnerPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/home"));
+    // The card's figure named `key` (the amount itself or the chip holding it), once home shows
+    // it.
+    const auto figure = [&](const char* key) -> std::optional<qint64> {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (auto* named : top->findChildren<QWidget*>(QString::fromLatin1(key))) {
+                auto* money = qobject_cast<MoneyText*>(named);
+                if (!money)
+                    money = named->findChild<MoneyText*>();
+                if (money && money->isVisible())
+                    return money->amount();
+            }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(driveUntil([&] { return figure("home-treasury-bank").has_value(); }, 10000));
+    const qint64 bank = *figure("home-treasury-bank");
+    const qint64 total = *figure("home-treasury-total");
+
+    router().go(QStringLiteral("/setup"));
+    awaitLocation(QStringLiteral("/setup"));
+    for (int step = 0; step < 3; ++step)
+        click(SetupWizardPage::kNextKey);
+    // The business shows amounts in rials.
+    addAccount(true, QStringLiteral("بانک تجارت — جاری"), QStringLiteral("بانک تجارت"),
+               QStringLiteral("5000000"));
+    ASSERT_NE(awaitShown(SetupWizardPage::newAccountKey(0)), nullptr);
+    click(SetupWizardPage::kNextKey);
+    awaitLocation(QStringLiteral("/home"));
+    EXPECT_TRUE(driveUntil(
+        [&] {
+            return figure("home-treasury-bank") == bank + 5'000'000 &&
+                   figure("home-treasury-total") == total + 5'000'000;
+        },
+        10000))
+        << "bank " << figure("home-treasury-bank").value_or(-1) << ", was " << bank;
 }
 
 } // namespace

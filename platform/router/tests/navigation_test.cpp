@@ -195,6 +195,24 @@ TEST_F(NavigationTest, ReplaceSwapsTheTopAndKeepsTheStackBelow)
     EXPECT_EQ(router.currentPage(), home.data());
 }
 
+TEST_F(NavigationTest, AReplaceThatKeepsTheTopPageKeepsItsPushWaiting)
+{
+    router.go("/home");
+    auto pushed = router.push("/invoices/7");
+    QPointer<QWidget> invoice = router.currentPage();
+
+    router.replace("/invoices/7?type=purchase");
+    EXPECT_EQ(router.currentPage(), invoice.data()) << "the same page, told its new address";
+    EXPECT_EQ(router.stack(), (QStringList{"/home", "/invoices/7?type=purchase"}));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(pushed.isReady()) << "still waiting for the page's pop";
+
+    router.pop(QVariant(QStringLiteral("done")));
+    EXPECT_EQ(testing::syncAwait(std::move(pushed)),
+              std::optional(QVariant(QStringLiteral("done"))));
+}
+
 struct IdentityCase
 {
     const char* name;

@@ -29,6 +29,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -37,6 +38,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace orvane {
 
@@ -405,9 +408,7 @@ ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* 
     QAction* addRoot =
         menu->addAction(QStringLiteral("افزودن گروه سطح‌بالا (پیشرفته)"));
     addRoot->setObjectName(kAddRootKey);
-    connect(addRoot, &QAction::triggered, this, [this] {
-        runDetached(m_container.read(routerProvider)->push(routes::kLedgerAccountNew));
-    });
+    connect(addRoot, &QAction::triggered, this, [this] { openAddRoot(); });
     more->setMenu(menu);
     bar->addAction(more);
     column->addWidget(bar);
@@ -471,6 +472,13 @@ ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* 
     m_tree->setColumnWidth(0, 260);
     m_tree->setColumnWidth(1, 220);
     connect(m_tree, &QTreeView::customContextMenuRequested, this, &ChartOfAccountsPage::openMenu);
+    // A click only selects; a double click opens the ledger (a group still opens or closes).
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
+        const Account* account = m_model->accountAt(index);
+        if (account && account->level == AccountLevel::detail && account->isPostable)
+            openLedger(*account);
+    });
+    m_tree->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { refreshActions(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { refreshActions(); });
@@ -518,7 +526,7 @@ void ChartOfAccountsPage::render(const ChartOfAccountsState& state)
         return;
     }
     const auto& accounts = std::get<ChartOfAccountsLoaded>(state).accounts;
-    m_model->setAccounts(accounts);
+    showAccounts(accounts);
     if (accounts.empty() && !m_skipped) {
         QLayout* host = m_setupHost->layout();
         while (QLayoutItem* item = host->takeAt(0)) {
@@ -537,6 +545,87 @@ void ChartOfAccountsPage::render(const ChartOfAccountsState& state)
     if (!m_tree->currentIndex().isValid() && m_model->rowCount() > 0)
         m_tree->setCurrentIndex(m_model->index(0, 0));
     refreshActions();
+}
+
+void ChartOfAccountsPage::showAccounts(const std::vector<Account>& accounts)
+{
+    // Every change reloads the whole chart: the tree keeps what was open and where the user was.
+    std::set<qint64> expanded;
+    const std::function<void(const QModelIndex&)> collect = [&](const QModelIndex& parent) {
+        for (int row = 0; row < m_model->rowCount(parent); ++row) {
+            const QModelIndex index = m_model->index(row, 0, parent);
+            if (!m_tree->isExpanded(index))
+                continue;
+            expanded.insert(m_model->accountAt(index)->id);
+            collect(index);
+        }
+    };
+    collect({});
+    std::optional<qint64> current;
+    std::optional<qint64> currentParent;
+    if (const Account* account = m_model->accountAt(m_tree->currentIndex())) {
+        current = account->id;
+        currentParent = account->parentId;
+    }
+
+    m_model->setAccounts(accounts);
+    for (const qint64 id : expanded)
+        if (const QModelIndex index = m_model->indexOfId(id); index.isValid())
+            m_tree->expand(index);
+    // A deleted account leaves its parent selected.
+    for (const std::optional<qint64>& id : {current, currentParent}) {
+        if (id && m_model->indexOfId(*id).isValid()) {
+            select(*id);
+            break;
+        }
+    }
+}
+
+void ChartOfAccountsPage::select(qint64 id)
+{
+    const QModelIndex index = m_model->indexOfId(id);
+    if (!index.isValid())
+        return;
+    for (QModelIndex above = index.parent(); above.isValid(); above = above.parent())
+        m_tree->expand(above);
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+}
+
+std::set<qint64> ChartOfAccountsPage::shownIds() const
+{
+    std::set<qint64> ids;
+    const ChartOfAccountsState state = m_container.read(chartOfAccountsControllerProvider);
+    if (const auto* loaded = std::get_if<ChartOfAccountsLoaded>(&state))
+        for (const Account& account : loaded->accounts)
+            ids.insert(account.id);
+    return ids;
+}
+
+bool ChartOfAccountsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_tree && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            activate(m_tree->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChartOfAccountsPage::activate(const QModelIndex& index)
+{
+    const Account* account = m_model->accountAt(index);
+    if (!account)
+        return;
+    if (account->level == AccountLevel::detail) {
+        if (account->isPostable)
+            openLedger(*account);
+        return;
+    }
+    const QModelIndex node = index.siblingAtColumn(0);
+    m_tree->setExpanded(node, !m_tree->isExpanded(node));
 }
 
 std::optional<Account> ChartOfAccountsPage::selected() const
@@ -590,16 +679,41 @@ void ChartOfAccountsPage::openLedger(const Account& account)
 
 void ChartOfAccountsPage::openEdit(const Account& account)
 {
-    runDetached(m_container.read(routerProvider)
-                    ->push(QStringLiteral("/accounts/%1/edit").arg(account.id),
-                           QVariant::fromValue(account)));
+    runDetached(pushForm(QStringLiteral("/accounts/%1/edit").arg(account.id),
+                         QVariant::fromValue(account), account.id));
 }
 
 void ChartOfAccountsPage::openAddChild(const Account& account)
 {
-    runDetached(m_container.read(routerProvider)
-                    ->push(QStringLiteral("/accounts/%1/new-child").arg(account.id),
-                           QVariant::fromValue(account)));
+    runDetached(pushForm(QStringLiteral("/accounts/%1/new-child").arg(account.id),
+                         QVariant::fromValue(account), std::nullopt));
+}
+
+void ChartOfAccountsPage::openAddRoot()
+{
+    runDetached(pushForm(routes::kLedgerAccountNew, QVariant(), std::nullopt));
+}
+
+QCoro::Task<> ChartOfAccountsPage::pushForm(QString location, QVariant extra,
+                                            std::optional<qint64> edited)
+{
+    try {
+        const std::set<qint64> before = shownIds();
+        co_await guarded(this, m_container.read(routerProvider)->push(location, extra));
+        // The form saved before it closed, and the chart has reloaded since: a new account is
+        // the one it did not hold before.
+        std::optional<qint64> saved = edited;
+        if (!saved)
+            for (const qint64 id : shownIds())
+                if (!before.contains(id)) {
+                    saved = id;
+                    break;
+                }
+        if (saved)
+            select(*saved);
+    } catch (...) {
+        // The page went meanwhile: nothing to select.
+    }
 }
 
 QCoro::Task<> ChartOfAccountsPage::confirmDelete(Account account)

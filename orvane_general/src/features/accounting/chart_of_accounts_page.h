@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <set>
 
 class QLabel;
 class QPushButton;
@@ -129,17 +130,27 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     ChartOfAccountsController& chart();
     void render(const ChartOfAccountsState& state);
+    void showAccounts(const std::vector<Account>& accounts);
+    void select(qint64 id);
     void refreshActions();
     void openMenu(const QPoint& at);
+    // Enter: the ledger of a postable detail account; a node above the detail level opens or
+    // closes.
+    void activate(const QModelIndex& index);
     void openLedger(const Account& account);
     void openEdit(const Account& account);
     void openAddChild(const Account& account);
+    void openAddRoot();
+    // Opens an account form and, back from it, selects the account it saved.
+    QCoro::Task<> pushForm(QString location, QVariant extra, std::optional<qint64> edited);
     QCoro::Task<> confirmDelete(Account account);
     std::optional<Account> selected() const;
+    std::set<qint64> shownIds() const;
 
     ProviderContainer& m_container;
     bool m_skipped = false;

@@ -222,8 +222,7 @@ void InvoiceDetailPage::print()
     // Through act, so a double click pushes one page; nothing follows its return.
     act([this]() -> QCoro::Task<> {
         co_await guarded(
-            this,
-            m_container.read(routerProvider)->push(QStringLiteral("/invoices/%1/print").arg(m_id)));
+            this, m_container.read(routerProvider)->push(invoicePrintRoute(*state().invoice)));
     });
 }
 

@@ -14,6 +14,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/error_state_view.h"
+#include "widgets/invoice_page_location.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -278,6 +279,7 @@ void InvoiceDetailPage::render()
     m_bottomBar->setVisible(invoice.status == InvoiceStatus::draft);
     renderContent(invoice);
     m_views->setCurrentIndex(2);
+    followInvoiceType(this, *m_container.read(routerProvider), invoice.type);
 }
 
 void InvoiceDetailPage::renderAppBar(const Invoice& invoice)

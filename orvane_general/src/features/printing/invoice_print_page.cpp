@@ -23,6 +23,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
+#include "widgets/invoice_page_location.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -315,6 +316,7 @@ void InvoicePrintPage::render()
         return;
     }
     m_body->setCurrentWidget(m_content);
+    followInvoiceType(this, *m_container.read(routerProvider), state.invoice->type);
     const bool terminal = m_controller->terminalMode();
     for (std::size_t i = 0; i < kSizes.size(); ++i) {
         m_chips[i]->setText(sizeLabel(kSizes[i], terminal));

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -46,7 +47,13 @@ int PdfPreview::pageCount() const
 
 int PdfPreview::pageWidth() const
 {
-    return std::max(1, std::min(kMaxPageWidth, viewport()->width() - 2 * kSideMargin));
+    // Room for the vertical scroll bar is kept whether it shows or not. Measured on the viewport,
+    // a page taller than the view brings the bar, which narrows the viewport, which draws the
+    // pages again narrower and, while they are not yet shown, without the bar: the preview
+    // redrew itself for ever and never showed a page once it was narrower than its widest size.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    const int room = width() - 2 * frameWidth() - bar - 2 * kSideMargin;
+    return std::max(1, std::min(kMaxPageWidth, room));
 }
 
 void PdfPreview::resizeEvent(QResizeEvent* event)

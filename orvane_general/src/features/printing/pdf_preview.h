@@ -31,7 +31,8 @@ public:
     ~PdfPreview() override;
 
     int pageCount() const;
-    // The most a page is drawn wide in the current viewport; narrower paper is drawn narrower.
+    // The most a page is drawn wide in the current width, a scroll bar's room kept; narrower
+    // paper is drawn narrower.
     int pageWidth() const;
 
 protected:

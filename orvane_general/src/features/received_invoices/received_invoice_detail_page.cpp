@@ -4,6 +4,7 @@
 #include "connected_business/received_invoice_review.h"
 #include "formatting/jalali_format.h"
 #include "formatting/money_format.h"
+#include "invoicing/invoice_labels.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -342,7 +343,7 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
             open->setProperty("orvaneVariant", QStringLiteral("text"));
             connect(open, &QPushButton::clicked, this, [this, id = *invoice.importedInvoiceId] {
                 runDetached(m_container.read(routerProvider)
-                                ->push(QStringLiteral("/invoices/") + QString::number(id)));
+                                ->push(invoiceDetailRouteOf(id, InvoiceType::purchase)));
             });
             m_rows->addSpacing(8);
             m_rows->addWidget(open, 0, Qt::AlignLeading);
@@ -466,7 +467,7 @@ QCoro::Task<> ReceivedInvoiceDetailPage::importInvoice()
         if (snackBars)
             snackBars->show(SnackBar{.text = kImportedText});
         m_container.read(routerProvider)
-            ->replace(QStringLiteral("/invoices/") + QString::number(*purchaseId));
+            ->replace(invoiceDetailRouteOf(*purchaseId, InvoiceType::purchase));
     } catch (...) {
         showReviewSnack(this, kFailedText);
     }

@@ -354,13 +354,14 @@ TEST_F(InvoiceDetailActionsTest, ComingBackFromTheEditOrReturnFormReadsTheInvoic
         ASSERT_TRUE(settled());
         EXPECT_TRUE(shown(c.key) != nullptr);
     }
-    // A double click on print pushes one page.
+    // A double click on print pushes one page, which carries the type as the edit link does.
     auto* pdf = shown<QAbstractButton>(Page::kPdfKey);
     ASSERT_NE(pdf, nullptr);
     QTest::mouseClick(pdf, Qt::LeftButton);
     QTest::mouseClick(pdf, Qt::LeftButton);
-    ASSERT_TRUE(
-        driveUntil([&] { return router().location() == QStringLiteral("/invoices/7/print"); }));
+    ASSERT_TRUE(driveUntil([&] {
+        return router().location() == QStringLiteral("/invoices/7/print?type=purchase");
+    })) << router().location().toStdString();
     processEvents();
     EXPECT_EQ(router().stack().size(), 3);
 }
