@@ -1,5 +1,6 @@
 #include "platform/http/json_parse.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -42,14 +43,13 @@ public:
         Json object(Json::value_t::object);
         auto& members = object.get_ref<Json::object_t&>();
         members.reserve(count);
+        // A repeated key keeps its first place and its last value, as Json::parse does.
+        const std::vector<std::size_t>& source = valueOfEachPlace(firstKey, count);
         for (std::size_t i = 0; i < count; ++i) {
-            std::string& name = m_keys[firstKey + i];
-            // A repeated key keeps its first place and its last value, as Json::parse does.
-            const auto found = members.find(name);
-            if (found != members.end())
-                found->second = std::move(m_items[start + i]);
-            else
-                members.emplace_back(std::move(name), std::move(m_items[start + i]));
+            if (source[i] != kRepeated) {
+                members.emplace_back(std::move(m_keys[firstKey + i]),
+                                     std::move(m_items[start + source[i]]));
+            }
         }
         m_keys.resize(firstKey);
         m_items.resize(start);
@@ -95,10 +95,40 @@ private:
         return true;
     }
 
+    static constexpr std::size_t kRepeated = static_cast<std::size_t>(-1);
+
+    // For each of the `count` keys from `firstKey`: where its value comes from (the index of its
+    // last occurrence) when it is the key's first occurrence, else kRepeated. The keys are sorted
+    // rather than each looked up in the object so far (quadratic in the number of keys); unlike
+    // a hash, sorting gives crafted keys no collisions to pile up on.
+    const std::vector<std::size_t>& valueOfEachPlace(std::size_t firstKey, std::size_t count)
+    {
+        m_source.assign(count, kRepeated);
+        m_order.resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_order[i] = i;
+        const std::string* keys = m_keys.data() + firstKey;
+        std::sort(m_order.begin(), m_order.end(), [keys](std::size_t a, std::size_t b) {
+            const int order = keys[a].compare(keys[b]);
+            return order < 0 || (order == 0 && a < b);
+        });
+        for (std::size_t run = 0; run < count;) {
+            std::size_t last = run;
+            while (last + 1 < count && keys[m_order[last + 1]] == keys[m_order[run]])
+                ++last;
+            m_source[m_order[run]] = m_order[last];
+            run = last + 1;
+        }
+        return m_source;
+    }
+
     Json& m_root;
     std::vector<std::size_t> m_starts;
     std::vector<Json> m_items;
     std::vector<std::string> m_keys;
+    // Scratch of end_object, kept to spare an allocation per object.
+    std::vector<std::size_t> m_order;
+    std::vector<std::size_t> m_source;
 };
 
 } // namespace

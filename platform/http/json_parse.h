@@ -13,7 +13,9 @@ inline constexpr int kJsonNestingLimit = 256;
 // The one way a JSON text becomes a value. The same value as Json::parse, about twice as fast
 // on large answers: an ordered object is built once with all its members instead of growing
 // one key at a time. A text that is not exactly one JSON value, or that nests deeper than
-// kJsonNestingLimit, gives a discarded value (`is_discarded()`), never an exception.
+// kJsonNestingLimit, gives a discarded value (`is_discarded()`), never an exception. A repeated
+// key keeps its first place and its last value; repeats are found by sorting an object's keys,
+// so the time grows with the text, not with the square of an object's keys.
 Json parseJsonOrDiscarded(std::string_view text);
 
 } // namespace orvane

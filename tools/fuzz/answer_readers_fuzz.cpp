@@ -1,13 +1,16 @@
-// Feeds arbitrary bytes, read as JSON, to the readers of treasury, cheque, card-payment and party
-// answers, of the pending card payments a terminal stores, and of the customer's portal accounts
-// and the received invoices of connected sellers. A reader may refuse a value only
+// Feeds arbitrary bytes, read as JSON, to the readers of treasury, cheque, card-payment, party and
+// invoice answers, of the pending card payments a terminal stores, and of the customer's portal
+// accounts and the received invoices of connected sellers. A reader may refuse a value only
 // with MalformedAnswer; anything else (another exception, a crash, a sanitizer report) is a
-// finding.
+// finding. An invoice that reads holds no amount beyond what any business holds, and what the
+// printed invoice works out from it does not overflow.
 //
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
 
 #include "connected_business/connected_business_models.h"
+#include "invoicing/invoice_print_summary.h"
+#include "invoicing/models/invoice.h"
 #include "parties/models/party_insights.h"
 #include "parties/models/party_statement.h"
 #include "portal/portal_models.h"
@@ -25,6 +28,50 @@ namespace {
 using namespace orvane;
 
 using fuzz::refusedOnlyAsMalformed;
+
+void checkAmount(qint64 amount, const char* what)
+{
+    if (amount > json_read::kLargestAmount || amount < -json_read::kLargestAmount) {
+        std::fprintf(stderr, "an invoice read with %s %lld\n", what,
+                     static_cast<long long>(amount));
+        std::abort();
+    }
+}
+
+void checkAmount(const std::optional<qint64>& amount, const char* what)
+{
+    if (amount)
+        checkAmount(*amount, what);
+}
+
+void readInvoice(const Json& value)
+{
+    refusedOnlyAsMalformed("Invoice", [&] {
+        const Invoice invoice = Invoice::fromJson(value);
+        for (const qint64 amount : {invoice.subtotal, invoice.discountTotal, invoice.taxTotal,
+                                    invoice.total, invoice.invoiceDiscountAmount})
+            checkAmount(amount, "a total");
+        for (const auto& amount :
+             {invoice.paidTotal, invoice.outstandingTotal, invoice.chequePendingTotal})
+            checkAmount(amount, "a paid or outstanding total");
+        for (const InvoiceLine& line : invoice.lines) {
+            for (const qint64 amount : {line.unitPrice, line.discount, line.tax, line.lineTotal,
+                                        line.invoiceDiscountShare})
+                checkAmount(amount, "a line amount");
+            checkAmount(line.newSalePrice, "a new sale price");
+            checkAmount(line.landedUnitCost, "a landed cost");
+        }
+        for (const InvoicePaymentEntry& payment : invoice.payments)
+            checkAmount(payment.amount, "a payment");
+        for (const InvoiceReturnRef& ref : invoice.returns)
+            checkAmount(ref.total, "a return");
+        // What the printed invoice works out from the amounts (the sanitizers watch).
+        invoiceItemSummary(invoice);
+        invoicePaymentSummary(invoice);
+        invoiceSettlementLines(invoice);
+        receiptShowsDueDate(invoice);
+    });
+}
 
 void readEverything(const Json& value)
 {
@@ -47,6 +94,7 @@ void readEverything(const Json& value)
     refusedOnlyAsMalformed("PortalAccountDetail", [&] { PortalAccountDetail::fromJson(value); });
     refusedOnlyAsMalformed("ReceivedInvoice", [&] { ReceivedInvoice::fromJson(value); });
     refusedOnlyAsMalformed("ReceivedInvoiceList", [&] { ReceivedInvoiceList::fromAnswer(value); });
+    readInvoice(value);
 }
 
 } // namespace

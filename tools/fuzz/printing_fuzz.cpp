@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the network receipt printer's address parser and to the raster
 // encoders. An address that reads must hold the grammar's promises and read back the same; a
-// page of any size and any alpha must encode to exactly its bands and rows, and reading past the
-// pixels given is a finding (the sanitizers see it).
+// page of any size and any alpha must encode to exactly its bands and rows, a page taller than
+// the encoder takes (up to the int range) to nothing, and reading past the pixels given or an
+// overflow is a finding (the sanitizers see it).
 //
 // Built with ORVANE_FUZZ=ON (clang) it is a libFuzzer target; built without, it is a plain
 // program that runs the files it is given once each, so a finding can be replayed anywhere.
@@ -11,6 +12,8 @@
 #include "tools/fuzz/fuzz_support.h"
 
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace {
 
@@ -52,6 +55,10 @@ void encodePage(const std::uint8_t* data, std::size_t size)
     const int bands = (height + kEscPosBandRows - 1) / kEscPosBandRows;
     if (stream.size() != 2 + bands * 8 + height * kEscPosLineBytes + 3)
         finding("a page encoded to the wrong length", QString::number(stream.size()));
+    // The same pixels as a page too tall to encode, up to the largest int.
+    const int tall = std::numeric_limits<int>::max() - ((data[0] << 8 | data[1]) << 8 | height);
+    if (!escPosRaster(pixels, width, tall).isEmpty())
+        finding("a page too tall was encoded", QString::number(tall));
     const QByteArray converted = rgbaToBlackAndWhite(pixels);
     if (converted.size() != pixels.size())
         finding("the black-and-white form changed the length", QString::number(pixels.size()));

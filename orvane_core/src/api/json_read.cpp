@@ -101,6 +101,14 @@ qint64 integer(const Json& value, const char* record, const char* key, Integer r
     fail(record, key, anyNumber ? "is not a number" : "is not an integer");
 }
 
+qint64 amount(const Json& value, const char* record, const char* key, Integer rule)
+{
+    const qint64 read = integer(value, record, key, rule);
+    if (read > kLargestAmount || read < -kLargestAmount)
+        fail(record, key, "is beyond any amount of money");
+    return read;
+}
+
 QString text(const Json& value, const char* record, const char* key)
 {
     if (!value.is_string())
@@ -159,6 +167,18 @@ std::optional<qint64> optionalInteger(const Json& json, const char* record, cons
 {
     const Json* value = present(json, key);
     return value ? std::optional(integer(*value, record, key, rule)) : std::nullopt;
+}
+
+qint64 requiredAmount(const Json& json, const char* record, const char* key, Integer rule)
+{
+    return amount(required(json, record, key), record, key, rule);
+}
+
+std::optional<qint64> optionalAmount(const Json& json, const char* record, const char* key,
+                                     Integer rule)
+{
+    const Json* value = present(json, key);
+    return value ? std::optional(amount(*value, record, key, rule)) : std::nullopt;
 }
 
 QString requiredText(const Json& json, const char* record, const char* key)

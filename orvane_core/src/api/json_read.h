@@ -33,6 +33,9 @@
 //                                                                                read as absent
 //
 // An area states its rule where it reads (its own thin helpers name the rule once).
+//
+// Amounts of money read through `amount` below (invoicing, received invoices, treasury, catalog,
+// accounting, card payments) are also refused beyond ±kLargestAmount, whatever the rule.
 
 #include "platform/http/json.h"
 
@@ -89,9 +92,16 @@ const Json* present(const Json& json, const char* key);
 // The value under `key`; fails when it is missing.
 const Json& required(const Json& json, const char* record, const char* key);
 
+// The most rials an amount may hold either way: more than any business holds, and far enough
+// inside 64 bits that a difference or a sum of thousands of such amounts cannot overflow.
+inline constexpr qint64 kLargestAmount = 1'000'000'000'000'000;
+
 // Strict reads of one value; `record` and `key` only name it in the failure.
 qint64 integer(const Json& value, const char* record, const char* key,
                Integer rule = Integer::exact);
+// An integer by `rule` that is an amount of money: beyond ±kLargestAmount it fails.
+qint64 amount(const Json& value, const char* record, const char* key,
+              Integer rule = Integer::exact);
 QString text(const Json& value, const char* record, const char* key);
 bool boolean(const Json& value, const char* record, const char* key);
 // Any JSON number.
@@ -109,6 +119,10 @@ qint64 requiredInteger(const Json& json, const char* record, const char* key,
                        Integer rule = Integer::exact);
 std::optional<qint64> optionalInteger(const Json& json, const char* record, const char* key,
                                       Integer rule = Integer::exact);
+qint64 requiredAmount(const Json& json, const char* record, const char* key,
+                      Integer rule = Integer::exact);
+std::optional<qint64> optionalAmount(const Json& json, const char* record, const char* key,
+                                     Integer rule = Integer::exact);
 QString requiredText(const Json& json, const char* record, const char* key);
 std::optional<QString> optionalText(const Json& json, const char* record, const char* key);
 bool requiredBool(const Json& json, const char* record, const char* key);

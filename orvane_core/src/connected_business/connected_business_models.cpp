@@ -19,6 +19,12 @@ qint64 connectedRequired(const Json& object, const char* key)
     return json_read::requiredInteger(object, kConnectedRecord, key, json_read::Integer::truncated);
 }
 
+// Money, under the same rule; beyond ±json_read::kLargestAmount it fails.
+std::optional<qint64> connectedAmount(const Json& object, const char* key)
+{
+    return json_read::optionalAmount(object, kConnectedRecord, key, json_read::Integer::truncated);
+}
+
 QString connectedTextOrEmpty(const Json& object, const char* key)
 {
     return json_read::optionalText(object, kConnectedRecord, key).value_or(QString());
@@ -55,9 +61,9 @@ ReceivedLine ReceivedLine::fromJson(const Json& json)
     line.description = connectedTextOrEmpty(json, "description");
     line.quantity = receivedQuantityOf(json);
     line.unit = json_read::optionalText(json, kConnectedRecord, "unit");
-    line.unitPrice = connectedOptional(json, "unit_price").value_or(0);
-    line.discount = connectedOptional(json, "discount");
-    line.lineTotal = connectedOptional(json, "line_total").value_or(0);
+    line.unitPrice = connectedAmount(json, "unit_price").value_or(0);
+    line.discount = connectedAmount(json, "discount");
+    line.lineTotal = connectedAmount(json, "line_total").value_or(0);
     line.suggestedProductId = connectedOptional(json, "suggested_product_id");
     return line;
 }
@@ -72,9 +78,10 @@ ReceivedInvoice ReceivedInvoice::fromJson(const Json& json)
     invoice.sellerNumber = json_read::optionalText(json, kConnectedRecord, "seller_number");
     invoice.date = json_read::requiredDateTime(json, kConnectedRecord, "date");
     invoice.dueDate = json_read::optionalDateTime(json, kConnectedRecord, "due_date");
-    invoice.total = connectedRequired(json, "total");
-    invoice.taxTotal = connectedOptional(json, "tax_total");
-    invoice.discountTotal = connectedOptional(json, "discount_total");
+    invoice.total =
+        json_read::requiredAmount(json, kConnectedRecord, "total", json_read::Integer::truncated);
+    invoice.taxTotal = connectedAmount(json, "tax_total");
+    invoice.discountTotal = connectedAmount(json, "discount_total");
     invoice.lineCount = connectedOptional(json, "line_count").value_or(0);
     invoice.importedInvoiceId = connectedOptional(json, "imported_invoice_id");
     invoice.sourceChange = json_read::optionalText(json, kConnectedRecord, "source_change");

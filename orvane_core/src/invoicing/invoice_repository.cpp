@@ -102,7 +102,7 @@ ReturnableLine ReturnableLine::fromJson(const Json& json)
     line.quantity = returnableQuantity(json, "quantity");
     line.returned = returnableQuantity(json, "returned");
     line.remaining = returnableQuantity(json, "remaining");
-    line.unitPrice = invoicejson::requiredInteger(json, kRecord, "unit_price");
+    line.unitPrice = invoicejson::requiredAmount(json, kRecord, "unit_price");
     return line;
 }
 

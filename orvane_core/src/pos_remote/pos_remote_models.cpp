@@ -55,7 +55,7 @@ PosPaymentRequest PosPaymentRequest::fromJson(const Json& json)
     request.id = requiredText(json, kRequestRecord, "id");
     request.status = posRequestStatusFromValue(optionalText(json, kRequestRecord, "status"));
     request.invoiceId = optionalInteger(json, kRequestRecord, "invoice_id").value_or(0);
-    request.amount = optionalInteger(json, kRequestRecord, "amount").value_or(0);
+    request.amount = optionalAmount(json, kRequestRecord, "amount").value_or(0);
     request.canCancel = optionalBool(json, kRequestRecord, "can_cancel").value_or(false);
     request.refNum = optionalText(json, kRequestRecord, "ref_num");
     request.failureMessage = optionalText(json, kRequestRecord, "failure_message");

@@ -75,7 +75,7 @@ PendingPosPayment PendingPosPayment::fromJson(const Json& json)
     payment.treasuryAccountId = requiredInteger(json, kPendingRecord, "treasury_account_id");
     payment.invoiceId = requiredInteger(json, kPendingRecord, "invoice_id");
     payment.partyId = optionalInteger(json, kPendingRecord, "party_id");
-    payment.amount = requiredInteger(json, kPendingRecord, "amount");
+    payment.amount = requiredAmount(json, kPendingRecord, "amount");
     payment.createdAt = requiredDateTime(json, kPendingRecord, "created_at").toLocalTime();
     const qint64 attempts = optionalInteger(json, kPendingRecord, "attempts").value_or(0);
     if (attempts < 0 || attempts > std::numeric_limits<int>::max())

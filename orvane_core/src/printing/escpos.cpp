@@ -23,6 +23,8 @@ QByteArray escPosRaster(const QByteArray& pixels, int width, int height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
+    if (height > kEscPosMaxPageRows)
+        return {};
     const auto* data = reinterpret_cast<const unsigned char*>(pixels.constData());
     const qsizetype available = pixels.size() / 4;
     const int offset = (width - kEscPosLineDots) / 2;

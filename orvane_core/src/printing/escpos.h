@@ -13,6 +13,9 @@ inline constexpr int kEscPosLineDots = 576;
 inline constexpr int kEscPosLineBytes = kEscPosLineDots / 8;
 // Rows sent with one raster command.
 inline constexpr int kEscPosBandRows = 128;
+// The tallest page encoded: longer than any roll (125 m of paper at 8 dots a millimetre), and
+// far enough below the int range that counting its rows and bands cannot overflow.
+inline constexpr int kEscPosMaxPageRows = 1'000'000;
 
 // Fed after the last page of a job: feed four lines, then feed to the cutter and cut partly.
 QByteArray escPosJobTrailer();
@@ -22,7 +25,8 @@ bool isDarkPixel(unsigned char red, unsigned char green, unsigned char blue, uns
 
 // One page: initialise, the rows in bands of at most 128, then a four-line feed. A page wider
 // than the line is cut to its middle; a narrower one is centred. Pixels the buffer does not hold
-// (a buffer shorter than width × height × 4) print white.
+// (a buffer shorter than width × height × 4) print white. A page taller than kEscPosMaxPageRows
+// is refused: the stream is empty.
 QByteArray escPosRaster(const QByteArray& pixels, int width, int height);
 
 // Every whole pixel pure black or pure white and opaque; bytes after the last whole pixel stay 0.

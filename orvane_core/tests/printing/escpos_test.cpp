@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace orvane {
@@ -93,6 +94,35 @@ TEST(EscPosRaster, PixelsMissingFromAShortBufferPrintWhite)
     EXPECT_EQ(dotsOfRow(stream, 0), std::vector<int>{5});
     EXPECT_TRUE(dotsOfRow(stream, 1).empty());
     EXPECT_EQ(escPosRaster(QByteArray(), -3, -1), bytes({0x1B, 0x40, 0x1B, 0x64, 0x04}));
+}
+
+// Heights come from a rendered page; one near the int range must neither overflow the row and
+// band counts nor ask for gigabytes: beyond the tallest page the stream is empty.
+TEST(EscPosRaster, APageTallerThanTheLimitIsRefused)
+{
+    const struct
+    {
+        int height;
+        bool encoded;
+    } cases[] = {
+        {kEscPosMaxPageRows, true},
+        {kEscPosMaxPageRows + 1, false},
+        {std::numeric_limits<int>::max() - kEscPosBandRows + 2, false},
+        {std::numeric_limits<int>::max(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        const QByteArray stream = escPosRaster(pageWithDarkColumns(576, 1, {3}), 576, c.height);
+        if (!c.encoded) {
+            // Stops at the first page encoded anyway, before one that would take gigabytes.
+            ASSERT_TRUE(stream.isEmpty());
+            continue;
+        }
+        const qsizetype bands = (qsizetype(c.height) + kEscPosBandRows - 1) / kEscPosBandRows;
+        ASSERT_EQ(stream.size(), 2 + bands * 8 + qsizetype(c.height) * kEscPosLineBytes + 3);
+        EXPECT_EQ(dotsOfRow(stream, 0), std::vector<int>{3});
+        EXPECT_EQ(stream.right(3), bytes({0x1B, 0x64, 0x04}));
+    }
 }
 
 TEST(EscPosRaster, DarknessIsLuminanceOverWhiteBelow160)

@@ -521,6 +521,9 @@ void fillDocument(QTextDocument& document, const std::vector<Block>& blocks,
     document.setDefaultTextOption(option);
 
     QTextCursor cursor(&document);
+    // One edit for the whole document: outside an edit block each insertion lays its paragraph
+    // out again, so a paragraph of many short spans took time quadratic in its length.
+    cursor.beginEditBlock();
     std::vector<QTextList*> lists; // open lists by depth
     bool first = true;
     std::optional<BlockKind> previous;
@@ -593,6 +596,7 @@ void fillDocument(QTextDocument& document, const std::vector<Block>& blocks,
         else if (block.kind != BlockKind::rule)
             insertSpans(cursor, InlineParser().parse(block.text), base, style);
     }
+    cursor.endEditBlock();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QFile>
+#include <QFontDatabase>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -221,6 +223,107 @@ TEST_F(OrvaneMarkdownTest, ABareAddressIsALinkWithoutTheSentenceStop)
     EXPECT_EQ(formatOf(view->document(), QStringLiteral("orvane.ir")).anchorHref(),
               QStringLiteral("https://orvane.ir/a"));
     EXPECT_FALSE(formatOf(view->document(), QStringLiteral(". است")).isAnchor());
+}
+
+// A run of text in one format, in order: its text, its marks ("b" bold, "i" italic, "c" code) and
+// its link.
+struct TextRun
+{
+    QString text;
+    std::string marks;
+    QString link;
+
+    friend bool operator==(const TextRun&, const TextRun&) = default;
+    friend void PrintTo(const TextRun& run, std::ostream* out)
+    {
+        *out << '"' << run.text.toStdString() << "\" " << run.marks << ' '
+             << run.link.toStdString();
+    }
+};
+
+std::vector<TextRun> runsOf(const QTextDocument* document)
+{
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+    std::vector<TextRun> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            std::string marks;
+            if (format.fontWeight() == 700)
+                marks += 'b';
+            if (format.fontItalic())
+                marks += 'i';
+            if (format.fontFamilies().toStringList().contains(fixed))
+                marks += 'c';
+            runs.push_back({it.fragment().text(), marks, format.anchorHref()});
+        }
+    }
+    return runs;
+}
+
+// Ordinary markdown keeps the spans and formats it always had, span for span.
+TEST_F(OrvaneMarkdownTest, EverySpanKeepsItsFormat)
+{
+    const QString site = QStringLiteral("https://orvane.ir");
+    const QString address = QStringLiteral("https://orvane.ir/a");
+    const struct
+    {
+        QString markdown;
+        std::vector<TextRun> runs;
+    } cases[] = {
+        {QStringLiteral("متن **پررنگ** و *کج* و ***هر دو*** و `کد` و [پیوند](https://orvane.ir)"),
+         {{QStringLiteral("متن "), "", {}},
+          {QStringLiteral("پررنگ"), "b", {}},
+          {QStringLiteral(" و "), "", {}},
+          {QStringLiteral("کج"), "i", {}},
+          {QStringLiteral(" و "), "", {}},
+          {QStringLiteral("هر دو"), "bi", {}},
+          {QStringLiteral(" و "), "", {}},
+          {QStringLiteral("کد"), "c", {}},
+          {QStringLiteral(" و "), "", {}},
+          {QStringLiteral("پیوند"), "", site}}},
+        {QStringLiteral(
+             "## نسخه __تازه__\n\n- **چاپ** سریع‌تر\n- [راهنما **کامل**](https://orvane.ir)"),
+         {{QStringLiteral("نسخه "), "", {}},
+          {QStringLiteral("تازه"), "b", {}},
+          {QStringLiteral("چاپ"), "b", {}},
+          {QStringLiteral(" سریع‌تر"), "", {}},
+          {QStringLiteral("راهنما "), "", site},
+          {QStringLiteral("کامل"), "b", site}}},
+        {QStringLiteral(
+             "> نقل _کج_\n\n```\n**نه** <b>\n```\n\nنشانی https://orvane.ir/a. \\*نه\\*"),
+         {{QStringLiteral("نقل "), "", {}},
+          {QStringLiteral("کج"), "i", {}},
+          {QStringLiteral("**نه** <b>"), "c", {}},
+          {QStringLiteral("نشانی "), "", {}},
+          {address, "", address},
+          {QStringLiteral(". *نه*"), "", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown.toStdString());
+        OrvaneMarkdown* view = show(c.markdown);
+        EXPECT_EQ(runsOf(view->document()), c.runs);
+        delete view;
+    }
+}
+
+// Markdown of thousands of short spans (a fuzzing find): the document is built as one edit, so its
+// paragraph is laid out once, not once for each span, which took time quadratic in its length.
+TEST_F(OrvaneMarkdownTest, ManyShortSpansAreBuiltAsOneEdit)
+{
+    QFile seed(
+        QStringLiteral(ORVANE_SOURCE_DIR "/tools/fuzz/markdown_corpus/markdown_many_spans_11k.md"));
+    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+    const QString markdown = QString::fromUtf8(seed.readAll());
+    OrvaneMarkdown* view = show(QStringLiteral("پیش از آن"));
+    int changes = 0;
+    QObject::connect(view->document(), &QTextDocument::contentsChange, view,
+                     [&changes] { ++changes; });
+    view->setData(markdown);
+    EXPECT_GT(runsOf(view->document()).size(), 1'000u);
+    // Clearing what was shown, the document's settings and the whole text, however many spans:
+    // not a change (and a layout of the paragraph so far) for each of them.
+    EXPECT_LE(changes, 5);
 }
 
 TEST_F(OrvaneMarkdownTest, TakesTheHeightOfItsTextAtItsWidth)

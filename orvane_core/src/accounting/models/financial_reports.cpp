@@ -34,7 +34,7 @@ ReportLine ReportLine::fromJson(const Json& json)
     requiredInteger(json, record, "account_id"); // not kept, but it must be there
     line.code = requiredText(json, record, "code");
     line.name = requiredText(json, record, "name");
-    line.amount = requiredInteger(json, record, "amount");
+    line.amount = requiredAmount(json, record, "amount");
     return line;
 }
 
@@ -47,8 +47,8 @@ TrialBalanceRow TrialBalanceRow::fromJson(const Json& json)
     requiredInteger(json, record, "account_id"); // not kept, but it must be there
     row.code = requiredText(json, record, "code");
     row.name = requiredText(json, record, "name");
-    row.debit = requiredInteger(json, record, "debit");
-    row.credit = requiredInteger(json, record, "credit");
+    row.debit = requiredAmount(json, record, "debit");
+    row.credit = requiredAmount(json, record, "credit");
     return row;
 }
 
@@ -62,8 +62,8 @@ TrialBalance TrialBalance::fromJson(const Json& json)
     const Json& rows = requiredList(json, record, "rows");
     for (const Json& row : rows)
         report.rows.push_back(TrialBalanceRow::fromJson(row));
-    report.totalDebit = requiredInteger(json, record, "total_debit");
-    report.totalCredit = requiredInteger(json, record, "total_credit");
+    report.totalDebit = requiredAmount(json, record, "total_debit");
+    report.totalCredit = requiredAmount(json, record, "total_credit");
     return report;
 }
 
@@ -76,9 +76,9 @@ IncomeStatement IncomeStatement::fromJson(const Json& json)
     report.label = fiscalYearLabel(json, record);
     report.revenues = reportLines(json, record, "revenues");
     report.expenses = reportLines(json, record, "expenses");
-    report.totalRevenue = requiredInteger(json, record, "total_revenue");
-    report.totalExpense = requiredInteger(json, record, "total_expense");
-    report.netIncome = requiredInteger(json, record, "net_income");
+    report.totalRevenue = requiredAmount(json, record, "total_revenue");
+    report.totalExpense = requiredAmount(json, record, "total_expense");
+    report.netIncome = requiredAmount(json, record, "net_income");
     return report;
 }
 
@@ -92,10 +92,10 @@ BalanceSheet BalanceSheet::fromJson(const Json& json)
     report.assets = reportLines(json, record, "assets");
     report.liabilities = reportLines(json, record, "liabilities");
     report.equity = reportLines(json, record, "equity");
-    report.totalAssets = requiredInteger(json, record, "total_assets");
-    report.totalLiabilities = requiredInteger(json, record, "total_liabilities");
-    report.totalEquity = requiredInteger(json, record, "total_equity");
-    report.currentEarnings = requiredInteger(json, record, "current_earnings");
+    report.totalAssets = requiredAmount(json, record, "total_assets");
+    report.totalLiabilities = requiredAmount(json, record, "total_liabilities");
+    report.totalEquity = requiredAmount(json, record, "total_equity");
+    report.currentEarnings = requiredAmount(json, record, "current_earnings");
     return report;
 }
 

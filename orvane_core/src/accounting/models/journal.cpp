@@ -14,8 +14,8 @@ JournalEntryLine JournalEntryLine::fromJson(const Json& json)
     requiredInteger(json, record, "account_id"); // not kept, but it must be there
     line.accountCode = optionalText(json, record, "account_code").value_or(QString());
     line.accountName = optionalText(json, record, "account_name").value_or(QString());
-    line.debit = requiredInteger(json, record, "debit");
-    line.credit = requiredInteger(json, record, "credit");
+    line.debit = requiredAmount(json, record, "debit");
+    line.credit = requiredAmount(json, record, "credit");
     line.description = optionalText(json, record, "description");
     return line;
 }
@@ -33,7 +33,7 @@ JournalEntry JournalEntry::fromJson(const Json& json)
     entry.isManual = requiredBool(json, record, "is_manual");
     entry.source = optionalText(json, record, "source");
     entry.isReversal = requiredBool(json, record, "is_reversal");
-    entry.total = requiredInteger(json, record, "total");
+    entry.total = requiredAmount(json, record, "total");
     entry.lines = json_read::requiredListOf<JournalEntryLine>(json, record, "lines");
     return entry;
 }
@@ -74,9 +74,9 @@ LedgerRow LedgerRow::fromJson(const Json& json)
     row.date = requiredDateTime(json, record, "date");
     row.number = requiredText(json, record, "number");
     row.description = optionalText(json, record, "description");
-    row.debit = requiredInteger(json, record, "debit");
-    row.credit = requiredInteger(json, record, "credit");
-    row.balance = requiredInteger(json, record, "balance");
+    row.debit = requiredAmount(json, record, "debit");
+    row.credit = requiredAmount(json, record, "credit");
+    row.balance = requiredAmount(json, record, "balance");
     return row;
 }
 
@@ -87,9 +87,9 @@ AccountLedger AccountLedger::fromJson(const Json& json)
     requireObject(json, record);
     AccountLedger ledger;
     ledger.account = Account::fromJson(requiredObject(json, record, "account"));
-    ledger.opening = requiredInteger(json, record, "opening");
+    ledger.opening = requiredAmount(json, record, "opening");
     ledger.rows = json_read::requiredListOf<LedgerRow>(json, record, "rows");
-    ledger.closing = requiredInteger(json, record, "closing");
+    ledger.closing = requiredAmount(json, record, "closing");
     return ledger;
 }
 

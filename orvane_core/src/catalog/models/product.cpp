@@ -64,8 +64,8 @@ Product Product::fromJson(const Json& json)
     product.name = requiredText(json, kProductRecord, "name");
     product.categoryId = optionalInteger(json, kProductRecord, "category_id");
     product.unit = requiredText(json, kProductRecord, "unit");
-    product.salePrice = requiredInteger(json, kProductRecord, "sale_price");
-    product.purchasePrice = optionalInteger(json, kProductRecord, "purchase_price");
+    product.salePrice = requiredAmount(json, kProductRecord, "sale_price");
+    product.purchasePrice = optionalAmount(json, kProductRecord, "purchase_price");
     product.isTaxExempt = requiredBool(json, kProductRecord, "is_tax_exempt");
     product.mudianItemId = optionalText(json, kProductRecord, "mudian_item_id");
     product.isActive = requiredBool(json, kProductRecord, "is_active");
@@ -73,8 +73,8 @@ Product Product::fromJson(const Json& json)
     product.trackStock = boolOrFalse(json, kProductRecord, "track_stock");
     product.stockQuantity = lenientDecimal(json, kProductRecord, "stock_quantity");
     product.minStock = lenientDecimal(json, kProductRecord, "min_stock");
-    product.avgCost = optionalInteger(json, kProductRecord, "avg_cost");
-    product.stockValue = optionalInteger(json, kProductRecord, "stock_value");
+    product.avgCost = optionalAmount(json, kProductRecord, "avg_cost");
+    product.stockValue = optionalAmount(json, kProductRecord, "stock_value");
     product.isLowStock = boolOrFalse(json, kProductRecord, "is_low_stock");
     product.barcodes = textList(json, kProductRecord, "barcodes");
     return product;

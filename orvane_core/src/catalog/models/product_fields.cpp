@@ -13,6 +13,16 @@ std::optional<qint64> optionalInteger(const Json& json, const char* record, cons
     return json_read::optionalInteger(json, record, key, json_read::Integer::whole);
 }
 
+qint64 requiredAmount(const Json& json, const char* record, const char* key)
+{
+    return json_read::requiredAmount(json, record, key, json_read::Integer::whole);
+}
+
+std::optional<qint64> optionalAmount(const Json& json, const char* record, const char* key)
+{
+    return json_read::optionalAmount(json, record, key, json_read::Integer::whole);
+}
+
 bool boolOrFalse(const Json& json, const char* record, const char* key)
 {
     return json_read::optionalBool(json, record, key).value_or(false);

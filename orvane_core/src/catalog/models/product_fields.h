@@ -25,6 +25,9 @@ using json_read::textList;
 // Integers: a JSON integer within 64 bits, or a number without a fraction.
 qint64 requiredInteger(const Json& json, const char* record, const char* key);
 std::optional<qint64> optionalInteger(const Json& json, const char* record, const char* key);
+// Money by the same rule; beyond ±json_read::kLargestAmount it fails.
+qint64 requiredAmount(const Json& json, const char* record, const char* key);
+std::optional<qint64> optionalAmount(const Json& json, const char* record, const char* key);
 using json_read::optionalText;
 using json_read::requiredBool;
 using json_read::requiredText;

@@ -27,8 +27,8 @@ ProductPurchase ProductPurchase::fromJson(const Json& json)
     requiredInteger(party, "product purchase party", "id");
     purchase.supplierName = requiredText(party, "product purchase party", "name");
     purchase.quantity = requiredDecimal(json, kProductPurchaseRecord, "quantity");
-    purchase.unitPrice = requiredInteger(json, kProductPurchaseRecord, "unit_price");
-    purchase.landedUnitCost = optionalInteger(json, kProductPurchaseRecord, "landed_unit_cost");
+    purchase.unitPrice = requiredAmount(json, kProductPurchaseRecord, "unit_price");
+    purchase.landedUnitCost = optionalAmount(json, kProductPurchaseRecord, "landed_unit_cost");
     requiredInteger(json, kProductPurchaseRecord, "net_total");
     return purchase;
 }

@@ -66,8 +66,8 @@ StockMovement StockMovement::fromJson(const Json& json)
     movement.type = stockMovementTypeFromValue(requiredText(json, kStockMovementRecord, "type"));
     movement.quantity = requiredDecimal(json, kStockMovementRecord, "quantity");
     movement.quantityAfter = requiredDecimal(json, kStockMovementRecord, "quantity_after");
-    movement.unitCost = requiredInteger(json, kStockMovementRecord, "unit_cost");
-    movement.value = requiredInteger(json, kStockMovementRecord, "value");
+    movement.unitCost = requiredAmount(json, kStockMovementRecord, "unit_cost");
+    movement.value = requiredAmount(json, kStockMovementRecord, "value");
     movement.date = requiredText(json, kStockMovementRecord, "date");
     movement.invoiceId = optionalInteger(json, kStockMovementRecord, "invoice_id");
     movement.note = optionalText(json, kStockMovementRecord, "note");

@@ -100,7 +100,7 @@ InvoicePaymentEntry InvoicePaymentEntry::fromJson(const Json& json)
     InvoicePaymentEntry payment;
     payment.id = ij::requiredInteger(json, record, "id");
     payment.kind = invoicePaymentKindFromValue(invoiceEnumText(json, record, "kind"));
-    payment.amount = ij::requiredInteger(json, record, "amount");
+    payment.amount = ij::requiredAmount(json, record, "amount");
     payment.date = ij::optionalDate(json, record, "date");
     payment.treasuryAccount = ij::optionalText(json, record, "treasury_account");
     payment.description = ij::optionalText(json, record, "description");
@@ -132,7 +132,7 @@ InvoiceReturnRef InvoiceReturnRef::fromJson(const Json& json)
     ref.number = ij::optionalText(json, record, "number");
     ref.status = invoiceStatusFromValue(invoiceEnumText(json, record, "status"));
     ref.date = ij::requiredDate(json, record, "date");
-    ref.total = ij::requiredInteger(json, record, "total");
+    ref.total = ij::requiredAmount(json, record, "total");
     return ref;
 }
 
@@ -173,10 +173,10 @@ InvoiceLine InvoiceLine::fromJson(const Json& json)
     line.id = ij::requiredInteger(json, record, "id");
     line.description = ij::requiredText(json, record, "description");
     line.quantity = requiredInvoiceDecimal(json, record, "quantity");
-    line.unitPrice = ij::requiredInteger(json, record, "unit_price");
-    line.discount = ij::requiredInteger(json, record, "discount");
-    line.tax = ij::requiredInteger(json, record, "tax");
-    line.lineTotal = ij::requiredInteger(json, record, "line_total");
+    line.unitPrice = ij::requiredAmount(json, record, "unit_price");
+    line.discount = ij::requiredAmount(json, record, "discount");
+    line.tax = ij::requiredAmount(json, record, "tax");
+    line.lineTotal = ij::requiredAmount(json, record, "line_total");
     line.productId = ij::optionalInteger(json, record, "product_id");
     line.note = ij::optionalText(json, record, "note");
     line.itemType = productTypeFromValue(invoiceEnumText(json, record, "item_type"));
@@ -184,10 +184,10 @@ InvoiceLine InvoiceLine::fromJson(const Json& json)
     line.itemCode = ij::optionalText(json, record, "item_code");
     line.discountType = tryParseDiscountType(ij::optionalText(json, record, "discount_type"));
     line.discountPercent = optionalInvoiceDecimal(json, record, "discount_percent");
-    line.invoiceDiscountShare = ij::integerOr(json, record, "invoice_discount_share", 0);
+    line.invoiceDiscountShare = ij::amountOr(json, record, "invoice_discount_share", 0);
     line.isSideCost = ij::booleanOr(json, record, "is_side_cost", false);
-    line.newSalePrice = ij::optionalInteger(json, record, "new_sale_price");
-    line.landedUnitCost = ij::optionalInteger(json, record, "landed_unit_cost");
+    line.newSalePrice = ij::optionalAmount(json, record, "new_sale_price");
+    line.landedUnitCost = ij::optionalAmount(json, record, "landed_unit_cost");
     return line;
 }
 
@@ -204,10 +204,10 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.dueDate = ij::optionalDate(json, record, "due_date");
     invoice.status = invoiceStatusFromValue(ij::requiredText(json, record, "status"));
     invoice.currency = ij::requiredText(json, record, "currency");
-    invoice.subtotal = ij::requiredInteger(json, record, "subtotal");
-    invoice.discountTotal = ij::requiredInteger(json, record, "discount_total");
-    invoice.taxTotal = ij::requiredInteger(json, record, "tax_total");
-    invoice.total = ij::requiredInteger(json, record, "total");
+    invoice.subtotal = ij::requiredAmount(json, record, "subtotal");
+    invoice.discountTotal = ij::requiredAmount(json, record, "discount_total");
+    invoice.taxTotal = ij::requiredAmount(json, record, "tax_total");
+    invoice.total = ij::requiredAmount(json, record, "total");
     invoice.journalEntryId = ij::optionalInteger(json, record, "journal_entry_id");
     invoice.lines = ij::listOf<InvoiceLine>(json, record, "lines", &InvoiceLine::fromJson);
     invoice.party = optionalInvoiceRecord<InvoicePartySummary>(json, "party");
@@ -215,7 +215,7 @@ Invoice Invoice::fromJson(const Json& json)
         tryParseDiscountType(ij::optionalText(json, record, "invoice_discount_type"));
     invoice.invoiceDiscountPercent =
         optionalInvoiceDecimal(json, record, "invoice_discount_percent");
-    invoice.invoiceDiscountAmount = ij::integerOr(json, record, "invoice_discount_amount", 0);
+    invoice.invoiceDiscountAmount = ij::amountOr(json, record, "invoice_discount_amount", 0);
     invoice.note = ij::optionalText(json, record, "note");
     invoice.showTax = ij::booleanOr(json, record, "show_tax", true);
     invoice.mudianUid = ij::optionalText(json, record, "mudian_uid");
@@ -227,7 +227,7 @@ Invoice Invoice::fromJson(const Json& json)
         ij::booleanOr(json, record, "can_edit", invoice.status == InvoiceStatus::draft);
     invoice.editBlockedReason = ij::optionalText(json, record, "edit_blocked_reason");
     invoice.editDeadline = ij::optionalDate(json, record, "edit_deadline");
-    invoice.paidTotal = ij::optionalInteger(json, record, "paid_total");
+    invoice.paidTotal = ij::optionalAmount(json, record, "paid_total");
     invoice.cancelledAt = ij::optionalDate(json, record, "cancelled_at");
     invoice.cancelReason = ij::optionalText(json, record, "cancel_reason");
     invoice.canCancel = ij::booleanOr(json, record, "can_cancel", false);
@@ -235,8 +235,8 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.canErase = ij::booleanOr(json, record, "can_erase", false);
     invoice.eraseBlockedReason = ij::optionalText(json, record, "erase_blocked_reason");
     invoice.daysOverdue = ij::optionalInteger(json, record, "days_overdue");
-    invoice.outstandingTotal = ij::optionalInteger(json, record, "outstanding_total");
-    invoice.chequePendingTotal = ij::optionalInteger(json, record, "cheque_pending_total");
+    invoice.outstandingTotal = ij::optionalAmount(json, record, "outstanding_total");
+    invoice.chequePendingTotal = ij::optionalAmount(json, record, "cheque_pending_total");
     invoice.hasBouncedCheque = ij::booleanOr(json, record, "has_bounced_cheque", false);
     invoice.vendorInvoiceNumber = ij::optionalText(json, record, "vendor_invoice_number");
     invoice.applyVat = ij::optionalBoolean(json, record, "apply_vat");

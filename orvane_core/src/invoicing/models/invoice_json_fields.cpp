@@ -19,6 +19,11 @@ qint64 integerOr(const Json& object, const char* record, const char* key, qint64
     return optionalInteger(object, record, key).value_or(fallback);
 }
 
+qint64 amountOr(const Json& object, const char* record, const char* key, qint64 fallback)
+{
+    return optionalAmount(object, record, key).value_or(fallback);
+}
+
 QString textOr(const Json& object, const char* record, const char* key, const QString& fallback)
 {
     return optionalText(object, record, key).value_or(fallback);

@@ -21,12 +21,16 @@ const Json& valueAt(const Json& object, const char* key);
 bool isMissing(const Json& object, const char* key);
 
 using json_read::fail;
+using json_read::optionalAmount;
 using json_read::optionalInteger;
 using json_read::optionalText;
+using json_read::requiredAmount;
 using json_read::requiredInteger;
 using json_read::requiredText;
 using json_read::requireObject;
 qint64 integerOr(const Json& object, const char* record, const char* key, qint64 fallback);
+// Money: beyond ±json_read::kLargestAmount it fails.
+qint64 amountOr(const Json& object, const char* record, const char* key, qint64 fallback);
 QString textOr(const Json& object, const char* record, const char* key, const QString& fallback);
 
 std::optional<bool> optionalBoolean(const Json& object, const char* record, const char* key);

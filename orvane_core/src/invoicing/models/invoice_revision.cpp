@@ -26,9 +26,9 @@ InvoiceRevisionLine InvoiceRevisionLine::fromJson(const Json& json)
     } catch (const MalformedAnswer&) {
         ij::fail(record, "quantity", "is not a decimal");
     }
-    line.unitPrice = ij::requiredInteger(json, record, "unit_price");
-    line.discount = ij::integerOr(json, record, "discount", 0);
-    line.lineTotal = ij::requiredInteger(json, record, "line_total");
+    line.unitPrice = ij::requiredAmount(json, record, "unit_price");
+    line.discount = ij::amountOr(json, record, "discount", 0);
+    line.lineTotal = ij::requiredAmount(json, record, "line_total");
     return line;
 }
 
@@ -42,7 +42,7 @@ InvoiceSnapshot InvoiceSnapshot::fromJson(const Json& json)
     ij::requiredDate(json, record, "date");
     ij::optionalDate(json, record, "due_date");
     ij::optionalText(json, record, "note");
-    snapshot.total = ij::requiredInteger(json, record, "total");
+    snapshot.total = ij::requiredAmount(json, record, "total");
     snapshot.lines =
         ij::listOf<InvoiceRevisionLine>(json, record, "lines", &InvoiceRevisionLine::fromJson);
     return snapshot;

@@ -101,7 +101,7 @@ ChequeInvoiceApplication ChequeInvoiceApplication::fromJson(const Json& json)
     application.paymentId = requiredInteger(json, kApplicationRecord, "payment_id");
     application.invoiceId = requiredInteger(json, kApplicationRecord, "invoice_id");
     application.invoiceNumber = optionalText(json, kApplicationRecord, "invoice_number");
-    application.amount = requiredInteger(json, kApplicationRecord, "amount");
+    application.amount = requiredAmount(json, kApplicationRecord, "amount");
     return application;
 }
 
@@ -117,7 +117,7 @@ Cheque Cheque::fromJson(const Json& json)
     cheque.sayadId = optionalText(json, kChequeRecord, "sayad_id");
     cheque.dueDate = requiredDateTime(json, kChequeRecord, "due_date");
     cheque.status = chequeStatusFromValue(requiredText(json, kChequeRecord, "status"));
-    cheque.amount = requiredInteger(json, kChequeRecord, "amount");
+    cheque.amount = requiredAmount(json, kChequeRecord, "amount");
     cheque.partyId = optionalInteger(json, kChequeRecord, "party_id");
     if (const Json* party = present(json, "party"))
         cheque.party = Party::fromJson(*party);
@@ -128,7 +128,7 @@ Cheque Cheque::fromJson(const Json& json)
         for (const Json& application : list)
             cheque.invoiceApplications.push_back(ChequeInvoiceApplication::fromJson(application));
     }
-    cheque.unappliedAmount = optionalInteger(json, kChequeRecord, "unapplied_amount");
+    cheque.unappliedAmount = optionalAmount(json, kChequeRecord, "unapplied_amount");
     return cheque;
 }
 

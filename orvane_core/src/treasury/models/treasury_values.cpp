@@ -11,9 +11,9 @@ TreasuryBalanceSummary TreasuryBalanceSummary::fromJson(const Json& json)
     constexpr const char* record = "treasury balance summary";
     requireObject(json, record);
     TreasuryBalanceSummary summary;
-    summary.total = requiredInteger(json, record, "total");
-    summary.cashTotal = requiredInteger(json, record, "cash_total");
-    summary.bankTotal = requiredInteger(json, record, "bank_total");
+    summary.total = requiredAmount(json, record, "total");
+    summary.cashTotal = requiredAmount(json, record, "cash_total");
+    summary.bankTotal = requiredAmount(json, record, "bank_total");
     return summary;
 }
 

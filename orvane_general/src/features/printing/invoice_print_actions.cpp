@@ -51,8 +51,12 @@ std::vector<PageRaster> rasterisePdf(const QByteArray& pdf, double dpi)
 QByteArray thermalPrintJob(const std::vector<PageRaster>& pages)
 {
     QByteArray job;
-    for (const PageRaster& page : pages)
-        job.append(escPosRaster(page.pixels, page.width, page.height));
+    for (const PageRaster& page : pages) {
+        const QByteArray block = escPosRaster(page.pixels, page.width, page.height);
+        if (block.isEmpty())
+            throw PdfRasterError("a page is longer than a roll");
+        job.append(block);
+    }
     job.append(escPosJobTrailer());
     return job;
 }

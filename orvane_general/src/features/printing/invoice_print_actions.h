@@ -46,7 +46,8 @@ public:
 // bytes do not read as a PDF or a page does not render.
 std::vector<PageRaster> rasterisePdf(const QByteArray& pdf, double dpi);
 
-// The page blocks of every page in order, then the job trailer.
+// The page blocks of every page in order, then the job trailer; PdfRasterError when a page is
+// taller than the encoder takes.
 QByteArray thermalPrintJob(const std::vector<PageRaster>& pages);
 
 // The paper a document is printed on, in points (72 per inch); a roll has no fixed height.

@@ -4,6 +4,7 @@
 
 #include "features/printing/invoice_print_actions.h"
 #include "platform/testing/sync_await.h"
+#include "printing/escpos.h"
 #include "support/fake_smart_pos_channel.h"
 #include "support/test_thermal_printer.h"
 
@@ -105,6 +106,15 @@ TEST(ThermalPrintJob, ADocumentThatDoesNotRenderSendsNothing)
                  PdfRasterError);
     EXPECT_THROW(rasterisePdf(QByteArray(), kThermalDpi), PdfRasterError);
     EXPECT_TRUE(printer.jobs().isEmpty());
+}
+
+// A page taller than the encoder takes fails the whole job rather than sending part of it.
+TEST(ThermalPrintJob, APageLongerThanARollFailsTheJob)
+{
+    const PageRaster fits{576, 2, QByteArray(576 * 2 * 4, char(0xFF))};
+    const PageRaster tooLong{576, kEscPosMaxPageRows + 1, QByteArray()};
+    EXPECT_FALSE(thermalPrintJob({fits}).isEmpty());
+    EXPECT_THROW(thermalPrintJob({fits, tooLong}), PdfRasterError);
 }
 
 TEST(TerminalPrinting, PagesGoOneByOneUntilTheTerminalRefuses)
