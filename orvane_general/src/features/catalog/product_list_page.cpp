@@ -551,6 +551,7 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
     confirm.noKey = QStringLiteral("product-delete-cancel");
     confirm.yesText = QStringLiteral("حذف");
     confirm.yesKey = kDeleteConfirmKey;
+    confirm.destructive = true;
     const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, confirm));
     if (sure != true)
         co_return;

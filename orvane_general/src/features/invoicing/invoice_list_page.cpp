@@ -107,6 +107,7 @@ QCoro::Task<bool> confirmDeleteDraftInvoice(QWidget* anchor, QString partyName)
     question.yesText = QStringLiteral("حذف");
     question.yesKey = QStringLiteral("invoice-delete-confirm");
     question.yesDanger = true;
+    question.destructive = true;
     const std::optional<bool> answer = co_await askCatalogQuestion(anchor, std::move(question));
     co_return answer == true;
 }
