@@ -356,11 +356,7 @@ void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menuEntry(menu, QStringLiteral("حذف"), QStringLiteral("delete"), deleteKey(product.id)),
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
-    // Below the button, its start edges aligned; the menu keeps itself inside the window.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner =
-        rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0) : anchor.bottomLeft();
-    menu->popup(m_list->viewport()->mapToGlobal(corner));
+    m_list->popupRowMenu(menu, anchor);
 }
 
 void ProductListPage::maybeLoadMore()
