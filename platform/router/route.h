@@ -95,7 +95,8 @@ struct RouterConfig
     // Redirects allowed in a row; one more shows the error screen.
     int redirectLimit = 5;
     // Where a back action leaves the error screen for when nothing was shown before it, or when
-    // what was shown before ends on the error screen too.
+    // what was shown before ends on the error screen too; and where it leaves a page outside
+    // every shell that is alone on the stack, unless that leads back to the same page.
     QString fallbackLocation;
 };
 

@@ -214,6 +214,46 @@ bool Router::canPop() const
     return m_stack.size() > 1;
 }
 
+bool Router::canGoBack() const
+{
+    return canPop() || (!m_stack.empty() && m_stack.back().route < 0) ||
+           fallbackTarget().has_value();
+}
+
+void Router::goBack()
+{
+    if (!m_stack.empty() && m_stack.back().route < 0) {
+        leaveErrorScreen();
+        return;
+    }
+    if (canPop()) {
+        // Nobody awaits it; maybePop never throws.
+        [[maybe_unused]] auto task = maybePop();
+        return;
+    }
+    run([this] {
+        if (const std::optional<Target> target = fallbackTarget())
+            doGo(*target);
+    });
+}
+
+std::optional<Router::Target> Router::fallbackTarget() const
+{
+    // Pages inside a shell have its navigation around them; a lone page outside has nothing.
+    if (m_stack.size() != 1 || m_config.fallbackLocation.isEmpty())
+        return std::nullopt;
+    const Page& top = m_stack.back();
+    if (top.route < 0 || top.shell)
+        return std::nullopt;
+    Target target = resolve(m_config.fallbackLocation, {});
+    // The start of a user who has nowhere else (signed out, in the setup, the portal's own)
+    // sends back to the same page: no way back, rather than one that goes nowhere.
+    if (target.state.error != RouteError::none ||
+        (target.route == top.route && target.key == top.key))
+        return std::nullopt;
+    return target;
+}
+
 QCoro::Task<bool> Router::maybePop()
 {
     try {
@@ -276,12 +316,7 @@ void Router::systemBack()
 {
     if (QApplication::activeModalWidget())
         return;
-    if (!m_stack.empty() && m_stack.back().route < 0) {
-        leaveErrorScreen();
-        return;
-    }
-    // Nobody awaits it; maybePop never throws.
-    [[maybe_unused]] auto task = maybePop();
+    goBack();
 }
 
 void Router::leaveErrorScreen()

@@ -63,6 +63,14 @@ public:
     // Removes the top page without asking its guard; false when it is the only page.
     bool pop(std::optional<QVariant> result = std::nullopt);
     bool canPop() const;
+    // Whether a back action leads anywhere: a page below, the error screen's way back, or, for a
+    // page outside every shell alone on the stack (nothing around it to navigate with), the
+    // fallback location when that shows another page.
+    bool canGoBack() const;
+    // The back action of Esc, Alt+Left, the mouse's back button and a page's back button: pops
+    // through the top page's guard (maybePop), leaves the error screen, or goes to the fallback
+    // location as canGoBack() says.
+    void goBack();
     // A back action: asks the top page's guard (which may take its time) and pops when it lets
     // the page go and that page is still on top. Never throws; true when it popped.
     QCoro::Task<bool> maybePop();
@@ -98,6 +106,8 @@ private:
     void doPop(std::optional<QVariant> result);
     void commit(std::vector<Page> next);
     void systemBack();
+    // Where goBack() takes a page outside every shell that is alone on the stack.
+    std::optional<Target> fallbackTarget() const;
     // The error screen's way back: the page below it, else the location shown before it, else
     // the fallback location.
     void leaveErrorScreen();

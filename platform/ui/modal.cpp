@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -49,6 +50,14 @@ QWidget* firstInputField(QWidget* content)
             return widget;
         widget = widget->nextInFocusChain();
     } while (widget && widget != content && content->isAncestorOf(widget));
+    return nullptr;
+}
+
+QWidget* defaultButtonIn(QWidget* content)
+{
+    for (QPushButton* button : content->findChildren<QPushButton*>())
+        if (button->isDefault() && button->isEnabled() && button->isVisibleTo(content))
+            return button;
     return nullptr;
 }
 
@@ -299,11 +308,16 @@ void ModalOverlay::setContent(QWidget* content)
     content = content ? content : new QWidget;
     m_panelLayout->addWidget(content, 1);
     follow();
-    // Unless the content chose its own focus, typing starts in its first field.
+    // Unless the content chose its own focus, typing starts in its first field; a question
+    // without one waits on its default button, so Enter never answers other than it shows.
     if (!focusWidget() || !isAncestorOf(focusWidget())) {
-        if (QWidget* field = firstInputField(content))
-            field->setFocus(Qt::OtherFocusReason);
+        QWidget* target = firstInputField(content);
+        if (!target)
+            target = defaultButtonIn(content);
+        if (target)
+            target->setFocus(Qt::OtherFocusReason);
     }
+    setProperty(kShowFocusAtOpenProperty, true);
 }
 
 void ModalOverlay::watchAnchor(QWidget* anchor)

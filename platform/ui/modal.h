@@ -6,7 +6,9 @@
 // sheet's handle where allowed; the content closes it with a value through its closer.
 // A modal belongs to the widget it was opened from: when that widget leaves the screen (its
 // page popped, replaced or covered, the session ended) or goes away, it closes with nothing.
-// The first text field of the content has the focus when it opens.
+// The first text field of the content has the focus when it opens; without one, its default
+// push button (QPushButton::setDefault) has it, so Enter presses what the dialog marked. Either
+// way the focus it opens with shows as keyboard focus does, however the modal was opened.
 
 #include <QPointer>
 
@@ -36,9 +38,16 @@ struct SheetOptions
     std::optional<double> heightFactor{};
 };
 
+// Set on a modal's window until the focus it opened with has come in: that focus is shown as
+// keyboard focus (the focus ring reads it), even when the modal was opened with the mouse.
+inline constexpr char kShowFocusAtOpenProperty[] = "orvaneShowFocusAtOpen";
+
 // The first field a user would type into inside `content`, in the order Tab visits them: an
 // enabled, editable text field, spin box or editable combo box; null when there is none.
 QWidget* firstInputField(QWidget* content);
+
+// The enabled default push button shown inside `content` (the one Enter presses), or null.
+QWidget* defaultButtonIn(QWidget* content);
 
 // Windows at least this wide show sheets as centred dialogs of the sheet's width, narrower
 // ones as bottom sheets; without a width (the default) sheets are always bottom sheets. The

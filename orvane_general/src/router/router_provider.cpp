@@ -1,6 +1,7 @@
 #include "router/router_provider.h"
 
 #include "auth/auth_controller.h"
+#include "nav/routes.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "providers/auth_providers.h"
@@ -16,6 +17,13 @@
 namespace orvane {
 namespace {
 
+// A signed-in session that is over, however it ended (signed out, rejected).
+bool sessionEnded(const std::optional<AuthState>& before, const AuthState& now)
+{
+    return before && std::holds_alternative<AuthAuthenticated>(*before) &&
+           !std::holds_alternative<AuthAuthenticated>(now);
+}
+
 // Holds the router's subscriptions to the states its redirect chain reads; a child of the
 // router, so they end with it.
 class RouterRefreshListenable final : public QObject
@@ -25,7 +33,16 @@ public:
     {
         Router* target = &router;
         const auto refresh = [target](const auto&, const auto&) { target->refresh(); };
-        m_subscriptions.push_back(ref.listen(authControllerProvider, refresh));
+        // The locations of a session go with it: the next sign-in, perhaps by someone else,
+        // starts from the signed-in user's own start, never from where the last one was.
+        m_subscriptions.push_back(
+            ref.listen(authControllerProvider,
+                       [target](const std::optional<AuthState>& before, const AuthState& now) {
+                           if (sessionEnded(before, now))
+                               target->go(routes::kLogin);
+                           else
+                               target->refresh();
+                       }));
         m_subscriptions.push_back(ref.listen(versionCheckControllerProvider, refresh));
         m_subscriptions.push_back(ref.listen(userPreferencesControllerProvider, refresh));
     }

@@ -171,7 +171,8 @@ QWidget* buildSignOutQuestion(ModalCloser<bool> closer)
 
     QObject::connect(cancel, &QPushButton::clicked, [closer] { closer.close(false); });
     QObject::connect(confirm, &QPushButton::clicked, [closer] { closer.close(true); });
-    cancel->setFocus();
+    // Signing out ends the session: Enter keeps it.
+    cancel->setDefault(true);
     return content;
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
 #include "widgets/router_entry.h"
+#include "widgets/tab_order_as_read.h"
 #include "widgets/theme_application.h"
 #include "widgets/update_banner.h"
 
@@ -257,7 +258,6 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
         },
         this);
 
-    // Before the sidebar's own watch of the focus, so a focus turned back never opens it.
     connect(qApp, &QApplication::focusChanged, this,
             [this](QWidget* old, QWidget* now) { keepFocusInPage(old, now); });
 
@@ -275,6 +275,9 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
     m_shortcut->setKeys({QKeySequence(Qt::CTRL | Qt::Key_K), QKeySequence(Qt::META | Qt::Key_K)});
     m_shortcut->setContext(Qt::WindowShortcut);
     connect(m_shortcut, &QShortcut::activated, this, [this] { openPalette(); });
+    m_paneShortcut = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    m_paneShortcut->setContext(Qt::WindowShortcut);
+    connect(m_paneShortcut, &QShortcut::activated, this, [this] { switchFocusPane(); });
 
     m_insetAnimation = new QVariantAnimation(this);
     m_insetAnimation->setObjectName(kInsetAnimationKey);
@@ -365,15 +368,57 @@ void AppShellView::keepFocusInPage(QWidget* old, QWidget* now)
     // Qt hands the focus of a widget that is hidden or disabled (a list rebuilt, a button that
     // waits for its answer) to the next one in the chain, often the sidebar: a move nobody asked
     // for. A Tab press leaves the page from a widget still shown and enabled.
-    if (!old || !now || !m_body->isAncestorOf(old) || !isAncestorOf(now) ||
-        m_body->isAncestorOf(now) || (old->isVisible() && old->isEnabled()))
+    QWidget* page = currentPage();
+    if (!old || !now || !m_body->isAncestorOf(old) || !isAncestorOf(now) || now == page ||
+        page->isAncestorOf(now) || (old->isVisible() && old->isEnabled()))
         return;
-    QWidget* page = m_page;
+    focusPage();
+}
+
+QWidget* AppShellView::currentPage() const
+{
     if (auto* navigator = qobject_cast<QStackedWidget*>(m_page);
         navigator && navigator->currentWidget())
-        page = navigator->currentWidget();
+        return navigator->currentWidget();
+    return m_page;
+}
+
+void AppShellView::focusPage()
+{
+    QWidget* page = currentPage();
     QWidget* field = firstInputField(page);
     (field ? field : page)->setFocus(Qt::OtherFocusReason);
+}
+
+bool AppShellView::focusNextPrevChild(bool next)
+{
+    QWidget* from = window()->focusWidget();
+    if (!from || (from != this && !isAncestorOf(from)) || !m_sidebar->isVisible())
+        return QWidget::focusNextPrevChild(next);
+    // The sidebar is no stop of the page's round: reaching it would open it over the page.
+    QWidget* to = nextAllowedTabStop(from, next, [this](const QWidget* stop) {
+        return stop != m_sidebar && !m_sidebar->isAncestorOf(stop);
+    });
+    if (to)
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void AppShellView::switchFocusPane()
+{
+    if (m_layout != ShellLayout::sidebar)
+        return;
+    if (QWidget* focus = window()->focusWidget(); focus && m_sidebar->isAncestorOf(focus)) {
+        focusPage();
+        return;
+    }
+    // The current place's entry, else the search entry at the sidebar's top.
+    QWidget* entry =
+        m_sidebar->findChild<QWidget*>(OrvaneSidebar::itemKey(m_sidebar->selectedIndex()));
+    if (!entry || !entry->isVisible())
+        entry = m_sidebar->findChild<QWidget*>(OrvaneSidebar::kSearchKey);
+    if (entry)
+        entry->setFocus(Qt::ShortcutFocusReason);
 }
 
 bool AppShellView::primaryLocation() const
@@ -408,6 +453,7 @@ void AppShellView::refresh()
     }
     m_breadcrumbs->setVisible(m_layout != ShellLayout::bottomBar && !m_breadcrumbs->isEmpty());
     m_shortcut->setEnabled(m_layout == ShellLayout::sidebar);
+    m_paneShortcut->setEnabled(m_layout == ShellLayout::sidebar);
 
     const int inset = m_layout == ShellLayout::sidebar ? shellContentInset(pinned) : 0;
     setInset(inset,

@@ -122,6 +122,8 @@ private:
 
 // The layout: by the window's width class, re-evaluated on every resize, the bottom navigation,
 // the reveal button or the floating sidebar around the page with its banners and breadcrumbs.
+// Tab and Shift+Tab go round the page, its banners and breadcrumbs and never into the sidebar:
+// F6 takes the focus to the sidebar's current entry and back to the page.
 class AppShellView : public QWidget
 {
     Q_OBJECT
@@ -154,6 +156,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refresh();
@@ -166,6 +169,11 @@ private:
     QWidget* makeLogo(bool labelsShown);
     bool primaryLocation() const;
     void keepFocusInPage(QWidget* old, QWidget* now);
+    // The shown page: the navigator's current one.
+    QWidget* currentPage() const;
+    void focusPage();
+    // F6: into the sidebar, or back to the page from it.
+    void switchFocusPane();
 
     ProviderContainer& m_container;
     QString m_location;
@@ -189,6 +197,7 @@ private:
     OrvaneBottomNav* m_bottomNav = nullptr;
     RailRevealButton* m_reveal = nullptr;
     QShortcut* m_shortcut = nullptr;
+    QShortcut* m_paneShortcut = nullptr;
     QVariantAnimation* m_insetAnimation = nullptr;
     std::vector<Subscription> m_subscriptions;
 };

@@ -60,7 +60,11 @@ QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQues
                 QObject::connect(yes, &QPushButton::clicked, content,
                                  [closer] { closer.close(true); });
                 actions->addWidget(yes);
+                if (!question.destructive)
+                    yes->setDefault(true);
             }
+            if (!question.yesText || question.destructive)
+                no->setDefault(true);
             column->addLayout(actions);
             return content;
         },

@@ -1,7 +1,9 @@
 #pragma once
 
-// The catalog's question dialogs: a title, a message with an optional second paragraph, a
+// The program's question dialogs: a title, a message with an optional second paragraph, a
 // dismissing action and an optional confirming one. Yes, no, or nothing when dismissed.
+// The dialog opens with its focus ring on its default button, which Enter presses: the
+// confirming action for what can be undone or repeated, the dismissing one for what destroys.
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -23,7 +25,9 @@ struct CatalogQuestion
     std::optional<QString> yesText; // none: only the dismissing action
     QString yesKey;
     bool yesFilled = false; // a filled button rather than a text one
-    bool yesDanger = false; // in the error colours: the answer destroys something
+    bool yesDanger = false; // in the error colours (only for a destructive answer)
+    // Yes deletes, erases, cancels or ends something: Enter then keeps the dismissing action.
+    bool destructive = false;
 };
 
 QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQuestion question);

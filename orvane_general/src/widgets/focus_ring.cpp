@@ -1,5 +1,6 @@
 #include "widgets/focus_ring.h"
 
+#include "platform/ui/modal.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>
@@ -49,19 +50,30 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
             m_keyboard = false;
+            // The pointer is in use in a modal now: its opening focus is no longer news.
+            if (watched->isWidgetType())
+                if (QWidget* window = static_cast<QWidget*>(watched)->window();
+                    window->property(kShowFocusAtOpenProperty).isValid())
+                    window->setProperty(kShowFocusAtOpenProperty, QVariant());
             break;
         case QEvent::FocusIn:
             if (watched->isWidgetType() && onFocus) {
+                auto* widget = static_cast<QWidget*>(watched);
                 const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
                 // A window coming up or a pop-up closing moves the focus as the last input
                 // did: after a key (a dialog opened with Enter) the ring shows where it lands.
+                // A modal shows where its focus starts however it was opened: Enter presses
+                // that button, so it must be seen.
                 const bool followsInput = reason == Qt::OtherFocusReason ||
                                           reason == Qt::ActiveWindowFocusReason ||
                                           reason == Qt::PopupFocusReason;
-                const bool byKeyboard =
-                    reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                    reason == Qt::ShortcutFocusReason || (followsInput && m_keyboard);
-                onFocus(static_cast<QWidget*>(watched), byKeyboard);
+                const bool modalOpening =
+                    widget->window()->property(kShowFocusAtOpenProperty).toBool();
+                const bool byKeyboard = reason == Qt::TabFocusReason ||
+                                        reason == Qt::BacktabFocusReason ||
+                                        reason == Qt::ShortcutFocusReason ||
+                                        (followsInput && (m_keyboard || modalOpening));
+                onFocus(widget, byKeyboard);
             }
             break;
         default:

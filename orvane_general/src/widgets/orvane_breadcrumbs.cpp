@@ -125,6 +125,8 @@ OrvaneBreadcrumbs::OrvaneBreadcrumbs(std::function<void(const QString&)> navigat
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     m_scroll->viewport()->setAutoFillBackground(false);
+    // Only holds the row: Tab goes to the links themselves, never to an unmarked stop.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     // The row has no scroll bar; the wheel moves it sideways.
     m_scroll->viewport()->installEventFilter(this);
     layout->addWidget(m_scroll);

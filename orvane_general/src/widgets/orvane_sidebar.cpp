@@ -305,23 +305,15 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     rebuildItems();
     applyWidth(m_width);
     rebuildLogo();
-
-    // Tabbing into the collapsed sidebar opens it, so the entries show their labels.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        const FocusRing* ring = FocusRing::shown();
-        const bool keyboard = now && isAncestorOf(now) && ring && ring->target() == now;
-        if (keyboard != m_keyboardFocus) {
-            m_keyboardFocus = keyboard;
-            refreshWidth();
-        }
-    });
     refreshStyle();
 }
 
-OrvaneSidebar::~OrvaneSidebar()
+OrvaneSidebar::~OrvaneSidebar() = default;
+
+bool OrvaneSidebar::hasKeyboardFocus() const
 {
-    // Deleting the entries moves the focus; this sidebar must not animate while it goes.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    const FocusRing* ring = FocusRing::shown();
+    return ring && isAncestorOf(ring->target());
 }
 
 void OrvaneSidebar::setDestinations(std::vector<OrvaneNavDestination> destinations)
@@ -408,6 +400,18 @@ void OrvaneSidebar::paintEvent(QPaintEvent*)
     painter.setBrush(navigationSurfaceColor(theme));
     const qreal radius = theme.tokens.borderRadiusXl();
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
+}
+
+bool OrvaneSidebar::focusNextPrevChild(bool next)
+{
+    // Round its own entries: the page is reached again by the shell's key, not by Tab.
+    QWidget* from = window()->focusWidget();
+    if (!from || !isAncestorOf(from))
+        return QWidget::focusNextPrevChild(next);
+    if (QWidget* to = nextAllowedTabStop(
+            from, next, [this](const QWidget* stop) { return isAncestorOf(stop); }))
+        to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void OrvaneSidebar::changeEvent(QEvent* event)

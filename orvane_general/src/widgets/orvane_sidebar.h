@@ -2,7 +2,8 @@
 
 // The floating side navigation of medium and expanded windows: a logo, the quick-search entry,
 // one entry per destination and a toggle. It widens while the pointer rests on it (or stays
-// open when pinned), over the page rather than pushing it.
+// open when pinned), over the page rather than pushing it; keyboard focus never widens it.
+// Tab and Shift+Tab go round its own entries while the focus is in it.
 
 #include <QAbstractButton>
 #include <QColor>
@@ -133,10 +134,10 @@ public:
 
     // The pointer rests over the sidebar.
     bool isHovered() const { return m_hovered; }
-    // An entry has the keyboard's focus.
-    bool hasKeyboardFocus() const { return m_keyboardFocus; }
-    // Pinned, hovered or reached from the keyboard: the width it is heading to is the open one.
-    bool isOpen() const { return m_pinned || m_hovered || m_keyboardFocus; }
+    // An entry has the keyboard's focus (its ring shows).
+    bool hasKeyboardFocus() const;
+    // Pinned or hovered: the width it is heading to is the open one.
+    bool isOpen() const { return m_pinned || m_hovered; }
     int currentWidth() const { return m_width; }
     bool labelsShown() const { return m_labelsShown; }
 
@@ -151,6 +152,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void refreshWidth();
@@ -169,7 +171,6 @@ private:
     QString m_toggleIcon;
     bool m_pinned = false;
     bool m_hovered = false;
-    bool m_keyboardFocus = false;
     bool m_labelsShown = false;
     int m_width = kClosedWidth;
 

@@ -9,23 +9,11 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include <QCoro/QCoroTask>
-
 namespace orvane {
 namespace {
 
 constexpr int kIconSize = 24;
 constexpr int kButtonSize = 40;
-
-// Nobody awaits the pop; maybePop promises not to throw, and the router may die meanwhile.
-QCoro::Task<> popThroughGuards(QPointer<Router> router)
-{
-    try {
-        if (router)
-            co_await router->maybePop();
-    } catch (...) {
-    }
-}
 
 } // namespace
 
@@ -118,12 +106,12 @@ void OrvaneSubPageAppBar::goBack()
         return;
     }
     if (m_router)
-        popThroughGuards(m_router);
+        m_router->goBack();
 }
 
 void OrvaneSubPageAppBar::refreshBack()
 {
-    const bool show = m_backAction || (m_router && m_router->canPop());
+    const bool show = m_backAction || (m_router && m_router->canGoBack());
     m_back->setVisible(show);
     // Without a leading button the title keeps Material's 16 from the edge, with one 12 from
     // the button. Margins are visual, so the leading side depends on the direction.

@@ -26,8 +26,8 @@ public:
     static inline const QString kTitleObjectName = QStringLiteral("sub-page-title");
     static inline const QString kBackTooltip = QStringLiteral("بازگشت");
 
-    // With a router, the back button leads while router->canPop() and asks router->maybePop(),
-    // so the page's pop guard can hold it. Without a router there is no back button unless
+    // With a router, the back button leads while router->canGoBack() and takes its goBack()
+    // (through the page's pop guard, which can hold it). Without a router there is no back button unless
     // setBackAction gives one.
     explicit OrvaneSubPageAppBar(QString title, Router* router = nullptr,
                                  QWidget* parent = nullptr);

@@ -1,11 +1,13 @@
 #include "widgets/paged_list_view.h"
 
+#include "platform/ui/popup_placement.h"
 #include "theme/orvane_colors.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
@@ -220,8 +222,9 @@ void PagedListView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Menu:
         if (PagedRowDelegate* delegate = rowDelegate();
             delegate && current.isValid() && !delegate->menuButton().isEmpty()) {
+            const QRect button = buttonRect(current, delegate->menuButton());
             emit buttonPressed(current, delegate->menuButton(),
-                               buttonRect(current, delegate->menuButton()));
+                               button.isEmpty() ? visualRect(current) : button);
             event->accept();
             return;
         }
@@ -287,16 +290,29 @@ void PagedListView::contextMenuEvent(QContextMenuEvent* event)
 {
     PagedRowDelegate* delegate = rowDelegate();
     // The event comes through the viewport or the view itself: its global place fits both.
-    const QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                  ? indexAt(viewport()->mapFromGlobal(event->globalPos()))
-                                  : currentIndex();
+    const bool byPointer = event->reason() == QContextMenuEvent::Mouse;
+    const QPoint pointer = viewport()->mapFromGlobal(event->globalPos());
+    const QModelIndex index = byPointer ? indexAt(pointer) : currentIndex();
     if (!delegate || !index.isValid() || delegate->menuButton().isEmpty()) {
         QListView::contextMenuEvent(event);
         return;
     }
     setCurrentIndex(index);
-    emit buttonPressed(index, delegate->menuButton(), buttonRect(index, delegate->menuButton()));
+    QRect anchor =
+        byPointer ? QRect(pointer, QSize(0, 0)) : buttonRect(index, delegate->menuButton());
+    if (!byPointer && anchor.isEmpty())
+        anchor = visualRect(index);
+    emit buttonPressed(index, delegate->menuButton(), anchor);
     event->accept();
+}
+
+void PagedListView::popupRowMenu(QMenu* menu, const QRect& anchor)
+{
+    QWidget* window = this->window();
+    const QRect bounds(window->mapToGlobal(QPoint(0, 0)), window->size());
+    // A rectangle of no size is a point: the menu's start corner goes there.
+    const QRect around(viewport()->mapToGlobal(anchor.topLeft()), anchor.size());
+    menu->popup(placePopup(around, menu->sizeHint(), bounds, layoutDirection()).topLeft());
 }
 
 void PagedListView::focusInEvent(QFocusEvent* event)

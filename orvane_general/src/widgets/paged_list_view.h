@@ -4,7 +4,9 @@
 // records, each row painted by the screen's delegate, with the paged list's footer scrolled in
 // after the last row. It asks for the next page when scrolled near the end, and tells when a row
 // is chosen (a click, Enter or Space) or one of the buttons a delegate draws on a row is pressed
-// (a click, or the menu key for the row's menu). Rows carry their automation key in `kKeyRole`.
+// (a click, or a right click or the menu key for the row's menu). Rows carry their automation key
+// in `kKeyRole`. A row's menu opens at the pointer after a right click, under the row's menu
+// button otherwise (popupRowMenu).
 // A delegate that gives columns has its rows shown as table rows from the expanded width up, under
 // a header of the columns' titles; a click on a table row always chooses it.
 
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QRect>
 #include <QStyledItemDelegate>
+
+class QMenu;
 
 #include <functional>
 #include <optional>
@@ -112,11 +116,16 @@ public:
     RowColumnsHeader* header() const { return m_header; }
     // The option a delegate paints the row with, for tests and for placing pop-ups.
     QStyleOptionViewItem rowOption(const QModelIndex& index) const;
+    // Opens a row's menu where buttonPressed's anchor says: at the pointer for a right click
+    // (an anchor of no size, at the pointer), else under the anchor with their start edges
+    // aligned; inside the window either way.
+    void popupRowMenu(QMenu* menu, const QRect& anchor);
 
 signals:
     void nearEnd();
     void rowChosen(const QModelIndex& index);
-    // `anchor` is the button's rectangle in viewport coordinates.
+    // `anchor` is in viewport coordinates: the button's rectangle (the row's when the row shows
+    // no such button), or a rectangle of no size at the pointer for a right click.
     void buttonPressed(const QModelIndex& index, const QString& name, const QRect& anchor);
 
 protected:

@@ -115,4 +115,30 @@ void orderTabsAsRead(QWidget* root)
         QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
+QWidget* nextAllowedTabStop(QWidget* from, bool next,
+                            const std::function<bool(const QWidget*)>& allowed)
+{
+    QWidget* window = from->window();
+    QWidget* chosen = nullptr;
+    for (QWidget* test = from->nextInFocusChain(); test && test != from;
+         test = test->nextInFocusChain()) {
+        QWidget* proxy = test;
+        while (proxy->focusProxy())
+            proxy = proxy->focusProxy();
+        // A compound widget is entered through its proxy's own place in the chain, not twice.
+        const bool composite =
+            proxy != test && (next ? proxy->isAncestorOf(test) : test->isAncestorOf(proxy));
+        const bool stop = proxy->isEnabled() &&
+                          (proxy->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !composite &&
+                          test->isEnabled() && test->isVisibleTo(window) && proxy != from;
+        if (!stop || !allowed(test))
+            continue;
+        chosen = test;
+        // Backwards is the last stop before coming round to `from` again.
+        if (next)
+            break;
+    }
+    return chosen;
+}
+
 } // namespace orvane

@@ -4,6 +4,7 @@
 // right one in right-to-left). Qt's own order is the order the widgets were made in, which a
 // page that remakes a section (a chosen customer, a new line) leaves out of step.
 
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -19,5 +20,11 @@ std::vector<QWidget*> tabStopsAsRead(QWidget* root);
 
 // Makes Tab visit tabStopsAsRead(root) in that order.
 void orderTabsAsRead(QWidget* root);
+
+// Where Tab (next) or Shift+Tab moves the focus from `from` when only the stops `allowed` lets
+// through count: the focus chain walked as Qt walks it, round to the start. Null when no other
+// stop is allowed.
+QWidget* nextAllowedTabStop(QWidget* from, bool next,
+                            const std::function<bool(const QWidget*)>& allowed);
 
 } // namespace orvane

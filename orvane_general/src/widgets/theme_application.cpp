@@ -3,6 +3,7 @@
 #include "platform/ui/enter_presses_buttons.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
+#include "platform/ui/wheel_scrolls_pages.h"
 #include "providers/theme_providers.h"
 #include "widgets/focus_ring.h"
 #include "widgets/responsive_layout.h"
@@ -14,7 +15,8 @@ namespace orvane {
 namespace {
 
 // What every window of the program shares besides colours: focus rings, Enter on buttons,
-// pop-ups kept inside their window, and sheets as dialogs on wide windows.
+// the wheel on pages rather than on fields passed over, pop-ups kept inside their window, and
+// sheets as dialogs on wide windows.
 void installDesktopConventions(QApplication& app)
 {
     static QPointer<QApplication> installedOn;
@@ -23,6 +25,7 @@ void installDesktopConventions(QApplication& app)
     installedOn = &app;
     FocusRing::install(app);
     pressFocusedButtonsOnEnter(app);
+    wheelScrollsPastUnfocusedFields(app);
     keepPopupsInsideWindows(app);
     setSheetDialogMinWindowWidth(kMediumWindowWidth);
 }

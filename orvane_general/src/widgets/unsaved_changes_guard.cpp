@@ -54,7 +54,8 @@ QWidget* buildQuestion(const UnsavedChangesGuard::Question& question, ModalClose
     QObject::connect(stay, &QPushButton::clicked, [closer] { closer.close(false); });
     QObject::connect(leave, &QPushButton::clicked, [closer] { closer.close(true); });
     column->addLayout(actions);
-    stay->setFocus();
+    // Leaving drops the changes: Enter stays.
+    stay->setDefault(true);
     return content;
 }
 

@@ -173,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                    versionCheck("lifted", updateAvailable(), "/home")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nothing of an ended session is kept, not even as the place to return to after the next sign-in:
+// that may be someone else's.
 TEST_F(RouterProviderTest, ARefreshDropsThePagesOfTheSessionThatEnded)
 {
     setSession(signedIn());
@@ -182,7 +184,7 @@ TEST_F(RouterProviderTest, ARefreshDropsThePagesOfTheSessionThatEnded)
     ASSERT_EQ(router().stack(), (QStringList{"/home", "/invoices/5"}));
 
     setSession(signedOut());
-    EXPECT_EQ(router().stack(), QStringList{"/login?from=%2Finvoices%2F5"});
+    EXPECT_EQ(router().stack(), QStringList{"/login"});
 }
 
 // Signed in with a business, the error screen stands in the shell and leads back; a portal-only

@@ -14,8 +14,10 @@
 #include "router/router_provider.h"
 #include "widgets/app_shell.h"
 #include "widgets/asset_bundle.h"
+#include "widgets/focus_ring.h"
 #include "widgets/orvane_bottom_nav.h"
 #include "widgets/orvane_breadcrumbs.h"
+#include "widgets/orvane_sidebar.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -118,7 +120,7 @@ protected:
                                    stubPage("/parties"), stubPage("/accounts"),
                                    stubPage("/cheques"), stubPage("/price-radar"),
                                    stubPage("/settings/invoicing"), stubPage("/team"),
-                                   buttonsPage("/buttons")})};
+                                   buttonsPage("/buttons"), buttonsPage("/accounts/:id/edit")})};
                 config.initialLocation = QStringLiteral("/login");
                 return std::make_shared<Router>(std::move(config));
             }),
@@ -449,9 +451,12 @@ TEST_F(ShellTest, TheShellTakesTheKeyboardFocusWhenFirstShown)
     EXPECT_EQ(QApplication::focusWidget(), shell());
 }
 
+// From the shell's own focus, Tab goes round the page and its breadcrumbs and never stops on
+// the shell (nor in the sidebar, which F6 reaches).
 TEST_F(ShellTest, TabGoesRoundTheControlsButNeverStopsOnTheShell)
 {
-    open("/home", 1280);
+    open("/accounts/3/edit", 1280);
+    ASSERT_EQ(QApplication::focusWidget(), shell());
     QSet<QWidget*> visited;
     for (int step = 0; step < 40; ++step) {
         QWidget* from = QApplication::focusWidget();
@@ -460,14 +465,68 @@ TEST_F(ShellTest, TabGoesRoundTheControlsButNeverStopsOnTheShell)
         ASSERT_NE(QApplication::focusWidget(), shell()) << step;
         visited.insert(QApplication::focusWidget());
     }
-    EXPECT_GT(visited.size(), 3);
+    const QSet<QWidget*> round{find(QStringLiteral("first")), find(QStringLiteral("last")),
+                               find(OrvaneBreadcrumbs::itemKey(QStringLiteral("/accounts")))};
+    QStringList names;
+    for (QWidget* stop : visited)
+        names << QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->objectName();
+    EXPECT_EQ(visited, round) << names.join(u", ").toStdString();
+}
+
+// Tab and Shift+Tab go round the page and never into the sidebar, which would open over the
+// page; F6 takes the focus to the sidebar's entry of the place and back, the sidebar still
+// narrow, and Tab then goes round the sidebar's own entries.
+TEST_F(ShellTest, TabFromThePageNeverReachesTheSidebarWhichF6Reaches)
+{
+    FocusRing::install(*qApp);
+    open("/buttons", 1280);
+    auto* sidebar = find<OrvaneSidebar>(QStringLiteral("sidebar"));
+    ASSERT_TRUE(sidebar && sidebar->isVisible());
+    QWidget* first = find(QStringLiteral("first"));
+    QWidget* last = find(QStringLiteral("last"));
+    for (const bool forward : {true, false}) {
+        SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+        first->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> visited;
+        for (int step = 0; step < 24; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            forward ? Qt::NoModifier : Qt::ShiftModifier);
+            QWidget* now = QApplication::focusWidget();
+            ASSERT_NE(now, nullptr);
+            ASSERT_FALSE(sidebar->isAncestorOf(now))
+                << step << ": " << now->metaObject()->className() << " "
+                << now->objectName().toStdString();
+            EXPECT_FALSE(sidebar->isOpen()) << step;
+            visited.insert(now);
+        }
+        EXPECT_TRUE(visited.contains(first) && visited.contains(last));
+    }
+
+    go("/invoices");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QWidget* entry = QApplication::focusWidget();
+    ASSERT_TRUE(entry && sidebar->isAncestorOf(entry));
+    EXPECT_EQ(entry, railItem(QStringLiteral("فروش")));
+    ASSERT_NE(FocusRing::shown(), nullptr);
+    EXPECT_EQ(FocusRing::shown()->target(), entry);
+    settle();
+    EXPECT_FALSE(sidebar->isOpen());
+    EXPECT_EQ(sidebar->currentWidth(), OrvaneSidebar::kClosedWidth);
+    for (int step = 0; step < 12; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(sidebar->isAncestorOf(QApplication::focusWidget())) << step;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QWidget* back = QApplication::focusWidget();
+    EXPECT_TRUE(back == currentPage() || currentPage()->isAncestorOf(back));
 }
 
 // Qt moves the focus of a hidden or disabled widget to the next one in the chain, which may be
-// the sidebar; the shell turns it back into the page. Tab still leaves the page.
+// the sidebar; the shell turns it back into the page. Tab still leaves the page (for its
+// breadcrumbs).
 TEST_F(ShellTest, FocusThatFallsOutOfThePageGoesBackIntoIt)
 {
-    open("/buttons", 1280);
+    open("/accounts/3/edit", 1280);
     const std::vector<std::tuple<const char*, std::function<void(QWidget*)>, bool>> cases = {
         {"hidden", [](QWidget* button) { button->hide(); }, true},
         {"disabled", [](QWidget* button) { button->setEnabled(false); }, true},
@@ -476,7 +535,7 @@ TEST_F(ShellTest, FocusThatFallsOutOfThePageGoesBackIntoIt)
     for (const auto& [name, act, staysInPage] : cases) {
         SCOPED_TRACE(name);
         go("/home");
-        go("/buttons");
+        go("/accounts/3/edit");
         QWidget* last = find(QStringLiteral("last"));
         ASSERT_NE(last, nullptr);
         last->setFocus(Qt::TabFocusReason);

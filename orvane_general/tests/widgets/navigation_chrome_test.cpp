@@ -131,30 +131,26 @@ TEST_F(SidebarTest, pinnedStaysOpenWhateverThePointerDoes)
     expectLabels(true);
 }
 
-TEST_F(SidebarTest, keyboardFocusOpensItWithLabelsAndLeavingClosesIt)
+// The keyboard's focus on an entry shows its ring and leaves the sidebar narrow: it widens on
+// hover or pinned, never over the page for a focus.
+TEST_F(SidebarTest, keyboardFocusShowsTheRingAndLeavesItClosed)
 {
     FocusRing::install(*qApp);
     sidebar.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sidebar));
-
     hover(false);
-    // A pointer's focus is no reason to open.
-    item(2)->setFocus(Qt::MouseFocusReason);
-    EXPECT_FALSE(sidebar.isOpen());
-    item(2)->clearFocus();
 
     item(2)->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(sidebar.hasKeyboardFocus());
-    ASSERT_TRUE(sidebar.isOpen());
-    animation()->setCurrentTime(OrvaneSidebar::kAnimationMs);
-    expectLabels(true);
     ASSERT_NE(FocusRing::shown(), nullptr);
     EXPECT_EQ(FocusRing::shown()->target(), item(2));
+    EXPECT_FALSE(sidebar.isOpen());
+    EXPECT_TRUE(!animation() || animation()->state() != QAbstractAnimation::Running);
+    EXPECT_EQ(sidebar.currentWidth(), OrvaneSidebar::kClosedWidth);
+    expectLabels(false);
 
     item(2)->clearFocus();
-    EXPECT_FALSE(sidebar.isOpen());
-    animation()->setCurrentTime(OrvaneSidebar::kAnimationMs);
-    expectLabels(false);
+    EXPECT_FALSE(sidebar.hasKeyboardFocus());
 }
 
 // Tab through the collapsed sidebar from its logo to its pin: every stop shows the ring.

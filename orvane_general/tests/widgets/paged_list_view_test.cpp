@@ -1,6 +1,6 @@
 // The long-list view: only the rows in view are painted, the rows follow the list page by page,
-// the footer rides after the last row, the next page is asked for near the end, and clicks and
-// keys choose rows or press the buttons drawn on them.
+// the footer rides after the last row, the next page is asked for near the end, clicks and keys
+// choose rows or press the buttons drawn on them, and a row's menu opens where it was asked for.
 
 #include "catalog/models/product.h"
 #include "platform/testing/sync_await.h"
@@ -10,7 +10,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -620,6 +622,74 @@ TEST_F(PagedListViewTest, ExpandedWindowsShowTableRowsUnderAHeaderThatOpenOnClic
         EXPECT_EQ(pressed[0][0].toModelIndex().row(), 2);
         EXPECT_EQ(pressed[0][1].toString(), QStringLiteral("menu"));
     }
+}
+
+// A right click opens the row's menu at the pointer, its start corner there (growing to the left
+// in right to left) unless that would leave the window; the menu key opens it under the row's
+// menu button, their start edges aligned.
+TEST_F(PagedListViewTest, ARowMenuOpensAtThePointerOrUnderItsButton)
+{
+    view.resize(400, 400);
+    show(records(1, 5));
+    QPointer<QMenu> opened;
+    QObject::connect(&view, &PagedListView::buttonPressed, &view,
+                     [&](const QModelIndex&, const QString&, const QRect& anchor) {
+                         auto* menu = new QMenu(&view);
+                         menu->setAttribute(Qt::WA_DeleteOnClose);
+                         menu->addAction(QStringLiteral("ویرایش"));
+                         menu->addAction(QStringLiteral("حذف"));
+                         view.popupRowMenu(menu, anchor);
+                         opened = menu;
+                     });
+    const QRect window(view.mapToGlobal(QPoint(0, 0)), view.size());
+    const auto expectInside = [&] {
+        ASSERT_TRUE(opened && opened->isVisible());
+        EXPECT_TRUE(window.contains(opened->geometry()))
+            << "outside the window at " << opened->geometry().x() << "," << opened->geometry().y();
+    };
+
+    const int rowY = centreOf(2).y();
+    const struct
+    {
+        const char* name;
+        QPoint at;
+        bool growsLeft;
+    } clicks[] = {{"room on either side", QPoint(300, rowY), true},
+                  {"near the left edge", QPoint(20, rowY), false}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.name);
+        QTest::mouseMove(view.viewport(), c.at);
+        QTest::mouseClick(view.viewport(), Qt::RightButton, {}, c.at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, c.at, view.viewport()->mapToGlobal(c.at));
+        QApplication::sendEvent(view.viewport(), &menu);
+        ASSERT_TRUE(testing::driveUntil([&] { return opened && opened->isVisible(); }));
+        const QPoint pointer = view.viewport()->mapToGlobal(c.at);
+        const QRect shown = opened->geometry();
+        EXPECT_EQ(shown.top(), pointer.y());
+        if (c.growsLeft)
+            EXPECT_EQ(shown.right() + 1, pointer.x());
+        else
+            EXPECT_EQ(shown.left(), pointer.x());
+        expectInside();
+        EXPECT_EQ(view.currentIndex().row(), 2);
+        opened->close();
+        processEvents();
+    }
+
+    // The menu key: under the button, the menu's right edge on the button's.
+    view.setFocus(Qt::TabFocusReason);
+    view.setCurrentIndex(rows.index(1));
+    QTest::keyClick(&view, Qt::Key_Menu);
+    ASSERT_TRUE(testing::driveUntil([&] { return opened && opened->isVisible(); }));
+    const QRect button = view.buttonRect(rows.index(1), QStringLiteral("menu"));
+    const QRect under(view.viewport()->mapToGlobal(button.topLeft()), button.size());
+    EXPECT_EQ(opened->geometry().top(), under.bottom() + 1);
+    EXPECT_TRUE(opened->geometry().right() == under.right() ||
+                opened->geometry().left() == under.left())
+        << "aligned with neither edge of the button";
+    expectInside();
+    opened->close();
+    processEvents();
 }
 
 } // namespace

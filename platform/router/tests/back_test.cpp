@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace orvane::router_test {
 namespace {
 
@@ -318,6 +323,93 @@ TEST_F(ErrorBackTest, TheWayBackGoesBelowThenBeforeThenToTheFallback)
         QTest::mouseClick(backButton(), Qt::LeftButton);
         EXPECT_EQ(router.stack(), c.stackAfterBack);
         EXPECT_EQ(router.state().extra, c.extraAfterBack);
+    }
+}
+
+// A page outside every shell, alone on the stack, has nothing around it to leave by: the back
+// actions take it to the fallback location, unless that leads back to the very same page.
+class LonePageBackTest : public ::testing::Test
+{
+protected:
+    LonePageBackTest() : lone(config())
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(lone.view());
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    RouterConfig config()
+    {
+        ShellRoute shell;
+        shell.build = [](QWidget* navigator, const RouteState&) {
+            auto* frame = new QWidget;
+            (new QVBoxLayout(frame))->addWidget(navigator);
+            return frame;
+        };
+        shell.routes = {builds.page("/home")};
+        RouterConfig config;
+        config.routes = {builds.page("/login"), builds.page("/accounts"), shell};
+        config.fallbackLocation = QStringLiteral("/home");
+        config.redirect = [this](const QString& location) -> std::optional<QString> {
+            if (signedOut && location != "/login")
+                return QStringLiteral("/login");
+            if (accountsOnly && location == "/home")
+                return QStringLiteral("/accounts");
+            return std::nullopt;
+        };
+        return config;
+    }
+
+    Builds builds;
+    bool signedOut = false;
+    bool accountsOnly = false;
+    QWidget window;
+    Router lone;
+};
+
+TEST_F(LonePageBackTest, GoesToTheFallbackWhenThatShowsAnotherPage)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"goBack", [this] { lone.goBack(); }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [this] { QTest::mousePress(lone.currentPage(), Qt::BackButton); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        lone.go("/accounts");
+        lone.currentPage()->setFocus();
+        EXPECT_TRUE(lone.canGoBack());
+        act();
+        EXPECT_EQ(lone.stack(), QStringList{"/home"});
+        // Inside the shell, the way on is the shell's own navigation.
+        EXPECT_FALSE(lone.canGoBack());
+        lone.currentPage()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(lone.stack(), QStringList{"/home"});
+    }
+}
+
+TEST_F(LonePageBackTest, StaysWhereTheFallbackLeadsBackToTheSamePage)
+{
+    const std::vector<std::tuple<const char*, QString, std::function<void()>>> cases = {
+        {"signed out on the sign-in page", "/login", [this] { signedOut = true; }},
+        {"the only place of a user", "/accounts", [this] { accountsOnly = true; }},
+    };
+    for (const auto& [name, at, arrange] : cases) {
+        SCOPED_TRACE(name);
+        signedOut = false;
+        accountsOnly = false;
+        arrange();
+        lone.go(at);
+        ASSERT_EQ(lone.location(), at);
+        EXPECT_FALSE(lone.canGoBack());
+        lone.goBack();
+        EXPECT_EQ(lone.stack(), QStringList{at});
     }
 }
 

@@ -730,6 +730,7 @@ QCoro::Task<> ChartOfAccountsPage::confirmDelete(Account account)
         ask.yesKey = kDeleteConfirmKey;
         ask.yesFilled = true;
         ask.yesDanger = true;
+        ask.destructive = true;
         const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, ask));
         if (sure != true)
             co_return;

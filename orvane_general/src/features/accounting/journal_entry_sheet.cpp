@@ -113,6 +113,7 @@ QCoro::Task<> EntrySheet::reverse()
         ask.noKey = kCancelKey;
         ask.yesText = QStringLiteral("برگشت بزن");
         ask.yesKey = kConfirmKey;
+        ask.destructive = true;
         ask.yesFilled = true;
         const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, ask));
         if (sure != true)

@@ -410,6 +410,7 @@ QCoro::Task<> ProductCategoriesPage::deleteCategory(ProductCategory category)
     question.yesKey = kConfirmDeleteKey;
     question.yesFilled = true;
     question.yesDanger = true;
+    question.destructive = true;
     try {
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));

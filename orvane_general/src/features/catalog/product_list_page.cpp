@@ -356,11 +356,7 @@ void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     connect(menuEntry(menu, QStringLiteral("حذف"), QStringLiteral("delete"), deleteKey(product.id)),
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
-    // Below the button, its start edges aligned; the menu keeps itself inside the window.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner =
-        rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0) : anchor.bottomLeft();
-    menu->popup(m_list->viewport()->mapToGlobal(corner));
+    m_list->popupRowMenu(menu, anchor);
 }
 
 void ProductListPage::maybeLoadMore()
@@ -551,6 +547,7 @@ QCoro::Task<> ProductListPage::deleteProduct(Product product)
     confirm.noKey = QStringLiteral("product-delete-cancel");
     confirm.yesText = QStringLiteral("حذف");
     confirm.yesKey = kDeleteConfirmKey;
+    confirm.destructive = true;
     const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, confirm));
     if (sure != true)
         co_return;

@@ -107,6 +107,7 @@ QCoro::Task<bool> confirmDeleteDraftInvoice(QWidget* anchor, QString partyName)
     question.yesText = QStringLiteral("حذف");
     question.yesKey = QStringLiteral("invoice-delete-confirm");
     question.yesDanger = true;
+    question.destructive = true;
     const std::optional<bool> answer = co_await askCatalogQuestion(anchor, std::move(question));
     co_return answer == true;
 }
@@ -461,10 +462,7 @@ void InvoiceListView::openRowMenu(const Invoice& invoice, const QRect& anchor)
                       QStringLiteral("delete_forever"), true),
                 &QAction::triggered, this,
                 [this, invoice] { runDetached(eraseInvoiceFlow(this, m_container, invoice)); });
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QPoint corner =
-        rtl ? anchor.bottomRight() - QPoint(menu->sizeHint().width(), 0) : anchor.bottomLeft();
-    menu->popup(m_list->viewport()->mapToGlobal(corner));
+    m_list->popupRowMenu(menu, anchor);
 }
 
 void InvoiceListView::openDetail(const Invoice& invoice)

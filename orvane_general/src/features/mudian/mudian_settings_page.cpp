@@ -744,6 +744,7 @@ QCoro::Task<> MudianSettingsPage::createKey()
             question.noKey = kReplaceNoKey;
             question.yesText = kNewKeyText;
             question.yesKey = kReplaceYesKey;
+            question.destructive = true;
             question.yesFilled = true;
             const std::optional<bool> yes =
                 co_await guarded(this, askCatalogQuestion(this, std::move(question)));

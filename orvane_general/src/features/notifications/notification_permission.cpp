@@ -51,6 +51,7 @@ QCoro::Task<bool> showNotificationLeadInDialog(QWidget* screen)
         QObject::connect(later, &QPushButton::clicked, content, [closer] { closer.close(false); });
         auto* go = new QPushButton(QStringLiteral("ادامه"), content);
         go->setObjectName(QStringLiteral("notification-lead-in-continue"));
+        go->setDefault(true);
         QObject::connect(go, &QPushButton::clicked, content, [closer] { closer.close(true); });
         actions->addWidget(later);
         actions->addWidget(go);

@@ -35,6 +35,7 @@ QCoro::Task<bool> confirmAndDeleteParty(QWidget* screen, ProviderContainer& cont
     confirm.yesKey = PartyDeleteKeys::kConfirm;
     confirm.yesFilled = true;
     confirm.yesDanger = true;
+    confirm.destructive = true;
     const std::optional<bool> sure = co_await guarded(screen, askCatalogQuestion(screen, confirm));
     if (sure != true)
         co_return false;

@@ -23,7 +23,6 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -483,10 +482,7 @@ void PartyListPage::openRowMenu(const Party& party, const QRect& anchor)
         QStringLiteral("حذف"));
     remove->setObjectName(QStringLiteral("party-menu-delete-%1").arg(party.id));
     connect(remove, &QAction::triggered, this, [this, party] { runDetached(deleteParty(party)); });
-    // At the pointer for a right click, under the row's focus for the menu key.
-    const QPoint at =
-        anchor.isEmpty() ? QCursor::pos() : m_list->viewport()->mapToGlobal(anchor.bottomLeft());
-    menu->popup(at);
+    m_list->popupRowMenu(menu, anchor);
 }
 
 // The pages this list opens stack over it, so that their back returns here.

@@ -438,6 +438,7 @@ QCoro::Task<> PartyStatementTab::erase(PartyStatementRow row)
     question.yesKey = kEraseConfirmKey;
     question.yesFilled = true;
     question.yesDanger = true;
+    question.destructive = true;
     const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, question));
     if (sure != true)
         co_return;

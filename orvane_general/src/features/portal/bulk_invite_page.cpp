@@ -363,6 +363,7 @@ QCoro::Task<bool> BulkInvitePage::preview(BulkInviteSummary dryRun)
                       auto* yes = new QPushButton(QStringLiteral("ارسال"), content);
                       yes->setObjectName(kConfirmKey);
                       yes->setEnabled(dryRun.eligible > 0);
+                      yes->setDefault(true);
                       QObject::connect(yes, &QPushButton::clicked, content,
                                        [closer] { closer.close(true); });
                       actions->addWidget(yes);

@@ -198,6 +198,7 @@ QCoro::Task<> PartyConnectionBlock::end()
         question.noText = QStringLiteral("انصراف");
         question.yesText = pending ? kConnectionWithdrawText : kConnectionEndText;
         question.yesKey = kEndConfirmKey;
+        question.destructive = true;
         question.yesFilled = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));

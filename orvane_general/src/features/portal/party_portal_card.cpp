@@ -386,6 +386,7 @@ QCoro::Task<> PartyPortalCard::revoke()
         question.noText = QStringLiteral("انصراف");
         question.yesText = kRevokeEntryText;
         question.yesKey = kRevokeConfirmKey;
+        question.destructive = true;
         question.yesFilled = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));

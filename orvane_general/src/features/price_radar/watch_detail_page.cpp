@@ -426,6 +426,7 @@ QCoro::Task<> WatchDetailPage::remove()
         question.yesKey = kDeleteConfirmKey;
         question.yesFilled = true;
         question.yesDanger = true;
+        question.destructive = true;
         const std::optional<bool> answer =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));
         if (answer != true)

@@ -481,6 +481,7 @@ QCoro::Task<> InvoiceAttachmentsCard::remove(InvoiceAttachment attachment)
         question.yesText = QStringLiteral("حذف");
         question.yesKey = kDeleteConfirmKey;
         question.yesDanger = true;
+        question.destructive = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));
         if (yes != true)

@@ -485,6 +485,7 @@ QCoro::Task<> ReceivedInvoiceDetailPage::dismiss()
         question.noText = QStringLiteral("انصراف");
         question.yesText = QStringLiteral("کنار بگذار");
         question.yesKey = kDismissConfirmKey;
+        question.destructive = true;
         question.yesFilled = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));

@@ -346,6 +346,7 @@ QCoro::Task<> ReceivedInvoicesPage::decline(IncomingConnection connection)
         question.noText = QStringLiteral("انصراف");
         question.yesText = QStringLiteral("رد کردن");
         question.yesKey = kDeclineConfirmKey;
+        question.destructive = true;
         question.yesFilled = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));
@@ -373,6 +374,7 @@ QCoro::Task<> ReceivedInvoicesPage::end(IncomingConnection connection)
         question.noText = QStringLiteral("انصراف");
         question.yesText = QStringLiteral("قطع اتصال");
         question.yesKey = kEndConfirmKey;
+        question.destructive = true;
         question.yesFilled = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));

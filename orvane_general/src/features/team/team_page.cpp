@@ -228,6 +228,7 @@ QCoro::Task<> TeamPage::confirmRemove(TeamMember member)
         question.yesKey = QStringLiteral("team-remove-confirm");
         question.yesFilled = true;
         question.yesDanger = true;
+        question.destructive = true;
         const std::optional<bool> yes =
             co_await guarded(this, askCatalogQuestion(this, std::move(question)));
         if (yes == true)

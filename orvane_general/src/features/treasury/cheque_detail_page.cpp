@@ -437,7 +437,8 @@ QCoro::Task<std::optional<bool>> ChequeDetailPage::confirmSimpleAction(ChequeAct
             QObject::connect(no, &QPushButton::clicked, box, [closer] { closer.close(false); });
             auto* yes = new QPushButton(label, box);
             yes->setObjectName(kConfirmButtonKey);
-            yes->setDefault(true);
+            // Enter confirms, unless confirming cancels the cheque.
+            (destructive ? no : yes)->setDefault(true);
             if (destructive)
                 yes->setStyleSheet(
                     QStringLiteral("background: %1; color: %2;")

@@ -86,6 +86,8 @@ QWidget* unpairQuestion(ModalCloser<bool> closer)
     auto* cancel = new QPushButton(QStringLiteral("انصراف"), content);
     cancel->setProperty("orvaneVariant", QStringLiteral("text"));
     QObject::connect(cancel, &QPushButton::clicked, content, [closer] { closer.close(false); });
+    // Unpairing ends the terminal's link: Enter keeps it.
+    cancel->setDefault(true);
     actions->addWidget(cancel);
     auto* confirm = new QPushButton(QStringLiteral("قطع کن"), content);
     confirm->setObjectName(PosPairingPage::kUnpairConfirmKey);

@@ -69,6 +69,8 @@ QWidget* buildPosForgetQuestion(const PosForgetQuestion& question, ModalCloser<b
     cancel->setObjectName(PosUnresolvedCard::kCancelKey);
     cancel->setProperty("orvaneVariant", QStringLiteral("text"));
     QObject::connect(cancel, &QPushButton::clicked, content, [closer] { closer.close(false); });
+    // The reminder is deleted for good: Enter keeps it.
+    cancel->setDefault(true);
     actions->addWidget(cancel);
     auto* confirm = new QPushButton(question.confirm, content);
     confirm->setObjectName(PosUnresolvedCard::kConfirmKey);
