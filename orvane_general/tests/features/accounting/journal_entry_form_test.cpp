@@ -55,11 +55,17 @@ protected:
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         server.setHandler([this](const TestRequest& request) {
-            if (request.method == "GET" && request.path == "/api/accounts")
+            std::lock_guard lock(m_mutex);
+            if (request.method == "GET" && request.path == "/api/accounts") {
+                if (m_chartRefusals > 0) {
+                    --m_chartRefusals;
+                    return TestResponse(
+                        500, R"({"message":"درخت حساب‌ها خوانده نشد."})");
+                }
                 return TestResponse(200, Json{{"data", Json::array({accountJson(11, "expense"),
                                                                     accountJson(12, "asset")})}}
                                              .dump());
-            std::lock_guard lock(m_mutex);
+            }
             if (m_posts.empty())
                 return TestResponse(500, "{}");
             TestResponse next = m_posts.front();
@@ -84,7 +90,14 @@ protected:
         m_posts.push_back(std::move(response));
     }
 
-    void open()
+    void refuseChart(int times)
+    {
+        std::lock_guard lock(m_mutex);
+        m_chartRefusals = times;
+    }
+
+    // Until the chart has loaded, unless told otherwise.
+    void open(bool awaitChart = true)
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
@@ -92,6 +105,8 @@ protected:
         layout->addWidget(page);
         window->resize(900, 900);
         window->show();
+        if (!awaitChart)
+            return;
         ASSERT_TRUE(driveUntil([&] {
             auto* field =
                 page->findChild<LedgerAccountPickerField*>(JournalEntryFormPage::accountKey(0));
@@ -149,6 +164,7 @@ protected:
 private:
     std::mutex m_mutex;
     std::vector<TestResponse> m_posts;
+    int m_chartRefusals = 0;
 };
 
 TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
@@ -235,6 +251,38 @@ TEST_F(JournalFormTest, AnyFailedSaveEndsInAMessageAndTheNextAttemptSendsTheSame
     EXPECT_EQ(body["description"], "اجاره");
     EXPECT_EQ(body["lines"],
               Json::parse(R"([{"account_id":11,"debit":10000},{"account_id":12,"credit":10000}])"));
+}
+
+// The lines stay, offering nothing, while the chart's failure shows above them with a retry.
+TEST_F(JournalFormTest, AChartThatFailedToLoadSaysSoWithARetryThatOffersItsAccounts)
+{
+    refuseChart(1);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    auto* failure = find(JournalEntryFormPage::kChartErrorKey);
+    ASSERT_NE(failure, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return failure->isVisible(); }));
+    QStringList texts;
+    for (auto* label : failure->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("درخت حساب‌ها خوانده نشد.")))
+        << texts.join(u'|').toStdString();
+    LedgerAccountPickerField* field = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        field = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+        return field && field->isVisible();
+    }));
+    EXPECT_FALSE(field->isFieldEnabled());
+
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+    QTest::mouseClick(find<QAbstractButton>(JournalEntryFormPage::kChartRetryKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] {
+        auto* reloaded = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+        return reloaded && reloaded->isFieldEnabled();
+    }));
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text().remove(u','),
+              QStringLiteral("1000"))
+        << "what was typed is kept";
 }
 
 } // namespace
