@@ -4,6 +4,8 @@
 
 #include "api/idempotency.h"
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -12,6 +14,14 @@ int attemptOf(const HttpRequest& request)
 {
     const auto it = request.marks->find(kRetryAttemptMark);
     return it != request.marks->end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+std::optional<qint64> previousDueOf(const HttpRequest& request)
+{
+    const auto it = request.marks->find(kRetryDueMark);
+    if (it == request.marks->end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
 }
 
 // A whole number of seconds, 0 or more; anything else (a date, a sign, a fraction) is absent.
@@ -36,8 +46,9 @@ std::optional<std::chrono::milliseconds> retryAfter(const HttpFailure& failure)
 
 } // namespace
 
-RetryOnUnavailableInterceptor::RetryOnUnavailableInterceptor(HttpClient::Sender resend, Wait wait)
-    : m_resend(std::move(resend)), m_wait(std::move(wait))
+RetryOnUnavailableInterceptor::RetryOnUnavailableInterceptor(HttpClient::Sender resend, Wait wait,
+                                                             Now now)
+    : m_resend(std::move(resend)), m_wait(std::move(wait)), m_now(std::move(now))
 {
 }
 
@@ -77,6 +88,16 @@ std::chrono::milliseconds RetryOnUnavailableInterceptor::delayFor(const HttpFail
     return kBaseDelay * (attempt + 1);
 }
 
+std::chrono::milliseconds
+RetryOnUnavailableInterceptor::remainingWait(std::chrono::milliseconds delay,
+                                             std::optional<qint64> previousDue, qint64 now)
+{
+    if (!previousDue)
+        return delay;
+    const qint64 left = *previousDue + delay.count() - now;
+    return std::clamp(std::chrono::milliseconds(left), std::chrono::milliseconds(0), delay);
+}
+
 QCoro::Task<ErrorOutcome> RetryOnUnavailableInterceptor::onError(HttpFailure failure)
 {
     const int attempt = attemptOf(failure.request());
@@ -85,7 +106,13 @@ QCoro::Task<ErrorOutcome> RetryOnUnavailableInterceptor::onError(HttpFailure fai
 
     HttpRequest again = failure.request();
     (*again.marks)[kRetryAttemptMark] = attempt + 1;
-    const auto delay = delayFor(failure, attempt);
+    auto delay = delayFor(failure, attempt);
+    const QDateTime now = m_now ? m_now() : QDateTime();
+    if (now.isValid()) {
+        const qint64 nowMs = now.toMSecsSinceEpoch();
+        delay = remainingWait(delay, previousDueOf(again), nowMs);
+        (*again.marks)[kRetryDueMark] = nowMs + delay.count();
+    }
     if (delay.count() > 0)
         co_await m_wait(delay);
     try {

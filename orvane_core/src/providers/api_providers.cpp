@@ -102,6 +102,11 @@ RetryOnUnavailableInterceptor::Wait waitOn(Clock* clock, std::weak_ptr<const voi
     };
 }
 
+RetryOnUnavailableInterceptor::Now readingOf(Clock* clock, std::weak_ptr<const void> scopeAlive)
+{
+    return [clock, scopeAlive] { return scopeAlive.expired() ? QDateTime() : clock->nowUtc(); };
+}
+
 ConnectionProbe upProbe(std::weak_ptr<HubApiClient> generalClient)
 {
     return [generalClient] { return probe(generalClient); };
@@ -151,8 +156,9 @@ const Provider<std::shared_ptr<HubApiClient>> generalApiClientProvider{[](Ref& r
     client->addInterceptor(std::make_shared<IdempotencyKeyInterceptor>());
     auto scopeAlive = std::make_shared<char>();
     ref.onDispose([scopeAlive]() mutable { scopeAlive.reset(); });
+    Clock* clock = ref.watch(clockProvider);
     client->addInterceptor(std::make_shared<RetryOnUnavailableInterceptor>(
-        http.sender(), waitOn(ref.watch(clockProvider), scopeAlive)));
+        http.sender(), waitOn(clock, scopeAlive), readingOf(clock, scopeAlive)));
     // A request may outlive the controller (a repository holding the client in a task still
     // running when the scope goes): it then reports to nobody.
     const std::weak_ptr<const void> statusAlive = status->lifetime();

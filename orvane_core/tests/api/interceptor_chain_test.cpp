@@ -12,6 +12,7 @@ namespace orvane {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::driveUntil;
 using testing::Pending;
 using testing::start;
 using testing::status;
@@ -139,6 +140,63 @@ TEST_F(InterceptorChainTest, ThreeUnavailableAnswersReachTheCallerAsTheThird)
     EXPECT_EQ((*get.state->failure->response()->data)["message"], "busy 2");
     EXPECT_EQ((*get.state->failure->request().marks)[kRetryAttemptMark], 2);
     EXPECT_FALSE(get.state->failure->request().headers.contains(QStringLiteral("x-never")));
+}
+
+// The clock may move on further than a retry's delay while its re-send is out (a slow network,
+// or a test moving a fake clock by the whole budget at once): the next retry then waits only for
+// what is left of its own delay, so the request still settles within 1.8 s of the clock.
+TEST_F(InterceptorChainTest, TheSecondRetryKeepsToTheScheduleOfTheFirst)
+{
+    struct Case
+    {
+        std::chrono::milliseconds movedOn;
+        std::vector<std::chrono::milliseconds> secondWait;
+    };
+    const Case cases[] = {
+        {600ms, {1200ms}},
+        {1000ms, {800ms}},
+        {1800ms, {}},
+        {2000ms, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movedOn.count());
+        const int before = server.requestCount();
+        for (int i = 0; i < 3; ++i)
+            server.enqueue(status(503));
+        Pending get = start(general().get(QStringLiteral("/api/dashboard")));
+        awaitRequests(before + 1);
+        awaitPendingDelays({600ms});
+        clock.advance(c.movedOn);
+        awaitRequests(before + 2);
+        ASSERT_TRUE(driveUntil([&] { return get.done() || clock.pendingTimers() > 0; }));
+        EXPECT_EQ(clock.pendingDelays(), c.secondWait) << "the second retry's wait";
+        // Whatever still waits comes due, so that the next case starts afresh.
+        if (!clock.pendingDelays().empty())
+            clock.advance(clock.pendingDelays().back());
+        awaitDone(get);
+        EXPECT_EQ(server.requestCount() - before, 3);
+        EXPECT_EQ(get.status(), 503);
+    }
+}
+
+TEST_F(InterceptorChainTest, ARefusedConnectionSettlesOnceTheClockMovesOnByTheRetryBudget)
+{
+    const testing::RefusingPort gone;
+    container = makeContainer(gone.baseUrl());
+    Pending get = start(general().get(QStringLiteral("/api/mudian/overview")));
+    awaitPendingDelays({600ms});
+    clock.advance(1800ms);
+    // The reachability check's own timer is far off; a retry's would be within the budget.
+    const auto retryWaiting = [&] {
+        const auto delays = clock.pendingDelays();
+        return !delays.empty() && delays.front() <= 1200ms;
+    };
+    ASSERT_TRUE(driveUntil([&] { return get.done() || retryWaiting(); }));
+    ASSERT_TRUE(get.done()) << "a retry still waits on the clock";
+    ASSERT_TRUE(get.state->failure);
+    EXPECT_EQ(get.state->failure->kind(), HttpFailureKind::connectionError);
+    EXPECT_EQ((*get.state->failure->request().marks)[kRetryAttemptMark], 2);
+    EXPECT_FALSE(reachable());
 }
 
 TEST_F(InterceptorChainTest, RetryAfterSetsTheWait)

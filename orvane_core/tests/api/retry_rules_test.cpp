@@ -104,5 +104,28 @@ TEST(RetryRules, DelayFollowsRetryAfterOrGrows)
               milliseconds(1200));
 }
 
+// Each retry is due its delay after the one before was due; the wait is what is left of it.
+TEST(RetryRules, AWaitIsWhatIsLeftOfItsDelayAfterTheRetryBefore)
+{
+    struct Case
+    {
+        const char* name;
+        milliseconds delay;
+        std::optional<qint64> previousDue;
+        qint64 now;
+        milliseconds wait;
+    };
+    const Case cases[] = {
+        {"first retry", milliseconds(600), std::nullopt, 10'000, milliseconds(600)},
+        {"re-send failed at once", milliseconds(1200), 10'600, 10'600, milliseconds(1200)},
+        {"re-send took 400 ms", milliseconds(1200), 10'600, 11'000, milliseconds(800)},
+        {"re-send took the whole delay", milliseconds(1200), 10'600, 11'800, milliseconds(0)},
+        {"long past", milliseconds(1200), 10'600, 99'000, milliseconds(0)},
+        {"clock set back", milliseconds(1200), 10'600, 5'000, milliseconds(1200)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Retry::remainingWait(c.delay, c.previousDue, c.now), c.wait) << c.name;
+}
+
 } // namespace
 } // namespace orvane

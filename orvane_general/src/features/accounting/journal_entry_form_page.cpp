@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,23 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
     m_linesLoading = new ProgressSpinner(32, body);
     m_linesLoading->setObjectName(kLinesLoadingKey);
     form->addWidget(m_linesLoading, 0, Qt::AlignHCenter);
+    // The lines stay (their accounts offer nothing), so what is typed is kept for the retry.
+    m_chartFailure = new QWidget(body);
+    m_chartFailure->setObjectName(kChartErrorKey);
+    auto* failure = new QHBoxLayout(m_chartFailure);
+    failure->setContentsMargins(0, 0, 0, 0);
+    m_chartMessage = formErrorLabel(QString(), m_chartFailure);
+    m_chartMessage->show();
+    failure->addWidget(m_chartMessage, 1);
+    auto* retry = new QPushButton(QStringLiteral("تلاش مجدد"), m_chartFailure);
+    retry->setObjectName(kChartRetryKey);
+    retry->setProperty("orvaneVariant", QStringLiteral("text"));
+    connect(retry, &QPushButton::clicked, this, [this] {
+        runDetached(m_container.read(chartOfAccountsControllerProvider.notifier()).reload());
+    });
+    failure->addWidget(retry);
+    m_chartFailure->hide();
+    form->addWidget(m_chartFailure);
     m_linesHost = new QWidget(body);
     m_grid = new QGridLayout(m_linesHost);
     m_grid->setContentsMargins(0, 0, 0, 0);
@@ -252,6 +270,9 @@ void JournalEntryFormPage::chartChanged(const ChartOfAccountsState& state)
     }
     m_linesLoading->setVisible(m_chartLoading);
     m_linesHost->setVisible(!m_chartLoading);
+    const auto* failed = std::get_if<ChartOfAccountsError>(&state);
+    m_chartMessage->setText(failed ? failed->message : QString());
+    m_chartFailure->setVisible(failed != nullptr);
     rebuildLines();
 }
 

@@ -42,6 +42,9 @@ public:
     static inline const QString kErrorKey = QStringLiteral("journal-form-error");
     static inline const QString kSaveKey = QStringLiteral("journal-save-button");
     static inline const QString kLinesLoadingKey = QStringLiteral("journal-lines-loading");
+    // A chart that failed to load: its message and a retry above the lines.
+    static inline const QString kChartErrorKey = QStringLiteral("journal-chart-error");
+    static inline const QString kChartRetryKey = QStringLiteral("journal-chart-retry");
     static inline const QString kUnbalancedText =
         QStringLiteral("جمع بدهکار و بستانکار باید برابر و بیشتر از صفر باشد.");
     static QString accountKey(int line);
@@ -109,6 +112,8 @@ private:
     QWidget* m_linesHost = nullptr;
     QGridLayout* m_grid = nullptr;
     QWidget* m_linesLoading = nullptr;
+    QWidget* m_chartFailure = nullptr;
+    QLabel* m_chartMessage = nullptr;
     QFrame* m_totals = nullptr;
     QLabel* m_debitTotal = nullptr;
     QLabel* m_creditTotal = nullptr;

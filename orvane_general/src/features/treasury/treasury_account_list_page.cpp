@@ -9,6 +9,7 @@
 #include "treasury/treasury_account_display.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -238,6 +239,13 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
                                                 kEmptyText, kAddText, [this] { openNew(); }),
                              kMaxWidth, m_stack);
     m_stack->addWidget(m_emptyPage);
+    // A list that failed to load is not an empty one: no first account is asked for.
+    m_errorPage = new ErrorStateView(QString(), [this] {
+        m_loading = true;
+        render(m_container.read(treasuryAccountListControllerProvider));
+        runDetached(reload());
+    });
+    m_stack->addWidget(m_errorPage);
 
     m_scroll = new QScrollArea(m_stack);
     m_scroll->setWidgetResizable(true);
@@ -279,7 +287,11 @@ QCoro::Task<> TreasuryAccountListPage::reload()
 void TreasuryAccountListPage::render(const TreasuryAccountList& list)
 {
     if (list.accounts.empty()) {
-        m_stack->setCurrentWidget(m_loading ? m_spinnerPage : m_emptyPage);
+        if (!m_loading && list.loadError)
+            m_errorPage->setMessage(*list.loadError);
+        m_stack->setCurrentWidget(m_loading        ? m_spinnerPage
+                                  : list.loadError ? static_cast<QWidget*>(m_errorPage)
+                                                   : m_emptyPage);
         return;
     }
     clearLayout(m_rows);

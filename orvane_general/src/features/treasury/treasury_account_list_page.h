@@ -38,6 +38,8 @@ public:
                        std::function<void()> onTransaction, QWidget* parent = nullptr);
 };
 
+class ErrorStateView;
+
 class TreasuryAccountListPage : public QWidget
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QWidget* m_spinnerPage = nullptr;
     QWidget* m_emptyPage = nullptr;
+    ErrorStateView* m_errorPage = nullptr;
     QScrollArea* m_scroll = nullptr;
     QVBoxLayout* m_rows = nullptr;
 };

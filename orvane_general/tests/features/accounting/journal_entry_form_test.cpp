@@ -59,11 +59,17 @@ protected:
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         server.setHandler([this](const TestRequest& request) {
-            if (request.method == "GET" && request.path == "/api/accounts")
+            std::lock_guard lock(m_mutex);
+            if (request.method == "GET" && request.path == "/api/accounts") {
+                if (m_chartRefusals > 0) {
+                    --m_chartRefusals;
+                    return TestResponse(
+                        500, R"({"message":"درخت حساب‌ها خوانده نشد."})");
+                }
                 return TestResponse(200, Json{{"data", Json::array({accountJson(11, "expense"),
                                                                     accountJson(12, "asset")})}}
                                              .dump());
-            std::lock_guard lock(m_mutex);
+            }
             if (request.method == "GET" && request.path == "/api/settings/invoicing")
                 return TestResponse(
                     200,
@@ -110,7 +116,14 @@ protected:
         processEvents();
     }
 
-    void open()
+    void refuseChart(int times)
+    {
+        std::lock_guard lock(m_mutex);
+        m_chartRefusals = times;
+    }
+
+    // Until the chart has loaded, unless told otherwise.
+    void open(bool awaitChart = true)
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
@@ -118,6 +131,8 @@ protected:
         layout->addWidget(page);
         window->resize(900, 900);
         window->show();
+        if (!awaitChart)
+            return;
         ASSERT_TRUE(driveUntil([&] {
             auto* field =
                 page->findChild<LedgerAccountPickerField*>(JournalEntryFormPage::accountKey(0));
@@ -177,6 +192,7 @@ private:
     std::mutex m_mutex;
     std::vector<TestResponse> m_posts;
     std::string m_unit = "toman";
+    int m_chartRefusals = 0;
 };
 
 TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
@@ -319,7 +335,38 @@ TEST_F(JournalFormTest, AmountsAreTypedTotalledAndSentInTheBusinesssUnit)
     find<QPushButton>(JournalEntryFormPage::kSaveKey)->click();
     ASSERT_TRUE(driveUntil([&] { return posts().size() == before + 1; }));
     EXPECT_EQ(Json::parse(posts().back().body)["lines"][0]["debit"], 1'000);
-}
+    // The lines stay, offering nothing, while the chart's failure shows above them with a retry.
+    TEST_F(JournalFormTest, AChartThatFailedToLoadSaysSoWithARetryThatOffersItsAccounts)
+    {
+        refuseChart(1);
+        ASSERT_NO_FATAL_FAILURE(open(false));
+        auto* failure = find(JournalEntryFormPage::kChartErrorKey);
+        ASSERT_NE(failure, nullptr);
+        ASSERT_TRUE(driveUntil([&] { return failure->isVisible(); }));
+        QStringList texts;
+        for (auto* label : failure->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("درخت حساب‌ها خوانده نشد.")))
+            << texts.join(u'|').toStdString();
+        LedgerAccountPickerField* field = nullptr;
+        ASSERT_TRUE(driveUntil([&] {
+            field = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+            return field && field->isVisible();
+        }));
+        EXPECT_FALSE(field->isFieldEnabled());
+
+        typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+        QTest::mouseClick(find<QAbstractButton>(JournalEntryFormPage::kChartRetryKey),
+                          Qt::LeftButton);
+        ASSERT_TRUE(driveUntil([&] {
+            auto* reloaded = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+            return reloaded && reloaded->isFieldEnabled();
+        }));
+        EXPECT_FALSE(failure->isVisible());
+        EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text().remove(u','),
+                  QStringLiteral("1000"))
+            << "what was typed is kept";
+    }
 
 } // namespace
 } // namespace orvane

@@ -19,6 +19,7 @@
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QAbstractButton>
@@ -51,7 +52,7 @@ protected:
         server.setHandler([this](const TestRequest& request) {
             std::lock_guard lock(m_mutex);
             if (request.method == "GET" && request.path == "/api/treasury-accounts")
-                return TestResponse(200, m_accounts);
+                return TestResponse(m_accountsStatus, m_accounts);
             if (request.method != "GET") {
                 m_writes.push_back(request.method + " " + request.path);
                 return m_writeAnswer;
@@ -89,6 +90,7 @@ protected:
 
     std::mutex m_mutex;
     std::string m_accounts = kAccounts;
+    int m_accountsStatus = 200;
     TestResponse m_writeAnswer = TestResponse(201, R"({"data":{"id":9,"type":"cash","name":"x",)"
                                                    R"("account_id":1,"is_active":true}})");
     std::vector<std::string> m_writes;
@@ -149,6 +151,37 @@ TEST_F(TreasuryScreensTest, AnEmptyListOffersTheFirstAccount)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisibleTo(page));
     EXPECT_EQ(message->text(), TreasuryAccountListPage::kEmptyText);
+}
+
+// A list that could not be read is not an empty one: its failure shows with a retry, and no first
+// account is asked for.
+TEST_F(TreasuryScreensTest, AListThatFailedToLoadOffersItsRetryInsteadOfAFirstAccount)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_accountsStatus = 500;
+        m_accounts = R"({"message":"حساب‌ها خوانده نشد."})";
+    }
+    start();
+    auto* page = placePage(new TreasuryAccountListPage(*container));
+    ASSERT_TRUE(driveUntil([&] { return !page->isLoading(); }));
+    auto* message = page->findChild<QLabel*>(ErrorStateView::kMessageObjectName);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisibleTo(page));
+    EXPECT_EQ(message->text(), QStringLiteral("حساب‌ها خوانده نشد."));
+    auto* empty = page->findChild<QLabel*>(EmptyStateView::kMessageObjectName);
+    EXPECT_FALSE(empty && empty->isVisibleTo(page)) << "no first account is asked for";
+
+    {
+        std::lock_guard lock(m_mutex);
+        m_accountsStatus = 200;
+        m_accounts = kAccounts;
+    }
+    auto* retry = page->findChild<QAbstractButton*>(ErrorStateView::kRetryObjectName);
+    ASSERT_NE(retry, nullptr);
+    QTest::mouseClick(retry, Qt::LeftButton);
+    EXPECT_NE(find<QLabel>(page, TreasuryAccountRow::bankLineKey(1)), nullptr);
+    EXPECT_FALSE(message->isVisibleTo(page));
 }
 
 // Leaving a new account after choosing only its type asks first, as a typed name does.
