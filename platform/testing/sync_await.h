@@ -20,7 +20,7 @@ namespace orvane::testing {
 // How long a test waits in real time for something that is sure to happen. Generous on
 // purpose: CI runs every test on a slow, shared machine, and a wait that succeeds returns at
 // once, so only a test that is failing anyway pays for it.
-inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(30);
+inline constexpr std::chrono::milliseconds kPatience = std::chrono::seconds(60);
 
 // Runs a task to completion in a local event loop and returns its value or rethrows its error.
 // Tests only: program code never spins a nested loop. QCoro::waitFor hangs on a throwing task.

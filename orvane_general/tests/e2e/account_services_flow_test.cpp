@@ -129,7 +129,7 @@ TEST_F(AccountServicesFlowTest, ASecondDeviceSignsInWithTheCodeTheFirstOneApprov
     // The first device sees the claim from a Windows device and approves it.
     auto* claimed = inModal<QLabel>(QrLoginApproveView::kClaimedKey);
     ASSERT_NE(claimed, nullptr);
-    ASSERT_TRUE(driveUntil([&] { return claimed->isVisible(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return claimed->isVisible(); }));
     EXPECT_EQ(claimed->text(), QStringLiteral("ورود با ویندوز"));
     auto* approve = inModal<QPushButton>(QrLoginApproveView::kApproveKey);
     QTest::mouseClick(approve, Qt::LeftButton);

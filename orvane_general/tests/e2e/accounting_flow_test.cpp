@@ -111,8 +111,8 @@ protected:
         update.clearInvoiceEditWindow = !now.invoiceEditWindowDays;
         testing::syncAwait(settings.updateSettings(update));
         program().invalidate(currencyUnitProvider);
-        ASSERT_TRUE(driveUntil(
-            [&] { return program().read(moneyFormatterProvider).unit() == unit; }, 10000));
+        ASSERT_TRUE(
+            driveUntil([&] { return program().read(moneyFormatterProvider).unit() == unit; }));
     }
 
     std::vector<qint64> journalIds()
@@ -153,7 +153,7 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
 
     click(JournalEntryListPage::kAddKey);
     awaitLocation(routes::kJournalNew);
-    ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }));
     const std::optional<Account> expense = firstPostable(AccountType::expense);
     const std::optional<Account> cash = firstPostable(AccountType::asset);
     ASSERT_TRUE(expense && cash);
@@ -176,7 +176,7 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
                 fresh.push_back(id);
         return fresh;
     };
-    ASSERT_TRUE(driveUntil([&] { return newIds().size() == 1; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return newIds().size() == 1; }));
     const qint64 posted = newIds().front();
 
     openRow(JournalEntryListPage::entryKey(posted));
@@ -184,7 +184,7 @@ TEST_F(AccountingFlowTest, AnEntryPostedAndReversedShowsOnTheLedgerAndTheTrialBa
     auto* confirm = inModal<QAbstractButton>(EntrySheet::kConfirmKey);
     ASSERT_NE(confirm, nullptr);
     QTest::mouseClick(confirm, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return !modalOpen() && newIds().size() == 2; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen() && newIds().size() == 2; }));
     const std::vector<qint64> fresh = newIds();
     const qint64 reversal = fresh[0] == posted ? fresh[1] : fresh[0];
 
@@ -227,7 +227,7 @@ TEST_F(AccountingFlowTest, AManualEntryIsTypedInTheBusinesssUnitAndStoredInRials
 
         runDetached(router().push(routes::kJournalNew));
         awaitLocation(routes::kJournalNew);
-        ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return !chart().empty(); }));
         const std::optional<Account> expense = firstPostable(AccountType::expense);
         const std::optional<Account> cash = firstPostable(AccountType::asset);
         ASSERT_TRUE(expense && cash);
@@ -246,7 +246,7 @@ TEST_F(AccountingFlowTest, AManualEntryIsTypedInTheBusinesssUnitAndStoredInRials
         EXPECT_EQ(visible<QLabel>(QStringLiteral("journal-totals-credit"))->text(),
                   QStringLiteral("جمع بستانکار: 1,000 ") + unit);
         click(JournalEntryFormPage::kSaveKey);
-        ASSERT_TRUE(driveUntil([&] { return router().location() != routes::kJournalNew; }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return router().location() != routes::kJournalNew; }));
 
         // What the server keeps, read back from it.
         const JournalEntryPage page = testing::syncAwait(
@@ -282,8 +282,7 @@ TEST_F(AccountingFlowTest, AnEmptyChartIsBuiltAndAChildIsAddedRenamedAndDeleted)
     click(EmptyChartSetup::kConfirmKey);
     auto* tree = visible<QTreeView>(ChartOfAccountsPage::kTreeKey);
     ASSERT_NE(tree, nullptr);
-    ASSERT_TRUE(
-        driveUntil([&] { return !chart().empty() && tree->model()->rowCount() > 0; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !chart().empty() && tree->model()->rowCount() > 0; }));
     // The tree opens and closes a group from the keyboard.
     tree->setFocus();
     tree->setCurrentIndex(tree->model()->index(0, 0));

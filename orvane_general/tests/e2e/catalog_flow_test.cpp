@@ -79,8 +79,8 @@ protected:
     }
     void awaitLoaded()
     {
-        ASSERT_TRUE(driveUntil(
-            [&] { return std::holds_alternative<ProductListLoaded>(listState()); }, 10000));
+        ASSERT_TRUE(
+            driveUntil([&] { return std::holds_alternative<ProductListLoaded>(listState()); }));
         processEvents(5);
     }
 
@@ -229,7 +229,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     testing::typeText(note, QStringLiteral("شمارش پایان ماه"));
     QTest::mouseClick(modal()->findChild<QPushButton*>(StockAdjustDialog::kSubmitKey),
                       Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }, 10000));
+    ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }));
     awaitLoaded();
 
     click(ProductFormPage::kHistoryKey);
@@ -252,7 +252,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     // Export, saved where the user chose.
     QTemporaryDir folder;
     choose(ProductListPage::kExportMenuKey);
-    ASSERT_TRUE(driveUntil([] { return saveDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(driveUntil([] { return saveDialog() != nullptr; }));
     ASSERT_EQ(proposedNames.size(), 1u);
     EXPECT_EQ(proposedNames.front(), QStringLiteral("products-export.xlsx"));
     QFileDialog* dialog = saveDialog();
@@ -260,7 +260,7 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
         ->setText(QStringLiteral("کالاها.xlsx"));
     static_cast<QDialog*>(dialog)->accept();
-    ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !page->isExporting(); }));
     QFile saved(folder.filePath(QStringLiteral("کالاها.xlsx")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_GT(saved.size(), 0);

@@ -89,7 +89,7 @@ protected:
     {
         type(ProductCategoryDialog::kNameKey, name);
         click(ProductCategoryDialog::kSubmitKey);
-        ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
         processEvents(5);
     }
 
@@ -134,7 +134,7 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     signInToTheMarket();
     router().go(QStringLiteral("/products/categories"));
     awaitLocation(QStringLiteral("/products/categories"));
-    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }));
 
     // A root and a child under it.
     click(ProductCategoriesPage::kAddRootKey);
@@ -156,7 +156,7 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     parent->setCurrentIndex(0);
     emit parent->activated(0);
     click(ProductCategoryDialog::kSubmitKey);
-    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
     testing::syncAwait(categories().reload());
     child = categoryNamed(QStringLiteral("دفتر"));
     ASSERT_TRUE(child);
@@ -166,7 +166,7 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     click(QStringLiteral("product-category-row-%1").arg(child->id));
     click(QStringLiteral("product-category-action-delete"));
     click(ProductCategoriesPage::kConfirmDeleteKey);
-    ASSERT_TRUE(driveUntil([&] { return !categoryNamed(QStringLiteral("دفتر")); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !categoryNamed(QStringLiteral("دفتر")); }));
 
     // A product with two barcodes, opening stock and the new category.
     router().go(QStringLiteral("/products"));
@@ -233,12 +233,11 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
     auto* sheet =
         visible<ProductPurchaseHistorySheet>(QStringLiteral("product-purchase-history-sheet"));
     ASSERT_NE(sheet, nullptr);
-    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
     EXPECT_EQ(sheet->rows().size(), 20u);
     EXPECT_EQ(sheet->pagesLoaded(), 1);
     click(ProductPurchaseHistorySheet::kMoreKey);
-    ASSERT_TRUE(
-        driveUntil([&] { return !sheet->isLoading() && sheet->pagesLoaded() == 2; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading() && sheet->pagesLoaded() == 2; }));
     EXPECT_EQ(sheet->rows().size(), 21u);
     bool moreShown = false;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -255,7 +254,7 @@ TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategory
     signInToTheMarket();
     router().go(QStringLiteral("/products"));
     awaitLocation(QStringLiteral("/products"));
-    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !categories().state().empty(); }));
     click(ProductListPage::kAddActionKey);
     awaitLocation(QStringLiteral("/products/new"));
     EXPECT_EQ(router().stack(),
@@ -275,7 +274,7 @@ TEST_F(CatalogScreensFlowTest, ANewProductEndsBackOnTheListOnceAndItsNewCategory
     click(CategoryTreePicker::kCreateKey);
     type(ProductCategoryDialog::kNameKey, QStringLiteral("دمنوش‌ها"));
     click(ProductCategoryDialog::kSubmitKey);
-    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
     const std::optional<ProductCategory> made = categoryNamed(QStringLiteral("دمنوش‌ها"));
     ASSERT_TRUE(made);
     ASSERT_TRUE(driveUntil([&] {

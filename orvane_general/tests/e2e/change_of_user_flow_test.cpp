@@ -65,15 +65,15 @@ TEST_F(ChangeOfUserFlowTest, TheNextUserStartsFromTheirOwnStartNotFromTheLastUse
     awaitLocation(routes::kMyAccounts);
 
     click(MyAccountsPage::kSignOutKey);
-    ASSERT_TRUE(driveUntil([&] { return path() == routes::kLogin; }, 10000))
-        << location().toStdString();
+    ASSERT_TRUE(driveUntil([&] { return path() == routes::kLogin; })) << location().toStdString();
     // Nothing of the last user's is kept for the next one.
     EXPECT_EQ(location(), routes::kLogin);
 
     typeCredentials(kOwnerMobile, kOwnerPassword);
-    ASSERT_TRUE(driveUntil(
-        [&] { return location() == routes::kHome || location() == routes::kTenants; }, 10000))
-        << "at " << location().toStdString();
+    ASSERT_TRUE(driveUntil([&] {
+        return location() == routes::kHome || location() == routes::kTenants;
+    })) << "at "
+        << location().toStdString();
     if (location() == routes::kTenants)
         chooseOnThePicker(kMarket);
     awaitLocation(routes::kHome);
@@ -110,7 +110,7 @@ TEST_F(ChangeOfUserFlowTest, APageOutsideTheShellIsLeftByEveryBackAction)
         ASSERT_EQ(router().stack().size(), 1);
         EXPECT_TRUE(router().canGoBack());
         act();
-        ASSERT_TRUE(driveUntil([&] { return location() == routes::kHome; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return location() == routes::kHome; }))
             << "still at " << location().toStdString();
         EXPECT_TRUE(inShell());
     }

@@ -272,7 +272,7 @@ TEST_F(ChequeFlowTest, AReceivedChequeWithAPhotoIsSpreadDepositedAndCleared)
     auto* thumbnail =
         visible<ChequePhotoThumbnail>(QStringLiteral("cheque-detail-photo-thumbnail"));
     ASSERT_NE(thumbnail, nullptr);
-    EXPECT_TRUE(driveUntil([&] { return thumbnail->isLoaded(); }, 5000));
+    EXPECT_TRUE(driveUntil([&] { return thumbnail->isLoaded(); }));
 
     click(ChequeDetailPage::actionKey(ChequeAction::deposit));
     click(ChequeDetailPage::kConfirmButtonKey);

@@ -87,10 +87,10 @@ TEST_F(FiscalYearFlowTest, TheYearClosedAfterItsAcknowledgementJoinsTheClosedLis
     EXPECT_FALSE(confirm->isEnabled());
     inModal<QCheckBox>(FiscalYearCloseDialog::kAcknowledgeKey)->click();
     click(FiscalYearCloseDialog::kConfirmKey);
-    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
 
-    ASSERT_TRUE(driveUntil(
-        [&] { return loaded() && loaded()->closedYears.size() == closedBefore + 1; }, 10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return loaded() && loaded()->closedYears.size() == closedBefore + 1; }));
     EXPECT_EQ(loaded()->closedYears.back().id, closing.id);
     EXPECT_EQ(loaded()->closedYears.back().status, FiscalYearStatus::closed);
     EXPECT_TRUE(loaded()->closedYears.back().closedAt.has_value());
@@ -176,17 +176,17 @@ TEST_F(AccountsSwitchFlowTest, AfterASwitchTheListAndTheHomeBalanceAreTheNewBusi
     const std::vector<qint64> market = accountIds();
     ASSERT_FALSE(market.empty());
     router().go(routes::kHome);
-    ASSERT_TRUE(driveUntil([&] { return balanceTotal().has_value(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return balanceTotal().has_value(); }));
     const qint64 marketTotal = *balanceTotal();
     router().go(routes::kAccounts);
-    ASSERT_TRUE(driveUntil([&] { return listShows(market, {}); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return listShows(market, {}); }));
 
     // The shop, never set up: its owner passes over the setup first.
     const qint64 shop = tenantIdOf(QString::fromUtf8(standin::kDemoShop));
     ASSERT_NE(shop, 0);
     runDetached(program().read(authControllerProvider.notifier()).switchTenant(shop));
     ASSERT_TRUE(driveUntil(
-        [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }, 10000));
+        [&] { return activeTenantIdOf(program().read(authControllerProvider)) == shop; }));
     awaitLocation(routes::kSetup);
     click(SetupWizardPage::kSkipKey);
     awaitLocation(routes::kHome);
@@ -194,10 +194,10 @@ TEST_F(AccountsSwitchFlowTest, AfterASwitchTheListAndTheHomeBalanceAreTheNewBusi
     ASSERT_FALSE(owned.empty());
 
     router().go(routes::kHome);
-    ASSERT_TRUE(driveUntil(
-        [&] { return balanceTotal().has_value() && *balanceTotal() != marketTotal; }, 10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return balanceTotal().has_value() && *balanceTotal() != marketTotal; }));
     router().go(routes::kAccounts);
-    EXPECT_TRUE(driveUntil([&] { return listShows(owned, market); }, 10000));
+    EXPECT_TRUE(driveUntil([&] { return listShows(owned, market); }));
 }
 
 } // namespace

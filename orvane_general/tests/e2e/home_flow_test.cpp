@@ -66,7 +66,7 @@ protected:
 
     void awaitLocation(const QString& expected)
     {
-        ASSERT_TRUE(driveUntil([&] { return location() == expected; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return location() == expected; }))
             << "at " << location().toStdString() << ", expected " << expected.toStdString();
     }
     template<typename T = QWidget> T* awaitShown(const QString& key)
@@ -159,7 +159,7 @@ TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
         auto* section = page()->findChild<TreasuryBalanceSummaryCard*>();
         return section ? section->findChild<QAbstractButton*>(HomeCardError::kRetryKey) : nullptr;
     };
-    ASSERT_TRUE(driveUntil([&] { return balanceRetry() && balanceRetry()->isVisible(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return balanceRetry() && balanceRetry()->isVisible(); }));
     m_standIn.server().setGeneralApiReachable(true);
     click(balanceRetry());
     EXPECT_NE(awaitShown(TreasuryBalanceSummaryCard::kKey), nullptr);
@@ -180,7 +180,7 @@ TEST_F(HomeFlowTest, signInHomeWithEveryCardAFailedCardRetriedAndSignOut)
         return confirm != nullptr;
     }));
     click(confirm);
-    ASSERT_TRUE(driveUntil([&] { return location().startsWith(QStringLiteral("/login")); }, 10000))
+    ASSERT_TRUE(driveUntil([&] { return location().startsWith(QStringLiteral("/login")); }))
         << location().toStdString();
 }
 

@@ -104,7 +104,7 @@ protected:
 
     void awaitLocation(const QString& expected)
     {
-        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }))
             << "at " << router().location().toStdString();
     }
     template<typename W = QWidget> W* visible(const QString& key)
@@ -284,7 +284,7 @@ TEST_F(ImportFlowTest, ACsvWithOneBadRowGoesThroughEveryScreenToTheList)
     awaitProgressTitle(QStringLiteral("در حال ورود اطلاعات..."));
     EXPECT_TRUE(productsMatching(QStringLiteral("چای وارداتی")).empty()) << "nothing written yet";
     endTheJob();
-    ASSERT_TRUE(driveUntil([&] { return shownNow(keys::kCompleted); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return shownNow(keys::kCompleted); }));
     EXPECT_EQ(counts(), (std::vector<qint64>{19, 0, 0})) << "created, updated, skipped";
     QWidget* report = visible(keys::kResultErrorList);
     ASSERT_NE(report, nullptr) << "the job reports the bad row";
@@ -364,7 +364,7 @@ TEST_F(ImportFlowTest, JobsThatEndAtOnceOrFailNeverLeaveAnEmptyScreen)
         click(keys::kCommit);
         awaitLocation(routes::kProductImportResult);
         endTheJob();
-        ASSERT_TRUE(driveUntil([&] { return shownNow(c.body); }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return shownNow(c.body); }));
         if (c.body == keys::kFailed) {
             auto* message = visible<QLabel>(QStringLiteral("product-import-failed-message"));
             ASSERT_NE(message, nullptr);
@@ -475,8 +475,7 @@ TEST_F(InsightsFlowTest, TheInsightsPageForEachPeriod)
     auto* retry = visible<QAbstractButton>(QStringLiteral("error-state-retry"));
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(
-        driveUntil([&] { return shownNow(QStringLiteral("product-insights-summary")); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return shownNow(QStringLiteral("product-insights-summary")); }));
 }
 
 } // namespace

@@ -168,8 +168,7 @@ TEST_F(InvoiceDetailFlowTest, ADraftOpenedFromItsRowIsIssuedOnAccountAfterItsSum
     click(Page::kIssueKey);
     ASSERT_NE(inModal(Page::kIssueDialogKey), nullptr);
     click(Page::kIssueConfirmKey);
-    ASSERT_TRUE(
-        driveUntil([&] { return page->state().invoice->status != InvoiceStatus::draft; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return page->state().invoice->status != InvoiceStatus::draft; }));
     const Invoice issued = onServer(draft.id);
     EXPECT_NE(issued.status, InvoiceStatus::draft);
     EXPECT_TRUE(issued.number.has_value());

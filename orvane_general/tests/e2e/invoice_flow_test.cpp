@@ -223,7 +223,7 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     for (int turn = 0; turn < 10 && std::get<InvoiceListLoaded>(state()).hasMore; ++turn) {
         const size_t before = shown().size();
         rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
-        ASSERT_TRUE(driveUntil([&] { return shown().size() > before; }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return shown().size() > before; }));
         processEvents(3);
     }
     EXPECT_FALSE(std::get<InvoiceListLoaded>(state()).hasMore);
@@ -264,13 +264,13 @@ TEST_F(InvoiceFlowTest, FilteringPagingCancellingAndErasingSalesInvoices)
     auto* search = visible<QLineEdit>(ListSearchBar::kFieldObjectName);
     search->setFocus();
     testing::typeText(search, named->party->name);
-    ASSERT_TRUE(driveUntil([&] { return list().query() == named->party->name; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return list().query() == named->party->name; }));
     awaitLoaded();
     ASSERT_FALSE(shown().empty());
     for (const Invoice& invoice : shown())
         EXPECT_EQ(invoice.party->name, named->party->name);
     search->clear();
-    ASSERT_TRUE(driveUntil([&] { return !list().query().has_value(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !list().query().has_value(); }));
     awaitLoaded();
 
     // A date range that holds only the oldest invoice's day.
@@ -433,7 +433,7 @@ TEST_F(InvoiceFlowTest, ThePickerFillsASalesFormWithThreeProductsOneDefinedOnThe
     price->setFocus();
     testing::typeText(price, QStringLiteral("250000"));
     QTest::mouseClick(inModal<QAbstractButton>(QuickProductForm::kSaveAddKey), Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return form.state().lines.size() == 3; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return form.state().lines.size() == 3; }));
     const Product made = form.state().lines.back().product;
     EXPECT_EQ(made.name, name);
     // Put first in the list, and said so.
@@ -496,8 +496,7 @@ TEST_F(InvoiceFlowTest, APurchaseTypedAtTheTillAndARevisedReturnWithItsCaps)
         },
         10000));
     InvoiceFormController& form = page->controller();
-    ASSERT_TRUE(
-        driveUntil([&] { return form.state().settings == InvoiceSettingsLoad::loaded; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return form.state().settings == InvoiceSettingsLoad::loaded; }));
 
     // A scanner types each code and ends it with Enter; the field keeps the focus.
     QLineEdit* barcode = page->barcodeField()->field();

@@ -89,7 +89,7 @@ protected:
     }
     void pressInModal(const QString& key)
     {
-        ASSERT_TRUE(driveUntil([&] { return inModal<QPushButton>(key) != nullptr; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return inModal<QPushButton>(key) != nullptr; }))
             << key.toStdString();
         QTest::mouseClick(inModal<QPushButton>(key), Qt::LeftButton);
         processEvents();
@@ -122,7 +122,7 @@ TEST_F(PartiesFlowTest, ARefusedDeleteDeactivatesThePartyInstead)
 
     pressRowButton(party->id, PartyRowDelegate::kDeleteButton);
     pressInModal(PartyDeleteKeys::kConfirm);
-    ASSERT_TRUE(driveUntil([&] { return inModal(PartyDeleteKeys::kRefused) != nullptr; }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return inModal(PartyDeleteKeys::kRefused) != nullptr; }));
     // Refused for its invoices, as the owner may delete parties.
     QStringList said;
     for (const QLabel* label :

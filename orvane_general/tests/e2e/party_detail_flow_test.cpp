@@ -142,13 +142,13 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
         *MoneyFormatter(CurrencyUnit::rial).parseInput(QStringLiteral("500000")),
         *MoneyFormatter(CurrencyUnit::toman).parseInput(QStringLiteral("500000"))};
     click(PartyDetailPage::kReceiveKey);
-    ASSERT_TRUE(driveUntil([&] { return modalOpen(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return modalOpen(); }));
     if (inModal<QWidget>(PartyDetailPage::kSettleSheetKey)) {
         auto* option = inModal<QWidget>(PartyDetailPage::settleOptionKey(cashId));
         ASSERT_NE(option, nullptr);
         QTest::mouseClick(option, Qt::LeftButton);
         ASSERT_TRUE(driveUntil(
-            [&] { return inModal<QLineEdit>(ManualTreasuryTransactionSheet::kAmountKey); }, 10000));
+            [&] { return inModal<QLineEdit>(ManualTreasuryTransactionSheet::kAmountKey); }));
     }
     auto* amount = inModal<QLineEdit>(ManualTreasuryTransactionSheet::kAmountKey);
     ASSERT_NE(amount, nullptr);
@@ -157,7 +157,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     auto* submit = inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey);
     ASSERT_NE(submit, nullptr);
     QTest::mouseClick(submit, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }, 10000)) << "the receipt is saved";
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); })) << "the receipt is saved";
 
     // The statement shows the receipt as an erasable row on its last page, once it has been
     // read again after the save.
@@ -200,7 +200,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     ASSERT_TRUE(erase->isEnabled());
     erase->trigger();
     ASSERT_TRUE(driveUntil(
-        [&] { return inModal<QWidget>(PartyStatementTab::kEraseConfirmKey) != nullptr; }, 10000));
+        [&] { return inModal<QWidget>(PartyStatementTab::kEraseConfirmKey) != nullptr; }));
     QTest::mouseClick(inModal<QAbstractButton>(PartyStatementTab::kEraseConfirmKey),
                       Qt::LeftButton);
     ASSERT_TRUE(driveUntil(
@@ -222,7 +222,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     click(PartyStatementTab::kExportKey);
-    ASSERT_TRUE(driveUntil([] { return saveDialog() != nullptr; }, 20000));
+    ASSERT_TRUE(driveUntil([] { return saveDialog() != nullptr; }));
     QFileDialog* dialog = saveDialog();
     const QString proposed = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
     EXPECT_EQ(proposed, partyStatementFileBase(restaurant) + QStringLiteral(".pdf"));
@@ -234,7 +234,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     for (PartyStatementTab* one : page->findChildren<PartyStatementTab*>())
         tab = one;
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(driveUntil([&] { return !tab->isExporting(); }, 20000));
+    ASSERT_TRUE(driveUntil([&] { return !tab->isExporting(); }));
     QFile saved(folder.filePath(proposed));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const testing::ReadPdf read(saved.readAll());

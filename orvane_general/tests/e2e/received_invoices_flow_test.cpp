@@ -128,8 +128,8 @@ TEST_F(ReceivedInvoicesFlowTest, ABuyerAcceptsAnOfferAndImportsAReceivedInvoice)
     ASSERT_TRUE(driveUntil([&] { return import && import->isEnabled(); }));
     QTest::mouseClick(import, Qt::LeftButton);
     EXPECT_TRUE(snackShows(ReceivedInvoiceDetailPage::kImportedText));
-    ASSERT_TRUE(driveUntil(
-        [&] { return router().location().startsWith(QStringLiteral("/invoices/")); }, 10000));
+    ASSERT_TRUE(
+        driveUntil([&] { return router().location().startsWith(QStringLiteral("/invoices/")); }));
     // Filed under purchases: the draft's address names its type.
     const QString draft = router().location().section(u'?', 0, 0);
     EXPECT_EQ(router().location(), draft + QStringLiteral("?type=purchase"));

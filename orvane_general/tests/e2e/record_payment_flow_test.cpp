@@ -78,7 +78,7 @@ TEST_F(RecordPaymentFlowTest, AReceiptOfPartOfTheOutstandingLowersItByThatMuch)
     ASSERT_NE(submit, nullptr);
     QTest::mouseClick(submit, Qt::LeftButton);
 
-    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }));
     EXPECT_EQ(**result, std::optional<bool>(true));
     EXPECT_TRUE(testing::driveUntil([&] { return !modalOpen(); }));
     const Invoice after = testing::syncAwait(invoices().getInvoice(sale->id));

@@ -58,7 +58,7 @@ protected:
 
     void awaitLocation(const QString& expected)
     {
-        ASSERT_TRUE(driveUntil([&] { return location() == expected; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return location() == expected; }))
             << "at " << location().toStdString() << ", expected " << expected.toStdString();
     }
     // A visible widget of that key anywhere in the window or an open sheet.
@@ -187,7 +187,7 @@ TEST_F(SetupFlowTest, aBankAccountAddedInTheWizardShowsInTheHomeFiguresAtOnce)
             }
         return std::nullopt;
     };
-    ASSERT_TRUE(driveUntil([&] { return figure("home-treasury-bank").has_value(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return figure("home-treasury-bank").has_value(); }));
     const qint64 bank = *figure("home-treasury-bank");
     const qint64 total = *figure("home-treasury-total");
 

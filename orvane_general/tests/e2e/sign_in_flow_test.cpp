@@ -81,7 +81,7 @@ protected:
 
     void awaitLocation(const QString& expected)
     {
-        ASSERT_TRUE(driveUntil([&] { return location() == expected; }, 10000))
+        ASSERT_TRUE(driveUntil([&] { return location() == expected; }))
             << "at " << location().toStdString() << ", expected " << expected.toStdString();
     }
 
@@ -210,7 +210,7 @@ TEST_F(SignInFlowTest, amountsFollowTheDisplayUnitOfTheActiveBusiness)
             QStringLiteral("GET /api/settings/invoicing %1").arg(tenantIdOf(name)));
     };
     const auto awaitShown = [&](const QString& text) {
-        EXPECT_TRUE(driveUntil([&] { return amount->plainText() == text; }, 10000))
+        EXPECT_TRUE(driveUntil([&] { return amount->plainText() == text; }))
             << "shows " << amount->plainText().toStdString();
     };
     EXPECT_EQ(settingsReadsOf(kStaffBusiness), 0);
@@ -256,7 +256,7 @@ TEST_F(SignInFlowTest, theSessionEndingClosesTheSheetOfTheAccountPage)
     EXPECT_EQ(sheet->geometry().center().y(), sheet->parentWidget()->rect().center().y());
 
     runDetached(m_root->container().read(authControllerProvider.notifier()).logout());
-    ASSERT_TRUE(driveUntil([&] { return location().startsWith(QStringLiteral("/login")); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return location().startsWith(QStringLiteral("/login")); }));
     EXPECT_TRUE(driveUntil([&] { return openSheet() == nullptr; }));
     type(LoginPage::kMobileKey, kDemoMobile);
     EXPECT_EQ(awaitChild<QLineEdit>(LoginPage::kMobileKey)->text(), kDemoMobile);
@@ -268,7 +268,7 @@ TEST_F(SignInFlowTest, signingInWithACodeFromTheServersOutput)
     click(LoginPage::kToggleKey);
     type(OtpLoginForm::kMobileKey, kDemoMobile);
     click(OtpLoginForm::kRequestKey);
-    ASSERT_TRUE(driveUntil([&] { return !lastCode().isEmpty(); }, 10000));
+    ASSERT_TRUE(driveUntil([&] { return !lastCode().isEmpty(); }));
     type(OtpLoginForm::kCodeKey, lastCode());
     click(OtpLoginForm::kSubmitKey);
     awaitLocation(QStringLiteral("/tenants"));

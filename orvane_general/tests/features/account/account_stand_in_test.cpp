@@ -64,7 +64,7 @@ protected:
         new SnackBarHost(m_window.get());
         m_window->resize(480, 800);
         m_window->show();
-        ASSERT_TRUE(driveUntil([&] { return visible<QLineEdit>(AccountView::kNameKey); }, 10000));
+        ASSERT_TRUE(driveUntil([&] { return visible<QLineEdit>(AccountView::kNameKey); }));
     }
 
     QWidget* root() const
@@ -158,7 +158,7 @@ TEST_F(AccountStandInTest, aChangedPasswordSignsInAndTheOldOneNoLonger)
     type(PasswordSheet::kNewPasswordKey, password);
     type(PasswordSheet::kConfirmationKey, password);
     click(PasswordSheet::kSaveKey);
-    ASSERT_TRUE(driveUntil([&] { return root() == m_window.get(); }, 10000)) << "the sheet closes";
+    ASSERT_TRUE(driveUntil([&] { return root() == m_window.get(); })) << "the sheet closes";
 
     auto withOld = makeContainer();
     signIn(*withOld, kDemoMobile, kDemoPassword);
