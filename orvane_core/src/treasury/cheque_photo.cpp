@@ -20,6 +20,27 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
            a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
 }
 
+// RFC 3986's removal of dot segments from an absolute path. QUrl reads "%2E" as "." already; its
+// own normalisation in Qt 6.4 leaves "/a/./b/../c" as "/a//c".
+QString withoutDotSegments(const QString& path)
+{
+    const QStringList segments = path.split(u'/');
+    QStringList kept;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        const bool last = i + 1 == segments.size();
+        if (segment == u"." || segment == u"..") {
+            if (segment == u".." && kept.size() > 1)
+                kept.removeLast();
+            if (last)
+                kept.append(QString());
+            continue;
+        }
+        kept.append(segment);
+    }
+    return kept.join(u'/');
+}
+
 } // namespace
 
 std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
@@ -37,10 +58,18 @@ std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
     if (given.isRelative())
         url = base.resolved(
             QUrl(given.toString().startsWith(u'/') ? given.toString().mid(1) : given.toString()));
+    // Dot segments (".." and "%2e%2e" alike) are removed before the path is compared with the
+    // base: "/api/v1/../../admin" is not under "/api/v1/".
+    url.setPath(withoutDotSegments(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    base.setPath(withoutDotSegments(base.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
     if (!url.isValid() || !isAllowedApiBaseUrl(url.toString()))
         return std::nullopt;
     ChequePhotoTarget target{url, std::nullopt};
-    if (sameOrigin(url, base) && url.path().startsWith(base.path()) && url.userInfo().isEmpty()) {
+    if (sameOrigin(url, base) && url.path().startsWith(base.path()) &&
+        // A server that decodes every escape, an encoded "/" too, must not climb out either.
+        withoutDotSegments(url.path(QUrl::FullyDecoded))
+            .startsWith(withoutDotSegments(base.path(QUrl::FullyDecoded))) &&
+        url.userInfo().isEmpty()) {
         QString path = u'/' + url.path(QUrl::FullyEncoded).mid(base.path().size());
         if (url.hasQuery())
             path += u'?' + url.query(QUrl::FullyEncoded);

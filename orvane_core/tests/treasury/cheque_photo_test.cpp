@@ -71,6 +71,39 @@ TEST(ChequePhotoTest, OnlySafeAddressesAreReadAndOnlyTheApiGetsTheSession)
     EXPECT_EQ(under->apiPath, QStringLiteral("/api/cheques/7/photo"));
 }
 
+TEST(ChequePhotoTest, DotSegmentsDoNotLeadOutOfTheApiBaseWithTheSession)
+{
+    const QString base = QStringLiteral("https://api.example.ir/api/v1");
+    struct Case
+    {
+        QString url;
+        QString readAt;
+        std::optional<QString> apiPath; // none: read without the session
+    };
+    const std::vector<Case> cases{
+        {"https://api.example.ir/api/v1/../../admin", "https://api.example.ir/admin", std::nullopt},
+        {"https://api.example.ir/api/v1/%2e%2e/%2E%2E/admin", "https://api.example.ir/admin",
+         std::nullopt},
+        {"https://api.example.ir/api/v1/./../v2/photo", "https://api.example.ir/api/v2/photo",
+         std::nullopt},
+        // A server that decodes the slashes would climb out.
+        {"https://api.example.ir/api/v1/a%2F..%2F..%2Fadmin",
+         "https://api.example.ir/api/v1/a%2F..%2F..%2Fadmin", std::nullopt},
+        {"/../../admin", "https://api.example.ir/admin", std::nullopt},
+        // Dots that stay under the base change nothing.
+        {"https://api.example.ir/api/v1/cheques/./7/../8/photo",
+         "https://api.example.ir/api/v1/cheques/8/photo", "/cheques/8/photo"},
+        {"/cheques/7/photo", "https://api.example.ir/api/v1/cheques/7/photo", "/cheques/7/photo"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.url.toStdString());
+        const std::optional<ChequePhotoTarget> target = chequePhotoTarget(testCase.url, base);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->url.toString(QUrl::FullyEncoded), testCase.readAt);
+        EXPECT_EQ(target->apiPath, testCase.apiPath);
+    }
+}
+
 TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
 {
     // 100 million pixels in a few kilobytes: refused from its header alone.
