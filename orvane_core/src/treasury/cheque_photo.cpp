@@ -2,6 +2,7 @@
 
 #include "api/api_request.h"
 #include "api/hub_api_client.h"
+#include "api/picture_allowance.h"
 #include "providers/api_providers.h"
 #include "providers/core_providers.h"
 #include "treasury/treasury_exception.h"
@@ -94,7 +95,11 @@ DecodedChequePhoto decodeChequePhoto(const QByteArray& bytes, std::optional<int>
         const int height = std::max(1, int(qint64(size.height()) * *targetWidth / size.width()));
         reader.setScaledSize(QSize(*targetWidth, height));
     }
-    QImage image = reader.read();
+    QImage image;
+    {
+        const PictureAllowance allowance(kChequePhotoMaxPixels);
+        image = reader.read();
+    }
     if (image.isNull())
         return {{}, kChequePhotoUnreadableText};
     return {std::move(image), std::nullopt};

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -128,12 +129,16 @@ TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
         {"nothing", QByteArray(), kChequePhotoUnreadableText},
         {"a corrupt body", lyingHeader, kChequePhotoUnreadableText},
         {"a sound photo", photoOf(320, 200), std::nullopt},
+        // Decoded, it is more than Qt allocates by default, but under the cap.
+        {"a 6000 x 6000 photo", photoOf(6000, 6000), std::nullopt},
     };
+    const int limitBefore = QImageReader::allocationLimit();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const DecodedChequePhoto photo = decodeChequePhoto(testCase.bytes);
         EXPECT_EQ(photo.failure, testCase.failure);
         EXPECT_EQ(photo.image.isNull(), testCase.failure.has_value());
+        EXPECT_EQ(QImageReader::allocationLimit(), limitBefore) << "the limit is put back";
     }
     // A cut-off JPEG may decode partly; it never crashes and never comes back full size blank.
     const DecodedChequePhoto partial = decodeChequePhoto(truncated);
