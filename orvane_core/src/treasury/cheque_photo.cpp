@@ -66,15 +66,18 @@ std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
     if (!url.isValid() || !isAllowedApiBaseUrl(url.toString()))
         return std::nullopt;
     ChequePhotoTarget target{url, std::nullopt};
-    if (sameOrigin(url, base) && url.path().startsWith(base.path()) &&
+    // Compared and cut in one encoding: a decoded character is shorter than its escapes.
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString basePath = base.path(QUrl::FullyEncoded);
+    if (sameOrigin(url, base) && path.startsWith(basePath) &&
         // A server that decodes every escape, an encoded "/" too, must not climb out either.
         withoutDotSegments(url.path(QUrl::FullyDecoded))
             .startsWith(withoutDotSegments(base.path(QUrl::FullyDecoded))) &&
         url.userInfo().isEmpty()) {
-        QString path = u'/' + url.path(QUrl::FullyEncoded).mid(base.path().size());
+        QString below = u'/' + path.mid(basePath.size());
         if (url.hasQuery())
-            path += u'?' + url.query(QUrl::FullyEncoded);
-        target.apiPath = path;
+            below += u'?' + url.query(QUrl::FullyEncoded);
+        target.apiPath = below;
     }
     return target;
 }

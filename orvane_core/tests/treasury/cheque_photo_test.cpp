@@ -103,6 +103,11 @@ TEST(ChequePhotoTest, DotSegmentsDoNotLeadOutOfTheApiBaseWithTheSession)
         EXPECT_EQ(target->url.toString(QUrl::FullyEncoded), testCase.readAt);
         EXPECT_EQ(target->apiPath, testCase.apiPath);
     }
+    // A base whose path holds escapes is compared and cut in one encoding.
+    const auto escaped = chequePhotoTarget(QStringLiteral("/cheques/7/photo"),
+                                           QStringLiteral("https://api.example.ir/%C3%A4pi"));
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->apiPath, QStringLiteral("/cheques/7/photo"));
 }
 
 TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
