@@ -31,6 +31,7 @@ void readPage(const QString& text)
     check(!reading.price || *reading.price >= 0, "a page price is never negative");
     check(!reading.title || reading.title->size() <= PageReading::kMaxTitleLength,
           "a title stays within its length");
+    check(!reading.title || reading.title->isValidUtf16(), "a title is cut between characters");
     check(!reading.currency || *reading.currency == QLatin1String("rial") ||
               *reading.currency == QLatin1String("toman"),
           "a currency is rial or toman");
@@ -53,10 +54,15 @@ void readJson(const Json& value)
 {
     const auto price = PricePageParser::toInt(value);
     check(!price || *price >= 0, "a read number is never negative");
+    check(!price || *price > 0 || !value.is_string(), "a text reads as a positive price or none");
     PageReading::currencyFrom(value);
     for (const std::optional<qint64> variant : {std::optional<qint64>(), std::optional<qint64>(9)})
-        if (const auto reading = DigikalaReader::parse(value, variant))
+        if (const auto reading = DigikalaReader::parse(value, variant)) {
             check(reading->price && *reading->price > 0, "a shop API reading has a price");
+            check(!reading->title || (reading->title->size() <= PageReading::kMaxTitleLength &&
+                                      reading->title->isValidUtf16()),
+                  "a shop API title stays within its length, cut between characters");
+        }
     refusedOnlyAsMalformed("PriceWatch", [&] { PriceWatch::fromJson(value, QDateTime()); });
     refusedOnlyAsMalformed("RadarSuggestion", [&] { RadarSuggestion::fromJson(value); });
     refusedOnlyAsMalformed("RadarSummary", [&] { RadarSummary::fromJson(value); });

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace orvane {
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 qint64 floorDiv(qint64 value, qint64 by)
 {
     return value / by - (value % by < 0 ? 1 : 0);
+}
+
+// The moments a four-digit year can write. An offset carries a text's moment past them (late on
+// 31 December 9999 at -14:00 is already year 10000 in UTC), and a year outside them would not
+// read back.
+qint64 microsecondsAt(const QDateTime& moment)
+{
+    return moment.toMSecsSinceEpoch() * 1000;
 }
 
 } // namespace
@@ -34,8 +44,15 @@ UtcTime UtcTime::fromDateTime(const QDateTime& moment)
 
 QString UtcTime::toIsoString() const
 {
-    const qint64 millis = floorDiv(microsecondsSinceEpoch, 1000);
-    const qint64 micros = microsecondsSinceEpoch - millis * 1000;
+    static const qint64 first =
+        microsecondsAt(QDateTime(QDate(kFirstIsoYear, 1, 1), QTime(0, 0), Qt::UTC));
+    static const qint64 last =
+        microsecondsAt(QDateTime(QDate(kLastIsoYear, 12, 31), QTime(23, 59, 59, 999), Qt::UTC)) +
+        999;
+    // Written as the nearest moment that reads back.
+    const qint64 written = std::clamp(microsecondsSinceEpoch, first, last);
+    const qint64 millis = floorDiv(written, 1000);
+    const qint64 micros = written - millis * 1000;
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(millis, Qt::UTC);
     QString text = moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
     if (micros != 0)

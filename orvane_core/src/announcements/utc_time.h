@@ -19,6 +19,8 @@ struct UtcTime
     static UtcTime fromDateTime(const QDateTime& moment);
 
     // "2024-03-20T14:05:09.123Z", with six fraction digits when the microseconds are not zero.
+    // A moment outside the years 1 to 9999 is written as the nearest one inside, so the text
+    // always reads back.
     QString toIsoString() const;
     // To the millisecond, in UTC.
     QDateTime toDateTime() const;

@@ -45,4 +45,14 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
     return moment.toUTC();
 }
 
+QString localIsoText(const QDateTime& moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    if (local.isValid() && local.date().year() > kLastIsoYear)
+        return QStringLiteral("9999-12-31T23:59:59.999");
+    if (local.isValid() && local.date().year() < kFirstIsoYear)
+        return QStringLiteral("0001-01-01T00:00:00.000");
+    return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
 } // namespace orvane

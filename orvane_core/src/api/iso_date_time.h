@@ -17,4 +17,9 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text);
 inline constexpr int kFirstIsoYear = 1;
 inline constexpr int kLastIsoYear = 9999;
 
+// Local time as "yyyy-MM-ddTHH:mm:ss.zzz", without a zone designator, as stores keep it. A moment
+// whose local year falls outside 1..9999 is written as the nearest one inside, so the text always
+// reads back; an invalid moment is the empty text.
+QString localIsoText(const QDateTime& moment);
+
 } // namespace orvane

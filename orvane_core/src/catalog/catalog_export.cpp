@@ -16,9 +16,10 @@ const QString kXlsxSuffix = QStringLiteral(".xlsx");
 // Long enough for any real export name, short enough for every file system.
 constexpr qsizetype kMaxExportStemLength = 120;
 
+// Every bidi control: the Arabic letter mark, the marks, embeddings, overrides and isolates.
 bool isDirectionMark(char16_t c)
 {
-    return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
            (c >= 0x2066 && c <= 0x2069);
 }
 
@@ -27,11 +28,15 @@ bool isRefusedByWindows(char16_t c)
     return c == u'<' || c == u'>' || c == u':' || c == u'"' || c == u'|' || c == u'?' || c == u'*';
 }
 
+// Windows numbers ports with 0 to 9 and the superscripts ¹ ² ³ too, and drops blanks before
+// the extension ("NUL .xlsx" is the device).
 bool isWindowsDeviceName(const QString& stem)
 {
-    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    return device.match(stem).hasMatch();
+    static const QRegularExpression device(
+        QRegularExpression::anchoredPattern(
+            QStringLiteral("(CON|PRN|AUX|NUL|(COM|LPT)[0-9\\x{B9}\\x{B2}\\x{B3}])")),
+        QRegularExpression::CaseInsensitiveOption);
+    return device.match(stem.trimmed()).hasMatch();
 }
 
 // Leading dots would hide the file or climb folders; trailing dots and blanks Windows drops.

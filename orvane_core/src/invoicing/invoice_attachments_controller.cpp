@@ -1,5 +1,6 @@
 #include "invoicing/invoice_attachments_controller.h"
 
+#include "api/picture_allowance.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
 #include "platform/async/guarded.h"
@@ -12,13 +13,6 @@
 #include <QImageWriter>
 
 namespace orvane {
-
-namespace {
-
-// Past this many pixels even the header's promise is not believed.
-constexpr qint64 kMaxSourcePixels = 200'000'000;
-
-} // namespace
 
 bool isImageName(const QString& fileName)
 {
@@ -50,8 +44,9 @@ PreparedAttachment prepareAttachment(QByteArray bytes, QString fileName, int max
     const QByteArray format = reader.format();
     const QSize size = reader.size();
     if (format.isEmpty() || !size.isValid() || size.isEmpty() ||
-        qint64(size.width()) * size.height() > kMaxSourcePixels)
+        qint64(size.width()) * size.height() > kAttachmentMaxSourcePixels)
         return refuse();
+    const PictureAllowance allowance(kAttachmentMaxSourcePixels);
     if (size.width() <= maxSide && size.height() <= maxSide) {
         // Decoded once to be sure it is whole; the bytes go as they came.
         if (reader.read().isNull())

@@ -40,6 +40,9 @@ struct PreparedAttachment
 // A name ending in .png, .jpg, .jpeg or .webp (any case).
 bool isImageName(const QString& fileName);
 
+// Past this many pixels even the header's promise is not believed.
+inline constexpr qint64 kAttachmentMaxSourcePixels = 200'000'000;
+
 // Images (by their extension) must decode; one wider or taller than `maxSide` pixels is scaled to
 // fit and sent in its own format. Only the image's header is read before the size is known, so a
 // huge or broken file never costs a full decode. Other files pass as they are.

@@ -16,8 +16,8 @@ bool breaksFileName(char32_t c)
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0))
         return true;
     // Bidi controls and invisible marks would make the name read differently from its bytes.
-    if (c == 0x200B || (c >= 0x200E && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-        (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
+    if (c == 0x061C || c == 0x200B || (c >= 0x200E && c <= 0x200F) ||
+        (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0xFEFF)
         return true;
     switch (c) {
     case U'/':

@@ -72,7 +72,9 @@ PosFlowPhase posFlowPhaseOf(PosRequestStatus status)
 
 std::optional<QString> posRequestChannel(const QString& requestId)
 {
-    static const QRegularExpression safeId(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    // Anchored at the very end: "$" would also match before a final line break.
+    static const QRegularExpression safeId(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_-]{1,64}")));
     if (!safeId.match(requestId).hasMatch())
         return std::nullopt;
     return QStringLiteral("private-pos-request.") +

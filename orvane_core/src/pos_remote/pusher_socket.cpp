@@ -45,6 +45,23 @@ QString textField(const Json& object, const char* key)
 
 } // namespace
 
+PusherMessage readPusherMessage(const QString& text)
+{
+    try {
+        const Json message = parseJsonOrDiscarded(text.toStdString());
+        const QString event = textField(message, "event");
+        if (event == u"pusher:connection_established") {
+            const Json data = parseJsonOrDiscarded(textField(message, "data").toStdString());
+            return {PusherMessage::Kind::connected, textField(data, "socket_id"), {}, {}};
+        }
+        if (event == u"pusher:ping")
+            return {PusherMessage::Kind::ping, {}, {}, {}};
+        return {PusherMessage::Kind::event, {}, event, textField(message, "channel")};
+    } catch (const MalformedAnswer&) {
+        return {};
+    }
+}
+
 PusherSocket::PusherSocket(PosRealtimeConfig config, Authorize authorize, Clock& clock,
                            PusherSocketOptions options)
     : m_config(std::move(config)), m_authorize(std::move(authorize)), m_clock(clock),
@@ -115,12 +132,13 @@ void PusherSocket::connect()
 void PusherSocket::onMessage(const QString& text)
 {
     m_lastActivity = m_clock.nowUtc();
+    const PusherMessage message = readPusherMessage(text);
     try {
-        const Json message = parseJsonOrDiscarded(text.toStdString());
-        const QString event = textField(message, "event");
-        if (event == u"pusher:connection_established") {
-            const Json data = parseJsonOrDiscarded(textField(message, "data").toStdString());
-            m_socketId = textField(data, "socket_id");
+        switch (message.kind) {
+        case PusherMessage::Kind::ignored:
+            return;
+        case PusherMessage::Kind::connected: {
+            m_socketId = message.socketId;
             m_attempt = 0;
             std::vector<QString> channels;
             for (const auto& entry : m_listeners)
@@ -131,23 +149,31 @@ void PusherSocket::onMessage(const QString& text)
                     return;
                 subscribe(channel);
             }
-        } else if (event == u"pusher:ping") {
+            return;
+        }
+        case PusherMessage::Kind::ping: {
             Json pong = Json::object();
             pong["event"] = "pusher:pong";
             pong["data"] = Json::object();
             send(pong);
-        } else if (m_options.events.contains(event)) {
-            const QString channel = textField(message, "channel");
-            const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
-                                         [&](const auto& entry) { return entry.first == channel; });
+            return;
+        }
+        case PusherMessage::Kind::event: {
+            if (!m_options.events.contains(message.event))
+                return;
+            const auto it =
+                std::find_if(m_listeners.begin(), m_listeners.end(),
+                             [&](const auto& entry) { return entry.first == message.channel; });
             if (it == m_listeners.end())
                 return;
             // A copy: the callback may replace itself, close the socket or end its owner.
             const std::function<void()> callback = it->second;
             callback();
+            return;
+        }
         }
     } catch (...) {
-        // A malformed message, or a failing callback, is ignored.
+        // A failing callback is ignored.
     }
 }
 

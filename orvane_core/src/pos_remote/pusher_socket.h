@@ -28,6 +28,25 @@ struct PusherSocketOptions
     bool autoReconnect = false;
 };
 
+// One text message of the socket, as far as the client acts on it.
+struct PusherMessage
+{
+    enum class Kind { ignored, connected, ping, event };
+
+    Kind kind = Kind::ignored;
+    // connected: the id the server gave this connection.
+    QString socketId;
+    // event: its name and channel.
+    QString event;
+    QString channel;
+
+    friend bool operator==(const PusherMessage&, const PusherMessage&) = default;
+};
+
+// Never fails: a text that is not a JSON object, or lacks what its event needs (the socket id
+// inside the connection message's data text, an event's channel), is `ignored`.
+PusherMessage readPusherMessage(const QString& text);
+
 // A client of the Pusher WebSocket protocol (version 7): one connection, private channels
 // subscribed with a signature from the owner, server pings answered, and a callback per channel
 // for the configured events. A callback only means "something changed here": the payload is never

@@ -1,5 +1,6 @@
 #include "pos_terminal/pending_pos_payment.h"
 
+#include "api/iso_date_time.h"
 #include "api/json_read.h"
 #include "platform/http/json.h"
 #include "platform/http/json_parse.h"
@@ -40,7 +41,9 @@ void dropReference(Json& list, const QString& resNum)
 PendingPosPayment PendingPosPayment::withAttempt() const
 {
     PendingPosPayment next = *this;
-    ++next.attempts;
+    // A stored count may already be the largest; it stays there rather than wrap.
+    if (next.attempts < std::numeric_limits<int>::max())
+        ++next.attempts;
     return next;
 }
 
@@ -59,8 +62,7 @@ Json PendingPosPayment::toJson() const
     json["invoice_id"] = invoiceId;
     json["party_id"] = partyId ? Json(*partyId) : Json(nullptr);
     json["amount"] = amount;
-    json["created_at"] =
-        createdAt.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")).toStdString();
+    json["created_at"] = localIsoText(createdAt).toStdString();
     json["attempts"] = attempts;
     json["unresolved"] = unresolved;
     return json;

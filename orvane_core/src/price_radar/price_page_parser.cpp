@@ -26,11 +26,22 @@ struct Candidate
     qint64 price = 0;
 };
 
-std::optional<qint64> roundedPositive(double value)
+std::optional<qint64> rounded(double value)
 {
     if (!std::isfinite(value) || value <= 0 || value >= kLargestPrice)
         return std::nullopt;
     return static_cast<qint64>(std::floor(value + 0.5));
+}
+
+// Cut at a character boundary: half of a surrogate pair would not survive being written out.
+QString cutTitle(QString title)
+{
+    if (title.size() > PageReading::kMaxTitleLength) {
+        title.truncate(PageReading::kMaxTitleLength);
+        if (title.back().isHighSurrogate())
+            title.chop(1);
+    }
+    return title;
 }
 
 std::optional<bool> availabilityOf(const Json* value)
@@ -244,7 +255,7 @@ std::optional<qint64> PricePageParser::toInt(const Json& value)
 {
     if (value.is_number()) {
         const double number = value.get<double>();
-        return number > 0 ? roundedPositive(number) : std::nullopt;
+        return rounded(number);
     }
     if (!value.is_string())
         return std::nullopt;
@@ -270,7 +281,9 @@ std::optional<qint64> PricePageParser::toInt(const Json& value)
         return std::nullopt;
     bool ok = false;
     const double parsed = match.captured(0).toDouble(&ok);
-    return ok ? roundedPositive(parsed) : std::nullopt;
+    // Unlike a number, a text that rounds to 0 ("0.4") names no price.
+    const auto price = ok ? rounded(parsed) : std::nullopt;
+    return price && *price > 0 ? price : std::nullopt;
 }
 
 QString PricePageParser::decodeReferences(const QString& text)
@@ -367,8 +380,8 @@ PageReading PricePageParser::parse(const QString& html) const
         if (const QString* availability = firstPresent(tags, {"product:availability"}))
             reading.available = availabilityOf(*availability);
     }
-    if (reading.title && reading.title->size() > PageReading::kMaxTitleLength)
-        reading.title = reading.title->left(PageReading::kMaxTitleLength);
+    if (reading.title)
+        reading.title = cutTitle(std::move(*reading.title));
     return reading;
 }
 
@@ -427,7 +440,7 @@ std::optional<PageReading> DigikalaReader::parse(const Json& answer,
     PageReading reading;
     reading.price = static_cast<qint64>(price);
     if (const Json* title = member(*product, "title_fa"); title && title->is_string())
-        reading.title = QString::fromStdString(title->get<std::string>()).trimmed();
+        reading.title = cutTitle(QString::fromStdString(title->get<std::string>()).trimmed());
     const Json* images = member(*product, "images");
     const Json* main = images ? member(*images, "main") : nullptr;
     const Json* urls = main ? member(*main, "url") : nullptr;

@@ -17,7 +17,7 @@ struct PageReading
     // In the page's own unit.
     std::optional<qint64> price;
     std::optional<bool> available;
-    // At most kMaxTitleLength characters.
+    // At most kMaxTitleLength UTF-16 units, never ending in half of a surrogate pair.
     std::optional<QString> title;
     // As the page gives it, not made absolute.
     std::optional<QString> imageUrl;

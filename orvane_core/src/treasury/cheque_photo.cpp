@@ -2,6 +2,7 @@
 
 #include "api/api_request.h"
 #include "api/hub_api_client.h"
+#include "api/picture_allowance.h"
 #include "providers/api_providers.h"
 #include "providers/core_providers.h"
 #include "treasury/treasury_exception.h"
@@ -18,6 +19,27 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
            a.port(a.scheme() == u"https" ? 443 : 80) == b.port(b.scheme() == u"https" ? 443 : 80);
+}
+
+// RFC 3986's removal of dot segments from an absolute path. QUrl reads "%2E" as "." already; its
+// own normalisation in Qt 6.4 leaves "/a/./b/../c" as "/a//c".
+QString withoutDotSegments(const QString& path)
+{
+    const QStringList segments = path.split(u'/');
+    QStringList kept;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        const QString& segment = segments[i];
+        const bool last = i + 1 == segments.size();
+        if (segment == u"." || segment == u"..") {
+            if (segment == u".." && kept.size() > 1)
+                kept.removeLast();
+            if (last)
+                kept.append(QString());
+            continue;
+        }
+        kept.append(segment);
+    }
+    return kept.join(u'/');
 }
 
 } // namespace
@@ -37,14 +59,25 @@ std::optional<ChequePhotoTarget> chequePhotoTarget(const QString& photoUrl,
     if (given.isRelative())
         url = base.resolved(
             QUrl(given.toString().startsWith(u'/') ? given.toString().mid(1) : given.toString()));
+    // Dot segments (".." and "%2e%2e" alike) are removed before the path is compared with the
+    // base: "/api/v1/../../admin" is not under "/api/v1/".
+    url.setPath(withoutDotSegments(url.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    base.setPath(withoutDotSegments(base.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
     if (!url.isValid() || !isAllowedApiBaseUrl(url.toString()))
         return std::nullopt;
     ChequePhotoTarget target{url, std::nullopt};
-    if (sameOrigin(url, base) && url.path().startsWith(base.path()) && url.userInfo().isEmpty()) {
-        QString path = u'/' + url.path(QUrl::FullyEncoded).mid(base.path().size());
+    // Compared and cut in one encoding: a decoded character is shorter than its escapes.
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString basePath = base.path(QUrl::FullyEncoded);
+    if (sameOrigin(url, base) && path.startsWith(basePath) &&
+        // A server that decodes every escape, an encoded "/" too, must not climb out either.
+        withoutDotSegments(url.path(QUrl::FullyDecoded))
+            .startsWith(withoutDotSegments(base.path(QUrl::FullyDecoded))) &&
+        url.userInfo().isEmpty()) {
+        QString below = u'/' + path.mid(basePath.size());
         if (url.hasQuery())
-            path += u'?' + url.query(QUrl::FullyEncoded);
-        target.apiPath = path;
+            below += u'?' + url.query(QUrl::FullyEncoded);
+        target.apiPath = below;
     }
     return target;
 }
@@ -65,7 +98,11 @@ DecodedChequePhoto decodeChequePhoto(const QByteArray& bytes, std::optional<int>
         const int height = std::max(1, int(qint64(size.height()) * *targetWidth / size.width()));
         reader.setScaledSize(QSize(*targetWidth, height));
     }
-    QImage image = reader.read();
+    QImage image;
+    {
+        const PictureAllowance allowance(kChequePhotoMaxPixels);
+        image = reader.read();
+    }
     if (image.isNull())
         return {{}, kChequePhotoUnreadableText};
     return {std::move(image), std::nullopt};

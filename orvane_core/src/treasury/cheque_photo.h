@@ -31,8 +31,9 @@ inline const QString kChequePhotoTooLargeText =
 struct ChequePhotoTarget
 {
     QUrl url;
-    // The address lies under the API's base, so the request goes through the API client (and
-    // carries the session); this is the path below the base.
+    // The address lies under the API's base once its dot segments (encoded ones too) are
+    // removed, so the request goes through the API client (and carries the session); this is
+    // the path below the base.
     std::optional<QString> apiPath;
 };
 

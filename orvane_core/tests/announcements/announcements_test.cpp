@@ -103,6 +103,23 @@ TEST(AnnouncementModel, TimesKeepMicroseconds)
         EXPECT_EQ(UtcTime::parse(text), std::nullopt) << text;
     EXPECT_EQ(at("9999-12-31T23:59:59.999999Z").toIsoString(), "9999-12-31T23:59:59.999999Z");
     EXPECT_EQ(at("0001-01-01T00:00:00Z").toIsoString(), "0001-01-01T00:00:00.000Z");
+    // An offset carries a readable text past year 9999 (or before year 1) in UTC: what is
+    // written still reads back, as the nearest moment that can be written.
+    const struct
+    {
+        const char* given;
+        const char* written;
+    } edges[] = {
+        {"9999-12-31T23:59:59.999999-14:00", "9999-12-31T23:59:59.999999Z"},
+        {"9999-12-31T12:00:00-12:00", "9999-12-31T23:59:59.999999Z"},
+        {"0001-01-01T00:00:00.5+14:00", "0001-01-01T00:00:00.000Z"},
+    };
+    for (const auto& edge : edges) {
+        SCOPED_TRACE(edge.given);
+        const QString written = at(edge.given).toIsoString();
+        EXPECT_EQ(written, edge.written);
+        EXPECT_TRUE(UtcTime::parse(written));
+    }
 }
 
 TEST(AnnouncementModel, UnreadMeansStrictlyAfterTheLastSeenMoment)

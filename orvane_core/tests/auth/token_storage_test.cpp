@@ -30,6 +30,28 @@ TEST(AuthSessionJson, ReadsWhatItWroteAndLongerFractions)
     EXPECT_EQ(micro.expiresAt.time().msec(), 89);
 }
 
+TEST(AuthSessionJson, AnExpiryBeyondTheYearsATextHoldsIsWrittenSoItReadsBack)
+{
+    const struct
+    {
+        const char* expiry;
+        QDateTime written; // local
+    } cases[] = {
+        {"9999-12-31T23:59:59.999-14:00", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))},
+        {"0001-01-01T00:00:00.000+14:00", QDateTime(QDate(1, 1, 1), QTime(0, 0))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expiry);
+        Json stored = sampleSession().toJson();
+        stored["expiresAt"] = c.expiry;
+        const AuthSession session = AuthSession::fromJson(stored);
+        const AuthSession back = AuthSession::fromJson(session.toJson());
+        EXPECT_EQ(back.accessToken, session.accessToken);
+        EXPECT_EQ(back.refreshToken, session.refreshToken);
+        EXPECT_EQ(back.expiresAt, c.written);
+    }
+}
+
 TEST(AuthSessionJson, RejectsEveryOtherShape)
 {
     for (const char* text : {

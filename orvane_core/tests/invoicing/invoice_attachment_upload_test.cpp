@@ -67,6 +67,10 @@ TEST(AttachmentUpload, ImagesAreCheckedAndScaledBeforeTheyAreSent)
          QSize(1800, 450)},
         {"a tall image", encoded(filled(900, 3600), "png"), QStringLiteral("tall.png"), false,
          QSize(450, 1800)},
+        // Decoded whole (its reader cannot scale while reading), it is more than Qt allocates by
+        // default, but under the cap.
+        {"a 6000 x 6000 bitmap named as a photo", encoded(filled(6000, 6000), "bmp"),
+         QStringLiteral("scan.png"), false, QSize(1800, 1800)},
         {"a PDF", pdf, QStringLiteral("bill.pdf"), false, QSize()},
         {"garbage named as an image", QByteArray("not a picture at all"),
          QStringLiteral("scan.png"), true, QSize()},

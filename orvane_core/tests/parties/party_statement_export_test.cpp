@@ -27,6 +27,7 @@ TEST(PartyStatementExportTest, FileBaseIsASafeNameThatKeepsPersianLetters)
         {u"name.", u"statement-name"},
         {u"x\u0001y\u007Fz", u"statement-x-y-z"},
         {u"\u202Eevil", u"statement-evil"},
+        {u"\u061Cعلی\u2067x", u"statement-علی-x"},
         {u"Ali-Reza", u"statement-Ali-Reza"},
     };
     for (const Case& c : cases) {

@@ -496,6 +496,29 @@ TEST_F(PosRemoteFlowTest, ACancelThatFailsSaysWhyAndTheFlowGoesOn)
     }
 }
 
+TEST(PosRequestChannel, OnlyAPlainIdNamesAChannel)
+{
+    const QString longest(64, u'a');
+    const struct
+    {
+        QString id;
+        std::optional<QString> channel;
+    } cases[] = {
+        {QStringLiteral("815"), QStringLiteral("private-pos-request.815")},
+        {longest, QStringLiteral("private-pos-request.") + longest},
+        {longest + u'a', std::nullopt},
+        {QString(), std::nullopt},
+        // "$" alone would let a final line break through.
+        {QStringLiteral("2024-24-03-2\n"), std::nullopt},
+        {QStringLiteral("815\r\n"), std::nullopt},
+        {QStringLiteral("\n815"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_EQ(posRequestChannel(c.id), c.channel);
+    }
+}
+
 TEST_F(PosRemoteFlowTest, AnIdThatCannotNameItsChannelIsFollowedByThePollAlone)
 {
     const struct

@@ -247,6 +247,43 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"NoChannel", R"({"event":"pos.request.changed","data":"{}"})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(PusherMessageTest, ReadsWhatTheClientActsOnAndIgnoresTheRest)
+{
+    using Kind = PusherMessage::Kind;
+    const struct
+    {
+        const char* text;
+        PusherMessage read;
+    } cases[] = {
+        {R"({"event":"pusher:connection_established","data":"{\"socket_id\":\"12.34\"}"})",
+         {Kind::connected, QStringLiteral("12.34"), {}, {}}},
+        {R"({"event":"pusher:ping","data":{}})", {Kind::ping, {}, {}, {}}},
+        {R"({"event":"pos.request.changed","channel":"private-pos-request.1","data":"{}"})",
+         {Kind::event,
+          {},
+          QStringLiteral("pos.request.changed"),
+          QStringLiteral("private-pos-request.1")}},
+        {R"({"event":"pusher_internal:subscription_succeeded","channel":"c"})",
+         {Kind::event,
+          {},
+          QStringLiteral("pusher_internal:subscription_succeeded"),
+          QStringLiteral("c")}},
+        {"pusher:ping", {}},
+        {"[1,2]", {}},
+        {R"({"event":7})", {}},
+        {R"({"event":"pusher:connection_established","data":{"socket_id":"9.9"}})", {}},
+        {R"({"event":"pusher:connection_established","data":"{\"socket_id\":9}"})", {}},
+        {R"({"event":"pusher:connection_established","data":"not json"})", {}},
+        {R"({"event":"pos.request.changed","channel":null})", {}},
+        {R"({"event":"pos.request.changed","data":"{}"})", {}},
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(readPusherMessage(QString::fromUtf8(c.text)), c.read);
+    }
+}
+
 TEST_F(PusherSocketTest, AFailedAuthorisationSendsNothingUntilTheNextConnectionMessage)
 {
     authorizeFails = true;

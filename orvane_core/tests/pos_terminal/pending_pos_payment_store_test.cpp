@@ -176,5 +176,43 @@ TEST_F(PendingPosPaymentStoreTest, ReadsWhatItCanAndKeepsTheRest)
     }
 }
 
+// Counting an attempt or marking a purchase lost writes the entry anew: whatever read before must
+// still read, even at the edges a tampered or very old store can hold.
+TEST_F(PendingPosPaymentStoreTest, AnEntryWrittenAnewStillReads)
+{
+    const QString good = QString::fromLatin1(kGood);
+    const struct
+    {
+        const char* name;
+        QString stored;
+        int attemptsAfter;
+    } cases[] = {
+        {"created late on the last day at -14:00",
+         QString(good).replace(QStringLiteral("2024-05-01T09:05:00.000"),
+                               QStringLiteral("9999-12-31T23:59:59.000-14:00")),
+         3},
+        {"created early on the first day at +14:00",
+         QString(good).replace(QStringLiteral("2024-05-01T09:05:00.000"),
+                               QStringLiteral("0001-01-01T00:00:00.000+14:00")),
+         3},
+        {"already counted the most times",
+         QString(good).replace(QStringLiteral("\"attempts\":2"),
+                               QStringLiteral("\"attempts\":2147483647")),
+         2147483647},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        storeText(u'[' + c.stored + u']');
+        const std::vector<PendingPosPayment> before = store.all();
+        ASSERT_EQ(before.size(), 1u);
+        syncAwait(store.upsert(before.front().withAttempt()));
+        ASSERT_EQ(references(), QStringList{QStringLiteral("good")});
+        EXPECT_EQ(store.all().front().attempts, c.attemptsAfter);
+        syncAwait(store.upsert(store.all().front().asUnresolved()));
+        ASSERT_EQ(references(), QStringList{QStringLiteral("good")});
+        EXPECT_TRUE(store.all().front().unresolved);
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace orvane::price_page_parser_test {
 namespace {
 
@@ -100,8 +102,8 @@ TEST(PricePageParser, MetaTagsGiveCurrencyTitleImageAndAvailability)
 
 TEST(PricePageParser, ReadsNumbersAsShopsWriteThem)
 {
-    // Kept as they are: 0.4 rounds to 0 and still reads, dotted thousands read as their first
-    // group, and a sign is skipped over.
+    // Kept as they are: the number 0.4 rounds to 0 and still reads (the text does not), dotted
+    // thousands read as their first group, and a sign is skipped over.
     const std::vector<std::pair<Json, std::optional<qint64>>> cases{
         {Json("۱۲٬۵۰۰٬۰۰۰"), 12500000},
         {Json("12,500,000 تومان"), 12500000},
@@ -110,6 +112,9 @@ TEST(PricePageParser, ReadsNumbersAsShopsWriteThem)
         {Json("۱۲٫۵"), 13},
         {Json("-300"), 300},
         {Json(0.4), 0},
+        {Json("0.4"), std::nullopt},
+        {Json("۰٫۴ تومان"), std::nullopt},
+        {Json("0.5"), 1},
         {Json(2.5), 3},
         {Json(0), std::nullopt},
         {Json(-5), std::nullopt},
@@ -168,6 +173,46 @@ TEST(DigikalaReader, PlansTheApiRequestAndReadsTheVariant)
         Json::parse(
             R"({"data":{"product":{"default_variant":{"price":{"selling_price":"5000"}}}}})"),
         std::nullopt));
+}
+
+TEST(PricePageParser, TitlesAreCutToTheirLengthAtACharacterBoundary)
+{
+    const QString emoji = QStringLiteral("\U0001F600");
+    const auto page = [](const QString& name) {
+        return parsed(ld(R"({"@type":"Product","name":")" + name.toStdString() +
+                         R"(","offers":{"price":5}})"))
+            .title;
+    };
+    const auto shop = [](const QString& title) {
+        Json answer = Json::parse(R"({"data":{"product":{"default_variant":{"status":"marketable",
+            "price":{"selling_price":5000}}}}})");
+        answer["data"]["product"]["title_fa"] = title.toStdString();
+        const auto reading = DigikalaReader::parse(answer, std::nullopt);
+        return reading ? reading->title : std::nullopt;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<QString>(const QString&)> read;
+        QString given;
+        QString expected;
+    };
+    const QString letters(249, u'a');
+    const QString persian = QStringLiteral("گوشی ") + QString(300, QChar(0x0628));
+    const std::vector<Case> cases{
+        {"a page title ending in half of a pair", page, letters + emoji + emoji, letters},
+        {"a page title whose pair fits", page, QString(248, u'a') + emoji + emoji,
+         QString(248, u'a') + emoji},
+        {"a long shop title", shop, persian, persian.left(PageReading::kMaxTitleLength)},
+        {"a shop title ending in half of a pair", shop, letters + emoji, letters},
+        {"a short shop title", shop, QStringLiteral(" کالا "), QStringLiteral("کالا")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> title = c.read(c.given);
+        ASSERT_TRUE(title);
+        EXPECT_EQ(*title, c.expected);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,44 @@ TEST(ChequePhotoTest, OnlySafeAddressesAreReadAndOnlyTheApiGetsTheSession)
     EXPECT_EQ(under->apiPath, QStringLiteral("/api/cheques/7/photo"));
 }
 
+TEST(ChequePhotoTest, DotSegmentsDoNotLeadOutOfTheApiBaseWithTheSession)
+{
+    const QString base = QStringLiteral("https://api.example.ir/api/v1");
+    struct Case
+    {
+        QString url;
+        QString readAt;
+        std::optional<QString> apiPath; // none: read without the session
+    };
+    const std::vector<Case> cases{
+        {"https://api.example.ir/api/v1/../../admin", "https://api.example.ir/admin", std::nullopt},
+        {"https://api.example.ir/api/v1/%2e%2e/%2E%2E/admin", "https://api.example.ir/admin",
+         std::nullopt},
+        {"https://api.example.ir/api/v1/./../v2/photo", "https://api.example.ir/api/v2/photo",
+         std::nullopt},
+        // A server that decodes the slashes would climb out.
+        {"https://api.example.ir/api/v1/a%2F..%2F..%2Fadmin",
+         "https://api.example.ir/api/v1/a%2F..%2F..%2Fadmin", std::nullopt},
+        {"/../../admin", "https://api.example.ir/admin", std::nullopt},
+        // Dots that stay under the base change nothing.
+        {"https://api.example.ir/api/v1/cheques/./7/../8/photo",
+         "https://api.example.ir/api/v1/cheques/8/photo", "/cheques/8/photo"},
+        {"/cheques/7/photo", "https://api.example.ir/api/v1/cheques/7/photo", "/cheques/7/photo"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.url.toStdString());
+        const std::optional<ChequePhotoTarget> target = chequePhotoTarget(testCase.url, base);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(target->url.toString(QUrl::FullyEncoded), testCase.readAt);
+        EXPECT_EQ(target->apiPath, testCase.apiPath);
+    }
+    // A base whose path holds escapes is compared and cut in one encoding.
+    const auto escaped = chequePhotoTarget(QStringLiteral("/cheques/7/photo"),
+                                           QStringLiteral("https://api.example.ir/%C3%A4pi"));
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->apiPath, QStringLiteral("/cheques/7/photo"));
+}
+
 TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
 {
     // 100 million pixels in a few kilobytes: refused from its header alone.
@@ -95,12 +134,16 @@ TEST(ChequePhotoTest, BrokenOrOversizedPicturesGiveAMessageInsteadOfAPicture)
         {"nothing", QByteArray(), kChequePhotoUnreadableText},
         {"a corrupt body", lyingHeader, kChequePhotoUnreadableText},
         {"a sound photo", photoOf(320, 200), std::nullopt},
+        // Decoded, it is more than Qt allocates by default, but under the cap.
+        {"a 6000 x 6000 photo", photoOf(6000, 6000), std::nullopt},
     };
+    const int limitBefore = QImageReader::allocationLimit();
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const DecodedChequePhoto photo = decodeChequePhoto(testCase.bytes);
         EXPECT_EQ(photo.failure, testCase.failure);
         EXPECT_EQ(photo.image.isNull(), testCase.failure.has_value());
+        EXPECT_EQ(QImageReader::allocationLimit(), limitBefore) << "the limit is put back";
     }
     // A cut-off JPEG may decode partly; it never crashes and never comes back full size blank.
     const DecodedChequePhoto partial = decodeChequePhoto(truncated);

@@ -1,5 +1,7 @@
 #include "auth/models/auth_session.h"
 
+#include "api/iso_date_time.h"
+
 namespace orvane {
 
 Json AuthSession::toJson() const
@@ -7,7 +9,7 @@ Json AuthSession::toJson() const
     Json json = Json::object();
     json["accessToken"] = accessToken.toStdString();
     json["refreshToken"] = refreshToken.toStdString();
-    json["expiresAt"] = expiresAt.toLocalTime().toString(u"yyyy-MM-ddTHH:mm:ss.zzz").toStdString();
+    json["expiresAt"] = localIsoText(expiresAt).toStdString();
     return json;
 }
 
