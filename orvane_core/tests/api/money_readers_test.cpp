@@ -31,8 +31,8 @@ namespace {
 using json_read::Integer;
 using json_read::kLargestAmount;
 
-constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+constexpr qint64 kInt64Max = std::numeric_limits<qint64>::max();
+constexpr qint64 kInt64Min = std::numeric_limits<qint64>::min();
 
 std::optional<qint64> amountAs(const Json& value, Integer rule)
 {
@@ -56,8 +56,8 @@ TEST(MoneyReader, RefusesAmountsBeyondTheLargestUnderEveryRule)
         {-kLargestAmount, -kLargestAmount, -kLargestAmount, -kLargestAmount, -kLargestAmount},
         {kLargestAmount + 1, no, no, no, no},
         {-kLargestAmount - 1, no, no, no, no},
-        {kMax, no, no, no, no},
-        {kMin, no, no, no, no},
+        {kInt64Max, no, no, no, no},
+        {kInt64Min, no, no, no, no},
         {std::numeric_limits<quint64>::max(), no, no, no, no},
         {1e15, no, kLargestAmount, kLargestAmount, kLargestAmount},
         {1e15 + 0.5, no, no, kLargestAmount, kLargestAmount},
@@ -195,7 +195,7 @@ TEST(MoneyReader, EveryRecordRefusesAnAmountNoBusinessHolds)
         bool reads;
     } amounts[] = {
         {kLargestAmount, true},       {-kLargestAmount, true}, {kLargestAmount + 1, false},
-        {-kLargestAmount - 1, false}, {kMax, false},           {kMin, false},
+        {-kLargestAmount - 1, false}, {kInt64Max, false},      {kInt64Min, false},
     };
     for (const MoneyRecord& record : moneyRecords()) {
         const Json base = Json::parse(record.json);
