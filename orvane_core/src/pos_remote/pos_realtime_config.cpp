@@ -1,6 +1,7 @@
 #include "pos_remote/pos_realtime_config.h"
 
 #include "api/json_read.h"
+#include "api/path_segment.h"
 
 #include <QHashFunctions>
 #include <QHostAddress>
@@ -57,13 +58,16 @@ Json PosRealtimeConfig::toJson() const
 
 QUrl PosRealtimeConfig::uri() const
 {
+    // "." and ".." are steps of the path however they are written: no address, so no connection.
+    const std::optional<QString> segment = pathSegment(key);
+    if (!segment && !key.isEmpty())
+        return {};
     QUrl url;
     url.setScheme(scheme);
     url.setHost(host);
     url.setPort(port);
     // Encoded by hand so that a "/" or "?" in the key cannot leave its segment.
-    url.setPath(QStringLiteral("/app/") + QString::fromLatin1(QUrl::toPercentEncoding(key)),
-                QUrl::TolerantMode);
+    url.setPath(QStringLiteral("/app/") + segment.value_or(QString()), QUrl::TolerantMode);
     url.setQuery(QStringLiteral("protocol=7&client=orvane&version=1"));
     return url;
 }

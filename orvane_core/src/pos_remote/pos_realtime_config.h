@@ -25,7 +25,7 @@ struct PosRealtimeConfig
     // "key", "host", "port" and "scheme", in that order, always all four.
     Json toJson() const;
     // scheme://host:port/app/<key>?protocol=7&client=orvane&version=1, the key as one path
-    // segment.
+    // segment; an invalid address for the keys "." and "..", which no path can hold as one.
     QUrl uri() const;
 
     friend bool operator==(const PosRealtimeConfig&, const PosRealtimeConfig&) = default;

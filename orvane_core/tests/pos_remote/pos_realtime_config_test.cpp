@@ -83,6 +83,12 @@ TEST(RealtimeConfigTest, TheAddressIsTheApplicationPathWithTheProtocolQuery)
     // The key stays one path segment, whatever it holds.
     EXPECT_EQ(config("a/b?c#d", "h", 443, "wss").uri().toString(QUrl::FullyEncoded),
               u"wss://h:443/app/a%2Fb%3Fc%23d?protocol=7&client=orvane&version=1");
+    // Dots would be read as steps of the path, escaped or not: no address to connect to.
+    for (const char* key : {".", ".."}) {
+        SCOPED_TRACE(key);
+        EXPECT_FALSE(isAllowedRealtimeUrl(config(key, "h", 443, "wss").uri()));
+    }
+    EXPECT_EQ(config("..a", "h", 443, "wss").uri().path(), u"/app/..a");
 }
 
 struct AddressCase
