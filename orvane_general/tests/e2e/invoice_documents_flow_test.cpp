@@ -30,12 +30,7 @@
 namespace orvane {
 namespace {
 
-// Blanks and the joiner's stand-in are left out: readers break and join lines as they like.
-QString squeezed(QString text)
-{
-    static const QRegularExpression blanks(QStringLiteral("[\\s\u202F\u200C]+"));
-    return text.remove(blanks);
-}
+using testing::squeezed;
 
 class InvoiceDocumentsFlowTest : public testing::ProgramFixture
 {

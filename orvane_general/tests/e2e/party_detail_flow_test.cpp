@@ -44,14 +44,10 @@
 namespace orvane {
 namespace {
 
+using testing::squeezed;
+
 using testing::driveUntil;
 using testing::processEvents;
-
-QString squeezed(QString text)
-{
-    static const QRegularExpression blanks(QStringLiteral("[\\s\u202F\u200C]+"));
-    return text.remove(blanks);
-}
 
 class PartyDetailFlowTest : public testing::ProgramFixture
 {

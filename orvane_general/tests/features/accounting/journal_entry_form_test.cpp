@@ -335,38 +335,39 @@ TEST_F(JournalFormTest, AmountsAreTypedTotalledAndSentInTheBusinesssUnit)
     find<QPushButton>(JournalEntryFormPage::kSaveKey)->click();
     ASSERT_TRUE(driveUntil([&] { return posts().size() == before + 1; }));
     EXPECT_EQ(Json::parse(posts().back().body)["lines"][0]["debit"], 1'000);
-    // The lines stay, offering nothing, while the chart's failure shows above them with a retry.
-    TEST_F(JournalFormTest, AChartThatFailedToLoadSaysSoWithARetryThatOffersItsAccounts)
-    {
-        refuseChart(1);
-        ASSERT_NO_FATAL_FAILURE(open(false));
-        auto* failure = find(JournalEntryFormPage::kChartErrorKey);
-        ASSERT_NE(failure, nullptr);
-        ASSERT_TRUE(driveUntil([&] { return failure->isVisible(); }));
-        QStringList texts;
-        for (auto* label : failure->findChildren<QLabel*>())
-            texts << label->text();
-        EXPECT_TRUE(texts.contains(QStringLiteral("درخت حساب‌ها خوانده نشد.")))
-            << texts.join(u'|').toStdString();
-        LedgerAccountPickerField* field = nullptr;
-        ASSERT_TRUE(driveUntil([&] {
-            field = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
-            return field && field->isVisible();
-        }));
-        EXPECT_FALSE(field->isFieldEnabled());
+}
 
-        typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
-        QTest::mouseClick(find<QAbstractButton>(JournalEntryFormPage::kChartRetryKey),
-                          Qt::LeftButton);
-        ASSERT_TRUE(driveUntil([&] {
-            auto* reloaded = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
-            return reloaded && reloaded->isFieldEnabled();
-        }));
-        EXPECT_FALSE(failure->isVisible());
-        EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text().remove(u','),
-                  QStringLiteral("1000"))
-            << "what was typed is kept";
-    }
+// The lines stay, offering nothing, while the chart's failure shows above them with a retry.
+TEST_F(JournalFormTest, AChartThatFailedToLoadSaysSoWithARetryThatOffersItsAccounts)
+{
+    refuseChart(1);
+    ASSERT_NO_FATAL_FAILURE(open(false));
+    auto* failure = find(JournalEntryFormPage::kChartErrorKey);
+    ASSERT_NE(failure, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return failure->isVisible(); }));
+    QStringList texts;
+    for (auto* label : failure->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("درخت حساب‌ها خوانده نشد.")))
+        << texts.join(u'|').toStdString();
+    LedgerAccountPickerField* field = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        field = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+        return field && field->isVisible();
+    }));
+    EXPECT_FALSE(field->isFieldEnabled());
+
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+    QTest::mouseClick(find<QAbstractButton>(JournalEntryFormPage::kChartRetryKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] {
+        auto* reloaded = find<LedgerAccountPickerField>(JournalEntryFormPage::accountKey(0));
+        return reloaded && reloaded->isFieldEnabled();
+    }));
+    EXPECT_FALSE(failure->isVisible());
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text().remove(u','),
+              QStringLiteral("1000"))
+        << "what was typed is kept";
+}
 
 } // namespace
 } // namespace orvane

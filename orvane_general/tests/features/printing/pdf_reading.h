@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
+#include <QString>
 
 #include <memory>
 
@@ -47,5 +49,13 @@ private:
     QBuffer m_buffer;
     mutable QPdfDocument m_document;
 };
+
+// A document's text without blanks and the joiner's stand-in: readers break and join lines as
+// they like.
+inline QString squeezed(QString text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s\u202F\u200C]+"));
+    return text.remove(blanks);
+}
 
 } // namespace orvane::testing
