@@ -135,20 +135,25 @@ TEST_P(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
     ASSERT_TRUE(
         testing::driveUntil([&] { return m_standIn.server().realtimeSubscribers(channel) == 1; }));
 
-    // Every poll is held from here on, so the paid status can only come over the channel: no
-    // timing of the machine decides which of the two brought it.
+    // Right after a poll's answer, so the next poll is nearly two seconds away: only the
+    // channel can bring the news sooner.
     const std::string read = "/api/pos-payment-requests/" + kFirstPaymentRequest.toStdString();
     m_standIn.server().answers().hold(read);
     ASSERT_TRUE(
-        testing::driveUntil([&] { return m_standIn.server().answers().waiting(read) == 1; }));
-    settle(kFirstPaymentRequest, "paid");
-    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }))
-        << "the paid status did not come over the channel";
+        testing::driveUntil([&] { return m_standIn.server().answers().waiting(read) == 1; }, 5000));
     m_standIn.server().answers().stopHolding(read);
-    while (m_standIn.server().answers().releaseOldest(read)) {
-    }
+    m_standIn.server().answers().releaseOldest(read);
+    testing::processEvents();
+    QElapsedTimer heard;
+    heard.start();
+    settle(kFirstPaymentRequest, "paid");
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }));
+    // The next poll is a whole interval after the answer just released; a loaded machine may
+    // take a while over the channel, but not that long.
+    EXPECT_LT(heard.elapsed(), PosRemoteFlow::kPollInterval.count() * 3 / 4)
+        << "the paid status came by the poll, not the channel";
     EXPECT_FALSE(result->has_value());
-    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
     EXPECT_EQ(*result, true);
     EXPECT_TRUE(testing::driveUntil([&] { return !modalOpen(); }));
 }
@@ -162,10 +167,9 @@ TEST_P(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
     settle(kFirstPaymentRequest, "paid");
     QElapsedTimer waited;
     waited.start();
-    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }, 30000));
-    // A poll or two late on a loaded machine is fine; a poll that stopped is not.
-    EXPECT_LE(waited.elapsed(), PosRemoteFlow::kPollInterval.count() * 4);
-    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }));
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }, 5000));
+    EXPECT_LE(waited.elapsed(), PosRemoteFlow::kPollInterval.count() + 1000);
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
     EXPECT_EQ(*result, true);
     EXPECT_EQ(m_standIn.server().realtimeSubscribers("private-pos-request." +
                                                      kFirstPaymentRequest.toStdString()),
