@@ -64,9 +64,10 @@ DateRange rangeAfterPick(DateRange current, DateRangeEnd end, QDate picked)
     return current;
 }
 
-DateRangeFilter::DateRangeFilter(QString fromPlaceholder, QString toPlaceholder, QWidget* parent)
+DateRangeFilter::DateRangeFilter(QString fromPlaceholder, QString toPlaceholder,
+                                 std::function<QDate()> today, QWidget* parent)
     : QWidget(parent), m_fromPlaceholder(std::move(fromPlaceholder)),
-      m_toPlaceholder(std::move(toPlaceholder)), m_today([] { return QDate::currentDate(); }),
+      m_toPlaceholder(std::move(toPlaceholder)), m_today(std::move(today)),
       m_fromButton(dateButton(QStringLiteral("date-range-from"), this)),
       m_toButton(dateButton(QStringLiteral("date-range-to"), this)),
       m_clearButton(new QPushButton(kDateRangeClear, this))
@@ -108,11 +109,6 @@ std::optional<QDate> DateRangeFilter::from() const
 std::optional<QDate> DateRangeFilter::to() const
 {
     return m_range.to;
-}
-
-void DateRangeFilter::setToday(std::function<QDate()> today)
-{
-    m_today = std::move(today);
 }
 
 void DateRangeFilter::changeEvent(QEvent* event)

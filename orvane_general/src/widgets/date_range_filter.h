@@ -54,14 +54,14 @@ class DateRangeFilter : public QWidget
     Q_OBJECT
 
 public:
-    DateRangeFilter(QString fromPlaceholder, QString toPlaceholder, QWidget* parent = nullptr);
+    // today: the program's clock, so the picker's range agrees with the rest of the program.
+    DateRangeFilter(QString fromPlaceholder, QString toPlaceholder, std::function<QDate()> today,
+                    QWidget* parent = nullptr);
 
     void setRange(std::optional<QDate> from,
                   std::optional<QDate> to); // shows them; does not call back
     std::optional<QDate> from() const;
     std::optional<QDate> to() const;
-    // Today for the picker's bounds and its opening day; tests set it.
-    void setToday(std::function<QDate()> today);
 
 signals:
     // A pick or the clear button. The filter already shows the new range when this is sent.

@@ -75,7 +75,8 @@ void ListSearchBar::setDateRange(std::optional<QDate> from, std::optional<QDate>
         m_dateRow->setObjectName(kDateRowObjectName);
         auto* layout = new QVBoxLayout(m_dateRow);
         layout->setContentsMargins(0, qRound(orvaneTokens().spaceSm), 0, 0);
-        m_filter = new DateRangeFilter(std::move(fromLabel), std::move(toLabel));
+        m_filter = new DateRangeFilter(std::move(fromLabel), std::move(toLabel),
+                                       [this] { return m_clock.now().date(); });
         layout->addWidget(m_filter);
         m_column->addWidget(m_dateRow);
         connect(m_filter, &DateRangeFilter::rangeChanged, this,

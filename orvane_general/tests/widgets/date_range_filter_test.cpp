@@ -204,9 +204,9 @@ class DateRangeFilterTest : public DateWidgetTest
 protected:
     DateRangeFilterTest()
     {
-        filter = new DateRangeFilter(QStringLiteral("از تاریخ"), QStringLiteral("تا تاریخ"),
-                                     window.get());
-        filter->setToday([] { return kOct10; });
+        filter = new DateRangeFilter(
+            QStringLiteral("از تاریخ"), QStringLiteral("تا تاریخ"), [] { return kOct10; },
+            window.get());
         filter->resize(560, 120);
         filter->show();
         processEvents();

@@ -346,7 +346,7 @@ void InvoiceSettlementRow::pickDueDate()
 {
     if (!m_due)
         return;
-    const QDate today = m_today ? m_today() : QDate::currentDate();
+    const QDate today = m_today();
     const int year = toJalali(today).year;
     const QDate first = fromJalali(year - 1, 1, 1);
     const QDate last = fromJalali(year + 5, 1, 1);

@@ -7,9 +7,11 @@
 #include "parties/party_statement_print_data.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
+#include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/snack_bar_host.h"
+#include "providers/core_providers.h"
 #include "providers/parties_providers.h"
 #include "thank_you/thank_you_settings_controller.h"
 #include "treasury/treasury_exception.h"
@@ -404,7 +406,7 @@ QCoro::Task<> PartyStatementTab::pickTo()
 QCoro::Task<std::optional<QDate>> PartyStatementTab::pick(std::optional<QDate> current)
 {
     const QCalendar jalali(QCalendar::System::Jalali);
-    const QDate today = QDate::currentDate();
+    const QDate today = m_container.read(clockProvider)->now().date();
     const int year = jalali.partsFromDate(today).year;
     const QDate first(year - 10, 1, 1, jalali);
     const QDate last(year + 1, 12, 29, jalali);
