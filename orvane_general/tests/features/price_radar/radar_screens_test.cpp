@@ -459,6 +459,31 @@ TEST_F(RadarScreensTest, TheSubmitStopsAtTheFirstMissingPiece)
     EXPECT_TRUE(writes().empty());
 }
 
+TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
+{
+    open(new AddWatchPage(*container, std::nullopt));
+    // The keys of a choice's segments that are drawn filled, as the theme colours them.
+    const auto filled = [&](const QString& key) {
+        QStringList shown;
+        for (const QString& segment : {key + QStringLiteral("-0"), key + QStringLiteral("-1")})
+            if (find<QAbstractButton>(segment)->property("orvaneVariant").toString() ==
+                QStringLiteral("tonal"))
+                shown << segment;
+        return shown;
+    };
+    const QString kind = AddWatchPage::kKindKey, mode = AddWatchPage::kModeKey;
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-0")});
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-0")});
+    click(kind + QStringLiteral("-1"));
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-1")});
+    click(mode + QStringLiteral("-1"));
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-1")});
+    click(kind + QStringLiteral("-0"));
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-0")});
+    // A new kind starts again from "only tell me".
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-0")});
+}
+
 TEST_F(RadarScreensTest, ARuleValueTheRuleCannotReadIsRefusedAtItsField)
 {
     open(new AddWatchPage(*container, std::nullopt));
