@@ -86,6 +86,8 @@ const Provider<SendLink> sendLinkProvider{[](Ref& ref) {
 
 const Provider<AppPlatform> currentAppPlatformProvider{[](Ref&) { return AppPlatform::windows; }};
 
+const Provider<bool> cameraAvailableProvider{[](Ref&) { return false; }};
+
 const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider{[](Ref& ref) {
     return std::make_shared<HandoffRepository>(ref.watch(hubApiClientProvider),
                                                ref.watch(appSlugProvider));

@@ -1,6 +1,7 @@
 #pragma once
 
-// Device hand-off: the client, the platform of this build and the device report.
+// Device hand-off: the client, the platform of this build, what this device has, and the device
+// report.
 
 #include "handoff/app_platform.h"
 #include "handoff/qr_approve_controller.h"
@@ -18,6 +19,9 @@ class HandoffRepository;
 
 // Our desktop builds ship as the Windows program and report windows on every OS.
 extern const Provider<AppPlatform> currentAppPlatformProvider;
+
+// Whether a photo can be taken here. This desktop program has no camera picker: false.
+extern const Provider<bool> cameraAvailableProvider;
 
 extern const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider;
 
