@@ -1,5 +1,7 @@
 #include "accounting/ledger_account_display.h"
 
+#include "formatting/isolated_code.h"
+
 #include <QSet>
 #include <QStringList>
 
@@ -34,12 +36,26 @@ std::optional<QString> ledgerAccountPath(const Account& account, const LedgerAcc
     return names.join(QStringLiteral(" \u2039 "));
 }
 
-QString ledgerAccountDetail(const Account& account, const LedgerAccountIndex& index)
+namespace {
+
+QString detailWithCode(const QString& code, const Account& account, const LedgerAccountIndex& index)
 {
-    QStringList parts{account.code, accountTypeLabel(account.type)};
+    QStringList parts{code, accountTypeLabel(account.type)};
     if (const std::optional<QString> path = ledgerAccountPath(account, index))
         parts << *path;
     return parts.join(QStringLiteral(" · "));
+}
+
+} // namespace
+
+QString ledgerAccountDetail(const Account& account, const LedgerAccountIndex& index)
+{
+    return detailWithCode(isolatedCode(account.code), account, index);
+}
+
+QString ledgerAccountSearchText(const Account& account, const LedgerAccountIndex& index)
+{
+    return account.name + u' ' + detailWithCode(account.code, account, index);
 }
 
 std::vector<Account> filterLedgerAccounts(const std::vector<Account>& accounts,
@@ -50,8 +66,7 @@ std::vector<Account> filterLedgerAccounts(const std::vector<Account>& accounts,
         return accounts;
     std::vector<Account> kept;
     for (const Account& account : accounts) {
-        const QString text = account.name + u' ' + ledgerAccountDetail(account, index);
-        if (text.contains(needle, Qt::CaseSensitive))
+        if (ledgerAccountSearchText(account, index).contains(needle, Qt::CaseSensitive))
             kept.push_back(account);
     }
     return kept;

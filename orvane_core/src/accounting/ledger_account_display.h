@@ -20,8 +20,12 @@ LedgerAccountIndex ledgerAccountIndex(const std::vector<Account>& accounts);
 // parents form a loop still ends.
 std::optional<QString> ledgerAccountPath(const Account& account, const LedgerAccountIndex& index);
 
-// The code, the type label and the path when there is one, joined by " · ".
+// The code (isolated, so it reads left to right), the type label and the path when there is one,
+// joined by " · ".
 QString ledgerAccountDetail(const Account& account, const LedgerAccountIndex& index);
+
+// What a search looks in: the name, a blank and the detail as typed, without the isolate marks.
+QString ledgerAccountSearchText(const Account& account, const LedgerAccountIndex& index);
 
 // The offered accounts whose name, a blank and detail contain the query (trimmed) exactly as
 // typed: no case folding, no digit conversion. An empty query keeps them all, in their order.

@@ -51,6 +51,9 @@ public:
 
     virtual ~PushMessagingClient() = default;
 
+    // Whether the platform delivers push messages at all: what needs them is offered only then.
+    virtual bool isAvailable() const { return true; }
+
     virtual QCoro::Task<> initialize() = 0;
     virtual QCoro::Task<std::optional<QString>> getToken() = 0;
     virtual QCoro::Task<> deleteToken() = 0;
@@ -80,6 +83,7 @@ public:
 class DesktopPushMessagingClient final : public PushMessagingClient
 {
 public:
+    bool isAvailable() const override { return false; }
     QCoro::Task<> initialize() override;
     QCoro::Task<std::optional<QString>> getToken() override;
     QCoro::Task<> deleteToken() override;

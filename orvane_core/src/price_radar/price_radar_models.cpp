@@ -460,8 +460,8 @@ MonitorDevice MonitorDevice::fromJson(const Json& json)
 {
     static constexpr const char* kRecord = "monitor device";
     json_read::requireObject(json, kRecord);
-    readNotKept(json, kRecord, "device_id", &requiredTextKey);
     MonitorDevice device;
+    device.deviceId = json_read::requiredText(json, kRecord, "device_id");
     device.platform = json_read::optionalText(json, kRecord, "platform");
     device.name = json_read::optionalText(json, kRecord, "name");
     device.lastSeenAt = lenientDate(json, "last_seen_at");

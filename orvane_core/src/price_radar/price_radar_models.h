@@ -265,6 +265,8 @@ struct MonitorSite
 
 struct MonitorDevice
 {
+    // Kept to tell this device's own line from the others.
+    QString deviceId;
     std::optional<QString> platform;
     std::optional<QString> name;
     std::optional<QDateTime> lastSeenAt;

@@ -6,6 +6,8 @@
 #include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 
+#include <QSysInfo>
+
 namespace orvane {
 
 namespace {
@@ -85,6 +87,11 @@ const Provider<SendLink> sendLinkProvider{[](Ref& ref) {
 }};
 
 const Provider<AppPlatform> currentAppPlatformProvider{[](Ref&) { return AppPlatform::windows; }};
+
+const Provider<HostSystem> hostSystemProvider{
+    [](Ref&) { return hostSystemOf(QSysInfo::productType(), QSysInfo::kernelType()); }};
+
+const Provider<bool> cameraAvailableProvider{[](Ref&) { return false; }};
 
 const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider{[](Ref& ref) {
     return std::make_shared<HandoffRepository>(ref.watch(hubApiClientProvider),

@@ -1,8 +1,10 @@
 #pragma once
 
-// Device hand-off: the client, the platform of this build and the device report.
+// Device hand-off: the client, the platform of this build, what this device is and has, and the
+// device report.
 
 #include "handoff/app_platform.h"
+#include "handoff/host_system.h"
 #include "handoff/qr_approve_controller.h"
 #include "handoff/qr_claim_controller.h"
 #include "handoff/send_link_controller.h"
@@ -18,6 +20,12 @@ class HandoffRepository;
 
 // Our desktop builds ship as the Windows program and report windows on every OS.
 extern const Provider<AppPlatform> currentAppPlatformProvider;
+
+// The system this program actually runs on (QSysInfo), for naming this device to the user.
+extern const Provider<HostSystem> hostSystemProvider;
+
+// Whether a photo can be taken here. This desktop program has no camera picker: false.
+extern const Provider<bool> cameraAvailableProvider;
 
 extern const Provider<std::shared_ptr<HandoffRepository>> handoffRepositoryProvider;
 

@@ -69,6 +69,9 @@ const Provider<std::shared_ptr<RadarDeviceStore>> radarDeviceStoreProvider{
 const FutureProvider<std::map<QString, QDateTime>> radarPausedSitesProvider{
     [](Ref& ref) { return ref.watch(radarDeviceStoreProvider)->pausedUntil(); }, AutoDispose::yes};
 
+const FutureProvider<QString> radarDeviceIdProvider{
+    [](Ref& ref) { return ref.watch(radarDeviceStoreProvider)->deviceId(); }, AutoDispose::yes};
+
 const Provider<std::shared_ptr<RadarReadingEngine>> radarReadingEngineProvider{[](Ref& ref) {
     Clock* clock = ref.watch(clockProvider);
     return std::make_shared<RadarReadingEngine>(

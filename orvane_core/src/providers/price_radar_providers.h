@@ -53,6 +53,8 @@ extern const Provider<std::shared_ptr<PricePageFetcher>> priceRadarFetcherProvid
 
 extern const Provider<std::shared_ptr<RadarDeviceStore>> radarDeviceStoreProvider;
 extern const FutureProvider<std::map<QString, QDateTime>> radarPausedSitesProvider;
+// This device's id among those that read for the business.
+extern const FutureProvider<QString> radarDeviceIdProvider;
 
 // Rebuilt (its spacing and breaker memory emptied) when the client, fetcher or store is.
 extern const Provider<std::shared_ptr<RadarReadingEngine>> radarReadingEngineProvider;

@@ -1,5 +1,7 @@
 #include "treasury/treasury_account_display.h"
 
+#include "formatting/isolated_code.h"
+
 #include <QStringList>
 
 namespace orvane {
@@ -49,8 +51,7 @@ std::optional<QString> treasuryAccountDetail(const TreasuryAccount& account)
     if (!digits)
         digits = lastFourDigits(account.iban);
     if (digits)
-        parts << QStringLiteral("\u2066\u2022\u2022\u2022\u2022") + *digits +
-                     QStringLiteral("\u2069");
+        parts << isolatedCode(QStringLiteral("\u2022\u2022\u2022\u2022") + *digits);
     if (parts.isEmpty())
         return std::nullopt;
     return parts.join(kSeparator);

@@ -1,5 +1,6 @@
 #include "treasury/treasury_account_form.h"
 
+#include "formatting/isolated_code.h"
 #include "formatting/server_text.h"
 #include "treasury/treasury_account_display.h"
 
@@ -54,7 +55,7 @@ QString ledgerAccountHelper(const ChartOfAccountsState& chart)
 
 QString ledgerAccountText(const Account& account)
 {
-    return account.code + QStringLiteral(" - ") + account.name;
+    return isolatedCode(account.code) + QStringLiteral(" - ") + account.name;
 }
 
 QString lockedLedgerAccountText(const ChartOfAccountsState& chart, qint64 ledgerAccountId)

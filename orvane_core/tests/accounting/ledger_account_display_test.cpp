@@ -55,10 +55,12 @@ TEST(LedgerAccountDisplayTest, PathsWalkUpUntilTheTopAGapOrALoop)
     gap.remove(1);
     EXPECT_EQ(ledgerAccountPath(index[4], gap), QStringLiteral("جاری ‹ صندوق"));
 
-    EXPECT_EQ(ledgerAccountDetail(index[4], index),
-              QStringLiteral(
-                  "110101 · دارایی · دارایی‌ها ‹ جاری ‹ صندوق"));
-    EXPECT_EQ(ledgerAccountDetail(index[1], index), QStringLiteral("1 · دارایی"));
+    // The code isolated, so it reads left to right beside the Persian words.
+    EXPECT_EQ(
+        ledgerAccountDetail(index[4], index),
+        QStringLiteral(
+            "\u2066110101\u2069 · دارایی · دارایی‌ها ‹ جاری ‹ صندوق"));
+    EXPECT_EQ(ledgerAccountDetail(index[1], index), QStringLiteral("\u20661\u2069 · دارایی"));
 }
 
 TEST(LedgerAccountDisplayTest, ALaterAccountWithTheSameIdReplacesTheEarlier)
@@ -88,6 +90,8 @@ TEST(LedgerAccountDisplayTest, SearchMatchesNameCodeTypeAndAncestorsExactly)
         {"   ", {1, 2, 3, 4}},
         {" فروش ", {3, 4}},
         {"1101", {2}},
+        // The code as typed, though it is shown isolated.
+        {"1101 · دارایی", {2}},
         {"درآمد", {3, 4}},
         // An ancestor's name finds its children.
         {"دارایی‌ها", {1, 2}},

@@ -122,7 +122,8 @@ TEST(TreasuryAccountFormTest, OnlyPostableAssetAccountsAreOffered)
     for (const Account& a : form::eligibleLedgerAccounts(loaded))
         ids.push_back(a.id);
     EXPECT_EQ(ids, (std::vector<qint64>{1101, 1102}));
-    EXPECT_EQ(form::lockedLedgerAccountText(loaded, 1102), QStringLiteral("1102 - حساب"));
+    EXPECT_EQ(form::lockedLedgerAccountText(loaded, 1102),
+              QStringLiteral("\u20661102\u2069 - حساب"));
     EXPECT_EQ(form::lockedLedgerAccountText(ChartOfAccountsLoading{}, 1102), QStringLiteral("—"));
 
     const struct

@@ -35,7 +35,7 @@ LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions op
         ledgerAccountIndex(m_options.allAccounts ? *m_options.allAccounts : m_options.accounts);
     m_searchTexts.reserve(m_options.accounts.size());
     for (const Account& account : m_options.accounts)
-        m_searchTexts.push_back(account.name + u' ' + ledgerAccountDetail(account, m_index));
+        m_searchTexts.push_back(ledgerAccountSearchText(account, m_index));
 
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 // The program's root against the stand-in server for the account services: a second device signed
 // in with the sign-in code a signed-in one shows and approves; the members of a business added,
-// given another role and removed; the digest switch on this desktop, where push stays inactive.
+// given another role and removed; the digest switch, not offered on this desktop, which delivers no
+// push messages, and kept off where push exists but leave to notify was refused.
 
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
@@ -12,8 +13,13 @@
 #include "features/team/team_page.h"
 #include "features/version/app_versions_page.h"
 #include "nav/routes.h"
+#include "notifications/push_messaging_client.h"
+#include "notifications/push_notification_service.h"
 #include "onboarding/user_preferences_controller.h"
+#include "platform/storage/preferences_store.h"
 #include "platform/ui/snack_bar_host.h"
+#include "providers/core_providers.h"
+#include "providers/notifications_providers.h"
 #include "providers/onboarding_providers.h"
 #include "support/demo_credentials.h"
 #include "support/program_fixture.h"
@@ -37,6 +43,11 @@ const QString kOwnerPassword = QString::fromUtf8(standin::kMarketOwnerPassword);
 class AccountServicesFlowTest : public testing::ProgramFixture
 {
 protected:
+    explicit AccountServicesFlowTest(std::vector<Override> extra = {})
+        : ProgramFixture(std::move(extra))
+    {
+    }
+
     // Whether the program's window shows a snack bar saying `expected`, waited for.
     bool snackShows(const QString& expected)
     {
@@ -225,9 +236,55 @@ TEST_F(AccountServicesFlowTest, AMemberIsAddedGivenAnotherRoleAndRemoved)
         [&] { return memberCard(mobile) == nullptr && memberCard(kOwnerMobile) != nullptr; }));
 }
 
-TEST_F(AccountServicesFlowTest, TheDigestStaysOffWithoutLeaveToNotifyOnThisDesktop)
+TEST_F(AccountServicesFlowTest, TheDigestIsNotOfferedOnThisDesktopWhichGetsNoPush)
 {
     signInTo(kMarket, kOwnerMobile, kOwnerPassword);
+    router().go(routes::kNotifications);
+    NotificationSettingsPage* page = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        return (page = qobject_cast<NotificationSettingsPage*>(router().currentPage())) != nullptr;
+    }));
+    ASSERT_NE(visible(NotificationSettingsPage::kUnavailableKey), nullptr);
+    const auto* digest = page->findChild<QWidget*>(NotificationSettingsPage::kSwitchKey);
+    EXPECT_TRUE(!digest || !digest->isVisible()) << "a switch that could only be refused";
+    EXPECT_FALSE(modalOpen()) << "no leave asked for";
+}
+
+// Push messaging that delivers, on a device whose user refused leave to notify.
+class RefusedMessaging final : public PushMessagingClient
+{
+public:
+    QCoro::Task<> initialize() override { co_return; }
+    QCoro::Task<std::optional<QString>> getToken() override { co_return std::nullopt; }
+    QCoro::Task<> deleteToken() override { co_return; }
+    PushSubscription onTokenRefresh(Listener<QString>) override { return {}; }
+    PushSubscription onMessage(Listener<PushMessage>) override { return {}; }
+    PushSubscription onMessageOpenedApp(Listener<PushMessage>) override { return {}; }
+    QCoro::Task<std::optional<PushMessage>> getInitialMessage() override { co_return std::nullopt; }
+    QCoro::Task<bool> requestPermission() override { co_return false; }
+    QCoro::Task<PushPermissionStatus> permissionStatus() override
+    {
+        co_return PushPermissionStatus::denied;
+    }
+};
+
+class RefusedPushFlowTest : public AccountServicesFlowTest
+{
+protected:
+    RefusedPushFlowTest()
+        : AccountServicesFlowTest({pushMessagingClientProvider.overrideWithValue(
+              std::shared_ptr<PushMessagingClient>(std::make_shared<RefusedMessaging>()))})
+    {
+    }
+};
+
+TEST_F(RefusedPushFlowTest, TheDigestStaysOffWithoutLeaveToNotify)
+{
+    signInTo(kMarket, kOwnerMobile, kOwnerPassword);
+    // Asked once already on this device: the system's answer stands.
+    testing::syncAwait(program()
+                           .read(sharedPreferencesProvider)
+                           ->setBool(PushNotificationService::kPermissionRequestedKey, true));
     router().go(routes::kNotifications);
     auto* digest = visible<QAbstractButton>(NotificationSettingsPage::kSwitchKey);
     ASSERT_NE(digest, nullptr);

@@ -4,10 +4,11 @@
 // sale settled from its payments card, a file attached to a purchase from its page, a queued sale
 // sent to the tax system from its page, an issued sale cancelled and another erased by its number
 // typed in Persian digits, and a return started from a sale, which opens the return form on that
-// sale.
+// sale, at its top with the focus on its first line.
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_page.h"
+#include "features/invoicing/invoice_form_line_rows.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/invoice_payments_card.h"
@@ -26,6 +27,8 @@
 #include "widgets/paged_list_view.h"
 
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +359,30 @@ TEST_F(InvoiceDetailFlowTest, AReturnStartedFromASaleOpensTheReturnFormOnThatSal
         10000));
     EXPECT_EQ(form->type(), InvoiceType::salesReturn);
     EXPECT_EQ(form->draft().original->id, sale.id);
+}
+
+TEST_F(InvoiceDetailFlowTest, TheReturnFormOpensAtItsTopWithTheFocusOnItsFirstField)
+{
+    m_root->resize(1280, 720);
+    m_root->activateWindow();
+    const Invoice sale = addSale(true);
+    ASSERT_NE(openDetail(sale.id), nullptr);
+    click(Page::kReturnKey);
+    InvoiceFormPage* form = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            form = qobject_cast<InvoiceFormPage*>(router().currentPage());
+            return form && !form->isHydrating() && form->draft().original.has_value();
+        },
+        10000));
+    processEvents(10);
+    auto* scroll = form->findChild<QScrollArea*>(InvoiceFormPage::kListKey);
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0) << "the party at the top is in view";
+    // The lines are the form's first fields: the product tools are gone with the original.
+    const QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus ? focus->objectName() : QString(),
+              InvoiceLineRow::partKey(0, "quantity-field"));
 }
 
 } // namespace

@@ -32,6 +32,8 @@
 namespace orvane {
 namespace {
 
+using testing::processEvents;
+
 class TreasuryFlowTest : public testing::ProgramFixture
 {
 protected:

@@ -339,7 +339,7 @@ TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
     EXPECT_EQ(search->window()->focusWidget(), search);
     EXPECT_EQ(
         visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->subtitle(),
-        QStringLiteral("1102 · دارایی · دارایی‌ها"));
+        QStringLiteral("\u20661102\u2069 · دارایی · دارایی‌ها"));
     EXPECT_TRUE(
         visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->isSelected());
     EXPECT_FALSE(visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->isSelected());
@@ -426,7 +426,7 @@ TEST_F(PickerFieldsTest, TheLedgerFieldShowsAnAccountOutsideItsOfferAndClearsWit
     EXPECT_EQ(shownText(field, AccountPickerFieldBase::kTitleObjectName),
               QStringLiteral("بانک ملی"));
     EXPECT_EQ(shownText(field, AccountPickerFieldBase::kSubtitleObjectName),
-              QStringLiteral("1103 · دارایی · دارایی‌ها"));
+              QStringLiteral("\u20661103\u2069 · دارایی · دارایی‌ها"));
 
     clickBox(field);
     ASSERT_TRUE(driveUntil([&] { return visible(LedgerAccountPickerSheet::kNoneKey) != nullptr; }));

@@ -57,12 +57,7 @@ QString journalEntryTitle(const std::optional<QString>& description, const QStri
 {
     if (description && !description->isEmpty())
         return *description;
-    return QStringLiteral("سند شماره ") + number;
-}
-
-QString isolatedCode(const QString& code)
-{
-    return QChar(0x2066) + code + QChar(0x2069);
+    return QStringLiteral("سند شماره ") + isolatedCode(number);
 }
 
 QString jalaliDayOf(const QDateTime& moment)

@@ -4,6 +4,7 @@
 // them, and the small parts of their pages. Amounts go through the business's MoneyFormatter.
 
 #include "accounting/models/journal.h"
+#include "formatting/isolated_code.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -21,9 +22,6 @@ QString journalKindLabel(const JournalEntry& entry);
 
 // The entry's description, or "سند شماره " and its number when it has none.
 QString journalEntryTitle(const std::optional<QString>& description, const QString& number);
-
-// An account code read left to right inside right-to-left text ("1-11-110" stays so).
-QString isolatedCode(const QString& code);
 
 // yyyy/mm/dd in the Jalali calendar, Latin digits, as every list writes a day.
 QString jalaliDayOf(const QDateTime& moment);

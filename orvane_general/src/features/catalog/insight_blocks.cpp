@@ -2,8 +2,8 @@
 
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
-#include "features/catalog/product_import_parts.h"
 #include "widgets/material_icons.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -297,11 +297,8 @@ QWidget* insightToggle(const QStringList& labels, int selected, std::function<vo
     auto* group = new QButtonGroup(box);
     for (int index = 0; index < labels.size(); ++index) {
         auto* segment = new QPushButton(labels.at(index), box);
-        segment->setCheckable(true);
+        makeSegment(segment);
         segment->setChecked(index == selected);
-        showSegmentChoice(segment);
-        QObject::connect(segment, &QPushButton::toggled, segment,
-                         [segment] { showSegmentChoice(segment); });
         segment->setObjectName(QStringLiteral("insight-toggle-%1").arg(index));
         group->addButton(segment);
         row->addWidget(segment);

@@ -3,6 +3,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/soft_card.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -120,15 +120,6 @@ QWidget* backButton(std::function<void()> back, QWidget* parent)
 }
 
 } // namespace
-
-// The chosen segment is filled in the tonal style, the others outlined.
-void showSegmentChoice(QPushButton* segment)
-{
-    segment->setProperty("orvaneVariant", segment->isChecked() ? QStringLiteral("tonal")
-                                                               : QStringLiteral("outlined"));
-    segment->style()->unpolish(segment);
-    segment->style()->polish(segment);
-}
 
 namespace {
 
@@ -471,11 +462,8 @@ QWidget* strategyChoice(ProductImportDuplicateStrategy current,
     for (const auto& [strategy, label] : segments) {
         auto* segment = new QPushButton(label, box);
         segment->setObjectName(import_keys::strategySegment(strategy));
-        segment->setCheckable(true);
+        makeSegment(segment);
         segment->setChecked(strategy == current);
-        showSegmentChoice(segment);
-        QObject::connect(segment, &QPushButton::toggled, segment,
-                         [segment] { showSegmentChoice(segment); });
         group->addButton(segment);
         row->addWidget(segment, 1);
         QObject::connect(segment, &QPushButton::clicked, segment,

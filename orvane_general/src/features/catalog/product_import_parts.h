@@ -11,7 +11,6 @@
 #include <optional>
 
 class QComboBox;
-class QPushButton;
 class QLabel;
 
 namespace orvane {
@@ -78,9 +77,6 @@ QWidget* failedBody(const QString& message, std::function<void()> back, QWidget*
 QWidget* strategyChoice(ProductImportDuplicateStrategy current,
                         std::function<void(ProductImportDuplicateStrategy)> change,
                         QWidget* parent = nullptr);
-
-// Shows a checkable segment of a choice as chosen or not.
-void showSegmentChoice(QPushButton* segment);
 
 // One column of the file: its title, a sample value, and the field it fills.
 class MappingRow : public QWidget

@@ -26,16 +26,16 @@ QString PlatformIntroCard::textFor(AppPlatform platform)
     switch (platform) {
     case AppPlatform::windows:
         return QStringLiteral(
-            "Orvane روی اندروید و وب هم هست؛ هر جا بودید به حساب‌هایتان سر بزنید.");
+            "اوروان روی اندروید و وب هم هست؛ هر جا بودید به حساب‌هایتان سر بزنید.");
     case AppPlatform::android:
         return QStringLiteral(
-            "Orvane روی ویندوز و وب هم هست؛ برای کارهای پشت میز راحت‌تر است.");
+            "اوروان روی ویندوز و وب هم هست؛ برای کارهای پشت میز راحت‌تر است.");
     case AppPlatform::web:
         return QStringLiteral(
-            "Orvane نسخه‌ی ویندوز و اندروید هم دارد؛ بدون نیاز به مرورگر، مستقیم از "
+            "اوروان نسخه‌ی ویندوز و اندروید هم دارد؛ بدون نیاز به مرورگر، مستقیم از "
             "دستگاهتان باز می‌شود.");
     case AppPlatform::ios:
-        return QStringLiteral("Orvane روی ویندوز، اندروید و وب در دسترس است.");
+        return QStringLiteral("اوروان روی ویندوز، اندروید و وب در دسترس است.");
     case AppPlatform::other:
         break;
     }

@@ -8,6 +8,7 @@
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/issue_terms_dialog.h"
+#include "formatting/isolated_code.h"
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_labels.h"
@@ -34,8 +35,6 @@ namespace orvane {
 namespace {
 
 constexpr auto kDraftDeletedDuration = std::chrono::seconds(4);
-constexpr QChar kSummaryLtrIsolate(0x2066);
-constexpr QChar kSummaryPopIsolate(0x2069);
 
 QLabel* paragraph(const QString& text, TextRole role, QWidget* parent, bool bold = false)
 {
@@ -86,8 +85,7 @@ QWidget* issueSummaryDialog(const Invoice& invoice, const MoneyFormatter& money,
         auto* line = new QHBoxLayout;
         const TextRole role = strong ? TextRole::titleMedium : TextRole::bodyMedium;
         line->addWidget(paragraph(label, role, summary, strong), 1);
-        QLabel* shown =
-            paragraph(kSummaryLtrIsolate + value + kSummaryPopIsolate, role, summary, strong);
+        QLabel* shown = paragraph(isolatedCode(value), role, summary, strong);
         shown->setWordWrap(false);
         if (medium) {
             QFont font = shown->font();

@@ -8,6 +8,7 @@
 #include "features/invoicing/invoice_returns_card.h"
 #include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
+#include "formatting/isolated_code.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_detail_controller.h"
@@ -27,9 +28,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr QChar kDetailLtrIsolate(0x2066);
-constexpr QChar kDetailPopIsolate(0x2069);
 
 QLabel* text(const QString& content, TextRole role, QWidget* parent, bool bold = false)
 {
@@ -77,11 +75,6 @@ Section section(const QString& key = {})
     if (!key.isEmpty())
         card->setObjectName(key);
     return {card, body, column};
-}
-
-QString leftToRight(const QString& value)
-{
-    return kDetailLtrIsolate + value + kDetailPopIsolate;
 }
 
 // A button at its natural width at the start of its own row.
@@ -206,8 +199,8 @@ QWidget* InvoiceDetailPage::buildHeader(const Invoice& invoice)
         name->setObjectName(kPartyNameKey);
         header.column->addWidget(name);
         if (invoice.party->phone && !invoice.party->phone->isEmpty())
-            header.column->addWidget(
-                faint(text(leftToRight(*invoice.party->phone), TextRole::bodyMedium, header.body)));
+            header.column->addWidget(faint(
+                text(isolatedCode(*invoice.party->phone), TextRole::bodyMedium, header.body)));
     }
     return header.card;
 }
@@ -272,8 +265,8 @@ QWidget* InvoiceDetailPage::buildLineTile(const InvoiceLine& line, int number, b
         details->addWidget(faint(text(*line.note, TextRole::bodySmall, tile)));
     row->addLayout(details, 1);
     // In the page's own unit, as the totals under the lines are.
-    QLabel* total =
-        text(leftToRight(m_money.formatWithUnit(line.lineTotal)), TextRole::bodyMedium, tile, true);
+    QLabel* total = text(isolatedCode(m_money.formatWithUnit(line.lineTotal)), TextRole::bodyMedium,
+                         tile, true);
     total->setWordWrap(false);
     row->addWidget(total, 0, Qt::AlignTop);
     return tile;
@@ -333,7 +326,7 @@ QWidget* InvoiceDetailPage::totalsRow(const QString& label, qint64 amount, bool 
     QLabel* caption = text(label, bold ? TextRole::titleMedium : TextRole::bodyMedium, row, bold);
     layout->addWidget(caption, 1);
     const QString figure = bold ? m_money.formatWithUnit(amount) : m_money.format(amount);
-    QLabel* value = text(leftToRight((minus ? QStringLiteral("-") : QString()) + figure),
+    QLabel* value = text(isolatedCode((minus ? QStringLiteral("-") : QString()) + figure),
                          bold ? TextRole::titleLarge : TextRole::bodyMedium, row, bold);
     value->setWordWrap(false);
     if (!bold) {

@@ -33,6 +33,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
@@ -52,6 +53,7 @@
 #include "widgets/tab_order_as_read.h"
 #include "widgets/theme_application.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -689,6 +691,12 @@ void InvoiceFormPage::render()
     m_dueDate->setText(state.dueDate ? QStringLiteral("سررسید: ") + formatJalali(*state.dueDate)
                                      : QStringLiteral("تاریخ سررسید (اختیاری)"));
 
+    // A return filled from its original hides the product tools: a focus they held (the scan
+    // field takes it as a new form shows) would fall to whatever Qt finds next, the save bar.
+    // The filled form shows from its top with the focus on its first field instead.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool toolsLoseFocus = hasNamedOriginal() && !m_tools->isHidden() &&
+                                (focus == this || m_tools->isAncestorOf(focus));
     m_tools->setVisible(!hasNamedOriginal());
     if (m_sideCostRow)
         m_sideCostRow->setVisible(m_type == InvoiceType::purchase);
@@ -715,7 +723,16 @@ void InvoiceFormPage::render()
     m_extrasSlot->setVisible(!state.lines.empty() && hasContent(m_extrasSlot));
     m_footerSlot->setVisible(hasContent(m_footerSlot));
     m_actionSlot->setVisible(hasContent(m_actionSlot));
+    if (toolsLoseFocus)
+        showFromTheTop();
     queueTabOrder();
+}
+
+void InvoiceFormPage::showFromTheTop()
+{
+    if (QWidget* first = firstInputField(m_formView))
+        first->setFocus(Qt::OtherFocusReason);
+    m_scroll->verticalScrollBar()->setValue(0);
 }
 
 void InvoiceFormPage::queueTabOrder()

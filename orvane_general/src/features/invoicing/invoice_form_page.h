@@ -173,6 +173,8 @@ private:
     void revealSearchResults();
     // Puts Tab back in reading order on the next turn of the event loop.
     void queueTabOrder();
+    // The form scrolled to its top, the focus on its first field.
+    void showFromTheTop();
     QWidget* slotOf(Section section) const;
     // Starts the controller's read of the invoice or of the return's original, if any.
     void startLoad();

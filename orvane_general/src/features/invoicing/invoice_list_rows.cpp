@@ -4,6 +4,7 @@
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "invoicing/invoice_labels.h"
+#include "widgets/code_text.h"
 #include "widgets/invoice_status_badge.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
@@ -13,7 +14,6 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
 
 namespace orvane {
 namespace {
@@ -71,9 +71,9 @@ QString invoiceNumberText(const Invoice& invoice)
 {
     if (!invoice.number)
         return {};
-    QString text = *invoice.number;
+    QString text = isolatedCode(*invoice.number);
     if (invoice.vendorInvoiceNumber && !invoice.vendorInvoiceNumber->isEmpty())
-        text += QStringLiteral(" · فاکتور فروشنده ") + *invoice.vendorInvoiceNumber;
+        text += QStringLiteral(" · فاکتور فروشنده ") + isolatedCode(*invoice.vendorInvoiceNumber);
     return text;
 }
 
@@ -82,9 +82,10 @@ QString invoiceSubtitle(const Invoice& invoice)
     const QString date = invoiceDateText(invoice.date);
     if (!invoice.number)
         return date;
-    QString text = QStringLiteral("شماره ") + *invoice.number + QStringLiteral(" · ") + date;
+    QString text =
+        QStringLiteral("شماره ") + isolatedCode(*invoice.number) + QStringLiteral(" · ") + date;
     if (invoice.vendorInvoiceNumber && !invoice.vendorInvoiceNumber->isEmpty())
-        text += QStringLiteral(" · فاکتور فروشنده ") + *invoice.vendorInvoiceNumber;
+        text += QStringLiteral(" · فاکتور فروشنده ") + isolatedCode(*invoice.vendorInvoiceNumber);
     return text;
 }
 
@@ -277,28 +278,10 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
 
 // `text` on one line at the start edge of `cell`, cut with an ellipsis when it does not fit. Laid
 // out once: measuring and then drawing would shape it twice, for every row in view.
-void drawCellText(QPainter* painter, const QRect& cell, const QFont& font, const QString& text,
-                  Qt::LayoutDirection direction)
+void drawCellText(QPainter* painter, const QRect& cell, const QFont& font, const QString& text)
 {
-    QTextLayout layout(text, font, painter->device());
-    QTextOption option(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignAbsolute);
-    option.setTextDirection(direction);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(cell.width());
-    layout.endLayout();
-    if (line.naturalTextWidth() > cell.width()) {
-        const int flags =
-            int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
-            Qt::TextSingleLine;
-        painter->drawText(cell, flags,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, cell.width()));
-        return;
-    }
-    const qreal top = cell.top() + (cell.height() - line.height()) / 2;
-    layout.draw(painter, QPointF(cell.left(), top));
+    painter->setFont(font);
+    drawElidedText(painter, cell, Qt::AlignLeading | Qt::AlignVCenter, text);
 }
 
 // The menu button in the middle of its cell; empty without a menu.
@@ -495,23 +478,21 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int textsHeight =
         m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     int y = g.inner.center().y() - textsHeight / 2;
-    const Qt::Alignment leading =
-        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(m.title);
-    painter->drawText(
+    drawElidedText(
+        painter,
         PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
-        leading | Qt::TextSingleLine,
-        QFontMetrics(m.title).elidedText(invoiceRowTitle(invoice), Qt::ElideRight, g.textsWidth));
+        leading, invoiceRowTitle(invoice));
     y += m.titleHeight + kInvoiceTextGap;
     painter->setPen(ink);
     painter->setFont(m.subtitle);
     // Led by a right-to-left mark so a Latin number does not turn the line around.
-    const QString subtitle = QChar(0x200F) + invoiceSubtitle(invoice);
-    painter->drawText(
+    drawElidedText(
+        painter,
         PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.subtitleHeight),
-        leading | Qt::TextSingleLine,
-        QFontMetrics(m.subtitle).elidedText(subtitle, Qt::ElideRight, g.textsWidth));
+        leading, QChar(0x200F) + invoiceSubtitle(invoice));
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
     paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
@@ -541,11 +522,11 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const QColor muted = theme.scheme.onSurfaceVariant;
     // The party's name and the number may run long; a date never does.
     painter->setPen(theme.scheme.onSurface);
-    drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice), direction);
+    drawCellText(painter, cells[kPartyColumn], m.title, invoiceRowTitle(invoice));
     painter->setPen(muted);
     // Led by a right-to-left mark so a Latin number does not turn the text around.
     drawCellText(painter, cells[kNumberColumn], m.subtitle,
-                 QChar(0x200F) + invoiceNumberText(invoice), direction);
+                 QChar(0x200F) + invoiceNumberText(invoice));
     painter->setFont(m.subtitle);
     painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
 

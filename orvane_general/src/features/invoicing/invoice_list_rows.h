@@ -38,11 +38,12 @@ struct InvoiceBadge
 std::vector<InvoiceBadge> invoiceBadges(const Invoice& invoice, const OrvaneTheme& theme,
                                         const MoneyFormatter& formatter);
 // "شماره <n> · <date>", the supplier's number after it when there is one; the date alone for a
-// draft without a number.
+// draft without a number. The numbers are isolated, so each reads left to right.
 QString invoiceSubtitle(const Invoice& invoice);
 // The party's name, or the invoice's title when it has no party.
 QString invoiceRowTitle(const Invoice& invoice);
-// The number, the supplier's number after it when there is one; empty without a number.
+// The number, the supplier's number after it when there is one, each isolated; empty without a
+// number.
 QString invoiceNumberText(const Invoice& invoice);
 // Whether the row offers a menu: only an invoice that can be edited, cancelled or erased.
 inline bool invoiceHasMenu(const Invoice& invoice)

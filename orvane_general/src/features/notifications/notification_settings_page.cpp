@@ -1,6 +1,7 @@
 #include "features/notifications/notification_settings_page.h"
 
 #include "features/notifications/notification_permission.h"
+#include "notifications/push_messaging_client.h"
 #include "notifications/push_notification_service.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/onboarding_exception.h"
@@ -46,6 +47,9 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
     m_locked =
         new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
+    m_unavailable = new EmptyStateView(QStringLiteral("notifications_off"), kUnavailableText,
+                                       std::nullopt, {}, m_stack);
+    m_unavailable->setObjectName(kUnavailableKey);
 
     auto* scroll = new QScrollArea(m_stack);
     scroll->setWidgetResizable(true);
@@ -77,7 +81,8 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     scroll->setWidget(content);
     ResponsiveScrollPadding::install(scroll, kSettingsMaxWidth, QMargins(16, 16, 16, 16));
     m_settings = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked), m_settings})
+    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked),
+                          static_cast<QWidget*>(m_unavailable), m_settings})
         m_stack->addWidget(body);
     page->addWidget(m_stack, 1);
 
@@ -96,6 +101,12 @@ void NotificationSettingsPage::render()
     }
     if (!preferences->can(permissions::kReportsView)) {
         m_stack->setCurrentWidget(m_locked);
+        return;
+    }
+    // The digest arrives as a push message: without push here the switch would only ask for a
+    // leave this device cannot give.
+    if (!m_container.read(pushMessagingClientProvider)->isAvailable()) {
+        m_stack->setCurrentWidget(m_unavailable);
         return;
     }
     // The switch follows the saved preferences, set without running a change.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The notification settings: one switch, the daily digest of overdue invoices, for users who may
-// see reports. Switching it on first asks for leave to show notifications.
+// see reports. Switching it on first asks for leave to show notifications. Where the platform
+// delivers no push messages (this desktop) the switch is not offered: a note says so instead.
 
 #include "platform/providers/providers.h"
 
@@ -30,6 +31,10 @@ public:
         "کنید.");
     static inline const QString kOnText = QStringLiteral(
         "خلاصه‌ی روزانه فعال شد. هر وقت خواستید همین‌جا خاموشش کنید.");
+    static inline const QString kUnavailableKey = QStringLiteral("overdue-digest-unavailable");
+    static inline const QString kUnavailableText = QStringLiteral(
+        "این دستگاه اعلان دریافت نمی‌کند؛ خلاصه‌ی روزانه‌ی سررسیدگذشته‌ها را از برنامه‌ی "
+        "اندروید روشن کنید.");
     static inline const QString kOffText = QStringLiteral(
         "خلاصه‌ی روزانه خاموش شد و دیگر پیامی نمی‌فرستیم.");
 
@@ -46,6 +51,7 @@ private:
     QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     EmptyStateView* m_locked = nullptr;
+    EmptyStateView* m_unavailable = nullptr;
     QWidget* m_settings = nullptr;
     SwitchRow* m_digest = nullptr;
 };

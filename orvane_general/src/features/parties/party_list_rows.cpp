@@ -1,6 +1,7 @@
 #include "features/parties/party_list_rows.h"
 
 #include "features/parties/party_list_page.h"
+#include "formatting/isolated_code.h"
 #include "parties/models/party_balance_label.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
@@ -53,18 +54,12 @@ QString phoneOf(const Party& party)
     return party.phone && !party.phone->isEmpty() ? *party.phone : QString();
 }
 
-// A phone keeps its digits in order whatever the line's direction.
-QString leftToRight(const QString& text)
-{
-    return QChar(0x2066) + text + QChar(0x2069);
-}
-
 // The type, then the phone when there is one.
 QString partySubtitle(const Party& party)
 {
     QString line = PartyRowDelegate::typeLabel(party.type);
     if (const QString phone = phoneOf(party); !phone.isEmpty())
-        line += QStringLiteral(" · ") + leftToRight(phone);
+        line += QStringLiteral(" · ") + isolatedCode(phone);
     return QChar(0x200F) + line;
 }
 
@@ -392,7 +387,7 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     painter->setPen(ink);
     painter->setFont(f.subtitle);
     painter->drawText(cells[kTypeColumn], leading, typeLabel(party.type));
-    painter->drawText(cells[kPhoneColumn], leading, QChar(0x200F) + leftToRight(phoneOf(party)));
+    painter->drawText(cells[kPhoneColumn], leading, QChar(0x200F) + isolatedCode(phoneOf(party)));
     painter->setOpacity(1);
 
     if (const std::optional<PartyBalanceLabel> label =

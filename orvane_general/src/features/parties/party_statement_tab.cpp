@@ -1,6 +1,7 @@
 #include "features/parties/party_statement_tab.h"
 
 #include "features/parties/party_detail_tasks.h"
+#include "formatting/isolated_code.h"
 #include "invoicing/invoicing_exception.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_export.h"
@@ -309,7 +310,7 @@ QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
         statementText(formatPartyDate(row.date), TextRole::titleSmall, scheme.onSurface, content));
     first->addWidget(statementText(QStringLiteral("#") +
                                        // Isolated, so a code like "T-1" keeps its order.
-                                       QChar(0x2066) + row.entryNumber + QChar(0x2069),
+                                       isolatedCode(row.entryNumber),
                                    TextRole::bodySmall, scheme.onSurfaceVariant, content));
     first->addStretch(1);
     if (row.treasuryTransactionId) {

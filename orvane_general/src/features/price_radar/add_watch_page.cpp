@@ -28,6 +28,7 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
 #include "widgets/text_input_filter.h"
@@ -80,9 +81,8 @@ QButtonGroup* segments(const QString& key, const std::vector<std::pair<QString, 
         auto* button = new QPushButton(label, holder);
         if (!icon.isEmpty())
             button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurface, 18));
-        button->setCheckable(true);
+        makeSegment(button);
         button->setObjectName(key + QStringLiteral("-") + QString::number(id));
-        button->setProperty("orvaneVariant", QStringLiteral("tonal"));
         group->addButton(button, id++);
         row->addWidget(button, 1);
     }

@@ -8,6 +8,7 @@
 #include "price_radar/price_radar_exception.h"
 #include "price_radar/radar_labels.h"
 #include "providers/core_providers.h"
+#include "providers/handoff_providers.h"
 #include "providers/price_radar_providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
@@ -87,11 +88,17 @@ QWidget* denseRow(const QString& icon, const QColor& color, QWidget* title, QWid
     return row;
 }
 
-QString deviceName(const MonitorDevice& device)
+QString deviceName(const MonitorDevice& device, const QString& thisDeviceId, HostSystem host)
 {
     if (device.name && !device.name->isEmpty())
         return *device.name;
     const QString platform = device.platform.value_or(QString());
+    // Every desktop build reports windows; this one is named by the system it runs on.
+    if (platform == QLatin1String("windows") && !thisDeviceId.isEmpty() &&
+        device.deviceId == thisDeviceId) {
+        const QString system = hostSystemName(host);
+        return system.isEmpty() ? QStringLiteral("کامپیوتر") : QStringLiteral("کامپیوتر ") + system;
+    }
     if (platform == QLatin1String("windows"))
         return QStringLiteral("کامپیوتر ویندوز");
     if (platform == QLatin1String("android"))
@@ -143,9 +150,15 @@ RadarMonitorPage::RadarMonitorPage(ProviderContainer& container, QWidget* parent
             m_paused = next;
             queueRender();
         }));
+    m_subscriptions.push_back(
+        m_container.listen(radarDeviceIdProvider, [this](const auto&, const auto& next) {
+            m_deviceId = next;
+            queueRender();
+        }));
     m_state = m_container.read(radarMonitorControllerProvider);
     m_overview = m_container.read(priceRadarMonitorProvider);
     m_paused = m_container.read(radarPausedSitesProvider);
+    m_deviceId = m_container.read(radarDeviceIdProvider);
     render();
 }
 
@@ -440,6 +453,8 @@ QWidget* RadarMonitorPage::recentCard()
 QWidget* RadarMonitorPage::devicesCard(const RadarMonitor& overview)
 {
     const QDateTime now = m_container.read(clockProvider)->now();
+    const QString thisDeviceId = m_deviceId.valueOrNull() ? *m_deviceId.valueOrNull() : QString();
+    const HostSystem host = m_container.read(hostSystemProvider);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
@@ -447,7 +462,7 @@ QWidget* RadarMonitorPage::devicesCard(const RadarMonitor& overview)
     for (const MonitorDevice& device : overview.devices) {
         QWidget* row =
             denseRow(deviceIcon(device.platform), mutedColor(),
-                     radarText(deviceName(device), TextRole::bodyMedium,
+                     radarText(deviceName(device, thisDeviceId, host), TextRole::bodyMedium,
                                currentOrvaneTheme().scheme.onSurface),
                      radarText(QStringLiteral("آخرین فعالیت: ") + agoLabel(device.lastSeenAt, now) +
                                    QStringLiteral(" · ") + QString::number(device.readsTotal) +

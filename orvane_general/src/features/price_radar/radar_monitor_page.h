@@ -59,6 +59,7 @@ private:
     RadarMonitorState m_state;
     AsyncValue<RadarMonitor> m_overview;
     AsyncValue<std::map<QString, QDateTime>> m_paused;
+    AsyncValue<QString> m_deviceId;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     bool m_renderQueued = false;

@@ -7,6 +7,7 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
+#include "providers/handoff_providers.h"
 #include "providers/invoicing_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
@@ -154,7 +155,8 @@ QString sourceIcon(AttachmentSource source)
     return QStringLiteral("attach_file");
 }
 
-QWidget* buildSourceSheet(ModalCloser<AttachmentSource> close)
+// The sources this device offers: a camera only where a photo can be taken.
+QWidget* buildSourceSheet(ModalCloser<AttachmentSource> close, bool camera)
 {
     auto* sheet = new QWidget;
     sheet->setObjectName(QStringLiteral("attachment-source-sheet"));
@@ -163,6 +165,8 @@ QWidget* buildSourceSheet(ModalCloser<AttachmentSource> close)
     column->setSpacing(0);
     for (const AttachmentSource source :
          {AttachmentSource::camera, AttachmentSource::gallery, AttachmentSource::file}) {
+        if (source == AttachmentSource::camera && !camera)
+            continue;
         auto* row =
             new PickerOptionRow(sourceIcon(source), sourceText(source), QString(), 1, sheet);
         row->setObjectName(InvoiceAttachmentsCard::sourceKey(source));
@@ -424,8 +428,12 @@ QCoro::Task<> InvoiceAttachmentsCard::loadThumb(qint64 attachmentId)
 QCoro::Task<> InvoiceAttachmentsCard::add()
 {
     try {
-        const std::optional<AttachmentSource> source =
-            co_await guarded(this, showSheet<AttachmentSource>(this, buildSourceSheet));
+        const std::optional<AttachmentSource> source = co_await guarded(
+            this,
+            showSheet<AttachmentSource>(this, [camera = m_container.read(cameraAvailableProvider)](
+                                                  ModalCloser<AttachmentSource> close) {
+                return buildSourceSheet(std::move(close), camera);
+            }));
         if (!source)
             co_return;
         const InvoiceAttachmentPicker picker = m_container.read(invoiceAttachmentPickerProvider);

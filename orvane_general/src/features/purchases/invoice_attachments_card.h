@@ -1,8 +1,9 @@
 #pragma once
 
 // The photos and PDF files of a supplier's paper invoice kept with a purchase invoice: thumbnails
-// that open the image, an add sheet (camera, gallery, file) and a confirmed delete. The card's
-// owner reloads the invoice after each change; until then the list is the invoice's as given.
+// that open the image, an add sheet (the camera where a photo can be taken, the gallery, a file)
+// and a confirmed delete. The card's owner reloads the invoice after each change; until then the
+// list is the invoice's as given.
 
 #include "invoicing/invoice_attachments_controller.h"
 #include "invoicing/models/invoice.h"

@@ -4,6 +4,7 @@
 #include "features/treasury/cheque_action_dialog.h"
 #include "features/treasury/cheque_photo_view.h"
 #include "features/treasury/cheque_status_badge.h"
+#include "formatting/isolated_code.h"
 #include "formatting/money_format.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
@@ -82,7 +83,7 @@ QWidget* chequeDetailRow(const QString& label, const QString& value, bool leftTo
     shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (leftToRight) {
         shown->setLayoutDirection(Qt::LeftToRight);
-        shown->setText(QChar(0x2066) + value + QChar(0x2069));
+        shown->setText(isolatedCode(value));
     }
     line->addWidget(name);
     line->addWidget(shown, 1);

@@ -16,6 +16,7 @@
 #include "providers/accounting_providers.h"
 #include "providers/core_providers.h"
 #include "providers/formatting_providers.h"
+#include "providers/handoff_providers.h"
 #include "providers/treasury_providers.h"
 #include "treasury/cheque_display.h"
 #include "treasury/treasury_exception.h"
@@ -83,12 +84,6 @@ QCoro::Task<std::optional<ChequePhoto>> pickChequePhotoFile(QWidget* parent, Che
 
 const Provider<ChequePhotoPicker> chequePhotoPickerProvider{
     [](Ref&) { return ChequePhotoPicker(&pickChequePhotoFile); }};
-
-bool cameraSupported()
-{
-    // This desktop program reports the platform `windows`: never a phone.
-    return false;
-}
 
 QString ChequeFormPage::directionKey(ChequeDirection direction)
 {
@@ -535,7 +530,8 @@ void ChequeFormPage::renderPhoto()
     }
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    if (cameraSupported()) {
+    // Offered only where a photo can be taken.
+    if (m_container.read(cameraAvailableProvider)) {
         auto* camera = new QPushButton(
             m_photo ? QStringLiteral("عکس مجدد") : QStringLiteral("عکس‌برداری"), slot);
         camera->setObjectName(kCameraKey);

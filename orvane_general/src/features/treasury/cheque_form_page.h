@@ -39,9 +39,6 @@ using ChequePhotoPicker =
 QCoro::Task<std::optional<ChequePhoto>> pickChequePhotoFile(QWidget* parent, ChequePhotoSource);
 extern const Provider<ChequePhotoPicker> chequePhotoPickerProvider;
 
-// Whether the camera button is offered: only on phones.
-bool cameraSupported();
-
 class ChequeFormPage : public QWidget
 {
     Q_OBJECT

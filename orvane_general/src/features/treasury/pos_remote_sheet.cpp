@@ -1,5 +1,6 @@
 #include "features/treasury/pos_remote_sheet.h"
 
+#include "formatting/isolated_code.h"
 #include "formatting/money_format.h"
 #include "platform/ui/detached.h"
 #include "widgets/material_icons.h"
@@ -107,9 +108,8 @@ std::optional<QString> PosRemoteSheet::hintOf(PosFlowPhase phase)
 
 QString PosRemoteSheet::referenceLine(const QString& refNum)
 {
-    // Left-to-right isolate: a number with dashes or Latin letters keeps its order.
-    return QStringLiteral("شماره‌ی پیگیری: ") + QChar(0x2066) + refNum +
-           QChar(0x2069);
+    // A number with dashes or Latin letters keeps its order.
+    return QStringLiteral("شماره‌ی پیگیری: ") + isolatedCode(refNum);
 }
 
 PosRemoteSheet::PosRemoteSheet(PosRemoteFlow& flow, Clock& clock, std::function<void(bool)> close,

@@ -3,6 +3,7 @@
 #include "build_info/build_info.h"
 #include "features/version/apply_update.h"
 #include "features/version/download_qr_card.h"
+#include "formatting/isolated_code.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -49,13 +50,7 @@ QString isolated(const QString& text)
     const qsizetype space = text.indexOf(u' ');
     const QString lead = space < 0 ? text : text.left(space);
     const QString rest = space < 0 ? QString() : text.mid(space);
-    return QChar(0x2066) + lead + QChar(0x2069) + rest;
-}
-
-// A Persian paragraph that opens with a Latin word still runs right to left.
-QString rightToLeft(const QString& text)
-{
-    return QChar(0x200F) + text;
+    return isolatedCode(lead) + rest;
 }
 
 QLabel* chipLabel(const RowChip& chip, QWidget* parent)
@@ -88,11 +83,16 @@ std::optional<bool> NativeRow::upToDate() const
                                *download->version);
 }
 
+bool NativeRow::isThisDevice() const
+{
+    return platform == running && (platform != AppPlatform::windows || host == HostSystem::windows);
+}
+
 RowCardContent nativeRowContent(const NativeRow& row)
 {
     const QString key = QStringLiteral("app-versions-") + memberName(row.platform);
     RowCardContent content{key, row.icon, row.title, {}, {}, std::nullopt, std::nullopt};
-    if (row.platform == row.running)
+    if (row.isThisDevice())
         content.chips.push_back({kThisDevice, ChipTone::primary});
     const std::optional<bool> upToDate = row.upToDate();
     if (upToDate == true)
@@ -190,9 +190,9 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = m_rows->parentWidget();
     auto* intro = homeText(
-        rightToLeft(QStringLiteral(
-            "Orvane را هر جا که راحت‌ترید استفاده کنید؛ حساب و "
-            "اطلاعاتتان در همه‌ی نسخه‌ها یکی است.")),
+        QStringLiteral(
+            "اوروان را هر جا که راحت‌ترید استفاده کنید؛ حساب و "
+            "اطلاعاتتان در همه‌ی نسخه‌ها یکی است."),
         TextRole::bodyLarge, theme.scheme.onSurface, false, content);
     intro->setWordWrap(true);
     m_rows->addWidget(intro);
@@ -210,6 +210,7 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
         m_rows->addWidget(new DownloadQrCard(m_container, *downloads.getUrl, content));
 
     const AppPlatform running = m_container.read(currentAppPlatformProvider);
+    const HostSystem host = m_container.read(hostSystemProvider);
     std::optional<QString> installedVersion;
     std::optional<qint64> installedBuild;
     const AsyncValue<std::optional<PackageInfo>> package = m_container.read(packageInfoProvider);
@@ -226,14 +227,16 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
                             downloads.windows,
                             running,
                             installedVersion,
-                            installedBuild};
+                            installedBuild,
+                            host};
     const NativeRow android{AppPlatform::android,
                             QStringLiteral("اندروید"),
                             QStringLiteral("android"),
                             downloads.android,
                             running,
                             installedVersion,
-                            installedBuild};
+                            installedBuild,
+                            host};
     for (const NativeRow& row : {windows, android})
         m_rows->addWidget(rowCard(nativeRowContent(row)));
 
@@ -383,7 +386,7 @@ QCoro::Task<> AppVersionsPage::openIosGuide(std::optional<QString> webUrl)
                         "۳. گزینه‌ی «Add to Home Screen» را انتخاب کنید."),
                     QString(),
                     QStringLiteral(
-                        "بعد از آن Orvane مثل یک برنامه روی صفحه‌ی "
+                        "بعد از آن اوروان مثل یک برنامه روی صفحه‌ی "
                         "اصلی‌تان است.")}
                     .join(QStringLiteral("<br>")) +
                 QStringLiteral("</div>"));

@@ -4,6 +4,7 @@
 // device, whether this installation is up to date, and signing in a new device with a QR code.
 
 #include "handoff/app_platform.h"
+#include "handoff/host_system.h"
 #include "platform/providers/providers.h"
 #include "version/app_downloads.h"
 
@@ -29,9 +30,14 @@ struct NativeRow
     AppPlatform running = AppPlatform::other;
     std::optional<QString> installedVersion;
     std::optional<qint64> installedBuild;
+    // The system the program actually runs on: the Windows row is this device's only on
+    // Windows, though every desktop build runs as the Windows program.
+    HostSystem host = HostSystem::windows;
 
     // Known only on the running platform's row, with both sides' version and build.
     std::optional<bool> upToDate() const;
+    // Whether the row's installer is for this very device.
+    bool isThisDevice() const;
 };
 
 enum class ChipTone { primary, secondary, error };

@@ -1,6 +1,8 @@
-// The dashboard cards drawn from given figures: what each shows, hides and where its taps lead.
+// The dashboard cards drawn from given figures: what each shows, hides and where its taps lead;
+// and the platform card's text.
 
 #include "features/home/dashboard_cards.h"
+#include "features/home/platform_intro_card.h"
 #include "platform/testing/sync_await.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/charts/orvane_bar_chart.h"
@@ -56,6 +58,17 @@ SalesTrend trendOf(qint64 total, std::optional<double> change, std::vector<qint6
     for (std::size_t i = 0; i < points.size(); ++i)
         trend.series.push_back({QStringLiteral("p%1").arg(i), {}, {}, points[i]});
     return trend;
+}
+
+TEST(PlatformIntroCardTest, TheProductIsNamedInPersianOnEveryPlatform)
+{
+    for (const AppPlatform platform :
+         {AppPlatform::windows, AppPlatform::android, AppPlatform::web, AppPlatform::ios}) {
+        const QString text = PlatformIntroCard::textFor(platform);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("اوروان ")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Orvane")));
+    }
 }
 
 TEST(SalesTrendCardTest, emptyChartBadgeAndSummary)

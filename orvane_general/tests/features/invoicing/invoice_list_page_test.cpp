@@ -14,11 +14,14 @@
 #include "widgets/theme_application.h"
 
 #include "features/invoicing/invoicing_fixture.h"
+#include "support/painted_text.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -134,13 +137,68 @@ TEST(InvoiceListLabelsTest, SubtitleAndTitleByWhatTheInvoiceHas)
         const char* title;
     } cases[] = {
         {draft, "1403/01/01", "پیش‌نویس فاکتور"},
-        {numbered, "شماره 1024 · 1403/01/01", "فاکتور 1024"},
-        {purchase, "شماره 1024 · 1403/01/01 · فاکتور فروشنده A-77", "پخش البرز"},
+        // The numbers isolated, so each reads left to right among the Persian words.
+        {numbered, "شماره \u20661024\u2069 · 1403/01/01", "فاکتور 1024"},
+        {purchase, "شماره \u20661024\u2069 · 1403/01/01 · فاکتور فروشنده \u2066A-77\u2069",
+         "پخش البرز"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(invoiceSubtitle(c.invoice), QString::fromUtf8(c.subtitle));
         EXPECT_EQ(invoiceRowTitle(c.invoice), QString::fromUtf8(c.title));
     }
+}
+
+TEST(InvoiceListLabelsTest, APurchaseRowCutsTheSuppliersNumberInsideItsOwnColumn)
+{
+    QObject owner;
+    InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&owner);
+    InvoiceRowDelegate delegate(*rows, &owner);
+    delegate.setTableRows(true);
+    Invoice purchase;
+    purchase.id = 8;
+    purchase.type = InvoiceType::purchase;
+    purchase.status = InvoiceStatus::issued;
+    purchase.number = QStringLiteral("12");
+    purchase.vendorInvoiceNumber = QStringLiteral("ZM-1403-0917");
+    purchase.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+    purchase.total = 28'920'000;
+    purchase.party = InvoicePartySummary{};
+    purchase.party->id = 5;
+    purchase.party->name = QStringLiteral("پخش سراسری نوشیدنی زمزم");
+    rows->setItems({purchase});
+
+    // The list's width in a window 1280 wide, beside the rail.
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 1152, 56);
+    option.direction = Qt::RightToLeft;
+    const QRect cell =
+        rowColumnCells(delegate.columns(), option.rect, Qt::RightToLeft)[1]; // the number
+    const QFont font = currentOrvaneTheme().font(TextRole::bodySmall);
+    testing::TextRecordingDevice device(QSize(1152, 56));
+    ASSERT_GT(QFontMetrics(font, &device).horizontalAdvance(invoiceNumberText(purchase)),
+              cell.width())
+        << "the whole number line fits: nothing to cut";
+    {
+        QPainter painter(&device);
+        delegate.paint(&painter, option, rows->index(0));
+    }
+
+    // Nothing of the number runs past its column into the date or the party beside it.
+    std::vector<testing::PaintedRun> inCell;
+    for (const testing::PaintedRun& run : device.runs())
+        if (run.box.intersects(QRectF(cell)))
+            inCell.push_back(run);
+    ASSERT_FALSE(inCell.empty());
+    for (const testing::PaintedRun& run : inCell) {
+        EXPECT_GE(run.box.left(), cell.left() - 0.5) << run.text.toStdString();
+        EXPECT_LE(run.box.right(), cell.right() + 1.5) << run.text.toStdString();
+    }
+    // Read left to right: the start of the supplier's number in its own order and the ellipsis
+    // after it, then the words, and our own number at the line's start on the right.
+    const QString shown = device.shownText(QRectF(cell));
+    static const QRegularExpression cut(QStringLiteral("^ZM-1[-0-9]*\u2026 "));
+    EXPECT_TRUE(cut.match(shown).hasMatch()) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral(" 12"))) << shown.toStdString();
 }
 
 TEST(InvoiceListLabelsTest, TextsByType)

@@ -11,9 +11,11 @@
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
+#include "price_radar/radar_device_store.h"
 #include "price_radar/radar_labels.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "providers/formatting_providers.h"
+#include "providers/handoff_providers.h"
 #include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/local_scope.h"
@@ -459,6 +461,31 @@ TEST_F(RadarScreensTest, TheSubmitStopsAtTheFirstMissingPiece)
     EXPECT_TRUE(writes().empty());
 }
 
+TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
+{
+    open(new AddWatchPage(*container, std::nullopt));
+    // The keys of a choice's segments that are drawn filled, as the theme colours them.
+    const auto filled = [&](const QString& key) {
+        QStringList shown;
+        for (const QString& segment : {key + QStringLiteral("-0"), key + QStringLiteral("-1")})
+            if (find<QAbstractButton>(segment)->property("orvaneVariant").toString() ==
+                QStringLiteral("tonal"))
+                shown << segment;
+        return shown;
+    };
+    const QString kind = AddWatchPage::kKindKey, mode = AddWatchPage::kModeKey;
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-0")});
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-0")});
+    click(kind + QStringLiteral("-1"));
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-1")});
+    click(mode + QStringLiteral("-1"));
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-1")});
+    click(kind + QStringLiteral("-0"));
+    EXPECT_EQ(filled(kind), QStringList{kind + QStringLiteral("-0")});
+    // A new kind starts again from "only tell me".
+    EXPECT_EQ(filled(mode), QStringList{mode + QStringLiteral("-0")});
+}
+
 TEST_F(RadarScreensTest, ARuleValueTheRuleCannotReadIsRefusedAtItsField)
 {
     open(new AddWatchPage(*container, std::nullopt));
@@ -659,6 +686,43 @@ TEST_F(RadarScreensTest, TheMonitorShowsSitesDevicesAndItsSwitches)
     EXPECT_FALSE(container->read(radarMonitorControllerProvider).enabled);
     EXPECT_EQ(find<QLabel>(QStringLiteral("monitor-status-text"))->text(),
               QStringLiteral("پایش در این دستگاه خاموش است"));
+}
+
+TEST_F(RadarScreensTest, TheMonitorNamesThisDeviceByTheSystemItRunsOn)
+{
+    const QString ours = syncAwait(container->read(radarDeviceStoreProvider)->deviceId());
+    answerData(
+        "/monitor",
+        Json{{"sites", Json::array()},
+             {"devices",
+              {{{"device_id", ours.toStdString()}, {"platform", "windows"}},
+               {{"device_id", "dev-0a1b2c3d"}, {"platform", "windows"}},
+               {{"device_id", "dev-4e5f6a7b"}, {"platform", "android"}},
+               {{"device_id", "dev-8c9d0e1f"}, {"platform", "windows"}, {"name", "صندوق"}}}}});
+    open(new RadarMonitorPage(*container));
+    // Each row's title: its first text (the icon before it has none).
+    const auto titles = [&] {
+        QStringList shown;
+        for (const QWidget* row : window->findChildren<QWidget*>(QStringLiteral("monitor-device")))
+            for (const QString& text : textsIn(row))
+                if (!text.isEmpty()) {
+                    shown << text;
+                    break;
+                }
+        return shown;
+    };
+    // This device's id arrives after the first showing; the page shows it on its next render.
+    ASSERT_TRUE(driveUntil(
+        [&] { return titles().size() == 4 && container->read(radarDeviceIdProvider).hasValue(); }));
+    processEvents(5);
+    const QString system = hostSystemName(container->read(hostSystemProvider));
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(system, QStringLiteral("لینوکس"));
+#endif
+    // Another desktop reports windows whatever it runs on: it keeps the name it reports.
+    EXPECT_EQ(titles(),
+              (QStringList{QStringLiteral("کامپیوتر ") + system, QStringLiteral("کامپیوتر ویندوز"),
+                           QStringLiteral("گوشی اندروید"), QStringLiteral("صندوق")}));
 }
 
 // -- the radar client's failures ----------------------------------------------------------------

@@ -1,10 +1,12 @@
 // The attachments card of a purchase invoice against the stand-in server: what it shows with and
-// without the right to change attachments, the add sheet and its cancellations, the opening of
-// an image (downloaded once) and of a PDF, and the confirmed delete.
+// without the right to change attachments, the add sheet (with a camera only where a photo can be
+// taken) and its cancellations, the opening of an image (downloaded once) and of a PDF, and the
+// confirmed delete.
 
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "invoicing/invoice_repository.h"
+#include "providers/handoff_providers.h"
 #include "providers/invoicing_providers.h"
 #include "widgets/picker_option_row.h"
 
@@ -34,16 +36,20 @@ QByteArray pngBytes(int width, int height)
 class InvoiceAttachmentsCardTest : public CatalogFormsFixture
 {
 protected:
-    InvoiceAttachmentsCardTest()
+    // On a device with a camera unless told otherwise (nothing: the program's own answer).
+    explicit InvoiceAttachmentsCardTest(std::optional<bool> camera = true)
     {
-        program = signedInTo(
-            kDemoMarket, {clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
-                          invoiceAttachmentPickerProvider.overrideWithValue(InvoiceAttachmentPicker(
-                              [this](QWidget*, AttachmentSource source)
-                                  -> QCoro::Task<std::optional<AttachmentPickedFile>> {
-                                  asked.push_back(source);
-                                  co_return picked;
-                              }))});
+        std::vector<Override> overrides{
+            clockProvider.overrideWithValue(static_cast<Clock*>(&clock)),
+            invoiceAttachmentPickerProvider.overrideWithValue(
+                InvoiceAttachmentPicker([this](QWidget*, AttachmentSource source)
+                                            -> QCoro::Task<std::optional<AttachmentPickedFile>> {
+                    asked.push_back(source);
+                    co_return picked;
+                }))};
+        if (camera)
+            overrides.push_back(cameraAvailableProvider.overrideWithValue(*camera));
+        program = signedInTo(kDemoMarket, std::move(overrides));
         InvoiceListQuery query;
         query.type = InvoiceType::purchase;
         const InvoicePage purchases = syncAwait(repository().listInvoices(query));
@@ -131,6 +137,32 @@ TEST_F(InvoiceAttachmentsCardTest, CancellingTheSheetOrThePickerSendsNothing)
     EXPECT_EQ(changes, 0);
     EXPECT_TRUE(purchase().attachments.empty());
     EXPECT_TRUE(shown(InvoiceAttachmentsCard::kEmptyKey));
+}
+
+// This desktop program, which has no camera to take a photo with.
+class DesktopAttachmentsCardTest : public InvoiceAttachmentsCardTest
+{
+protected:
+    DesktopAttachmentsCardTest() : InvoiceAttachmentsCardTest(std::nullopt) {}
+};
+
+TEST_F(DesktopAttachmentsCardTest, TheSheetOffersNoCameraWhereNoPhotoCanBeTaken)
+{
+    EXPECT_FALSE(program->read(cameraAvailableProvider));
+    reload(true);
+    click(InvoiceAttachmentsCard::kOpenKey);
+    click(InvoiceAttachmentsCard::kAddKey);
+    ASSERT_NE(modal(), nullptr);
+    EXPECT_EQ(find<PickerOptionRow>(InvoiceAttachmentsCard::sourceKey(AttachmentSource::camera)),
+              nullptr);
+    for (const AttachmentSource offered : {AttachmentSource::gallery, AttachmentSource::file}) {
+        click(InvoiceAttachmentsCard::sourceKey(offered));
+        processEvents(5);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), offered);
+        if (offered == AttachmentSource::gallery)
+            click(InvoiceAttachmentsCard::kAddKey);
+    }
 }
 
 TEST_F(InvoiceAttachmentsCardTest, AttachOpenAndDelete)

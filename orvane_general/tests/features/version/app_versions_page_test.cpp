@@ -6,6 +6,7 @@
 #include "features/version/app_versions_page.h"
 #include "features/version/download_qr_card.h"
 #include "providers/build_info_providers.h"
+#include "providers/handoff_providers.h"
 #include "providers/version_providers.h"
 #include "support/banner_fixture.h"
 
@@ -124,17 +125,52 @@ TEST(AppVersionRows, ChipsLinesAndTheButtonFollowTheReleaseAndTheInstalledBuild)
     }
 }
 
+TEST(AppVersionRows, TheWindowsRowIsThisDeviceOnlyOnWindows)
+{
+    const QString thisDevice = QStringLiteral("دستگاه شما");
+    const struct
+    {
+        AppPlatform row;
+        HostSystem host;
+        bool mine;
+    } cases[] = {
+        {AppPlatform::windows, HostSystem::windows, true},
+        // Every desktop build runs as the Windows program, on whatever system it is.
+        {AppPlatform::windows, HostSystem::gnuLinux, false},
+        {AppPlatform::windows, HostSystem::macos, false},
+        {AppPlatform::android, HostSystem::gnuLinux, false},
+        {AppPlatform::android, HostSystem::windows, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.row) * 10 + int(c.host));
+        NativeRow row{c.row,
+                      QStringLiteral("t"),
+                      QStringLiteral("i"),
+                      release(QStringLiteral("1.22.3"), 112),
+                      AppPlatform::windows,
+                      QStringLiteral("1.22.3"),
+                      112,
+                      c.host};
+        EXPECT_EQ(row.isThisDevice(), c.mine);
+        std::vector<QString> chips;
+        for (const RowChip& chip : nativeRowContent(row).chips)
+            chips.push_back(chip.text);
+        EXPECT_EQ(std::count(chips.begin(), chips.end(), thisDevice), c.mine ? 1 : 0);
+    }
+}
+
 class AppVersionsPageTest : public BannerFixture
 {
 protected:
-    void open(AppDownloads downloads)
+    void open(AppDownloads downloads, std::vector<Override> extra = {})
     {
-        makeContainer(
-            {appDownloadsProvider.overrideWith(
-                 [downloads](Ref&) -> QCoro::Task<AppDownloads> { co_return downloads; }),
-             packageInfoProvider.overrideWith([](Ref&) -> QCoro::Task<std::optional<PackageInfo>> {
-                 co_return PackageInfo{QStringLiteral("1.22.3"), QStringLiteral("112")};
-             })});
+        extra.push_back(appDownloadsProvider.overrideWith(
+            [downloads](Ref&) -> QCoro::Task<AppDownloads> { co_return downloads; }));
+        extra.push_back(
+            packageInfoProvider.overrideWith([](Ref&) -> QCoro::Task<std::optional<PackageInfo>> {
+                co_return PackageInfo{QStringLiteral("1.22.3"), QStringLiteral("112")};
+            }));
+        makeContainer(std::move(extra));
         page = new AppVersionsPage(*container);
         place(page);
         ASSERT_TRUE(driveUntil([&] {
@@ -161,6 +197,40 @@ protected:
     template<typename W = QWidget> W* find(const QString& key) { return page->findChild<W*>(key); }
     AppVersionsPage* page = nullptr;
 };
+
+// Every label's text under `root`, joined.
+QString labelsIn(const QWidget* root)
+{
+    QStringList texts;
+    for (const QLabel* label : root->findChildren<QLabel*>())
+        texts << label->text();
+    return texts.join(u'\n');
+}
+
+TEST_F(AppVersionsPageTest, ThisDeviceIsNamedByItsSystemAndTheProductInPersian)
+{
+    AppDownloads downloads;
+    downloads.windows = release(QStringLiteral("1.22.3"), 112);
+    downloads.android = release(QStringLiteral("1.22.3"), 112);
+    const QString thisDevice = QStringLiteral("دستگاه شما");
+    for (const HostSystem host : {HostSystem::windows, HostSystem::gnuLinux}) {
+        SCOPED_TRACE(int(host));
+        open(downloads, {hostSystemProvider.overrideWithValue(host)});
+        EXPECT_EQ(labelsIn(find(QStringLiteral("app-versions-windows"))).contains(thisDevice),
+                  host == HostSystem::windows);
+        EXPECT_FALSE(labelsIn(find(QStringLiteral("app-versions-android"))).contains(thisDevice));
+    }
+
+    // The product's name in Persian letters inside Persian text, the install steps too.
+    EXPECT_FALSE(labelsIn(page).contains(QStringLiteral("Orvane")));
+    EXPECT_TRUE(labelsIn(page).contains(QStringLiteral("اوروان")));
+    QTest::mouseClick(find<QPushButton>(AppVersionsPage::kIosGuideButtonKey), Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return inDialog(AppVersionsPage::kIosGuideKey) != nullptr; }));
+    const QString guide = labelsIn(inDialog(AppVersionsPage::kIosGuideKey));
+    EXPECT_FALSE(guide.contains(QStringLiteral("Orvane"))) << guide.toStdString();
+    EXPECT_TRUE(guide.contains(QStringLiteral("اوروان"))) << guide.toStdString();
+    QTest::keyClick(inDialog(AppVersionsPage::kIosGuideKey), Qt::Key_Escape);
+}
 
 TEST_F(AppVersionsPageTest, WhatDependsOnTheAddresses)
 {

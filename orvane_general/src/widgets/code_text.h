@@ -1,0 +1,28 @@
+#pragma once
+
+// Codes and numbers as rows and labels show them: each isolated so it reads left to right inside
+// right-to-left text (isolatedCode), and a text too long for its room cut with an ellipsis, never
+// into what stands beside it.
+
+#include "formatting/isolated_code.h"
+
+#include <QString>
+#include <Qt>
+
+class QFontMetrics;
+class QPainter;
+class QRect;
+
+namespace orvane {
+
+// `text` as it fits in `width`: whole, or cut with an ellipsis where `mode` says; an isolate the
+// cut leaves open is closed after it, so what follows keeps its order.
+QString elidedToWidth(const QString& text, const QFontMetrics& metrics, int width,
+                      Qt::TextElideMode mode = Qt::ElideRight);
+
+// Draws `text` on one line inside `rect` in the painter's font and layout direction, aligned by
+// `alignment` (leading or trailing, and vertically): cut with an ellipsis when it does not fit.
+void drawElidedText(QPainter* painter, const QRect& rect, Qt::Alignment alignment,
+                    const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+
+} // namespace orvane
