@@ -244,7 +244,9 @@ private:
                            (d == u'*' || i == 0 || !isWordChar(s[i - 1]));
         if (opens) {
             for (qsizetype width = std::min<qsizetype>(k, 3); width >= 1; --width) {
-                const qsizetype close = closer(s, i + width, d, width);
+                // The closing run comes after the whole opening run: one found inside it left
+                // the rest of the text to be read twice, once as the span and once after it.
+                const qsizetype close = closer(s, after, d, width);
                 if (close < 0)
                     continue;
                 Span format = m_format;

@@ -261,6 +261,15 @@ std::vector<TextRun> runsOf(const QTextDocument* document)
     return runs;
 }
 
+// A markdown input kept in the markdown fuzz target's corpus.
+QString seedMarkdown(const char* name)
+{
+    QFile seed(QStringLiteral(ORVANE_SOURCE_DIR "/tools/fuzz/markdown_corpus/") +
+               QString::fromLatin1(name));
+    EXPECT_TRUE(seed.open(QIODevice::ReadOnly)) << name;
+    return QString::fromUtf8(seed.readAll());
+}
+
 // Ordinary markdown keeps the spans and formats it always had, span for span.
 TEST_F(OrvaneMarkdownTest, EverySpanKeepsItsFormat)
 {
@@ -307,23 +316,69 @@ TEST_F(OrvaneMarkdownTest, EverySpanKeepsItsFormat)
     }
 }
 
-// Markdown of thousands of short spans (a fuzzing find): the document is built as one edit, so its
-// paragraph is laid out once, not once for each span, which took time quadratic in its length.
+// A run of delimiters is closed by a later run, never by part of itself: closing inside the
+// opening run read the rest of the text twice, once as the span and once after it, so the text
+// came out doubled and a run of such runs took exponential time (a fuzzing find).
+TEST_F(OrvaneMarkdownTest, AnEmphasisRunIsNotClosedInsideItself)
+{
+    const struct
+    {
+        QString markdown;
+        std::vector<TextRun> runs;
+    } cases[] = {
+        {QStringLiteral("****a"), {{QStringLiteral("****a"), "", {}}}},
+        {QStringLiteral("*****a** b"),
+         {{QStringLiteral("***"), "", {}},
+          {QStringLiteral("a"), "b", {}},
+          {QStringLiteral(" b"), "", {}}}},
+        {QStringLiteral("****a****"),
+         {{QStringLiteral("*"), "", {}}, {QStringLiteral("a*"), "bi", {}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markdown.toStdString());
+        OrvaneMarkdown* view = show(c.markdown);
+        EXPECT_EQ(runsOf(view->document()), c.runs);
+        delete view;
+    }
+    // Whatever the markdown, what is shown is drawn from its text, never more of it (doubled,
+    // these took minutes).
+    if (HasFailure())
+        return;
+    for (const char* name : {"markdown_runs_read_twice_10k.md", "markdown_many_spans_11k.md"}) {
+        SCOPED_TRACE(name);
+        const QString markdown = seedMarkdown(name);
+        OrvaneMarkdown* view = show(markdown);
+        EXPECT_LE(view->document()->characterCount(), markdown.size() + 1);
+        delete view;
+    }
+}
+
+// Markdown of many short spans in one paragraph (a fuzzing find, and a paragraph of two thousand
+// bold words): the document is built as one edit, so the paragraph is laid out once, not once
+// for each span, which took time quadratic in its length.
 TEST_F(OrvaneMarkdownTest, ManyShortSpansAreBuiltAsOneEdit)
 {
-    QFile seed(
-        QStringLiteral(ORVANE_SOURCE_DIR "/tools/fuzz/markdown_corpus/markdown_many_spans_11k.md"));
-    ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
-    const QString markdown = QString::fromUtf8(seed.readAll());
+    QString words;
+    for (int word = 0; word < 2'000; ++word)
+        words += QStringLiteral("**پررنگ** و ");
+    const struct
+    {
+        QString markdown;
+        std::size_t leastRuns;
+    } cases[] = {{seedMarkdown("markdown_many_spans_11k.md"), 300}, {words, 4'000}};
+    // Shown, so that its document is laid out as it changes.
     OrvaneMarkdown* view = show(QStringLiteral("پیش از آن"));
-    int changes = 0;
-    QObject::connect(view->document(), &QTextDocument::contentsChange, view,
-                     [&changes] { ++changes; });
-    view->setData(markdown);
-    EXPECT_GT(runsOf(view->document()).size(), 1'000u);
-    // Clearing what was shown, the document's settings and the whole text, however many spans:
-    // not a change (and a layout of the paragraph so far) for each of them.
-    EXPECT_LE(changes, 5);
+    for (const auto& c : cases) {
+        int changes = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            view->document(), &QTextDocument::contentsChange, view, [&changes] { ++changes; });
+        view->setData(c.markdown);
+        QObject::disconnect(counting);
+        EXPECT_GE(runsOf(view->document()).size(), c.leastRuns);
+        // Clearing what was shown, the document's settings and the whole text, however many
+        // spans: not a change (and a layout of the paragraph so far) for each of them.
+        EXPECT_LE(changes, 5) << c.leastRuns;
+    }
 }
 
 TEST_F(OrvaneMarkdownTest, TakesTheHeightOfItsTextAtItsWidth)
