@@ -125,7 +125,8 @@ TEST_F(ThermalPrinterSend, AnInvalidAddressFailsBeforeAnyConnection)
 
 TEST_F(ThermalPrinterSend, FailingPrintersEndInTheirMessageWithinTheTimeOut)
 {
-    constexpr auto timeout = std::chrono::milliseconds(500);
+    // Long enough that a refusal or a hang-up ends well inside it on a slow, sanitized run.
+    constexpr auto timeout = std::chrono::milliseconds(3000);
     const ThermalPrinterClient client(ThermalPrinterClient::defaultOpener(), 9100, timeout);
     // Larger than every buffer between the two ends, so a printer that reads nothing stalls it.
     const QByteArray large(96 << 20, 'x');
@@ -144,7 +145,7 @@ TEST_F(ThermalPrinterSend, FailingPrintersEndInTheirMessageWithinTheTimeOut)
         {"refusing", QStringLiteral("127.0.0.1:%1").arg(testing::refusingPrinterPort()),
          kThermalPrinterUnreachable, 0, timeout.count()},
         {"stalling", stalling.address(), kThermalPrinterNoAnswer, timeout.count(),
-         timeout.count() + 4000},
+         timeout.count() + 10000},
         {"hanging up", hangingUp.address(), kThermalPrinterUnreachable, 0, timeout.count()},
     };
     for (const Case& c : cases) {

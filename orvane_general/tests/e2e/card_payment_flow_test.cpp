@@ -3,23 +3,24 @@
 // entry or from the "کارت‌خوان" button of the sale's payments card, the terminal's outcome played
 // by the stand-in's control route, and the sheet closing itself with true (the card then calls
 // back). Once heard on the request's realtime channel, once with the realtime socket down and
-// only the poll left.
+// only the poll left. The program runs on a fake clock: the poll comes only when the test moves
+// time on, so which of the two brought the news is known without timing either.
 
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/treasury/pos_remote_sheet.h"
 #include "invoicing/invoice_repository.h"
+#include "platform/time/clock.h"
 #include "pos_remote/pos_remote_flow.h"
 #include "pos_remote/pos_remote_models.h"
 #include "pos_remote/pos_remote_repository.h"
+#include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/pos_remote_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
-#include "tools/stand_in_server/request_hold.h"
 #include "treasury/treasury_account_repository.h"
 #include "widgets/pos_payment_entry.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -41,10 +42,21 @@ QCoro::Task<> payInto(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool
 // Where the payment starts: the entry itself, or the payments card's button.
 enum class PaymentStart { entry, card };
 
-class CardPaymentFlowTest : public testing::ProgramFixture,
+struct ProgramClock
+{
+    FakeClock clock{QDateTime::currentDateTime()};
+};
+
+class CardPaymentFlowTest : protected ProgramClock,
+                            public testing::ProgramFixture,
                             public ::testing::WithParamInterface<PaymentStart>
 {
 protected:
+    CardPaymentFlowTest()
+        : ProgramFixture({clockProvider.overrideWithValue(static_cast<Clock*>(&clock))})
+    {
+    }
+
     void SetUp() override
     {
         signInTo(kPaymentMarket, QString::fromUtf8(standin::kMarketOwnerMobile),
@@ -135,25 +147,15 @@ TEST_P(CardPaymentFlowTest, APaymentHeardOnItsChannelClosesTheSheetWithTrue)
     ASSERT_TRUE(
         testing::driveUntil([&] { return m_standIn.server().realtimeSubscribers(channel) == 1; }));
 
-    // Right after a poll's answer, so the next poll is nearly two seconds away: only the
-    // channel can bring the news sooner.
-    const std::string read = "/api/pos-payment-requests/" + kFirstPaymentRequest.toStdString();
-    m_standIn.server().answers().hold(read);
-    ASSERT_TRUE(
-        testing::driveUntil([&] { return m_standIn.server().answers().waiting(read) == 1; }, 5000));
-    m_standIn.server().answers().stopHolding(read);
-    m_standIn.server().answers().releaseOldest(read);
-    testing::processEvents();
-    QElapsedTimer heard;
-    heard.start();
+    // Time stands still: no poll can come, only the channel can bring the news.
     settle(kFirstPaymentRequest, "paid");
-    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }));
-    // The next poll is a whole interval after the answer just released; a loaded machine may
-    // take a while over the channel, but not that long.
-    EXPECT_LT(heard.elapsed(), PosRemoteFlow::kPollInterval.count() * 3 / 4)
-        << "the paid status came by the poll, not the channel";
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }))
+        << "the paid status did not come by the channel";
+    // The sheet shows its outcome a moment before it closes.
+    testing::processEvents();
     EXPECT_FALSE(result->has_value());
-    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
+    clock.advance(PosRemoteSheet::kPaidCloseDelay);
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }));
     EXPECT_EQ(*result, true);
     EXPECT_TRUE(testing::driveUntil([&] { return !modalOpen(); }));
 }
@@ -165,11 +167,13 @@ TEST_P(CardPaymentFlowTest, WithTheRealtimeSocketDownThePollAloneClosesTheSheet)
     ASSERT_TRUE(testing::driveUntil(
         [&] { return title() == PosRemoteSheet::titleOf(PosFlowPhase::waitingTerminal); }));
     settle(kFirstPaymentRequest, "paid");
-    QElapsedTimer waited;
-    waited.start();
-    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }, 5000));
-    EXPECT_LE(waited.elapsed(), PosRemoteFlow::kPollInterval.count() + 1000);
-    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }, 5000));
+    // Without the socket nothing tells the program until its next poll.
+    testing::processEvents();
+    EXPECT_EQ(title(), PosRemoteSheet::titleOf(PosFlowPhase::waitingTerminal));
+    clock.advance(PosRemoteFlow::kPollInterval);
+    ASSERT_TRUE(testing::driveUntil([&] { return title() == QStringLiteral("پرداخت شد"); }));
+    clock.advance(PosRemoteSheet::kPaidCloseDelay);
+    ASSERT_TRUE(testing::driveUntil([&] { return result->has_value(); }));
     EXPECT_EQ(*result, true);
     EXPECT_EQ(m_standIn.server().realtimeSubscribers("private-pos-request." +
                                                      kFirstPaymentRequest.toStdString()),
