@@ -1,0 +1,443 @@
+// The program as its user has it, timed: the application image started in a 1280x720 main
+// window with its shell, over a session left in the keyring, talking HTTP to a stand-in server
+// in a process of its own. Every dispatch of the GUI thread is timed, so a figure is the GUI
+// work the user waits for, not a bare page's.
+//
+//   orvane_program_bench seed <base url> <drafts> <lines of the long draft>
+//       as the supermarket's owner, adds that many sales drafts of 3 to 6 lines and one long
+//       draft; prints "long_draft=<id>".
+//   orvane_program_bench <scene> <base url> [long draft id]
+//       starts the program, waits for its home page, then plays the scene once and prints
+//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal.
+//
+// A scene's "open" is from the navigation to the end of the last busy dispatch before the
+// program has been quiet for a while: what the user sees settle, however many answers it takes.
+
+#include "app/app_entry.h"
+#include "app/app_root.h"
+#include "auth/auth_controller.h"
+#include "catalog/product_repository.h"
+#include "invoicing/invoice_repository.h"
+#include "platform/router/router.h"
+#include "platform/storage/preferences_store.h"
+#include "platform/ui/detached.h"
+#include "providers/api_providers.h"
+#include "providers/auth_providers.h"
+#include "providers/catalog_providers.h"
+#include "providers/core_providers.h"
+#include "providers/invoicing_providers.h"
+#include "router/router_provider.h"
+#include "widgets/paged_list_view.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace orvane;
+
+// Times each dispatch of the event loop at the outermost level: what one turn of the GUI
+// thread costs, whatever it handled.
+class TimedApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // Other threads (the network's) dispatch through here too; only the GUI thread counts.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth > 0) {
+            ++m_depth;
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        ++m_depth;
+        const qint64 start = m_clock.nsecsElapsed();
+        const bool handled = QApplication::notify(receiver, event);
+        const qint64 end = m_clock.nsecsElapsed();
+        --m_depth;
+        m_dispatches.push_back({start, end});
+        return handled;
+    }
+
+    struct Dispatch
+    {
+        qint64 startNs;
+        qint64 endNs;
+        double ms() const { return double(endNs - startNs) / 1e6; }
+    };
+
+    qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+    const std::vector<Dispatch>& dispatches() const { return m_dispatches; }
+    void startClock() { m_clock.start(); }
+
+private:
+    QElapsedTimer m_clock;
+    int m_depth = 0;
+    std::vector<Dispatch> m_dispatches;
+};
+
+TimedApplication* timed()
+{
+    return static_cast<TimedApplication*>(QCoreApplication::instance());
+}
+
+// Dispatches shorter than this are the loop idling (a timer with nothing to do, a socket read).
+constexpr double kBusyMs = 1.0;
+// How long the program must stay idle for a scene to count as settled.
+constexpr qint64 kQuietNs = 600'000'000;
+
+void turn()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool waitFor(const std::function<bool()>& done, int limitMs = 60'000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        turn();
+    return done();
+}
+
+// What the GUI thread did from `sinceNs` on: its work, its dispatches over the idling ones, and
+// the end of the last busy one.
+struct Work
+{
+    double totalMs = 0;
+    double worstMs = 0;
+    double p95Ms = 0;
+    int busy = 0;
+    qint64 lastBusyEndNs = 0;
+};
+
+Work workSince(qint64 sinceNs, qint64 untilNs = std::numeric_limits<qint64>::max())
+{
+    Work work;
+    std::vector<double> busy;
+    for (const auto& dispatch : timed()->dispatches()) {
+        if (dispatch.startNs < sinceNs || dispatch.endNs > untilNs)
+            continue;
+        work.totalMs += dispatch.ms();
+        if (dispatch.ms() >= kBusyMs) {
+            busy.push_back(dispatch.ms());
+            work.lastBusyEndNs = dispatch.endNs;
+        }
+    }
+    work.busy = int(busy.size());
+    if (!busy.empty()) {
+        std::sort(busy.begin(), busy.end());
+        work.worstMs = busy.back();
+        work.p95Ms = busy[size_t(0.95 * double(busy.size() - 1))];
+    }
+    return work;
+}
+
+// Runs the loop until nothing busy has happened for kQuietNs (or a minute); the time from
+// `sinceNs` to the end of the last busy dispatch.
+double settledAfter(qint64 sinceNs)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (limit.elapsed() < 60'000) {
+        turn();
+        const qint64 last = std::max(workSince(sinceNs).lastBusyEndNs, sinceNs);
+        if (timed()->nowNs() - last > kQuietNs)
+            break;
+    }
+    return double(std::max(workSince(sinceNs).lastBusyEndNs, sinceNs) - sinceNs) / 1e6;
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
+{
+    auto result = std::make_shared<std::optional<T>>();
+    auto done = std::make_shared<bool>(false);
+    runDetached([](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out,
+                   std::shared_ptr<bool> finished) -> QCoro::Task<> {
+        try {
+            out->emplace(co_await std::move(inner));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        *finished = true;
+    }(std::move(task), result, done));
+    waitFor([done] { return *done; }, 120'000);
+    return *result;
+}
+
+void print(const char* name, double value)
+{
+    std::printf("%s=%.1f\n", name, value);
+}
+
+void printWork(const char* scene, const Work& work)
+{
+    std::printf("%s_gui_ms=%.1f %s_dispatch_p95_ms=%.1f %s_dispatch_worst_ms=%.1f\n", scene,
+                work.totalMs, scene, work.p95Ms, scene, work.worstMs);
+}
+
+// Adds the drafts through the API, as the supermarket's owner.
+int seed(const QString& base, int drafts, int longLines)
+{
+    ProviderContainer container({
+        hubBaseUrlProvider.overrideWithValue(base),
+        generalApiBaseUrlProvider.overrideWithValue(base),
+        oauthClientIdProvider.overrideWithValue(QStringLiteral("bench")),
+        appSlugProvider.overrideWithValue(QStringLiteral("general")),
+        sharedPreferencesProvider.overrideWithValue(
+            std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
+    });
+    AuthController& session = container.read(authControllerProvider.notifier());
+    runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
+    if (!waitFor([&] {
+            return std::holds_alternative<AuthAuthenticated>(
+                container.read(authControllerProvider));
+        })) {
+        std::fprintf(stderr, "seed: sign-in failed\n");
+        return 1;
+    }
+    const AuthState signedIn = container.read(authControllerProvider);
+    for (const Tenant& tenant : std::get<AuthAuthenticated>(signedIn).tenants)
+        if (tenant.name == QStringLiteral("سوپرمارکت برادران رضایی"))
+            runDetached(session.switchTenant(tenant.id));
+    waitFor([&] {
+        const AuthState now = container.read(authControllerProvider);
+        const auto* in = std::get_if<AuthAuthenticated>(&now);
+        return in && in->activeTenantId && *in->activeTenantId != 0;
+    });
+
+    ProductListQuery goods;
+    goods.isActive = true;
+    goods.type = ProductType::goods;
+    const auto products = awaitTask(container.read(productRepositoryProvider)->listProducts(goods));
+    InvoiceListQuery sales;
+    sales.type = InvoiceType::sales;
+    const auto existing = awaitTask(container.read(invoiceRepositoryProvider)->listInvoices(sales));
+    if (!products || products->data.empty() || !existing || existing->data.empty()) {
+        std::fprintf(stderr, "seed: the stand-in has no products or sales\n");
+        return 1;
+    }
+    const qint64 party = existing->data.front().partyId;
+    const auto linesOf = [&](int count, int salt) {
+        std::vector<InvoiceLineInput> lines;
+        for (int i = 0; i < count; ++i) {
+            InvoiceLineInput line;
+            line.productId = products->data[size_t(i + salt) % products->data.size()].id;
+            line.quantity = 1 + (i + salt) % 7;
+            line.unitPrice = 100'000 + ((i + salt) % 50) * 1'000;
+            lines.push_back(line);
+        }
+        return lines;
+    };
+    auto repository = container.read(invoiceRepositoryProvider);
+    // A few at a time: the stand-in answers each at once, the loop keeps them going.
+    int started = 0;
+    int finished = 0;
+    int failed = 0;
+    const auto startOne = [&](int index) {
+        runDetached([](std::shared_ptr<InvoiceRepository> repo, qint64 partyId,
+                       std::vector<InvoiceLineInput> lines, int* done,
+                       int* failures) -> QCoro::Task<> {
+            try {
+                co_await repo->createInvoice(partyId, QDate::currentDate(), std::nullopt, lines, {},
+                                             std::nullopt);
+            } catch (...) {
+                ++*failures;
+            }
+            ++*done;
+        }(repository, party, linesOf(3 + index % 4, index), &finished, &failed));
+    };
+    while (finished < drafts) {
+        while (started < drafts && started - finished < 16)
+            startOne(started++);
+        turn();
+    }
+    const auto longDraft = awaitTask(repository->createInvoice(
+        party, QDate::currentDate(), std::nullopt, linesOf(longLines, 0), {}, std::nullopt));
+    if (failed > 0 || !longDraft) {
+        std::fprintf(stderr, "seed: %d drafts failed\n", failed);
+        return 1;
+    }
+    std::printf("long_draft=%lld\n", static_cast<long long>(longDraft->id));
+    return 0;
+}
+
+struct Program
+{
+    QMainWindow window;
+    AppRoot* root = nullptr;
+    Router& router() { return *root->container().read(routerProvider); }
+};
+
+// The host's steps: a 1280x720 main window handed to the image, then shown.
+std::unique_ptr<Program> start(const QString& base)
+{
+    auto program = std::make_unique<Program>();
+    program->window.move(10, 10);
+    program->window.resize(1280, 720);
+    program->window.winId();
+    StartOptions options;
+    options.settings = {QStringLiteral("bench"), base, base};
+    options.preferencesPath = defaultPreferencesPath();
+    options.fontsDir = QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts");
+    program->root = startApplication(program->window, options);
+    program->window.show();
+    return program;
+}
+
+PagedListView* listOf(QWidget* page, const QString& key)
+{
+    for (auto* list : page->findChildren<PagedListView*>(key))
+        if (list->isVisible())
+            return list;
+    return nullptr;
+}
+
+// Goes to `location` and prints how long it took to settle and what the GUI did meanwhile.
+void openScene(Program& program, const char* scene, const QString& location)
+{
+    const qint64 rssBefore = residentKb();
+    const qint64 since = timed()->nowNs();
+    program.router().go(location);
+    const double open = settledAfter(since);
+    std::printf("%s_open_ms=%.1f\n", scene, open);
+    printWork(scene, workSince(since));
+    std::printf("%s_rss_delta_mb=%.1f\n", scene, double(residentKb() - rssBefore) / 1024.0);
+}
+
+// Scrolls the sales list to its end until every invoice is shown: each further page's GUI work
+// from the scroll to its rows settled.
+int salesScene(Program& program)
+{
+    program.router().go(QStringLiteral("/invoices"));
+    PagedListView* list = nullptr;
+    waitFor([&] {
+        list = listOf(program.root, QStringLiteral("invoice-list"));
+        return list && list->model() && list->model()->rowCount() > 0;
+    });
+    if (!list) {
+        std::fprintf(stderr, "sales: no list\n");
+        return 1;
+    }
+    settledAfter(timed()->nowNs());
+    const qint64 rssStart = residentKb();
+    const qint64 scrollStart = timed()->nowNs();
+    std::vector<double> pages;
+    int stuck = 0;
+    while (stuck < 3) {
+        const int before = list->model()->rowCount();
+        const qint64 since = timed()->nowNs();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        if (!waitFor([&] { return list->model()->rowCount() > before; }, 5'000)) {
+            ++stuck;
+            continue;
+        }
+        stuck = 0;
+        // The page's rows on screen: one more frame after they arrived.
+        list->viewport()->repaint();
+        pages.push_back(workSince(since).totalMs);
+    }
+    const Work all = workSince(scrollStart);
+    std::sort(pages.begin(), pages.end());
+    std::printf("sales_rows=%d sales_pages=%zu\n", list->model()->rowCount(), pages.size());
+    if (!pages.empty())
+        std::printf("sales_page_gui_ms_median=%.1f sales_page_gui_ms_worst=%.1f\n",
+                    pages[pages.size() / 2], pages.back());
+    std::printf("sales_dispatch_p95_ms=%.1f sales_dispatch_worst_ms=%.1f\n", all.p95Ms,
+                all.worstMs);
+    std::printf("sales_rss_delta_mb=%.1f\n", double(residentKb() - rssStart) / 1024.0);
+    return pages.empty() ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TimedApplication app(argc, argv);
+    // The keyring entry belongs to the program's name.
+    QCoreApplication::setApplicationName(QStringLiteral("orvane_general"));
+    app.startClock();
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: orvane_program_bench seed|<scene> <base url> ...\n");
+        return 2;
+    }
+    const QString scene = QString::fromLocal8Bit(argv[1]);
+    const QString base = QString::fromLocal8Bit(argv[2]);
+    if (scene == QStringLiteral("seed"))
+        return seed(base, argc > 3 ? std::atoi(argv[3]) : 10'000,
+                    argc > 4 ? std::atoi(argv[4]) : 500);
+    const QString longDraft = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+
+    const qint64 started = timed()->nowNs();
+    auto program = start(base);
+    if (!waitFor([&] { return program->router().location() == QStringLiteral("/home"); })) {
+        std::fprintf(stderr, "the program did not reach its home page (at %s)\n",
+                     qPrintable(program->router().location()));
+        return 1;
+    }
+    const double home = settledAfter(started);
+    if (scene == QStringLiteral("home")) {
+        // From the start of the image to home with every card; then home again from another page.
+        print("home_first_ms", home);
+        printWork("home_first", workSince(started));
+        program->router().go(QStringLiteral("/products"));
+        settledAfter(timed()->nowNs());
+        openScene(*program, "home", QStringLiteral("/home"));
+        return 0;
+    }
+    if (scene == QStringLiteral("sales"))
+        return salesScene(*program);
+    if (scene == QStringLiteral("detail") || scene == QStringLiteral("edit")) {
+        if (longDraft.isEmpty()) {
+            std::fprintf(stderr, "%s: give the long draft's id\n", qPrintable(scene));
+            return 2;
+        }
+        const QString location =
+            QStringLiteral("/invoices/") + longDraft +
+            (scene == QStringLiteral("edit") ? QStringLiteral("/edit") : QString());
+        openScene(*program, qPrintable(scene), location);
+        return 0;
+    }
+    if (scene == QStringLiteral("radar")) {
+        openScene(*program, "radar", QStringLiteral("/price-radar"));
+        return 0;
+    }
+    if (scene == QStringLiteral("mudian")) {
+        openScene(*program, "mudian", QStringLiteral("/mudian"));
+        return 0;
+    }
+    if (scene == QStringLiteral("journal")) {
+        openScene(*program, "journal", QStringLiteral("/accounting/journal"));
+        return 0;
+    }
+    std::fprintf(stderr, "no scene %s\n", qPrintable(scene));
+    return 2;
+}
