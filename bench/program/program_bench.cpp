@@ -8,7 +8,8 @@
 //       draft; prints "long_draft=<id>".
 //   orvane_program_bench <scene> <base url> [long draft id]
 //       starts the program, waits for its home page, then plays the scene once and prints
-//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal.
+//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal, update,
+//       forced.
 //
 // A scene's "open" is from the navigation to the end of the last busy dispatch before the
 // program has been quiet for a while: what the user sees settle, however many answers it takes.
@@ -26,14 +27,19 @@
 #include "providers/catalog_providers.h"
 #include "providers/core_providers.h"
 #include "providers/invoicing_providers.h"
+#include "providers/version_providers.h"
 #include "router/router_provider.h"
+#include "version/version_check_controller.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QScrollBar>
 #include <QThread>
 
@@ -42,6 +48,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -333,6 +340,48 @@ void openScene(Program& program, const char* scene, const QString& location)
     std::printf("%s_rss_delta_mb=%.1f\n", scene, double(residentKb() - rssBefore) / 1024.0);
 }
 
+// Tells the stand-in what its next version checks answer: "ok", "optional" or "required".
+bool setVersionAnswer(const QString& base, const char* answer)
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(QUrl(base + QStringLiteral("/_stand-in/version-check")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply* reply =
+        network.post(request, QByteArray("{\"answer\": \"") + answer + QByteArray("\"}"));
+    waitFor([reply] { return reply->isFinished(); });
+    const bool ok = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    delete reply;
+    return ok;
+}
+
+// A version check that finds a release: the update dialog over home, or the forced-update page.
+int updateScene(Program& program, const QString& base, const char* scene, const char* answer)
+{
+    if (!setVersionAnswer(base, answer)) {
+        std::fprintf(stderr, "%s: the stand-in took no version answer\n", scene);
+        return 1;
+    }
+    const qint64 since = timed()->nowNs();
+    runDetached(program.root->container().read(versionCheckControllerProvider.notifier()).check());
+    const double open = settledAfter(since);
+    const bool forced = std::string_view(answer) == "required";
+    bool shown = false;
+    if (forced) {
+        shown = program.router().location() == QStringLiteral("/force-update");
+    } else {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            shown = shown || (top->isVisible() && qobject_cast<QDialog*>(top));
+    }
+    if (!shown) {
+        std::fprintf(stderr, "%s: no update was offered (at %s)\n", scene,
+                     qPrintable(program.router().location()));
+        return 1;
+    }
+    std::printf("%s_open_ms=%.1f\n", scene, open);
+    printWork(scene, workSince(since));
+    return 0;
+}
+
 // Scrolls the sales list to its end until every invoice is shown: each further page's GUI work
 // from the scroll to its rows settled.
 int salesScene(Program& program)
@@ -438,6 +487,10 @@ int main(int argc, char** argv)
         openScene(*program, "journal", QStringLiteral("/accounting/journal"));
         return 0;
     }
+    if (scene == QStringLiteral("update"))
+        return updateScene(*program, base, "update", "optional");
+    if (scene == QStringLiteral("forced"))
+        return updateScene(*program, base, "forced", "required");
     std::fprintf(stderr, "no scene %s\n", qPrintable(scene));
     return 2;
 }
