@@ -1,25 +1,181 @@
 #include "widgets/ledger_account_picker.h"
 
 #include "platform/ui/modal.h"
+#include "widgets/picker_option_row.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScrollArea>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace orvane {
 
-LedgerAccountOptionTile::LedgerAccountOptionTile(const Account& account,
-                                                 const LedgerAccountIndex& index, bool selected,
-                                                 QWidget* parent)
-    : PickerOptionRow(QStringLiteral("account_tree"), account.name,
-                      ledgerAccountDetail(account, index), 2, parent)
+namespace {
+
+constexpr int kRowPadX = 16;
+constexpr int kRowPadY = 8;
+constexpr int kRowGap = 16;
+constexpr int kRowMinHeight = 56;
+constexpr int kCheckSize = 22;
+
+} // namespace
+
+// The rows shown: the none option (row -1) while nothing is typed, then the accounts that match.
+class LedgerOptionsModel final : public QAbstractListModel
 {
-    setSelected(selected);
-}
+public:
+    LedgerOptionsModel(const LedgerAccountPickerOptions& options, const LedgerAccountIndex& index,
+                       QObject* parent)
+        : QAbstractListModel(parent), m_options(options), m_index(index),
+          m_details(options.accounts.size())
+    {
+    }
+
+    void setRows(std::vector<int> rows)
+    {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+    // The offered account of a row, or none for the none option.
+    const Account* account(int row) const
+    {
+        const int at = m_rows[size_t(row)];
+        return at < 0 ? nullptr : &m_options.accounts[size_t(at)];
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= int(m_rows.size()))
+            return {};
+        const int at = m_rows[size_t(index.row())];
+        const Account* offered = account(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return offered ? offered->name : m_options.noneLabel.value_or(QString());
+        case LedgerAccountPickerSheet::kSubtitleRole:
+            return offered ? detail(at) : QString();
+        case LedgerAccountPickerSheet::kSelectedRole:
+            return offered ? m_options.selectedId == offered->id : !m_options.selectedId;
+        case Qt::DecorationRole:
+            return offered ? QStringLiteral("account_tree") : QStringLiteral("block");
+        case Qt::AccessibleTextRole: {
+            QString said = data(index, Qt::DisplayRole).toString();
+            if (const QString sub = detail(at); offered && !sub.isEmpty())
+                said += QStringLiteral("، ") + sub;
+            if (data(index, LedgerAccountPickerSheet::kSelectedRole).toBool())
+                said += QStringLiteral("، انتخاب‌شده");
+            return said;
+        }
+        case PagedListView::kKeyRole: {
+            if (!offered)
+                return LedgerAccountPickerSheet::kNoneKey;
+            const std::optional<QString> key =
+                m_options.optionKey ? m_options.optionKey(*offered) : std::nullopt;
+            return key.value_or(LedgerAccountPickerSheet::defaultOptionKey(offered->id));
+        }
+        default:
+            return {};
+        }
+    }
+
+private:
+    // Worked out for the rows painted, once each.
+    QString detail(int at) const
+    {
+        if (at < 0)
+            return {};
+        std::optional<QString>& detail = m_details[size_t(at)];
+        if (!detail)
+            detail = ledgerAccountDetail(m_options.accounts[size_t(at)], m_index);
+        return *detail;
+    }
+
+    const LedgerAccountPickerOptions& m_options;
+    const LedgerAccountIndex& m_index;
+    mutable std::vector<std::optional<QString>> m_details;
+    std::vector<int> m_rows;
+};
+
+namespace {
+
+// A row as the picker rows draw it: the round icon at the start, the name over its path, the
+// check at the end of the chosen one.
+class LedgerOptionDelegate final : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const bool sub = !index.data(LedgerAccountPickerSheet::kSubtitleRole).toString().isEmpty();
+        return QSize(0, std::max(kRowMinHeight,
+                                 std::max(PickerOptionRow::kAvatarSize, fonts().textsHeight(sub)) +
+                                     2 * kRowPadY));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+        const Qt::LayoutDirection direction = option.direction;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setLayoutDirection(direction);
+        paintPickerRowHover(painter, option, 0.08);
+        const QRect inner = option.rect.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
+        const int avatar = PickerOptionRow::kAvatarSize;
+        const QRect avatarBox = boxFromStart(inner, direction, 0, avatar,
+                                             inner.top() + (inner.height() - avatar) / 2, avatar);
+        painter->drawPixmap(avatarBox,
+                            pickerAvatarPixmap(index.data(Qt::DecorationRole).toString(),
+                                               s.secondaryContainer, s.onSecondaryContainer,
+                                               painter->device()->devicePixelRatioF()));
+        const bool selected = index.data(LedgerAccountPickerSheet::kSelectedRole).toBool();
+        const int checkRoom = selected ? kCheckSize + kRowGap : 0;
+        if (selected)
+            painter->drawPixmap(boxFromEnd(inner, direction, 0, kCheckSize,
+                                           inner.top() + (inner.height() - kCheckSize) / 2,
+                                           kCheckSize),
+                                pickerCheckPixmap(s.primary));
+        const int textStart = avatar + kRowGap;
+        const QRect texts = boxFromStart(inner, direction, textStart,
+                                         std::max(0, inner.width() - textStart - checkRoom),
+                                         inner.top(), inner.height());
+        painter->setPen(s.onSurface);
+        paintPickerRowTexts(painter, direction, texts, fonts(),
+                            index.data(Qt::DisplayRole).toString(),
+                            index.data(LedgerAccountPickerSheet::kSubtitleRole).toString());
+        paintPickerRowFocus(painter, option);
+        painter->restore();
+    }
+
+private:
+    const PickerRowFonts& fonts() const
+    {
+        const OrvaneTheme& theme = currentOrvaneTheme();
+        if (m_fontsOf != &theme) {
+            m_fonts = pickerRowFonts(theme, TextRole::bodyMedium);
+            m_fontsOf = &theme;
+        }
+        return m_fonts;
+    }
+
+    mutable PickerRowFonts m_fonts;
+    mutable const OrvaneTheme* m_fontsOf = nullptr;
+};
+
+} // namespace
 
 QString LedgerAccountPickerSheet::defaultOptionKey(qint64 id)
 {
@@ -55,101 +211,80 @@ LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions op
     connect(m_search, &QLineEdit::textChanged, this, [this] { filter(); });
     m_search->installEventFilter(this);
 
-    auto* area = new QScrollArea(this);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Not a stop of its own: the arrows go from row to row (and up into the search).
-    area->setFocusPolicy(Qt::NoFocus);
-    m_content = new QWidget(area);
-    auto* listColumn = new QVBoxLayout(m_content);
-    listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(0);
-    m_rows = new QVBoxLayout;
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    listColumn->addLayout(m_rows);
-    listColumn->addStretch(1);
-    area->setWidget(m_content);
-    column->addWidget(area, 1);
-    buildRows();
-    filter();
-}
+    m_list = new PagedListView(this);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(m_options.title);
+    m_list->setBottomPadding(8);
+    m_rows = new LedgerOptionsModel(m_options, m_index, m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new LedgerOptionDelegate(m_list));
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { choose(index); });
+    m_list->installEventFilter(this);
+    column->addWidget(m_list, 1);
 
-void LedgerAccountPickerSheet::buildRows()
-{
-    const std::optional<qint64> selected = m_options.selectedId;
-    if (m_options.noneLabel) {
-        m_none = new PickerOptionRow(QStringLiteral("block"), *m_options.noneLabel, QString(), 1,
-                                     m_content);
-        m_none->setObjectName(kNoneKey);
-        m_none->setSelected(!selected);
-        connect(m_none, &QAbstractButton::clicked, this,
-                [this] { m_chosen(LedgerAccountChoice{}); });
-        m_rows->addWidget(m_none);
-    }
-    m_noMatch = new QLabel(kNoMatchText, m_content);
+    m_noMatch = new QLabel(kNoMatchText, this);
     m_noMatch->setObjectName(kNoMatchObjectName);
     m_noMatch->setAlignment(Qt::AlignCenter);
     m_noMatch->setContentsMargins(16, 24, 16, 24);
     m_noMatch->setProperty("orvaneTone", QStringLiteral("variant"));
-    m_rows->addWidget(m_noMatch);
-    m_rowWidgets.reserve(m_options.accounts.size());
-    for (const Account& account : m_options.accounts) {
-        auto* row = new LedgerAccountOptionTile(account, m_index,
-                                                selected && *selected == account.id, m_content);
-        std::optional<QString> key =
-            m_options.optionKey ? m_options.optionKey(account) : std::nullopt;
-        row->setObjectName(key.value_or(defaultOptionKey(account.id)));
-        connect(row, &QAbstractButton::clicked, this,
-                [this, account] { m_chosen(LedgerAccountChoice{account}); });
-        m_rows->addWidget(row);
-        m_rowWidgets.push_back(row);
-    }
+    column->addWidget(m_noMatch);
+    column->addStretch(0);
+    filter();
 }
 
 void LedgerAccountPickerSheet::filter()
 {
-    // Rows are made once; a keystroke only shows and hides them.
     const QString query = m_search->text().trimmed();
+    std::vector<int> rows;
     m_shownIds.clear();
+    if (query.isEmpty() && m_options.noneLabel)
+        rows.push_back(-1);
     for (size_t i = 0; i < m_options.accounts.size(); ++i) {
-        const bool match = query.isEmpty() || m_searchTexts[i].contains(query, Qt::CaseSensitive);
-        if (match)
-            m_shownIds.push_back(m_options.accounts[i].id);
-        m_rowWidgets[i]->setVisible(match);
+        if (!query.isEmpty() && !m_searchTexts[i].contains(query, Qt::CaseSensitive))
+            continue;
+        rows.push_back(int(i));
+        m_shownIds.push_back(m_options.accounts[i].id);
     }
-    if (m_none)
-        m_none->setVisible(query.isEmpty());
+    const bool none = rows.empty();
+    m_rows->setRows(std::move(rows));
+    m_list->setVisible(!none);
     m_noMatch->setVisible(m_shownIds.empty());
 }
 
-std::vector<PickerOptionRow*> LedgerAccountPickerSheet::shownRows() const
+void LedgerAccountPickerSheet::choose(const QModelIndex& index)
 {
-    std::vector<PickerOptionRow*> rows;
-    if (m_none && !m_none->isHidden())
-        rows.push_back(m_none);
-    for (QWidget* row : m_rowWidgets)
-        if (!row->isHidden())
-            rows.push_back(static_cast<PickerOptionRow*>(row));
-    return rows;
+    if (!index.isValid())
+        return;
+    const Account* account = m_rows->account(index.row());
+    m_chosen(account ? LedgerAccountChoice{*account} : LedgerAccountChoice{});
 }
 
-// From the search, Down enters the list and Enter takes the first row shown.
+// From the search, Down enters the list and Enter takes the first row shown; Up from the first
+// row goes back to the search.
 bool LedgerAccountPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_search || event->type() != QEvent::KeyPress)
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
+    if (watched == m_list) {
+        if (key != Qt::Key_Up || m_list->currentIndex().row() != 0)
+            return false;
+        m_search->setFocus(Qt::BacktabFocusReason);
+        return true;
+    }
+    if (watched != m_search)
+        return QWidget::eventFilter(watched, event);
     if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
         return false;
-    const std::vector<PickerOptionRow*> rows = shownRows();
-    if (rows.empty())
+    if (m_rows->rowCount() == 0)
         return true;
-    if (key == Qt::Key_Down)
-        rows.front()->setFocus(Qt::TabFocusReason);
-    else
-        rows.front()->click();
+    if (key == Qt::Key_Down) {
+        m_list->setCurrentIndex(m_rows->index(0));
+        m_list->setFocus(Qt::TabFocusReason);
+    } else {
+        choose(m_rows->index(0));
+    }
     return true;
 }
 

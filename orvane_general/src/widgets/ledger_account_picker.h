@@ -5,7 +5,7 @@
 
 #include "accounting/ledger_account_display.h"
 #include "widgets/account_picker_field.h"
-#include "widgets/picker_option_row.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
 
@@ -43,26 +43,26 @@ struct LedgerAccountPickerOptions
     QString title;
 };
 
-class LedgerAccountOptionTile : public PickerOptionRow
-{
-    Q_OBJECT
+class LedgerOptionsModel;
+class PagedListView;
 
-public:
-    LedgerAccountOptionTile(const Account& account, const LedgerAccountIndex& index, bool selected,
-                            QWidget* parent = nullptr);
-};
-
+// The accounts offered, searched as the user types. Only the rows in view are painted, so a
+// keystroke costs the same over a chart of ten accounts or of thousands.
 class LedgerAccountPickerSheet : public QWidget
 {
     Q_OBJECT
 
 public:
     static inline const QString kSearchLabel = QStringLiteral("جستجوی حساب (نام یا کد)");
+    static inline const QString kListKey = QStringLiteral("ledger-account-options");
     static inline const QString kNoneKey = QStringLiteral("ledger-account-option-none");
     static inline const QString kNoMatchText = QStringLiteral("حسابی پیدا نشد.");
     static inline const QString kNoMatchObjectName = QStringLiteral("ledger-account-no-match");
     static inline const QString kDefaultSearchObjectName =
         QStringLiteral("ledger-account-search-field");
+    // What a row says besides its key (PagedListView::kKeyRole) and its title (Qt::DisplayRole).
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kSelectedRole = PagedListView::kFirstFreeRole + 1;
 
     LedgerAccountPickerSheet(LedgerAccountPickerOptions options,
                              std::function<void(LedgerAccountChoice)> chosen,
@@ -70,16 +70,15 @@ public:
 
     // The rows shown, in order, the none option excluded.
     std::vector<qint64> shownIds() const { return m_shownIds; }
+    PagedListView* list() const { return m_list; }
     static QString defaultOptionKey(qint64 id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildRows();
     void filter();
-    // The rows shown, the none option first when it shows.
-    std::vector<PickerOptionRow*> shownRows() const;
+    void choose(const QModelIndex& index);
 
     LedgerAccountPickerOptions m_options;
     LedgerAccountIndex m_index;
@@ -88,11 +87,9 @@ private:
     std::function<void(LedgerAccountChoice)> m_chosen;
     std::vector<qint64> m_shownIds;
     QLineEdit* m_search = nullptr;
-    QVBoxLayout* m_rows = nullptr;
-    QWidget* m_content = nullptr;
-    PickerOptionRow* m_none = nullptr;
+    PagedListView* m_list = nullptr;
+    LedgerOptionsModel* m_rows = nullptr;
     QLabel* m_noMatch = nullptr;
-    std::vector<QWidget*> m_rowWidgets;
 };
 
 // The choice that closed the sheet, or nothing when it was dismissed.

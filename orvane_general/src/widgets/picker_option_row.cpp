@@ -26,8 +26,11 @@ QLabel* rowPassiveLabel(QWidget* parent)
     return label;
 }
 
+} // namespace
+
 // Long lists draw the same few avatars again and again.
-QPixmap avatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink, qreal ratio)
+QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink,
+                           qreal ratio)
 {
     static QHash<QString, QPixmap> cache;
     const QString key = iconName + u'|' + fill.name(QColor::HexArgb) + u'|' +
@@ -50,7 +53,7 @@ QPixmap avatarPixmap(const QString& iconName, const QColor& fill, const QColor& 
     return avatar;
 }
 
-QPixmap checkPixmap(const QColor& color)
+QPixmap pickerCheckPixmap(const QColor& color)
 {
     static QHash<QRgb, QPixmap> cache;
     if (const auto found = cache.constFind(color.rgba()); found != cache.cend())
@@ -60,8 +63,6 @@ QPixmap checkPixmap(const QColor& color)
     cache.insert(color.rgba(), check);
     return check;
 }
-
-} // namespace
 
 PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
                                  const QString& subtitle, int subtitleLines, QWidget* parent)
@@ -158,9 +159,9 @@ QSize PickerOptionRow::sizeHint() const
 void PickerOptionRow::refreshColors()
 {
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-    m_avatar->setPixmap(avatarPixmap(m_iconName, s.secondaryContainer, s.onSecondaryContainer,
-                                     devicePixelRatioF()));
-    m_check->setPixmap(checkPixmap(s.primary));
+    m_avatar->setPixmap(pickerAvatarPixmap(m_iconName, s.secondaryContainer, s.onSecondaryContainer,
+                                           devicePixelRatioF()));
+    m_check->setPixmap(pickerCheckPixmap(s.primary));
     QPalette titlePalette = m_title->palette();
     titlePalette.setColor(QPalette::WindowText, s.onSurface);
     m_title->setPalette(titlePalette);

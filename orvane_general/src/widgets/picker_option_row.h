@@ -5,6 +5,7 @@
 // the focus on it) chooses it.
 
 #include <QAbstractButton>
+#include <QPixmap>
 
 class QHBoxLayout;
 class QLabel;
@@ -52,5 +53,11 @@ private:
     QLabel* m_check = nullptr;
     QHBoxLayout* m_row = nullptr;
 };
+
+// The round avatar with its icon, and the check of the chosen row, as picker rows draw them;
+// made once per look.
+QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink,
+                           qreal ratio);
+QPixmap pickerCheckPixmap(const QColor& color);
 
 } // namespace orvane

@@ -26,6 +26,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
+#include "support/list_rows.h"
 #include "support/program_fixture.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/money_text.h"
@@ -71,9 +72,9 @@ protected:
         auto* box = field->findChild<QAbstractButton*>(AccountPickerFieldBase::kBoxObjectName);
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton);
-        auto* option = inModal<QWidget>(LedgerAccountPickerSheet::defaultOptionKey(account.id));
-        ASSERT_NE(option, nullptr);
-        QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+        const QString option = LedgerAccountPickerSheet::defaultOptionKey(account.id);
+        ASSERT_TRUE(testing::driveUntil([&] { return bool(testing::shownRow(option, modal())); }));
+        ASSERT_TRUE(testing::clickShownRow(option, modal()));
         ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
     }
 

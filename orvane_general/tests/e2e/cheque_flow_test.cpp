@@ -20,6 +20,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/parties_providers.h"
 #include "providers/treasury_providers.h"
+#include "support/list_rows.h"
 #include "support/program_fixture.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_reader.h"
@@ -120,10 +121,9 @@ protected:
         auto* box = field->findChild<QAbstractButton*>(QStringLiteral("account-picker-box"));
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton);
-        auto* option = inModal<QAbstractButton>(
-            QStringLiteral("cheque-form-account-option-%1").arg(accountId));
-        ASSERT_NE(option, nullptr);
-        option->click();
+        const QString option = QStringLiteral("cheque-form-account-option-%1").arg(accountId);
+        ASSERT_TRUE(driveUntil([&] { return bool(testing::shownRow(option, modal())); }));
+        ASSERT_TRUE(testing::clickShownRow(option, modal()));
         processEvents();
     }
 

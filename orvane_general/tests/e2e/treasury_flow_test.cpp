@@ -18,8 +18,10 @@
 #include "providers/pos_terminal_providers.h"
 #include "providers/treasury_providers.h"
 #include "support/fake_smart_pos_channel.h"
+#include "support/list_rows.h"
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_repository.h"
+#include "widgets/ledger_account_picker.h"
 #include "widgets/money_text.h"
 
 #include <QLabel>
@@ -150,18 +152,21 @@ TEST_F(TreasuryFlowTest, ABankAccountAPaymentAndATransferShowInTheBalances)
         })) << "the chart of accounts loads";
         QTest::mouseClick(box->findChild<QAbstractButton*>(QStringLiteral("account-picker-box")),
                           Qt::LeftButton);
-        QWidget* first = nullptr;
+        // The first account offered.
+        QString first;
         ASSERT_TRUE(testing::driveUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                    for (QWidget* row : top->findChildren<QWidget*>())
-                        if (row->objectName().startsWith(
-                                QStringLiteral("ledger-account-option-")) &&
-                            row->isVisible())
-                            return (first = row) != nullptr;
+            QWidget* top = modal();
+            auto* list =
+                top ? top->findChild<PagedListView*>(LedgerAccountPickerSheet::kListKey) : nullptr;
+            for (int row = 0; list && list->isVisible() && row < list->model()->rowCount(); ++row)
+                if (const QString key =
+                        list->model()->index(row, 0).data(PagedListView::kKeyRole).toString();
+                    key.startsWith(QStringLiteral("ledger-account-option-")) &&
+                    key != LedgerAccountPickerSheet::kNoneKey)
+                    return !(first = key).isEmpty();
             return false;
         }));
-        QTest::mouseClick(first, Qt::LeftButton);
+        ASSERT_TRUE(testing::clickShownRow(first, modal()));
         processEvents();
     }
     typeInModal(ManualTreasuryTransactionSheet::kAmountKey, QStringLiteral("1000"));

@@ -8,6 +8,8 @@
 
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
+#include "support/list_rows.h"
+#include "support/painted_text.h"
 #include "support/typing.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -337,12 +340,45 @@ TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
     auto* sheet = window->findChild<LedgerAccountPickerSheet*>();
     auto* search = visible<QLineEdit>(QStringLiteral("ledger-search"));
     EXPECT_EQ(search->window()->focusWidget(), search);
-    EXPECT_EQ(
-        visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->subtitle(),
-        QStringLiteral("\u20661102\u2069 · دارایی · دارایی‌ها"));
-    EXPECT_TRUE(
-        visible<LedgerAccountOptionTile>(QStringLiteral("ledger-account-option-3"))->isSelected());
-    EXPECT_FALSE(visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->isSelected());
+    const auto row = [](const QString& key) { return testing::shownRow(key).index; };
+    EXPECT_EQ(row(QStringLiteral("ledger-account-option-3"))
+                  .data(LedgerAccountPickerSheet::kSubtitleRole)
+                  .toString(),
+              QStringLiteral("\u20661102\u2069 · دارایی · دارایی‌ها"));
+    EXPECT_TRUE(row(QStringLiteral("ledger-account-option-3"))
+                    .data(LedgerAccountPickerSheet::kSelectedRole)
+                    .toBool());
+    EXPECT_FALSE(row(LedgerAccountPickerSheet::kNoneKey)
+                     .data(LedgerAccountPickerSheet::kSelectedRole)
+                     .toBool());
+    // Each row draws its texts inside itself, the first row its none option.
+    {
+        PagedListView* list = sheet->list();
+        testing::TextRecordingDevice device(list->viewport()->size());
+        QPainter painter(&device);
+        QStyleOptionViewItem option = list->rowOption(list->model()->index(0, 0));
+        for (int at = 0; at < list->model()->rowCount(); ++at) {
+            const QModelIndex index = list->model()->index(at, 0);
+            option.rect = list->visualRect(index);
+            list->itemDelegate()->paint(&painter, option, index);
+        }
+        painter.end();
+        const QString names[] = {QStringLiteral("بدون حساب"), QStringLiteral("صندوق"),
+                                 QStringLiteral("بانک ملت"), QStringLiteral("بانک ملی")};
+        // The runs painted inside a row, in the order they hold their letters.
+        const auto inRow = [&](int at) {
+            QStringList texts;
+            const QRectF box(list->visualRect(list->model()->index(at, 0)));
+            for (const testing::PaintedRun& run : device.runs())
+                if (box.contains(run.box.center()))
+                    texts << run.text;
+            return texts.join(u'|');
+        };
+        for (int at = 0; at < 4; ++at)
+            for (int other = 0; other < 4; ++other)
+                EXPECT_EQ(inRow(at).contains(names[other]), at == other)
+                    << "row " << at << " holds " << inRow(at).toStdString();
+    }
 
     struct Step
     {
@@ -366,21 +402,51 @@ TEST_F(PickerFieldsTest, TheLedgerSheetSearchesAsTheUserTypes)
         testing::typeText(search, QString::fromUtf8(step.typed));
         processEvents();
         EXPECT_EQ(sheet->shownIds(), step.ids);
-        EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoneKey) != nullptr, step.noneShown);
+        EXPECT_EQ(bool(testing::shownRow(LedgerAccountPickerSheet::kNoneKey)), step.noneShown);
         EXPECT_EQ(visible(LedgerAccountPickerSheet::kNoMatchObjectName) != nullptr, step.noMatch);
         for (const Account& account : options.accounts) {
             const bool shown =
                 std::find(step.ids.begin(), step.ids.end(), account.id) != step.ids.end();
-            EXPECT_EQ(visible(LedgerAccountPickerSheet::defaultOptionKey(account.id)) != nullptr,
-                      shown);
+            EXPECT_EQ(
+                bool(testing::shownRow(LedgerAccountPickerSheet::defaultOptionKey(account.id))),
+                shown);
         }
     }
     search->clear();
     processEvents();
-    visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->click();
+    ASSERT_TRUE(testing::clickShownRow(LedgerAccountPickerSheet::kNoneKey));
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value);
     EXPECT_FALSE(outcome->value->account);
+}
+
+// A chart of thousands: the sheet paints the rows in view instead of making one per account, so
+// neither its opening nor a keystroke grows with the chart.
+TEST_F(PickerFieldsTest, TheLedgerSheetMakesNoWidgetPerAccount)
+{
+    LedgerAccountPickerOptions options;
+    options.allAccounts = kChart;
+    for (qint64 id = 100; id < 2100; ++id)
+        options.accounts.push_back(
+            ledger(id, 1, QByteArray::number(5000 + id).constData(), "حساب"));
+    options.noneLabel = QStringLiteral("بدون حساب");
+    options.title = QStringLiteral("حساب");
+    auto outcome = std::make_shared<Outcome<LedgerAccountChoice>>();
+    runDetached(collect(showLedgerAccountPicker(window.get(), options), outcome));
+    ASSERT_TRUE(driveUntil([&] { return window->findChild<LedgerAccountPickerSheet*>(); }));
+    auto* sheet = window->findChild<LedgerAccountPickerSheet*>();
+    processEvents();
+    EXPECT_EQ(sheet->list()->model()->rowCount(), 2001);
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), 60);
+    testing::typeText(visible<QLineEdit>(LedgerAccountPickerSheet::kDefaultSearchObjectName),
+                      QStringLiteral("6099"));
+    processEvents();
+    EXPECT_EQ(sheet->shownIds(), std::vector<qint64>{1099});
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), 60);
+    ASSERT_TRUE(testing::clickShownRow(LedgerAccountPickerSheet::defaultOptionKey(1099)));
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value && outcome->value->account);
+    EXPECT_EQ(outcome->value->account->id, 1099);
 }
 
 TEST_F(PickerFieldsTest, TheLedgerFieldOpensOnlyWithSomethingToOffer)
@@ -429,13 +495,17 @@ TEST_F(PickerFieldsTest, TheLedgerFieldShowsAnAccountOutsideItsOfferAndClearsWit
               QStringLiteral("\u20661103\u2069 · دارایی · دارایی‌ها"));
 
     clickBox(field);
-    ASSERT_TRUE(driveUntil([&] { return visible(LedgerAccountPickerSheet::kNoneKey) != nullptr; }));
+    ASSERT_TRUE(
+        driveUntil([&] { return bool(testing::shownRow(LedgerAccountPickerSheet::kNoneKey)); }));
     // The account is not offered: no row and not the none option is marked.
-    for (auto* row : window->findChildren<PickerOptionRow*>())
-        EXPECT_FALSE(row->isSelected()) << row->objectName().toStdString();
+    const PagedListView* list = testing::shownRow(LedgerAccountPickerSheet::kNoneKey).list;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        EXPECT_FALSE(
+            list->model()->index(row, 0).data(LedgerAccountPickerSheet::kSelectedRole).toBool())
+            << row;
     EXPECT_EQ(window->findChild<LedgerAccountPickerSheet*>()->findChild<QLabel*>()->text(),
               QStringLiteral("حساب هزینه"));
-    visible<PickerOptionRow>(LedgerAccountPickerSheet::kNoneKey)->click();
+    ASSERT_TRUE(testing::clickShownRow(LedgerAccountPickerSheet::kNoneKey));
     ASSERT_TRUE(driveUntil([&] { return !changes.empty(); }));
     EXPECT_FALSE(changes.front());
     processEvents();

@@ -13,6 +13,7 @@
 #include "providers/auth_providers.h"
 #include "providers/formatting_providers.h"
 #include "support/general_client_fixture.h"
+#include "support/list_rows.h"
 #include "support/typing.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/router_entry.h"
@@ -157,15 +158,9 @@ protected:
         auto* box = field->findChild<QAbstractButton*>(AccountPickerFieldBase::kBoxObjectName);
         ASSERT_NE(box, nullptr);
         QTest::mouseClick(box, Qt::LeftButton);
-        QWidget* option = nullptr;
-        ASSERT_TRUE(driveUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                    option =
-                        top->findChild<QWidget*>(LedgerAccountPickerSheet::defaultOptionKey(id));
-            return option != nullptr;
-        }));
-        QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+        const QString option = LedgerAccountPickerSheet::defaultOptionKey(id);
+        ASSERT_TRUE(driveUntil([&] { return bool(testing::shownRow(option)); }));
+        ASSERT_TRUE(testing::clickShownRow(option));
         ASSERT_TRUE(driveUntil([&] {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))

@@ -12,6 +12,7 @@
 #include "onboarding/user_preferences_controller.h"
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
+#include "support/list_rows.h"
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/switch_row.h"
@@ -375,8 +376,9 @@ TEST_F(SettingsPageTest, EveryTabShowsWhatWasLoadedAndSavesWhatWasChanged)
     ASSERT_NE(inventory, nullptr);
     QTest::mouseClick(inventory->findChild<QPushButton*>(AccountPickerFieldBase::kBoxObjectName),
                       Qt::LeftButton);
-    ASSERT_TRUE(awaitModal(LedgerAccountPickerSheet::kNoneKey));
-    clickInModal(LedgerAccountPickerSheet::kNoneKey);
+    ASSERT_TRUE(
+        driveUntil([] { return bool(testing::shownRow(LedgerAccountPickerSheet::kNoneKey)); }));
+    ASSERT_TRUE(testing::clickShownRow(LedgerAccountPickerSheet::kNoneKey));
     pressTab(4);
     press(AccountingSettingsTabs::kAllocateKey);
     for (int tab : {0, 1, 3, 4})
