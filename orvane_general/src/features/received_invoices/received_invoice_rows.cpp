@@ -112,9 +112,12 @@ int paintReceivedTotal(QPainter* painter, const QRect& area, Qt::LayoutDirection
     const ReceivedFonts& f = receivedFonts();
     const QString amount = money.format(rials);
     const QString unit = currencyUnitLabel(money.unit());
-    const int unitWidth = QFontMetrics(f.unit).horizontalAdvance(QLatin1Char(' ') + unit);
-    const int amountWidth = std::min(QFontMetrics(f.amount).horizontalAdvance(amount),
-                                     std::max(0, area.width() - unitWidth));
+    // Measured as drawn, with a pixel to spare: a measure rounded down cuts the last digit.
+    const int unitWidth =
+        QFontMetrics(f.unit, painter->device()).horizontalAdvance(QLatin1Char(' ') + unit) + 2;
+    const int amountWidth =
+        std::min(QFontMetrics(f.amount, painter->device()).horizontalAdvance(amount) + 2,
+                 std::max(0, area.width() - unitWidth));
     painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
     painter->setFont(f.unit);
     drawElidedText(painter,
