@@ -22,6 +22,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/party_picker_sheet.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -63,6 +64,8 @@ ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget
 
     m_states = new ColumnStates(
         kInboxMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+    // The invoices' table rows take the width that the column would leave empty.
+    m_states->setExpandedMaxWidth(kTableListWidth);
     m_rows = m_states->column();
     page->addWidget(m_states, 1);
 

@@ -234,8 +234,11 @@ TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
         }
         const int rows = list->visualRect(list->model()->index(1, 0)).bottom() + 1;
         EXPECT_EQ(list->viewport()->height(), rows) << "every row in view, nothing more";
-        if (c.table)
+        if (c.table) {
             EXPECT_LE(rows, 2 * 56);
+            // Wider than the inbox's column of cards: the rows take the room the window gives.
+            EXPECT_GT(list->width(), 1000);
+        }
         m_page.reset();
         testing::processEvents();
     }
