@@ -10,6 +10,7 @@
 #include "features/received_invoices/received_invoices_page.h"
 #include "platform/ui/snack_bar_host.h"
 #include "stand_in_scene.h"
+#include "widgets/paged_list_view.h"
 
 #include <QVBoxLayout>
 
@@ -66,7 +67,12 @@ public:
             coverWithSheet();
             break;
         case Screen::inbox:
-            shown(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1063")));
+            settleUntil([this] {
+                auto* list = shown<PagedListView>(ReceivedInvoicesPage::kInvoiceListKey);
+                return list && list->indexOfKey(ReceivedInvoicesPage::invoiceKey(
+                                                    QStringLiteral("rinv-1063")))
+                                   .isValid();
+            });
             break;
         case Screen::review:
             wait([this] { return review().choices().size() == 2; });

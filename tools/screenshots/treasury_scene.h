@@ -9,6 +9,7 @@
 #include "features/treasury/pos_pairing_page.h"
 #include "features/treasury/treasury_account_form_page.h"
 #include "features/treasury/treasury_account_list_page.h"
+#include "features/treasury/treasury_account_list_rows.h"
 #include "parties/party_repository.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
@@ -16,6 +17,7 @@
 #include "providers/treasury_providers.h"
 #include "stand_in_scene.h"
 #include "treasury/treasury_account_repository.h"
+#include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
 
@@ -56,7 +58,9 @@ public:
         case Variant::list:
             layout()->addWidget(new TreasuryAccountListPage(container(), false, this));
             wait([&] {
-                return findChild<QWidget*>(TreasuryAccountRow::rowKey(bank->id)) != nullptr;
+                auto* list = findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+                return list &&
+                       list->indexOfKey(TreasuryAccountRowDelegate::rowKey(bank->id)).isValid();
             });
             return;
         case Variant::formNew:

@@ -20,8 +20,13 @@ ColumnStates::ColumnStates(int maxWidth, const QMargins& padding, int spacing,
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(spacing);
     m_scroll->setWidget(content);
-    ResponsiveScrollPadding::install(m_scroll, maxWidth, padding);
+    m_padding = ResponsiveScrollPadding::install(m_scroll, maxWidth, padding);
     setContent(m_scroll);
+}
+
+void ColumnStates::setExpandedMaxWidth(int maxWidth)
+{
+    m_padding->setExpandedMaxWidth(maxWidth);
 }
 
 } // namespace orvane

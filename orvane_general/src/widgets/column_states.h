@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class ResponsiveScrollPadding;
+
 class ColumnStates : public LoadStates
 {
     Q_OBJECT
@@ -23,9 +25,12 @@ public:
     // The column's layout; its parent widget is the scroll area's content.
     QVBoxLayout* column() const { return m_column; }
     QScrollArea* scrollArea() const { return m_scroll; }
+    // A wider column from the expanded width up, for a column that holds table rows.
+    void setExpandedMaxWidth(int maxWidth);
 
 private:
     QScrollArea* m_scroll = nullptr;
+    ResponsiveScrollPadding* m_padding = nullptr;
     QVBoxLayout* m_column = nullptr;
 };
 

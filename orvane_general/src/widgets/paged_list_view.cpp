@@ -83,6 +83,24 @@ void PagedListView::setFooter(QWidget* footer)
     placeFooter();
 }
 
+void PagedListView::setFitsRows(bool fits)
+{
+    m_fitsRows = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    fitToRows();
+}
+
+void PagedListView::fitToRows()
+{
+    if (!m_fitsRows)
+        return;
+    const int rowsHeight = model() && model()->rowCount() > 0 ? contentsSize().height() : 0;
+    const int height =
+        rowsHeight + footerHeight() + m_bottomPadding + viewportMargins().top() + 2 * frameWidth();
+    if (minimumHeight() != height || maximumHeight() != height)
+        setFixedHeight(height);
+}
+
 void PagedListView::setBottomPadding(int padding)
 {
     m_bottomPadding = padding;
@@ -133,13 +151,15 @@ void PagedListView::updateGeometries()
     const int viewportHeight = viewport()->height();
     const bool onlyFooterOverflows = rowsHeight <= viewportHeight &&
                                      rowsHeight + footerHeight() + m_bottomPadding > viewportHeight;
-    const Qt::ScrollBarPolicy policy =
-        onlyFooterOverflows ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+    const Qt::ScrollBarPolicy policy = m_fitsRows            ? Qt::ScrollBarAlwaysOff
+                                       : onlyFooterOverflows ? Qt::ScrollBarAlwaysOn
+                                                             : Qt::ScrollBarAsNeeded;
     if (verticalScrollBarPolicy() != policy)
         setVerticalScrollBarPolicy(policy);
     QListView::updateGeometries();
     placeHeader();
     placeFooter();
+    fitToRows();
 }
 
 void PagedListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -98,6 +98,9 @@ public:
     void setBottomPadding(int padding);
     // Whether a click on a row chooses it (Enter and Space always do).
     void setChoosesOnClick(bool chooses) { m_choosesOnClick = chooses; }
+    // A list inside a page that scrolls: the view is as high as its rows (and the header over
+    // them, and the footer) and never scrolls by itself.
+    void setFitsRows(bool fits);
     // nearEnd() is emitted on every scroll that ends closer than this to the end.
     void setLoadMoreDistance(int distance) { m_loadMoreDistance = distance; }
 
@@ -150,6 +153,7 @@ private:
     void refreshTable();
     void placeHeader();
     void placeFooter();
+    void fitToRows();
     int footerHeight() const;
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
@@ -162,6 +166,7 @@ private:
     bool m_choosesOnClick = true;
     bool m_placing = false;
     bool m_table = false;
+    bool m_fitsRows = false;
     QPointer<RowColumnsHeader> m_header;
     QPersistentModelIndex m_pressedRow;
     QString m_pressedButton;

@@ -339,6 +339,13 @@ bool ResponsiveScrollPadding::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void ResponsiveScrollPadding::setExpandedMaxWidth(int maxWidth)
+{
+    m_expandedMaxWidth = maxWidth;
+    m_width = -1;
+    refresh();
+}
+
 void ResponsiveScrollPadding::refresh()
 {
     if (!m_area)
@@ -347,7 +354,9 @@ void ResponsiveScrollPadding::refresh()
     if (width == m_width)
         return;
     m_width = width;
-    m_current = paddingFor(width, m_maxWidth, m_padding);
+    const bool wider =
+        m_expandedMaxWidth > 0 && windowSizeClassOf(m_area) == WindowSizeClass::expanded;
+    m_current = paddingFor(width, wider ? m_expandedMaxWidth : m_maxWidth, m_padding);
     if (m_apply)
         m_apply(m_current);
 }

@@ -157,6 +157,8 @@ public:
                                             QMargins padding = {});
 
     QMargins current() const { return m_current; }
+    // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
+    void setExpandedMaxWidth(int maxWidth);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -166,6 +168,7 @@ private:
 
     QPointer<QAbstractScrollArea> m_area;
     int m_maxWidth;
+    int m_expandedMaxWidth = 0;
     QMargins m_padding;
     Apply m_apply;
     QMargins m_current;

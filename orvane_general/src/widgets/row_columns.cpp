@@ -79,12 +79,17 @@ RowColumnsHeader::RowColumnsHeader(std::vector<RowColumn> columns, QWidget* pare
 void RowColumnsHeader::setColumns(std::vector<RowColumn> columns)
 {
     m_columns = std::move(columns);
+    setAccessibleName(titles().join(QStringLiteral("، ")));
+    update();
+}
+
+QStringList RowColumnsHeader::titles() const
+{
     QStringList titles;
     for (const RowColumn& column : m_columns)
         if (!column.title.isEmpty())
             titles << column.title;
-    setAccessibleName(titles.join(QStringLiteral("، ")));
-    update();
+    return titles;
 }
 
 QSize RowColumnsHeader::sizeHint() const

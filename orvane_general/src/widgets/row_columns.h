@@ -4,6 +4,7 @@
 // cells it gives a row, and the header row that shows the columns' titles over the rows.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -54,6 +55,8 @@ public:
 
     void setColumns(std::vector<RowColumn> columns);
     const std::vector<RowColumn>& columns() const { return m_columns; }
+    // The titles shown, in order; columns without one are left out.
+    QStringList titles() const;
     QSize sizeHint() const override;
 
 protected:

@@ -50,6 +50,18 @@ void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const Q
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
+QPainterPath paintRowCard(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const qreal radius = theme.tokens.borderRadiusLg();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card), radius, radius);
+    painter->fillPath(shape, theme.cardColor);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(shape, faded(theme.scheme.onSurface, 0.05));
+    return shape;
+}
+
 void paintRowFocusRing(QPainter* painter, const QStyleOptionViewItem& option, const QRectF& card,
                        qreal radius)
 {

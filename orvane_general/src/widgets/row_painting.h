@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QRect>
 #include <QString>
@@ -35,6 +36,10 @@ void paintPillShape(QPainter* painter, const QRect& rect, const QColor& fill);
 // A pill with `text` in the middle.
 void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const QColor& ink,
                const QFont& font, const QString& text);
+
+// The card of a card row at `card`: filled in the theme's card colour, with the hover layer while
+// the pointer is on it; its rounded shape, for the ring painted over it.
+QPainterPath paintRowCard(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card);
 
 // The ring on the keyboard's row, one pixel inside the row's `card` with corners of `radius`;
 // only while the focus came by the keyboard.

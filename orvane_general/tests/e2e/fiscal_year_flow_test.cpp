@@ -11,6 +11,7 @@
 #include "features/accounting/fiscal_year_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/treasury/treasury_account_list_page.h"
+#include "features/treasury/treasury_account_list_rows.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -20,6 +21,7 @@
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCheckBox>
 
@@ -150,13 +152,14 @@ protected:
         auto* list = qobject_cast<AccountsHomePage*>(router().currentPage());
         if (!list)
             return false;
-        for (qint64 id : ids) {
-            auto* row = list->findChild<QWidget*>(TreasuryAccountRow::rowKey(id));
-            if (!row || !row->isVisible())
+        auto* accounts = list->findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+        if (!accounts || !accounts->isVisible())
+            return false;
+        for (qint64 id : ids)
+            if (!accounts->indexOfKey(TreasuryAccountRowDelegate::rowKey(id)).isValid())
                 return false;
-        }
         for (qint64 id : others)
-            if (list->findChild<QWidget*>(TreasuryAccountRow::rowKey(id)))
+            if (accounts->indexOfKey(TreasuryAccountRowDelegate::rowKey(id)).isValid())
                 return false;
         return true;
     }

@@ -27,6 +27,7 @@
 #include "support/program_fixture.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/ledger_account_picker.h"
+#include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -82,10 +83,8 @@ const std::vector<OfflinePage>& offlinePages()
         {"MudianSettings", routes::kSettingsMudian, shows(MudianSettingsPage::kRulesLinkKey)},
         {"AccountsHome", routes::kAccounts,
          [](QWidget* page) {
-             for (auto* row : page->findChildren<TreasuryAccountRow*>())
-                 if (row->isVisible())
-                     return true;
-             return false;
+             auto* list = page->findChild<PagedListView*>(TreasuryAccountListPage::kListKey);
+             return list && list->isVisible() && list->model()->rowCount() > 0;
          }},
         {"ChartOfAccounts", routes::kAccountsChart, shows(ChartOfAccountsPage::kTreeKey)},
         {"FiscalYear", routes::kFiscalYear, shows(FiscalYearPage::kCurrentCardKey)},

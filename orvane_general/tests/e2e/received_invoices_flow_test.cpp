@@ -75,7 +75,7 @@ TEST_F(ReceivedInvoicesFlowTest, ABuyerAcceptsAnOfferAndImportsAReceivedInvoice)
     auto* retry = failed->findChild<QPushButton*>(ErrorStateView::kRetryObjectName);
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(shown(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057"))));
+    ASSERT_TRUE(shownRow(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057"))).first);
 
     // The offer, to a new supplier named after the seller.
     click(ReceivedInvoicesPage::kAcceptKey);
@@ -89,9 +89,10 @@ TEST_F(ReceivedInvoicesFlowTest, ABuyerAcceptsAnOfferAndImportsAReceivedInvoice)
     EXPECT_TRUE(driveUntil(
         [&] { return !onShow(ReceivedInvoicesPage::offerKey(QStringLiteral("conn-golrang"))); }));
 
-    auto* tile = visible(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057")));
-    ASSERT_NE(tile, nullptr);
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    const auto [list, row] =
+        shownRow(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057")));
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
     awaitLocation(QStringLiteral("/purchases/received/rinv-1057"));
 
     // Milk and cheese come suggested; the yogurt waits for the user.

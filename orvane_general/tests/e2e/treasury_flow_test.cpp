@@ -8,6 +8,8 @@
 #include "features/treasury/manual_treasury_transaction_sheet.h"
 #include "features/treasury/treasury_account_form_page.h"
 #include "features/treasury/treasury_account_list_page.h"
+#include "features/treasury/treasury_account_list_rows.h"
+#include "formatting/isolated_code.h"
 #include "invoicing/invoice_repository.h"
 #include "nav/routes.h"
 #include "pos_terminal/pending_pos_payment.h"
@@ -132,12 +134,14 @@ TEST_F(TreasuryFlowTest, ABankAccountAPaymentAndATransferShowInTheBalances)
             bank = account;
     ASSERT_TRUE(bank.has_value());
     EXPECT_EQ(bank->name, QStringLiteral("بانک ملت · \u2066\u2022\u2022\u2022\u20226789\u2069"));
-    auto* bankLine = visible<QLabel>(TreasuryAccountRow::bankLineKey(bank->id));
-    ASSERT_NE(bankLine, nullptr) << "the new account is on the list";
-    EXPECT_EQ(bankLine->text(), QStringLiteral("ملت · 12-345-6789"));
+    const QModelIndex row = shownRow(TreasuryAccountRowDelegate::rowKey(bank->id)).second;
+    ASSERT_TRUE(row.isValid()) << "the new account is on the list";
+    EXPECT_EQ(row.data(TreasuryAccountRowDelegate::kBankLineRole).toString(),
+              QStringLiteral("ملت · ") + isolatedCode(QStringLiteral("12-345-6789")));
 
     // A payment out of the bank, booked to the first postable ledger account.
-    click(TreasuryAccountRow::transactionKey(bank->id));
+    pressRowButton(TreasuryAccountRowDelegate::rowKey(bank->id),
+                   TreasuryAccountRowDelegate::kTransactionButton);
     clickInModal(ManualTreasuryTransactionSheet::modeKey(ManualTransactionMode::payment));
     clickInModal(ManualTreasuryTransactionSheet::reasonChipKey(TreasuryTransactionReason::other));
     {
@@ -174,7 +178,8 @@ TEST_F(TreasuryFlowTest, ABankAccountAPaymentAndATransferShowInTheBalances)
     ASSERT_TRUE(testing::driveUntil([&] { return !modalOpen(); })) << "the payment is saved";
 
     // A transfer from the bank to the cash box.
-    click(TreasuryAccountRow::transactionKey(bank->id));
+    pressRowButton(TreasuryAccountRowDelegate::rowKey(bank->id),
+                   TreasuryAccountRowDelegate::kTransactionButton);
     clickInModal(ManualTreasuryTransactionSheet::modeKey(ManualTransactionMode::transfer));
     pickIn(ManualTreasuryTransactionSheet::kTransferTargetKey,
            ManualTreasuryTransactionSheet::transferTargetKey(cashId));

@@ -17,6 +17,7 @@
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
+#include "widgets/paged_list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace orvane::testing {
@@ -85,6 +87,36 @@ protected:
             return false;
         });
         return found;
+    }
+
+    // The painted row `key` of a shown list view, waited for: the view and the row.
+    std::pair<PagedListView*, QModelIndex> shownRow(const QString& key)
+    {
+        std::pair<PagedListView*, QModelIndex> found{nullptr, {}};
+        driveUntil([&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                for (PagedListView* view : top->findChildren<PagedListView*>())
+                    if (view->isVisible())
+                        if (const QModelIndex row = view->indexOfKey(key); row.isValid()) {
+                            found = {view, row};
+                            return true;
+                        }
+            return false;
+        });
+        return found;
+    }
+
+    // Clicks the named button the delegate draws on the painted row `key`.
+    void pressRowButton(const QString& key, const QString& button)
+    {
+        const auto [view, row] = shownRow(key);
+        ASSERT_NE(view, nullptr) << key.toStdString();
+        view->scrollTo(row);
+        processEvents();
+        const QRect at = view->buttonRect(row, button);
+        ASSERT_FALSE(at.isEmpty()) << key.toStdString() << " " << button.toStdString();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at.center());
+        processEvents();
     }
 
     void click(const QString& key)

@@ -624,6 +624,35 @@ TEST_F(PagedListViewTest, ExpandedWindowsShowTableRowsUnderAHeaderThatOpenOnClic
     }
 }
 
+// A list fitted to its rows inside a page that scrolls: as high as its rows, the header over table
+// rows and its footer, following each page of rows and the change to table rows, never scrolling.
+TEST_F(PagedListViewTest, AFittedListIsAsHighAsWhatItShows)
+{
+    view.setItemDelegate(new ColumnsDelegate(&view));
+    view.setFitsRows(true);
+    auto* footer = new QWidget;
+    footer->setFixedHeight(30);
+    view.setFooter(footer);
+    view.setBottomPadding(10);
+    show(records(1, 3));
+    const struct
+    {
+        int rows;
+        int width;
+        bool table;
+    } cases[] = {{3, 700, false}, {8, 700, false}, {8, 1100, true}, {2, 1100, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << " rows at " << c.width);
+        rows.setItems(records(1, c.rows));
+        view.resize(c.width, view.height());
+        processEvents(3);
+        const int rowHeight = c.table ? kRowHeight / 2 : kRowHeight;
+        EXPECT_EQ(view.height(), c.rows * rowHeight + 30 + 10 + (c.table ? kRowHeaderHeight : 0));
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    }
+}
+
 // A right click opens the row's menu at the pointer, its start corner there (growing to the left
 // in right to left) unless that would leave the window; the menu key opens it under the row's
 // menu button, their start edges aligned.

@@ -14,6 +14,7 @@
 #include "providers/formatting_providers.h"
 #include "providers/onboarding_providers.h"
 #include "widgets/catalog_chip.h"
+#include "widgets/code_text.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
@@ -22,6 +23,7 @@
 #include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/row_columns.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -33,21 +35,78 @@ namespace orvane {
 namespace {
 
 constexpr int kJournalRowHeight = 72;
+constexpr int kJournalTableRowHeight = 48;
 constexpr int kJournalRowPadding = 16;
 
-// A card per entry: the title and, under it, the date, number and kind; the total at the end.
+enum JournalColumn { kTitleColumn, kDateColumn, kNumberColumn, kKindColumn, kTotalColumn };
+
+// Made once: every row asks for them as it is measured and painted.
+const std::vector<RowColumn>& journalColumns()
+{
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("شرح سند"), 0, 3, Qt::AlignLeading},
+        {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
+        {QStringLiteral("شماره"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("نوع"), 110, 0, Qt::AlignLeading},
+        {QStringLiteral("مبلغ"), 190, 0, Qt::AlignTrailing}};
+    return columns;
+}
+
+// A card per entry: the title and, under it, the date, number and kind; the total at the end. On
+// expanded windows a row of the same in aligned columns.
 class JournalRowDelegate : public PagedRowDelegate
 {
 public:
     using PagedRowDelegate::PagedRowDelegate;
 
+    std::vector<RowColumn> columns() const override { return journalColumns(); }
+
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return QSize(option.rect.width(), kJournalRowHeight);
+        return QSize(option.rect.width(), tableRows() ? kJournalTableRowHeight : kJournalRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
+    {
+        if (tableRows())
+            paintTable(painter, option, index);
+        else
+            paintCard(painter, option, index);
+    }
+
+private:
+    static void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index)
+    {
+        const auto& scheme = currentOrvaneTheme().scheme;
+        const JournalEntry entry = index.data(JournalEntryModel::entryRole).value<JournalEntry>();
+        const std::vector<QRect> cells =
+            rowColumnCells(journalColumns(), option.rect, option.direction);
+        painter->save();
+        painter->setLayoutDirection(option.direction);
+        paintTableRow(painter, option);
+        const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+        QFont bold = option.font;
+        bold.setBold(true);
+        painter->setPen(scheme.onSurface);
+        painter->setFont(bold);
+        drawElidedText(painter, cells[kTitleColumn], leading,
+                       journalEntryTitle(entry.description, entry.number));
+        painter->setFont(option.font);
+        painter->setPen(scheme.onSurfaceVariant);
+        drawElidedText(painter, cells[kDateColumn], leading, isolatedCode(jalaliDayOf(entry.date)));
+        drawElidedText(painter, cells[kNumberColumn], leading, isolatedCode(entry.number));
+        drawElidedText(painter, cells[kKindColumn], leading, journalKindLabel(entry));
+        painter->setPen(scheme.onSurface);
+        painter->setFont(bold);
+        drawElidedText(painter, cells[kTotalColumn], Qt::AlignTrailing | Qt::AlignVCenter,
+                       index.data(JournalEntryModel::totalRole).toString());
+        painter->restore();
+    }
+
+    static void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index)
     {
         const auto* view = qobject_cast<const PagedListView*>(option.widget);
         const auto& scheme = currentOrvaneTheme().scheme;
@@ -214,7 +273,10 @@ JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget
             [this](const QModelIndex& index) { openEntry(index.row()); });
     m_states->setList(m_list);
     mainColumn->addWidget(m_states, 1);
-    column->addWidget(new ResponsiveCenter(main, 720, this), 1);
+    auto* center = new ResponsiveCenter(main, 720, this);
+    // Table rows take the width that cards would leave empty.
+    center->setExpandedMaxWidth(kTableListWidth);
+    column->addWidget(center, 1);
 
     m_listSubscription =
         m_container.listen(journalListControllerProvider,

@@ -3,7 +3,7 @@
 #include "connected_business/connected_business_actions.h"
 #include "connected_business/connected_business_exception.h"
 #include "connected_business/connected_business_models.h"
-#include "formatting/jalali_format.h"
+#include "features/received_invoices/received_invoice_rows.h"
 #include "nav/routes.h"
 #include "parties/models/party.h"
 #include "platform/async/guarded.h"
@@ -19,9 +19,10 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
-#include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/party_picker_sheet.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -51,47 +52,6 @@ QString inboxFailureText(std::exception_ptr error)
     }
 }
 
-// Each part in a bidi isolate, so a number and a date next to each other keep their order in the
-// right-to-left line.
-QString receivedIsolatedJoin(const QStringList& parts)
-{
-    QStringList isolated;
-    for (const QString& part : parts)
-        isolated << QChar(0x2068) + part + QChar(0x2069);
-    // A right-to-left mark first: isolates alone leave the line's direction to its dots.
-    return QChar(0x200F) + isolated.join(QStringLiteral(" · "));
-}
-
-QWidget* invoiceTileBody(const ReceivedInvoice& invoice)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
-    texts->addWidget(
-        homeText(invoice.sellerName, TextRole::titleSmall, theme.scheme.onSurface, true, body));
-    QStringList parts;
-    if (invoice.sellerNumber && !invoice.sellerNumber->isEmpty())
-        parts << QStringLiteral("فاکتور ") + *invoice.sellerNumber;
-    parts << formatJalali(invoice.date.toLocalTime().date());
-    parts << QString::number(invoice.lineCount) + QStringLiteral(" قلم");
-    texts->addWidget(
-        homeText(receivedIsolatedJoin(parts), TextRole::bodySmall, mutedColor(), false, body));
-    row->addLayout(texts, 1);
-    auto* trailing = new QVBoxLayout;
-    trailing->setSpacing(2);
-    trailing->addWidget(new MoneyText(invoice.total, body), 0, Qt::AlignLeading);
-    if (invoice.sourceChange)
-        trailing->addWidget(homeText(QStringLiteral("تغییر کرده"), TextRole::labelSmall,
-                                     theme.scheme.error, false, body),
-                            0, Qt::AlignLeading);
-    row->addLayout(trailing);
-    return body;
-}
-
 } // namespace
 
 ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget* parent)
@@ -104,6 +64,8 @@ ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget
 
     m_states = new ColumnStates(
         kInboxMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+    // The invoices' table rows take the width that the column would leave empty.
+    m_states->setExpandedMaxWidth(kTableListWidth);
     m_rows = m_states->column();
     page->addWidget(m_states, 1);
 
@@ -210,18 +172,22 @@ void ReceivedInvoicesPage::renderContent()
         m_rows->addWidget(homeText(QStringLiteral("منتظر بررسی (") +
                                        QString::number(qsizetype(invoices.size())) + u')',
                                    TextRole::titleMedium, theme.scheme.onSurface, true, content));
-        for (const ReceivedInvoice& invoice : invoices) {
-            auto* tile = new SoftCard(invoiceTileBody(invoice), content);
-            tile->setObjectName(invoiceKey(invoice.id));
-            tile->setAccessibleName(invoice.sellerName);
-            tile->setPadding(QMargins(16, 12, 16, 12));
-            tile->setOnTap([this, id = invoice.id] {
-                runDetached(m_container.read(routerProvider)
-                                ->push(routes::kPurchasesReceived + u'/' +
-                                       QString::fromLatin1(QUrl::toPercentEncoding(id))));
-            });
-            m_rows->addWidget(tile);
-        }
+        // Inside the page's one scroll: the list is as high as its rows.
+        auto* list = new PagedListView(content);
+        list->setObjectName(kInvoiceListKey);
+        list->setAccessibleName(kTitle);
+        list->setFitsRows(true);
+        auto* rows = ReceivedInvoiceRowDelegate::makeModel(&invoiceKey, list);
+        list->setModel(rows);
+        list->setItemDelegate(new ReceivedInvoiceRowDelegate(*rows, list));
+        rows->setItems(PagedItems<ReceivedInvoice>(invoices));
+        connect(list, &PagedListView::rowChosen, this, [this, rows](const QModelIndex& index) {
+            runDetached(m_container.read(routerProvider)
+                            ->push(routes::kPurchasesReceived + u'/' +
+                                   QString::fromLatin1(
+                                       QUrl::toPercentEncoding(rows->item(index.row()).id))));
+        });
+        m_rows->addWidget(list);
     } else if (invoicesFailed && !receivedEntry.hasValue()) {
         // An invoice list that failed is not an empty one: say so, with a retry.
         auto* failed = new ErrorStateView(

@@ -30,6 +30,8 @@ public:
         "هنوز فروشنده‌ای به شما وصل نشده. وقتی فروشنده‌ای که با اوروان کار می‌کند پیشنهاد اتصال "
         "بدهد، اینجا می‌بینید و فاکتورهایش را بدون تایپ دوباره ثبت می‌کنید.");
     static inline const QString kEmptyKey = QStringLiteral("received-empty");
+    // The received invoices' rows; each row's key is invoiceKey().
+    static inline const QString kInvoiceListKey = QStringLiteral("received-invoice-list");
     // The invoice list failed while the connections loaded: said in place of the list.
     static inline const QString kInvoicesErrorKey = QStringLiteral("received-invoices-error");
     static inline const QString kAcceptKey = QStringLiteral("connection-accept");

@@ -171,7 +171,10 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     m_states->setList(m_list);
     mainColumn->addWidget(m_states, 1);
 
-    column->addWidget(new ResponsiveCenter(main, kMaxWidth, this), 1);
+    auto* center = new ResponsiveCenter(main, kMaxWidth, this);
+    // Table rows take the width that cards would leave empty.
+    center->setExpandedMaxWidth(kTableListWidth);
+    column->addWidget(center, 1);
 
     const auto followMoney = [this](const MoneyFormatter& money) {
         m_delegate->setMoneyFormatter(money);

@@ -1,6 +1,8 @@
 #include "features/treasury/cheque_list_rows.h"
 
+#include "formatting/isolated_code.h"
 #include "treasury/cheque_display.h"
+#include "widgets/code_text.h"
 #include "widgets/theme_application.h"
 
 #include <QFontMetrics>
@@ -15,6 +17,33 @@ constexpr int kTileAvatarSize = 40;
 constexpr int kTileAvatarIconSize = 22;
 constexpr int kTileGap = 8;
 constexpr int kTilePad = 16;
+constexpr int kTableRowHeight = 48;
+constexpr int kTablePillHeight = 22;
+
+enum ChequeColumn {
+    kPartyColumn,
+    kNumberColumn,
+    kBankColumn,
+    kDirectionColumn,
+    kStatusColumn,
+    kDueColumn,
+    kAmountColumn
+};
+
+// Made once: every row asks for them as it is measured and painted.
+const std::vector<RowColumn>& chequeColumns()
+{
+    // The titles the cheque's own page gives these fields.
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("طرف‌حساب"), 0, 2, Qt::AlignLeading},
+        {QStringLiteral("شماره چک"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("نام بانک"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("نوع"), 96, 0, Qt::AlignLeading},
+        {QStringLiteral("وضعیت"), 120, 0, Qt::AlignLeading},
+        {QStringLiteral("سررسید"), 96, 0, Qt::AlignLeading},
+        {QStringLiteral("مبلغ"), 170, 0, Qt::AlignTrailing}};
+    return columns;
+}
 
 QString tileKey(bool dueSoon, qint64 id)
 {
@@ -82,14 +111,81 @@ ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon
 {
 }
 
+std::vector<RowColumn> ChequeTileDelegate::columns() const
+{
+    if (m_dueSoon)
+        return {};
+    return chequeColumns();
+}
+
 QSize ChequeTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
+    if (tableRows())
+        return {option.rect.width(), kTableRowHeight};
     return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : kTileGap)};
+}
+
+void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const Cheque& cheque = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const std::vector<QRect> cells = rowColumnCells(chequeColumns(), option.rect, direction);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintTableRow(painter, option);
+
+    QFont titleFont = option.font;
+    titleFont.setPixelSize(14);
+    titleFont.setWeight(QFont::DemiBold);
+    QFont smallFont = option.font;
+    smallFont.setPixelSize(13);
+    QFont pillFont = smallFont;
+    pillFont.setPixelSize(12);
+    pillFont.setWeight(QFont::DemiBold);
+    QFont amountFont = titleFont;
+    amountFont.setWeight(QFont::Bold);
+    const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
+
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(titleFont);
+    drawElidedText(painter, cells[kPartyColumn], leading, titleOf(cheque));
+    painter->setPen(theme.scheme.onSurfaceVariant);
+    painter->setFont(smallFont);
+    drawElidedText(painter, cells[kNumberColumn], leading, isolatedCode(cheque.chequeNumber));
+    drawElidedText(painter, cells[kBankColumn], leading, cheque.bankName);
+    drawElidedText(painter, cells[kDueColumn], leading,
+                   isolatedCode(formatChequeDate(cheque.dueDate)));
+
+    const QFontMetrics pillMetrics(pillFont);
+    const auto pill = [&](const QRect& cell, const QString& text, const QColor& color) {
+        const int width = std::min(cell.width(), pillMetrics.horizontalAdvance(text) + 20);
+        paintPill(painter,
+                  boxFromStart(cell, direction, 0, width, cell.center().y() - kTablePillHeight / 2,
+                               kTablePillHeight),
+                  washed(color), color, pillFont, text);
+    };
+    pill(cells[kDirectionColumn], chequeDirectionLabel(cheque.direction),
+         tileDirectionColor(theme.scheme, cheque.direction));
+    pill(cells[kStatusColumn], chequeStatusLabel(cheque.status, cheque.direction),
+         chequeStatusColor(theme.scheme, cheque.status));
+
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(amountFont);
+    drawElidedText(painter, cells[kAmountColumn], Qt::AlignTrailing | Qt::AlignVCenter,
+                   m_money.formatWithUnit(cheque.amount));
+    painter->restore();
 }
 
 void ChequeTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                const QModelIndex& index) const
 {
+    if (tableRows()) {
+        paintTable(painter, option, index);
+        return;
+    }
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Cheque& cheque = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;

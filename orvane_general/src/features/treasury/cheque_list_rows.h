@@ -2,12 +2,14 @@
 
 // The cheque list's tiles, painted: a round avatar with the direction's arrow, the party (or the
 // cheque number), the number and bank, the direction and status pills, and at the end the
-// amount, the due date and, in the due-soon form, how near the due date is. Only the rows in view
-// are painted.
+// amount, the due date and, in the due-soon form, how near the due date is. On expanded windows
+// the main list shows a row of aligned columns instead: the party, the number, the bank, the two
+// pills, the due date and the amount. Only the rows in view are painted.
 
 #include "formatting/money_format.h"
 #include "treasury/models/cheque.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
 
 #include <QDateTime>
@@ -45,8 +47,13 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // None in the due-soon form: the section keeps its tiles.
+    std::vector<RowColumn> columns() const override;
 
 private:
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+
     const ChequeRowsModel& m_rows;
     bool m_dueSoon;
     std::function<QDateTime()> m_now;

@@ -1,211 +1,30 @@
 #include "features/treasury/treasury_account_list_page.h"
 
 #include "features/treasury/manual_treasury_transaction_sheet.h"
+#include "features/treasury/treasury_account_list_rows.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "providers/treasury_providers.h"
-#include "treasury/treasury_account_display.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
-#include "widgets/flow_layout.h"
-#include "widgets/layout_clearing.h"
+#include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
-#include "widgets/treasury_account_picker.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvane {
-
-namespace {
-
-constexpr int kAvatarSize = 40;
-
-QLabel* typeAvatar(TreasuryAccountType type, QWidget* parent)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal ratio = parent->devicePixelRatioF();
-    QPixmap avatar(QSize(kAvatarSize, kAvatarSize) * ratio);
-    avatar.setDevicePixelRatio(ratio);
-    avatar.fill(Qt::transparent);
-    QPainter painter(&avatar);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(theme.scheme.primaryContainer);
-    painter.drawEllipse(QRectF(0, 0, kAvatarSize, kAvatarSize));
-    const int icon = 22;
-    const int inset = (kAvatarSize - icon) / 2;
-    painter.drawPixmap(
-        inset, inset,
-        materialIcon(treasuryAccountTypeIcon(type), theme.scheme.onPrimaryContainer, icon)
-            .pixmap(icon, icon));
-    painter.end();
-    auto* label = new QLabel(parent);
-    label->setFixedSize(kAvatarSize, kAvatarSize);
-    label->setPixmap(avatar);
-    return label;
-}
-
-// The text in 12-point semi-bold in its colour, on a fully rounded background of the same
-// colour at 14 %.
-QLabel* pill(const QString& text, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setPointSize(12);
-    font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QColor background = color;
-    background.setAlphaF(0.14);
-    label->setStyleSheet(
-        QStringLiteral("QLabel { color: %1; background: rgba(%2, %3, %4, %5); border-radius: 10px;"
-                       " padding: 2px 10px; }")
-            .arg(color.name())
-            .arg(background.red())
-            .arg(background.green())
-            .arg(background.blue())
-            .arg(background.alphaF()));
-    return label;
-}
-
-QToolButton* rowAction(const QString& key, const QString& icon, const QString& tooltip,
-                       QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, 22));
-    button->setIconSize(QSize(22, 22));
-    button->setFixedSize(40, 40);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
-} // namespace
-
-QString TreasuryAccountRow::rowKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-") + QString::number(id);
-}
-
-QString TreasuryAccountRow::editKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-edit-button-") + QString::number(id);
-}
-
-QString TreasuryAccountRow::transactionKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-transaction-button-") + QString::number(id);
-}
-
-QString TreasuryAccountRow::bankLineKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-bank-line-") + QString::number(id);
-}
-
-QString TreasuryAccountRow::ibanKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-iban-") + QString::number(id);
-}
-
-QString TreasuryAccountRow::bankLine(const TreasuryAccount& account)
-{
-    QStringList parts;
-    for (const std::optional<QString>& part : {account.bankName, account.accountNumber})
-        if (part && !part->isEmpty())
-            parts << *part;
-    return parts.join(QStringLiteral(" · "));
-}
-
-TreasuryAccountRow::TreasuryAccountRow(const TreasuryAccount& account, std::function<void()> onEdit,
-                                       std::function<void()> onTransaction, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(rowKey(account.id));
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 8, 12);
-    row->setSpacing(16);
-    row->addWidget(typeAvatar(account.type, this), 0, Qt::AlignTop);
-
-    auto* text = new QVBoxLayout;
-    text->setSpacing(4);
-    auto* title = new QLabel(account.name, this);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    if (account.isActive) {
-        title->setFont(theme.font(TextRole::titleMedium));
-    } else {
-        title->setFont(theme.font(TextRole::bodyLarge));
-        title->setProperty("orvaneTone", QStringLiteral("variant"));
-    }
-    text->addWidget(title);
-
-    auto* pills = new QWidget(this);
-    auto* pillFlow = new FlowLayout(pills, 6);
-    pillFlow->addWidget(pill(treasuryAccountTypeLabel(account.type),
-                             account.type == TreasuryAccountType::bank
-                                 ? theme.scheme.primary
-                                 : theme.scheme.onSurfaceVariant,
-                             pills));
-    if (!account.isActive)
-        pillFlow->addWidget(pill(QStringLiteral("غیرفعال"), theme.scheme.error, pills));
-    text->addWidget(pills);
-
-    if (account.type == TreasuryAccountType::bank) {
-        const QString bank = bankLine(account);
-        if (!bank.isEmpty()) {
-            auto* line = new QLabel(bank, this);
-            line->setObjectName(bankLineKey(account.id));
-            line->setTextFormat(Qt::PlainText);
-            line->setProperty("orvaneTone", QStringLiteral("variant"));
-            line->setFont(theme.font(TextRole::bodySmall));
-            text->addWidget(line);
-        }
-        if (account.iban && !account.iban->isEmpty()) {
-            auto* iban = new QLabel(*account.iban, this);
-            iban->setObjectName(ibanKey(account.id));
-            iban->setTextFormat(Qt::PlainText);
-            iban->setLayoutDirection(Qt::LeftToRight);
-            iban->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-            iban->setProperty("orvaneTone", QStringLiteral("variant"));
-            iban->setFont(theme.font(TextRole::bodySmall));
-            auto* ibanRow = new QHBoxLayout;
-            ibanRow->addWidget(iban);
-            ibanRow->addStretch(1);
-            text->addLayout(ibanRow);
-        }
-    }
-    row->addLayout(text, 1);
-
-    QToolButton* edit =
-        rowAction(editKey(account.id), QStringLiteral("edit"), QStringLiteral("ویرایش"), this);
-    connect(edit, &QToolButton::clicked, this, std::move(onEdit));
-    row->addWidget(edit, 0, Qt::AlignVCenter);
-    QToolButton* transaction = rowAction(transactionKey(account.id), QStringLiteral("swap_vert"),
-                                         QStringLiteral("ثبت تراکنش"), this);
-    transaction->setEnabled(account.isActive);
-    connect(transaction, &QToolButton::clicked, this, std::move(onTransaction));
-    row->addWidget(transaction, 0, Qt::AlignVCenter);
-}
 
 TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, bool rootTab,
                                                  QWidget* parent)
@@ -226,45 +45,39 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
     bar->addAction(add);
     outer->addWidget(bar);
 
-    m_stack = new QStackedWidget(this);
-    m_spinnerPage = new QWidget(m_stack);
-    auto* spinnerColumn = new QVBoxLayout(m_spinnerPage);
-    spinnerColumn->addStretch(1);
-    spinnerColumn->addWidget(new ProgressSpinner(32, m_spinnerPage), 0, Qt::AlignCenter);
-    spinnerColumn->addStretch(1);
-    m_stack->addWidget(m_spinnerPage);
+    auto* main = new QWidget;
+    auto* mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(12, 12, 12, 0);
+    m_states = new ListStates(kLoadingKey, main);
+    m_states->setEmptyView(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
+                                              kEmptyText, kAddText, [this] { openNew(); }));
+    m_list = new PagedListView(m_states);
+    m_list->setObjectName(kListKey);
+    m_list->setAccessibleName(rootTab ? kTitle : kRouteTitle);
+    m_rows = TreasuryAccountRowDelegate::makeModel(m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new TreasuryAccountRowDelegate(*m_rows, m_list));
+    m_list->setBottomPadding(24);
+    connect(m_list, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openEdit(m_rows->item(index.row())); });
+    connect(m_list, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
+                const TreasuryAccount account = m_rows->item(index.row());
+                if (button == TreasuryAccountRowDelegate::kEditButton)
+                    openEdit(account);
+                else if (button == TreasuryAccountRowDelegate::kTransactionButton)
+                    runDetached(openTransaction(account));
+                else if (button == TreasuryAccountRowDelegate::kMenuButton)
+                    openRowMenu(account, anchor);
+            });
+    m_states->setList(m_list);
+    mainColumn->addWidget(m_states, 1);
+    auto* center = new ResponsiveCenter(main, kMaxWidth, this);
+    // Table rows take the width that cards would leave empty.
+    center->setExpandedMaxWidth(kTableListWidth);
+    outer->addWidget(center, 1);
 
-    m_emptyPage =
-        new ResponsiveCenter(new EmptyStateView(QStringLiteral("account_balance_wallet_outlined"),
-                                                kEmptyText, kAddText, [this] { openNew(); }),
-                             kMaxWidth, m_stack);
-    m_stack->addWidget(m_emptyPage);
-    // A list that failed to load is not an empty one: no first account is asked for.
-    m_errorPage = new ErrorStateView(QString(), [this] {
-        m_loading = true;
-        render(m_container.read(treasuryAccountListControllerProvider));
-        runDetached(reload());
-    });
-    m_stack->addWidget(m_errorPage);
-
-    m_scroll = new QScrollArea(m_stack);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* rowsHost = new QWidget;
-    m_rows = new QVBoxLayout(rowsHost);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(8);
-    auto* page = new QWidget(m_scroll);
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(12, 12, 12, 24);
-    pageColumn->addWidget(new ResponsiveCenter(rowsHost, kMaxWidth));
-    pageColumn->addStretch(1);
-    m_scroll->setWidget(page);
-    m_stack->addWidget(m_scroll);
-    outer->addWidget(m_stack, 1);
-
-    m_list = m_container.listen(
+    m_subscription = m_container.listen(
         treasuryAccountListControllerProvider,
         [this](const auto&, const TreasuryAccountList& list) { render(list); },
         FireImmediately::yes);
@@ -286,24 +99,42 @@ QCoro::Task<> TreasuryAccountListPage::reload()
 
 void TreasuryAccountListPage::render(const TreasuryAccountList& list)
 {
-    if (list.accounts.empty()) {
-        if (!m_loading && list.loadError)
-            m_errorPage->setMessage(*list.loadError);
-        m_stack->setCurrentWidget(m_loading        ? m_spinnerPage
-                                  : list.loadError ? static_cast<QWidget*>(m_errorPage)
-                                                   : m_emptyPage);
+    if (!list.accounts.empty()) {
+        m_rows->setItems(PagedItems<TreasuryAccount>(list.accounts));
+        m_states->showList();
         return;
     }
-    clearLayout(m_rows);
-    for (const TreasuryAccount& account : list.accounts) {
-        auto* row = new TreasuryAccountRow(
-            account, [this, account] { openEdit(account); },
+    m_rows->setItems({});
+    if (m_loading)
+        m_states->showLoading();
+    else if (list.loadError)
+        // A list that failed to load is not an empty one: no first account is asked for.
+        m_states->showError(new ErrorStateView(*list.loadError, [this] {
+            m_loading = true;
+            render(m_container.read(treasuryAccountListControllerProvider));
+            runDetached(reload());
+        }));
+    else
+        m_states->showEmpty();
+}
+
+void TreasuryAccountListPage::openRowMenu(const TreasuryAccount& account, const QRect& anchor)
+{
+    auto* menu = new QMenu(m_list);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
+    QAction* edit =
+        menu->addAction(materialIcon(QStringLiteral("edit"), ink, 20), QStringLiteral("ویرایش"));
+    edit->setObjectName(QStringLiteral("treasury-account-menu-edit-%1").arg(account.id));
+    connect(edit, &QAction::triggered, this, [this, account] { openEdit(account); });
+    QAction* transaction = menu->addAction(materialIcon(QStringLiteral("swap_vert"), ink, 20),
+                                           QStringLiteral("ثبت تراکنش"));
+    transaction->setObjectName(
+        QStringLiteral("treasury-account-menu-transaction-%1").arg(account.id));
+    transaction->setEnabled(account.isActive);
+    connect(transaction, &QAction::triggered, this,
             [this, account] { runDetached(openTransaction(account)); });
-        auto* card = new SoftCard(row);
-        card->setPadding(QMargins(0, 0, 0, 0));
-        m_rows->addWidget(card);
-    }
-    m_stack->setCurrentWidget(m_scroll);
+    m_list->popupRowMenu(menu, anchor);
 }
 
 void TreasuryAccountListPage::openNew()

@@ -9,6 +9,7 @@
 #include "providers/accounting_providers.h"
 #include "support/scripted_general_api.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 
 #include <QPushButton>
 #include <QScrollBar>
@@ -77,13 +78,13 @@ protected:
             Json{{"data", entries}, {"meta", {{"current_page", page}, {"last_page", 2}}}}.dump());
     }
 
-    void open()
+    void open(int width = 900)
     {
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         page = new JournalEntryListPage(*container, window.get());
         layout->addWidget(page);
-        window->resize(900, 600);
+        window->resize(width, 600);
         window->show();
         list = page->findChild<PagedListView*>(JournalEntryListPage::kListKey);
         ASSERT_NE(list, nullptr);
@@ -141,6 +142,37 @@ TEST_F(JournalEntryListPageTest, TheSecondPageFollowsTheFirstRowForRow)
     processEvents(5);
     EXPECT_EQ(visibleShowMore(), nullptr) << "the last page offers no more";
     EXPECT_EQ(seen("GET /api/journal-entries page=3"), 0);
+}
+
+// Dense rows under a header from the expanded width up, cards below it.
+TEST_F(JournalEntryListPageTest, ExpandedWindowsShowTableRowsUnderTheirTitles)
+{
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {1280, true}, {1920, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        open(c.width);
+        processEvents();
+        EXPECT_EQ(list->showsTable(), c.table);
+        EXPECT_EQ(list->header() && list->header()->isVisible(), c.table);
+        const int height = list->visualRect(list->model()->index(0, 0)).height();
+        if (c.table) {
+            EXPECT_EQ(list->header()->titles(),
+                      (QStringList{QStringLiteral("شرح سند"), QStringLiteral("تاریخ"),
+                                   QStringLiteral("شماره"), QStringLiteral("نوع"),
+                                   QStringLiteral("مبلغ")}));
+            EXPECT_LE(height, 56) << "a dense row";
+            // Wider than a card's column: the rows take the room the window gives.
+            EXPECT_GT(list->width(), 1000);
+        } else {
+            EXPECT_GE(height, 64) << "a card";
+        }
+        window.reset();
+        processEvents(5);
+    }
 }
 
 } // namespace

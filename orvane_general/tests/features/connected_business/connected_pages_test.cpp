@@ -6,10 +6,13 @@
 #include "features/portal/my_accounts_page.h"
 #include "features/portal/portal_balance_card.h"
 #include "features/received_invoices/received_invoice_detail_page.h"
+#include "features/received_invoices/received_invoice_rows.h"
 #include "features/received_invoices/received_invoices_page.h"
 #include "providers/auth_providers.h"
 #include "support/session_fixture.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -101,6 +104,16 @@ protected:
         });
     }
 
+    // The keys of the received invoices' rows, in order.
+    QStringList rowKeys()
+    {
+        QStringList keys;
+        if (auto* list = m_page->findChild<PagedListView*>(ReceivedInvoicesPage::kInvoiceListKey))
+            for (int row = 0; row < list->model()->rowCount(); ++row)
+                keys << list->model()->index(row, 0).data(PagedListView::kKeyRole).toString();
+        return keys;
+    }
+
     std::unique_ptr<QWidget> m_page;
 };
 
@@ -116,6 +129,8 @@ TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
         TestResponse connections, invoices;
         std::vector<QString> shownKeys, absentKeys;
         std::optional<QString> text;
+        // The received invoices' rows, in order.
+        QStringList rows = {};
     } cases[] = {
         {"nothing at all",
          {200, kNoConnections},
@@ -151,10 +166,11 @@ TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
                           {"id":"r2","status":"pending","seller_name":"ث","seller_number":"S-9",
                            "date":"2025-05-05","total":2000,"line_count":1,
                            "source_change":"edited"}],"meta":{"pending_count":7}})"},
-         {ReceivedInvoicesPage::invoiceKey(QStringLiteral("r1")),
-          ReceivedInvoicesPage::invoiceKey(QStringLiteral("r2"))},
+         {ReceivedInvoicesPage::kInvoiceListKey},
          {ReceivedInvoicesPage::kEmptyKey},
-         QStringLiteral("منتظر بررسی (2)")},
+         QStringLiteral("منتظر بررسی (2)"),
+         {ReceivedInvoicesPage::invoiceKey(QStringLiteral("r1")),
+          ReceivedInvoicesPage::invoiceKey(QStringLiteral("r2"))}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,6 +183,7 @@ TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
             EXPECT_TRUE(absent(key)) << key.toStdString();
         if (c.text)
             EXPECT_TRUE(showsText(*c.text)) << c.text->toStdString();
+        EXPECT_EQ(rowKeys(), c.rows);
         m_page.reset();
         testing::processEvents();
     }
@@ -176,7 +193,55 @@ TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
              {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت",
                                 "date":"2025-05-04","total":1000,"line_count":3}]})"}}});
     open<ReceivedInvoicesPage>();
-    EXPECT_TRUE(showsText(QStringLiteral("1404/02/14 · 3 قلم")));
+    auto* list = shown<PagedListView>(ReceivedInvoicesPage::kInvoiceListKey);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(
+        plain(
+            list->model()->index(0, 0).data(ReceivedInvoiceRowDelegate::kSubtitleRole).toString()),
+        QStringLiteral("1404/02/14 · 3 قلم"));
+}
+
+// Dense rows under a header from the expanded width up, cards below it; the list is as high as
+// its rows inside the page's one scroll.
+TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
+{
+    signIn(true);
+    answer({{"/api/connections/incoming", {200, kNoConnections}},
+            {"/api/received-invoices",
+             {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت",
+                                "date":"2025-05-04","total":1000,"line_count":3},
+                               {"id":"r2","status":"pending","seller_name":"ث",
+                                "date":"2025-05-05","total":2000,"line_count":1}]})"}}});
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {1280, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ReceivedInvoicesPage& page = open<ReceivedInvoicesPage>();
+        page.resize(c.width, 900);
+        auto* list = shown<PagedListView>(ReceivedInvoicesPage::kInvoiceListKey);
+        ASSERT_NE(list, nullptr);
+        testing::processEvents();
+        EXPECT_EQ(list->showsTable(), c.table);
+        EXPECT_EQ(list->header() && list->header()->isVisible(), c.table);
+        if (c.table) {
+            EXPECT_EQ(list->header()->titles(),
+                      (QStringList{QStringLiteral("فروشنده"), QStringLiteral("شماره فاکتور"),
+                                   QStringLiteral("تاریخ"), QStringLiteral("اقلام"),
+                                   QStringLiteral("مبلغ کل")}));
+        }
+        const int rows = list->visualRect(list->model()->index(1, 0)).bottom() + 1;
+        EXPECT_EQ(list->viewport()->height(), rows) << "every row in view, nothing more";
+        if (c.table) {
+            EXPECT_LE(rows, 2 * 56);
+            // Wider than the inbox's column of cards: the rows take the room the window gives.
+            EXPECT_GT(list->width(), 1000);
+        }
+        m_page.reset();
+        testing::processEvents();
+    }
 }
 
 TEST_F(ConnectedPagesTest, TheReviewSaysWhatItCanDo)

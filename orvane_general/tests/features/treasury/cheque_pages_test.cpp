@@ -19,6 +19,7 @@
 #include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
+#include "widgets/row_columns.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -319,6 +320,61 @@ TEST_F(ChequePagesTest, TheEmptyListOffersARegistrationOnlyWithoutAFilter)
     window->findChild<QAbstractButton*>(ChequeListPage::kStatusAllKey)->click();
     EXPECT_FALSE(page->filter().status.has_value());
     EXPECT_TRUE(driveUntil([&] { return emptyText().contains(ChequeListPage::kEmptyText); }));
+}
+
+// Dense rows under a header from the expanded width up, cards below it; the due-soon section
+// keeps its tiles.
+TEST_F(ChequePagesTest, ExpandedWindowsShowTheListAsTableRows)
+{
+    {
+        std::lock_guard lock(mutex);
+        mainList = {chequeJson(7, "receivable", "in_hand", 40),
+                    chequeJson(8, "payable", "cleared")};
+        dueSoon = {chequeJson(9, "receivable", "in_hand", 2)};
+    }
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {1280, true}, {1920, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        container->invalidate(chequeListControllerProvider);
+        open<ChequeListPage>(
+            [this](QWidget* parent) { return new ChequeListPage(*container, parent); });
+        window->resize(c.width, 900);
+        auto* list = shown<PagedListView>(ChequeListPage::kListKey);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() == 2; }));
+        processEvents();
+        EXPECT_EQ(list->showsTable(), c.table);
+        EXPECT_EQ(list->header() && list->header()->isVisible(), c.table);
+        const int height =
+            list->visualRect(list->indexOfKey(QStringLiteral("cheque-tile-7"))).height();
+        if (c.table) {
+            EXPECT_EQ(list->header()->titles(),
+                      (QStringList{QStringLiteral("طرف‌حساب"), QStringLiteral("شماره چک"),
+                                   QStringLiteral("نام بانک"), QStringLiteral("نوع"),
+                                   QStringLiteral("وضعیت"), QStringLiteral("سررسید"),
+                                   QStringLiteral("مبلغ")}));
+            EXPECT_LE(height, 56) << "a dense row";
+        } else {
+            EXPECT_GE(height, ChequeTileDelegate::kRowHeight) << "a tile";
+        }
+        auto* dueSoon = shown<PagedListView>(ChequeListPage::kDueSoonListKey);
+        ASSERT_NE(dueSoon, nullptr);
+        EXPECT_FALSE(dueSoon->showsTable());
+        // A click on a row opens its cheque.
+        QTest::mouseClick(
+            list->viewport(), Qt::LeftButton, {},
+            list->visualRect(list->indexOfKey(QStringLiteral("cheque-tile-8"))).center());
+        EXPECT_TRUE(driveUntil([&] {
+            return container->read(routerProvider)->location() == QStringLiteral("/cheques/8");
+        }));
+        container->read(routerProvider)->go(QStringLiteral("/cheques"));
+        window.reset();
+        processEvents(5);
+    }
 }
 
 TEST_F(ChequePagesTest, TheListAsksForLeaveToNotifyOnceShown)

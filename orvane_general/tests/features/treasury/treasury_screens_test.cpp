@@ -6,6 +6,8 @@
 #include "features/treasury/pos_recovery_host.h"
 #include "features/treasury/treasury_account_form_page.h"
 #include "features/treasury/treasury_account_list_page.h"
+#include "features/treasury/treasury_account_list_rows.h"
+#include "formatting/isolated_code.h"
 #include "onboarding/user_preferences_controller.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
 #include "pos_terminal/pos_payment_service.h"
@@ -20,11 +22,16 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <atomic>
@@ -97,6 +104,43 @@ protected:
     std::vector<std::unique_ptr<QWidget>> m_pages;
 
     ~TreasuryScreensTest() override { m_pages.clear(); }
+    // The shown row of the account, once the list holds it; invalid otherwise.
+    QModelIndex rowOf(TreasuryAccountListPage* page, qint64 id)
+    {
+        QModelIndex row;
+        driveUntil([&] {
+            row = page->listView()->indexOfKey(TreasuryAccountRowDelegate::rowKey(id));
+            return row.isValid() && page->listView()->isVisible();
+        });
+        return row;
+    }
+    void pressRowButton(TreasuryAccountListPage* page, qint64 id, const QString& button)
+    {
+        PagedListView* list = page->listView();
+        const QRect at = list->buttonRect(rowOf(page, id), button);
+        ASSERT_FALSE(at.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        processEvents();
+    }
+    // The texts of the enabled entries of the row's menu, opened by a right click on the row.
+    QStringList rowMenu(TreasuryAccountListPage* page, qint64 id)
+    {
+        PagedListView* list = page->listView();
+        const QPoint at = list->visualRect(rowOf(page, id)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        QStringList entries;
+        for (QMenu* menu : list->findChildren<QMenu*>()) {
+            if (!menu->isVisible())
+                continue;
+            for (QAction* action : menu->actions())
+                if (action->isEnabled())
+                    entries << action->text();
+            menu->close();
+        }
+        processEvents();
+        return entries;
+    }
     template<typename Page> Page* placePage(Page* page)
     {
         m_pages.emplace_back(page);
@@ -109,14 +153,22 @@ TEST_F(TreasuryScreensTest, TheListShowsEachAccountAndLocksTransactionsOfInactiv
 {
     start();
     auto* page = placePage(new TreasuryAccountListPage(*container));
-    auto* bankLine = find<QLabel>(page, TreasuryAccountRow::bankLineKey(1));
-    ASSERT_NE(bankLine, nullptr);
-    EXPECT_EQ(bankLine->text(), QStringLiteral("ملت · 0101"));
-    auto* iban = page->findChild<QLabel*>(TreasuryAccountRow::ibanKey(1));
-    ASSERT_NE(iban, nullptr);
-    EXPECT_EQ(iban->layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(page->findChild<QLabel*>(TreasuryAccountRow::bankLineKey(3)), nullptr)
+    ASSERT_TRUE(rowOf(page, 3).isValid());
+    PagedListView* list = page->listView();
+    const auto text = [&](qint64 id, int role) { return rowOf(page, id).data(role); };
+    // The account number and the IBAN read left to right among Persian words.
+    EXPECT_EQ(text(1, TreasuryAccountRowDelegate::kBankLineRole).toString(),
+              QStringLiteral("ملت · ") + isolatedCode(QStringLiteral("0101")));
+    EXPECT_EQ(text(1, TreasuryAccountRowDelegate::kIbanRole).toString(),
+              isolatedCode(QStringLiteral("IR120000000000000000000101")));
+    EXPECT_TRUE(text(1, PagedListView::kPartKeysRole)
+                    .toStringList()
+                    .contains(TreasuryAccountRowDelegate::bankLineKey(1)));
+    EXPECT_FALSE(text(3, TreasuryAccountRowDelegate::kBankLineRole).isValid())
         << "a cash box has no bank line";
+    EXPECT_FALSE(text(3, PagedListView::kPartKeysRole)
+                     .toStringList()
+                     .contains(TreasuryAccountRowDelegate::bankLineKey(3)));
 
     const struct
     {
@@ -124,21 +176,58 @@ TEST_F(TreasuryScreensTest, TheListShowsEachAccountAndLocksTransactionsOfInactiv
         bool transactions;
     } rows[] = {{1, true}, {2, false}, {3, true}};
     for (const auto& row : rows) {
-        auto* edit = page->findChild<QAbstractButton*>(TreasuryAccountRow::editKey(row.id));
-        auto* transaction =
-            page->findChild<QAbstractButton*>(TreasuryAccountRow::transactionKey(row.id));
-        ASSERT_TRUE(edit && transaction) << row.id;
-        EXPECT_TRUE(edit->isEnabled()) << row.id;
-        EXPECT_EQ(transaction->isEnabled(), row.transactions) << row.id;
+        const QModelIndex index = rowOf(page, row.id);
+        EXPECT_FALSE(list->buttonRect(index, TreasuryAccountRowDelegate::kEditButton).isEmpty())
+            << row.id;
+        EXPECT_EQ(
+            !list->buttonRect(index, TreasuryAccountRowDelegate::kTransactionButton).isEmpty(),
+            row.transactions)
+            << row.id;
+        // The row's menu offers the same, and locks the same.
+        QStringList offered{QStringLiteral("ویرایش")};
+        if (row.transactions)
+            offered << QStringLiteral("ثبت تراکنش");
+        EXPECT_EQ(rowMenu(page, row.id), offered) << row.id;
     }
 
     // The transaction button opens the sheet for its account.
-    QTest::mouseClick(page->findChild<QAbstractButton*>(TreasuryAccountRow::transactionKey(3)),
-                      Qt::LeftButton);
+    pressRowButton(page, 3, TreasuryAccountRowDelegate::kTransactionButton);
     ASSERT_TRUE(driveUntil(
         [&] { return inModal<QLabel>(ManualTreasuryTransactionSheet::kTitleKey) != nullptr; }));
     EXPECT_EQ(inModal<QLabel>(ManualTreasuryTransactionSheet::kTitleKey)->text(),
               QStringLiteral("تراکنش جدید — صندوق"));
+}
+
+// Dense rows under a header from the expanded width up, cards below it.
+TEST_F(TreasuryScreensTest, TheListShowsTableRowsOnlyOnExpandedWindows)
+{
+    start();
+    const struct
+    {
+        int width;
+        bool table;
+    } cases[] = {{500, false}, {1280, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width, 700);
+        auto* page = placePage(new TreasuryAccountListPage(*container));
+        ASSERT_TRUE(rowOf(page, 1).isValid());
+        processEvents();
+        PagedListView* list = page->listView();
+        EXPECT_EQ(list->showsTable(), c.table);
+        EXPECT_EQ(list->header() && list->header()->isVisible(), c.table);
+        if (c.table)
+            EXPECT_EQ(list->header()->titles(),
+                      (QStringList{QStringLiteral("نام"), QStringLiteral("نوع"),
+                                   QStringLiteral("نام بانک"), QStringLiteral("شماره شبا")}));
+        const int height = list->visualRect(rowOf(page, 1)).height();
+        if (c.table)
+            EXPECT_LE(height, 56) << "a dense row";
+        else
+            EXPECT_GE(height, 90) << "a card of four lines";
+        m_pages.clear();
+        processEvents();
+    }
 }
 
 TEST_F(TreasuryScreensTest, AnEmptyListOffersTheFirstAccount)
@@ -180,8 +269,8 @@ TEST_F(TreasuryScreensTest, AListThatFailedToLoadOffersItsRetryInsteadOfAFirstAc
     auto* retry = page->findChild<QAbstractButton*>(ErrorStateView::kRetryObjectName);
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    EXPECT_NE(find<QLabel>(page, TreasuryAccountRow::bankLineKey(1)), nullptr);
-    EXPECT_FALSE(message->isVisibleTo(page));
+    ASSERT_TRUE(driveUntil([&] { return rowOf(page, 1).isValid(); }));
+    EXPECT_TRUE(page->listView()->isVisibleTo(page));
 }
 
 // Leaving a new account after choosing only its type asks first, as a typed name does.

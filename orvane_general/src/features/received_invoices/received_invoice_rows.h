@@ -1,0 +1,45 @@
+#pragma once
+
+// The inbox's received invoices, painted: a card per invoice with the seller, the line of its
+// number, date and line count, and at the end its total with the unit and, for an invoice the
+// seller changed since, "تغییر کرده". On expanded windows a row of aligned columns instead: the
+// seller, the number, the date, the line count, the change and the total.
+
+#include "connected_business/connected_business_models.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
+
+namespace orvane {
+
+using ReceivedInvoiceRowsModel = PagedRowsModel<ReceivedInvoice>;
+
+class ReceivedInvoiceRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The line under the seller as the card shows it, for tests and screen readers.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+
+    // The rows keyed by `key` of the invoice's id.
+    static ReceivedInvoiceRowsModel* makeModel(std::function<QString(const QString&)> key,
+                                               QObject* parent);
+
+    explicit ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
+                                        QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::vector<RowColumn> columns() const override;
+
+private:
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+
+    const ReceivedInvoiceRowsModel& m_rows;
+};
+
+} // namespace orvane

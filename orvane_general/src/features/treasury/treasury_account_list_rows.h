@@ -1,0 +1,69 @@
+#pragma once
+
+// The treasury account list's rows, painted: a card per account with its type's round avatar, the
+// name, the type and inactive pills, the bank line and the IBAN, and the edit and transaction
+// buttons at the end. On expanded windows a row of aligned columns instead: the name (and the
+// inactive pill), the type, the bank line, the IBAN and the two buttons. Only the rows in view are
+// painted.
+
+#include "treasury/models/treasury_account.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
+
+namespace orvane {
+
+using TreasuryAccountRowsModel = PagedRowsModel<TreasuryAccount>;
+
+class TreasuryAccountRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The row's texts as shown, for tests and screen readers; nothing where the row has no such
+    // line.
+    static constexpr int kBankLineRole = PagedListView::kFirstFreeRole;
+    static constexpr int kIbanRole = PagedListView::kFirstFreeRole + 1;
+
+    static inline const QString kEditButton = QStringLiteral("edit");
+    // Not offered on an inactive account: it is drawn faded and does nothing.
+    static inline const QString kTransactionButton = QStringLiteral("transaction");
+    // Not drawn: the right click and the menu key open the row's menu where the row is.
+    static inline const QString kMenuButton = QStringLiteral("menu");
+
+    static QString rowKey(qint64 id);
+    static QString editKey(qint64 id);
+    static QString transactionKey(qint64 id);
+    static QString bankLineKey(qint64 id);
+    static QString ibanKey(qint64 id);
+    // The bank name and account number that are present and not empty, joined by " · ".
+    static QString bankLine(const TreasuryAccount& account);
+    // The rows keyed by rowKey(), with the keys of their parts (PagedListView::kPartKeysRole):
+    // the two buttons, and the bank line and IBAN where the row shows them.
+    static TreasuryAccountRowsModel* makeModel(QObject* parent);
+
+    explicit TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
+                                        QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override;
+    QString menuButton() const override { return kMenuButton; }
+    std::vector<RowColumn> columns() const override;
+
+private:
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QRect& edit, const QRect& transaction,
+                      int iconSize) const;
+
+    const TreasuryAccountRowsModel& m_rows;
+    RowIcons m_icons;
+};
+
+} // namespace orvane
