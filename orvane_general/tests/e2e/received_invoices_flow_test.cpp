@@ -75,7 +75,7 @@ TEST_F(ReceivedInvoicesFlowTest, ABuyerAcceptsAnOfferAndImportsAReceivedInvoice)
     auto* retry = failed->findChild<QPushButton*>(ErrorStateView::kRetryObjectName);
     ASSERT_NE(retry, nullptr);
     QTest::mouseClick(retry, Qt::LeftButton);
-    ASSERT_TRUE(shownRow(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057"))).first);
+    ASSERT_TRUE(shownRow(ReceivedInvoicesPage::invoiceKey(QStringLiteral("rinv-1057"))).list);
 
     // The offer, to a new supplier named after the seller.
     click(ReceivedInvoicesPage::kAcceptKey);

@@ -134,7 +134,7 @@ TEST_F(TreasuryFlowTest, ABankAccountAPaymentAndATransferShowInTheBalances)
             bank = account;
     ASSERT_TRUE(bank.has_value());
     EXPECT_EQ(bank->name, QStringLiteral("بانک ملت · \u2066\u2022\u2022\u2022\u20226789\u2069"));
-    const QModelIndex row = shownRow(TreasuryAccountRowDelegate::rowKey(bank->id)).second;
+    const QModelIndex row = shownRow(TreasuryAccountRowDelegate::rowKey(bank->id)).index;
     ASSERT_TRUE(row.isValid()) << "the new account is on the list";
     EXPECT_EQ(row.data(TreasuryAccountRowDelegate::kBankLineRole).toString(),
               QStringLiteral("ملت · ") + isolatedCode(QStringLiteral("12-345-6789")));

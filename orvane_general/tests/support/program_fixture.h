@@ -15,6 +15,7 @@
 #include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 #include "router/router_provider.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/paged_list_view.h"
@@ -90,19 +91,10 @@ protected:
     }
 
     // The painted row `key` of a shown list view, waited for: the view and the row.
-    std::pair<PagedListView*, QModelIndex> shownRow(const QString& key)
+    ShownRow shownRow(const QString& key)
     {
-        std::pair<PagedListView*, QModelIndex> found{nullptr, {}};
-        driveUntil([&] {
-            for (QWidget* top : QApplication::topLevelWidgets())
-                for (PagedListView* view : top->findChildren<PagedListView*>())
-                    if (view->isVisible())
-                        if (const QModelIndex row = view->indexOfKey(key); row.isValid()) {
-                            found = {view, row};
-                            return true;
-                        }
-            return false;
-        });
+        ShownRow found;
+        driveUntil([&] { return bool(found = testing::shownRow(key)); });
         return found;
     }
 
