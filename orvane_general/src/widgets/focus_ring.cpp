@@ -4,6 +4,7 @@
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -42,6 +43,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Polish:
+            // A scrolling page or a chart would be a Tab stop without a ring (see wantsRing): it
+            // leaves the Tab chain. Tab reaches what a page holds, and the page scrolls to show
+            // it. Lists and text keep their stop: they are read with the keys.
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+                area && (area->focusPolicy() & Qt::TabFocus) &&
+                !qobject_cast<QAbstractItemView*>(area) && !qobject_cast<QTextEdit*>(area) &&
+                !qobject_cast<QPlainTextEdit*>(area))
+                area->setFocusPolicy(Qt::ClickFocus);
+            break;
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
             m_keyboard = true;

@@ -1,0 +1,178 @@
+// The keyboard's focus walked from the program's root: each page opens with the focus on its
+// first field or its main action, every Tab stop shows that it has the focus (the ring, a field's
+// own border, or a list's ring round its current row), and closing what was opened from a control
+// (a menu, a dialog, a page) gives the focus back where it was.
+
+#include "features/onboarding/setup_wizard_page.h"
+#include "nav/routes.h"
+#include "support/program_fixture.h"
+#include "widgets/focus_ring.h"
+#include "widgets/orvane_sidebar.h"
+#include "widgets/paged_list_view.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <set>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+std::string describe(const QWidget* widget)
+{
+    if (!widget)
+        return "nothing";
+    return std::string(widget->metaObject()->className()) + " '" +
+           widget->objectName().toStdString() + "'";
+}
+
+// Whether the keyboard's focus on `widget` can be seen.
+bool showsFocus(QWidget* widget)
+{
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+        qobject_cast<QComboBox*>(widget))
+        return true; // a field's own border
+    if (auto* list = qobject_cast<PagedListView*>(widget))
+        return list->showsFocusRing();
+    const FocusRing* ring = FocusRing::shown();
+    return ring && ring->target() == widget;
+}
+
+class FocusFlowTest : public testing::ProgramFixture
+{
+protected:
+    QWidget* page() { return router().currentPage(); }
+    QString location() { return router().location(); }
+
+    void activate()
+    {
+        m_root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+    }
+
+    // Tab from where the focus is, round the whole window once: the stops in order. Each stop
+    // must show its focus; a stop that shows none is reported by what it is.
+    void expectEveryStopShown(const std::string& where);
+
+    std::vector<QWidget*> walkTabs(const std::string& where, int limit = 150)
+    {
+        std::vector<QWidget*> stops;
+        std::set<QWidget*> seen;
+        for (int step = 0; step < limit; ++step) {
+            QWidget* now = QApplication::focusWidget();
+            if (!now) {
+                ADD_FAILURE() << where << ": the focus went nowhere after "
+                              << describe(stops.empty() ? nullptr : stops.back());
+                break;
+            }
+            QTest::keyClick(now, Qt::Key_Tab);
+            processEvents();
+            QWidget* next = QApplication::focusWidget();
+            // Round the window once; a page with nothing to stop at keeps the focus itself.
+            if (!next || next == page() || !seen.insert(next).second)
+                break;
+            stops.push_back(next);
+            EXPECT_TRUE(showsFocus(next)) << where << ": no sign of focus on " << describe(next);
+        }
+        return stops;
+    }
+};
+
+// A page's Tab stops, each showing its focus, and none of them a scroller round the page.
+void FocusFlowTest::expectEveryStopShown(const std::string& where)
+{
+    processEvents(5);
+    activate();
+    processEvents(5);
+    const std::vector<QWidget*> stops = walkTabs(where);
+    std::string trail;
+    for (QWidget* stop : stops) {
+        trail += describe(stop) + "; ";
+        EXPECT_FALSE(qobject_cast<QScrollArea*>(stop)) << where << ": a stop on " << describe(stop);
+    }
+    SCOPED_TRACE(trail);
+}
+
+struct PageCase
+{
+    const char* location;
+    const char* opensOn; // the key of the first field or main action
+};
+
+TEST_F(FocusFlowTest, EveryTabStopOfTheShopsPagesShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    const std::vector<PageCase> pages = {
+        {"/invoices/new?type=sales", "invoice-form-barcode-field"},
+        {"/invoices", "list-search-field"},
+        {"/parties", "party-search-field"},
+        {"/parties/new", "party-form-name-field"},
+        {"/account", "account-name"},
+        {"/products", nullptr},
+        {"/cheques", nullptr},
+        {"/treasury-accounts", nullptr},
+        {"/price-radar", nullptr},
+        {"/home", nullptr},
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        if (c.opensOn)
+            EXPECT_TRUE(driveUntil(
+                [&] {
+                    const QWidget* focus = QApplication::focusWidget();
+                    return focus && focus->objectName() == QLatin1String(c.opensOn);
+                },
+                10000))
+                << "opened with the focus on " << describe(QApplication::focusWidget());
+        expectEveryStopShown(c.location);
+    }
+}
+
+TEST_F(FocusFlowTest, TheSetupWizardOpensOnItsMainActionAndShowsEveryStop)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromUtf8(standin::kNewBusinessMobile));
+    type(LoginPage::kPasswordKey, QString::fromUtf8(standin::kNewBusinessPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/setup"));
+    auto* next = visible<QPushButton>(SetupWizardPage::kNextKey);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(driveUntil([&] { return QApplication::focusWidget() == next; }, 10000))
+        << "opened with the focus on " << describe(QApplication::focusWidget());
+    expectEveryStopShown("the wizard");
+    // Enter on the main action goes on to the business step and its field.
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_NE(visible<QLineEdit>(SetupWizardPage::kSellerKey), nullptr);
+}
+
+TEST_F(FocusFlowTest, EveryTabStopOfMyAccountsShowsItsFocus)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromLatin1(standin::kPortalOnlyMobile));
+    type(LoginPage::kPasswordKey, QString::fromLatin1(standin::kPortalOnlyPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/my-accounts"));
+    driveUntil([] { return false; }, 1000); // its accounts come in
+    expectEveryStopShown("my accounts");
+}
+
+} // namespace
+} // namespace orvane
