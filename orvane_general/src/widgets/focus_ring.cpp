@@ -8,6 +8,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -170,6 +171,12 @@ bool FocusRing::wantsRing(const QWidget* widget)
     // nothing.
     if (qobject_cast<const QAbstractScrollArea*>(widget))
         return false;
+    // Qt keeps Tab only on the checked button of an exclusive group, and moves it when the
+    // arrows have moved the focus: a segment the arrows reach is a stop all the same.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && button->isCheckable() &&
+        (button->autoExclusive() || (button->group() && button->group()->exclusive())))
+        return widget->focusPolicy() & Qt::ClickFocus;
     return widget->focusPolicy() & Qt::TabFocus;
 }
 
