@@ -5,6 +5,7 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -86,6 +87,8 @@ quint64 nextPageId()
     return ++last;
 }
 
+constexpr char kFocusedByClick[] = "orvaneFocusedByClick";
+
 // The page's first field, else the button its Enter presses (QPushButton::setDefault).
 QWidget* openingFocusIn(QWidget* page)
 {
@@ -149,8 +152,12 @@ void focusInto(QWidget* page)
     if (focus && (focus == page || page->isAncestorOf(focus)))
         return;
     QWidget* target = page->focusWidget();
+    // A button that had the focus only because it was clicked (a page opened from it with the
+    // mouse) is no place to come back to: typing starts in the page's field again.
+    const bool clickedControl =
+        target && target->property(kFocusedByClick).toBool() && firstInputField(target) != target;
     if (!target || target == page || !target->isVisible() || !target->isEnabled() ||
-        !page->isAncestorOf(target))
+        !page->isAncestorOf(target) || clickedControl)
         target = openingFocusIn(page);
     (target ? target : page)->setFocus(Qt::OtherFocusReason);
     if (!target && !page->findChild<QObject*>(QLatin1String(FocusWhenShown::kName),
@@ -355,6 +362,12 @@ void Router::refresh()
 
 bool Router::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        // Marked for focusInto: whether the control last took the focus from a click.
+        const bool byClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        if (watched->property(kFocusedByClick).toBool() != byClick)
+            watched->setProperty(kFocusedByClick, byClick);
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && m_view) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* widget = static_cast<QWidget*>(watched);

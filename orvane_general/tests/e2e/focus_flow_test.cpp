@@ -4,8 +4,11 @@
 // (a menu, a dialog, a page) gives the focus back where it was.
 
 #include "features/onboarding/setup_wizard_page.h"
+#include "features/parties/party_form_page.h"
+#include "features/parties/party_list_page.h"
 #include "nav/routes.h"
 #include "support/program_fixture.h"
+#include "widgets/account_menu_button.h"
 #include "widgets/focus_ring.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
@@ -13,6 +16,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <set>
 
@@ -172,6 +177,91 @@ TEST_F(FocusFlowTest, EveryTabStopOfMyAccountsShowsItsFocus)
     awaitLocation(QStringLiteral("/my-accounts"));
     driveUntil([] { return false; }, 1000); // its accounts come in
     expectEveryStopShown("my accounts");
+}
+
+// Opened with the keyboard or with a click on its button (which takes no focus of its own), the
+// account menu closed with Esc leaves the focus, and its ring, on that button.
+TEST_F(FocusFlowTest, EscOnTheAccountMenuGivesTheFocusBackToItsButton)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(QStringLiteral("/home"));
+    auto* button = visible<QWidget>(AccountMenuButton::kObjectName);
+    ASSERT_NE(button, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> openings = {
+        {"Enter",
+         [&] {
+             button->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(button, Qt::Key_Return);
+         }},
+        {"a click",
+         [&] {
+             page()->setFocus(Qt::OtherFocusReason);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, open] : openings) {
+        SCOPED_TRACE(name);
+        activate();
+        open();
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(driveUntil(
+            [&] { return (menu = QApplication::activePopupWidget()) != nullptr; }, 10000));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        processEvents(5);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The window manager's part: the offscreen platform gives the window no focus back.
+        activate();
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << "the focus is on " << describe(QApplication::focusWidget());
+        EXPECT_TRUE(showsFocus(button));
+    }
+}
+
+TEST_F(FocusFlowTest, ThePartyTypeSegmentsTakeEnterAndKeepTheRingAfterTheArrows)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties/new"));
+    awaitLocation(QStringLiteral("/parties/new"));
+    activate();
+    const auto segment = [&](const char* type) {
+        return visible<QPushButton>(PartyForm::kTypeKey + u'-' + QLatin1String(type));
+    };
+    QPushButton* supplier = segment("supplier");
+    ASSERT_NE(supplier, nullptr);
+    supplier->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(supplier, Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(supplier->isChecked()) << "Enter chose nothing";
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, key);
+        processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && showsFocus(now)) << "no ring on " << describe(now) << " after "
+                                            << QKeySequence(key).toString().toStdString();
+    }
+}
+
+TEST_F(FocusFlowTest, BackOnThePartyListTheFocusIsInItsSearch)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties"));
+    awaitLocation(QStringLiteral("/parties"));
+    activate();
+    auto* search = visible<QLineEdit>(PartyListPage::kSearchKey);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return QApplication::focusWidget() == search; }, 10000));
+    click(PartyListPage::kAddKey);
+    awaitLocation(QStringLiteral("/parties/new"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    awaitLocation(QStringLiteral("/parties"));
+    processEvents(5);
+    EXPECT_EQ(QApplication::focusWidget(), search)
+        << "the focus is on " << describe(QApplication::focusWidget());
 }
 
 } // namespace

@@ -153,6 +153,15 @@ TEST_F(FocusTest, ANavigationPutsTheFocusInTheNewPageNeverOnTheFrame)
          },
          "page"},
         {"pop back to that button", [this] { router.pop(); }, "page-button"},
+        {"push a form over its button clicked with the mouse",
+         [this] {
+             router.go("/form");
+             QTest::mouseClick(inPage("page-button"), Qt::LeftButton);
+             auto pushed = router.push("/list/4");
+         },
+         "page"},
+        {"pop back to the form's field, not to the clicked button", [this] { router.pop(); },
+         "field"},
         {"a page that chooses its own field", [this] { router.go("/search"); }, "own"},
         {"leave the frame", [this] { router.go("/login"); }, "page"},
         {"come back into it", [this] { router.go("/form"); }, "field"},
