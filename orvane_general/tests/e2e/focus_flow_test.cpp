@@ -13,6 +13,7 @@
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
 
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -148,6 +149,37 @@ TEST_F(FocusFlowTest, EveryTabStopOfTheShopsPagesShowsItsFocus)
                 << "opened with the focus on " << describe(QApplication::focusWidget());
         expectEveryStopShown(c.location);
     }
+}
+
+// Every place the sidebar leads to, as the shop's owner reaches it.
+TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(QStringLiteral("/home"));
+    OrvaneSidebar* sidebar = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            for (OrvaneSidebar* bar : m_root->findChildren<OrvaneSidebar*>())
+                if (bar->isVisible())
+                    sidebar = bar;
+            return sidebar && sidebar->findChild<QAbstractButton*>(OrvaneSidebar::itemKey(4));
+        },
+        10000));
+    QStringList places;
+    for (int index = 0;; ++index) {
+        auto* item = sidebar->findChild<QAbstractButton*>(OrvaneSidebar::itemKey(index));
+        if (!item)
+            break;
+        router().go(QStringLiteral("/home"));
+        awaitLocation(QStringLiteral("/home"));
+        item->click();
+        driveUntil([&] { return location() != QStringLiteral("/home"); }, 3000);
+        driveUntil([] { return false; }, 300); // what the page loads comes in
+        places << location();
+        expectEveryStopShown(location().toStdString());
+    }
+    EXPECT_GE(places.size(), 5) << places.join(u' ').toStdString();
 }
 
 TEST_F(FocusFlowTest, TheSetupWizardOpensOnItsMainActionAndShowsEveryStop)
