@@ -4,6 +4,7 @@
 // (a menu, a dialog, a page) gives the focus back where it was.
 
 #include "features/onboarding/setup_wizard_page.h"
+#include "features/parties/party_detail_page.h"
 #include "features/parties/party_form_page.h"
 #include "features/parties/party_list_page.h"
 #include "nav/routes.h"
@@ -293,6 +294,36 @@ TEST_F(FocusFlowTest, BackOnThePartyListTheFocusIsInItsSearch)
     awaitLocation(QStringLiteral("/parties"));
     processEvents(5);
     EXPECT_EQ(QApplication::focusWidget(), search)
+        << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+// A sheet closed with Esc gives the focus back to the button that opened it.
+TEST_F(FocusFlowTest, EscOnASheetGivesTheFocusBackToItsButton)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties"));
+    awaitLocation(QStringLiteral("/parties"));
+    auto* list = visible<PagedListView>(PartyListPage::kListKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() > 0; }, 10000));
+    activate();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return location() != QStringLiteral("/parties"); }, 10000));
+    auto* receive = visible<QPushButton>(PartyDetailPage::kReceiveKey);
+    ASSERT_NE(receive, nullptr);
+    receive->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(receive, Qt::Key_Space);
+    ASSERT_TRUE(driveUntil([] { return modalOpen(); }, 10000)) << "no sheet opened";
+    QWidget* top = modal();
+    QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return !modalOpen(); }, 10000));
+    // The window manager's part: the offscreen platform gives the window no focus back.
+    activate();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), receive)
         << "the focus is on " << describe(QApplication::focusWidget());
 }
 
