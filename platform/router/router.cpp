@@ -5,6 +5,7 @@
 #include "platform/ui/modal.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QScopeGuard>
@@ -86,9 +87,63 @@ quint64 nextPageId()
     return ++last;
 }
 
+constexpr char kFocusedByClick[] = "orvaneFocusedByClick";
+
+// The page's first field, else the button its Enter presses (QPushButton::setDefault).
+QWidget* openingFocusIn(QWidget* page)
+{
+    QWidget* target = firstInputField(page);
+    return target ? target : defaultButtonIn(page);
+}
+
+// A page that shows its fields or its main action only once its data has come: while the focus
+// still rests on the page itself, the first of them to be shown or enabled takes it.
+class FocusWhenShown final : public QObject
+{
+public:
+    static constexpr char kName[] = "focus-when-shown";
+
+    explicit FocusWhenShown(QWidget* page) : QObject(page), m_page(page)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::EnabledChange) && !m_queued &&
+            watched->isWidgetType() && m_page->isAncestorOf(static_cast<QWidget*>(watched))) {
+            m_queued = true;
+            // After the change is complete: a field is shown before its parents are laid out.
+            QMetaObject::invokeMethod(this, &FocusWhenShown::settle, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void settle()
+    {
+        m_queued = false;
+        if (m_page->window()->focusWidget() != m_page || !m_page->isVisible()) {
+            deleteLater(); // the user or the page moved the focus meanwhile
+            return;
+        }
+        if (QWidget* target = openingFocusIn(m_page)) {
+            target->setFocus(Qt::OtherFocusReason);
+            deleteLater();
+        }
+    }
+
+    QWidget* m_page;
+    bool m_queued = false;
+};
+
 // Where the focus goes on a page that has just come on top: where it was when the page was last
-// shown, else its first field, else the page itself (keys then reach its content and the
-// window's shortcuts). A page that took the focus while being shown keeps it.
+// shown, else its first field or main action, else the page itself (keys then reach its content
+// and the window's shortcuts) until one of those is shown. A page that took the focus while
+// being shown keeps it.
 void focusInto(QWidget* page)
 {
     if (!page->isVisible())
@@ -97,10 +152,17 @@ void focusInto(QWidget* page)
     if (focus && (focus == page || page->isAncestorOf(focus)))
         return;
     QWidget* target = page->focusWidget();
+    // A button that had the focus only because it was clicked (a page opened from it with the
+    // mouse) is no place to come back to: typing starts in the page's field again.
+    const bool clickedControl =
+        target && target->property(kFocusedByClick).toBool() && firstInputField(target) != target;
     if (!target || target == page || !target->isVisible() || !target->isEnabled() ||
-        !page->isAncestorOf(target))
-        target = firstInputField(page);
+        !page->isAncestorOf(target) || clickedControl)
+        target = openingFocusIn(page);
     (target ? target : page)->setFocus(Qt::OtherFocusReason);
+    if (!target && !page->findChild<QObject*>(QLatin1String(FocusWhenShown::kName),
+                                              Qt::FindDirectChildrenOnly))
+        new FocusWhenShown(page);
 }
 
 void discard(QWidget* widget)
@@ -300,6 +362,12 @@ void Router::refresh()
 
 bool Router::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+        // Marked for focusInto: whether the control last took the focus from a click.
+        const bool byClick = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        if (watched->property(kFocusedByClick).toBool() != byClick)
+            watched->setProperty(kFocusedByClick, byClick);
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && m_view) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* widget = static_cast<QWidget*>(watched);

@@ -4,9 +4,11 @@
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -42,6 +44,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::Polish:
+            // A scrolling page or a chart would be a Tab stop without a ring (see wantsRing): it
+            // leaves the Tab chain. Tab reaches what a page holds, and the page scrolls to show
+            // it. Lists and text keep their stop: they are read with the keys.
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+                area && (area->focusPolicy() & Qt::TabFocus) &&
+                !qobject_cast<QAbstractItemView*>(area) && !qobject_cast<QTextEdit*>(area) &&
+                !qobject_cast<QPlainTextEdit*>(area))
+                area->setFocusPolicy(Qt::ClickFocus);
+            break;
         case QEvent::KeyPress:
         case QEvent::ShortcutOverride:
             m_keyboard = true;
@@ -159,6 +171,12 @@ bool FocusRing::wantsRing(const QWidget* widget)
     // nothing.
     if (qobject_cast<const QAbstractScrollArea*>(widget))
         return false;
+    // Qt keeps Tab only on the checked button of an exclusive group, and moves it when the
+    // arrows have moved the focus: a segment the arrows reach is a stop all the same.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        button && button->isCheckable() &&
+        (button->autoExclusive() || (button->group() && button->group()->exclusive())))
+        return widget->focusPolicy() & Qt::ClickFocus;
     return widget->focusPolicy() & Qt::TabFocus;
 }
 

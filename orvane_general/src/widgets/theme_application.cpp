@@ -1,6 +1,7 @@
 #include "widgets/theme_application.h"
 
 #include "platform/ui/enter_presses_buttons.h"
+#include "platform/ui/focus_return.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
 #include "platform/ui/wheel_scrolls_pages.h"
@@ -25,6 +26,7 @@ void installDesktopConventions(QApplication& app)
     installedOn = &app;
     FocusRing::install(app);
     pressFocusedButtonsOnEnter(app);
+    giveFocusBackOnClose(app);
     wheelScrollsPastUnfocusedFields(app);
     keepPopupsInsideWindows(app);
     setSheetDialogMinWindowWidth(kMediumWindowWidth);

@@ -1,4 +1,5 @@
 #include "platform/router/tests/router_test_support.h"
+#include "platform/testing/sync_await.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,7 +53,8 @@ protected:
                          });
     }
 
-    // "/form": a button, then the field; "/list" and "/list/:id": buttons only; "/search": a page
+    // "/form": a button, then the field; "/list" and "/list/:id": buttons only; "/action": a
+    // button, then one marked as the main action; "/late": a field shown later; "/search": a page
     // that focuses its second field itself when shown.
     static QWidget* makePage(const RouteState& state)
     {
@@ -66,6 +68,19 @@ protected:
             auto* field = new QLineEdit(page);
             field->setObjectName("field");
             layout->addWidget(field);
+        }
+        if (state.pattern == "/action") {
+            auto* main = new QPushButton(QStringLiteral("main"), page);
+            main->setObjectName("main");
+            main->setDefault(true);
+            layout->addWidget(main);
+        }
+        if (state.pattern == "/late") {
+            // Shown once the page's data has come.
+            auto* late = new QLineEdit(page);
+            late->setObjectName("late-field");
+            late->hide();
+            layout->addWidget(late);
         }
         if (state.pattern == "/search") {
             auto* own = new QLineEdit(page);
@@ -88,7 +103,7 @@ protected:
             layout->addWidget(button);
             return frame;
         };
-        for (const char* pattern : {"/form", "/list", "/list/:id", "/search"})
+        for (const char* pattern : {"/form", "/list", "/list/:id", "/action", "/late", "/search"})
             shell.routes.push_back(Route::page(pattern, &FocusTest::makePage));
         RouterConfig config;
         config.routes = {Route::page("/login", &FocusTest::makePage), shell};
@@ -138,9 +153,26 @@ TEST_F(FocusTest, ANavigationPutsTheFocusInTheNewPageNeverOnTheFrame)
          },
          "page"},
         {"pop back to that button", [this] { router.pop(); }, "page-button"},
+        {"push a form over its button clicked with the mouse",
+         [this] {
+             router.go("/form");
+             QTest::mouseClick(inPage("page-button"), Qt::LeftButton);
+             auto pushed = router.push("/list/4");
+         },
+         "page"},
+        {"pop back to the form's field, not to the clicked button", [this] { router.pop(); },
+         "field"},
         {"a page that chooses its own field", [this] { router.go("/search"); }, "own"},
         {"leave the frame", [this] { router.go("/login"); }, "page"},
         {"come back into it", [this] { router.go("/form"); }, "field"},
+        {"go to a page with a main action", [this] { router.go("/action"); }, "main"},
+        {"go to a page whose field comes later", [this] { router.go("/late"); }, "page"},
+        {"its field comes",
+         [this] {
+             inPage("late-field")->show();
+             testing::processEvents();
+         },
+         "late-field"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -155,6 +187,17 @@ TEST_F(FocusTest, ThePageKeptByANavigationKeepsTheFocusWhereItIs)
     router.go("/form");
     inPage("page-button")->setFocus(Qt::TabFocusReason);
     router.go("/form?q=milk");
+    EXPECT_EQ(focused(), "page-button");
+}
+
+// A field that comes after the user moved the focus on does not take it from them.
+TEST_F(FocusTest, AFieldThatComesLaterLeavesAFocusTheUserMoved)
+{
+    router.go("/late");
+    ASSERT_EQ(focused(), "page");
+    inPage("page-button")->setFocus(Qt::TabFocusReason);
+    inPage("late-field")->show();
+    testing::processEvents();
     EXPECT_EQ(focused(), "page-button");
 }
 

@@ -435,6 +435,8 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     bottomRow->addStretch(1);
     m_next = variantButton(kNextLabel, kNextKey, {}, bottom);
     m_next->setMinimumWidth(120);
+    // The wizard's main action: the page opens on it, so Enter goes on.
+    m_next->setDefault(true);
     auto* nextLayout = new QHBoxLayout(m_next);
     nextLayout->setContentsMargins(0, 0, 0, 0);
     m_nextSpinner = new ProgressSpinner(20, m_next);

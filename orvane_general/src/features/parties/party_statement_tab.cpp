@@ -469,6 +469,9 @@ QCoro::Task<> PartyStatementTab::exportPdf()
     data.rangeStart = m_from;
     data.rangeEnd = m_to;
     const PartyStatementPdfBuilder build = m_container.read(partyStatementPdfBuilderProvider);
+    // Disabled while it works, the button hands the focus on to the next control (often the
+    // breadcrumb): it takes it back when done, so the save dialog closes onto it.
+    const bool hadFocus = m_exportButton->hasFocus();
     m_exporting = true;
     refreshToolbar();
     std::optional<QString> failure;
@@ -498,6 +501,8 @@ QCoro::Task<> PartyStatementTab::exportPdf()
         tellStatement(host, *failure);
     m_exporting = false;
     refreshToolbar();
+    if (hadFocus && m_exportButton->isVisible())
+        m_exportButton->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace orvane

@@ -276,6 +276,8 @@ RadarSettingsSheet::RadarSettingsSheet(ProviderContainer& container, RadarSettin
     m_save = busyButton(QStringLiteral("ذخیره"), kSaveKey, &m_spinner, this);
     column->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
+    for (QLineEdit* edit : {m_margin, m_step})
+        connect(edit, &QLineEdit::returnPressed, this, [this] { runDetached(save()); });
     render();
 }
 

@@ -171,7 +171,8 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     m_amountError->setObjectName(errorKey(kAmountKey));
     column->addWidget(m_amountError);
     connect(m_amount, &QLineEdit::textEdited, this, [this] { showErrors(); });
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { m_date->setFocus(); });
+    // The date starts as today: Enter after the amount records, as in any desktop form.
+    connect(m_amount, &QLineEdit::returnPressed, this, [this] { submit(); });
 
     // Date: the day alone, as cheques show it.
     column->addWidget(fieldCaption(QStringLiteral("تاریخ"), content));

@@ -27,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -652,6 +653,37 @@ TEST_F(PartyDetailPageTest, ExportReadsEveryPageOnceAndNamesTheFileSafely)
     ASSERT_TRUE(driveUntil([&] { return !statementTab()->isExporting(); }));
     EXPECT_TRUE(visible<QPushButton>(PartyStatementTab::kExportKey)->isEnabled());
     EXPECT_EQ(built.size(), 1u);
+}
+
+// Pressed with the keyboard, the export button has the focus again once the save dialog has
+// closed, though it was disabled while the file was made.
+TEST_F(PartyDetailPageTest, TheSaveDialogClosesOntoTheExportButton)
+{
+    open();
+    awaitParty();
+    awaitStatement();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* exportButton = visible<QPushButton>(PartyStatementTab::kExportKey);
+    exportButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(exportButton, Qt::Key_Space);
+    QDialog* dialog = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->inherits("QFileDialog"))
+                return (dialog = static_cast<QDialog*>(top)) != nullptr;
+        return false;
+    }));
+    dialog->reject();
+    ASSERT_TRUE(driveUntil([&] { return !statementTab()->isExporting(); }));
+    // The window manager's part: the offscreen platform gives the window no focus back.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), exportButton)
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
 }
 
 // ---- insights cards ----

@@ -601,6 +601,24 @@ TEST_F(RadarScreensTest, TheSettingsOpenOnAKnownRoundingAndKeepUnreadableFields)
                   "\"rounding\":10000}");
 }
 
+// Enter in either number field saves, as the save button does.
+TEST_F(RadarScreensTest, EnterInASettingsFieldSaves)
+{
+    for (const QString& key : {RadarSettingsSheet::kMarginKey, RadarSettingsSheet::kStepKey}) {
+        SCOPED_TRACE(key.toStdString());
+        answerData("PATCH /settings",
+                   Json{{"min_margin_percent", 9}, {"max_step_percent", 10}, {"rounding", 10000}});
+        const auto result = openSettings(RadarSettings{7, 10, 10000});
+        type(RadarSettingsSheet::kMarginKey, QStringLiteral("9"));
+        QTest::keyClick(find(key), Qt::Key_Return);
+        ASSERT_TRUE(driveUntil([&] { return result->has_value(); }));
+        EXPECT_EQ(writes().back(),
+                  "PATCH " + kScreensBase +
+                      "/settings {\"min_margin_percent\":9.0,\"max_step_percent\":10.0,"
+                      "\"rounding\":10000}");
+    }
+}
+
 TEST_F(RadarScreensTest, ASiteRequestNeedsANameAndSendsOnlyWhatWasGiven)
 {
     answer("POST /site-requests", TestResponse(201, R"({"data":{}})"));

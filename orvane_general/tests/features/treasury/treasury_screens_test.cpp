@@ -407,6 +407,31 @@ TEST_F(TreasuryScreensTest, ASettlementWaitsForItsPartyAndALockedSheetForNothing
     EXPECT_TRUE(inModal<QAbstractButton>(ManualTreasuryTransactionSheet::kSubmitKey)->isEnabled());
 }
 
+// Enter after the amount of a settlement records it: the date already says today.
+TEST_F(TreasuryScreensTest, EnterInASettlementsAmountRecordsIt)
+{
+    start();
+    TreasuryAccount cash;
+    cash.id = 3;
+    cash.type = TreasuryAccountType::cash;
+    cash.name = QStringLiteral("صندوق");
+    cash.isActive = true;
+    Party party;
+    party.id = 9;
+    party.name = QStringLiteral("رضا");
+    window.show();
+    processEvents();
+    runDetached(showManualTreasuryTransactionSheet(&window, *container, cash, party,
+                                                   TreasuryTransactionType::receipt));
+    auto* amount = inModal<QLineEdit>(ManualTreasuryTransactionSheet::kAmountKey);
+    ASSERT_NE(amount, nullptr);
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("500"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return !writes().empty(); })) << "Enter recorded nothing";
+    EXPECT_EQ(writes().size(), 1u);
+}
+
 class PosPairingPageTest : public TreasuryScreensTest
 {
 protected:

@@ -1,0 +1,331 @@
+// The keyboard's focus walked from the program's root: each page opens with the focus on its
+// first field or its main action, every Tab stop shows that it has the focus (the ring, a field's
+// own border, or a list's ring round its current row), and closing what was opened from a control
+// (a menu, a dialog, a page) gives the focus back where it was.
+
+#include "features/onboarding/setup_wizard_page.h"
+#include "features/parties/party_detail_page.h"
+#include "features/parties/party_form_page.h"
+#include "features/parties/party_list_page.h"
+#include "nav/routes.h"
+#include "support/program_fixture.h"
+#include "widgets/account_menu_button.h"
+#include "widgets/focus_ring.h"
+#include "widgets/orvane_sidebar.h"
+#include "widgets/paged_list_view.h"
+
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <set>
+
+namespace orvane {
+namespace {
+
+using testing::driveUntil;
+using testing::processEvents;
+
+std::string describe(const QWidget* widget)
+{
+    if (!widget)
+        return "nothing";
+    return std::string(widget->metaObject()->className()) + " '" +
+           widget->objectName().toStdString() + "'";
+}
+
+// Whether the keyboard's focus on `widget` can be seen.
+bool showsFocus(QWidget* widget)
+{
+    if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
+        qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget) ||
+        qobject_cast<QComboBox*>(widget))
+        return true; // a field's own border
+    if (auto* list = qobject_cast<PagedListView*>(widget))
+        return list->showsFocusRing();
+    const FocusRing* ring = FocusRing::shown();
+    return ring && ring->target() == widget;
+}
+
+class FocusFlowTest : public testing::ProgramFixture
+{
+protected:
+    QWidget* page() { return router().currentPage(); }
+    QString location() { return router().location(); }
+
+    void activate()
+    {
+        m_root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+    }
+
+    // Tab from where the focus is, round the whole window once: the stops in order. Each stop
+    // must show its focus; a stop that shows none is reported by what it is.
+    void expectEveryStopShown(const std::string& where);
+
+    std::vector<QWidget*> walkTabs(const std::string& where, int limit = 150)
+    {
+        std::vector<QWidget*> stops;
+        std::set<QWidget*> seen;
+        for (int step = 0; step < limit; ++step) {
+            QWidget* now = QApplication::focusWidget();
+            if (!now) {
+                ADD_FAILURE() << where << ": the focus went nowhere after "
+                              << describe(stops.empty() ? nullptr : stops.back());
+                break;
+            }
+            QTest::keyClick(now, Qt::Key_Tab);
+            processEvents();
+            QWidget* next = QApplication::focusWidget();
+            // Round the window once; a page with nothing to stop at keeps the focus itself.
+            if (!next || next == page() || !seen.insert(next).second)
+                break;
+            stops.push_back(next);
+            EXPECT_TRUE(showsFocus(next)) << where << ": no sign of focus on " << describe(next);
+        }
+        return stops;
+    }
+};
+
+// A page's Tab stops, each showing its focus, and none of them a scroller round the page.
+void FocusFlowTest::expectEveryStopShown(const std::string& where)
+{
+    processEvents(5);
+    activate();
+    processEvents(5);
+    const std::vector<QWidget*> stops = walkTabs(where);
+    std::string trail;
+    for (QWidget* stop : stops) {
+        trail += describe(stop) + "; ";
+        EXPECT_FALSE(qobject_cast<QScrollArea*>(stop)) << where << ": a stop on " << describe(stop);
+    }
+    SCOPED_TRACE(trail);
+}
+
+struct PageCase
+{
+    const char* location;
+    const char* opensOn; // the key of the first field or main action
+};
+
+TEST_F(FocusFlowTest, EveryTabStopOfTheShopsPagesShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    const std::vector<PageCase> pages = {
+        {"/invoices/new?type=sales", "invoice-form-barcode-field"},
+        {"/invoices", "list-search-field"},
+        {"/parties", "party-search-field"},
+        {"/parties/new", "party-form-name-field"},
+        {"/account", "account-name"},
+        {"/products", nullptr},
+        {"/cheques", nullptr},
+        {"/treasury-accounts", nullptr},
+        {"/price-radar", nullptr},
+        {"/home", nullptr},
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        if (c.opensOn)
+            EXPECT_TRUE(driveUntil(
+                [&] {
+                    const QWidget* focus = QApplication::focusWidget();
+                    return focus && focus->objectName() == QLatin1String(c.opensOn);
+                },
+                10000))
+                << "opened with the focus on " << describe(QApplication::focusWidget());
+        expectEveryStopShown(c.location);
+    }
+}
+
+// Every place the sidebar leads to, as the shop's owner reaches it.
+TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(QStringLiteral("/home"));
+    OrvaneSidebar* sidebar = nullptr;
+    ASSERT_TRUE(driveUntil(
+        [&] {
+            for (OrvaneSidebar* bar : m_root->findChildren<OrvaneSidebar*>())
+                if (bar->isVisible())
+                    sidebar = bar;
+            return sidebar && sidebar->findChild<QAbstractButton*>(OrvaneSidebar::itemKey(4));
+        },
+        10000));
+    QStringList places;
+    for (int index = 0;; ++index) {
+        auto* item = sidebar->findChild<QAbstractButton*>(OrvaneSidebar::itemKey(index));
+        if (!item)
+            break;
+        router().go(QStringLiteral("/home"));
+        awaitLocation(QStringLiteral("/home"));
+        item->click();
+        driveUntil([&] { return location() != QStringLiteral("/home"); }, 3000);
+        driveUntil([] { return false; }, 300); // what the page loads comes in
+        places << location();
+        expectEveryStopShown(location().toStdString());
+    }
+    EXPECT_GE(places.size(), 5) << places.join(u' ').toStdString();
+}
+
+TEST_F(FocusFlowTest, TheSetupWizardOpensOnItsMainActionAndShowsEveryStop)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromUtf8(standin::kNewBusinessMobile));
+    type(LoginPage::kPasswordKey, QString::fromUtf8(standin::kNewBusinessPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/setup"));
+    auto* next = visible<QPushButton>(SetupWizardPage::kNextKey);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(driveUntil([&] { return QApplication::focusWidget() == next; }, 10000))
+        << "opened with the focus on " << describe(QApplication::focusWidget());
+    expectEveryStopShown("the wizard");
+    // Enter on the main action goes on to the business step and its field.
+    next->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_NE(visible<QLineEdit>(SetupWizardPage::kSellerKey), nullptr);
+}
+
+TEST_F(FocusFlowTest, EveryTabStopOfMyAccountsShowsItsFocus)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromLatin1(standin::kPortalOnlyMobile));
+    type(LoginPage::kPasswordKey, QString::fromLatin1(standin::kPortalOnlyPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/my-accounts"));
+    driveUntil([] { return false; }, 1000); // its accounts come in
+    expectEveryStopShown("my accounts");
+}
+
+// Opened with the keyboard or with a click on its button (which takes no focus of its own), the
+// account menu closed with Esc leaves the focus, and its ring, on that button.
+TEST_F(FocusFlowTest, EscOnTheAccountMenuGivesTheFocusBackToItsButton)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    awaitLocation(QStringLiteral("/home"));
+    auto* button = visible<QWidget>(AccountMenuButton::kObjectName);
+    ASSERT_NE(button, nullptr);
+    const std::vector<std::pair<const char*, std::function<void()>>> openings = {
+        {"Enter",
+         [&] {
+             button->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(button, Qt::Key_Return);
+         }},
+        {"a click",
+         [&] {
+             page()->setFocus(Qt::OtherFocusReason);
+             QTest::mouseClick(button, Qt::LeftButton);
+         }},
+    };
+    for (const auto& [name, open] : openings) {
+        SCOPED_TRACE(name);
+        activate();
+        open();
+        QWidget* menu = nullptr;
+        ASSERT_TRUE(driveUntil(
+            [&] { return (menu = QApplication::activePopupWidget()) != nullptr; }, 10000));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        processEvents(5);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The window manager's part: the offscreen platform gives the window no focus back.
+        activate();
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), button)
+            << "the focus is on " << describe(QApplication::focusWidget());
+        EXPECT_TRUE(showsFocus(button));
+    }
+}
+
+TEST_F(FocusFlowTest, ThePartyTypeSegmentsTakeEnterAndKeepTheRingAfterTheArrows)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties/new"));
+    awaitLocation(QStringLiteral("/parties/new"));
+    activate();
+    const auto segment = [&](const char* type) {
+        return visible<QPushButton>(PartyForm::kTypeKey + u'-' + QLatin1String(type));
+    };
+    QPushButton* supplier = segment("supplier");
+    ASSERT_NE(supplier, nullptr);
+    supplier->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(supplier, Qt::Key_Return);
+    processEvents();
+    EXPECT_TRUE(supplier->isChecked()) << "Enter chose nothing";
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Right}) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, key);
+        processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && showsFocus(now)) << "no ring on " << describe(now) << " after "
+                                            << QKeySequence(key).toString().toStdString();
+    }
+}
+
+TEST_F(FocusFlowTest, BackOnThePartyListTheFocusIsInItsSearch)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties"));
+    awaitLocation(QStringLiteral("/parties"));
+    activate();
+    auto* search = visible<QLineEdit>(PartyListPage::kSearchKey);
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return QApplication::focusWidget() == search; }, 10000));
+    click(PartyListPage::kAddKey);
+    awaitLocation(QStringLiteral("/parties/new"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    awaitLocation(QStringLiteral("/parties"));
+    processEvents(5);
+    EXPECT_EQ(QApplication::focusWidget(), search)
+        << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+// A sheet closed with Esc gives the focus back to the button that opened it.
+TEST_F(FocusFlowTest, EscOnASheetGivesTheFocusBackToItsButton)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    router().go(QStringLiteral("/parties"));
+    awaitLocation(QStringLiteral("/parties"));
+    auto* list = visible<PagedListView>(PartyListPage::kListKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(driveUntil([&] { return list->model()->rowCount() > 0; }, 10000));
+    activate();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return location() != QStringLiteral("/parties"); }, 10000));
+    auto* receive = visible<QPushButton>(PartyDetailPage::kReceiveKey);
+    ASSERT_NE(receive, nullptr);
+    receive->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(receive, Qt::Key_Space);
+    ASSERT_TRUE(driveUntil([] { return modalOpen(); }, 10000)) << "no sheet opened";
+    QWidget* top = modal();
+    QTest::keyClick(top->focusWidget() ? top->focusWidget() : top, Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return !modalOpen(); }, 10000));
+    // The window manager's part: the offscreen platform gives the window no focus back.
+    activate();
+    processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), receive)
+        << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+} // namespace
+} // namespace orvane

@@ -1,0 +1,16 @@
+#pragma once
+
+// Closing a menu gives the focus back to what opened it: the control the menu belongs to (the
+// button it drops from), else what had the focus when it opened. Qt gives the focus back to
+// whatever the window last had focused, which after a click on a button that takes no click
+// focus is the page or nothing.
+
+class QApplication;
+
+namespace orvane {
+
+// From now on every menu of `app` that closes puts the focus on its opener, while that is still
+// shown and enabled, before any action chosen from it runs. Later calls do nothing.
+void giveFocusBackOnClose(QApplication& app);
+
+} // namespace orvane

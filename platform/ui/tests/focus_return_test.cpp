@@ -1,0 +1,83 @@
+#include "platform/ui/focus_return.h"
+
+#include "platform/testing/sync_await.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace orvane {
+namespace {
+
+using testing::processEvents;
+
+// A window with a field and a tool button whose menu drops from it; the button takes no focus
+// from a click, as tool buttons do.
+class FocusReturnTest : public ::testing::Test
+{
+protected:
+    FocusReturnTest()
+    {
+        giveFocusBackOnClose(*qApp);
+        window.setGeometry(100, 100, 400, 300);
+        auto* layout = new QVBoxLayout(&window);
+        field = new QLineEdit(&window);
+        field->setObjectName(QStringLiteral("field"));
+        layout->addWidget(field);
+        button = new QToolButton(&window);
+        button->setObjectName(QStringLiteral("menu-button"));
+        layout->addWidget(button);
+        menu = new QMenu(button);
+        menu->addAction(QStringLiteral("یک"));
+        QObject::connect(button, &QToolButton::clicked, menu,
+                         [this] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+        window.show();
+        activate();
+    }
+
+    void activate()
+    {
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QWidget window;
+    QLineEdit* field = nullptr;
+    QToolButton* button = nullptr;
+    QMenu* menu = nullptr;
+};
+
+TEST_F(FocusReturnTest, EscOnAMenuPutsTheFocusOnTheButtonItDropsFrom)
+{
+    struct Case
+    {
+        const char* name;
+        bool byKeyboard;
+    };
+    for (const Case& c : {Case{"opened with Space", true}, Case{"opened with a click", false}}) {
+        SCOPED_TRACE(c.name);
+        field->setFocus(Qt::OtherFocusReason);
+        if (c.byKeyboard) {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(menu->isVisible());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        processEvents();
+        ASSERT_FALSE(menu->isVisible());
+        // The window manager's part: the offscreen platform gives the window no focus back.
+        activate();
+        processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+}
+
+} // namespace
+} // namespace orvane
