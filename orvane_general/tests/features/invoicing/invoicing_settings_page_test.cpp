@@ -89,18 +89,18 @@ protected:
     }
     bool saveEnabled()
     {
-        auto* submit = part<QPushButton>(SettingsSaveBar::kSubmitKey);
+        auto* submit = part<QPushButton>(AccountingSettingsPage::kSubmitKey);
         return submit && submit->isEnabled();
     }
     QString saveStatus()
     {
-        auto* status = part<QLabel>(SettingsSaveBar::kStatusKey);
+        auto* status = part<QLabel>(AccountingSettingsPage::kSaveStatusKey);
         return status ? status->text() : QString();
     }
     // Presses save and waits until the save is over.
     void save()
     {
-        press(SettingsSaveBar::kSubmitKey);
+        press(AccountingSettingsPage::kSubmitKey);
         ASSERT_TRUE(driveUntil([&] { return !page->state().saving(); }));
         processEvents(3);
     }
@@ -295,7 +295,7 @@ TEST_F(SettingsPageTest, ARefusedRateBringsTheSalesTabForwardWithItsErrorAndSend
     EXPECT_EQ(error->text(), QStringLiteral("نرخ مالیات باید بین ۰ تا ۱۰۰ باشد."));
     pressTab(3);
     server->failOnceCarrying("PATCH", kSettingsPath, kMainKey);
-    press(SettingsSaveBar::kSubmitKey);
+    press(AccountingSettingsPage::kSubmitKey);
     processEvents(5);
     EXPECT_EQ(page->currentTab(), 1);
     auto* badge = part(AccountingSettingsPage::tabErrorKey(1));
