@@ -54,8 +54,8 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
 {
     m_state = makeAccountingSettingsPageState(container, this);
     guardUnsavedChanges([this] { return m_state->dirty(); }, [this] { return m_state->saving(); });
-    // The tab bar sits on its contents.
-    setColumnSpacing(QMargins(16, 16, 16, 16), 0);
+    // The tab bar sits on its contents, which take the whole column inside the margins.
+    setColumnSpacing(QMargins(16, 16, 16, 16), 0, kColumnWidth + 32);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* tabBar = new QWidget;
@@ -110,6 +110,10 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
     tabScroller->setFixedHeight(tabBar->sizeHint().height() + 8);
     tabScroller->viewport()->setAutoFillBackground(false);
     tabBar->setAutoFillBackground(false);
+    // The chosen tab stays in sight whenever the bar's room changes, however late the column
+    // is laid out.
+    connect(tabScroller->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { revealTab(); });
     addToColumn(tabScroller);
 
     m_tabContents = new AccountingSettingsTabs(container, *m_state);

@@ -202,11 +202,11 @@ void SettingsPage::addToColumn(QWidget* widget, Qt::Alignment alignment)
     m_column->insertWidget(m_column->count() - 1, widget, 0, alignment);
 }
 
-void SettingsPage::setColumnSpacing(const QMargins& padding, int spacing)
+void SettingsPage::setColumnSpacing(const QMargins& padding, int spacing, int maxWidth)
 {
     m_column->setSpacing(spacing);
     delete m_padding;
-    m_padding = ResponsiveScrollPadding::install(m_scroll, kColumnWidth, padding);
+    m_padding = ResponsiveScrollPadding::install(m_scroll, maxWidth, padding);
 }
 
 QWidget* SettingsPage::section(const QString& key, QLabel* title, const QString& description,

@@ -126,8 +126,9 @@ public:
     // The column of the page's content, at the top of its scrolling area; what is added goes
     // above the stretch that keeps it there.
     void addToColumn(QWidget* widget, Qt::Alignment alignment = {});
-    // Room around the column (16 and 24 below by default) and between its parts (16).
-    void setColumnSpacing(const QMargins& padding, int spacing);
+    // Room around the column (16, and 24 below, by default) and between its parts (16), and the
+    // widest the column is with that room (kColumnWidth).
+    void setColumnSpacing(const QMargins& padding, int spacing, int maxWidth = kColumnWidth);
     QScrollArea* scrollArea() const { return m_scroll; }
 
     // A card: the title, the description in small muted text, then the children.

@@ -436,5 +436,26 @@ TEST_F(SettingsPageTest, TheTabQueryOpensItsTab)
     }
 }
 
+// On a narrow window the tab bar scrolls sideways: the tab a page opens on is in sight.
+TEST_F(SettingsPageTest, OnANarrowWindowTheTabOpenedOnIsInSight)
+{
+    for (const int tab : {3, 4}) {
+        SCOPED_TRACE(tab);
+        window->resize(400, 800);
+        openPage(tab);
+        processEvents(5);
+        auto* button = part<QPushButton>(AccountingSettingsPage::tabKey(tab));
+        ASSERT_NE(button, nullptr);
+        auto* viewport = qobject_cast<QWidget*>(button->parentWidget()->parentWidget());
+        ASSERT_NE(viewport, nullptr);
+        const QPoint centre = button->mapTo(viewport, button->rect().center());
+        EXPECT_TRUE(viewport->rect().contains(centre))
+            << centre.x() << " in a viewport " << viewport->width() << " wide";
+        delete page;
+        page = nullptr;
+        processEvents(3);
+    }
+}
+
 } // namespace
 } // namespace orvane
