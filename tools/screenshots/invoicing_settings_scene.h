@@ -66,7 +66,7 @@ public:
     {
         type(AccountingSettingsTabs::kVatRateKey, QStringLiteral("120"));
         m_page->selectTab(0);
-        click(SettingsSaveBar::kSubmitKey);
+        click(AccountingSettingsPage::kSubmitKey);
         wait([&] { return m_page->currentTab() == 1; });
     }
 

@@ -72,6 +72,56 @@ void setErrorText(QLabel* line, const QString& text)
     line->setVisible(!text.isEmpty());
 }
 
+QWidget* captionedField(const QString& caption, QWidget* field, const std::vector<QWidget*>& under,
+                        QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(fieldCaption(caption, box));
+    field->setParent(box);
+    column->addWidget(field);
+    for (QWidget* line : under) {
+        line->setParent(box);
+        column->addWidget(line);
+    }
+    return box;
+}
+
+QLabel* FieldErrors::add(const QString& field, const QString& key, QWidget* parent)
+{
+    QLabel* line = errorLine(parent, Qt::AlignLeading);
+    line->setObjectName(key);
+    m_lines[field] = line;
+    return line;
+}
+
+void FieldErrors::show(const QString& field, const QString& local)
+{
+    const auto line = m_lines.find(field);
+    if (line == m_lines.end())
+        return;
+    const auto server = m_server.find(field);
+    setErrorText(line->second, server != m_server.end() ? server->second : local);
+}
+
+void FieldErrors::hideAll()
+{
+    for (const auto& [field, line] : m_lines)
+        setErrorText(line, QString());
+}
+
+void FieldErrors::setServerError(const QString& field, const QString& message)
+{
+    m_server.emplace(field, message);
+}
+
+bool FieldErrors::clearServerError(const QString& field)
+{
+    return m_server.erase(field) > 0;
+}
+
 void putSpinnerInside(QPushButton* button, QWidget* spinner)
 {
     auto* layout = new QHBoxLayout(button);

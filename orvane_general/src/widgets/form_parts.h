@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +26,10 @@ bool matchesMobileFormat(const QString& text);
 
 // A caption above a field.
 QLabel* fieldCaption(const QString& text, QWidget* parent);
+// A caption above `field` and, under it, the lines of `under` (an error line, a helper text), in
+// a box at the column's width; the box takes the field and the lines over.
+QWidget* captionedField(const QString& caption, QWidget* field,
+                        const std::vector<QWidget*>& under = {}, QWidget* parent = nullptr);
 // A field for digits and Latin text (a mobile number, a code, a password): left to right in the
 // right-to-left page, so typed characters stay where they land.
 QLineEdit* leftToRightField(const QString& key, QWidget* parent);
@@ -45,6 +51,30 @@ void putSpinnerInside(QPushButton* button, QWidget* spinner);
 // A scrollable page whose content sits in a column at most `maxWidth` wide, centred, with at
 // least `margin` around it; at the top, or vertically centred while it is shorter than the page.
 QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically);
+
+// The error lines under a form's fields, by the field's name: each shows the server's message
+// for its field while it stands, else the form's own check.
+class FieldErrors
+{
+public:
+    // A hidden error line for `field`, named `key`.
+    QLabel* add(const QString& field, const QString& key, QWidget* parent = nullptr);
+    // Shows on `field` the server's message if it has one, else `local` (nothing when empty).
+    void show(const QString& field, const QString& local = {});
+    // Empties every line.
+    void hideAll();
+    // The server's messages, as it named the fields; a message for a field with no line is kept.
+    void setServerError(const QString& field, const QString& message);
+    // True when the server had a message for `field`.
+    bool clearServerError(const QString& field);
+    void clearServerErrors() { m_server.clear(); }
+    const std::map<QString, QString>& serverErrors() const { return m_server; }
+    bool hasLine(const QString& field) const { return m_lines.count(field) > 0; }
+
+private:
+    std::map<QString, QLabel*> m_lines;
+    std::map<QString, QString> m_server;
+};
 
 // The seconds left before another code may be asked for, lowered once a second on the clock
 // until 0. While `alive` answers no, a tick stops the count instead.

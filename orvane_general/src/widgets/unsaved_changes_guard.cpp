@@ -87,9 +87,7 @@ void UnsavedChangesGuard::setStateSource(std::function<bool()> dirty, std::funct
 
 QCoro::Task<bool> UnsavedChangesGuard::mayLeave()
 {
-    const bool dirty = m_dirtySource ? m_dirtySource() : m_dirty;
-    const bool saving = m_savingSource ? m_savingSource() : m_saving;
-    if (!dirty || saving)
+    if (!isDirty() || isSaving())
         co_return true;
     co_return co_await confirmDiscard(m_page, m_question);
 }

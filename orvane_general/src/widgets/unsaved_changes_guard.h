@@ -47,8 +47,9 @@ public:
     // Asked when the page is to be left, in place of the flags set above: for a page whose
     // unsaved state can change without telling (a form marked unchanged after loading).
     void setStateSource(std::function<bool()> dirty, std::function<bool()> saving);
-    bool isDirty() const { return m_dirty; }
-    bool isSaving() const { return m_saving; }
+    // What the guard goes by: the state source's answer where one is set, else the flags.
+    bool isDirty() const { return m_dirtySource ? m_dirtySource() : m_dirty; }
+    bool isSaving() const { return m_savingSource ? m_savingSource() : m_saving; }
 
     // Whether the page may go: at once when clean or saving, otherwise the user's answer.
     QCoro::Task<bool> mayLeave();

@@ -121,7 +121,7 @@ protected:
 
     void saveAndWait(AccountingSettingsPage* page)
     {
-        click(SettingsSaveBar::kSubmitKey);
+        click(AccountingSettingsPage::kSubmitKey);
         ASSERT_TRUE(driveUntil([&] { return !page->state().saving(); }));
         testing::processEvents(3);
     }

@@ -10,21 +10,20 @@
 #include "preferences/last_choice_store.h"
 #include "providers/accounting_providers.h"
 #include "providers/preferences_providers.h"
+#include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
-#include "widgets/unsaved_changes_guard.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -55,30 +54,6 @@ std::optional<LevelHints> hintsOf(AccountLevel level)
         break;
     }
     return std::nullopt;
-}
-
-QLabel* accountFieldError(const QString& key, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(key);
-    label->setStyleSheet(
-        QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
-    label->hide();
-    return label;
-}
-
-// A label over its field and its error under it.
-QWidget* labelledField(const QString& label, QWidget* field, QLabel* error)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(new QLabel(label));
-    column->addWidget(field);
-    if (error)
-        column->addWidget(error);
-    return box;
 }
 
 // A text passed only when it differs from the stored one, exactly as typed.
@@ -143,10 +118,7 @@ void AccountFormPage::build()
                                                                    : QStringLiteral("ویرایش حساب");
     column->addWidget(new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kListKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
+    m_form = new RecordForm(this, [this] { submit(); });
     auto* inside = new QWidget;
     auto* form = new QVBoxLayout(inside);
     form->setSpacing(12);
@@ -189,31 +161,30 @@ void AccountFormPage::build()
             if (m_type == kOfferedTypes[i])
                 current = i;
         m_typeField->setCurrentIndex(current);
-        m_typeError = accountFieldError(errorKey(kTypeKey), inside);
         connect(m_typeField, &QComboBox::activated, this, [this](int index) {
             m_type = kOfferedTypes[index];
             markChanged();
         });
-        form->addWidget(labelledField(QStringLiteral("نوع"), m_typeField, m_typeError));
+        form->addWidget(captionedField(QStringLiteral("نوع"), m_typeField,
+                                       {m_errors.add(kTypeKey, errorKey(kTypeKey))}));
     }
 
     const std::optional<LevelHints> hints = hintsOf(level());
     m_code = new QLineEdit(inside);
     m_code->setObjectName(kCodeKey);
-    m_codeError = accountFieldError(errorKey(kCodeKey), inside);
     m_name = new QLineEdit(inside);
     m_name->setObjectName(kNameKey);
-    m_nameError = accountFieldError(errorKey(kNameKey), inside);
     if (hints) {
         m_code->setPlaceholderText(QString::fromUtf8(hints->code));
         m_name->setPlaceholderText(QString::fromUtf8(hints->name));
     }
-    form->addWidget(
-        new ResponsiveFieldRow({labelledField(QStringLiteral("کد"), m_code, m_codeError),
-                                labelledField(QStringLiteral("نام"), m_name, m_nameError)}));
+    form->addWidget(new ResponsiveFieldRow(
+        {captionedField(QStringLiteral("کد"), m_code, {m_errors.add(kCodeKey, errorKey(kCodeKey))}),
+         captionedField(QStringLiteral("نام"), m_name,
+                        {m_errors.add(kNameKey, errorKey(kNameKey))})}));
     m_nameEn = new QLineEdit(inside);
     m_nameEn->setObjectName(kNameEnKey);
-    form->addWidget(labelledField(QStringLiteral("نام انگلیسی (اختیاری)"), m_nameEn, nullptr));
+    form->addWidget(captionedField(QStringLiteral("نام انگلیسی (اختیاری)"), m_nameEn));
     if (m_mode == AccountFormMode::edit) {
         m_code->setText(m_account->code);
         m_name->setText(m_account->name);
@@ -224,33 +195,25 @@ void AccountFormPage::build()
         form->addWidget(m_active);
     }
     for (QLineEdit* field : {m_code, m_name, m_nameEn})
-        connect(field, &QLineEdit::textEdited, this, [this] { markChanged(); });
-    connect(m_nameEn, &QLineEdit::returnPressed, this, [this] { submit(); });
+        m_form->watch(field, [this] {
+            if (m_checked)
+                validate();
+        });
 
-    m_submit = new QPushButton(QStringLiteral("ذخیره"), inside);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setDefault(true);
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    form->addWidget(m_submit, 0, Qt::AlignLeading);
+    QPushButton* save = m_form->saveButton(kSubmitKey, 0, 0);
+    save->setDefault(true);
+    form->addWidget(save, 0, Qt::AlignLeading);
+    column->addWidget(RecordForm::framed(inside, {kListKey, kCardKey}), 1);
 
-    auto* card = new SoftCard(inside);
-    card->setPadding(QMargins(16, 16, 16, 16));
-    card->setObjectName(kCardKey);
-    auto* holder = new QWidget;
-    auto* holderColumn = new QVBoxLayout(holder);
-    holderColumn->setContentsMargins(16, 16, 16, 16);
-    holderColumn->addWidget(card);
-    holderColumn->addStretch(1);
-    scroll->setWidget(new ResponsiveCenter(holder, 720));
-    column->addWidget(scroll, 1);
-
-    m_guard = new UnsavedChangesGuard(this);
-    (m_typeField ? static_cast<QWidget*>(m_typeField) : m_code)->setFocus();
+    m_form->guardLeaving(this);
+    QWidget* first = m_typeField ? static_cast<QWidget*>(m_typeField) : m_code;
+    m_form->setFirstField(first);
+    first->setFocus();
 }
 
 void AccountFormPage::markChanged()
 {
-    m_guard->setDirty(true);
+    m_form->markDirty();
     if (m_checked)
         validate();
 }
@@ -258,28 +221,25 @@ void AccountFormPage::markChanged()
 bool AccountFormPage::validate()
 {
     bool valid = true;
-    const auto check = [&valid](bool ok, QLabel* error) {
-        if (!error)
-            return;
-        error->setText(AccountFormPage::kRequiredText);
-        error->setVisible(!ok);
+    const auto check = [this, &valid](bool ok, const QString& field) {
+        m_errors.show(field, ok ? QString() : AccountFormPage::kRequiredText);
         valid = valid && ok;
     };
     if (m_mode == AccountFormMode::createRoot)
-        check(m_type.has_value(), m_typeError);
-    check(!m_code->text().trimmed().isEmpty(), m_codeError);
-    check(!m_name->text().trimmed().isEmpty(), m_nameError);
+        check(m_type.has_value(), kTypeKey);
+    check(!m_code->text().trimmed().isEmpty(), kCodeKey);
+    check(!m_name->text().trimmed().isEmpty(), kNameKey);
     return valid;
 }
 
 void AccountFormPage::submit()
 {
-    if (m_submitting)
+    if (m_form->isSaving())
         return;
     m_checked = true;
     if (!validate())
         return;
-    setSubmitting(true);
+    m_form->setSaving(true);
     runDetached(save());
 }
 
@@ -314,8 +274,7 @@ QCoro::Task<> AccountFormPage::save()
                 this,
                 m_container.read(lastChoiceStoreProvider)->write(kLastTypeKey, toWire(*m_type)));
         }
-        // Submitting stays set, so the guard lets the page go.
-        m_guard->setSaving(true);
+        // Saving stays set, so the guard lets the page go.
         m_container.read(routerProvider)->pop();
         co_return;
     } catch (const ChartOfAccountsException& refused) {
@@ -324,15 +283,7 @@ QCoro::Task<> AccountFormPage::save()
         failure = genericFallbackText();
     }
     showAccountingSnack(this, failure);
-    setSubmitting(false);
-}
-
-void AccountFormPage::setSubmitting(bool submitting)
-{
-    m_submitting = submitting;
-    m_guard->setSaving(submitting);
-    m_submit->setEnabled(!submitting);
-    m_submit->setText(submitting ? QStringLiteral("…") : QStringLiteral("ذخیره"));
+    m_form->setSaving(false);
 }
 
 } // namespace orvane

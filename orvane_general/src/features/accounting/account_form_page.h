@@ -2,6 +2,7 @@
 
 #include "accounting/models/account.h"
 #include "platform/providers/providers.h"
+#include "widgets/form_parts.h"
 
 #include <QWidget>
 
@@ -14,8 +15,8 @@ class QPushButton;
 namespace orvane {
 
 class OrvaneDropDown;
+class RecordForm;
 class SwitchRow;
-class UnsavedChangesGuard;
 
 enum class AccountFormMode { createRoot, createChild, edit };
 
@@ -57,24 +58,19 @@ private:
     bool validate();
     void markChanged();
     QCoro::Task<> save();
-    void setSubmitting(bool submitting);
 
     ProviderContainer& m_container;
     AccountFormMode m_mode;
     std::optional<Account> m_account; // the parent (createChild) or the account edited
     std::optional<AccountType> m_type;
-    bool m_submitting = false;
     bool m_checked = false;
+    RecordForm* m_form = nullptr;
+    FieldErrors m_errors;
     OrvaneDropDown* m_typeField = nullptr;
-    QLabel* m_typeError = nullptr;
     QLineEdit* m_code = nullptr;
-    QLabel* m_codeError = nullptr;
     QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
     QLineEdit* m_nameEn = nullptr;
     SwitchRow* m_active = nullptr;
-    QPushButton* m_submit = nullptr;
-    UnsavedChangesGuard* m_guard = nullptr;
 };
 
 } // namespace orvane

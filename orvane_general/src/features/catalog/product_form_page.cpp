@@ -30,17 +30,15 @@
 #include "widgets/barcode_fields.h"
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
-#include "widgets/unsaved_changes_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +47,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -137,29 +134,16 @@ ProductFormPage::ProductFormPage(ProviderContainer& container, ProductFormMode m
                                                  ? QStringLiteral("محصول جدید")
                                                  : QStringLiteral("ویرایش محصول"),
                                              m_container.read(routerProvider).get(), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kListKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_record = new RecordForm(this, [this] { save(); });
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(8);
     buildFields(column);
-    auto* card = new SoftCard(body);
-    card->setObjectName(kCardKey);
-    card->setPadding(QMargins(0, 0, 0, 0));
-    auto* center = new ResponsiveCenter(card, kMaxWidth);
-    auto* page = new QWidget(scroll);
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(12, 12, 12, 12);
-    pageColumn->addWidget(center);
-    pageColumn->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
-
-    m_guard = new UnsavedChangesGuard(this);
+    outer->addWidget(
+        RecordForm::framed(body, {kListKey, kCardKey, kMaxWidth, QMargins(0, 0, 0, 0)}, this), 1);
+    m_record->guardLeaving(this);
+    m_record->setFirstField(m_name);
 
     m_categories = m_container.listen(productCategoryControllerProvider,
                                       [this](const auto&, const auto&) { render(); });
@@ -184,6 +168,16 @@ ProductFormPage::ProductFormPage(ProviderContainer& container, ProductFormMode m
 
 ProductFormPage::~ProductFormPage() = default;
 
+bool ProductFormPage::isSaving() const
+{
+    return m_record->isSaving();
+}
+
+bool ProductFormPage::hasChanges() const
+{
+    return m_record->isDirty();
+}
+
 void ProductFormPage::buildFields(QVBoxLayout* column)
 {
     QWidget* host = column->parentWidget();
@@ -191,27 +185,11 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     const ProductFormTexts initial = m_form.initialTexts();
     const QString unitLabel = currencyUnitLabel(m_form.money().unit());
     const QString stockUnit = m_current ? m_current->unit : QStringLiteral("عدد");
-    const auto addError = [this](QVBoxLayout* into, QWidget* parent, const QString& key) {
-        QLabel* line = errorLine(parent, Qt::AlignLeading);
-        line->setObjectName(errorKey(key));
-        m_errors.insert(key, line);
-        into->addWidget(line);
-    };
     const auto labelled = [&](const QString& caption, QWidget* field, const QString& key,
                               QWidget* parent) {
-        auto* box = new QWidget(parent);
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        layout->addWidget(fieldCaption(caption, box));
-        field->setParent(box);
-        layout->addWidget(field);
-        addError(layout, box, key);
-        return box;
+        return captionedField(caption, field, {m_errors.add(key, errorKey(key))}, parent);
     };
-    const auto watchText = [this](QLineEdit* field) {
-        connect(field, &QLineEdit::textEdited, this, [this] { markChanged(); });
-    };
+    const auto watchText = [this](QLineEdit* field) { m_record->watch(field); };
 
     m_name = new QLineEdit;
     m_name->setObjectName(kNameKey);
@@ -236,7 +214,6 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_salePrice->setText(initial.salePrice);
     installInputFilters(m_salePrice, {thousandsSeparatorInputFormatter});
     watchText(m_salePrice);
-    connect(m_salePrice, &QLineEdit::returnPressed, this, [this] { save(); });
     auto* firstRow = new ResponsiveFieldRow({}, 500, host);
     firstRow->addWidget(labelled(QStringLiteral("نوع"), m_type, kTypeKey, firstRow));
     firstRow->addWidget(labelled(QStringLiteral("قیمت فروش"),
@@ -260,7 +237,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     stock->addWidget(productHint(
         QStringLiteral("تعداد کالا با هر فاکتور فروش کم می‌شود."),
         m_stockSection));
-    addError(stock, m_stockSection, kTrackStockKey);
+    stock->addWidget(m_errors.add(kTrackStockKey, errorKey(kTrackStockKey), m_stockSection));
     m_currentStockRow = new QWidget(m_stockSection);
     m_currentStockSlot = new QVBoxLayout(m_currentStockRow);
     m_currentStockSlot->setContentsMargins(0, 0, 0, 0);
@@ -405,8 +382,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_taxExempt->setChecked(m_choices.taxExempt);
     connect(m_taxExempt, &QCheckBox::clicked, this, [this](bool on) { m_choices.taxExempt = on; });
     more->addWidget(m_taxExempt);
-    m_errors.insert(kTaxExemptKey, errorLine(m_more, Qt::AlignLeading));
-    more->addWidget(m_errors.value(kTaxExemptKey));
+    more->addWidget(m_errors.add(kTaxExemptKey, QString(), m_more));
 
     m_active = new QCheckBox(QStringLiteral("فعال"), m_more);
     m_active->setObjectName(kActiveKey);
@@ -422,14 +398,12 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
             QStringLiteral(
                 "محصول غیرفعال در فاکتورهای جدید نمایش داده نمی‌شود."),
             m_more));
-    m_errors.insert(kActiveKey, errorLine(m_more, Qt::AlignLeading));
-    more->addWidget(m_errors.value(kActiveKey));
+    more->addWidget(m_errors.add(kActiveKey, QString(), m_more));
 
     m_mudian = productNumberField(kMudianKey, nullptr);
     m_mudian->setAccessibleName(QStringLiteral("شناسه کالای مؤدیان (اختیاری)"));
     m_mudian->setText(initial.mudianItemId);
     watchText(m_mudian);
-    connect(m_mudian, &QLineEdit::returnPressed, this, [this] { save(); });
     more->addWidget(
         labelled(QStringLiteral("شناسه کالای مؤدیان (اختیاری)"), m_mudian, kMudianKey, m_more));
     more->addWidget(productHint(
@@ -450,17 +424,8 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_formError = errorLine(host, Qt::AlignLeading);
     m_formError->setObjectName(kFormErrorKey);
     column->addWidget(m_formError);
-    m_submit = new QPushButton(QStringLiteral("ذخیره"), host);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumHeight(44);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    connect(m_submit, &QPushButton::clicked, this, [this] { save(); });
     column->addSpacing(8);
-    column->addWidget(m_submit);
+    column->addWidget(m_record->saveButton(kSubmitKey, 0, 44));
 }
 
 ProductFormTexts ProductFormPage::texts() const
@@ -480,8 +445,7 @@ ProductFormTexts ProductFormPage::texts() const
 
 void ProductFormPage::markChanged()
 {
-    m_changed = true;
-    m_guard->setDirty(true);
+    m_record->markDirty();
 }
 
 void ProductFormPage::render()
@@ -550,10 +514,6 @@ void ProductFormPage::render()
             : QStringLiteral(
                   "خالی بماند، قیمت خرید به‌کار می‌رود."));
     m_taxExempt->setVisible(m_vatShown);
-
-    m_submit->setEnabled(!m_saving);
-    m_submit->setText(m_saving ? QString() : QStringLiteral("ذخیره"));
-    m_spinner->setVisible(m_saving);
 }
 
 void ProductFormPage::setFieldError(const QString& fieldKey, const QString& message)
@@ -562,14 +522,12 @@ void ProductFormPage::setFieldError(const QString& fieldKey, const QString& mess
         m_barcodes->showError(message);
         return;
     }
-    if (QLabel* line = m_errors.value(fieldKey))
-        setErrorText(line, message);
+    m_errors.show(fieldKey, message);
 }
 
 void ProductFormPage::clearFieldErrors()
 {
-    for (QLabel* line : std::as_const(m_errors))
-        setErrorText(line, QString());
+    m_errors.hideAll();
     setErrorText(m_formError, QString());
 }
 
@@ -604,7 +562,7 @@ void ProductFormPage::showRefusal(const CatalogException& refused)
 
 void ProductFormPage::save()
 {
-    if (m_saving)
+    if (m_record->isSaving())
         return;
     clearFieldErrors();
     const ProductFormTexts current = texts();
@@ -613,8 +571,7 @@ void ProductFormPage::save()
     showErrors(errors);
     if (!errors.ok())
         return;
-    m_saving = true;
-    m_guard->setSaving(true);
+    m_record->setSaving(true);
     render();
     runDetached(submit(current, m_choices));
 }
@@ -648,16 +605,14 @@ QCoro::Task<> ProductFormPage::submit(ProductFormTexts texts, ProductFormChoices
         }
         close();
     } catch (const CatalogException& refused) {
-        m_saving = false;
-        m_guard->setSaving(false);
+        m_record->setSaving(false);
         showRefusal(refused);
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show(SnackBar{refused.message()});
         render();
     } catch (...) {
         // Nobody awaits this task: any other failure is told and the form kept.
-        m_saving = false;
-        m_guard->setSaving(false);
+        m_record->setSaving(false);
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show(SnackBar{genericFallbackText()});
         render();

@@ -9,6 +9,7 @@
 #include "catalog/models/product.h"
 #include "catalog/product_form.h"
 #include "platform/providers/providers.h"
+#include "widgets/form_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -29,8 +30,7 @@ namespace orvane {
 
 class BarcodeListField;
 class CatalogException;
-class ProgressSpinner;
-class UnsavedChangesGuard;
+class RecordForm;
 
 class ProductFormPage : public QWidget
 {
@@ -79,8 +79,8 @@ public:
                     std::optional<Product> product = std::nullopt, QWidget* parent = nullptr);
     ~ProductFormPage() override;
 
-    bool isSaving() const { return m_saving; }
-    bool hasChanges() const { return m_changed; }
+    bool isSaving() const;
+    bool hasChanges() const;
     // Saved: the page asked to be closed.
     bool isDone() const { return m_done; }
     const ProductFormChoices& choices() const { return m_choices; }
@@ -108,17 +108,15 @@ private:
     ProductForm m_form;
     ProductFormChoices m_choices;
     std::optional<Product> m_current;
-    bool m_saving = false;
-    bool m_changed = false;
     bool m_done = false;
     bool m_vatShown = true;
     bool m_canPurchases = false;
     bool m_canPricing = false;
-    UnsavedChangesGuard* m_guard = nullptr;
+    RecordForm* m_record = nullptr;
     Subscription m_categories;
     Subscription m_settings;
     Subscription m_preferences;
-    QHash<QString, QLabel*> m_errors;
+    FieldErrors m_errors;
 
     QLineEdit* m_name = nullptr;
     QComboBox* m_type = nullptr;
@@ -147,8 +145,6 @@ private:
     QLineEdit* m_mudian = nullptr;
     QPlainTextEdit* m_description = nullptr;
     QLabel* m_formError = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
 };
 
 } // namespace orvane

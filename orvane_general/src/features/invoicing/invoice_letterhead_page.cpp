@@ -4,21 +4,15 @@
 #include "invoicing/invoice_profile_controller.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
-#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/file_dialogs.h"
-#include "platform/ui/snack_bar_host.h"
 #include "widgets/catalog_chip.h"
-#include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
-#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/switch_row.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
@@ -32,8 +26,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -52,18 +44,6 @@ constexpr int kTextAreaLimit = 500;
 std::optional<QString> textOf(const QString& text)
 {
     return text;
-}
-
-// A caption over the field, the field at the column's width.
-QWidget* captioned(const QString& caption, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    column->addWidget(field);
-    return box;
 }
 
 QLineEdit* lineField(const QString& key, int maxLength, bool leftToRight, bool latinDigits)
@@ -127,29 +107,7 @@ QWidget* textArea(const QString& key, const QString& helper, QPlainTextEdit** ou
 QWidget* letterheadSection(const QString& key, const QString& title, const QString& subtitle,
                            const std::vector<QWidget*>& children)
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* heading = new QLabel(title, content);
-    heading->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
-    heading->setWordWrap(true);
-    // A mark first: a subtitle that opens with a Latin word still reads right to left.
-    auto* note = new QLabel(QChar(0x200F) + subtitle, content);
-    note->setProperty("orvaneTone", QStringLiteral("variant"));
-    note->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
-    note->setWordWrap(true);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(4);
-    header->addWidget(heading);
-    header->addWidget(note);
-    column->addLayout(header);
-    for (QWidget* child : children)
-        column->addWidget(child);
-    auto* card = new SoftCard(content);
-    card->setObjectName(key);
-    card->setPadding(QMargins(16, 16, 16, 16));
-    return card;
+    return SettingsPage::section(key, SettingsPage::sectionTitle(title), subtitle, children);
 }
 
 } // namespace
@@ -217,65 +175,25 @@ QString InvoiceLetterheadPage::colorKey(InvoiceAccentColor color)
 
 InvoiceLetterheadPage::InvoiceLetterheadPage(ProviderContainer& container,
                                              InvoiceLogoPicker pickLogo, QWidget* parent)
-    : QWidget(parent), m_container(container), m_pickLogo(std::move(pickLogo)),
-      m_controller(makeInvoiceProfileController(container, this))
+    : SettingsPage(container, kTitle,
+                   {QStringLiteral("invoice-profile-page"), kLoadingKey, QString(), kFormKey},
+                   parent),
+      m_pickLogo(std::move(pickLogo)), m_controller(makeInvoiceProfileController(container, this))
 {
-    setObjectName(QStringLiteral("invoice-profile-page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-
-    m_body = new LoadStates([this] { runDetached(m_controller->load()); }, this);
-    m_body->setLoadingKey(kLoadingKey);
-    m_form = buildForm();
-    m_body->setContent(m_form);
-    column->addWidget(m_body, 1);
+    addToColumn(sellerSection());
+    addToColumn(logoSection());
+    addToColumn(layoutSection());
+    // At its natural width at the end of the form, as a desktop form's primary action.
+    addSaveButton(kSaveKey, Qt::AlignRight, [this] { runDetached(m_controller->save(draft())); });
+    setFirstField([this] { return m_lines[0]; });
 
     connect(m_controller, &InvoiceProfileController::stateChanged, this, [this] { render(); });
     connect(m_controller, &InvoiceProfileController::profileApplied, this,
             [this](const InvoiceProfile& profile) { apply(profile); });
-    connect(m_controller, &InvoiceProfileController::message, this, [this](const QString& text) {
-        if (SnackBarHost* snacks = SnackBarHost::of(this))
-            snacks->show(SnackBar{text});
-    });
+    connect(m_controller, &InvoiceProfileController::message, this,
+            [this](const QString& text) { showMessage(text); });
+    startLoading([this] { runDetached(m_controller->load()); });
     render();
-    // The first frame shows the loading view; the read starts after it.
-    afterNextFrame(this, [this] { runDetached(m_controller->load()); });
-}
-
-QWidget* InvoiceLetterheadPage::buildForm()
-{
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(sellerSection());
-    column->addWidget(logoSection());
-    column->addWidget(layoutSection());
-
-    m_save = new QPushButton(QStringLiteral("ذخیره"), content);
-    m_save->setObjectName(kSaveKey);
-    m_save->setDefault(true);
-    m_save->setMinimumWidth(160);
-    m_save->setMinimumHeight(BusyRow::kHeight);
-    m_saveSpinner = new ProgressSpinner(20);
-    putSpinnerInside(m_save, m_saveSpinner);
-    connect(m_save, &QPushButton::clicked, this,
-            [this] { runDetached(m_controller->save(draft())); });
-    // At its natural width at the end of the form, as a desktop form's primary action.
-    column->addWidget(m_save, 0, Qt::AlignRight);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(kFormKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 16, 16, 24));
-    return scroll;
 }
 
 QWidget* InvoiceLetterheadPage::sellerSection()
@@ -294,18 +212,19 @@ QWidget* InvoiceLetterheadPage::sellerSection()
         connect(line, &QLineEdit::returnPressed, this,
                 [this] { runDetached(m_controller->save(draft())); });
 
-    auto* ids = new ResponsiveFieldRow({captioned(QStringLiteral("شناسه ملی"), m_lines[1]),
-                                        captioned(QStringLiteral("کد اقتصادی"), m_lines[2])});
-    auto* registry = new ResponsiveFieldRow({captioned(QStringLiteral("شماره ثبت"), m_lines[3]),
-                                             captioned(QStringLiteral("کد پستی"), m_lines[4])});
+    auto* ids = new ResponsiveFieldRow({captionedField(QStringLiteral("شناسه ملی"), m_lines[1]),
+                                        captionedField(QStringLiteral("کد اقتصادی"), m_lines[2])});
+    auto* registry =
+        new ResponsiveFieldRow({captionedField(QStringLiteral("شماره ثبت"), m_lines[3]),
+                                captionedField(QStringLiteral("کد پستی"), m_lines[4])});
     return letterheadSection(
         kSellerSectionKey, QStringLiteral("اطلاعات فروشنده"),
         QStringLiteral(
             "در بالای فاکتور چاپی و PDF دیده می‌شود. همه‌ی فیلدها اختیاری‌اند؛ "
             "اگر خالی بماند، فقط نام کسب‌وکار چاپ می‌شود."),
-        {captioned(QStringLiteral("نام روی فاکتور"), m_lines[0]), ids, registry,
-         captioned(QStringLiteral("تلفن"), m_lines[5]),
-         captioned(QStringLiteral("نشانی"), textArea(kAddressKey, QString(), &m_address))});
+        {captionedField(QStringLiteral("نام روی فاکتور"), m_lines[0]), ids, registry,
+         captionedField(QStringLiteral("تلفن"), m_lines[5]),
+         captionedField(QStringLiteral("نشانی"), textArea(kAddressKey, QString(), &m_address))});
 }
 
 QWidget* InvoiceLetterheadPage::logoSection()
@@ -394,10 +313,10 @@ QWidget* InvoiceLetterheadPage::layoutSection()
         QStringLiteral(
             "اندازه‌ی کاغذ پیش‌فرض و رنگ قالب؛ هنگام چاپ هم می‌شود اندازه را "
             "عوض کرد."),
-        {captioned(QStringLiteral("اندازه‌ی کاغذ پیش‌فرض"), paperRow),
-         captioned(QStringLiteral("رنگ قالب"), colorRow), m_amountWords, m_signatures, m_itemCode,
-         m_lineNotes,
-         captioned(
+        {captionedField(QStringLiteral("اندازه‌ی کاغذ پیش‌فرض"), paperRow),
+         captionedField(QStringLiteral("رنگ قالب"), colorRow), m_amountWords, m_signatures,
+         m_itemCode, m_lineNotes,
+         captionedField(
              QStringLiteral("متن پای فاکتور"),
              textArea(
                  kFooterKey,
@@ -457,19 +376,8 @@ void InvoiceLetterheadPage::renderChoices()
 void InvoiceLetterheadPage::render()
 {
     const InvoiceProfilePageState& state = m_controller->state();
-    if (state.loading) {
-        m_body->showLoading();
+    if (!showLoad(state.loading, state.loadError))
         return;
-    }
-    if (state.loadError) {
-        m_body->showError(*state.loadError);
-        return;
-    }
-    m_body->showContent();
-    if (!m_focusedOnce) {
-        m_focusedOnce = true;
-        m_lines[0]->setFocus();
-    }
 
     QPixmap logo;
     if (state.logoBytes)
@@ -488,10 +396,6 @@ void InvoiceLetterheadPage::render()
 
     // Disabling or hiding a focused button would pass the focus on, and the form would scroll
     // to wherever it landed: the focus is held back and given back when the work is done.
-    if (state.saving && m_save->hasFocus()) {
-        m_save->clearFocus();
-        m_saveHeldFocus = true;
-    }
     if (state.logoBusy && (m_pick->hasFocus() || m_remove->hasFocus())) {
         focusWidget()->clearFocus();
         m_logoHeldFocus = true;
@@ -506,13 +410,7 @@ void InvoiceLetterheadPage::render()
     m_remove->setVisible(state.hasLogo);
     m_remove->setEnabled(!state.logoBusy);
 
-    m_save->setEnabled(!state.saving);
-    m_save->setText(state.saving ? QString() : QStringLiteral("ذخیره"));
-    m_saveSpinner->setVisible(state.saving);
-    if (!state.saving && m_saveHeldFocus) {
-        m_saveHeldFocus = false;
-        m_save->setFocus();
-    }
+    showSaving(state.saving);
     if (!state.logoBusy && m_logoHeldFocus) {
         m_logoHeldFocus = false;
         m_pick->setFocus();

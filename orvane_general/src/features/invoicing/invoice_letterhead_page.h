@@ -6,6 +6,7 @@
 
 #include "invoicing/models/invoice_profile.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/settings_page.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -25,8 +26,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace orvane {
-
-class LoadStates;
 
 class CatalogChip;
 class InvoiceProfileController;
@@ -66,7 +65,7 @@ private:
     QColor m_color;
 };
 
-class InvoiceLetterheadPage : public QWidget
+class InvoiceLetterheadPage : public SettingsPage
 {
     Q_OBJECT
 
@@ -117,7 +116,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildForm();
     QWidget* sellerSection();
     QWidget* logoSection();
     QWidget* layoutSection();
@@ -127,11 +125,8 @@ private:
     void refreshStyle();
     QCoro::Task<> pickLogo();
 
-    ProviderContainer& m_container;
     InvoiceLogoPicker m_pickLogo;
     InvoiceProfileController* m_controller = nullptr;
-    LoadStates* m_body = nullptr;
-    QWidget* m_form = nullptr;
     // Name, national id, economic code, registration number, postal code, phone.
     std::array<QLineEdit*, 6> m_lines{};
     QPlainTextEdit* m_address = nullptr;
@@ -147,12 +142,8 @@ private:
     SwitchRow* m_lineNotes = nullptr;
     std::array<CatalogChip*, 3> m_paperChips{};
     std::array<ColorSwatchChoice*, 7> m_swatches{};
-    QPushButton* m_save = nullptr;
-    QWidget* m_saveSpinner = nullptr;
     InvoicePaperSize m_paperSize = InvoicePaperSize::a4;
     InvoiceAccentColor m_accentColor = InvoiceAccentColor::teal;
-    bool m_focusedOnce = false;
-    bool m_saveHeldFocus = false;
     bool m_logoHeldFocus = false;
 };
 

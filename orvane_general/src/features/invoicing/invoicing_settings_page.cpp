@@ -6,108 +6,20 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/build_info_label.h"
-#include "widgets/error_state_view.h"
-#include "widgets/form_parts.h"
-#include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
-#include "widgets/unsaved_changes_guard.h"
 #include "widgets/update_available_link.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace orvane {
-
-namespace {
-
-constexpr int kSettingsColumnWidth = 720;
-
-QPixmap settingsDot(const QColor& color, int size)
-{
-    const qreal ratio = 2;
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
-    painter.drawEllipse(QRectF(0, 0, size, size));
-    return pixmap;
-}
-
-} // namespace
-
-// The save bar.
-
-SettingsSaveBar::SettingsSaveBar(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(kBarKey);
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(16, 12, 16, 12);
-    auto* inner = new QWidget(this);
-    inner->setMaximumWidth(kSettingsColumnWidth);
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_mark = new QLabel(inner);
-    row->addWidget(m_mark);
-    m_status = new QLabel(inner);
-    m_status->setObjectName(kStatusKey);
-    row->addWidget(m_status, 1);
-    m_submit = new QPushButton(kSubmitText, inner);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumSize(140, 48);
-    auto* ring = new QHBoxLayout(m_submit);
-    ring->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(20, m_submit);
-    ring->addWidget(m_spinner, 0, Qt::AlignCenter);
-    m_spinner->hide();
-    row->addWidget(m_submit);
-    connect(m_submit, &QPushButton::clicked, this, &SettingsSaveBar::saveRequested);
-    outer->addWidget(inner);
-    show(false, false);
-}
-
-void SettingsSaveBar::show(bool dirty, bool saving)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    if (dirty) {
-        m_mark->setPixmap(settingsDot(theme.scheme.error, 10));
-        m_status->setText(kDirtyText);
-        m_status->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name()));
-    } else {
-        m_mark->setPixmap(
-            materialIcon(QStringLiteral("check_circle"), theme.scheme.primary, 18).pixmap(18, 18));
-        m_status->setText(kCleanText);
-        m_status->setStyleSheet(
-            QStringLiteral("color: %1;").arg(theme.scheme.onSurfaceVariant.name()));
-    }
-    m_submit->setEnabled(dirty && !saving);
-    m_submit->setText(saving ? QString() : kSubmitText);
-    m_spinner->setVisible(saving);
-}
-
-void SettingsSaveBar::paintEvent(QPaintEvent*)
-{
-    // Raised over the page: the surface with a shadow line along its top.
-    QPainter painter(this);
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    painter.fillRect(rect(), theme.scheme.surface);
-    painter.fillRect(QRect(0, 0, width(), 1), theme.scheme.outlineVariant);
-}
 
 // The page.
 
@@ -138,46 +50,15 @@ int AccountingSettingsPage::tabFromLocation(const QString& location)
 
 AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int initialTab,
                                                QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : SettingsPage(container, kTitle, {QString(), kLoadingKey, kErrorKey, QString()}, parent)
 {
     m_state = makeAccountingSettingsPageState(container, this);
-    m_guard = new UnsavedChangesGuard(this);
-    m_guard->setStateSource([this] { return m_state->dirty(); },
-                            [this] { return m_state->saving(); });
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-
-    m_body = new QStackedWidget(this);
-    column->addWidget(m_body, 1);
-
-    auto* loadingPane = new QWidget(m_body);
-    auto* loadingLayout = new QVBoxLayout(loadingPane);
-    m_loading = new ProgressSpinner(36, loadingPane);
-    m_loading->setObjectName(kLoadingKey);
-    loadingLayout->addWidget(m_loading, 0, Qt::AlignCenter);
-    m_body->addWidget(loadingPane);
-
-    m_error = new ErrorStateView(
-        QString(), [this] { runDetached(m_state->load()); }, m_body);
-    m_error->setObjectName(kErrorKey);
-    m_body->addWidget(m_error);
-
-    m_content = new QWidget(m_body);
-    auto* contentColumn = new QVBoxLayout(m_content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
-
-    auto* page = new QWidget;
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->setSpacing(0);
+    guardUnsavedChanges([this] { return m_state->dirty(); }, [this] { return m_state->saving(); });
+    // The tab bar sits on its contents, which take the whole column inside the margins.
+    setColumnSpacing(QMargins(16, 16, 16, 16), 0, kColumnWidth + 32);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* tabBar = new QWidget(page);
+    auto* tabBar = new QWidget;
     tabBar->setObjectName(kTabBarKey);
     auto* tabRow = new QHBoxLayout(tabBar);
     tabRow->setContentsMargins(0, 0, 0, 0);
@@ -207,24 +88,9 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         label->setObjectName(QStringLiteral("tab-label"));
         inside->addWidget(label);
-        m_dirtyMarks[i] = new QLabel(tab);
-        m_dirtyMarks[i]->setObjectName(tabDirtyKey(i));
-        m_dirtyMarks[i]->setAccessibleName(kDirtyLabel);
-        m_dirtyMarks[i]->setPixmap(settingsDot(theme.scheme.primary, 8));
-        m_dirtyMarks[i]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_dirtyMarks[i]->hide();
-        inside->addWidget(m_dirtyMarks[i]);
-        if (i == 1) {
-            m_errorMark = new QLabel(tab);
-            m_errorMark->setObjectName(tabErrorKey(i));
-            m_errorMark->setAccessibleName(kErrorLabel);
-            m_errorMark->setPixmap(
-                materialIcon(QStringLiteral("error_outline"), theme.scheme.error, 14)
-                    .pixmap(14, 14));
-            m_errorMark->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_errorMark->hide();
-            inside->addWidget(m_errorMark);
-        }
+        auto* mark = new GroupMarkView(tabDirtyKey(i), tabErrorKey(i), tab);
+        inside->addWidget(mark);
+        addGroupMark(i, mark);
         inside->addStretch(1);
         // Room for the badge, which is hidden while the width is taken.
         tab->setMinimumWidth(inside->sizeHint().width() + 8 + 14 + inside->spacing());
@@ -234,7 +100,7 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { selectTab(id); });
     // On a narrow window the five tabs keep their labels whole and scroll sideways.
-    auto* tabScroller = m_tabScroller = new QScrollArea(page);
+    auto* tabScroller = m_tabScroller = new QScrollArea;
     tabScroller->setFrameShape(QFrame::NoFrame);
     tabScroller->setWidgetResizable(true);
     tabScroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -244,22 +110,21 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
     tabScroller->setFixedHeight(tabBar->sizeHint().height() + 8);
     tabScroller->viewport()->setAutoFillBackground(false);
     tabBar->setAutoFillBackground(false);
-    pageColumn->addWidget(tabScroller);
+    // The chosen tab stays in sight whenever the bar's room changes, however late the column
+    // is laid out.
+    connect(tabScroller->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this] { revealTab(); });
+    addToColumn(tabScroller);
 
-    m_tabContents = new AccountingSettingsTabs(m_container, *m_state, page);
+    m_tabContents = new AccountingSettingsTabs(container, *m_state);
     connect(m_tabContents, &AccountingSettingsTabs::submitRequested, this,
             [this] { runDetached(m_state->submit()); });
-    pageColumn->addWidget(m_tabContents);
-    pageColumn->addWidget(new BuildInfoLabel(m_container, page), 0, Qt::AlignCenter);
-    pageColumn->addWidget(new UpdateAvailableLink(m_container, page), 0, Qt::AlignCenter);
-    pageColumn->addStretch(1);
-    contentColumn->addWidget(centredScrollingColumn(page, kSettingsColumnWidth, 16, false), 1);
+    addToColumn(m_tabContents);
+    addToColumn(new BuildInfoLabel(container), Qt::AlignCenter);
+    addToColumn(new UpdateAvailableLink(container), Qt::AlignCenter);
 
-    m_saveBar = new SettingsSaveBar(m_content);
-    connect(m_saveBar, &SettingsSaveBar::saveRequested, this,
-            [this] { runDetached(m_state->submit()); });
-    contentColumn->addWidget(m_saveBar);
-    m_body->addWidget(m_content);
+    addSaveBar({kSaveBarKey, kSaveStatusKey, kSubmitKey},
+               [this] { runDetached(m_state->submit()); });
 
     connect(m_state, &AccountingSettingsPageState::changed, this, [this] { render(); });
     connect(m_state, &AccountingSettingsPageState::notice, this,
@@ -267,8 +132,8 @@ AccountingSettingsPage::AccountingSettingsPage(ProviderContainer& container, int
     connect(m_state, &AccountingSettingsPageState::salesTabWanted, this, [this] { selectTab(1); });
 
     selectTab(std::clamp(initialTab, 0, 4));
+    startLoading([this] { runDetached(m_state->load()); }, false);
     render();
-    runDetached(m_state->load());
 }
 
 void AccountingSettingsPage::selectTab(int tab)
@@ -301,22 +166,15 @@ void AccountingSettingsPage::resizeEvent(QResizeEvent* event)
 void AccountingSettingsPage::render()
 {
     const AccountingSettingsPageState& state = *m_state;
-    if (state.loading()) {
-        m_body->setCurrentIndex(0);
+    if (!showLoad(state.loading(), state.loadError()))
         return;
-    }
-    if (state.loadError()) {
-        m_error->setMessage(*state.loadError());
-        m_body->setCurrentIndex(1);
-        return;
-    }
-    m_body->setCurrentIndex(2);
     m_tabContents->refresh();
     const bool salesError = state.salesTabHasError();
     for (int i = 0; i < 5; ++i)
-        m_dirtyMarks[i]->setVisible(state.tabDirty(i) && !(i == 1 && salesError));
-    m_errorMark->setVisible(salesError);
-    m_saveBar->show(state.dirty(), state.saving());
+        setGroupMark(i, i == 1 && salesError ? GroupMark::failed
+                        : state.tabDirty(i)  ? GroupMark::dirty
+                                             : GroupMark::none);
+    showSaving(state.saving(), state.dirty());
 }
 
 void AccountingSettingsPage::showNotice(const QString& text)

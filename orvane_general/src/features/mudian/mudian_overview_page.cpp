@@ -14,6 +14,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/page_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -36,20 +37,6 @@ namespace orvane {
 namespace {
 
 constexpr int kOverviewMaxWidth = 720;
-
-QLabel* overviewText(const QString& text, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QFont font = currentOrvaneTheme().font(role);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QString overviewFailureText(const std::exception_ptr& failure)
 {
@@ -122,20 +109,19 @@ AttentionTile::AttentionTile(ProviderContainer& container, MudianAttentionItem i
     column->setSpacing(6);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
-    top->addWidget(overviewText(titleText(m_item), TextRole::titleSmall, scheme.onSurface, true),
-                   1);
+    top->addWidget(wrappedText(titleText(m_item), TextRole::titleSmall, scheme.onSurface, true), 1);
     top->addWidget(new MudianStatusChip(m_item.status, m_item.label.value_or(QString())), 0,
                    Qt::AlignTop);
     column->addLayout(top);
     if (m_item.message)
-        column->addWidget(overviewText(*m_item.message, TextRole::bodyMedium, scheme.onSurface));
+        column->addWidget(wrappedText(*m_item.message, TextRole::bodyMedium, scheme.onSurface));
     if (m_item.fix && !m_item.fix->isEmpty())
-        column->addWidget(overviewText(QStringLiteral("چه کار کنم؟ ") + *m_item.fix,
-                                       TextRole::bodyMedium, scheme.onSurfaceVariant));
+        column->addWidget(wrappedText(QStringLiteral("چه کار کنم؟ ") + *m_item.fix,
+                                      TextRole::bodyMedium, scheme.onSurfaceVariant));
     if (m_item.daysLeft) {
         auto* days =
-            overviewText(daysLeftText(*m_item.daysLeft), TextRole::bodySmall,
-                         daysLeftUrgent(*m_item.daysLeft) ? scheme.error : scheme.onSurfaceVariant);
+            wrappedText(daysLeftText(*m_item.daysLeft), TextRole::bodySmall,
+                        daysLeftUrgent(*m_item.daysLeft) ? scheme.error : scheme.onSurfaceVariant);
         days->setObjectName(kDaysKey);
         column->addWidget(days);
     }
@@ -244,7 +230,7 @@ QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
     // At its natural width, as a desktop page's action.
     column->addWidget(m_sendAllButton, 0, Qt::AlignLeading);
 
-    column->addWidget(overviewText(kAttentionTitle, TextRole::titleMedium, scheme.onSurface, true));
+    column->addWidget(wrappedText(kAttentionTitle, TextRole::titleMedium, scheme.onSurface, true));
     if (overview.items.empty()) {
         auto* empty = new EmptyStateView(QStringLiteral("task_alt"), kAllClearText);
         empty->setMinimumHeight(220);

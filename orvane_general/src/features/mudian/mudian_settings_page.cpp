@@ -7,20 +7,15 @@
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
-#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/catalog_question.h"
-#include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
-#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/switch_row.h"
@@ -36,8 +31,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -56,31 +49,6 @@ constexpr const char* kStepTitles[] = {
     "بررسی اتصال",
     "روشن‌کردن",
 };
-
-QLabel* wizardText(const QString& text, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QFont font = currentOrvaneTheme().font(role);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-QWidget* wizardField(const QString& caption, QWidget* field)
-{
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    column->addWidget(field);
-    return box;
-}
 
 QLineEdit* wizardLine(const QString& key, bool leftToRight)
 {
@@ -206,9 +174,9 @@ StepCard::StepCard(int number, QString title, QWidget* content, QWidget* parent)
     top->setSpacing(10);
     m_circle = new StepCircle(number);
     top->addWidget(m_circle, 0, Qt::AlignVCenter);
-    top->addWidget(wizardText(title, TextRole::titleMedium, scheme.onSurface, true), 1);
+    top->addWidget(wrappedText(title, TextRole::titleMedium, scheme.onSurface, true), 1);
     column->addLayout(top);
-    m_description = wizardText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
+    m_description = wrappedText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
     m_description->setObjectName(MudianSettingsPage::stepCardKey(number) +
                                  QStringLiteral("-description"));
     column->addWidget(m_description);
@@ -276,42 +244,27 @@ std::pair<QString, QString> MudianSettingsPage::introChip(const MudianSettings& 
 }
 
 MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container),
+    : SettingsPage(container, kTitle,
+                   {QStringLiteral("mudian-settings-page"), kLoadingKey, kErrorKey, QString()},
+                   parent),
       m_controller(makeMudianSettingsController(container, this))
 {
-    setObjectName(QStringLiteral("mudian-settings-page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-
-    m_body = new LoadStates([this] { runDetached(m_controller->load()); }, this);
-    m_body->setLoadingKey(kLoadingKey);
-    m_body->errorView()->setObjectName(kErrorKey);
-    m_wizard = buildWizard();
-    m_body->setContent(m_wizard);
-    column->addWidget(m_body, 1);
-
+    buildWizard();
+    // The first field is the first step's, when the wizard opens on it.
+    setFirstField([this]() -> QWidget* { return m_current == 1 ? m_fiscalId : nullptr; });
     connect(m_controller, &MudianSettingsController::stateChanged, this, [this] { render(); });
     connect(m_controller, &MudianSettingsController::settingsApplied, this,
             [this](const MudianSettings& settings) { apply(settings); });
-    connect(m_controller, &MudianSettingsController::message, this, [this](const QString& text) {
-        if (SnackBarHost* host = SnackBarHost::of(this))
-            host->show(SnackBar{.text = text});
-    });
+    connect(m_controller, &MudianSettingsController::message, this,
+            [this](const QString& text) { showMessage(text); });
+    startLoading([this] { runDetached(m_controller->load()); });
     render();
-    afterNextFrame(this, [this] { runDetached(m_controller->load()); });
 }
 
-QWidget* MudianSettingsPage::buildWizard()
+void MudianSettingsPage::buildWizard()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(buildIntro());
+    addToColumn(buildIntro());
 
     // Every step at a glance: its mark and title; a click shows it.
     auto* list = new QWidget;
@@ -330,7 +283,7 @@ QWidget* MudianSettingsPage::buildWizard()
         m_stepMarks[number - 1] = new StepCircle(number, button);
         m_stepMarks[number - 1]->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(m_stepMarks[number - 1]);
-        auto* title = wizardText(stepTitle(number), TextRole::labelLarge, scheme.onSurface);
+        auto* title = wrappedText(stepTitle(number), TextRole::labelLarge, scheme.onSurface);
         title->setWordWrap(false);
         title->setAttribute(Qt::WA_TransparentForMouseEvents);
         inside->addWidget(title);
@@ -339,7 +292,7 @@ QWidget* MudianSettingsPage::buildWizard()
         flow->addWidget(button);
         m_stepButtons[number - 1] = button;
     }
-    column->addWidget(list);
+    addToColumn(list);
 
     // One step's card at a time; a hidden one takes no room.
     m_steps = new QWidget;
@@ -357,9 +310,11 @@ QWidget* MudianSettingsPage::buildWizard()
         "اول در حالت آزمایشی امتحان کن. وقتی بررسی اتصال سبز بود، به حالت واقعی برو."));
     for (StepCard* card : m_cards)
         stepColumn->addWidget(card);
-    column->addWidget(m_steps);
+    addToColumn(m_steps);
 
-    auto* navigation = new QHBoxLayout;
+    auto* navigationRow = new QWidget;
+    auto* navigation = new QHBoxLayout(navigationRow);
+    navigation->setContentsMargins(0, 0, 0, 0);
     m_back = new QPushButton(QStringLiteral("قبلی"));
     m_back->setObjectName(kBackKey);
     m_back->setProperty("orvaneVariant", QStringLiteral("outlined"));
@@ -371,7 +326,7 @@ QWidget* MudianSettingsPage::buildWizard()
     navigation->addWidget(m_back);
     navigation->addStretch(1);
     navigation->addWidget(m_next);
-    column->addLayout(navigation);
+    addToColumn(navigationRow);
 
     auto* overview = new QPushButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"));
     overview->setObjectName(kOverviewKey);
@@ -379,18 +334,9 @@ QWidget* MudianSettingsPage::buildWizard()
     overview->setIcon(materialIcon(QStringLiteral("fact_check"), scheme.primary, 18));
     overview->setCursor(Qt::PointingHandCursor);
     connect(overview, &QPushButton::clicked, this,
-            [this] { runDetached(m_container.read(routerProvider)->push(routes::kMudian)); });
-    column->addWidget(overview, 0, Qt::AlignLeading);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kWizardMaxWidth, QMargins(16, 16, 16, 24));
+            [this] { runDetached(container().read(routerProvider)->push(routes::kMudian)); });
+    addToColumn(overview, Qt::AlignLeading);
     showStep(1);
-    return scroll;
 }
 
 QWidget* MudianSettingsPage::buildIntro()
@@ -403,7 +349,7 @@ QWidget* MudianSettingsPage::buildIntro()
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(
-        wizardText(
+        wrappedText(
             QStringLiteral("ارسال صورت‌حساب به سازمان مالیاتی"),
             TextRole::titleMedium, scheme.onSurface, true),
         1);
@@ -411,7 +357,7 @@ QWidget* MudianSettingsPage::buildIntro()
     m_introChipSlot->setContentsMargins(0, 0, 0, 0);
     top->addLayout(m_introChipSlot);
     column->addLayout(top);
-    column->addWidget(wizardText(
+    column->addWidget(wrappedText(
         QStringLiteral(
             "فاکتورهای فروش بعد از صدور برای سامانه‌ی مؤدیان فرستاده "
             "می‌شوند و شماره‌ی مالیاتی می‌گیرند. اگه جایی مشکلی "
@@ -442,8 +388,8 @@ QWidget* MudianSettingsPage::detailsStep()
     m_economicCode->setInputMethodHints(Qt::ImhDigitsOnly);
     installInputFilters(m_economicCode, {latinDigitsInputFormatter});
     column->addWidget(
-        wizardField(QStringLiteral("شناسه‌ی یکتای حافظه"), m_fiscalId));
-    column->addWidget(wizardField(
+        captionedField(QStringLiteral("شناسه‌ی یکتای حافظه"), m_fiscalId));
+    column->addWidget(captionedField(
         QStringLiteral("شماره‌ی اقتصادی (۱۱ یا ۱۴ رقم)"), m_economicCode));
     m_saveDetails = new StepActionButton(QStringLiteral("ذخیره"), false, kSaveDetailsKey);
     const auto save = [this] {
@@ -467,11 +413,11 @@ QWidget* MudianSettingsPage::keyStep()
     m_nationalId = wizardLine(kNationalIdKey, true);
     m_nationalId->setInputMethodHints(Qt::ImhDigitsOnly);
     installInputFilters(m_nationalId, {latinDigitsInputFormatter});
-    column->addWidget(wizardField(
+    column->addWidget(captionedField(
         QStringLiteral("نام کسب‌وکار (همان که در کارپوشه است)"),
         m_organization));
     column->addWidget(
-        wizardField(QStringLiteral("شناسه‌ی ملی یا کد ملی"), m_nationalId));
+        captionedField(QStringLiteral("شناسه‌ی ملی یا کد ملی"), m_nationalId));
     m_createKey = new StepActionButton(kCreateKeyText, false, kCreateKeyKey);
     connect(m_createKey, &QPushButton::clicked, this, [this] { runDetached(createKey()); });
     column->addWidget(wizardButtonRow({m_createKey}));
@@ -482,8 +428,8 @@ QWidget* MudianSettingsPage::keyStep()
     auto* box = new QVBoxLayout(m_csrBox);
     box->setContentsMargins(12, 10, 12, 8);
     box->setSpacing(6);
-    box->addWidget(wizardText(QStringLiteral("درخواست گواهی (CSR)"), TextRole::titleSmall,
-                              scheme.onSurface, true));
+    box->addWidget(wrappedText(QStringLiteral("درخواست گواهی (CSR)"), TextRole::titleSmall,
+                               scheme.onSurface, true));
     m_csr = new QPlainTextEdit;
     m_csr->setObjectName(kCsrKey);
     m_csr->setReadOnly(true);
@@ -520,7 +466,7 @@ QWidget* MudianSettingsPage::certificateStep()
     const int line = m_certificate->fontMetrics().lineSpacing();
     m_certificate->setMinimumHeight(line * 3 + 16);
     m_certificate->setMaximumHeight(line * 6 + 16);
-    column->addWidget(wizardField(QStringLiteral("-----BEGIN CERTIFICATE-----"), m_certificate));
+    column->addWidget(captionedField(QStringLiteral("-----BEGIN CERTIFICATE-----"), m_certificate));
     m_upload = new StepActionButton(QStringLiteral("بارگذاری گواهی"), false, kUploadKey);
     connect(m_upload, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->uploadCertificate(m_certificate->toPlainText())); });
@@ -552,7 +498,7 @@ QWidget* MudianSettingsPage::checkStep()
     m_checkIcon->setFixedSize(20, 20);
     row->addWidget(m_checkIcon, 0, Qt::AlignTop);
     m_checkMessage =
-        wizardText(QString(), TextRole::bodyMedium, currentOrvaneTheme().scheme.onSurface);
+        wrappedText(QString(), TextRole::bodyMedium, currentOrvaneTheme().scheme.onSurface);
     row->addWidget(m_checkMessage, 1);
     m_checkRow->hide();
     column->addWidget(m_checkRow);
@@ -598,7 +544,7 @@ QWidget* MudianSettingsPage::enableStep()
     }
     modes->addStretch(1);
     column->addWidget(m_modeSelector);
-    m_modeText = wizardText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
+    m_modeText = wrappedText(QString(), TextRole::bodyMedium, scheme.onSurfaceVariant);
     m_modeText->setObjectName(kModeTextKey);
     column->addWidget(m_modeText);
     return content;
@@ -642,20 +588,13 @@ void MudianSettingsPage::apply(const MudianSettings& settings)
 void MudianSettingsPage::render()
 {
     const MudianSettingsPageState& state = m_controller->state();
-    if (state.loading) {
-        m_body->showLoading();
+    if (state.loading || state.loadError || !state.settings) {
+        showLoad(state.loading, state.loadError, state.settings.has_value());
         return;
     }
-    if (state.loadError || !state.settings) {
-        m_body->showError(state.loadError.value_or(QString()));
-        return;
-    }
-    const bool first = !m_body->showsContent();
     renderSettings(*state.settings);
     renderRunning();
-    m_body->showContent();
-    if (first && m_current == 1)
-        m_fiscalId->setFocus();
+    showLoad(false, std::nullopt);
 }
 
 void MudianSettingsPage::renderSettings(const MudianSettings& settings)

@@ -7,6 +7,7 @@
 
 #include "mudian/models/mudian_settings.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/settings_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPushButton>
@@ -22,8 +23,6 @@ class QPlainTextEdit;
 class QVBoxLayout;
 
 namespace orvane {
-
-class LoadStates;
 
 class CatalogChip;
 class MudianSettingsController;
@@ -93,7 +92,7 @@ private:
     QLabel* m_description = nullptr;
 };
 
-class MudianSettingsPage : public QWidget
+class MudianSettingsPage : public SettingsPage
 {
     Q_OBJECT
 
@@ -173,7 +172,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildWizard();
+    void buildWizard();
     QWidget* buildIntro();
     QWidget* detailsStep();
     QWidget* keyStep();
@@ -188,10 +187,7 @@ private:
     QCoro::Task<> openRules();
     void copyCsr();
 
-    ProviderContainer& m_container;
     MudianSettingsController* m_controller = nullptr;
-    LoadStates* m_body = nullptr;
-    QWidget* m_wizard = nullptr;
     MudianStatusChip* m_introChip = nullptr;
     QVBoxLayout* m_introChipSlot = nullptr;
     std::array<QPushButton*, 5> m_stepButtons{};

@@ -16,24 +16,22 @@
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/unsaved_changes_guard.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -158,13 +156,9 @@ PartyForm::PartyForm(ProviderContainer& container, PartyFormController& controll
                                  filled(m_party->address) || filled(m_party->postalCode) ||
                                  !m_creditLimitInitial.isEmpty() || m_personKind.has_value());
 
+    m_record = new RecordForm(this, [this] { submit(); });
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kScrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* cardBody = new QWidget;
     m_cardColumn = new QVBoxLayout(cardBody);
     m_cardColumn->setContentsMargins(16, 16, 16, 16);
@@ -174,85 +168,65 @@ PartyForm::PartyForm(ProviderContainer& container, PartyFormController& controll
     column->setSpacing(8);
     buildForm(column);
     m_cardColumn->addWidget(m_formBody);
-    auto* card = new SoftCard(cardBody);
-    card->setObjectName(kCardKey);
-    card->setPadding(QMargins(0, 0, 0, 0));
-    auto* page = new QWidget(scroll);
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(12, 12, 12, 12);
-    pageColumn->addWidget(new ResponsiveCenter(card, kMaxWidth));
-    pageColumn->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll);
+    // The card's own margins are the column's: the duplicates' notice takes the form's place.
+    outer->addWidget(RecordForm::framed(
+        cardBody, {kScrollKey, kCardKey, kMaxWidth, QMargins(0, 0, 0, 0)}, this));
     render();
-    setFocusProxy(m_name);
+    m_record->setFirstField(m_name);
+}
+
+bool PartyForm::isDirty() const
+{
+    return m_record->isDirty();
+}
+
+bool PartyForm::isSubmitting() const
+{
+    return m_record->isSaving();
 }
 
 void PartyForm::buildForm(QVBoxLayout* column)
 {
     QWidget* host = column->parentWidget();
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const auto errorUnder = [this](QVBoxLayout* into, QWidget* parent, const QString& key) {
-        QLabel* line = errorLine(parent, Qt::AlignLeading);
-        line->setObjectName(errorKey(partyFieldKeyOf(key)));
-        m_errors.insert(key, line);
-        into->addWidget(line);
+    const auto errorUnder = [this](const QString& key, QWidget* parent) {
+        return m_errors.add(key, errorKey(partyFieldKeyOf(key)), parent);
     };
     const auto labelled = [&](const QString& caption, QWidget* field, const QString& key,
                               QWidget* parent) {
-        auto* box = new QWidget(parent);
-        auto* layout = new QVBoxLayout(box);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(4);
-        layout->addWidget(fieldCaption(caption, box));
-        field->setParent(box);
-        layout->addWidget(field);
-        errorUnder(layout, box, key);
-        return box;
+        return captionedField(caption, field, {errorUnder(key, nullptr)}, parent);
     };
     // Typing marks the form changed and takes the server's message off the field.
     const auto watch = [this](QLineEdit* field, const QString& serverKey) {
-        connect(field, &QLineEdit::textEdited, this, [this, serverKey] {
-            clearFieldError(serverKey);
-            markDirty();
-        });
-        connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
+        m_record->watch(field, [this, serverKey] { clearFieldError(serverKey); });
     };
 
-    // Type
-    auto* types = new QWidget(host);
-    types->setObjectName(kTypeKey);
-    auto* typeRow = new QHBoxLayout(types);
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    typeRow->setSpacing(0);
-    auto* group = new QButtonGroup(types);
-    group->setExclusive(true);
+    // Type: three equal segments that narrow with the window rather than push the card wider.
+    std::vector<SegmentChoice> choices;
     for (const PartyTypeSegment& segment : partyTypeSegments()) {
-        auto* button = new QPushButton(segment.label, types);
-        button->setObjectName(kTypeKey + u'-' + toWire(segment.type));
-        button->setCheckable(true);
         m_typeIcons[segment.type] =
             materialIcon(QLatin1String(segment.icon), theme.scheme.primary, 18);
-        button->setIcon(m_typeIcons[segment.type]);
-        button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-        button->setMinimumHeight(40);
-        // Three equal segments that narrow with the window rather than push the card wider.
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        group->addButton(button);
-        typeRow->addWidget(button, 1);
-        m_typeButtons[segment.type] = button;
-        connect(button, &QPushButton::clicked, this, [this, type = segment.type] {
+        choices.push_back(
+            {kTypeKey + u'-' + toWire(segment.type), segment.label, m_typeIcons[segment.type]});
+    }
+    std::vector<QPushButton*> buttons;
+    QWidget* types = segmentRow(
+        kTypeKey, choices,
+        [this](int index) {
             clearFieldError(QStringLiteral("type"));
+            const PartyType type = partyTypeSegments()[std::size_t(index)].type;
             if (m_type == type)
                 return;
             m_type = type;
             // Changing only the type is a change worth keeping: a supplier drops the limit.
-            markDirty();
+            m_record->markDirty();
             render();
-        });
-    }
+        },
+        &buttons, host);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        m_typeButtons[partyTypeSegments()[i].type] = buttons[i];
     column->addWidget(types);
-    errorUnder(column, host, QStringLiteral("type"));
+    column->addWidget(errorUnder(QStringLiteral("type"), host));
 
     m_name = new QLineEdit;
     m_name->setObjectName(kNameKey);
@@ -329,7 +303,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
         m_personKinds.insert(kind, chip);
         connect(chip, &CatalogChip::clicked, this, [this, kind] {
             m_personKind = m_personKind == kind ? std::nullopt : std::optional(kind);
-            markDirty();
+            m_record->markDirty();
             render();
         });
         chips->addWidget(chip);
@@ -358,7 +332,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
         if (!m_address->hasFocus())
             return;
         clearFieldError(QStringLiteral("address"));
-        markDirty();
+        m_record->markDirty();
     });
     more->addWidget(labelled(QStringLiteral("آدرس"), m_address, QStringLiteral("address"), m_more));
 
@@ -396,33 +370,14 @@ void PartyForm::buildForm(QVBoxLayout* column)
     more->addWidget(m_creditLimitBox);
     column->addWidget(m_more);
 
-    m_submit = new QPushButton(QStringLiteral("ذخیره"), host);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumHeight(44);
-    m_submit->setMinimumWidth(120);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     column->addSpacing(8);
-    column->addWidget(m_submit, 0, Qt::AlignLeading);
+    column->addWidget(m_record->saveButton(kSubmitKey, 120, 44), 0, Qt::AlignLeading);
 }
 
 void PartyForm::render()
 {
-    for (const auto& [type, button] : m_typeButtons) {
-        const bool chosen = type == m_type;
-        button->setChecked(chosen);
-        // The chosen segment is filled, so the choice reads without a check mark.
-        const QString variant = chosen ? QStringLiteral("tonal") : QStringLiteral("outlined");
-        if (button->property("orvaneVariant").toString() != variant) {
-            button->setProperty("orvaneVariant", variant);
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-        }
-    }
+    for (const auto& [type, button] : m_typeButtons)
+        button->setChecked(type == m_type);
     for (auto chip = m_personKinds.cbegin(); chip != m_personKinds.cend(); ++chip)
         chip.value()->setSelected(m_personKind == chip.key());
     m_moreToggle->setIcon(
@@ -432,9 +387,6 @@ void PartyForm::render()
                                                           : QStringLiteral("collapsed"));
     m_more->setVisible(m_moreExpanded);
     m_creditLimitBox->setVisible(m_type != PartyType::supplier);
-    m_submit->setEnabled(!m_submitting);
-    m_submit->setText(m_submitting ? QString() : QStringLiteral("ذخیره"));
-    m_spinner->setVisible(m_submitting);
     showErrors();
 }
 
@@ -445,11 +397,6 @@ void PartyForm::resizeEvent(QResizeEvent* event)
     const bool roomy = width() >= 560;
     for (const auto& [type, button] : m_typeButtons)
         button->setIcon(roomy ? m_typeIcons[type] : QIcon());
-}
-
-void PartyForm::markDirty()
-{
-    m_dirty = true;
 }
 
 bool PartyForm::validate()
@@ -463,8 +410,7 @@ bool PartyForm::validate()
 void PartyForm::showErrors()
 {
     const auto shown = [this](const QString& key, const QString& local) {
-        const auto server = m_fieldErrors.find(key);
-        setErrorText(m_errors.value(key), server != m_fieldErrors.end() ? server->second : local);
+        m_errors.show(key, local);
     };
     const bool nameEmpty = m_checking && m_name->text().trimmed().isEmpty();
     const bool limitBad = m_checking && m_type != PartyType::supplier &&
@@ -481,21 +427,21 @@ void PartyForm::showErrors()
 
 void PartyForm::clearFieldError(const QString& key)
 {
-    if (m_fieldErrors.erase(key) > 0)
+    if (m_errors.clearServerError(key))
         showErrors();
 }
 
 void PartyForm::submit()
 {
-    if (m_submitting)
+    if (m_record->isSaving())
         return;
     m_checking = true;
     if (!validate()) {
         showErrors();
         return;
     }
-    m_submitting = true;
-    m_fieldErrors.clear();
+    m_record->setSaving(true);
+    m_errors.clearServerErrors();
     render();
     PartyFormInput input;
     input.type = m_type;
@@ -522,7 +468,7 @@ QCoro::Task<> PartyForm::save(PartyDraft draft)
             m_notice = buildNotice();
             m_formBody->hide();
             m_cardColumn->addWidget(m_notice);
-            m_submitting = false;
+            m_record->setSaving(false);
             render();
             if (QWidget* first = m_notice->findChild<QPushButton*>(kWarningContinueKey))
                 first->setFocus();
@@ -532,22 +478,22 @@ QCoro::Task<> PartyForm::save(PartyDraft draft)
     } catch (const PartyValidationException& refused) {
         bool anyShown = false;
         for (const auto& [key, message] : refused.fieldErrors()) {
-            m_fieldErrors.emplace(key, message);
+            m_errors.setServerError(key, message);
             anyShown = anyShown || partyFieldShown(key);
             if (partyFieldOpensMore(key))
                 m_moreExpanded = true;
         }
         if (!anyShown)
             partySnack(this, refused.message());
-        m_submitting = false;
+        m_record->setSaving(false);
         render();
     } catch (const InvoicingException& failed) {
         partySnack(this, failed.message());
-        m_submitting = false;
+        m_record->setSaving(false);
         render();
     } catch (...) {
         partySnack(this, genericFallbackText());
-        m_submitting = false;
+        m_record->setSaving(false);
         render();
     }
 }
@@ -613,7 +559,7 @@ QWidget* PartyForm::buildNotice()
     auto* next = new QPushButton(QStringLiteral("ادامه"), notice);
     next->setObjectName(kWarningContinueKey);
     connect(next, &QPushButton::clicked, this, [this] {
-        m_submitting = true;
+        m_record->setSaving(true);
         leave(m_saveResult->party.id);
     });
     buttons->addWidget(next);

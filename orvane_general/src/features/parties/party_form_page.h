@@ -9,6 +9,7 @@
 #include "parties/models/party.h"
 #include "parties/models/party_draft.h"
 #include "platform/providers/providers.h"
+#include "widgets/form_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -31,6 +32,7 @@ namespace orvane {
 class CatalogChip;
 class PartyFormController;
 class ProgressSpinner;
+class RecordForm;
 class UnsavedChangesGuard;
 
 // The form itself, for a party already in hand (or none).
@@ -64,12 +66,12 @@ public:
     PartyForm(ProviderContainer& container, PartyFormController& controller,
               std::optional<Party> party, QWidget* parent = nullptr);
 
-    bool isDirty() const { return m_dirty; }
-    bool isSubmitting() const { return m_submitting; }
+    bool isDirty() const;
+    bool isSubmitting() const;
     bool hasSaveResult() const { return m_saveResult.has_value(); }
     bool isMoreExpanded() const { return m_moreExpanded; }
     PartyType type() const { return m_type; }
-    const std::map<QString, QString>& fieldErrors() const { return m_fieldErrors; }
+    const std::map<QString, QString>& fieldErrors() const { return m_errors.serverErrors(); }
 
     // The save button's action.
     void submit();
@@ -82,7 +84,6 @@ private:
     void buildForm(QVBoxLayout* column);
     QWidget* buildNotice();
     void render();
-    void markDirty();
     bool validate();
     void showErrors();
     QCoro::Task<> save(PartyDraft draft);
@@ -94,11 +95,8 @@ private:
     PartyType m_type = PartyType::customer;
     std::optional<QString> m_personKind;
     bool m_moreExpanded = false;
-    bool m_submitting = false;
-    bool m_dirty = false;
     // Local checks run once the field was touched or a save was tried.
     bool m_checking = false;
-    std::map<QString, QString> m_fieldErrors;
     std::optional<PartySaveResult> m_saveResult;
     QString m_creditLimitInitial;
 
@@ -118,9 +116,8 @@ private:
     QPlainTextEdit* m_address = nullptr;
     QWidget* m_creditLimitBox = nullptr;
     QLineEdit* m_creditLimit = nullptr;
-    QHash<QString, QLabel*> m_errors;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    FieldErrors m_errors;
+    RecordForm* m_record = nullptr;
 };
 
 // The screen of "/parties/new" and "/parties/:id/edit": the form at once for a new party, the

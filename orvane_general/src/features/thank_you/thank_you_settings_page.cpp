@@ -2,21 +2,14 @@
 
 #include "formatting/latin_digits.h"
 #include "platform/router/router.h"
-#include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
-#include "platform/ui/snack_bar_host.h"
 #include "thank_you/thank_you_settings_controller.h"
 #include "theme/orvane_theme.h"
-#include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
-#include "widgets/load_states.h"
 #include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/switch_row.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
@@ -29,8 +22,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStackedWidget>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
@@ -61,52 +52,11 @@ const std::array<SocialField, 6> kSocialFields{{
     {"website", "وب‌سایت", "مثلاً example.com", "language"},
 }};
 
-QLabel* thankYouText(const QString& text, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QFont font = currentOrvaneTheme().font(role);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 void thankYouRecolour(QLabel* label, const QColor& color)
 {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-}
-
-// A card: the title, the description in small muted text, then the contents.
-QWidget* thankYouSection(const QString& key, QLabel* title, const QString& description,
-                         std::initializer_list<QWidget*> children)
-{
-    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* header = new QVBoxLayout;
-    header->setSpacing(4);
-    header->addWidget(title);
-    header->addWidget(thankYouText(description, TextRole::bodySmall, scheme.onSurfaceVariant));
-    column->addLayout(header);
-    for (QWidget* child : children)
-        column->addWidget(child);
-    auto* card = new SoftCard(content);
-    card->setObjectName(key);
-    card->setPadding(QMargins(16, 16, 16, 16));
-    return card;
-}
-
-QLabel* thankYouSectionTitle(const QString& text)
-{
-    return thankYouText(text, TextRole::titleMedium, currentOrvaneTheme().scheme.onSurface, true);
 }
 
 QWidget* thankYouStatRow(std::initializer_list<QWidget*> stats)
@@ -137,8 +87,8 @@ MessagePreview::MessagePreview(QWidget* parent) : QFrame(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(4);
-    m_caption = thankYouText(kCaption, TextRole::bodySmall, QColor());
-    m_line = thankYouText(QString(), TextRole::bodyMedium, QColor());
+    m_caption = wrappedText(kCaption, TextRole::bodySmall, QColor());
+    m_line = wrappedText(QString(), TextRole::bodyMedium, QColor());
     m_line->setObjectName(QStringLiteral("thank-you-preview-line"));
     column->addWidget(m_caption);
     column->addWidget(m_line);
@@ -185,9 +135,9 @@ ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : QFrame(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 10);
     column->setSpacing(2);
-    m_count = thankYouText(QStringLiteral("0"), TextRole::headlineSmall, QColor(), true);
+    m_count = wrappedText(QStringLiteral("0"), TextRole::headlineSmall, QColor(), true);
     m_count->setWordWrap(false);
-    m_label = thankYouText(QString(), TextRole::bodySmall, QColor());
+    m_label = wrappedText(QString(), TextRole::bodySmall, QColor());
     m_label->setWordWrap(false);
     column->addWidget(m_count);
     column->addWidget(m_label);
@@ -243,47 +193,32 @@ QString ThankYouSettingsPage::socialKey(const QString& key)
 }
 
 ThankYouSettingsPage::ThankYouSettingsPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container),
+    : SettingsPage(container, kTitle,
+                   {QStringLiteral("thank-you-settings-page"), kLoadingKey, QString(), kFormKey},
+                   parent),
       m_controller(makeThankYouSettingsController(container, this))
 {
-    setObjectName(QStringLiteral("thank-you-settings-page"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-
-    m_body = new LoadStates([this] { runDetached(m_controller->load()); }, this);
-    m_body->setLoadingKey(kLoadingKey);
-    m_form = buildForm();
-    m_body->setContent(m_form);
-    column->addWidget(m_body, 1);
-
+    buildForm();
+    setFirstField([this] { return m_enabled; });
     connect(m_controller, &ThankYouSettingsController::stateChanged, this, [this] { render(); });
     connect(m_controller, &ThankYouSettingsController::settingsApplied, this,
             [this](const ThankYouSettings& settings) { apply(settings); });
-    connect(m_controller, &ThankYouSettingsController::message, this, [this](const QString& text) {
-        if (SnackBarHost* host = SnackBarHost::of(this))
-            host->show(SnackBar{.text = text});
-    });
+    connect(m_controller, &ThankYouSettingsController::message, this,
+            [this](const QString& text) { showMessage(text); });
+    startLoading([this] { runDetached(m_controller->load()); });
     render();
-    afterNextFrame(this, [this] { runDetached(m_controller->load()); });
 }
 
-QWidget* ThankYouSettingsPage::buildForm()
+void ThankYouSettingsPage::buildForm()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
 
     m_enabled = new SwitchRow(QStringLiteral("فرستادن پیام تشکر"), QString());
     m_enabled->setObjectName(kEnabledKey);
     m_preview = new MessagePreview;
     m_preview->setObjectName(kPreviewKey);
-    column->addWidget(thankYouSection(
-        kSwitchSectionKey, thankYouSectionTitle(QStringLiteral("ارسال بعد از هر خرید")),
+    addToColumn(SettingsPage::section(
+        kSwitchSectionKey, SettingsPage::sectionTitle(QStringLiteral("ارسال بعد از هر خرید")),
         QStringLiteral(
             "۱۰ دقیقه بعد از صدور فاکتور فروش، یک پیام کوتاه با بله (یا پیامک) به "
             "مشتری‌ای که شماره‌ی موبایل دارد می‌رود. هر مشتری حداکثر روزی "
@@ -306,8 +241,9 @@ QWidget* ThankYouSettingsPage::buildForm()
     m_remindersStat = new ThankYouStat(kRemindersStatKey);
     m_receiptsStat = new ThankYouStat(kReceiptsStatKey);
     m_noticesOpenedStat = new ThankYouStat(kNoticesOpenedKey);
-    column->addWidget(thankYouSection(
-        kNoticesSectionKey, thankYouSectionTitle(QStringLiteral("یادآوری بدهی و رسید دریافت")),
+    addToColumn(SettingsPage::section(
+        kNoticesSectionKey,
+        SettingsPage::sectionTitle(QStringLiteral("یادآوری بدهی و رسید دریافت")),
         QStringLiteral(
             "دو پیام خودکار دیگر به مشتری‌هایی که شماره‌ی موبایل دارند. هر دو "
             "خاموش‌اند تا خودتان روشن کنید، و مشتری می‌تواند از صفحه‌اش "
@@ -327,7 +263,7 @@ QWidget* ThankYouSettingsPage::buildForm()
     m_note->setFixedHeight(line * 3 + 18);
     connect(m_note, &QPlainTextEdit::textChanged, this, [this] { limitNote(); });
     m_noteCounter =
-        thankYouText(QStringLiteral("0/300"), TextRole::bodySmall, scheme.onSurfaceVariant);
+        wrappedText(QStringLiteral("0/300"), TextRole::bodySmall, scheme.onSurfaceVariant);
     m_noteCounter->setObjectName(kNoteCounterKey);
     m_noteCounter->setWordWrap(false);
     auto* noteBox = new QWidget;
@@ -337,8 +273,8 @@ QWidget* ThankYouSettingsPage::buildForm()
     noteColumn->addWidget(fieldCaption(QStringLiteral("پیام شما روی صفحه (اختیاری)"), noteBox));
     noteColumn->addWidget(m_note);
     auto* under = new QHBoxLayout;
-    auto* helper = thankYouText(QStringLiteral("مثلاً «با نشان دادن این صفحه، خرید بعدی ۱۰٪ تخفیف»"),
-                                TextRole::bodySmall, scheme.onSurfaceVariant);
+    auto* helper = wrappedText(QStringLiteral("مثلاً «با نشان دادن این صفحه، خرید بعدی ۱۰٪ تخفیف»"),
+                               TextRole::bodySmall, scheme.onSurfaceVariant);
     helper->setMaximumHeight(helper->fontMetrics().lineSpacing() * 2 + 2);
     under->addWidget(helper, 1);
     under->addWidget(m_noteCounter, 0, Qt::AlignTop);
@@ -378,55 +314,34 @@ QWidget* ThankYouSettingsPage::buildForm()
     // Two to a row where the width allows.
     for (std::size_t i = 0; i < captioned.size(); i += 2)
         socialColumn->addWidget(new ResponsiveFieldRow({captioned[i], captioned[i + 1]}));
-    column->addWidget(thankYouSection(
+    addToColumn(SettingsPage::section(
         kPageSectionKey,
-        thankYouSectionTitle(QStringLiteral("صفحه‌ای که مشتری می‌بیند")),
+        SettingsPage::sectionTitle(
+            QStringLiteral("صفحه‌ای که مشتری می‌بیند")),
         QStringLiteral(
             "لینک پیام، صفحه‌ی حساب مشتری را باز می‌کند: آخرین خرید، مانده، و "
             "راه‌های ارتباط با شما. تلفن و نشانی از «سربرگ و ظاهر فاکتور» "
             "می‌آید."),
         {noteBox, socials}));
 
-    m_statsTitle = thankYouSectionTitle(QString());
+    m_statsTitle = SettingsPage::sectionTitle(QString());
     m_statsTitle->setObjectName(kStatsTitleKey);
     m_sentStat = new ThankYouStat(kSentKey);
     m_openedStat = new ThankYouStat(kOpenedKey);
     m_skippedStat = new ThankYouStat(kSkippedKey);
     m_failedStat = new ThankYouStat(kFailedKey);
-    column->addWidget(thankYouSection(
+    addToColumn(SettingsPage::section(
         kStatsSectionKey, m_statsTitle,
         QStringLiteral(
             "پیام‌هایی که رفت و تعداد مشتری‌هایی که لینک را باز کردند."),
         {thankYouStatRow({m_sentStat, m_openedStat, m_skippedStat, m_failedStat})}));
 
-    m_save = new QPushButton(QStringLiteral("ذخیره"));
-    m_save->setObjectName(kSaveKey);
-    m_save->setDefault(true);
-    m_save->setMinimumWidth(160);
-    m_save->setMinimumHeight(BusyRow::kHeight);
-    m_saveSpinner = new ProgressSpinner(20);
-    auto* inside = new QHBoxLayout(m_save);
-    inside->setContentsMargins(0, 0, 0, 0);
-    inside->addWidget(m_saveSpinner, 0, Qt::AlignCenter);
-    m_saveSpinner->hide();
-    connect(m_save, &QPushButton::clicked, this,
-            [this] { runDetached(m_controller->save(draft())); });
-    column->addWidget(m_save, 0, Qt::AlignLeading);
-    column->addWidget(thankYouText(
+    addSaveButton(kSaveKey, Qt::AlignLeading, [this] { runDetached(m_controller->save(draft())); });
+    addToColumn(wrappedText(
         QStringLiteral(
             "متن پیام ثابت و خدماتی است تا پیام‌رسان‌ها ردش نکنند؛ تبلیغ و لینک "
             "شبکه‌های اجتماعی فقط روی صفحه می‌آید."),
         TextRole::bodySmall, scheme.onSurfaceVariant));
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(kFormKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kThankYouMaxWidth, QMargins(16, 16, 16, 24));
-    return scroll;
 }
 
 void ThankYouSettingsPage::limitNote()
@@ -492,22 +407,9 @@ void ThankYouSettingsPage::renderStats(const ThankYouSettings& settings)
 void ThankYouSettingsPage::render()
 {
     const ThankYouPageState& state = m_controller->state();
-    if (state.loading) {
-        m_body->showLoading();
+    if (!showLoad(state.loading, state.loadError, state.settings.has_value()))
         return;
-    }
-    if (state.loadError || !state.settings) {
-        m_body->showError(state.loadError.value_or(QString()));
-        return;
-    }
-    m_body->showContent();
-    if (!m_focusedOnce) {
-        m_focusedOnce = true;
-        m_enabled->setFocus();
-    }
-    m_save->setEnabled(!state.saving);
-    m_save->setText(state.saving ? QString() : QStringLiteral("ذخیره"));
-    m_saveSpinner->setVisible(state.saving);
+    showSaving(state.saving);
 }
 
 } // namespace orvane

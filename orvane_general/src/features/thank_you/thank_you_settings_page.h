@@ -6,6 +6,7 @@
 
 #include "platform/providers/providers.h"
 #include "thank_you/models/thank_you_settings.h"
+#include "widgets/kit/settings_page.h"
 
 #include <QFrame>
 #include <QString>
@@ -16,11 +17,8 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace orvane {
-
-class LoadStates;
 
 class SwitchRow;
 class ThankYouSettingsController;
@@ -73,7 +71,7 @@ private:
     bool m_emphasised = false;
 };
 
-class ThankYouSettingsPage : public QWidget
+class ThankYouSettingsPage : public SettingsPage
 {
     Q_OBJECT
 
@@ -111,16 +109,13 @@ public:
     ThankYouUpdate draft() const;
 
 private:
-    QWidget* buildForm();
+    void buildForm();
     void apply(const ThankYouSettings& settings);
     void render();
     void renderStats(const ThankYouSettings& settings);
     void limitNote();
 
-    ProviderContainer& m_container;
     ThankYouSettingsController* m_controller = nullptr;
-    LoadStates* m_body = nullptr;
-    QWidget* m_form = nullptr;
     SwitchRow* m_enabled = nullptr;
     SwitchRow* m_debtReminders = nullptr;
     SwitchRow* m_paymentReceipts = nullptr;
@@ -136,9 +131,6 @@ private:
     ThankYouStat* m_openedStat = nullptr;
     ThankYouStat* m_skippedStat = nullptr;
     ThankYouStat* m_failedStat = nullptr;
-    QPushButton* m_save = nullptr;
-    QWidget* m_saveSpinner = nullptr;
-    bool m_focusedOnce = false;
 };
 
 } // namespace orvane

@@ -20,27 +20,23 @@
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_exception.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/switch_row.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
-#include "widgets/unsaved_changes_guard.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include <array>
@@ -75,24 +71,6 @@ QLabel* formHelper(const QString& text, QWidget* parent)
     return label;
 }
 
-// A caption, the field, and what goes under it.
-QWidget* formField(const QString& caption, QWidget* field, std::vector<QWidget*> under,
-                   QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    field->setParent(box);
-    column->addWidget(field);
-    for (QWidget* line : under) {
-        line->setParent(box);
-        column->addWidget(line);
-    }
-    return box;
-}
-
 } // namespace
 
 QString TreasuryAccountFormPage::typeKey(TreasuryAccountType type)
@@ -122,26 +100,11 @@ TreasuryAccountFormPage::TreasuryAccountFormPage(ProviderContainer& container,
     outer->setSpacing(0);
     outer->addWidget(new OrvaneSubPageAppBar(m_account ? kEditTitle : kNewTitle,
                                              m_container.read(routerProvider).get(), this));
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kListKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_form = new RecordForm(this, [this] { submit(); });
     auto* body = new QWidget;
     buildForm(body);
-    auto* card = new SoftCard(body);
-    card->setObjectName(kCardKey);
-    card->setPadding(QMargins(16, 16, 16, 16));
-    auto* page = new QWidget(scroll);
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(12, 12, 12, 12);
-    pageColumn->addWidget(new ResponsiveCenter(card, kMaxWidth));
-    pageColumn->addStretch(1);
-    scroll->setWidget(page);
-    outer->addWidget(scroll, 1);
-
-    m_guard = new UnsavedChangesGuard(this);
-    m_guard->setStateSource([this] { return m_dirty; }, [this] { return m_submitting; });
+    outer->addWidget(RecordForm::framed(body, {kListKey, kCardKey, kMaxWidth}, this), 1);
+    m_form->guardLeaving(this);
 
     m_chart = m_container.listen(
         chartOfAccountsControllerProvider,
@@ -154,10 +117,20 @@ TreasuryAccountFormPage::TreasuryAccountFormPage(ProviderContainer& container,
         },
         FireImmediately::yes);
     render();
-    setFocusProxy(m_name);
+    m_form->setFirstField(m_name);
 }
 
 TreasuryAccountFormPage::~TreasuryAccountFormPage() = default;
+
+bool TreasuryAccountFormPage::isDirty() const
+{
+    return m_form->isDirty();
+}
+
+bool TreasuryAccountFormPage::isSubmitting() const
+{
+    return m_form->isSaving();
+}
 
 void TreasuryAccountFormPage::buildForm(QWidget* host)
 {
@@ -166,41 +139,30 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    const auto watch = [this](QLineEdit* field) {
-        connect(field, &QLineEdit::textEdited, this, [this] {
-            markDirty();
-            showErrors();
-        });
-    };
+    const auto watch = [this](QLineEdit* field) { m_form->watch(field, [this] { showErrors(); }); };
 
-    auto* types = new QWidget(host);
-    types->setObjectName(kTypeKey);
-    auto* typeRow = new QHBoxLayout(types);
-    typeRow->setContentsMargins(0, 0, 0, 0);
-    typeRow->setSpacing(0);
-    auto* group = new QButtonGroup(types);
-    group->setExclusive(true);
-    for (const TypeSegment& segment : typeSegments()) {
-        auto* button = new QPushButton(segment.label, types);
-        button->setObjectName(typeKey(segment.type));
-        button->setCheckable(true);
-        button->setIcon(
-            materialIcon(treasuryAccountTypeIcon(segment.type), theme.scheme.primary, 18));
-        button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-        button->setMinimumHeight(40);
-        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        button->setEnabled(!m_account);
-        group->addButton(button);
-        typeRow->addWidget(button, 1);
-        m_typeButtons[segment.type] = button;
-        connect(button, &QPushButton::clicked, this, [this, type = segment.type] {
+    std::vector<SegmentChoice> choices;
+    for (const TypeSegment& segment : typeSegments())
+        choices.push_back(
+            {typeKey(segment.type), segment.label,
+             materialIcon(treasuryAccountTypeIcon(segment.type), theme.scheme.primary, 18)});
+    std::vector<QPushButton*> buttons;
+    QWidget* types = segmentRow(
+        kTypeKey, choices,
+        [this](int index) {
+            const TreasuryAccountType type = typeSegments()[std::size_t(index)].type;
             if (m_account || m_type == type)
                 return;
             m_type = type;
             // A new type is a change worth asking about before leaving, as a typed name is.
-            markDirty();
+            m_form->markDirty();
             render();
-        });
+        },
+        &buttons, host);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        // The type of a saved account stays.
+        buttons[i]->setEnabled(!m_account);
+        m_typeButtons[typeSegments()[i].type] = buttons[i];
     }
     column->addWidget(types);
 
@@ -208,10 +170,8 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     m_name->setObjectName(kNameKey);
     m_name->setText(m_account ? m_account->name : QString());
     watch(m_name);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
-    m_nameError = errorLine(nullptr, Qt::AlignLeading);
-    m_nameError->setObjectName(errorKey(kNameKey));
-    auto* nameBox = formField(QString(), m_name, {m_nameError}, host);
+    auto* nameBox =
+        captionedField(QString(), m_name, {m_errors.add(kNameKey, errorKey(kNameKey))}, host);
     m_nameCaption = nameBox->findChild<QLabel*>();
     column->addWidget(nameBox);
 
@@ -220,12 +180,12 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     m_ledgerAccount = new OrvaneDropDown;
     m_ledgerAccount->setObjectName(kAccountKey);
     m_ledgerHelper = formHelper(QString(), nullptr);
-    m_accountBox =
-        formField(QStringLiteral("حساب حسابداری مرتبط"), m_ledgerAccount, {m_ledgerHelper}, host);
+    m_accountBox = captionedField(QStringLiteral("حساب حسابداری مرتبط"), m_ledgerAccount,
+                                  {m_ledgerHelper}, host);
     connect(m_ledgerAccount, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_ledgerAccount->itemData(index);
         m_ledgerAccountId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
-        markDirty();
+        m_form->markDirty();
     });
     column->addWidget(m_accountBox);
 
@@ -264,7 +224,7 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     auto* unit = new QLabel(currencyUnitLabel(money.unit()), openingRow);
     unit->setProperty("orvaneTone", QStringLiteral("variant"));
     openingLayout->addWidget(unit);
-    m_openingBox = formField(
+    m_openingBox = captionedField(
         QStringLiteral("موجودی فعلی (اختیاری)"), openingRow,
         {formHelper(QStringLiteral("اگر الان پول در این حساب دارید وارد کنید؛ "
                                    "به‌عنوان «آورده‌ی مالک» ثبت "
@@ -281,17 +241,16 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     m_bankName->setObjectName(kBankNameKey);
     m_bankName->setText(m_account ? m_account->bankName.value_or(QString()) : QString());
     watch(m_bankName);
-    m_bankNameError = errorLine(nullptr, Qt::AlignLeading);
-    m_bankNameError->setObjectName(errorKey(kBankNameKey));
     m_accountNumber = leftToRightField(kAccountNumberKey, nullptr);
     m_accountNumber->setInputMethodHints(Qt::ImhDigitsOnly);
     m_accountNumber->setText(m_account ? m_account->accountNumber.value_or(QString()) : QString());
     watch(m_accountNumber);
     auto* bankRow = new ResponsiveFieldRow({}, 500, m_bankBox);
+    bankRow->addWidget(captionedField(QStringLiteral("نام بانک"), m_bankName,
+                                      {m_errors.add(kBankNameKey, errorKey(kBankNameKey))},
+                                      bankRow));
     bankRow->addWidget(
-        formField(QStringLiteral("نام بانک"), m_bankName, {m_bankNameError}, bankRow));
-    bankRow->addWidget(
-        formField(QStringLiteral("شماره حساب (اختیاری)"), m_accountNumber, {}, bankRow));
+        captionedField(QStringLiteral("شماره حساب (اختیاری)"), m_accountNumber, {}, bankRow));
     bankColumn->addWidget(bankRow);
     m_iban = leftToRightField(kIbanKey, nullptr);
     m_iban->setPlaceholderText(QStringLiteral("IR"));
@@ -303,10 +262,11 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
             m_iban->setText(text.toUpper());
             m_iban->setCursorPosition(cursor);
         }
-        markDirty();
+        m_form->markDirty();
     });
-    connect(m_iban, &QLineEdit::returnPressed, this, [this] { submit(); });
-    bankColumn->addWidget(formField(QStringLiteral("شماره شبا (اختیاری)"), m_iban, {}, m_bankBox));
+    m_form->saveOnEnter(m_iban);
+    bankColumn->addWidget(
+        captionedField(QStringLiteral("شماره شبا (اختیاری)"), m_iban, {}, m_bankBox));
     column->addWidget(m_bankBox);
 
     m_activeSwitch =
@@ -318,21 +278,11 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     m_activeSwitch->setVisible(m_account.has_value());
     connect(m_activeSwitch, &SwitchRow::toggled, this, [this](bool on) {
         m_active = on;
-        markDirty();
+        m_form->markDirty();
     });
     column->addWidget(m_activeSwitch);
 
-    m_submit = new QPushButton(QStringLiteral("ذخیره"), host);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumHeight(48);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
-    m_submit->setMinimumWidth(120);
-    column->addWidget(m_submit, 0, Qt::AlignLeading);
+    column->addWidget(m_form->saveButton(kSubmitKey, 120, 48), 0, Qt::AlignLeading);
 }
 
 void TreasuryAccountFormPage::renderLedgerAccounts()
@@ -359,32 +309,15 @@ void TreasuryAccountFormPage::renderLedgerAccounts()
 void TreasuryAccountFormPage::render()
 {
     const bool bank = m_type == TreasuryAccountType::bank;
-    for (const auto& [type, button] : m_typeButtons) {
+    for (const auto& [type, button] : m_typeButtons)
         button->setChecked(type == m_type);
-        // The chosen segment is filled, so the choice reads without a check mark.
-        const QString variant =
-            type == m_type ? QStringLiteral("tonal") : QStringLiteral("outlined");
-        if (button->property("orvaneVariant").toString() != variant) {
-            button->setProperty("orvaneVariant", variant);
-            button->style()->unpolish(button);
-            button->style()->polish(button);
-        }
-    }
     m_nameCaption->setText(bank ? QStringLiteral("نام حساب (اختیاری؛ مثلاً «جاری»)")
                                 : QStringLiteral("نام صندوق"));
     m_accountBox->setVisible(!m_account && m_accountingView);
     m_lockedBox->setVisible(m_account.has_value());
     m_openingBox->setVisible(!m_account);
     m_bankBox->setVisible(bank);
-    m_submit->setEnabled(!m_submitting);
-    m_submit->setText(m_submitting ? QString() : QStringLiteral("ذخیره"));
-    m_spinner->setVisible(m_submitting);
     showErrors();
-}
-
-void TreasuryAccountFormPage::markDirty()
-{
-    m_dirty = true;
 }
 
 bool TreasuryAccountFormPage::validate()
@@ -399,24 +332,24 @@ bool TreasuryAccountFormPage::validate()
 void TreasuryAccountFormPage::showErrors()
 {
     const bool nameRequired = form::nameRequired(m_type, m_account.has_value());
-    setErrorText(m_nameError, m_checking && nameRequired
-                                  ? form::requiredError(m_name->text()).value_or(QString())
-                                  : QString());
-    setErrorText(m_bankNameError, m_checking && m_type == TreasuryAccountType::bank
-                                      ? form::requiredError(m_bankName->text()).value_or(QString())
-                                      : QString());
+    m_errors.show(kNameKey, m_checking && nameRequired
+                                ? form::requiredError(m_name->text()).value_or(QString())
+                                : QString());
+    m_errors.show(kBankNameKey, m_checking && m_type == TreasuryAccountType::bank
+                                    ? form::requiredError(m_bankName->text()).value_or(QString())
+                                    : QString());
 }
 
 void TreasuryAccountFormPage::submit()
 {
-    if (m_submitting)
+    if (m_form->isSaving())
         return;
     m_checking = true;
     if (!validate()) {
         showErrors();
         return;
     }
-    m_submitting = true;
+    m_form->setSaving(true);
     render();
     runDetached(save());
 }
@@ -441,7 +374,7 @@ QCoro::Task<> TreasuryAccountFormPage::save()
         else
             co_await guarded(this, accounts.create(form::draft(
                                        input, m_container.read(moneyFormatterProvider))));
-        m_dirty = false;
+        m_form->setDirty(false);
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show(SnackBar{m_account ? form::kSaved : form::kCreated});
         // Submitting stays set, so the guard lets the page go.
@@ -457,7 +390,7 @@ QCoro::Task<> TreasuryAccountFormPage::save()
         if (SnackBarHost* host = SnackBarHost::of(this))
             host->show(SnackBar{genericFallbackText()});
     }
-    m_submitting = false;
+    m_form->setSaving(false);
     render();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/models/treasury_account.h"
+#include "widgets/form_parts.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -21,10 +22,9 @@ class QPushButton;
 
 namespace orvane {
 
-class ProgressSpinner;
+class RecordForm;
 class ResponsiveFieldRow;
 class SwitchRow;
-class UnsavedChangesGuard;
 struct Account;
 
 class TreasuryAccountFormPage : public QWidget
@@ -64,8 +64,8 @@ public:
                             QWidget* parent = nullptr);
     ~TreasuryAccountFormPage() override;
 
-    bool isDirty() const { return m_dirty; }
-    bool isSubmitting() const { return m_submitting; }
+    bool isDirty() const;
+    bool isSubmitting() const;
     TreasuryAccountType type() const { return m_type; }
     void submit();
 
@@ -73,7 +73,6 @@ private:
     void buildForm(QWidget* host);
     void render();
     void renderLedgerAccounts();
-    void markDirty();
     bool validate();
     void showErrors();
     QCoro::Task<> save();
@@ -84,19 +83,16 @@ private:
     TreasuryAccountType m_type = TreasuryAccountType::cash;
     std::optional<qint64> m_ledgerAccountId;
     bool m_active = true;
-    bool m_submitting = false;
-    bool m_dirty = false;
     bool m_checking = false;
     bool m_accountingView = false;
     std::vector<Account> m_eligible;
     Subscription m_chart;
     Subscription m_preferences;
-    UnsavedChangesGuard* m_guard = nullptr;
+    RecordForm* m_form = nullptr;
 
     std::map<TreasuryAccountType, QPushButton*> m_typeButtons;
     QLabel* m_nameCaption = nullptr;
     QLineEdit* m_name = nullptr;
-    QLabel* m_nameError = nullptr;
     QWidget* m_accountBox = nullptr;
     QComboBox* m_ledgerAccount = nullptr;
     QLabel* m_ledgerHelper = nullptr;
@@ -106,12 +102,10 @@ private:
     QLineEdit* m_openingBalance = nullptr;
     QWidget* m_bankBox = nullptr;
     QLineEdit* m_bankName = nullptr;
-    QLabel* m_bankNameError = nullptr;
     QLineEdit* m_accountNumber = nullptr;
     QLineEdit* m_iban = nullptr;
     SwitchRow* m_activeSwitch = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    FieldErrors m_errors;
 };
 
 } // namespace orvane

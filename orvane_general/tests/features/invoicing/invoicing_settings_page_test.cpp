@@ -90,18 +90,18 @@ protected:
     }
     bool saveEnabled()
     {
-        auto* submit = part<QPushButton>(SettingsSaveBar::kSubmitKey);
+        auto* submit = part<QPushButton>(AccountingSettingsPage::kSubmitKey);
         return submit && submit->isEnabled();
     }
     QString saveStatus()
     {
-        auto* status = part<QLabel>(SettingsSaveBar::kStatusKey);
+        auto* status = part<QLabel>(AccountingSettingsPage::kSaveStatusKey);
         return status ? status->text() : QString();
     }
     // Presses save and waits until the save is over.
     void save()
     {
-        press(SettingsSaveBar::kSubmitKey);
+        press(AccountingSettingsPage::kSubmitKey);
         ASSERT_TRUE(driveUntil([&] { return !page->state().saving(); }));
         processEvents(3);
     }
@@ -296,7 +296,7 @@ TEST_F(SettingsPageTest, ARefusedRateBringsTheSalesTabForwardWithItsErrorAndSend
     EXPECT_EQ(error->text(), QStringLiteral("نرخ مالیات باید بین ۰ تا ۱۰۰ باشد."));
     pressTab(3);
     server->failOnceCarrying("PATCH", kSettingsPath, kMainKey);
-    press(SettingsSaveBar::kSubmitKey);
+    press(AccountingSettingsPage::kSubmitKey);
     processEvents(5);
     EXPECT_EQ(page->currentTab(), 1);
     auto* badge = part(AccountingSettingsPage::tabErrorKey(1));
@@ -434,6 +434,27 @@ TEST_F(SettingsPageTest, TheTabQueryOpensItsTab)
         auto* button = opened.findChild<QPushButton*>(AccountingSettingsPage::tabKey(c.tab));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isChecked()) << c.location;
+        processEvents(3);
+    }
+}
+
+// On a narrow window the tab bar scrolls sideways: the tab a page opens on is in sight.
+TEST_F(SettingsPageTest, OnANarrowWindowTheTabOpenedOnIsInSight)
+{
+    for (const int tab : {3, 4}) {
+        SCOPED_TRACE(tab);
+        window->resize(400, 800);
+        openPage(tab);
+        processEvents(5);
+        auto* button = part<QPushButton>(AccountingSettingsPage::tabKey(tab));
+        ASSERT_NE(button, nullptr);
+        auto* viewport = qobject_cast<QWidget*>(button->parentWidget()->parentWidget());
+        ASSERT_NE(viewport, nullptr);
+        const QPoint centre = button->mapTo(viewport, button->rect().center());
+        EXPECT_TRUE(viewport->rect().contains(centre))
+            << centre.x() << " in a viewport " << viewport->width() << " wide";
+        delete page;
+        page = nullptr;
         processEvents(3);
     }
 }

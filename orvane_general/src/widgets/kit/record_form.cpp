@@ -1,0 +1,105 @@
+#include "widgets/kit/record_form.h"
+
+#include "widgets/form_parts.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/soft_card.h"
+#include "widgets/unsaved_changes_guard.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace orvane {
+
+RecordForm::RecordForm(QWidget* form, std::function<void()> save)
+    : QObject(form), m_form(form), m_save(std::move(save))
+{
+    // Anywhere in the form, as in every editor: Ctrl+S saves.
+    auto* shortcut = new QShortcut(QKeySequence::Save, form);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this] {
+        // Only while the save button could be pressed: not while it runs, nor once the form
+        // has given its place to something else.
+        if (m_button && (!m_button->isEnabled() || !m_button->isVisibleTo(m_form)))
+            return;
+        m_save();
+    });
+}
+
+QScrollArea* RecordForm::framed(QWidget* body, const Frame& frame, QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(frame.scrollKey);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* card = new SoftCard(body);
+    card->setObjectName(frame.cardKey);
+    card->setPadding(frame.cardPadding);
+    auto* page = new QWidget(scroll);
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(12, 12, 12, 12);
+    pageColumn->addWidget(new ResponsiveCenter(card, frame.maxWidth));
+    pageColumn->addStretch(1);
+    scroll->setWidget(page);
+    return scroll;
+}
+
+QPushButton* RecordForm::saveButton(const QString& key, int minWidth, int minHeight)
+{
+    m_button = new QPushButton(kSaveText);
+    m_button->setObjectName(key);
+    m_button->setMinimumSize(minWidth, minHeight);
+    m_spinner = new ProgressSpinner(18);
+    putSpinnerInside(m_button, m_spinner);
+    connect(m_button, &QPushButton::clicked, this, [this] { m_save(); });
+    return m_button;
+}
+
+void RecordForm::watch(QLineEdit* field, std::function<void()> edited)
+{
+    connect(field, &QLineEdit::textEdited, this, [this, edited = std::move(edited)] {
+        markDirty();
+        if (edited)
+            edited();
+    });
+    saveOnEnter(field);
+}
+
+void RecordForm::saveOnEnter(QLineEdit* field)
+{
+    connect(field, &QLineEdit::returnPressed, this, [this] { m_save(); });
+}
+
+void RecordForm::setSaving(bool saving)
+{
+    m_saving = saving;
+    if (!m_button)
+        return;
+    m_button->setEnabled(!saving);
+    m_button->setText(saving ? QString() : kSaveText);
+    m_spinner->setVisible(saving);
+}
+
+void RecordForm::setFirstField(QWidget* field)
+{
+    if (m_form)
+        m_form->setFocusProxy(field);
+}
+
+UnsavedChangesGuard* RecordForm::guardLeaving(QWidget* page, std::function<bool()> dirty)
+{
+    auto* guard = new UnsavedChangesGuard(page);
+    if (!dirty)
+        dirty = [this] { return m_dirty; };
+    guard->setStateSource(std::move(dirty), [this] { return m_saving; });
+    return guard;
+}
+
+} // namespace orvane
