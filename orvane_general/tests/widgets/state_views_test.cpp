@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace orvane {
 namespace {
 
@@ -72,6 +77,37 @@ TEST(SoftCardTest, PlacesTheChildInsideThePaddingAndReplacesIt)
     EXPECT_EQ(card.child(), second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+}
+
+// Without a padding of its own the child keeps clear of the card's rim; a card that asks for none
+// gets none.
+TEST(SoftCardTest, KeepsTheChildOffTheRimUnlessToldOtherwise)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<QMargins> padding;
+        QRect expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"default", std::nullopt, QRect(16, 16, 268, 68)},
+             {"its own", QMargins(20, 8, 12, 4), QRect(20, 8, 268, 88)},
+             {"none", QMargins(), QRect(0, 0, 300, 100)},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto* child = new QWidget;
+        SoftCard card(child);
+        if (c.what != std::string("default"))
+            card.setPadding(c.padding);
+        card.resize(300, 100);
+        card.show();
+        processEvents();
+        EXPECT_EQ(child->geometry(), c.expected);
+        // Back to the default.
+        card.setPadding(std::nullopt);
+        processEvents();
+        EXPECT_EQ(child->geometry(), QRect(16, 16, 268, 68));
+    }
 }
 
 TEST(SoftCardTest, ReactsToClicksAndKeysOnlyWhenSomethingListens)
