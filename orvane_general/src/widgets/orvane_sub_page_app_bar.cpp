@@ -2,12 +2,15 @@
 
 #include "platform/router/router.h"
 #include "widgets/material_icons.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -18,7 +21,7 @@ constexpr int kButtonSize = 40;
 } // namespace
 
 OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget* parent)
-    : QWidget(parent), m_router(router)
+    : QWidget(parent), m_router(router), m_contentMaxWidth(kTableListWidth)
 {
     setProperty("orvaneRole", QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -78,6 +81,18 @@ void OrvaneSubPageAppBar::setBackAction(std::function<void()> back)
     refreshBack();
 }
 
+void OrvaneSubPageAppBar::setContentMaxWidth(int width)
+{
+    m_contentMaxWidth = width;
+    refreshBack();
+}
+
+void OrvaneSubPageAppBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshBack();
+}
+
 QSize OrvaneSubPageAppBar::sizeHint() const
 {
     return QSize(QWidget::sizeHint().width(), kHeight);
@@ -115,13 +130,17 @@ void OrvaneSubPageAppBar::refreshBack()
     m_back->setVisible(show);
     // Without a leading button the title keeps Material's 16 from the edge, with one 12 from
     // the button. Margins are visual, so the leading side depends on the direction.
-    const int lead = show ? 4 : 16;
+    // Beyond the content's widest, both sides give way, so the actions stay over the content
+    // rather than at the window's far edge.
+    const int aside = std::max(0, (width() - m_contentMaxWidth) / 2);
+    const int lead = aside + (show ? 4 : 16);
+    const int trail = aside + 4;
     const int gap = show ? 12 : 0;
     if (layoutDirection() == Qt::RightToLeft) {
-        m_layout->setContentsMargins(4, 0, lead, 0);
+        m_layout->setContentsMargins(trail, 0, lead, 0);
         m_title->setContentsMargins(0, 0, gap, 0);
     } else {
-        m_layout->setContentsMargins(lead, 0, 4, 0);
+        m_layout->setContentsMargins(lead, 0, trail, 0);
         m_title->setContentsMargins(gap, 0, 0, 0);
     }
 }

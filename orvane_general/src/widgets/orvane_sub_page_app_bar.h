@@ -1,7 +1,8 @@
 #pragma once
 
 // The header of pages below the top level: a back button while there is somewhere to go back
-// to, the title, and trailing actions. 56 high.
+// to, the title, and trailing actions. 56 high; on a window wider than the widest page content
+// (a list's 1440) they keep to that width, centred over the content.
 
 #include <QPointer>
 #include <QWidget>
@@ -41,9 +42,13 @@ public:
     // goes back to the router's rule.
     void setBackAction(std::function<void()> back);
 
+    // The widest the back button, title and actions spread; the bar's background still spans.
+    void setContentMaxWidth(int width);
+
     QSize sizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -58,6 +63,7 @@ private:
     QHBoxLayout* m_actions = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
+    int m_contentMaxWidth;
 };
 
 } // namespace orvane

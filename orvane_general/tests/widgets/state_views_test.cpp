@@ -7,6 +7,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -488,6 +489,36 @@ TEST_F(SubPageAppBarTest, ABackActionReplacesTheRouter)
     action->setObjectName(QStringLiteral("extra"));
     bar.addAction(action);
     EXPECT_EQ(action->parentWidget(), &bar);
+}
+
+// On a wide window the title and the actions stay over the centred content, not at the window's
+// far edges; on a narrower one they keep to the edges.
+TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new OrvaneSubPageAppBar(QStringLiteral("اشخاص"));
+    auto* add = new QPushButton(QStringLiteral("شخص جدید"));
+    bar->addAction(add);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    page.show();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    for (const int width : {1824, 1000}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 300);
+        processEvents();
+        const int aside = std::max(0, (width - kTableListWidth) / 2);
+        // Right to left: the title at the right, the action at the left.
+        EXPECT_EQ(add->geometry().left(), aside + 4);
+        EXPECT_EQ(bar->width() - 1 - title->geometry().right(), aside + 16);
+    }
+    bar->setContentMaxWidth(720);
+    page.resize(1824, 300);
+    processEvents();
+    EXPECT_EQ(add->geometry().left(), (1824 - 720) / 2 + 4);
 }
 
 } // namespace
