@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -21,7 +22,7 @@ constexpr int kButtonSize = 40;
 } // namespace
 
 OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget* parent)
-    : QWidget(parent), m_router(router), m_contentMaxWidth(kTableListWidth)
+    : QWidget(parent), m_router(router)
 {
     setProperty("orvaneRole", QStringLiteral("appBar"));
     setAttribute(Qt::WA_StyledBackground);
@@ -87,10 +88,31 @@ void OrvaneSubPageAppBar::setContentMaxWidth(int width)
     refreshBack();
 }
 
+int OrvaneSubPageAppBar::contentMaxWidth() const
+{
+    if (m_contentMaxWidth)
+        return *m_contentMaxWidth;
+    QWidget* page = parentWidget();
+    int widest = 0;
+    if (page) {
+        for (const ResponsiveCenter* center : page->findChildren<ResponsiveCenter*>())
+            if (center->isVisibleTo(page))
+                widest = std::max(widest, center->currentMaxWidth());
+        for (const ResponsiveScrollPadding* padding :
+             page->findChildren<ResponsiveScrollPadding*>())
+            if (const auto* area = qobject_cast<const QWidget*>(padding->parent());
+                area && area->isVisibleTo(page))
+                widest = std::max(widest, padding->maxWidth());
+    }
+    return widest > 0 ? widest : kTableListWidth;
+}
+
 void OrvaneSubPageAppBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     refreshBack();
+    // Again once the page's column has taken its width for the new size in the same pass.
+    QTimer::singleShot(0, this, &OrvaneSubPageAppBar::refreshBack);
 }
 
 QSize OrvaneSubPageAppBar::sizeHint() const
@@ -132,7 +154,7 @@ void OrvaneSubPageAppBar::refreshBack()
     // the button. Margins are visual, so the leading side depends on the direction.
     // Beyond the content's widest, both sides give way, so the actions stay over the content
     // rather than at the window's far edge.
-    const int aside = std::max(0, (width() - m_contentMaxWidth) / 2);
+    const int aside = std::max(0, (width() - contentMaxWidth()) / 2);
     const int lead = aside + (show ? 4 : 16);
     const int trail = aside + 4;
     const int gap = show ? 12 : 0;

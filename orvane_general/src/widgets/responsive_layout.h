@@ -157,6 +157,7 @@ public:
                                             QMargins padding = {});
 
     QMargins current() const { return m_current; }
+    int maxWidth() const { return m_maxWidth; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -515,10 +515,17 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
         EXPECT_EQ(add->geometry().left(), aside + 4);
         EXPECT_EQ(bar->width() - 1 - title->geometry().right(), aside + 16);
     }
-    bar->setContentMaxWidth(720);
+    // Over a page's centred column, the column's width; or the width it is given.
+    auto* column = new ResponsiveCenter(new QLabel(QStringLiteral("فهرست")), 720);
+    layout->addWidget(column);
+    page.resize(1800, 300);
+    processEvents();
     page.resize(1824, 300);
     processEvents();
     EXPECT_EQ(add->geometry().left(), (1824 - 720) / 2 + 4);
+    bar->setContentMaxWidth(900);
+    processEvents();
+    EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 4);
 }
 
 } // namespace
