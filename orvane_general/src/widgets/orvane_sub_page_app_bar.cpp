@@ -92,17 +92,16 @@ int OrvaneSubPageAppBar::contentMaxWidth() const
 {
     if (m_contentMaxWidth)
         return *m_contentMaxWidth;
+    // Hidden ones count too: a page shows its column only once its data has come, after the
+    // header took its size.
     QWidget* page = parentWidget();
     int widest = 0;
     if (page) {
         for (const ResponsiveCenter* center : page->findChildren<ResponsiveCenter*>())
-            if (center->isVisibleTo(page))
-                widest = std::max(widest, center->currentMaxWidth());
+            widest = std::max(widest, center->currentMaxWidth());
         for (const ResponsiveScrollPadding* padding :
              page->findChildren<ResponsiveScrollPadding*>())
-            if (const auto* area = qobject_cast<const QWidget*>(padding->parent());
-                area && area->isVisibleTo(page))
-                widest = std::max(widest, padding->maxWidth());
+            widest = std::max(widest, padding->maxWidth());
     }
     return widest > 0 ? widest : kTableListWidth;
 }

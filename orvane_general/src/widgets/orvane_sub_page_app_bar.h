@@ -44,7 +44,7 @@ public:
     void setBackAction(std::function<void()> back);
 
     // The widest the back button, title and actions spread; the bar's background still spans.
-    // Unless given, the widest centred column of the page (ResponsiveCenter,
+    // Unless given, the widest centred column of the page, shown or not (ResponsiveCenter,
     // ResponsiveScrollPadding), else a list's widest (kTableListWidth).
     void setContentMaxWidth(int width);
 
