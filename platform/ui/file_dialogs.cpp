@@ -5,12 +5,18 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 
 #include <memory>
 #include <utility>
 
 namespace orvane {
 namespace {
+
+// Room for a name column of long Persian file names beside the size, type and date.
+constexpr QSize kFileDialogSize(960, 600);
 
 struct DialogAnswer
 {
@@ -42,6 +48,32 @@ void answerOnClose(QFileDialog* dialog, const std::shared_ptr<DialogAnswer>& ans
     QObject::connect(dialog, &QObject::destroyed, [answer] { finish(*answer, std::nullopt); });
 }
 
+// The platform's own dialog, where there is one, sizes itself. Qt's stand-in opens small, its
+// name column cut and the others squeezed: it takes room for the names, the columns as wide as
+// what they show, inside the window it covers.
+void fitToContent(QFileDialog* dialog)
+{
+    auto* files = dialog->findChild<QTreeView*>();
+    if (!files)
+        return;
+    QHeaderView* header = files->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(header->fontMetrics().horizontalAdvance(u'M') * 4);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    QRect room;
+    if (QWidget* over = dialog->parentWidget())
+        room = over->window()->geometry();
+    if (room.width() < kFileDialogSize.width() || room.height() < kFileDialogSize.height())
+        if (const QScreen* screen = dialog->screen())
+            room = screen->availableGeometry();
+    const QSize size = kFileDialogSize.boundedTo(room.size() - QSize(32, 32))
+                           .expandedTo(dialog->minimumSizeHint());
+    dialog->resize(size);
+    if (!room.isEmpty())
+        dialog->move(room.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequest request)
@@ -60,6 +92,7 @@ QCoro::Task<std::optional<QString>> chooseSaveFile(QWidget* parent, SaveFileRequ
         dialog->selectFile(request.proposedName);
     answerOnClose(dialog, answer);
     dialog->open();
+    fitToContent(dialog);
 
     co_await answer->closed.wait();
     co_return std::move(answer->path);
@@ -77,6 +110,7 @@ QCoro::Task<std::optional<OpenedFile>> chooseFileToOpen(QWidget* parent, OpenFil
         dialog->setNameFilter(request.filter);
     answerOnClose(dialog, answer);
     dialog->open();
+    fitToContent(dialog);
 
     co_await answer->closed.wait();
     if (!answer->path)

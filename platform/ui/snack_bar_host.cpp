@@ -153,11 +153,25 @@ void SnackBarHost::pressAction(quint64 serial)
         action();
 }
 
+void SnackBarHost::setArea(QWidget* area)
+{
+    if (area == m_area.data())
+        return;
+    if (m_area)
+        m_area->removeEventFilter(this);
+    m_area = area;
+    if (m_area)
+        m_area->installEventFilter(this);
+    place();
+}
+
 void SnackBarHost::place()
 {
     if (!m_current || !m_window)
         return;
-    const QSize area = m_window->size();
+    QRect area = m_window->rect();
+    if (m_area && m_area->isVisible() && m_window->isAncestorOf(m_area))
+        area = QRect(m_area->mapTo(m_window.data(), QPoint(0, 0)), m_area->size());
     int width = area.width();
     int margin = 0;
     if (m_currentFloating) {
@@ -167,8 +181,8 @@ void SnackBarHost::place()
     width = std::max(width, 0);
     const int height = m_current->hasHeightForWidth() ? m_current->heightForWidth(width)
                                                       : m_current->sizeHint().height();
-    m_current->setGeometry((area.width() - width) / 2, area.height() - height - margin, width,
-                           height);
+    m_current->setGeometry(area.left() + (area.width() - width) / 2,
+                           area.bottom() + 1 - height - margin, width, height);
 }
 
 bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
@@ -182,6 +196,17 @@ bool SnackBarHost::eventFilter(QObject* watched, QEvent* event)
                 m_current->raise();
         } else if (watched == m_current.data() && event->type() == QEvent::LayoutRequest) {
             place();
+        } else if (watched == m_area.data()) {
+            switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::Show:
+            case QEvent::Hide:
+                place();
+                break;
+            default:
+                break;
+            }
         }
     }
     return QObject::eventFilter(watched, event);

@@ -62,6 +62,11 @@ public:
     // Hides the one shown, if any, and brings up the next.
     void hideCurrent();
 
+    // Snack bars sit at the bottom of `area` (a widget inside the window, such as the pages'
+    // part of a frame with a navigation beside or below them) while it is shown, and of the
+    // whole window otherwise.
+    void setArea(QWidget* area);
+
     // The snack bar widget shown now (object name "snack-bar"), or none.
     QWidget* current() const;
     // Snack bars waiting behind the current one.
@@ -76,6 +81,7 @@ private:
     void pressAction(quint64 serial);
 
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_area;
     Clock& m_clock;
     std::deque<SnackBar> m_queue;
     QPointer<QWidget> m_current;

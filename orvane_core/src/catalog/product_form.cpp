@@ -85,7 +85,8 @@ ProductForm::initialChoices(const std::optional<QString>& rememberedType,
         choices.barcodes = m_product->barcodes;
         return choices;
     }
-    choices.type = rememberedProductType(rememberedType);
+    // Most of what a shop lists is goods: a first product must not start without a type.
+    choices.type = rememberedProductType(rememberedType).value_or(ProductType::goods);
     if (rememberedCategory) {
         bool ok = false;
         const qint64 id = rememberedCategory->trimmed().toLongLong(&ok);

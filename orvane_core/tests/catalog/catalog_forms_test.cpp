@@ -392,7 +392,10 @@ TEST(ProductFormTest, ACategoryOutsideTheTreeIsNeitherShownNorSent)
         EXPECT_EQ(create.createRequest(texts, choices, sampleTree(), std::nullopt).categoryId, sent)
             << remembered.toStdString();
     }
-    EXPECT_EQ(create.initialChoices(QStringLiteral("unknown"), std::nullopt).type, std::nullopt);
+    // Nothing remembered, or a stored name that is no type: a new product starts as goods.
+    EXPECT_EQ(create.initialChoices(QStringLiteral("unknown"), std::nullopt).type,
+              ProductType::goods);
+    EXPECT_EQ(create.initialChoices(std::nullopt, std::nullopt).type, ProductType::goods);
 }
 
 TEST(ProductFormTest, Validation)

@@ -12,8 +12,12 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
 namespace {
+
+constexpr int kFieldBoxMinHeight = 56;
 
 constexpr int kFieldAvatarSize = 28;
 constexpr int kFieldArrowSize = 24;
@@ -80,6 +84,36 @@ protected:
     }
 };
 
+// The theme's button rule gives every button its own minimum height when it is polished, which
+// would squeeze a chosen account's two lines against the box's border: the box takes back the
+// room its lines need after every polish.
+class KeepsRoomForItsLines : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::LayoutRequest: {
+            auto* box = static_cast<QWidget*>(watched);
+            const int needed = box->layout() ? box->layout()->minimumSize().height() : 0;
+            const int height = std::max(kFieldBoxMinHeight, needed);
+            if (box->minimumHeight() != height)
+                box->setMinimumHeight(height);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
@@ -101,8 +135,9 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_box->setProperty("orvaneVariant", QStringLiteral("outlined"));
     m_box->setProperty("orvaneFocusRadius", 4);
     m_box->setCursor(Qt::PointingHandCursor);
-    m_box->setMinimumHeight(56);
+    m_box->setMinimumHeight(kFieldBoxMinHeight);
     m_box->installEventFilter(new EnterClicks(m_box));
+    m_box->installEventFilter(new KeepsRoomForItsLines(m_box));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A page that focuses the field (its first field) lands on the box.
     setFocusProxy(m_box);

@@ -1,5 +1,7 @@
 #include "widgets/app_shell.h"
 
+#include "auth/auth_controller.h"
+#include "auth/auth_state.h"
 #include "nav/rail_visibility_controller.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
@@ -8,6 +10,8 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/auth_providers.h"
 #include "providers/nav_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/connection_banner.h"
@@ -298,6 +302,16 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
             },
             FireImmediately::yes));
     };
+    m_subscriptions.push_back(m_container.listen(
+        authControllerProvider.select([](const AuthState& state) {
+            return std::holds_alternative<AuthAuthenticated>(state) &&
+                   !activeTenantIdOf(state).has_value();
+        }),
+        [this](const auto&, const bool& next) {
+            m_withoutBusiness = next;
+            refresh();
+        },
+        FireImmediately::yes));
     follow(sidebarPinnedProvider, &m_pinnedSetting);
     follow(railExpandedOnPrimaryProvider, &m_railOnPrimary);
     follow(railExpandedOnSubpageProvider, &m_railOnSubpage);
@@ -347,6 +361,9 @@ void AppShellView::resizeEvent(QResizeEvent* event)
 void AppShellView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // Messages belong to the pages: over the sidebar or the bottom bar they would hide both.
+    if (SnackBarHost* host = SnackBarHost::of(this))
+        host->setArea(m_body);
     refresh();
     if (!std::exchange(m_focusedOnce, true) && !isAncestorOf(window()->focusWidget())) {
         QWidget* first = firstInputField(m_body);
@@ -430,7 +447,9 @@ void AppShellView::refresh()
 {
     const ShellLayout before = m_layout;
     m_sizeClass = windowSizeClassOf(window()->width());
-    m_layout = shellLayoutFor(m_sizeClass, primaryLocation(), m_railOnPrimary, m_railOnSubpage);
+    m_layout = m_withoutBusiness ? ShellLayout::bare
+                                 : shellLayoutFor(m_sizeClass, primaryLocation(), m_railOnPrimary,
+                                                  m_railOnSubpage);
     // At medium width the sidebar never counts as pinned.
     const bool pinned = m_sizeClass == WindowSizeClass::expanded && m_pinnedSetting;
 
@@ -451,7 +470,8 @@ void AppShellView::refresh()
                                  : QStringLiteral("chevron_left_rounded"),
                              kCollapseTooltip, [this] { toggleRail(); });
     }
-    m_breadcrumbs->setVisible(m_layout != ShellLayout::bottomBar && !m_breadcrumbs->isEmpty());
+    m_breadcrumbs->setVisible(m_layout != ShellLayout::bottomBar && m_layout != ShellLayout::bare &&
+                              !m_breadcrumbs->isEmpty());
     m_shortcut->setEnabled(m_layout == ShellLayout::sidebar);
     m_paneShortcut->setEnabled(m_layout == ShellLayout::sidebar);
 
@@ -507,6 +527,9 @@ void AppShellView::place()
         m_sidebar->raise();
         break;
     }
+    case ShellLayout::bare:
+        m_body->setGeometry(all);
+        break;
     }
 }
 

@@ -93,6 +93,8 @@ enum class ShellLayout {
     bottomBar,    // compact: the page above the bottom navigation
     revealButton, // medium with the rail hidden: the reveal button beside the page
     sidebar,      // medium with the rail shown, or expanded: the floating sidebar over the page
+    bare,         // signed in without a chosen business: the page alone, since every
+                  // destination would lead back to the business picker
 };
 ShellLayout shellLayoutFor(WindowSizeClass sizeClass, bool primaryLocation, bool railOnPrimary,
                            bool railOnSubpage);
@@ -189,6 +191,7 @@ private:
     int m_inset = 0;
     bool m_focusedOnce = false;
     bool m_paletteOpen = false;
+    bool m_withoutBusiness = false;
 
     QWidget* m_body = nullptr;
     QWidget* m_page = nullptr; // the routed pages' navigator

@@ -10,6 +10,7 @@
 #include <Qt>
 
 class QFontMetrics;
+class QLabel;
 class QPainter;
 class QRect;
 
@@ -24,5 +25,9 @@ QString elidedToWidth(const QString& text, const QFontMetrics& metrics, int widt
 // `alignment` (leading or trailing, and vertically): cut with an ellipsis when it does not fit.
 void drawElidedText(QPainter* painter, const QRect& rect, Qt::Alignment alignment,
                     const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
+
+// From now on the label shows `text` cut with an ellipsis to its room at every resize, and the
+// whole text as its tooltip while cut; text() gives what is shown. Call again for a new text.
+void showElided(QLabel* label, const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
 
 } // namespace orvane

@@ -10,7 +10,8 @@ namespace orvane {
 // finds only its successor.
 void discardLater(QWidget* widget);
 
-// Empties a layout whose widgets are being replaced: every item goes now, every widget as
+// Empties a layout whose widgets are being replaced: every item goes now, every widget (those of
+// nested layouts too) as
 // `discardLater` lets it go. Hidden at once, since a deferred delete may wait for an outer turn
 // of the event loop and a rebuild often runs inside one of the widgets' own clicks.
 void clearLayout(QLayout* layout);

@@ -2,12 +2,16 @@
 
 #include "platform/router/router.h"
 #include "widgets/material_icons.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace orvane {
 namespace {
@@ -78,6 +82,38 @@ void OrvaneSubPageAppBar::setBackAction(std::function<void()> back)
     refreshBack();
 }
 
+void OrvaneSubPageAppBar::setContentMaxWidth(int width)
+{
+    m_contentMaxWidth = width;
+    refreshBack();
+}
+
+int OrvaneSubPageAppBar::contentMaxWidth() const
+{
+    if (m_contentMaxWidth)
+        return *m_contentMaxWidth;
+    // Hidden ones count too: a page shows its column only once its data has come, after the
+    // header took its size.
+    QWidget* page = parentWidget();
+    int widest = 0;
+    if (page) {
+        for (const ResponsiveCenter* center : page->findChildren<ResponsiveCenter*>())
+            widest = std::max(widest, center->currentMaxWidth());
+        for (const ResponsiveScrollPadding* padding :
+             page->findChildren<ResponsiveScrollPadding*>())
+            widest = std::max(widest, padding->maxWidth());
+    }
+    return widest > 0 ? widest : kTableListWidth;
+}
+
+void OrvaneSubPageAppBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshBack();
+    // Again once the page's column has taken its width for the new size in the same pass.
+    QTimer::singleShot(0, this, &OrvaneSubPageAppBar::refreshBack);
+}
+
 QSize OrvaneSubPageAppBar::sizeHint() const
 {
     return QSize(QWidget::sizeHint().width(), kHeight);
@@ -115,13 +151,17 @@ void OrvaneSubPageAppBar::refreshBack()
     m_back->setVisible(show);
     // Without a leading button the title keeps Material's 16 from the edge, with one 12 from
     // the button. Margins are visual, so the leading side depends on the direction.
-    const int lead = show ? 4 : 16;
+    // Beyond the content's widest, both sides give way, so the actions stay over the content
+    // rather than at the window's far edge.
+    const int aside = std::max(0, (width() - contentMaxWidth()) / 2);
+    const int lead = aside + (show ? 4 : 16);
+    const int trail = aside + 4;
     const int gap = show ? 12 : 0;
     if (layoutDirection() == Qt::RightToLeft) {
-        m_layout->setContentsMargins(4, 0, lead, 0);
+        m_layout->setContentsMargins(trail, 0, lead, 0);
         m_title->setContentsMargins(0, 0, gap, 0);
     } else {
-        m_layout->setContentsMargins(lead, 0, 4, 0);
+        m_layout->setContentsMargins(lead, 0, trail, 0);
         m_title->setContentsMargins(gap, 0, 0, 0);
     }
 }

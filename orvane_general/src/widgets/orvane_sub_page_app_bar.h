@@ -1,12 +1,14 @@
 #pragma once
 
 // The header of pages below the top level: a back button while there is somewhere to go back
-// to, the title, and trailing actions. 56 high.
+// to, the title, and trailing actions. 56 high; on a window wider than the page's centred column
+// they keep to its width, over the column, rather than at the window's far edges.
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QHBoxLayout;
 class QLabel;
@@ -41,9 +43,15 @@ public:
     // goes back to the router's rule.
     void setBackAction(std::function<void()> back);
 
+    // The widest the back button, title and actions spread; the bar's background still spans.
+    // Unless given, the widest centred column of the page, shown or not (ResponsiveCenter,
+    // ResponsiveScrollPadding), else a list's widest (kTableListWidth).
+    void setContentMaxWidth(int width);
+
     QSize sizeHint() const override;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -58,6 +66,9 @@ private:
     QHBoxLayout* m_actions = nullptr;
     QToolButton* m_back = nullptr;
     QLabel* m_title = nullptr;
+    int contentMaxWidth() const;
+
+    std::optional<int> m_contentMaxWidth;
 };
 
 } // namespace orvane

@@ -159,6 +159,7 @@ public:
     QMargins current() const { return m_current; }
     // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
     void setExpandedMaxWidth(int maxWidth);
+    int maxWidth() const { return m_maxWidth; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

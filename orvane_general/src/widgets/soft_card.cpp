@@ -162,8 +162,8 @@ SoftCard::SoftCard(QWidget* child, QWidget* parent) : QFrame(parent)
     // The keyboard's focus ring follows the card's corners.
     setProperty("orvaneFocusRadius", currentOrvaneTheme().tokens.borderRadiusLg());
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    setPadding(std::nullopt);
     refreshShadow();
     if (child)
         setChild(child);
@@ -202,7 +202,8 @@ void SoftCard::setColor(std::optional<QColor> color)
 
 void SoftCard::setPadding(std::optional<QMargins> padding)
 {
-    layout()->setContentsMargins(padding.value_or(QMargins()));
+    constexpr int d = kDefaultPadding;
+    layout()->setContentsMargins(padding.value_or(QMargins(d, d, d, d)));
 }
 
 void SoftCard::setFlat(bool flat)

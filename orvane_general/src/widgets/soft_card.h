@@ -32,7 +32,10 @@ public:
     void setOnTap(std::function<void()> onTap);
     // Null gives the theme's colour back.
     void setColor(std::optional<QColor> color);
+    // Without one the child keeps kDefaultPadding from every edge: no text touches the card's
+    // rim. A child that spans the card edge to edge asks for QMargins().
     void setPadding(std::optional<QMargins> padding);
+    static constexpr int kDefaultPadding = 16;
     void setFlat(bool flat);
 
     bool isFlat() const { return m_flat; }

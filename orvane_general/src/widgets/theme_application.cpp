@@ -4,7 +4,9 @@
 #include "platform/ui/focus_return.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
+#include "platform/ui/text_follows_its_direction.h"
 #include "platform/ui/wheel_scrolls_pages.h"
+#include "platform/ui/wrapped_labels.h"
 #include "providers/theme_providers.h"
 #include "widgets/focus_ring.h"
 #include "widgets/responsive_layout.h"
@@ -16,8 +18,9 @@ namespace orvane {
 namespace {
 
 // What every window of the program shares besides colours: focus rings, Enter on buttons,
-// the wheel on pages rather than on fields passed over, pop-ups kept inside their window, and
-// sheets as dialogs on wide windows.
+// the wheel on pages rather than on fields passed over, pop-ups kept inside their window,
+// multi-line fields set by their text's direction, wrapped lines kept whole, and sheets as
+// dialogs on wide windows.
 void installDesktopConventions(QApplication& app)
 {
     static QPointer<QApplication> installedOn;
@@ -29,6 +32,8 @@ void installDesktopConventions(QApplication& app)
     giveFocusBackOnClose(app);
     wheelScrollsPastUnfocusedFields(app);
     keepPopupsInsideWindows(app);
+    textFieldsFollowTheirText(app);
+    wrappedLabelsKeepTheirLineEnds(app);
     setSheetDialogMinWindowWidth(kMediumWindowWidth);
 }
 

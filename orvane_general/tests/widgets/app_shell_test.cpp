@@ -1,6 +1,7 @@
 // The shell around routed pages: layouts by width, navigation by taps and keys, the rail's
 // settings per kind of location, the breadcrumbs, the palette shortcut and the hosts.
 
+#include "auth/auth_controller.h"
 #include "nav/rail_visibility_controller.h"
 #include "onboarding/models/user_preferences.h"
 #include "onboarding/user_preferences_controller.h"
@@ -8,6 +9,8 @@
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
+#include "platform/ui/snack_bar_host.h"
+#include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 #include "providers/nav_providers.h"
 #include "providers/onboarding_providers.h"
@@ -413,6 +416,34 @@ TEST_F(ShellTest, PinningAtExpandedWidthMovesThePageAndIsRemembered)
     EXPECT_EQ(720 - (sidebar.bottom() + 1), 12);
 }
 
+// A message sits over the page, never under the sidebar or over the bottom bar.
+TEST_F(ShellTest, SnackBarsSitOverThePageNotTheNavigation)
+{
+    auto* host = new SnackBarHost(router().view());
+    for (const auto& [width, navigation] : std::vector<std::pair<int, QString>>{
+             {1280, QStringLiteral("sidebar")}, {500, QStringLiteral("bottom-nav")}}) {
+        SCOPED_TRACE(width);
+        open("/home", width);
+        SnackBar bar;
+        bar.text = QStringLiteral("پیام");
+        bar.persist = true;
+        host->show(std::move(bar));
+        settle();
+        QWidget* view = router().view();
+        const auto inView = [view](QWidget* widget) {
+            return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size());
+        };
+        ASSERT_NE(host->current(), nullptr);
+        const QRect shown = host->current()->geometry();
+        auto* nav = find(navigation);
+        ASSERT_TRUE(nav && nav->isVisible());
+        EXPECT_FALSE(shown.intersects(inView(nav)));
+        EXPECT_TRUE(inView(shell()->body()).contains(shown));
+        EXPECT_EQ(shown.bottom(), inView(shell()->body()).bottom());
+        host->hideCurrent();
+    }
+}
+
 TEST_F(ShellTest, BreadcrumbsLinkBackToAncestors)
 {
     open("/products/5/edit", 1280);
@@ -546,6 +577,54 @@ TEST_F(ShellTest, FocusThatFallsOutOfThePageGoesBackIntoIt)
         ASSERT_NE(focus, nullptr);
         EXPECT_EQ(focus == currentPage() || currentPage()->isAncestorOf(focus), staysInPage)
             << focus->metaObject()->className() << " " << focus->objectName().toStdString();
+    }
+}
+
+// A session whose business the test chooses.
+class ScriptedSession : public AuthController
+{
+public:
+    AuthState build(Ref&) override { return AuthUnauthenticated{}; }
+    void set(AuthState state) { setState(std::move(state)); }
+};
+
+class ShellSessionTest : public ShellTest
+{
+protected:
+    std::vector<Override> overrides() override
+    {
+        std::vector<Override> all = ShellTest::overrides();
+        all.push_back(authControllerProvider.overrideWith(
+            [] { return std::unique_ptr<AuthController>(std::make_unique<ScriptedSession>()); }));
+        return all;
+    }
+    void signIn(std::optional<qint64> activeBusiness)
+    {
+        auto& session =
+            static_cast<ScriptedSession&>(container().read(authControllerProvider.notifier()));
+        session.set(AuthAuthenticated{{}, activeBusiness});
+        settle();
+    }
+};
+
+// Signed in without a chosen business, every destination would lead back to the picker: the page
+// stands alone, at every width, until a business is chosen.
+TEST_F(ShellSessionTest, WithoutAChosenBusinessThePageStandsWithoutNavigation)
+{
+    for (const int width : {1280, 500}) {
+        SCOPED_TRACE(width);
+        signIn(std::nullopt);
+        open("/home", width);
+        EXPECT_EQ(shell()->currentLayout(), ShellLayout::bare);
+        EXPECT_FALSE(visible(QStringLiteral("sidebar")));
+        EXPECT_FALSE(visible(QStringLiteral("bottom-nav")));
+        EXPECT_FALSE(shell()->paletteShortcutEnabled());
+        EXPECT_EQ(shell()->body()->geometry(), shell()->rect());
+
+        signIn(7);
+        EXPECT_NE(shell()->currentLayout(), ShellLayout::bare);
+        EXPECT_TRUE(
+            visible(width > 1000 ? QStringLiteral("sidebar") : QStringLiteral("bottom-nav")));
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,39 @@ TEST(CodeTextTest, TextTooLongForItsRoomIsCutWithAnEllipsisInsideIt)
             EXPECT_TRUE(QStringLiteral("ZM-1403-0917").startsWith(kept)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(QStringLiteral("12"))) << shown.toStdString();
     }
+}
+
+// A label holding a link in a padded box: cut with an ellipsis inside its padding as it narrows,
+// whole again as it widens, the whole text in the tooltip meanwhile.
+TEST(CodeTextTest, AnElidedLabelFollowsItsRoom)
+{
+    const QString link = QStringLiteral("https://portal.example/p/k9a8b7c6d5e4f3g2h1");
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* label = new QLabel(&window);
+    label->setLayoutDirection(Qt::LeftToRight);
+    label->setStyleSheet(QStringLiteral("QLabel { padding: 8px 10px; }"));
+    showElided(label, link);
+    window.show();
+    for (const int width : {160, 900, 120}) {
+        SCOPED_TRACE(width);
+        label->resize(width, 40);
+        QCoreApplication::processEvents();
+        const bool cut = label->fontMetrics().horizontalAdvance(link) > width - 20;
+        const QString shown = label->text();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+            << shown.toStdString();
+        if (cut) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(link.startsWith(shown.chopped(1)));
+            EXPECT_EQ(label->toolTip(), link);
+        } else {
+            EXPECT_EQ(shown, link);
+            EXPECT_TRUE(label->toolTip().isEmpty());
+        }
+    }
+    showElided(label, QStringLiteral("https://x.ir/a"));
+    EXPECT_EQ(label->text(), QStringLiteral("https://x.ir/a"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/picker_option_row.h"
+#include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
 #include "platform/testing/sync_await.h"
@@ -153,6 +154,30 @@ TEST_F(PickerFieldsTest, TheFieldShowsItsValuePlaceholderOrLabelAsTheCaseIs)
                   c.placeholderText);
         delete scripted.field;
     }
+}
+
+// Under the program's theme, whose button rule sets every button's height when it is polished, a
+// chosen account's two lines keep clear of the box's border.
+TEST_F(PickerFieldsTest, AChosenValuesTwoLinesHaveRoomInsideTheBox)
+{
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    ScriptedField scripted(window.get());
+    scripted.field->setValue(QStringLiteral("بانک ملت — جاری"));
+    processEvents(3);
+    auto* box = scripted.field->findChild<QPushButton*>(AccountPickerFieldBase::kBoxObjectName);
+    const auto inBox = [box](const QString& key) {
+        auto* label = box->findChild<QLabel*>(key);
+        return QRect(label->mapTo(box, QPoint(0, 0)), label->size());
+    };
+    const QRect title = inBox(AccountPickerFieldBase::kTitleObjectName);
+    const QRect subtitle = inBox(AccountPickerFieldBase::kSubtitleObjectName);
+    EXPECT_GE(box->height(), 56);
+    EXPECT_GE(title.top(), 4);
+    EXPECT_LE(subtitle.bottom(), box->height() - 1 - 4);
+    auto* titleLabel = box->findChild<QLabel*>(AccountPickerFieldBase::kTitleObjectName);
+    EXPECT_GE(title.height(), titleLabel->fontMetrics().height());
+    EXPECT_GE(subtitle.top(), title.bottom());
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(PickerFieldsTest, ALockedFieldKeepsItsValueAndDoesNotOpen)

@@ -7,6 +7,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -19,6 +20,11 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -72,6 +78,37 @@ TEST(SoftCardTest, PlacesTheChildInsideThePaddingAndReplacesIt)
     EXPECT_EQ(card.child(), second);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(old.isNull());
+}
+
+// Without a padding of its own the child keeps clear of the card's rim; a card that asks for none
+// gets none.
+TEST(SoftCardTest, KeepsTheChildOffTheRimUnlessToldOtherwise)
+{
+    struct Case
+    {
+        const char* what;
+        std::optional<QMargins> padding;
+        QRect expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"default", std::nullopt, QRect(16, 16, 268, 68)},
+             {"its own", QMargins(20, 8, 12, 4), QRect(20, 8, 268, 88)},
+             {"none", QMargins(), QRect(0, 0, 300, 100)},
+         }) {
+        SCOPED_TRACE(c.what);
+        auto* child = new QWidget;
+        SoftCard card(child);
+        if (c.what != std::string("default"))
+            card.setPadding(c.padding);
+        card.resize(300, 100);
+        card.show();
+        processEvents();
+        EXPECT_EQ(child->geometry(), c.expected);
+        // Back to the default.
+        card.setPadding(std::nullopt);
+        processEvents();
+        EXPECT_EQ(child->geometry(), QRect(16, 16, 268, 68));
+    }
 }
 
 TEST(SoftCardTest, ReactsToClicksAndKeysOnlyWhenSomethingListens)
@@ -452,6 +489,43 @@ TEST_F(SubPageAppBarTest, ABackActionReplacesTheRouter)
     action->setObjectName(QStringLiteral("extra"));
     bar.addAction(action);
     EXPECT_EQ(action->parentWidget(), &bar);
+}
+
+// On a wide window the title and the actions stay over the centred content, not at the window's
+// far edges; on a narrower one they keep to the edges.
+TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new OrvaneSubPageAppBar(QStringLiteral("اشخاص"));
+    auto* add = new QPushButton(QStringLiteral("شخص جدید"));
+    bar->addAction(add);
+    layout->addWidget(bar);
+    layout->addStretch(1);
+    page.show();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    for (const int width : {1824, 1000}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 300);
+        processEvents();
+        const int aside = std::max(0, (width - kTableListWidth) / 2);
+        // Right to left: the title at the right, the action at the left.
+        EXPECT_EQ(add->geometry().left(), aside + 4);
+        EXPECT_EQ(bar->width() - 1 - title->geometry().right(), aside + 16);
+    }
+    // Over a page's centred column, the column's width; or the width it is given.
+    auto* column = new ResponsiveCenter(new QLabel(QStringLiteral("فهرست")), 720);
+    layout->addWidget(column);
+    page.resize(1800, 300);
+    processEvents();
+    page.resize(1824, 300);
+    processEvents();
+    EXPECT_EQ(add->geometry().left(), (1824 - 720) / 2 + 4);
+    bar->setContentMaxWidth(900);
+    processEvents();
+    EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 4);
 }
 
 } // namespace

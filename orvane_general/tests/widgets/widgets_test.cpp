@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,37 @@ TEST(ClearLayoutTest, theReplacedWidgetsGoFromSightAndKeyNowAndFromMemoryOnTheNe
     EXPECT_EQ(found.front()->text(), QStringLiteral("new"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+}
+
+// A row of buttons laid out inside the column belongs to the column's widget: it must go with the
+// row, not stay shown over what replaces it.
+TEST(ClearLayoutTest, theWidgetsOfANestedRowGoWithIt)
+{
+    QWidget host;
+    auto* column = new QVBoxLayout(&host);
+    column->addWidget(new QLabel(QStringLiteral("photo"), &host));
+    auto* row = new QHBoxLayout;
+    auto* inner = new QHBoxLayout;
+    QPointer<QPushButton> button = new QPushButton(QStringLiteral("gallery"), &host);
+    button->setObjectName(QStringLiteral("photo-gallery"));
+    QPointer<QPushButton> deeper = new QPushButton(QStringLiteral("remove"), &host);
+    row->addWidget(button);
+    inner->addWidget(deeper);
+    row->addLayout(inner);
+    column->addLayout(row);
+    host.show();
+
+    clearLayout(column);
+
+    EXPECT_EQ(column->count(), 0);
+    for (const QPointer<QPushButton>& gone : {button, deeper}) {
+        ASSERT_FALSE(gone.isNull());
+        EXPECT_FALSE(gone->isVisible());
+    }
+    EXPECT_EQ(host.findChild<QPushButton*>(QStringLiteral("photo-gallery")), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(button.isNull());
+    EXPECT_TRUE(deeper.isNull());
 }
 
 TEST(BuildInfoLabelTest, showsTheLabelLeftToRightAndReadsItWithItsPrefix)

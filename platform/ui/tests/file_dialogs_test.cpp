@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,53 @@ TEST(OpenFileDialogTest, answersTheChosenFileReadWholeOrNothing)
         processEvents();
         EXPECT_EQ(openDialog(), nullptr) << c.name << ": the dialog is gone";
     }
+}
+
+// Qt's own dialog (there is no platform's dialog under the offscreen platform) opens roomy and
+// centred over the window it covers, its columns as wide as their titles and contents, the name
+// taking the rest.
+TEST(OpenFileDialogTest, QtsOwnDialogIsSizedToItsContent)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(
+        QStringLiteral("صورت‌حساب فروشگاه مرکزی شماره ۱۴۰۳.pdf")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF");
+    file.close();
+    auto* window = new QWidget;
+    window->setGeometry(40, 30, 1280, 720);
+    window->show();
+    const QPointer<QWidget> watched(window);
+    auto outcome = std::make_shared<OpenOutcome>();
+    openInto(chooseFileToOpen(window, {QStringLiteral("انتخاب فایل"),
+                                       QStringLiteral("open-test-dialog"), QString()}),
+             outcome);
+    QFileDialog* dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->setDirectory(folder.path());
+    auto* files = dialog->findChild<QTreeView*>();
+    ASSERT_NE(files, nullptr);
+    files->setVisible(true);
+    ASSERT_TRUE(driveUntil([&] { return files->model()->rowCount(files->rootIndex()) == 1; }));
+    processEvents(3);
+
+    EXPECT_EQ(dialog->size(), QSize(960, 600));
+    EXPECT_TRUE(window->geometry().contains(dialog->geometry()));
+    QHeaderView* header = files->header();
+    for (int column = 1; column < header->count(); ++column) {
+        SCOPED_TRACE(column);
+        if (header->isSectionHidden(column))
+            continue;
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+        EXPECT_GE(header->sectionSize(column),
+                  static_cast<QAbstractItemView*>(files)->sizeHintForColumn(column));
+    }
+    EXPECT_GE(header->sectionSize(0), files->viewport()->width() / 3);
+
+    dialog->reject();
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    delete watched.data();
+    processEvents();
 }
 
 } // namespace

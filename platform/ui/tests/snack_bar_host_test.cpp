@@ -257,6 +257,52 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"floatingWide", true, {1200, 700}, {264, 16, 672, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With an area (the pages' part of a frame whose navigation runs beside them) the bar keeps to it,
+// following it as it moves and grows, and to the whole window while the area is hidden or gone.
+TEST_F(SnackBarHostTest, KeepsToItsAreaWhileTheAreaIsShown)
+{
+    window.resize(1000, 600);
+    auto* area = new QWidget(&window);
+    area->show();
+    host->setArea(area);
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating);
+        area->setGeometry(0, 0, 904, 600); // a sidebar of 96 on the right
+        SnackBar bar = text(QStringLiteral("پیام"));
+        bar.floating = floating;
+        host->show(std::move(bar));
+        processEvents();
+        const int margin = floating ? 16 : 0;
+        const auto inside = [&](const QRect& room) {
+            const QRect geometry = host->current()->geometry();
+            EXPECT_TRUE(room.adjusted(margin, 0, -margin, 0).contains(geometry))
+                << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x"
+                << geometry.height();
+            EXPECT_EQ(geometry.bottom(), room.bottom() - margin);
+            EXPECT_EQ(geometry.center().x(), room.center().x());
+        };
+        inside(QRect(0, 0, 904, 600));
+
+        // The sidebar pinned open and a bottom bar of 80 under the pages.
+        area->setGeometry(200, 0, 800, 520);
+        processEvents();
+        inside(QRect(200, 0, 800, 520));
+
+        area->hide();
+        processEvents();
+        inside(window.rect());
+        area->show();
+        processEvents();
+        inside(QRect(200, 0, 800, 520));
+        host->hideCurrent();
+    }
+    delete area;
+    host->show(text(QStringLiteral("پیام")));
+    processEvents();
+    EXPECT_EQ(host->current()->geometry(),
+              QRect(0, 600 - host->current()->height(), 1000, host->current()->height()));
+}
+
 TEST_F(SnackBarHostTest, ReadsRightToLeftAndStaysOverPagesAddedLater)
 {
     SnackBar bar = text(QStringLiteral("پیام"));

@@ -434,6 +434,9 @@ void JournalEntryFormPage::refreshTotals()
                           ? QStringLiteral("سند تراز است")
                           : QStringLiteral("اختلاف: ") +
                                 m_money.formatWithUnit(std::abs(totals.difference())));
+    // The save's complaint about the totals is answered once they balance; a server's is not.
+    if (totals.balanced() && m_error && m_error->text() == kUnbalancedText)
+        showError(std::nullopt);
     const auto& scheme = currentOrvaneTheme().scheme;
     m_totals->setProperty("balanced", totals.balanced());
     m_totals->setStyleSheet(

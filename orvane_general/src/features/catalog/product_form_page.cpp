@@ -27,6 +27,7 @@
 #include "providers/invoicing_providers.h"
 #include "providers/onboarding_providers.h"
 #include "providers/preferences_providers.h"
+#include "widgets/action_row.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
@@ -425,7 +426,10 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_formError->setObjectName(kFormErrorKey);
     column->addWidget(m_formError);
     column->addSpacing(8);
-    column->addWidget(m_record->saveButton(kSubmitKey, 0, 44));
+    // At its natural width at the form's end on a wide window, as a desktop form's save.
+    auto* actions = new ActionRow(host);
+    actions->addButton(m_record->saveButton(kSubmitKey, 0, 44));
+    column->addWidget(actions);
 }
 
 ProductFormTexts ProductFormPage::texts() const
@@ -496,6 +500,9 @@ void ProductFormPage::render()
     m_purchaseHistory->setVisible(m_current.has_value() && m_canPurchases);
     m_priceRadar->setVisible(m_current.has_value() && m_canPricing);
 
+    // Says what a click does: an open section offers to close.
+    m_moreToggle->setText(m_moreToggle->isChecked() ? QStringLiteral("کمتر")
+                                                    : QStringLiteral("بیشتر"));
     m_moreToggle->setIcon(materialIcon(m_moreToggle->isChecked() ? QStringLiteral("expand_less")
                                                                  : QStringLiteral("expand_more"),
                                        currentOrvaneTheme().scheme.primary, 20));

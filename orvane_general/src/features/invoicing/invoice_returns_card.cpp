@@ -170,7 +170,7 @@ InvoiceReturnsCard::InvoiceReturnsCard(ProviderContainer& container, Invoice inv
     }
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(16, 12, 16, 12);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     auto* title = new QLabel(kTitle, body);
     title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
@@ -178,6 +178,7 @@ InvoiceReturnsCard::InvoiceReturnsCard(ProviderContainer& container, Invoice inv
     for (const InvoiceReturnRef& ref : m_invoice.returns)
         column->addWidget(row(ref));
     auto* card = new SoftCard(body, this);
+    card->setPadding(QMargins(16, 12, 16, 12));
     card->setObjectName(kCardKey);
     outer->addWidget(card);
 }

@@ -67,7 +67,6 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     m_digest->setObjectName(kSwitchKey);
     connect(m_digest, &SwitchRow::toggled, this, [this](bool on) { runDetached(change(on)); });
     auto* card = new SoftCard(m_digest, content);
-    card->setPadding(QMargins(4, 4, 4, 4));
     column->addWidget(card);
     auto* note = homeText(
         QStringLiteral(

@@ -8,6 +8,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
 #include "portal/bulk_invite_controller.h"
+#include "widgets/action_row.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
@@ -187,7 +188,11 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
     m_sendSpinner->hide();
     m_send->installEventFilter(this);
     connect(m_send, &QPushButton::clicked, this, [this] { runDetached(send()); });
-    bar->addWidget(m_send, 1);
+    // At its natural width at the end of the list's column on a wide window, as a desktop page's
+    // action.
+    auto* actions = new ActionRow;
+    actions->addButton(m_send);
+    bar->addWidget(new ResponsiveCenter(actions, kBulkInviteMaxWidth, m_bottom), 1);
     page->addWidget(m_bottom);
 
     render();

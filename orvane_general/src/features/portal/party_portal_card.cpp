@@ -16,6 +16,7 @@
 #include "providers/links_providers.h"
 #include "providers/portal_providers.h"
 #include "widgets/catalog_question.h"
+#include "widgets/code_text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
@@ -260,14 +261,15 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
     column->addWidget(portalTitleRow(m_menu, body));
 
     // The link reads left to right whatever the page's direction.
-    auto* link = new QLabel(portal.link.value_or(QString()), body);
+    auto* link = new QLabel(body);
     link->setObjectName(kLinkKey);
     link->setLayoutDirection(Qt::LeftToRight);
     link->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     link->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     link->setTextFormat(Qt::PlainText);
-    // A long link is cut at the card's edge rather than widening it; copy takes it whole.
-    link->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A long link is cut with an ellipsis at the card's edge rather than widening it; copy takes
+    // it whole.
+    showElided(link, portal.link.value_or(QString()));
     link->setStyleSheet(
         QStringLiteral("QLabel { background: %1; color: %2; border-radius: 8px; "
                        "padding: 8px 10px; }")

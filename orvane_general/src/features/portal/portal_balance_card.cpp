@@ -5,6 +5,7 @@
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -52,6 +53,10 @@ PortalBalanceCard::PortalBalanceCard(PortalBalance balance, CurrencyUnit unit, Q
                                    : MoneyFormatter(unit).formatWithUnit(balance.absolute());
     auto* amount = new QLabel(amountText, body);
     amount->setObjectName(kAmountKey);
+    // A lone digit has no direction of its own: Qt would set it at the left edge.
+    amount->setAlignment(
+        Qt::AlignAbsolute | Qt::AlignVCenter |
+        (QGuiApplication::layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     QFont heavy = theme.font(TextRole::headlineMedium);
     heavy.setWeight(QFont::Black);
     amount->setFont(heavy);

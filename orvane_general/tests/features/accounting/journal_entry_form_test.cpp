@@ -241,6 +241,38 @@ TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
     EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(1))->text(), QStringLiteral("77"));
 }
 
+// The refusal to save unbalanced totals goes once they balance; a server's refusal stays until
+// the next save, whatever the totals do.
+TEST_F(JournalFormTest, TheBalanceRefusalGoesOnceTheTotalsBalance)
+{
+    open();
+    typeInto(JournalEntryFormPage::kDescriptionKey, QStringLiteral("اجاره"));
+    choose(0, 11);
+    choose(1, 12);
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("1000"));
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("100"));
+    auto* save = find<QPushButton>(JournalEntryFormPage::kSaveKey);
+    auto* error = find<QLabel>(JournalEntryFormPage::kErrorKey);
+    save->click();
+    processEvents();
+    ASSERT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), JournalEntryFormPage::kUnbalancedText);
+
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("0"));
+    EXPECT_EQ(text(JournalEntryFormPage::kStatusKey), QStringLiteral("سند تراز است"));
+    EXPECT_TRUE(error->isHidden());
+
+    answerPost(TestResponse(422, R"({"message":"سال مالی بسته است."})"));
+    save->click();
+    ASSERT_TRUE(driveUntil([&] { return posts().size() == 1 && save->isEnabled(); }));
+    processEvents();
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("0"));
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("0"));
+    EXPECT_EQ(text(JournalEntryFormPage::kStatusKey), QStringLiteral("سند تراز است"));
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), QStringLiteral("سال مالی بسته است."));
+}
+
 TEST_F(JournalFormTest, AnyFailedSaveEndsInAMessageAndTheNextAttemptSendsTheSameKey)
 {
     open();

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QToolButton>
 
 namespace orvane::testing {
 namespace {
@@ -187,6 +188,41 @@ TEST_F(ProductFormTest, LeavingAsksOnlyAfterAChangeThatCounts)
         window.reset();
         processEvents(3);
     }
+}
+
+// A first product starts as goods, and the toggle of the further fields says what a click on it
+// does.
+TEST_F(ProductFormTest, ANewProductStartsAsGoodsAndTheMoreToggleSaysWhatItDoes)
+{
+    page = new ProductFormPage(*program, ProductFormMode::create, std::nullopt);
+    show(page, 900);
+    auto* kind = find<QComboBox>(ProductFormPage::kTypeKey);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->currentText(), QStringLiteral("کالا"));
+    EXPECT_TRUE(shown(ProductFormPage::kOpeningQuantityKey)) << "goods show their stock";
+
+    auto* more = find<QToolButton>(ProductFormPage::kMoreKey);
+    ASSERT_NE(more, nullptr);
+    for (const auto& [open, label] : std::vector<std::pair<bool, QString>>{
+             {true, QStringLiteral("کمتر")}, {false, QStringLiteral("بیشتر")}}) {
+        click(ProductFormPage::kMoreKey);
+        EXPECT_EQ(shown(ProductFormPage::kCodeKey), open);
+        EXPECT_EQ(more->text(), label);
+    }
+}
+
+// The save keeps its natural width at the form's end on a wide window, and spans the form on a
+// narrow one.
+TEST_F(ProductFormTest, TheSaveKeepsItsNaturalWidthOnAWideWindow)
+{
+    page = new ProductFormPage(*program, ProductFormMode::create, std::nullopt);
+    show(page, 1280);
+    auto* save = find<QPushButton>(ProductFormPage::kSubmitKey);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->width(), save->sizeHint().width());
+    window->resize(500, 800);
+    processEvents(5);
+    EXPECT_GT(save->width(), 500 / 2);
 }
 
 // The type drop-down pops up its two types as menu rows, not as the combo box's bare lines.

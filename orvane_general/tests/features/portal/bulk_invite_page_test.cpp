@@ -91,6 +91,29 @@ TEST_F(BulkInvitePageTest, BoxesOpenOnlyForMobilesAndSelectAllTakesTheFirstHundr
     EXPECT_EQ(textOf(Page::kSendKey), QStringLiteral("ارسال لینک به 99 نفر"));
 }
 
+// On a wide window the send button keeps its natural width at the bar's end; on a narrow one it
+// spans the bar.
+TEST_F(BulkInvitePageTest, TheSendButtonKeepsItsNaturalWidthOnAWideWindow)
+{
+    answer("GET", kParties, partiesAnswer(1, 3, 1, 1));
+    makeScope();
+    showInWindow(new Page(*container), 1280, 720);
+    ASSERT_TRUE(driveUntil([&] { return shown(Page::kFilterKey); }));
+    tick(1);
+    auto* send = find<QAbstractButton>(Page::kSendKey);
+    ASSERT_NE(send, nullptr);
+    ASSERT_TRUE(send->isVisible());
+    EXPECT_EQ(send->width(), send->sizeHint().width());
+    // Right to left: at the left end of the list's centred column, not at the window's edge.
+    const int left = send->mapTo(window.get(), QPoint(0, 0)).x();
+    EXPECT_LT(left, 1280 / 2);
+    EXPECT_GE(left, (1280 - 720) / 2);
+
+    window->resize(500, 720);
+    processEvents(3);
+    EXPECT_GT(send->width(), 500 - 2 * 16 - 4);
+}
+
 TEST_F(BulkInvitePageTest, AfterTwoHundredPicksOnlyPickedBoxesStayOpen)
 {
     answer("GET", kParties, partiesAnswer(1, 120, 1, 2));

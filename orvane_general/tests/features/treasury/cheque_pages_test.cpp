@@ -174,7 +174,7 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-TEST_F(ChequePagesTest, TheDetailActionBarFollowsDirectionAndStatus)
+TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
 {
     struct Case
     {
@@ -184,24 +184,38 @@ TEST_F(ChequePagesTest, TheDetailActionBarFollowsDirectionAndStatus)
         std::vector<QString> buttons;
         std::optional<QString> noActions;
         bool editable;
+        // Only a cheque still waiting for its due date says how far it is.
+        bool dueIn;
     };
     const std::vector<Case> cases{
-        {"receivable", "in_hand", {"واگذاری به بانک", "خرج کردن چک", "ابطال"}, std::nullopt, true},
-        {"payable", "in_hand", {"ارائه به بانک", "ابطال"}, std::nullopt, true},
-        {"receivable", "deposited", {"وصول", "برگشت"}, std::nullopt, false},
+        {"receivable",
+         "in_hand",
+         {"واگذاری به بانک", "خرج کردن چک", "ابطال"},
+         std::nullopt,
+         true,
+         true},
+        {"payable", "in_hand", {"ارائه به بانک", "ابطال"}, std::nullopt, true, true},
+        {"receivable", "deposited", {"وصول", "برگشت"}, std::nullopt, false, true},
         {"payable",
          "cleared",
          {},
          QStringLiteral(
              "این چک وصول شده و تغییر دیگری نمی‌پذیرد."),
+         false,
          false},
         {"receivable",
          "bounced",
          {},
          QStringLiteral(
              "این چک برگشت خورده و تغییر دیگری نمی‌پذیرد."),
+         false,
          false},
-        {"receivable", "strange", {}, QStringLiteral("برای این چک اقدامی در دسترس نیست."), false},
+        {"receivable",
+         "strange",
+         {},
+         QStringLiteral("برای این چک اقدامی در دسترس نیست."),
+         false,
+         false},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(std::string(testCase.direction) + " " + testCase.status);
@@ -232,6 +246,10 @@ TEST_F(ChequePagesTest, TheDetailActionBarFollowsDirectionAndStatus)
         auto* edit = window->findChild<QToolButton*>(ChequeDetailPage::kEditKey);
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->isVisibleTo(window.get()), testCase.editable);
+        auto* dueIn = window->findChild<QLabel*>(ChequeDetailPage::kRelativeDueKey);
+        EXPECT_EQ(dueIn && dueIn->isVisibleTo(window.get()), testCase.dueIn);
+        if (dueIn && testCase.dueIn)
+            EXPECT_EQ(dueIn->text(), QStringLiteral("20 روز دیگر"));
     }
 }
 

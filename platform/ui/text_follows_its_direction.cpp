@@ -1,0 +1,121 @@
+#include "platform/ui/text_follows_its_direction.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTextOption>
+
+namespace orvane {
+namespace {
+
+const char* const kFollowsProperty = "orvaneFollowsTextDirection";
+
+// The direction of the first character that has one, else the field's own.
+Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback)
+{
+    for (const QChar c : text) {
+        switch (c.direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return fallback;
+}
+
+void alignByText(QPlainTextEdit* field)
+{
+    QTextDocument* document = field->document();
+    if (!document)
+        return;
+    const Qt::LayoutDirection direction =
+        directionOf(document->toPlainText(), field->layoutDirection());
+    // Absolute: the plain-text layout does not mirror a leading edge by the line's direction.
+    const Qt::Alignment edge =
+        Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+    QTextOption option = document->defaultTextOption();
+    if (option.textDirection() == direction && option.alignment() == edge)
+        return;
+    option.setTextDirection(direction);
+    option.setAlignment(edge);
+    document->setDefaultTextOption(option);
+}
+
+// Aligns the field at every change of its text or of its own direction.
+class DirectionFollower final : public QObject
+{
+public:
+    explicit DirectionFollower(QPlainTextEdit* field) : QObject(field), m_field(field)
+    {
+        field->installEventFilter(this);
+        watch();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field &&
+            (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Polish)) {
+            watch();
+        }
+        return false;
+    }
+
+private:
+    void watch()
+    {
+        if (m_document != m_field->document()) {
+            if (m_document)
+                disconnect(m_document, nullptr, this, nullptr);
+            m_document = m_field->document();
+            connect(m_document, &QTextDocument::contentsChanged, this,
+                    [this] { alignByText(m_field); });
+        }
+        alignByText(m_field);
+    }
+
+    QPlainTextEdit* m_field;
+    QPointer<QTextDocument> m_document;
+};
+
+class FollowOnPolish final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish)
+            if (auto* field = qobject_cast<QPlainTextEdit*>(watched))
+                followTextDirection(field);
+        return false;
+    }
+};
+
+} // namespace
+
+void followTextDirection(QPlainTextEdit* field)
+{
+    if (!field || field->property(kFollowsProperty).toBool())
+        return;
+    field->setProperty(kFollowsProperty, true);
+    new DirectionFollower(field);
+}
+
+void textFieldsFollowTheirText(QApplication& app)
+{
+    static QPointer<QApplication> installedOn;
+    if (installedOn == &app)
+        return;
+    installedOn = &app;
+    app.installEventFilter(new FollowOnPolish(&app));
+}
+
+} // namespace orvane
