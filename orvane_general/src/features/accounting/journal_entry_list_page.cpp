@@ -41,7 +41,7 @@ class JournalRowDelegate : public PagedRowDelegate
 public:
     using PagedRowDelegate::PagedRowDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), kJournalRowHeight);
     }

@@ -82,7 +82,7 @@ ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon
 {
 }
 
-QSize ChequeTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize ChequeTileDelegate::measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : kTileGap)};
 }

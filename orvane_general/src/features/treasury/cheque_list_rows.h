@@ -44,7 +44,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const ChequeRowsModel& m_rows;
