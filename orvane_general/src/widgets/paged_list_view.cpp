@@ -505,9 +505,11 @@ void PagedListView::showEvent(QShowEvent* event)
 void PagedListView::resizeEvent(QResizeEvent* event)
 {
     refreshTable();
-    // The list lays its rows out again only for a new height; rows that wrap need it for a new
-    // width too. Rows measured before keep their heights.
-    if (viewport()->width() != m_laidOutWidth) {
+    // The list lays its rows out again only for a new height (and one that fits its rows never
+    // changes it); rows that wrap need it for a new width too.
+    const PagedRowDelegate* delegate = rowDelegate();
+    if ((m_fitsRows || (delegate && delegate->measuresByWidth())) &&
+        viewport()->width() != m_laidOutWidth) {
         m_laidOutWidth = viewport()->width();
         scheduleDelayedItemsLayout();
     }

@@ -55,6 +55,9 @@ public:
     void forgetRowSizes() const;
     // How many times a row was measured, for tests and benchmarks.
     int measuredRows() const { return m_measured; }
+    // Whether a row's height depends on the width it is laid out in (wrapped text): the rows are
+    // measured again for each new width. Others keep their heights whatever the width.
+    virtual bool measuresByWidth() const { return false; }
 
     // The buttons drawn on the row at `option.rect`, by name.
     virtual std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
@@ -87,9 +90,6 @@ public:
 protected:
     // The row's size, measured afresh. A width equal to the option's follows the list's width.
     virtual QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
-    // Whether a row's height depends on the width it is laid out in (wrapped text): the rows are
-    // measured again for each new width. Others keep their heights whatever the width.
-    virtual bool measuresByWidth() const { return false; }
 
 private:
     void follow(const QAbstractItemModel* model) const;

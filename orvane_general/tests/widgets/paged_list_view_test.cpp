@@ -710,6 +710,7 @@ public:
     mutable std::map<int, int> measures;
     bool byWidth = false;
 
+    bool measuresByWidth() const override { return byWidth; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex&) const override
     {
@@ -722,7 +723,6 @@ protected:
         ++measures[index.row()];
         return {0, index.data().toString().size() > 4 ? 60 : 30};
     }
-    bool measuresByWidth() const override { return byWidth; }
 };
 
 class MeasuredRowsTest : public ::testing::Test

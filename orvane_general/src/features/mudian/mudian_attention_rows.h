@@ -45,10 +45,11 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
-protected:
-    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The texts wrap to the card's width.
     bool measuresByWidth() const override { return true; }
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     const AttentionRowsModel& m_rows;
