@@ -67,8 +67,7 @@ const WatchFonts& watchFonts()
     cached.dash = theme.font(TextRole::bodyMedium);
     cached.amount = cached.dash;
     cached.amount.setWeight(QFont::Bold);
-    cached.unit = cached.dash;
-    cached.unit.setPixelSize(std::max(1, int(cached.dash.pixelSize() * 0.75)));
+    cached.unit = theme.font(TextRole::bodySmall);
     cached.nameHeight = QFontMetrics(cached.name).height();
     cached.tableNameHeight = QFontMetrics(cached.tableName).height();
     cached.detailsHeight = QFontMetrics(cached.details).height();
