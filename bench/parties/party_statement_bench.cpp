@@ -2,9 +2,10 @@
 // to the rows already held, in milliseconds (median, 95th percentile and worst; the target is one
 // frame, 16 ms); then the whole range read page after page and printed as A4 PDF (about 100
 // pages; target under 5 s); and the statement tab taking each page, its new rows added and the
-// tab laid out and painted, in milliseconds, up to 1,000 rows (target one frame). Usage: [rows
-// (default 5,000)]. Prints "rows=5000 page_ms=<median>/<p95>/<max> tab_rows=<n>
-// tab_ms=<median>/<p95>/<max> pdf_ms=<ms> pdf_pages=<n>".
+// tab laid out and painted, in milliseconds, for every page (target one frame), with the rows
+// measured on the way. Usage: [rows (default 5,000)]. Prints "rows=5000
+// page_ms=<median>/<p95>/<max> tab_rows=<n> tab_ms=<median>/<p95>/<max> last_tab_ms=<ms>
+// measured=<rows> pdf_ms=<ms> pdf_pages=<n>".
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
@@ -14,6 +15,7 @@
 #include "parties/party_statement_export.h"
 #include "platform/ui/detached.h"
 #include "providers/parties_providers.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>
@@ -30,9 +32,6 @@ namespace orvane {
 namespace {
 
 constexpr int kPageSize = 50;
-// The tab keeps one widget per row and each page lays all of them out again, so its time grows
-// with the rows shown; past this many rows the run would take minutes.
-constexpr int kTabRowCap = 1000;
 
 // Page `page` as the server sends it: a sale, a receipt, now and then a cheque.
 Json answerFor(int page, int lastPage)
@@ -102,6 +101,7 @@ int main(int argc, char** argv)
 
     // The tab taking the same pages: the state each page makes is built before the clock starts.
     std::vector<double> tabTimes;
+    int measured = 0;
     {
         QGuiApplication::setLayoutDirection(Qt::RightToLeft);
         applyOrvaneTheme(app, buildOrvaneTheme());
@@ -120,8 +120,6 @@ int main(int argc, char** argv)
             container.read(partyStatementControllerProvider(query).notifier());
         PartyStatementLoaded shown;
         for (const Json& answer : answers) {
-            if (shown.rows.size() >= size_t(kTabRowCap))
-                break;
             PartyStatementPage page = PartyStatementPage::fromAnswer(answer);
             if (&answer == &answers.front())
                 shown = PartyStatementShape::firstPage(std::move(page));
@@ -135,6 +133,9 @@ int main(int argc, char** argv)
             area.grab();
             tabTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
         }
+        if (auto* rows = tab->findChild<PagedListView*>(PartyStatementTab::kRowsKey))
+            if (auto* delegate = qobject_cast<PagedRowDelegate*>(rows->itemDelegate()))
+                measured = delegate->measuredRows();
     }
 
     // The whole range read again and printed.
@@ -165,9 +166,11 @@ int main(int argc, char** argv)
     const double pdfMs = double(timer.nsecsElapsed()) / 1e6;
     const qsizetype pdfPages =
         bytes->count("/Type /Page\n") + bytes->count("/Type /Page ") + bytes->count("/Type /Page>");
-    std::printf("rows=%d page_ms=%s tab_rows=%d tab_ms=%s pdf_ms=%.0f pdf_pages=%lld\n",
+    std::printf("rows=%d page_ms=%s tab_rows=%d tab_ms=%s last_tab_ms=%.1f measured=%d pdf_ms=%.0f "
+                "pdf_pages=%lld\n",
                 int(held.rows.size()), qPrintable(bench::spread(pageTimes)),
-                int(tabTimes.size()) * kPageSize, qPrintable(bench::spread(tabTimes)), pdfMs,
+                int(tabTimes.size()) * kPageSize, qPrintable(bench::spread(tabTimes)),
+                tabTimes.empty() ? 0.0 : tabTimes.back(), measured, pdfMs,
                 static_cast<long long>(pdfPages));
     return bytes->isEmpty() ? 1 : 0;
 }

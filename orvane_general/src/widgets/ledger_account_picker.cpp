@@ -116,7 +116,7 @@ class LedgerOptionDelegate final : public PagedRowDelegate
 public:
     using PagedRowDelegate::PagedRowDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const bool sub = !index.data(LedgerAccountPickerSheet::kSubtitleRole).toString().isEmpty();
         return QSize(0, std::max(kRowMinHeight,

@@ -9,8 +9,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <utility>
@@ -21,6 +23,105 @@ std::vector<PagedRowDelegate::RowButton> PagedRowDelegate::buttons(const QStyleO
                                                                    const QModelIndex&) const
 {
     return {};
+}
+
+QSize PagedRowDelegate::measureRow(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+QSize PagedRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return measureRow(option, index);
+    if (index.model() != m_sizesModel)
+        follow(index.model());
+    const size_t row = size_t(index.row());
+    // A size asked outside a layout (no width to lay out in, as for the bar's steps) is the
+    // row's last measure, or a measure not kept.
+    if (option.rect.width() <= 0) {
+        if (row < m_sizes.size() && m_sizes[row].height >= 0)
+            return QSize(m_sizes[row].followsWidth ? 0 : m_sizes[row].width, m_sizes[row].height);
+        ++m_measured;
+        return measureRow(option, index);
+    }
+    // The bar of a long list comes and goes, and with it some of the width: only rows that
+    // wrap to the width are measured again for it.
+    if (measuresByWidth() && option.rect.width() != m_sizesWidth) {
+        m_sizes.clear();
+        m_sizesWidth = option.rect.width();
+    }
+    if (row >= m_sizes.size())
+        m_sizes.resize(row + 1);
+    Measured& measured = m_sizes[row];
+    if (measured.height < 0) {
+        ++m_measured;
+        const QSize size = measureRow(option, index);
+        measured = Measured{size.height(), size.width(), size.width() == option.rect.width()};
+    }
+    return QSize(measured.followsWidth ? option.rect.width() : measured.width, measured.height);
+}
+
+void PagedRowDelegate::follow(const QAbstractItemModel* model) const
+{
+    for (const QMetaObject::Connection& connection : m_follows)
+        disconnect(connection);
+    m_follows.clear();
+    m_sizes.clear();
+    m_sizesModel = model;
+    if (!model)
+        return;
+    const auto all = [this] { m_sizes.clear(); };
+    m_follows = {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, all),
+        connect(model, &QAbstractItemModel::modelReset, this, all),
+        connect(model, &QAbstractItemModel::layoutChanged, this, all),
+        connect(model, &QAbstractItemModel::rowsMoved, this, all),
+        connect(model, &QAbstractItemModel::destroyed, this,
+                [this] {
+                    m_sizesModel = nullptr;
+                    m_sizes.clear();
+                }),
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                    forgetRows(topLeft.row(), bottomRight.row());
+                }),
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex& parent, int first, int last) {
+                    if (parent.isValid() || size_t(first) >= m_sizes.size())
+                        return;
+                    m_sizes.insert(m_sizes.begin() + first, size_t(last - first + 1), Measured());
+                    // The row pushed down may have been the first, which some lists space apart.
+                    forgetRows(last + 1, last + 1);
+                }),
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex& parent, int first, int last) {
+                    if (parent.isValid() || size_t(first) >= m_sizes.size())
+                        return;
+                    m_sizes.erase(m_sizes.begin() + first,
+                                  m_sizes.begin() + std::min(size_t(last) + 1, m_sizes.size()));
+                    forgetRows(first, first);
+                }),
+    };
+}
+
+void PagedRowDelegate::forgetRows(int first, int last) const
+{
+    for (int row = std::max(0, first); row <= last && size_t(row) < m_sizes.size(); ++row)
+        m_sizes[size_t(row)] = Measured();
+}
+
+void PagedRowDelegate::forgetRowSizes() const
+{
+    m_sizes.clear();
+}
+
+void PagedRowDelegate::setTableRows(bool table)
+{
+    if (table != m_tableRows)
+        forgetRowSizes();
+    m_tableRows = table;
 }
 
 std::optional<PagedRowDelegate::RowButton>
@@ -83,10 +184,20 @@ void PagedListView::setFooter(QWidget* footer)
     placeFooter();
 }
 
+void PagedListView::setBottomPadding(int padding)
+{
+    m_bottomPadding = padding;
+    placeFooter();
+}
+
 void PagedListView::setFitsRows(bool fits)
 {
     m_fitsRows = fits;
     setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Its height follows the rows: only a new width lays them out again.
+    setResizeMode(fits ? QListView::Fixed : QListView::Adjust);
+    setSizePolicy(sizePolicy().horizontalPolicy(),
+                  fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     fitToRows();
 }
 
@@ -95,16 +206,10 @@ void PagedListView::fitToRows()
     if (!m_fitsRows)
         return;
     const int rowsHeight = model() && model()->rowCount() > 0 ? contentsSize().height() : 0;
-    const int height =
-        rowsHeight + footerHeight() + m_bottomPadding + viewportMargins().top() + 2 * frameWidth();
+    const int height = rowsHeight + footerHeight() + m_bottomPadding +
+                       (m_table ? kRowHeaderHeight : 0) + 2 * frameWidth();
     if (minimumHeight() != height || maximumHeight() != height)
         setFixedHeight(height);
-}
-
-void PagedListView::setBottomPadding(int padding)
-{
-    m_bottomPadding = padding;
-    placeFooter();
 }
 
 QModelIndex PagedListView::indexOfKey(const QString& key) const
@@ -159,7 +264,6 @@ void PagedListView::updateGeometries()
     QListView::updateGeometries();
     placeHeader();
     placeFooter();
-    fitToRows();
 }
 
 void PagedListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -202,7 +306,38 @@ void PagedListView::placeFooter()
     bar->setPageStep(viewport()->height());
     if (m_footer)
         m_footer->setGeometry(0, rowsHeight - verticalOffset(), viewport()->width(), footerHeight);
+    fitToRows();
     m_placing = false;
+}
+
+void PagedListView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!m_fitsRows) {
+        QListView::scrollTo(index, hint);
+        return;
+    }
+    // The page scrolls, not the view: the row is brought into the page's view.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
+            continue;
+        const QRect row = visualRect(index);
+        if (row.isEmpty())
+            return;
+        const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+        area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+        return;
+    }
+}
+
+void PagedListView::wheelEvent(QWheelEvent* event)
+{
+    // Nothing to scroll here: the page under it scrolls.
+    if (m_fitsRows) {
+        event->ignore();
+        return;
+    }
+    QListView::wheelEvent(event);
 }
 
 bool PagedListView::viewportEvent(QEvent* event)
@@ -370,6 +505,14 @@ void PagedListView::showEvent(QShowEvent* event)
 void PagedListView::resizeEvent(QResizeEvent* event)
 {
     refreshTable();
+    // The list lays its rows out again only for a new height (and one that fits its rows never
+    // changes it); rows that wrap need it for a new width too.
+    const PagedRowDelegate* delegate = rowDelegate();
+    if ((m_fitsRows || (delegate && delegate->measuresByWidth())) &&
+        viewport()->width() != m_laidOutWidth) {
+        m_laidOutWidth = viewport()->width();
+        scheduleDelayedItemsLayout();
+    }
     QListView::resizeEvent(event);
     placeHeader();
 }
@@ -411,6 +554,12 @@ void PagedListView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ParentChange)
         followMoneyScope();
+    // Rows measured in the old font are measured again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        if (PagedRowDelegate* delegate = rowDelegate()) {
+            delegate->forgetRowSizes();
+            scheduleDelayedItemsLayout();
+        }
     QListView::changeEvent(event);
 }
 

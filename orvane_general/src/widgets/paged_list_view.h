@@ -9,6 +9,7 @@
 // button otherwise (popupRowMenu).
 // A delegate that gives columns has its rows shown as table rows from the expanded width up, under
 // a header of the columns' titles; a click on a table row always chooses it.
+// A view that fits its rows is as tall as they are and scrolls with the page it sits in.
 
 #include "widgets/row_columns.h"
 
@@ -17,6 +18,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QListView>
+#include <QMetaObject>
 #include <QPointer>
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -45,6 +47,18 @@ public:
 
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // The row's size as measureRow() gave it the first time it was asked: every layout (each
+    // further page of a long list) asks every row for its size, and only a row that changed, or
+    // a new look of the list (or width, for rows that measuresByWidth()), is measured again.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Every row is measured again on its next layout.
+    void forgetRowSizes() const;
+    // How many times a row was measured, for tests and benchmarks.
+    int measuredRows() const { return m_measured; }
+    // Whether a row's height depends on the width it is laid out in (wrapped text): the rows are
+    // measured again for each new width. Others keep their heights whatever the width.
+    virtual bool measuresByWidth() const { return false; }
+
     // The buttons drawn on the row at `option.rect`, by name.
     virtual std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const;
@@ -55,7 +69,7 @@ public:
     // Whether the rows are shown as table rows; the view sets it. A flag, not a look-up of the
     // view: every layout asks every row of a long list for its height.
     bool tableRows() const { return m_tableRows; }
-    void setTableRows(bool table) { m_tableRows = table; }
+    void setTableRows(bool table);
 
     // Shows a button's tooltip, or the row's own.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
@@ -73,8 +87,27 @@ public:
     // `color` at `alpha` opacity (the theme's faded(), for the delegates' own painting).
     static QColor faded(QColor color, qreal alpha);
 
+protected:
+    // The row's size, measured afresh. A width equal to the option's follows the list's width.
+    virtual QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+
 private:
+    void follow(const QAbstractItemModel* model) const;
+    void forgetRows(int first, int last) const;
+
     bool m_tableRows = false;
+    struct Measured
+    {
+        int height = -1; // not measured yet
+        int width = 0;
+        bool followsWidth = false;
+    };
+    // By row, for one model (and width, for rows measured by width).
+    mutable std::vector<Measured> m_sizes;
+    mutable int m_sizesWidth = -1;
+    mutable const QAbstractItemModel* m_sizesModel = nullptr;
+    mutable std::vector<QMetaObject::Connection> m_follows;
+    mutable int m_measured = 0;
 };
 
 class PagedListView : public QListView
@@ -98,11 +131,13 @@ public:
     void setBottomPadding(int padding);
     // Whether a click on a row chooses it (Enter and Space always do).
     void setChoosesOnClick(bool chooses) { m_choosesOnClick = chooses; }
-    // A list inside a page that scrolls: the view is as high as its rows (and the header over
-    // them, and the footer) and never scrolls by itself.
-    void setFitsRows(bool fits);
     // nearEnd() is emitted on every scroll that ends closer than this to the end.
     void setLoadMoreDistance(int distance) { m_loadMoreDistance = distance; }
+    // Whether the view is as tall as its rows, its footer and padding, inside a page that
+    // scrolls: it has no bar of its own, the wheel scrolls the page and the keyboard's row is
+    // kept in the page's view.
+    void setFitsRows(bool fits);
+    bool fitsRows() const { return m_fitsRows; }
 
     // The row whose key is `key`, or an invalid index.
     QModelIndex indexOfKey(const QString& key) const;
@@ -123,6 +158,8 @@ public:
     // (an anchor of no size, at the pointer), else under the anchor with their start edges
     // aligned; inside the window either way.
     void popupRowMenu(QMenu* menu, const QRect& anchor);
+    // Brings the row into view: the page's, for a view that fits its rows.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 signals:
     void nearEnd();
@@ -137,6 +174,7 @@ protected:
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -153,8 +191,8 @@ private:
     void refreshTable();
     void placeHeader();
     void placeFooter();
-    void fitToRows();
     int footerHeight() const;
+    void fitToRows();
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
     void setHovered(const QModelIndex& index, const QString& button);
@@ -167,6 +205,7 @@ private:
     bool m_placing = false;
     bool m_table = false;
     bool m_fitsRows = false;
+    int m_laidOutWidth = -1;
     QPointer<RowColumnsHeader> m_header;
     QPersistentModelIndex m_pressedRow;
     QString m_pressedButton;
@@ -178,14 +217,23 @@ private:
 
 // The rows of a paged list, one per record, following the list as it changes: the records of a
 // further page are inserted after the rows shown, a record that changed in place changes its row,
-// and anything else starts the rows over. Records need an `id`. The rows share the list's pages,
-// and pages they already show are taken as they are, without a look at their records.
+// and anything else starts the rows over. A record with an `id` keeps its row when it changes; a
+// change to a record without one starts the rows over. The rows share the list's pages, and pages
+// they already show are taken as they are, without a look at their records.
 template<typename Item> class PagedRowsModel : public QAbstractListModel
 {
 public:
     using Data = std::function<QVariant(const Item&, int role)>;
+    // A row's key from its record and its place in the list.
+    using PlacedKey = std::function<QString(const Item&, int row)>;
 
     PagedRowsModel(std::function<QString(const Item&)> key, Data data, QObject* parent = nullptr)
+        : PagedRowsModel(
+              PlacedKey([key = std::move(key)](const Item& item, int) { return key(item); }),
+              std::move(data), parent)
+    {
+    }
+    PagedRowsModel(PlacedKey key, Data data, QObject* parent = nullptr)
         : QAbstractListModel(parent), m_key(std::move(key)), m_data(std::move(data))
     {
     }
@@ -199,7 +247,7 @@ public:
         if (extends)
             changed = m_items.differingRows(items, shown);
         for (size_t i = 0; extends && i < changed.size(); ++i)
-            extends = items[changed[i]].id == m_items[changed[i]].id;
+            extends = sameRecord(items[changed[i]], m_items[changed[i]]);
         if (!extends) {
             beginResetModel();
             m_items = items;
@@ -233,12 +281,20 @@ public:
             return {};
         const Item& item = m_items[size_t(index.row())];
         if (role == PagedListView::kKeyRole)
-            return m_key(item);
+            return m_key(item, index.row());
         return m_data ? m_data(item, role) : QVariant();
     }
 
 private:
-    std::function<QString(const Item&)> m_key;
+    static bool sameRecord(const Item& a, const Item& b)
+    {
+        if constexpr (requires { a.id == b.id; })
+            return a.id == b.id;
+        else
+            return false;
+    }
+
+    PlacedKey m_key;
     Data m_data;
     PagedItems<Item> m_items;
     // The rows the views know of: the records of a further page are in m_items a moment before

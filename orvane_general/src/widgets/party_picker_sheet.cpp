@@ -78,7 +78,7 @@ public:
         return balance ? balance->textFor(m_money) : QString();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         const int texts =
             fonts().texts.textsHeight(!partyPhone(m_rows.item(index.row())).isEmpty());

@@ -3,6 +3,7 @@
 // queued invoice and finds one of them queued on its own page; and the thank-you message is
 // switched on with a full note, saved and read again.
 
+#include "features/mudian/mudian_attention_rows.h"
 #include "features/mudian/mudian_overview_page.h"
 #include "features/mudian/mudian_settings_page.h"
 #include "features/mudian/mudian_status_card.h"
@@ -166,11 +167,12 @@ TEST_F(MudianSettingsFlowTest, FiveStepsToTrialThenTheCountsAndASendOfEveryQueue
         return labels;
     };
     EXPECT_EQ(chipLabels().first(), Counts::chipLabel(QStringLiteral("در صف"), 0));
-    // Any tile: an empty name matches every one.
-    AttentionTile* tile = visible<AttentionTile>(QString());
-    ASSERT_NE(tile, nullptr) << "the shop's issued sales wait to be sent";
-    const qint64 invoiceId = tile->item().invoiceId;
-    EXPECT_EQ(tile->item().status, QStringLiteral("none"));
+    auto* attention = visible<PagedListView>(MudianOverviewPage::kAttentionKey);
+    ASSERT_NE(attention, nullptr) << "the shop's issued sales wait to be sent";
+    ASSERT_GT(attention->model()->rowCount(), 0);
+    const QModelIndex first = attention->model()->index(0, 0);
+    const qint64 invoiceId = first.data(AttentionRowDelegate::kInvoiceIdRole).toLongLong();
+    EXPECT_EQ(first.data(AttentionRowDelegate::kStatusRole).toString(), QStringLiteral("none"));
 
     click(MudianOverviewPage::kSendAllKey);
     ASSERT_TRUE(driveUntil([&] {

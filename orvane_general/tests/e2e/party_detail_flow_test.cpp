@@ -6,6 +6,7 @@
 #include "features/parties/party_detail_page.h"
 #include "features/parties/party_insights_tab.h"
 #include "features/parties/party_list_page.h"
+#include "features/parties/party_statement_rows.h"
 #include "features/parties/party_statement_tab.h"
 #include "features/printing/pdf_reading.h"
 #include "features/treasury/manual_treasury_transaction_sheet.h"
@@ -187,14 +188,27 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     const size_t rowsWithReceipt = loaded->rows.size();
 
     // Erased from its row's menu, after the warning.
-    auto* card = visible<SoftCard>(PartyStatementTab::rowKey(receiptRow));
-    ASSERT_NE(card, nullptr);
-    auto* menuButton = card->findChild<QToolButton*>(PartyStatementTab::kRowMenuKey);
-    ASSERT_NE(menuButton, nullptr);
-    auto* erase = menuButton->menu()->findChild<QAction*>(PartyStatementTab::kRowEraseKey);
+    auto* statementRows = visible<PagedListView>(PartyStatementTab::kRowsKey);
+    ASSERT_NE(statementRows, nullptr);
+    const QModelIndex receiptIndex =
+        statementRows->indexOfKey(PartyStatementTab::rowKey(receiptRow));
+    ASSERT_TRUE(receiptIndex.isValid());
+    const QRect menuButton =
+        statementRows->buttonRect(receiptIndex, PartyStatementRowDelegate::kMenuButton);
+    ASSERT_FALSE(menuButton.isEmpty());
+    QTest::mouseClick(statementRows->viewport(), Qt::LeftButton, {}, menuButton.center());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == PartyStatementTab::kRowMenuKey)
+                menu = qobject_cast<QMenu*>(top);
+        return menu != nullptr;
+    }));
+    auto* erase = menu->findChild<QAction*>(PartyStatementTab::kRowEraseKey);
     ASSERT_NE(erase, nullptr);
     ASSERT_TRUE(erase->isEnabled());
     erase->trigger();
+    menu->close();
     ASSERT_TRUE(driveUntil(
         [&] { return inModal<QWidget>(PartyStatementTab::kEraseConfirmKey) != nullptr; }));
     QTest::mouseClick(inModal<QAbstractButton>(PartyStatementTab::kEraseConfirmKey),

@@ -13,13 +13,17 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 namespace orvane {
@@ -719,6 +723,162 @@ TEST_F(PagedListViewTest, ARowMenuOpensAtThePointerOrUnderItsButton)
     expectInside();
     opened->close();
     processEvents();
+}
+
+} // namespace
+} // namespace orvane
+
+namespace orvane {
+namespace {
+
+// Rows 30 high, or 60 for a long text; counts how often each row is measured.
+class MeasuringDelegate final : public PagedRowDelegate
+{
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+    mutable std::map<int, int> measures;
+    bool byWidth = false;
+
+    bool measuresByWidth() const override { return byWidth; }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex&) const override
+    {
+        painter->fillRect(option.rect.adjusted(0, 0, 0, -1), Qt::gray);
+    }
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        ++measures[index.row()];
+        return {0, index.data().toString().size() > 4 ? 60 : 30};
+    }
+};
+
+class MeasuredRowsTest : public ::testing::Test
+{
+protected:
+    MeasuredRowsTest()
+    {
+        view.setModel(&rows);
+        view.setItemDelegate(delegate);
+        view.resize(300, 400);
+    }
+
+    // The rows measured since the last call, first to last.
+    std::vector<int> measured()
+    {
+        std::vector<int> list;
+        for (const auto& [row, count] : delegate->measures)
+            list.insert(list.end(), size_t(count), row);
+        delegate->measures.clear();
+        return list;
+    }
+    static std::vector<int> range(int from, int to)
+    {
+        std::vector<int> list;
+        for (int row = from; row <= to; ++row)
+            list.push_back(row);
+        return list;
+    }
+
+    PagedRowsModel<Record> rows{
+        [](const Record& record) { return QStringLiteral("row-%1").arg(record.id); },
+        [](const Record& record, int role) -> QVariant {
+            return role == Qt::DisplayRole ? QVariant(record.text) : QVariant();
+        }};
+    PagedListView view;
+    MeasuringDelegate* delegate = new MeasuringDelegate(&view);
+};
+
+// Every layout asks every row for its size; a row is measured only the first time, and again
+// only when it changed or the rows got a new width.
+TEST_F(MeasuredRowsTest, ARowIsMeasuredOnceUntilItOrTheWidthChanges)
+{
+    PagedItems<Record> list(records(1, 1000));
+    rows.setItems(list);
+    view.show();
+    processEvents(3);
+    EXPECT_EQ(measured(), range(0, 999));
+
+    list = list.appended(records(1001, 1050));
+    rows.setItems(list);
+    processEvents(3);
+    EXPECT_EQ(measured(), range(1000, 1049)) << "a further page measures only its rows";
+    EXPECT_EQ(view.visualRect(rows.index(1049)).height(), 30);
+
+    list = list.updated(Record{8, QStringLiteral("عوض شد")});
+    rows.setItems(list);
+    processEvents(3);
+    EXPECT_EQ(measured(), std::vector<int>{7});
+    EXPECT_EQ(view.visualRect(rows.index(7)).height(), 60) << "the changed row has its new size";
+    EXPECT_EQ(view.visualRect(rows.index(8)).top(), view.visualRect(rows.index(7)).bottom() + 1);
+
+    view.resize(300, 600);
+    processEvents(3);
+    EXPECT_EQ(measured(), std::vector<int>{}) << "a taller view";
+    view.resize(320, 600);
+    processEvents(3);
+    EXPECT_EQ(measured(), std::vector<int>{}) << "rows that do not wrap, at a new width";
+    delegate->byWidth = true;
+    view.resize(340, 600);
+    processEvents(3);
+    EXPECT_EQ(measured(), range(0, 1049)) << "rows that wrap, at a new width";
+    view.resize(340, 700);
+    processEvents(3);
+    EXPECT_EQ(measured(), std::vector<int>{}) << "rows that wrap, at the same width";
+    delegate->byWidth = false;
+
+    rows.setItems(PagedItems<Record>(records(5001, 5010)));
+    processEvents(3);
+    EXPECT_EQ(measured(), range(0, 9)) << "other records";
+    view.doItemsLayout();
+    EXPECT_EQ(measured(), std::vector<int>{}) << "laid out again";
+}
+
+// Inside a page that scrolls, the view is as tall as its rows and the page scrolls it: the
+// keyboard's row is brought into the page's view, and a further page makes the view taller.
+TEST_F(MeasuredRowsTest, AViewThatFitsItsRowsGrowsWithThemInsideThePage)
+{
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    auto* inside = new QWidget;
+    auto* column = new QVBoxLayout(inside);
+    auto* fitted = new PagedListView;
+    fitted->setModel(&rows);
+    fitted->setItemDelegate(new MeasuringDelegate(fitted));
+    fitted->setFitsRows(true);
+    column->addWidget(fitted);
+    column->addStretch(1);
+    page.setWidget(inside);
+    page.resize(300, 400);
+    PagedItems<Record> list(records(1, 20));
+    rows.setItems(list);
+    page.show();
+    processEvents(3);
+    EXPECT_EQ(fitted->height(), 20 * 30);
+    EXPECT_FALSE(fitted->verticalScrollBar()->isVisible());
+
+    rows.setItems(list.appended(records(21, 30)));
+    processEvents(3);
+    EXPECT_EQ(fitted->height(), 30 * 30);
+
+    fitted->setFocus(Qt::TabFocusReason);
+    fitted->setCurrentIndex(rows.index(25));
+    processEvents();
+    const int bar = page.verticalScrollBar()->value();
+    EXPECT_GT(bar, 0);
+    const QRect row = fitted->visualRect(rows.index(25));
+    const int top = fitted->viewport()->mapTo(inside, row.topLeft()).y() - bar;
+    EXPECT_GE(top, 0);
+    EXPECT_LE(top + row.height(), page.viewport()->height());
+
+    // The wheel over the rows is left to the page.
+    const QPoint at = fitted->visualRect(rows.index(25)).center();
+    QWheelEvent wheel(at, fitted->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fitted->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(page.verticalScrollBar()->value(), bar);
 }
 
 } // namespace

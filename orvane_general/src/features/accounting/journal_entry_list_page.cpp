@@ -61,7 +61,7 @@ public:
 
     std::vector<RowColumn> columns() const override { return journalColumns(); }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         return QSize(option.rect.width(), tableRows() ? kJournalTableRowHeight : kJournalRowHeight);
     }

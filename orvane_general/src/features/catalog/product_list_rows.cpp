@@ -180,7 +180,7 @@ std::vector<RowColumn> ProductRowDelegate::columns() const
     return productColumns();
 }
 
-QSize ProductRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+QSize ProductRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Metrics& m = metrics();
     if (tableRows())

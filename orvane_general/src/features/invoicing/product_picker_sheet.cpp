@@ -100,7 +100,7 @@ class ProductPickerRowDelegate final : public PagedRowDelegate
 public:
     using PagedRowDelegate::PagedRowDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
         const Fonts& f = fonts();
         return QSize(0,

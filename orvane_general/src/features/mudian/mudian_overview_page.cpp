@@ -1,5 +1,6 @@
 #include "features/mudian/mudian_overview_page.h"
 
+#include "features/mudian/mudian_attention_rows.h"
 #include "features/mudian/mudian_rules_sheet.h"
 #include "features/mudian/mudian_status_chip.h"
 #include "invoicing/invoicing_exception.h"
@@ -75,62 +76,6 @@ Counts::Counts(const MudianOverview& overview, QWidget* parent) : QWidget(parent
     flow->setContentsMargins(0, 0, 0, 0);
     for (const auto& [status, text] : statuses())
         flow->addWidget(new MudianStatusChip(status, chipLabel(text, overview.countOf(status))));
-}
-
-QString AttentionTile::key(qint64 invoiceId)
-{
-    return QStringLiteral("mudian-attention-%1").arg(invoiceId);
-}
-
-QString AttentionTile::titleText(const MudianAttentionItem& item)
-{
-    QString text = QStringLiteral("فاکتور ") + item.number;
-    if (item.partyName)
-        text += QStringLiteral(" — ") + *item.partyName;
-    return text;
-}
-
-QString AttentionTile::daysLeftText(qint64 daysLeft)
-{
-    if (daysLeft == 0)
-        return kLastDayText;
-    return QString::number(daysLeft) + QStringLiteral(" روز تا پایان مهلت");
-}
-
-AttentionTile::AttentionTile(ProviderContainer& container, MudianAttentionItem item,
-                             QWidget* parent)
-    : SoftCard(nullptr, parent), m_item(std::move(item))
-{
-    setObjectName(key(m_item.invoiceId));
-    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
-    top->addWidget(wrappedText(titleText(m_item), TextRole::titleSmall, scheme.onSurface, true), 1);
-    top->addWidget(new MudianStatusChip(m_item.status, m_item.label.value_or(QString())), 0,
-                   Qt::AlignTop);
-    column->addLayout(top);
-    if (m_item.message)
-        column->addWidget(wrappedText(*m_item.message, TextRole::bodyMedium, scheme.onSurface));
-    if (m_item.fix && !m_item.fix->isEmpty())
-        column->addWidget(wrappedText(QStringLiteral("چه کار کنم؟ ") + *m_item.fix,
-                                      TextRole::bodyMedium, scheme.onSurfaceVariant));
-    if (m_item.daysLeft) {
-        auto* days =
-            wrappedText(daysLeftText(*m_item.daysLeft), TextRole::bodySmall,
-                        daysLeftUrgent(*m_item.daysLeft) ? scheme.error : scheme.onSurfaceVariant);
-        days->setObjectName(kDaysKey);
-        column->addWidget(days);
-    }
-    setChild(body);
-    setPadding(QMargins(16, 12, 16, 12));
-    setAccessibleName(titleText(m_item));
-    ProviderContainer* scope = &container;
-    const QString target = routes::withId(routes::kInvoice, m_item.invoiceId);
-    setOnTap([scope, target] { runDetached(scope->read(routerProvider)->push(target)); });
 }
 
 MudianOverviewPage::MudianOverviewPage(ProviderContainer& container, QWidget* parent)
@@ -236,8 +181,18 @@ QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
         empty->setMinimumHeight(220);
         column->addWidget(empty);
     } else {
-        for (const MudianAttentionItem& item : overview.items)
-            column->addWidget(new AttentionTile(m_container, item));
+        // Painted rows, as tall as they are: the page scrolls them.
+        auto* list = new PagedListView(content);
+        list->setObjectName(kAttentionKey);
+        list->setAccessibleName(kAttentionTitle);
+        AttentionRowsModel* rows = AttentionRowDelegate::makeModel(list);
+        list->setModel(rows);
+        list->setItemDelegate(new AttentionRowDelegate(*rows, list));
+        list->setFitsRows(true);
+        rows->setItems(overview.items);
+        connect(list, &PagedListView::rowChosen, this,
+                [this](const QModelIndex& index) { openAttention(index); });
+        column->addWidget(list);
     }
     column->addStretch(1);
 
@@ -253,6 +208,12 @@ QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
         scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
         Qt::QueuedConnection);
     return scroll;
+}
+
+void MudianOverviewPage::openAttention(const QModelIndex& index)
+{
+    const qint64 invoice = index.data(AttentionRowDelegate::kInvoiceIdRole).toLongLong();
+    runDetached(m_container.read(routerProvider)->push(routes::withId(routes::kInvoice, invoice)));
 }
 
 void MudianOverviewPage::showSendingAll(bool sending)

@@ -6,7 +6,6 @@
 #include "mudian/models/mudian_settings.h"
 #include "platform/providers/async_value.h"
 #include "platform/providers/providers.h"
-#include "widgets/soft_card.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -39,29 +38,6 @@ public:
     explicit Counts(const MudianOverview& overview, QWidget* parent = nullptr);
 };
 
-// One invoice needing attention; a click or Enter opens it.
-class AttentionTile : public SoftCard
-{
-    Q_OBJECT
-
-public:
-    static QString key(qint64 invoiceId);
-    static inline const QString kDaysKey = QStringLiteral("mudian-attention-days");
-    static inline const QString kLastDayText = QStringLiteral("امروز آخرین مهلت است.");
-    static QString titleText(const MudianAttentionItem& item);
-    static QString daysLeftText(qint64 daysLeft);
-    // Two days or fewer are shown in the error colour.
-    static bool daysLeftUrgent(qint64 daysLeft) { return daysLeft <= 2; }
-
-    AttentionTile(ProviderContainer& container, MudianAttentionItem item,
-                  QWidget* parent = nullptr);
-
-    const MudianAttentionItem& item() const { return m_item; }
-
-private:
-    MudianAttentionItem m_item;
-};
-
 class MudianOverviewPage : public QWidget
 {
     Q_OBJECT
@@ -79,6 +55,8 @@ public:
     static inline const QString kUnexpectedText =
         QStringLiteral("خطای غیرمنتظره‌ای رخ داد.");
     static inline const QString kListKey = QStringLiteral("mudian-overview-list");
+    // The invoices needing attention, a row each (AttentionRowDelegate).
+    static inline const QString kAttentionKey = QStringLiteral("mudian-attention-list");
 
     explicit MudianOverviewPage(ProviderContainer& container, QWidget* parent = nullptr);
 
@@ -93,6 +71,7 @@ private:
     void showSendingAll(bool sending);
     void refresh();
     QCoro::Task<> openRules();
+    void openAttention(const QModelIndex& index);
 
     ProviderContainer& m_container;
     MudianSendAllController* m_sendAll = nullptr;

@@ -51,13 +51,56 @@ QString formatMudianMoment(const QDateTime& moment)
     return formatJalaliDateTime(moment);
 }
 
-MudianStatusChip::MudianStatusChip(QString status, QString label, QWidget* parent)
-    : QWidget(parent), m_status(std::move(status)), m_label(std::move(label))
+QFont mudianStatusChipFont()
 {
     QFont chipFont = currentOrvaneTheme().font(TextRole::labelMedium);
     chipFont.setPixelSize(12);
     chipFont.setWeight(QFont::DemiBold);
-    setFont(chipFont);
+    return chipFont;
+}
+
+QSize mudianStatusChipSize(const QString& label, const QFont& font)
+{
+    const int text = QFontMetrics(font).horizontalAdvance(label);
+    return {kMudianChipPadding + kMudianChipIconSize +
+                (label.isEmpty() ? 0 : kMudianChipGap + text) + kMudianChipPadding,
+            kMudianChipHeight};
+}
+
+void paintMudianStatusChip(QPainter* painter, const QRect& box, const MudianStatusStyle& chip,
+                           const QString& label, const QFont& font, Qt::LayoutDirection direction)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath pill;
+    const QRectF shape = QRectF(box);
+    pill.addRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+    painter->fillPath(pill, chip.background);
+
+    // The icon leads: at the right edge of a right-to-left row.
+    const bool rtl = direction == Qt::RightToLeft;
+    const int iconX = rtl ? box.right() + 1 - kMudianChipPadding - kMudianChipIconSize
+                          : box.left() + kMudianChipPadding;
+    materialIcon(chip.icon, chip.foreground, kMudianChipIconSize)
+        .paint(painter, QRect(iconX, box.top() + (box.height() - kMudianChipIconSize) / 2,
+                              kMudianChipIconSize, kMudianChipIconSize));
+    const QRect textBox =
+        rtl ? QRect(box.left() + kMudianChipPadding, box.top(),
+                    iconX - kMudianChipGap - box.left() - kMudianChipPadding, box.height())
+            : QRect(iconX + kMudianChipIconSize + kMudianChipGap, box.top(),
+                    box.right() + 1 - kMudianChipPadding -
+                        (iconX + kMudianChipIconSize + kMudianChipGap),
+                    box.height());
+    painter->setPen(chip.foreground);
+    painter->setFont(font);
+    painter->drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter, label);
+    painter->restore();
+}
+
+MudianStatusChip::MudianStatusChip(QString status, QString label, QWidget* parent)
+    : QWidget(parent), m_status(std::move(status)), m_label(std::move(label))
+{
+    setFont(mudianStatusChipFont());
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(m_label);
 }
@@ -69,35 +112,13 @@ MudianStatusStyle MudianStatusChip::style() const
 
 QSize MudianStatusChip::sizeHint() const
 {
-    const int text = fontMetrics().horizontalAdvance(m_label);
-    return {kMudianChipPadding + kMudianChipIconSize +
-                (m_label.isEmpty() ? 0 : kMudianChipGap + text) + kMudianChipPadding,
-            kMudianChipHeight};
+    return mudianStatusChipSize(m_label, font());
 }
 
 void MudianStatusChip::paintEvent(QPaintEvent*)
 {
-    const MudianStatusStyle chip = style();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath pill;
-    const QRectF box = QRectF(rect());
-    pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-    painter.fillPath(pill, chip.background);
-
-    // The icon leads: at the right edge of a right-to-left row.
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const int iconX = rtl ? width() - kMudianChipPadding - kMudianChipIconSize : kMudianChipPadding;
-    materialIcon(chip.icon, chip.foreground, kMudianChipIconSize)
-        .paint(&painter, QRect(iconX, (height() - kMudianChipIconSize) / 2, kMudianChipIconSize,
-                               kMudianChipIconSize));
-    const QRect textBox =
-        rtl ? QRect(kMudianChipPadding, 0, iconX - kMudianChipGap - kMudianChipPadding, height())
-            : QRect(iconX + kMudianChipIconSize + kMudianChipGap, 0,
-                    width() - kMudianChipPadding - (iconX + kMudianChipIconSize + kMudianChipGap),
-                    height());
-    painter.setPen(chip.foreground);
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignHCenter, m_label);
+    paintMudianStatusChip(&painter, rect(), style(), m_label, font(), layoutDirection());
 }
 
 void MudianStatusChip::changeEvent(QEvent* event)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace orvane {
 
 struct MudianStatusStyle
@@ -27,6 +29,13 @@ MudianStatusStyle mudianStatusStyle(const OrvaneColorScheme& scheme, const QStri
 
 // In local time: the Jalali date as 1403/01/05, " - ", then the hour and minute as 09:07.
 QString formatMudianMoment(const QDateTime& moment);
+
+// The pill's font, its size for `label`, and the pill painted in `box`: the chip below and the
+// painted rows that show a status share them.
+QFont mudianStatusChipFont();
+QSize mudianStatusChipSize(const QString& label, const QFont& font);
+void paintMudianStatusChip(QPainter* painter, const QRect& box, const MudianStatusStyle& chip,
+                           const QString& label, const QFont& font, Qt::LayoutDirection direction);
 
 // A pill with fully rounded ends in the status's colours, its icon and the server's label; as
 // wide as its content.

@@ -213,7 +213,7 @@ std::vector<RowColumn> PartyRowDelegate::columns() const
     return partyColumns();
 }
 
-QSize PartyRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
+QSize PartyRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Fonts& f = fonts();
     if (tableRows())

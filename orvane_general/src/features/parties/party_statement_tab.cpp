@@ -1,7 +1,7 @@
 #include "features/parties/party_statement_tab.h"
 
 #include "features/parties/party_detail_tasks.h"
-#include "formatting/isolated_code.h"
+#include "features/parties/party_statement_rows.h"
 #include "invoicing/invoicing_exception.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_export.h"
@@ -38,7 +38,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -216,17 +215,18 @@ void PartyStatementTab::render()
 {
     const PartyStatementState state = m_container.read(partyStatementControllerProvider(query()));
     const auto* loaded = std::get_if<PartyStatementLoaded>(&state);
-    // A further page (or its failure) extends what is shown: a long statement is not built
-    // again row by row for each page.
-    if (loaded && m_shown && m_body && m_rowsColumn && !m_shown->rows.empty() &&
-        loaded->rows.size() >= m_shown->rows.size() &&
-        loaded->openingBalance == m_shown->openingBalance &&
-        *loaded->rows.begin() == *m_shown->rows.begin()) {
-        appendRows(*loaded, m_shown->rows.size());
+    // A further page (or its failure) extends what is shown: the rows already shown are neither
+    // built nor measured again.
+    if (loaded && m_shown && m_rows && !m_shown->rows.empty() && !loaded->rows.empty() &&
+        loaded->openingBalance == m_shown->openingBalance) {
+        m_rowModel->setItems(loaded->rows);
+        showTail(*loaded);
         m_shown = *loaded;
         return;
     }
     m_shown.reset();
+    m_rows = nullptr;
+    m_rowModel = nullptr;
     m_rowsColumn = nullptr;
     QWidget* next = nullptr;
     if (std::holds_alternative<PartyStatementLoading>(state)) {
@@ -261,21 +261,34 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
         m_rowsColumn->addWidget(empty);
         return body;
     }
-    appendRows(loaded, 0);
+    // The rows are painted, and the list is as tall as they are: the party's page scrolls.
+    m_rows = new PagedListView(body);
+    m_rows->setObjectName(kRowsKey);
+    m_rows->setAccessibleName(QStringLiteral("صورت‌حساب"));
+    const QPointer<PartyStatementTab> self(this);
+    m_rowModel = PartyStatementRowDelegate::makeModel(
+        [self] { return self ? MoneyFormatterScope::of(self.data()) : MoneyFormatter(); }, m_rows);
+    m_rows->setModel(m_rowModel);
+    m_rows->setItemDelegate(new PartyStatementRowDelegate(*m_rowModel, m_rows));
+    m_rows->setFitsRows(true);
+    connect(m_rows, &PagedListView::rowChosen, this,
+            [this](const QModelIndex& index) { openRow(index); });
+    connect(m_rows, &PagedListView::buttonPressed, this,
+            [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
+                if (button == PartyStatementRowDelegate::kMenuButton && m_rowModel)
+                    openRowMenu(m_rowModel->item(index.row()), anchor);
+            });
+    m_rowModel->setItems(loaded.rows);
+    m_rowsColumn->addWidget(m_rows);
+    showTail(loaded);
     return body;
 }
 
-// Rows from `from` on, then the footer while pages remain, else the closing strip.
-void PartyStatementTab::appendRows(const PartyStatementLoaded& loaded, size_t from)
+// The footer while pages remain, else the closing strip.
+void PartyStatementTab::showTail(const PartyStatementLoaded& loaded)
 {
     if (m_tail)
         discardLater(m_tail);
-    size_t index = 0;
-    for (const PartyStatementRow& row : loaded.rows) {
-        if (index >= from)
-            m_rowsColumn->addWidget(buildRow(row, int(index)));
-        ++index;
-    }
     if (loaded.hasMore || loaded.loadMoreFailed) {
         auto* footer = new PagedListFooter([this] { runPartyTask(controller().loadMore(true)); });
         footer->setOnShowMore(
@@ -293,101 +306,42 @@ void PartyStatementTab::appendRows(const PartyStatementLoaded& loaded, size_t fr
     m_rowsColumn->addWidget(m_tail);
 }
 
-QWidget* PartyStatementTab::buildRow(const PartyStatementRow& row, int index)
+void PartyStatementTab::openRow(const QModelIndex& index)
 {
+    if (!m_rowModel || !index.isValid())
+        return;
+    if (const std::optional<QString> route = partyStatementRowRoute(m_rowModel->item(index.row())))
+        pushPartyRoute(&m_container, *route);
+}
+
+void PartyStatementTab::openRowMenu(const PartyStatementRow& row, const QRect& anchor)
+{
+    // Only a receipt or payment has a menu.
+    if (!row.treasuryTransactionId || !m_rows)
+        return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    const MoneyFormatter money = MoneyFormatterScope::of(this);
-    const std::optional<QString> route = partyStatementRowRoute(row);
-
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-
-    auto* first = new QHBoxLayout;
-    first->setSpacing(8);
-    first->addWidget(
-        statementText(formatPartyDate(row.date), TextRole::titleSmall, scheme.onSurface, content));
-    first->addWidget(statementText(QStringLiteral("#") +
-                                       // Isolated, so a code like "T-1" keeps its order.
-                                       isolatedCode(row.entryNumber),
-                                   TextRole::bodySmall, scheme.onSurfaceVariant, content));
-    first->addStretch(1);
-    if (row.treasuryTransactionId) {
-        auto* menuButton = new QToolButton(content);
-        menuButton->setObjectName(kRowMenuKey);
-        menuButton->setToolTip(QStringLiteral("گزینه‌ها"));
-        menuButton->setAccessibleName(QStringLiteral("گزینه‌ها"));
-        menuButton->setIcon(materialIcon(QStringLiteral("more_vert"), scheme.onSurfaceVariant, 20));
-        menuButton->setPopupMode(QToolButton::InstantPopup);
-        menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
-        auto* menu = new QMenu(menuButton);
-        const QColor eraseColor = row.canErase ? scheme.error : scheme.onSurfaceVariant;
-        QAction* erase = menu->addAction(materialIcon(QStringLiteral("delete"), eraseColor, 20),
-                                         QStringLiteral("حذف"));
-        erase->setObjectName(kRowEraseKey);
-        erase->setData(QStringLiteral("erase"));
-        erase->setEnabled(row.canErase);
-        if (!row.canErase && row.eraseBlockedReason && !row.eraseBlockedReason->isEmpty()) {
-            auto* reason = statementText(*row.eraseBlockedReason, TextRole::bodySmall,
-                                         scheme.onSurfaceVariant, menu);
-            reason->setObjectName(kRowEraseKey + QStringLiteral("-reason"));
-            reason->setWordWrap(true);
-            reason->setMaximumWidth(240);
-            reason->setContentsMargins(16, 0, 16, 8);
-            auto* holder = new QWidgetAction(menu);
-            holder->setDefaultWidget(reason);
-            holder->setEnabled(false);
-            menu->addAction(holder);
-        }
-        connect(erase, &QAction::triggered, this, [this, row] { runPartyTask(this->erase(row)); });
-        menuButton->setMenu(menu);
-        first->addWidget(menuButton);
+    auto* menu = new QMenu(m_rows);
+    menu->setObjectName(kRowMenuKey);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QColor eraseColor = row.canErase ? scheme.error : scheme.onSurfaceVariant;
+    QAction* erase = menu->addAction(materialIcon(QStringLiteral("delete"), eraseColor, 20),
+                                     QStringLiteral("حذف"));
+    erase->setObjectName(kRowEraseKey);
+    erase->setEnabled(row.canErase);
+    if (!row.canErase && row.eraseBlockedReason && !row.eraseBlockedReason->isEmpty()) {
+        auto* reason = statementText(*row.eraseBlockedReason, TextRole::bodySmall,
+                                     scheme.onSurfaceVariant, menu);
+        reason->setObjectName(kRowEraseKey + QStringLiteral("-reason"));
+        reason->setWordWrap(true);
+        reason->setMaximumWidth(240);
+        reason->setContentsMargins(16, 0, 16, 8);
+        auto* holder = new QWidgetAction(menu);
+        holder->setDefaultWidget(reason);
+        holder->setEnabled(false);
+        menu->addAction(holder);
     }
-    if (route)
-        first->addWidget(materialIconLabel(QStringLiteral("chevron_left"), scheme.onSurfaceVariant,
-                                           20, content));
-    column->addLayout(first);
-
-    const QString description = row.description.value_or(QString()).trimmed();
-    if (!description.isEmpty()) {
-        auto* text = statementText(description, TextRole::bodyMedium, scheme.onSurface, content);
-        // One line, cut at the card's edge: a wrapped line has a height for each width, and a
-        // long statement would lay every row out again whenever a page is added.
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        text->setToolTip(description);
-        column->addWidget(text);
-    }
-
-    auto* amounts = new QWidget(content);
-    auto* flow = new QHBoxLayout(amounts);
-    flow->setSpacing(12);
-    flow->setContentsMargins(0, 0, 0, 0);
-    if (row.debit > 0)
-        flow->addWidget(statementText(QStringLiteral("بدهکار ") + money.formatWithUnit(row.debit),
-                                      TextRole::bodySmall, scheme.error, amounts));
-    if (row.credit > 0)
-        flow->addWidget(
-            statementText(QStringLiteral("بستانکار ") + money.formatWithUnit(row.credit),
-                          TextRole::bodySmall, scheme.primary, amounts));
-    const PartyBalanceLabel running =
-        PartyBalanceLabel::from(row.runningBalance).value_or(PartyBalanceLabel{});
-    auto* balance =
-        statementText(QStringLiteral("مانده: ") + running.textFor(money), TextRole::bodySmall,
-                      balanceColor(running.status), amounts, QFont::DemiBold);
-    balance->setObjectName(kRunningKey);
-    flow->addWidget(balance);
-    flow->addStretch(1);
-    column->addWidget(amounts);
-
-    auto* card = new SoftCard(content);
-    card->setPadding(QMargins(16, 12, 16, 12));
-    card->setObjectName(rowKey(index));
-    if (route) {
-        ProviderContainer* container = &m_container;
-        card->setOnTap([container, target = *route] { pushPartyRoute(container, target); });
-    }
-    return card;
+    connect(erase, &QAction::triggered, this, [this, row] { runPartyTask(this->erase(row)); });
+    m_rows->popupRowMenu(menu, anchor);
 }
 
 QCoro::Task<> PartyStatementTab::pickFrom()

@@ -7,6 +7,7 @@
 #include "parties/models/party_balance_label.h"
 #include "parties/party_statement_controller.h"
 #include "platform/providers/providers.h"
+#include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -19,6 +20,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace orvane {
+
+class PagedListView;
+struct PartyStatementRow;
 
 // Debtor in the error colour, creditor in the primary colour, settled muted.
 QColor balanceColor(PartyBalanceStatus status);
@@ -37,6 +41,7 @@ public:
     static inline const QString kLoadMoreKey = QStringLiteral("party-statement-load-more");
     static inline const QString kLoadingKey = QStringLiteral("party-statement-loading");
     static inline const QString kEmptyKey = QStringLiteral("party-statement-empty");
+    static inline const QString kRowsKey = QStringLiteral("party-statement-rows");
     static inline const QString kRunningKey = QStringLiteral("party-statement-running");
     static inline const QString kRowMenuKey = QStringLiteral("party-statement-row-menu");
     static inline const QString kRowEraseKey = QStringLiteral("party-statement-row-erase");
@@ -49,7 +54,7 @@ public:
     static inline const QString kExportFailedText =
         QStringLiteral("خروجی PDF ساخته نشد. دوباره تلاش کنید.");
 
-    // "party-statement-row-<index>", in server order from 0.
+    // "party-statement-row-<index>", in server order from 0: a row of the list kRowsKey.
     static QString rowKey(int index);
 
     PartyStatementTab(ProviderContainer& container, qint64 partyId, QString partyName,
@@ -72,8 +77,9 @@ private:
     void render();
     void refreshToolbar();
     QWidget* buildBody(const PartyStatementLoaded& loaded);
-    void appendRows(const PartyStatementLoaded& loaded, size_t from);
-    QWidget* buildRow(const PartyStatementRow& row, int index);
+    void showTail(const PartyStatementLoaded& loaded);
+    void openRow(const QModelIndex& index);
+    void openRowMenu(const PartyStatementRow& row, const QRect& anchor);
     PartyStatementController& controller();
 
     ProviderContainer& m_container;
@@ -90,9 +96,11 @@ private:
     QPushButton* m_exportButton = nullptr;
     QVBoxLayout* m_bodySlot = nullptr;
     QWidget* m_body = nullptr;
-    // What the body shows, when it shows rows; the column they sit in and the footer or
-    // closing strip after them.
+    // What the body shows, when it shows rows: their list, the column it sits in and the footer
+    // or closing strip after it.
     std::optional<PartyStatementLoaded> m_shown;
+    PagedListView* m_rows = nullptr;
+    PagedRowsModel<PartyStatementRow>* m_rowModel = nullptr;
     QVBoxLayout* m_rowsColumn = nullptr;
     QWidget* m_tail = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/radar_watch_rows.h"
 #include "formatting/money_format.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
@@ -16,6 +17,7 @@
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -460,23 +462,30 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     stack->setSpacing(8);
     stack->addWidget(sectionTitle(
         QStringLiteral("پایش‌ها (%1)").arg(formatAmount(qint64(watches->size())))));
+    // Painted rows, as tall as they are: the page scrolls them. The wide window lists the
+    // watches in columns, on a card of their own.
+    auto* list = new PagedListView;
+    list->setObjectName(kWatchListKey);
+    list->setAccessibleName(QStringLiteral("پایش‌ها"));
+    ProviderContainer* scope = &m_container;
+    const auto money = [scope] { return scope->read(moneyFormatterProvider); };
+    WatchRowsModel* rows = WatchRowDelegate::makeModel(money, list);
+    list->setModel(rows);
+    list->setItemDelegate(new WatchRowDelegate(*rows, money, list));
+    list->setFitsRows(true);
+    rows->setItems(*watches);
+    connect(list, &PagedListView::rowChosen, this, [this](const QModelIndex& index) {
+        runDetached(m_container.read(routerProvider)
+                        ->push(index.data(WatchRowDelegate::kRouteRole).toString()));
+    });
     m_tableRows = showsTableRows(this);
     if (m_tableRows) {
-        // The wide window lists the watches in columns.
-        auto* table = new QWidget;
-        table->setObjectName(kWatchTableKey);
-        auto* rows = new QVBoxLayout(table);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
-        rows->addWidget(new RowColumnsHeader(WatchRow::columns()));
-        for (const PriceWatch& watch : *watches)
-            rows->addWidget(new WatchRow(m_container, watch));
-        auto* card = new SoftCard(table);
+        auto* card = new SoftCard(list);
+        card->setObjectName(kWatchTableKey);
         card->setPadding(QMargins(0, 0, 0, 0));
         stack->addWidget(card);
     } else {
-        for (const PriceWatch& watch : *watches)
-            stack->addWidget(new WatchTile(m_container, watch));
+        stack->addWidget(list);
     }
     column->addWidget(section);
 }

@@ -30,6 +30,8 @@ public:
     static inline const QString kBrokenKey = QStringLiteral("radar-broken-banner");
     static inline const QString kChangesKey = QStringLiteral("radar-changes");
     static inline const QString kWatchTableKey = QStringLiteral("radar-watch-table");
+    // The watches, a row each (WatchRowDelegate); on kWatchTableKey's card when in columns.
+    static inline const QString kWatchListKey = QStringLiteral("radar-watch-list");
     static inline const QString kMonitorKey = QStringLiteral("radar-monitor-button");
     static inline const QString kSettingsKey = QStringLiteral("radar-settings-button");
     static inline const QString kAddWatchKey = QStringLiteral("radar-add-watch");

@@ -1,12 +1,11 @@
 #pragma once
 
 // The parts the radar screens share: a suggestion with its apply, dismiss and undo, a watch's
-// tile, its status chip and its market-gap pill.
+// status chip and its market-gap pill.
 
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
 #include "theme/orvane_theme.h"
-#include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
 
 #include <QCoro/QCoroTask>
@@ -43,48 +42,6 @@ public:
 
 private:
     QColor m_color;
-};
-
-// One watch; a tap opens it.
-class WatchTile : public SoftCard
-{
-    Q_OBJECT
-
-public:
-    static QString key(const QString& id) { return QStringLiteral("radar-watch-") + id; }
-    static inline const QString kPausedSuffix = QStringLiteral(" · متوقف");
-    static inline const QString kHasSuggestionText = QStringLiteral("پیشنهاد قیمت دارد");
-    static inline const QString kDetailsKey = QStringLiteral("radar-watch-details");
-
-    WatchTile(ProviderContainer& container, const PriceWatch& watch, QWidget* parent = nullptr);
-};
-
-// One watch as a table row of the wide window, in the columns of `columns()`; a click or Enter
-// opens it.
-class WatchRow : public QWidget
-{
-    Q_OBJECT
-
-public:
-    static constexpr int kHeight = 64;
-    static std::vector<RowColumn> columns();
-
-    WatchRow(ProviderContainer& container, const PriceWatch& watch, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-
-private:
-    void open();
-
-    std::function<void()> m_open;
-    std::vector<QWidget*> m_cells;
 };
 
 // A pending suggestion. Busy from the start of an apply or dismiss; only a failure while the card

@@ -169,7 +169,7 @@ std::vector<RowColumn> ReceivedInvoiceRowDelegate::columns() const
     return receivedColumns();
 }
 
-QSize ReceivedInvoiceRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     if (tableRows())
         return QSize(0, kReceivedTableRowHeight);

@@ -118,7 +118,7 @@ std::vector<RowColumn> ChequeTileDelegate::columns() const
     return chequeColumns();
 }
 
-QSize ChequeTileDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QSize ChequeTileDelegate::measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     if (tableRows())
         return {option.rect.width(), kTableRowHeight};

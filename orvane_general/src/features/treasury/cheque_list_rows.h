@@ -46,7 +46,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // None in the due-soon form: the section keeps its tiles.
     std::vector<RowColumn> columns() const override;
 

@@ -224,8 +224,8 @@ std::vector<RowColumn> TreasuryAccountRowDelegate::columns() const
     return accountColumns();
 }
 
-QSize TreasuryAccountRowDelegate::sizeHint(const QStyleOptionViewItem&,
-                                           const QModelIndex& index) const
+QSize TreasuryAccountRowDelegate::measureRow(const QStyleOptionViewItem&,
+                                             const QModelIndex& index) const
 {
     if (tableRows())
         return QSize(0, kAccountTableRowHeight);

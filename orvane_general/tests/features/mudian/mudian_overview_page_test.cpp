@@ -1,10 +1,12 @@
 #include "api/connection_status.h"
+#include "features/mudian/mudian_attention_rows.h"
 #include "features/mudian/mudian_overview_page.h"
 #include "features/mudian/mudian_status_chip.h"
 #include "mudian/mudian_settings_controller.h"
 #include "mudian_card_fixture.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
 #include <QPushButton>
@@ -84,26 +86,40 @@ TEST_F(MudianOverviewPageTest, AttentionTilesTellTheInvoiceTheProblemAndTheDaysL
     } cases[] = {
         {1, QStringLiteral("فاکتور 1001 — کافه"), QStringLiteral("3 روز تا پایان مهلت"), false},
         {2, QStringLiteral("فاکتور 1002"), QStringLiteral("2 روز تا پایان مهلت"), true},
-        {3, QStringLiteral("فاکتور 1003"), AttentionTile::kLastDayText, true},
+        {3, QStringLiteral("فاکتور 1003"), AttentionRowDelegate::kLastDayText, true},
     };
+    auto* list = find<PagedListView>(MudianOverviewPage::kAttentionKey);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
     for (const auto& c : cases) {
-        auto* tile = find<AttentionTile>(AttentionTile::key(c.id));
-        ASSERT_NE(tile, nullptr) << c.id;
-        QStringList texts;
-        for (QLabel* label : tile->findChildren<QLabel*>())
-            texts << label->text();
-        EXPECT_TRUE(texts.contains(c.title)) << texts.join(u'|').toStdString();
-        auto* days = tile->findChild<QLabel*>(AttentionTile::kDaysKey);
-        ASSERT_NE(days, nullptr);
-        EXPECT_EQ(days->text(), *c.days);
-        const QColor error = currentOrvaneTheme().scheme.error;
-        EXPECT_EQ(days->palette().color(QPalette::WindowText) == error, c.urgent) << c.id;
-        EXPECT_EQ(texts.filter(QStringLiteral("چه کار کنم؟")).size(), c.id == 2 ? 1 : 0)
+        SCOPED_TRACE(c.id);
+        const QModelIndex row = list->indexOfKey(AttentionRowDelegate::key(c.id));
+        ASSERT_TRUE(row.isValid());
+        EXPECT_EQ(row.data(AttentionRowDelegate::kTitleRole).toString(), c.title);
+        EXPECT_EQ(row.data(AttentionRowDelegate::kDaysRole).toString(), *c.days);
+        EXPECT_TRUE(row.data(PagedListView::kPartKeysRole)
+                        .toStringList()
+                        .contains(AttentionRowDelegate::kDaysKey));
+        EXPECT_EQ(row.data(AttentionRowDelegate::kUrgentRole).toBool(), c.urgent);
+        EXPECT_EQ(row.data(AttentionRowDelegate::kMessageRole).toString(),
+                  c.id == 1 ? QStringLiteral("شناسه ندارد") : QString());
+        EXPECT_EQ(row.data(AttentionRowDelegate::kFixRole).toString(),
+                  c.id == 2 ? QStringLiteral("چه کار کنم؟ شناسه را وارد کن") : QString())
             << "an empty fix is not shown";
     }
+    // The cards are as tall as their lines, and the page scrolls them.
+    const auto height = [&](qint64 id) {
+        return list->visualRect(list->indexOfKey(AttentionRowDelegate::key(id))).height();
+    };
+    EXPECT_GT(height(1), height(3)) << "a message and the days under the title";
+    EXPECT_GT(height(2), height(3)) << "a fix and the days under the title";
+    const QModelIndex last = list->model()->index(2, 0);
+    EXPECT_EQ(list->height(), list->visualRect(last).bottom() + 1);
 
-    find<AttentionTile>(AttentionTile::key(2))->setFocus();
-    QTest::keyClick(find<AttentionTile>(AttentionTile::key(2)), Qt::Key_Return);
+    // Enter on the keyboard's card opens its invoice.
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->indexOfKey(AttentionRowDelegate::key(2)));
+    QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(driveUntil([&] {
         return container->read(routerProvider)->location() == QStringLiteral("/invoices/2");
     }));

@@ -6,6 +6,7 @@
 #include "features/parties/party_detail_page.h"
 #include "features/parties/party_insights_tab.h"
 #include "features/parties/party_records_tabs.h"
+#include "features/parties/party_statement_rows.h"
 #include "features/parties/party_statement_tab.h"
 #include "parties/party_statement_print_data.h"
 #include "platform/router/router.h"
@@ -21,12 +22,14 @@
 #include "widgets/feature_entries.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
+#include "widgets/row_columns.h"
 #include "widgets/soft_card.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -275,6 +278,14 @@ protected:
         return texts.join(u'\n');
     }
     PartyStatementTab* statementTab() { return window->findChild<PartyStatementTab*>(); }
+    static QMenu* openMenu(const QString& key)
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(top);
+                menu && menu->isVisible() && menu->objectName() == key)
+                return menu;
+        return nullptr;
+    }
     void awaitStatement()
     {
         ASSERT_TRUE(driveUntil([&] {
@@ -535,23 +546,36 @@ TEST_F(PartyDetailPageTest, StatementStripsRowsAndEraseMenu)
     open();
     awaitParty();
     awaitStatement();
-    // Three pages: the closing strip only after the third; the rows shown stay as they are.
-    QWidget* firstRow = visible(PartyStatementTab::rowKey(0));
-    ASSERT_NE(firstRow, nullptr);
+    // Three pages: the closing strip only after the third. The rows shown stay as they are and
+    // only the new ones are measured: a long statement is not laid out afresh for each page.
+    auto* list = visible<PagedListView>(PartyStatementTab::kRowsKey);
+    ASSERT_NE(list, nullptr);
+    auto* delegate = qobject_cast<PagedRowDelegate*>(list->itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
     for (int more = 0; more < 2; ++more) {
         EXPECT_EQ(visible(PartyStatementTab::kClosingKey), nullptr);
+        const int measured = delegate->measuredRows();
         click(PartyStatementTab::kLoadMoreKey);
-        ASSERT_TRUE(driveUntil([&] { return visible(PartyStatementTab::rowKey(3 + more)); }));
+        ASSERT_TRUE(driveUntil(
+            [&] { return list->indexOfKey(PartyStatementTab::rowKey(3 + more)).isValid(); }));
+        processEvents(3);
+        EXPECT_EQ(delegate->measuredRows() - measured, 1);
+        const QModelIndex last = list->model()->index(list->model()->rowCount() - 1, 0);
+        EXPECT_EQ(list->height(),
+                  list->visualRect(last).bottom() + 1 + (list->showsTable() ? kRowHeaderHeight : 0))
+            << "the page scrolls, not it";
     }
     ASSERT_TRUE(driveUntil([&] { return visible(PartyStatementTab::kClosingKey); }));
     EXPECT_EQ(visible(PartyStatementTab::kLoadMoreKey), nullptr);
-    EXPECT_EQ(visible(PartyStatementTab::rowKey(0)), firstRow);
-    EXPECT_EQ(window->findChildren<QWidget*>(PartyStatementTab::rowKey(0)).size(), 1);
+    EXPECT_EQ(visible<PagedListView>(PartyStatementTab::kRowsKey), list);
+    EXPECT_EQ(list->model()->rowCount(), 5);
 
+    // What each row offers: its document on a click, and a receipt's or payment's menu.
     const struct
     {
         int row;
-        bool tappable;
+        bool opens;
         bool menu;
         bool erasable;
     } rows[] = {{0, true, false, false},
@@ -561,29 +585,47 @@ TEST_F(PartyDetailPageTest, StatementStripsRowsAndEraseMenu)
                 {4, false, true, true}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.row);
-        auto* card = visible<SoftCard>(PartyStatementTab::rowKey(r.row));
-        ASSERT_NE(card, nullptr);
-        EXPECT_EQ(card->isTappable(), r.tappable);
-        auto* menu = card->findChild<QToolButton*>(PartyStatementTab::kRowMenuKey);
+        const QModelIndex index = list->indexOfKey(PartyStatementTab::rowKey(r.row));
+        ASSERT_TRUE(index.isValid());
+        EXPECT_EQ(index.data(PartyStatementRowDelegate::kRouteRole).toString().isEmpty(), !r.opens);
+        EXPECT_EQ(index.data(PagedListView::kPartKeysRole)
+                      .toStringList()
+                      .contains(PartyStatementTab::kRowMenuKey),
+                  r.menu);
+        const QRect button = list->buttonRect(index, PartyStatementRowDelegate::kMenuButton);
+        ASSERT_EQ(!button.isEmpty(), r.menu);
+        // A right click on the row opens its menu at the pointer; a row without one has none.
+        const QPoint at = list->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        processEvents();
+        QMenu* menu = openMenu(PartyStatementTab::kRowMenuKey);
         ASSERT_EQ(menu != nullptr, r.menu);
-        if (menu)
-            EXPECT_EQ(
-                menu->menu()->findChild<QAction*>(PartyStatementTab::kRowEraseKey)->isEnabled(),
-                r.erasable);
+        if (!menu)
+            continue;
+        EXPECT_EQ(menu->findChild<QAction*>(PartyStatementTab::kRowEraseKey)->isEnabled(),
+                  r.erasable);
+        // The blocked reason under the disabled entry.
+        EXPECT_EQ(menu->findChild<QLabel*>(PartyStatementTab::kRowEraseKey +
+                                           QStringLiteral("-reason")) != nullptr,
+                  r.row == 2);
+        menu->close();
+        processEvents();
     }
-    // The blocked reason under the disabled entry, and "تسویه" with no amounts for a zero row.
-    auto* blocked = visible<SoftCard>(PartyStatementTab::rowKey(2));
-    EXPECT_NE(
-        blocked->findChild<QLabel*>(PartyStatementTab::kRowEraseKey + QStringLiteral("-reason")),
-        nullptr);
-    auto* running = blocked->findChild<QLabel*>(PartyStatementTab::kRunningKey);
-    EXPECT_EQ(running->text(), QStringLiteral("مانده: تسویه"));
-    QStringList texts;
-    for (QLabel* label : blocked->findChildren<QLabel*>())
-        texts << label->text();
-    EXPECT_FALSE(texts.join(u'|').contains(QStringLiteral("بدهکار ")));
+    // "تسویه" with no amounts for a zero row.
+    const QModelIndex zero = list->indexOfKey(PartyStatementTab::rowKey(2));
+    EXPECT_EQ(zero.data(PartyStatementRowDelegate::kRunningRole).toString(),
+              QStringLiteral("مانده: تسویه"));
+    EXPECT_FALSE(zero.data(Qt::AccessibleTextRole).toString().contains(QStringLiteral("بدهکار ")));
 
-    QTest::mouseClick(visible(PartyStatementTab::rowKey(0)), Qt::LeftButton);
+    // A row that opens nothing stays; the invoice's row opens it by Enter as by a click.
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->indexOfKey(PartyStatementTab::rowKey(1)));
+    QTest::keyClick(list, Qt::Key_Return);
+    processEvents(3);
+    EXPECT_NE(location(), QStringLiteral("/invoices/42"));
+    list->setCurrentIndex(list->indexOfKey(PartyStatementTab::rowKey(0)));
+    QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(driveUntil([&] { return location() == QStringLiteral("/invoices/42"); }));
 }
 

@@ -3,6 +3,7 @@
 
 #include "features/price_radar/price_radar_page.h"
 #include "features/price_radar/radar_parts.h"
+#include "features/price_radar/radar_watch_rows.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
@@ -11,7 +12,9 @@
 #include "support/local_scope.h"
 #include "widgets/error_state_view.h"
 #include "widgets/money_text.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
+#include "widgets/row_columns.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
@@ -407,23 +410,45 @@ TEST_F(PriceRadarPageTest, AWatchTileShowsStatusRuleAndGap)
         container->read(routerProvider)->go(QStringLiteral("/price-radar"));
         open(width);
         EXPECT_EQ(find(PriceRadarPage::kWatchTableKey) != nullptr, width > 1000);
-        auto* paused = find(WatchTile::key(QStringLiteral("w1")));
-        ASSERT_NE(paused, nullptr);
-        EXPECT_EQ(paused->findChild<QLabel*>(WatchTile::kDetailsKey)->text(),
+        auto* list = find<PagedListView>(PriceRadarPage::kWatchListKey);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->showsTable(), width > 1000);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        const QModelIndex paused = list->indexOfKey(WatchRowDelegate::key(QStringLiteral("w1")));
+        ASSERT_TRUE(paused.isValid());
+        EXPECT_EQ(paused.data(WatchRowDelegate::kDetailsRole).toString(),
                   QStringLiteral("دیجی · 2.5٪ کمتر از منبع · متوقف"));
-        EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("قهوه")));
-        EXPECT_TRUE(textsIn(paused).contains(QStringLiteral("متوقف‌شده")));
-        EXPECT_EQ(paused->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
+        EXPECT_EQ(paused.data(Qt::DisplayRole).toString(), QStringLiteral("قهوه"));
+        EXPECT_EQ(paused.data(WatchRowDelegate::kStatusRole).toString(),
+                  QStringLiteral("متوقف‌شده"));
+        EXPECT_EQ(paused.data(WatchRowDelegate::kGapRole).toString(),
                   QStringLiteral("12.5٪ گران‌تر از بازار"));
-        EXPECT_NE(paused->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")),
-                  nullptr);
-        auto* running = find(WatchTile::key(QStringLiteral("w2")));
-        EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-gap-pill"))->text(),
+        EXPECT_TRUE(paused.data(PagedListView::kPartKeysRole)
+                        .toStringList()
+                        .contains(WatchRowDelegate::kSuggestionKey));
+        const QModelIndex running = list->indexOfKey(WatchRowDelegate::key(QStringLiteral("w2")));
+        ASSERT_TRUE(running.isValid());
+        EXPECT_EQ(running.data(WatchRowDelegate::kGapRole).toString(),
                   QStringLiteral("هم‌سطح بازار"));
-        EXPECT_EQ(running->findChild<QLabel*>(QStringLiteral("radar-watch-has-suggestion")),
-                  nullptr);
+        EXPECT_FALSE(running.data(PagedListView::kPartKeysRole)
+                         .toStringList()
+                         .contains(WatchRowDelegate::kSuggestionKey));
+        // The rows are laid out whole, in the page's scrolling.
+        EXPECT_EQ(list->height(), list->visualRect(running).bottom() + 1 +
+                                      (list->showsTable() ? kRowHeaderHeight : 0));
 
-        QTest::mouseClick(paused, Qt::LeftButton, {}, QPoint(30, 20));
+        // A click on the second opens it; Enter on the first opens it.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(running).center());
+        ASSERT_TRUE(driveUntil([&] {
+            return container->read(routerProvider)->location() == QStringLiteral("/price-radar/w2");
+        }));
+        container->read(routerProvider)->go(QStringLiteral("/price-radar"));
+        open(width);
+        list = find<PagedListView>(PriceRadarPage::kWatchListKey);
+        ASSERT_NE(list, nullptr);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->indexOfKey(WatchRowDelegate::key(QStringLiteral("w1"))));
+        QTest::keyClick(list, Qt::Key_Return);
         ASSERT_TRUE(driveUntil([&] {
             return container->read(routerProvider)->location() == QStringLiteral("/price-radar/w1");
         }));

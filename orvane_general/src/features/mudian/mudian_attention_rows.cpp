@@ -1,0 +1,237 @@
+#include "features/mudian/mudian_attention_rows.h"
+
+#include "features/mudian/mudian_status_chip.h"
+#include "widgets/row_painting.h"
+#include "widgets/theme_application.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+constexpr int kAttentionCardGap = 16;
+constexpr int kAttentionPadX = 16;
+constexpr int kAttentionPadY = 12;
+constexpr int kAttentionLineGap = 6;
+constexpr int kAttentionChipGap = 8;
+constexpr qreal kAttentionHoverOpacity = 0.08;
+
+struct AttentionFonts
+{
+    QFont title, body, days, chip;
+};
+
+const AttentionFonts& attentionFonts()
+{
+    // Made once per theme: every card is measured and painted with them.
+    static AttentionFonts cached;
+    static QString family;
+    static qreal size = 0;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
+    if (family == theme.fontFamily && size == now)
+        return cached;
+    family = theme.fontFamily;
+    size = now;
+    cached.title = theme.font(TextRole::titleSmall);
+    cached.title.setWeight(QFont::DemiBold);
+    cached.body = theme.font(TextRole::bodyMedium);
+    cached.days = theme.font(TextRole::bodySmall);
+    cached.chip = mudianStatusChipFont();
+    return cached;
+}
+
+QString attentionChipLabel(const MudianAttentionItem& item)
+{
+    return item.label.value_or(QString());
+}
+
+int attentionWrappedHeight(const QFont& font, int width, const QString& text)
+{
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, std::max(1, width), 1'000'000), Qt::TextWordWrap, text)
+        .height();
+}
+
+// The lines under the title, in order: their text, font and colour.
+struct AttentionLine
+{
+    QString text;
+    const QFont* font;
+    QColor color;
+};
+
+std::vector<AttentionLine> attentionLinesOf(const MudianAttentionItem& item)
+{
+    const AttentionFonts& f = attentionFonts();
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    std::vector<AttentionLine> lines;
+    if (item.message)
+        lines.push_back({*item.message, &f.body, scheme.onSurface});
+    if (const QString fix = AttentionRowDelegate::fixText(item); !fix.isEmpty())
+        lines.push_back({fix, &f.body, scheme.onSurfaceVariant});
+    if (item.daysLeft)
+        lines.push_back({AttentionRowDelegate::daysLeftText(*item.daysLeft), &f.days,
+                         AttentionRowDelegate::daysLeftUrgent(*item.daysLeft)
+                             ? scheme.error
+                             : scheme.onSurfaceVariant});
+    return lines;
+}
+
+struct AttentionPlaces
+{
+    QRect card, inner, title, chip;
+    int linesTop = 0;
+};
+
+AttentionPlaces attentionPlacesOf(const QStyleOptionViewItem& option,
+                                  const MudianAttentionItem& item)
+{
+    const AttentionFonts& f = attentionFonts();
+    AttentionPlaces places;
+    places.card = option.rect.adjusted(0, 0, 0, -kAttentionCardGap);
+    places.inner =
+        places.card.adjusted(kAttentionPadX, kAttentionPadY, -kAttentionPadX, -kAttentionPadY);
+    const QSize chip = mudianStatusChipSize(attentionChipLabel(item), f.chip);
+    const int titleWidth = std::max(0, places.inner.width() - chip.width() - kAttentionChipGap);
+    const int titleHeight =
+        attentionWrappedHeight(f.title, titleWidth, AttentionRowDelegate::titleText(item));
+    const int top = std::max(titleHeight, chip.height());
+    const int y = places.inner.top();
+    places.title = PagedRowDelegate::boxFromStart(places.inner, option.direction, 0, titleWidth,
+                                                  y + (top - titleHeight) / 2, titleHeight);
+    places.chip = PagedRowDelegate::boxFromEnd(places.inner, option.direction, 0, chip.width(), y,
+                                               chip.height());
+    places.linesTop = y + top;
+    return places;
+}
+
+} // namespace
+
+QString AttentionRowDelegate::key(qint64 invoiceId)
+{
+    return QStringLiteral("mudian-attention-%1").arg(invoiceId);
+}
+
+QString AttentionRowDelegate::titleText(const MudianAttentionItem& item)
+{
+    QString text = QStringLiteral("فاکتور ") + item.number;
+    if (item.partyName)
+        text += QStringLiteral(" — ") + *item.partyName;
+    return text;
+}
+
+QString AttentionRowDelegate::daysLeftText(qint64 daysLeft)
+{
+    if (daysLeft == 0)
+        return kLastDayText;
+    return QString::number(daysLeft) + QStringLiteral(" روز تا پایان مهلت");
+}
+
+QString AttentionRowDelegate::fixText(const MudianAttentionItem& item)
+{
+    if (!item.fix || item.fix->isEmpty())
+        return {};
+    return QStringLiteral("چه کار کنم؟ ") + *item.fix;
+}
+
+AttentionRowsModel* AttentionRowDelegate::makeModel(QObject* parent)
+{
+    return new AttentionRowsModel(
+        [](const MudianAttentionItem& item) { return key(item.invoiceId); },
+        [](const MudianAttentionItem& item, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+            case kTitleRole:
+                return titleText(item);
+            case Qt::AccessibleDescriptionRole: {
+                QStringList said;
+                for (const AttentionLine& line : attentionLinesOf(item))
+                    said << line.text;
+                return said.join(u'\n');
+            }
+            case kMessageRole:
+                return item.message.value_or(QString());
+            case kFixRole:
+                return fixText(item);
+            case kDaysRole:
+                return item.daysLeft ? daysLeftText(*item.daysLeft) : QString();
+            case kUrgentRole:
+                return item.daysLeft && daysLeftUrgent(*item.daysLeft);
+            case kInvoiceIdRole:
+                return item.invoiceId;
+            case kStatusRole:
+                return item.status;
+            case PagedListView::kPartKeysRole:
+                return item.daysLeft ? QStringList{kDaysKey} : QStringList();
+            default:
+                return {};
+            }
+        },
+        parent);
+}
+
+AttentionRowDelegate::AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent)
+    : PagedRowDelegate(parent), m_rows(rows)
+{
+}
+
+QSize AttentionRowDelegate::measureRow(const QStyleOptionViewItem& option,
+                                       const QModelIndex& index) const
+{
+    const MudianAttentionItem& item = m_rows.item(index.row());
+    const AttentionPlaces places = attentionPlacesOf(option, item);
+    int height = places.linesTop - places.inner.top();
+    for (const AttentionLine& line : attentionLinesOf(item))
+        height +=
+            kAttentionLineGap + attentionWrappedHeight(*line.font, places.inner.width(), line.text);
+    return QSize(0, height + 2 * kAttentionPadY + kAttentionCardGap);
+}
+
+void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const AttentionFonts& f = attentionFonts();
+    const MudianAttentionItem& item = m_rows.item(index.row());
+    const AttentionPlaces places = attentionPlacesOf(option, item);
+    const Qt::LayoutDirection direction = option.direction;
+    const int leading =
+        int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignTop | Qt::TextWordWrap;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    const qreal radius = theme.tokens.borderRadiusLg();
+    QPainterPath card;
+    card.addRoundedRect(QRectF(places.card), radius, radius);
+    painter->fillPath(card, theme.cardColor);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(card, faded(theme.scheme.onSurface, kAttentionHoverOpacity));
+
+    painter->setPen(theme.scheme.onSurface);
+    painter->setFont(f.title);
+    painter->drawText(places.title, leading, titleText(item));
+    paintMudianStatusChip(painter, places.chip, mudianStatusStyle(theme.scheme, item.status),
+                          attentionChipLabel(item), f.chip, direction);
+
+    int y = places.linesTop;
+    for (const AttentionLine& line : attentionLinesOf(item)) {
+        y += kAttentionLineGap;
+        const int height = attentionWrappedHeight(*line.font, places.inner.width(), line.text);
+        painter->setPen(line.color);
+        painter->setFont(*line.font);
+        painter->drawText(QRect(places.inner.left(), y, places.inner.width(), height), leading,
+                          line.text);
+        y += height;
+    }
+
+    paintRowFocusRing(painter, option, QRectF(places.card), radius);
+    painter->restore();
+}
+
+} // namespace orvane

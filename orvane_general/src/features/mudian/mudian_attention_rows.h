@@ -1,0 +1,58 @@
+#pragma once
+
+// The overview's invoices needing attention, painted: a card per invoice with its title and
+// status pill, the server's message and fix, and the days left in the error colour when few.
+// Only the cards in view are painted, and each is measured once for the list's width.
+
+#include "mudian/models/mudian_settings.h"
+#include "widgets/paged_list_view.h"
+
+namespace orvane {
+
+using AttentionRowsModel = PagedRowsModel<MudianAttentionItem>;
+
+class AttentionRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The card's texts, for tests and screen readers; an empty text for a line not shown.
+    static constexpr int kTitleRole = PagedListView::kFirstFreeRole;
+    static constexpr int kMessageRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kFixRole = PagedListView::kFirstFreeRole + 2;
+    static constexpr int kDaysRole = PagedListView::kFirstFreeRole + 3;
+    // Whether the days left are few enough for the error colour.
+    static constexpr int kUrgentRole = PagedListView::kFirstFreeRole + 4;
+    static constexpr int kInvoiceIdRole = PagedListView::kFirstFreeRole + 5;
+    static constexpr int kStatusRole = PagedListView::kFirstFreeRole + 6;
+
+    // "mudian-attention-<invoice id>".
+    static QString key(qint64 invoiceId);
+    // The key of the days-left line among a card's parts (PagedListView::kPartKeysRole).
+    static inline const QString kDaysKey = QStringLiteral("mudian-attention-days");
+    static inline const QString kLastDayText = QStringLiteral("امروز آخرین مهلت است.");
+    static QString titleText(const MudianAttentionItem& item);
+    static QString daysLeftText(qint64 daysLeft);
+    // Two days or fewer are shown in the error colour.
+    static bool daysLeftUrgent(qint64 daysLeft) { return daysLeft <= 2; }
+    // "چه کار کنم؟ …", or an empty text for no fix.
+    static QString fixText(const MudianAttentionItem& item);
+
+    static AttentionRowsModel* makeModel(QObject* parent);
+
+    explicit AttentionRowDelegate(const AttentionRowsModel& rows, QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+
+    // The texts wrap to the card's width.
+    bool measuresByWidth() const override { return true; }
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    const AttentionRowsModel& m_rows;
+};
+
+} // namespace orvane

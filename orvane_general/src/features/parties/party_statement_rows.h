@@ -1,0 +1,63 @@
+#pragma once
+
+// The statement's rows, painted: a card per row with the date and the entry number, the menu
+// button of a receipt or payment and the chevron of a row that opens its document, the
+// description on one line, and the debit, credit and running balance beneath. On expanded windows
+// a row of aligned columns instead: date, number, description, debit, credit, balance and the
+// buttons. Only the rows in view are painted, and each row is measured once.
+
+#include "parties/models/party_statement.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
+
+#include "formatting/money_format.h"
+
+#include <functional>
+
+namespace orvane {
+
+using PartyStatementRowsModel = PagedRowsModel<PartyStatementRow>;
+
+class PartyStatementRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // "مانده: …", in the running balance's colour.
+    static constexpr int kRunningRole = PagedListView::kFirstFreeRole;
+    // The location the row opens, or an empty text for a row that opens nothing.
+    static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 1;
+
+    // Drawn only on a receipt's or payment's row; the right click and the menu key open it too.
+    static inline const QString kMenuButton = QStringLiteral("menu");
+
+    // The row's keys: "party-statement-row-<index>", and its parts' (PagedListView::kPartKeysRole).
+    // `money` gives the unit the rows' amounts are read in.
+    static PartyStatementRowsModel* makeModel(std::function<MoneyFormatter()> money,
+                                              QObject* parent);
+    static QString runningText(const PartyStatementRow& row, const MoneyFormatter& money);
+
+    explicit PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
+                                       QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const override;
+    QString menuButton() const override { return kMenuButton; }
+    std::vector<RowColumn> columns() const override;
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+
+    const PartyStatementRowsModel& m_rows;
+    RowIcons m_icons;
+};
+
+} // namespace orvane

@@ -1,0 +1,380 @@
+#include "features/price_radar/radar_watch_rows.h"
+
+#include "features/price_radar/radar_parts.h"
+#include "nav/routes.h"
+#include "price_radar/radar_labels.h"
+#include "widgets/money_formatter_scope.h"
+#include "widgets/row_columns.h"
+#include "widgets/success_color.h"
+#include "widgets/theme_application.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace orvane {
+namespace {
+
+constexpr int kWatchCardGap = 8;
+constexpr int kWatchPadX = 16;
+constexpr int kWatchPadY = 12;
+constexpr int kWatchLineGap = 6;
+constexpr int kWatchTableLineGap = 2;
+constexpr int kWatchTableRowHeight = 64;
+constexpr int kWatchBoltSize = 18;
+constexpr int kWatchPillPadX = 10;
+constexpr int kWatchPillPadY = 2;
+constexpr int kWatchChipDotGap = 4;
+constexpr qreal kWatchHoverOpacity = 0.08;
+
+enum WatchColumn {
+    kWatchProductColumn,
+    kWatchPriceColumn,
+    kWatchGapColumn,
+    kWatchStatusColumn,
+    kWatchMarkColumn
+};
+
+struct WatchFonts
+{
+    QFont name, tableName, details, dot, status, pill, amount, unit, dash;
+    int nameHeight = 0, tableNameHeight = 0, detailsHeight = 0, statusHeight = 0, pillHeight = 0,
+        amountHeight = 0;
+};
+
+const WatchFonts& watchFonts()
+{
+    // Made once per theme: every row is measured and painted with them.
+    static WatchFonts cached;
+    static QString family;
+    static qreal size = 0;
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
+    if (family == theme.fontFamily && size == now)
+        return cached;
+    family = theme.fontFamily;
+    size = now;
+    cached.name = theme.font(TextRole::titleSmall);
+    cached.name.setWeight(QFont::DemiBold);
+    cached.tableName = theme.font(TextRole::bodyLarge);
+    cached.tableName.setWeight(QFont::DemiBold);
+    cached.details = theme.font(TextRole::bodySmall);
+    cached.dot = theme.font(TextRole::labelSmall);
+    cached.status = theme.font(TextRole::labelMedium);
+    cached.pill = theme.font(TextRole::labelMedium);
+    cached.pill.setWeight(QFont::DemiBold);
+    cached.dash = theme.font(TextRole::bodyMedium);
+    cached.amount = cached.dash;
+    cached.amount.setWeight(QFont::Bold);
+    cached.unit = theme.font(TextRole::bodySmall);
+    cached.nameHeight = QFontMetrics(cached.name).height();
+    cached.tableNameHeight = QFontMetrics(cached.tableName).height();
+    cached.detailsHeight = QFontMetrics(cached.details).height();
+    cached.statusHeight = QFontMetrics(cached.status).height();
+    cached.pillHeight = QFontMetrics(cached.pill).height() + 2 * kWatchPillPadY;
+    cached.amountHeight = QFontMetrics(cached.amount).height();
+    return cached;
+}
+
+const std::vector<RowColumn>& watchColumns()
+{
+    static const std::vector<RowColumn> columns{
+        {QStringLiteral("کالا"), 0, 1},
+        {QStringLiteral("قیمت بازار"), 120, 0},
+        {QStringLiteral("نسبت به بازار"), 150, 0},
+        {QStringLiteral("وضعیت"), 140, 0},
+        {QString(), 24, 0},
+    };
+    return columns;
+}
+
+QColor watchGapColor(double gap)
+{
+    switch (marketGapKind(gap)) {
+    case MarketGapKind::dearer:
+        return currentOrvaneTheme().scheme.error;
+    case MarketGapKind::cheaper:
+        return successColor();
+    case MarketGapKind::inLine:
+        break;
+    }
+    return currentOrvaneTheme().scheme.onSurfaceVariant;
+}
+
+int watchStatusWidth(PriceWatchStatus status)
+{
+    const WatchFonts& f = watchFonts();
+    return QFontMetrics(f.dot).horizontalAdvance(QStringLiteral("●")) + kWatchChipDotGap +
+           QFontMetrics(f.status).horizontalAdvance(label(status)) + 2;
+}
+
+// The dot and the label, from the start of `box`, centred on its height.
+void watchPaintStatus(QPainter* painter, const QRect& box, PriceWatchStatus status,
+                      Qt::LayoutDirection direction)
+{
+    const WatchFonts& f = watchFonts();
+    const QColor color = WatchStatusChip::statusColor(status);
+    const int dot = QFontMetrics(f.dot).horizontalAdvance(QStringLiteral("●")) + 1;
+    const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
+                      Qt::TextSingleLine;
+    painter->setPen(color);
+    painter->setFont(f.dot);
+    painter->drawText(
+        PagedRowDelegate::boxFromStart(box, direction, 0, dot, box.top(), box.height()), flags,
+        QStringLiteral("●"));
+    painter->setFont(f.status);
+    const int rest = std::max(0, box.width() - dot - kWatchChipDotGap);
+    painter->drawText(PagedRowDelegate::boxFromStart(box, direction, dot + kWatchChipDotGap, rest,
+                                                     box.top(), box.height()),
+                      flags,
+                      QFontMetrics(f.status).elidedText(label(status), Qt::ElideRight, rest));
+}
+
+int watchPillWidth(double gap)
+{
+    return QFontMetrics(watchFonts().pill).horizontalAdvance(marketGapLabel(gap)) +
+           2 * kWatchPillPadX;
+}
+
+void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
+{
+    const QColor color = watchGapColor(gap);
+    paintPill(painter, box, PagedRowDelegate::faded(color, 0.12), color, watchFonts().pill,
+              marketGapLabel(gap));
+}
+
+// The amount in bold and the unit after it, smaller and fainter, from the start of `box`; "—"
+// without a price.
+void watchPaintPrice(QPainter* painter, const QRect& box, const std::optional<qint64>& price,
+                     const MoneyFormatter& money, Qt::LayoutDirection direction)
+{
+    const WatchFonts& f = watchFonts();
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
+                      Qt::TextSingleLine;
+    painter->setPen(scheme.onSurface);
+    if (!price) {
+        painter->setFont(f.dash);
+        painter->drawText(box, flags, QStringLiteral("—"));
+        return;
+    }
+    const QString amount = money.format(*price);
+    const int amountWidth =
+        std::min(QFontMetrics(f.amount).horizontalAdvance(amount) + 2, box.width());
+    painter->setFont(f.amount);
+    painter->drawText(
+        PagedRowDelegate::boxFromStart(box, direction, 0, amountWidth, box.top(), box.height()),
+        flags, amount);
+    const int rest = std::max(0, box.width() - amountWidth - 4);
+    painter->setPen(PagedRowDelegate::faded(scheme.onSurface, 0.7));
+    painter->setFont(f.unit);
+    painter->drawText(PagedRowDelegate::boxFromStart(box, direction, amountWidth + 4, rest,
+                                                     box.top(), box.height()),
+                      flags, currencyUnitLabel(money.unit()));
+}
+
+void watchPaintElided(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                      const QColor& color, Qt::LayoutDirection direction)
+{
+    painter->setPen(color);
+    painter->setFont(font);
+    painter->drawText(box,
+                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+} // namespace
+
+QString WatchRowDelegate::detailsText(const PriceWatch& watch, const MoneyFormatter& money)
+{
+    QString details = watch.label + QStringLiteral(" · ") + ruleSummary(watch, money);
+    if (!watch.isActive)
+        details += kPausedSuffix;
+    return details;
+}
+
+WatchRowsModel* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> money, QObject* parent)
+{
+    return new WatchRowsModel(
+        [](const PriceWatch& watch) { return key(watch.id); },
+        [money = std::move(money)](const PriceWatch& watch, int role) -> QVariant {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::AccessibleTextRole:
+                return watch.productName;
+            case Qt::ToolTipRole:
+                if (watch.pendingSuggestion)
+                    return kHasSuggestionText;
+                return {};
+            case kDetailsRole:
+                return detailsText(watch, money());
+            case kStatusRole:
+                return label(watch.status);
+            case kGapRole:
+                return watch.gapPercent ? marketGapLabel(*watch.gapPercent) : QString();
+            case kPriceRole:
+                return watch.lastPrice ? money().formatWithUnit(*watch.lastPrice)
+                                       : QStringLiteral("—");
+            case kRouteRole:
+                return routes::kPriceRadar + QStringLiteral("/") + watch.id;
+            case PagedListView::kPartKeysRole: {
+                QStringList keys{kDetailsKey,
+                                 QStringLiteral("radar-status-") + wireValue(watch.status)};
+                if (watch.gapPercent)
+                    keys << kGapKey;
+                if (watch.pendingSuggestion)
+                    keys << kSuggestionKey;
+                return keys;
+            }
+            default:
+                return {};
+            }
+        },
+        parent);
+}
+
+WatchRowDelegate::WatchRowDelegate(const WatchRowsModel& rows,
+                                   std::function<MoneyFormatter()> money, QObject* parent)
+    : PagedRowDelegate(parent), m_rows(rows), m_money(std::move(money))
+{
+}
+
+std::vector<RowColumn> WatchRowDelegate::columns() const
+{
+    return watchColumns();
+}
+
+QSize WatchRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    const WatchFonts& f = watchFonts();
+    if (tableRows())
+        return QSize(0, kWatchTableRowHeight);
+    const int first = std::max(f.nameHeight, f.statusHeight);
+    const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
+    return QSize(0, first + kWatchLineGap + f.detailsHeight + kWatchLineGap + last +
+                        2 * kWatchPadY + kWatchCardGap);
+}
+
+void WatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    if (tableRows())
+        paintTable(painter, option, index);
+    else
+        paintCard(painter, option, index);
+}
+
+void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const WatchFonts& f = watchFonts();
+    const PriceWatch& watch = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const QRect card = option.rect.adjusted(0, 0, 0, -kWatchCardGap);
+    const QRect inner = card.adjusted(kWatchPadX, kWatchPadY, -kWatchPadX, -kWatchPadY);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    const qreal radius = theme.tokens.borderRadiusLg();
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(card), radius, radius);
+    painter->fillPath(shape, theme.cardColor);
+    if (option.state & QStyle::State_MouseOver)
+        painter->fillPath(shape, faded(theme.scheme.onSurface, kWatchHoverOpacity));
+
+    // The product and, at the end, its status.
+    int y = inner.top();
+    const int first = std::max(f.nameHeight, f.statusHeight);
+    const int status = std::min(watchStatusWidth(watch.status), inner.width());
+    watchPaintStatus(painter, boxFromEnd(inner, direction, 0, status, y, first), watch.status,
+                     direction);
+    watchPaintElided(
+        painter,
+        boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
+        watch.productName, f.name, theme.scheme.onSurface, direction);
+    y += first + kWatchLineGap;
+
+    watchPaintElided(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
+                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                     direction);
+    y += f.detailsHeight + kWatchLineGap;
+
+    // The market price at the start; the gap pill and the suggestion's mark at the end.
+    const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
+    int end = 0;
+    if (watch.pendingSuggestion) {
+        painter->drawPixmap(
+            boxFromEnd(inner, direction, 0, kWatchBoltSize, y + (last - kWatchBoltSize) / 2,
+                       kWatchBoltSize),
+            m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
+        end += kWatchBoltSize + 8;
+    }
+    if (watch.gapPercent) {
+        const int width = watchPillWidth(*watch.gapPercent);
+        watchPaintGapPill(
+            painter,
+            boxFromEnd(inner, direction, end, width, y + (last - f.pillHeight) / 2, f.pillHeight),
+            *watch.gapPercent);
+        end += width + 8;
+    }
+    watchPaintPrice(painter,
+                    boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, last),
+                    watch.lastPrice, MoneyFormatterScope::of(option.widget), direction);
+
+    paintRowFocusRing(painter, option, QRectF(card), radius);
+    painter->restore();
+}
+
+void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const WatchFonts& f = watchFonts();
+    const PriceWatch& watch = m_rows.item(index.row());
+    const Qt::LayoutDirection direction = option.direction;
+    const std::vector<QRect> cells = rowColumnCells(watchColumns(), option.rect, direction);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintTableRow(painter, option);
+
+    // The product over its source and rule, as the card shows them.
+    const QRect product = cells[kWatchProductColumn];
+    const int lines = f.tableNameHeight + kWatchTableLineGap + f.detailsHeight;
+    const int top = product.center().y() - lines / 2;
+    watchPaintElided(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
+                     watch.productName, f.tableName, theme.scheme.onSurface, direction);
+    watchPaintElided(painter,
+                     QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
+                           product.width(), f.detailsHeight),
+                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                     direction);
+
+    watchPaintPrice(painter, cells[kWatchPriceColumn], watch.lastPrice,
+                    MoneyFormatterScope::of(option.widget), direction);
+    if (watch.gapPercent) {
+        const QRect cell = cells[kWatchGapColumn];
+        const int width = std::min(watchPillWidth(*watch.gapPercent), cell.width());
+        watchPaintGapPill(painter,
+                          boxFromStart(cell, direction, 0, width,
+                                       cell.center().y() - f.pillHeight / 2, f.pillHeight),
+                          *watch.gapPercent);
+    }
+    const QRect status = cells[kWatchStatusColumn];
+    watchPaintStatus(painter, status, watch.status, direction);
+    if (watch.pendingSuggestion) {
+        const QRect cell = cells[kWatchMarkColumn];
+        painter->drawPixmap(
+            boxFromStart(cell, direction, 0, kWatchBoltSize, cell.center().y() - kWatchBoltSize / 2,
+                         kWatchBoltSize),
+            m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
+    }
+    painter->restore();
+}
+
+} // namespace orvane

@@ -1,0 +1,67 @@
+#pragma once
+
+// The radar page's watches, painted: a card per watch with the product and its status, the source
+// and the rule, and the market price with the gap pill and the mark of a pending suggestion. On
+// expanded windows a row of aligned columns instead: product, market price, gap, status and the
+// mark. Only the rows in view are painted.
+
+#include "formatting/money_format.h"
+#include "price_radar/price_radar_models.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/row_painting.h"
+
+#include <functional>
+
+namespace orvane {
+
+using WatchRowsModel = PagedRowsModel<PriceWatch>;
+
+class WatchRowDelegate final : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    // The row's texts, for tests and screen readers; an empty text for what is not shown.
+    static constexpr int kDetailsRole = PagedListView::kFirstFreeRole;
+    static constexpr int kStatusRole = PagedListView::kFirstFreeRole + 1;
+    static constexpr int kGapRole = PagedListView::kFirstFreeRole + 2;
+    static constexpr int kPriceRole = PagedListView::kFirstFreeRole + 3;
+    // The location the row opens.
+    static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 4;
+
+    // "radar-watch-<id>".
+    static QString key(const QString& id) { return QStringLiteral("radar-watch-") + id; }
+    static inline const QString kPausedSuffix = QStringLiteral(" · متوقف");
+    static inline const QString kHasSuggestionText = QStringLiteral("پیشنهاد قیمت دارد");
+    // The keys of a row's parts (PagedListView::kPartKeysRole): its details line always, the gap
+    // pill and the suggestion's mark when shown.
+    static inline const QString kDetailsKey = QStringLiteral("radar-watch-details");
+    static inline const QString kGapKey = QStringLiteral("radar-gap-pill");
+    static inline const QString kSuggestionKey = QStringLiteral("radar-watch-has-suggestion");
+
+    // The source, the rule in `money`'s unit and " · متوقف" for a paused watch.
+    static QString detailsText(const PriceWatch& watch, const MoneyFormatter& money);
+    static WatchRowsModel* makeModel(std::function<MoneyFormatter()> money, QObject* parent);
+
+    explicit WatchRowDelegate(const WatchRowsModel& rows, std::function<MoneyFormatter()> money,
+                              QObject* parent = nullptr);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    std::vector<RowColumn> columns() const override;
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index) const;
+
+    const WatchRowsModel& m_rows;
+    std::function<MoneyFormatter()> m_money;
+    RowIcons m_icons;
+};
+
+} // namespace orvane
