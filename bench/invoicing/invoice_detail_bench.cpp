@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,8 +45,8 @@ using bench::frameAfter;
 using bench::settle;
 using bench::spread;
 
-// Times every event the loop hands out (not those sent from inside another): the longest since
-// the last reset is the longest the window could not answer.
+// Times every event the window's loop hands out (not those sent from inside another): the
+// longest since the last reset is the longest the window could not answer.
 class DispatchTimingApplication final : public QApplication
 {
 public:
@@ -53,7 +54,8 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
-        if (m_depth > 0)
+        // The network's own thread hands out events too; only the window's thread counts.
+        if (m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         ++m_depth;
         QElapsedTimer timer;
