@@ -3,7 +3,9 @@
 // read, its sections built and the first frame with them laid out and painted. Prints, in
 // milliseconds as median/95th percentile/worst: "lines=500 revisions=50 open_ms=…" (target:
 // under 300), and the parts apart: "reads_ms" (until the answers are in), "frame_ms" (the
-// sections built, laid out and painted). Usage: [runs (default 5)].
+// sections built, laid out and painted), and "longest_dispatch_ms": the longest the program went
+// without turning back to its event loop, an event handled or the frame laid out and painted
+// (target: under 100). Usage: [runs (default 5)].
 
 #include "app/app_fonts.h"
 #include "auth/auth_controller.h"
@@ -23,8 +25,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -40,6 +44,34 @@ constexpr int kRevisions = 50;
 using bench::frameAfter;
 using bench::settle;
 using bench::spread;
+
+// Times every event the window's loop hands out (not those sent from inside another): the
+// longest since the last reset is the longest the window could not answer.
+class DispatchTimingApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        // The network's own thread hands out events too; only the window's thread counts.
+        if (m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool done = QApplication::notify(receiver, event);
+        m_longest = std::max(m_longest, double(timer.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return done;
+    }
+    double longest() const { return m_longest; }
+    void reset() { m_longest = 0; }
+
+private:
+    int m_depth = 0;
+    double m_longest = 0;
+};
 
 template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
 {
@@ -64,7 +96,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const int runs = argc > 1 && std::atoi(argv[1]) > 0 ? std::atoi(argv[1]) : 5;
-    QApplication app(argc, argv);
+    DispatchTimingApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     registerAppFonts(QStringLiteral(ORVANE_SOURCE_DIR "/assets/fonts"));
@@ -129,6 +161,7 @@ int main(int argc, char** argv)
     std::vector<double> opens;
     std::vector<double> reads;
     std::vector<double> frames;
+    std::vector<double> dispatches;
     for (int run = 0; run < runs; ++run) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -137,6 +170,7 @@ int main(int argc, char** argv)
         window.show();
         QCoreApplication::processEvents();
 
+        app.reset();
         QElapsedTimer timer;
         timer.start();
         std::optional<double> answered;
@@ -147,7 +181,11 @@ int main(int argc, char** argv)
         });
         layout->addWidget(page);
         settle([&] { return answered.has_value(); }, 120000);
+        // The frame is one dispatch in the running program (the window's update request); here
+        // it is laid out and painted from outside the loop, so it is timed apart.
+        const double beforeFrame = double(timer.nsecsElapsed()) / 1e6;
         opens.push_back(frameAfter(timer, page));
+        dispatches.push_back(std::max(app.longest(), opens.back() - beforeFrame));
         reads.push_back(answered.value_or(0));
         frames.push_back(opens.back() - reads.back());
         const InvoiceDetailState& shown = page->state();
@@ -165,6 +203,7 @@ int main(int argc, char** argv)
                 qPrintable(spread(opens)));
     std::printf("open parts: reads_ms=%s frame_ms=%s\n", qPrintable(spread(reads)),
                 qPrintable(spread(frames)));
+    std::printf("longest_dispatch_ms=%s\n", qPrintable(spread(dispatches)));
     standIn.server().stop();
     return 0;
 }

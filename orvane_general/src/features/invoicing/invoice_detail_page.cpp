@@ -135,6 +135,11 @@ QString InvoiceDetailPage::landedCostKey(qint64 lineId)
     return QStringLiteral("invoice-detail-line-%1-landed-cost").arg(lineId);
 }
 
+QString InvoiceDetailPage::groupKey(const QString& kind)
+{
+    return QStringLiteral("invoice-detail-group-") + kind;
+}
+
 InvoiceDetailPage::InvoiceDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
     : QWidget(parent), m_container(container), m_id(id),
       m_controller(makeInvoiceDetailController(container, id, this)),

@@ -30,6 +30,7 @@ class ErrorStateView;
 class InvoiceDetailController;
 class InvoiceDetailColumns;
 class OrvaneSubPageAppBar;
+struct InvoiceDetailRow;
 struct InvoiceDetailState;
 struct InvoiceRevision;
 
@@ -69,6 +70,8 @@ public:
     static inline const QString kOriginalLinkKey = QStringLiteral("invoice-detail-original-link");
     static inline const QString kPartyNameKey = QStringLiteral("invoice-detail-party-name");
     static inline const QString kLinesKey = QStringLiteral("invoice-detail-lines");
+    // The list inside the lines card; its rows are keyed by lineKey and groupKey.
+    static inline const QString kLineListKey = QStringLiteral("invoice-detail-line-list");
     static inline const QString kTotalsKey = QStringLiteral("invoice-detail-totals");
     static inline const QString kNoteKey = QStringLiteral("invoice-detail-note");
     static inline const QString kTaxIncludedKey =
@@ -98,6 +101,8 @@ public:
     static QString menuItemKey(const QString& value);
     static QString lineKey(qint64 lineId);
     static QString landedCostKey(qint64 lineId);
+    // "invoice-detail-group-<kind>" for "goods", "services" and "other".
+    static QString groupKey(const QString& kind);
 
     InvoiceDetailPage(ProviderContainer& container, qint64 id, QWidget* parent = nullptr);
     ~InvoiceDetailPage() override;
@@ -151,7 +156,7 @@ private:
     QWidget* buildHeader(const Invoice& invoice);
     QWidget* metaItem(const QString& label, const QString& value, const QString& key = {});
     QWidget* buildLines(const Invoice& invoice);
-    QWidget* buildLineTile(const InvoiceLine& line, int number, bool showTax);
+    InvoiceDetailRow buildLineTile(const InvoiceLine& line, int number, bool showTax) const;
     QWidget* totalsRow(const QString& label, qint64 amount, bool bold, bool minus = false);
     QWidget* buildTotals(const Invoice& invoice);
     QWidget* buildNote(const Invoice& invoice);

@@ -4,9 +4,9 @@
 
 #include "features/invoicing/invoice_actions.h"
 #include "features/invoicing/invoice_detail_columns.h"
+#include "features/invoicing/invoice_detail_lines.h"
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoice_returns_card.h"
-#include "features/invoicing/item_type_chip.h"
 #include "formatting/currency_unit.h"
 #include "formatting/isolated_code.h"
 #include "formatting/jalali_format.h"
@@ -205,41 +205,24 @@ QWidget* InvoiceDetailPage::buildHeader(const Invoice& invoice)
     return header.card;
 }
 
-QWidget* InvoiceDetailPage::buildLineTile(const InvoiceLine& line, int number, bool showTax)
+InvoiceDetailRow InvoiceDetailPage::buildLineTile(const InvoiceLine& line, int number,
+                                                  bool showTax) const
 {
     const QString unitLabel = u' ' + currencyUnitLabel(m_money.unit());
-    auto* tile = new QWidget;
-    tile->setObjectName(lineKey(line.id));
-    auto* row = new QHBoxLayout(tile);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(12);
-    auto* details = new QVBoxLayout;
-    details->setSpacing(2);
-
-    auto* first = new QHBoxLayout;
-    first->setSpacing(8);
-    first->addWidget(text(QString::number(number) + QStringLiteral(". ") + line.description,
-                          TextRole::bodyMedium, tile, true),
-                     1);
-    if (line.itemType != ProductType::unknown)
-        first->addWidget(new ItemTypeChip(line.itemType, tile), 0, Qt::AlignTop);
-    if (line.isSideCost) {
-        QLabel* chip = text(QStringLiteral("هزینه جانبی"), TextRole::labelSmall, tile);
-        chip->setWordWrap(false);
-        chip->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; "
-                                           "border-radius: 6px; padding: 1px 6px; }")
-                                .arg(currentOrvaneTheme().scheme.tertiaryContainer.name(),
-                                     currentOrvaneTheme().scheme.onTertiaryContainer.name()));
-        first->addWidget(chip, 0, Qt::AlignTop);
-    }
-    details->addLayout(first);
+    InvoiceDetailRow row;
+    row.key = lineKey(line.id);
+    row.title = QString::number(number) + QStringLiteral(". ") + line.description;
+    row.itemType = line.itemType;
+    row.sideCost = line.isSideCost;
+    // In the page's own unit, as the totals under the lines are.
+    row.end = isolatedCode(m_money.formatWithUnit(line.lineTotal));
 
     QString quantity =
         QStringLiteral("تعداد: ") + invoice_detail_page::formatQuantity(line.quantity);
     if (line.unit && !line.unit->isEmpty())
         quantity += u' ' + *line.unit;
     quantity += QStringLiteral(" × ") + m_money.format(line.unitPrice) + unitLabel;
-    details->addWidget(faint(text(quantity, TextRole::bodySmall, tile)));
+    row.details << quantity;
 
     QStringList extras;
     if (line.discount > 0)
@@ -247,74 +230,74 @@ QWidget* InvoiceDetailPage::buildLineTile(const InvoiceLine& line, int number, b
     if (line.tax > 0 && showTax)
         extras << QStringLiteral("مالیات: ") + m_money.format(line.tax) + unitLabel;
     if (!extras.isEmpty())
-        details->addWidget(
-            faint(text(extras.join(QStringLiteral(" · ")), TextRole::bodySmall, tile)));
+        row.details << extras.join(QStringLiteral(" · "));
     if (line.landedUnitCost) {
-        QLabel* landed =
-            faint(text(QStringLiteral("بهای تمام‌شده‌ی هر واحد: ") +
-                           m_money.format(*line.landedUnitCost) + unitLabel,
-                       TextRole::bodySmall, tile));
-        landed->setObjectName(landedCostKey(line.id));
-        details->addWidget(landed);
+        row.details << QStringLiteral("بهای تمام‌شده‌ی هر واحد: ") +
+                           m_money.format(*line.landedUnitCost) + unitLabel;
+        row.partKeys << landedCostKey(line.id);
     }
     if (line.newSalePrice)
-        details->addWidget(faint(text(QStringLiteral("قیمت فروش جدید: ") +
-                                          m_money.format(*line.newSalePrice) + unitLabel,
-                                      TextRole::bodySmall, tile)));
+        row.details << QStringLiteral("قیمت فروش جدید: ") + m_money.format(*line.newSalePrice) +
+                           unitLabel;
     if (line.note && !line.note->isEmpty())
-        details->addWidget(faint(text(*line.note, TextRole::bodySmall, tile)));
-    row->addLayout(details, 1);
-    // In the page's own unit, as the totals under the lines are.
-    QLabel* total = text(isolatedCode(m_money.formatWithUnit(line.lineTotal)), TextRole::bodyMedium,
-                         tile, true);
-    total->setWordWrap(false);
-    row->addWidget(total, 0, Qt::AlignTop);
-    return tile;
+        row.details << *line.note;
+    return row;
 }
 
 QWidget* InvoiceDetailPage::buildLines(const Invoice& invoice)
 {
     Section lines = section(kLinesKey);
-    lines.column->addWidget(
-        text(QStringLiteral("اقلام فاکتور"), TextRole::titleSmall, lines.body, true));
+    // The rows keep the rest of the padding, for the keyboard's ring around a row.
+    lines.card->setPadding(QMargins(16 - InvoiceDetailLinesView::kRowPadding, 16,
+                                    16 - InvoiceDetailLinesView::kRowPadding, 16));
+    QLabel* caption = text(QStringLiteral("اقلام فاکتور"), TextRole::titleSmall, lines.body, true);
+    caption->setContentsMargins(InvoiceDetailLinesView::kRowPadding, 0,
+                                InvoiceDetailLinesView::kRowPadding, 0);
+    lines.column->addWidget(caption);
+
+    std::vector<InvoiceDetailRow> rows;
     int number = 0;
     const auto addTile = [&](const InvoiceLine& line) {
-        lines.column->addWidget(buildLineTile(line, ++number, invoice.showTax));
+        rows.push_back(buildLineTile(line, ++number, invoice.showTax));
     };
     if (!invoice.hasGoods() || !invoice.hasServices()) {
         for (const InvoiceLine& line : invoice.lines)
             addTile(line);
-        return lines.card;
+    } else {
+        const auto group = [&](const QString& kind, const QString& caption, const auto& belongs) {
+            std::vector<const InvoiceLine*> members;
+            qint64 sum = 0;
+            for (const InvoiceLine& line : invoice.lines)
+                if (belongs(line)) {
+                    members.push_back(&line);
+                    sum += line.lineTotal;
+                }
+            if (members.empty())
+                return;
+            InvoiceDetailRow head;
+            head.group = true;
+            head.key = groupKey(kind);
+            head.title = caption;
+            head.end = QStringLiteral("جمع: ") + m_money.formatWithUnit(sum);
+            head.divided = number > 0;
+            rows.push_back(std::move(head));
+            for (const InvoiceLine* line : members)
+                addTile(*line);
+        };
+        group(QStringLiteral("goods"), QStringLiteral("کالاها"),
+              [](const InvoiceLine& line) { return line.itemType == ProductType::goods; });
+        group(QStringLiteral("services"), QStringLiteral("خدمات"),
+              [](const InvoiceLine& line) { return line.itemType == ProductType::service; });
+        group(QStringLiteral("other"), QStringLiteral("سایر"), [](const InvoiceLine& line) {
+            return line.itemType != ProductType::goods && line.itemType != ProductType::service;
+        });
     }
-    const auto group = [&](const QString& caption, const auto& belongs) {
-        std::vector<const InvoiceLine*> members;
-        qint64 sum = 0;
-        for (const InvoiceLine& line : invoice.lines)
-            if (belongs(line)) {
-                members.push_back(&line);
-                sum += line.lineTotal;
-            }
-        if (members.empty())
-            return;
-        if (number > 0)
-            lines.column->addWidget(divider(lines.body));
-        auto* head = new QHBoxLayout;
-        head->addWidget(text(caption, TextRole::labelLarge, lines.body, true), 1);
-        QLabel* total = text(QStringLiteral("جمع: ") + m_money.formatWithUnit(sum),
-                             TextRole::labelMedium, lines.body);
-        total->setWordWrap(false);
-        head->addWidget(total);
-        lines.column->addLayout(head);
-        for (const InvoiceLine* line : members)
-            addTile(*line);
-    };
-    group(QStringLiteral("کالاها"),
-          [](const InvoiceLine& line) { return line.itemType == ProductType::goods; });
-    group(QStringLiteral("خدمات"),
-          [](const InvoiceLine& line) { return line.itemType == ProductType::service; });
-    group(QStringLiteral("سایر"), [](const InvoiceLine& line) {
-        return line.itemType != ProductType::goods && line.itemType != ProductType::service;
-    });
+    auto* list = new InvoiceDetailLinesView(lines.body);
+    list->setObjectName(kLineListKey);
+    list->setAccessibleName(QStringLiteral("اقلام فاکتور"));
+    list->setVisible(!rows.empty());
+    list->setRows(new InvoiceDetailLinesModel(std::move(rows)));
+    lines.column->addWidget(list);
     return lines.card;
 }
 

@@ -67,7 +67,7 @@ ItemTypeChip::ItemTypeChip(ProductType type, QWidget* parent) : QWidget(parent),
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QFont ItemTypeChip::textFont() const
+QFont ItemTypeChip::textFont()
 {
     QFont font = currentOrvaneTheme().font(TextRole::labelSmall);
     font.setPixelSize(11);
@@ -75,43 +75,59 @@ QFont ItemTypeChip::textFont() const
     return font;
 }
 
-QSize ItemTypeChip::sizeHint() const
+QSize ItemTypeChip::sizeOf(ProductType type)
 {
-    if (m_type == ProductType::unknown)
+    if (type == ProductType::unknown)
         return {0, 0};
     const QFontMetrics metrics(textFont());
     const int height = std::max(metrics.height(), kChipIconSize) + 2 * kChipPaddingY;
     return {kChipPaddingX * 2 + kChipIconSize + kChipIconGap +
-                metrics.horizontalAdvance(textOf(m_type)),
+                metrics.horizontalAdvance(textOf(type)),
             height};
+}
+
+QSize ItemTypeChip::sizeHint() const
+{
+    return sizeOf(m_type);
+}
+
+void ItemTypeChip::paint(QPainter* painter, const QRect& box, ProductType type,
+                         Qt::LayoutDirection direction)
+{
+    if (type == ProductType::unknown)
+        return;
+    const bool dark = currentOrvaneTheme().dark;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QColor back = tintOf(type);
+    back.setAlphaF(0.14);
+    const QRectF shape = QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(back);
+    painter->drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+
+    const QColor fore = foregroundOf(type, dark);
+    const bool rtl = direction == Qt::RightToLeft;
+    const QFont font = textFont();
+    const int textWidth = QFontMetrics(font).horizontalAdvance(textOf(type));
+    // The icon leads: at the right end in a right-to-left row.
+    const int iconX =
+        rtl ? box.right() + 1 - kChipPaddingX - kChipIconSize : box.left() + kChipPaddingX;
+    const int textX = rtl ? iconX - kChipIconGap - textWidth : iconX + kChipIconSize + kChipIconGap;
+    const QIcon icon = materialIcon(chipIconName(type), fore, kChipIconSize);
+    icon.paint(painter, QRect(iconX, box.top() + (box.height() - kChipIconSize) / 2, kChipIconSize,
+                              kChipIconSize));
+    painter->setFont(font);
+    painter->setPen(fore);
+    painter->drawText(QRect(textX, box.top(), textWidth, box.height()), Qt::AlignCenter,
+                      textOf(type));
+    painter->restore();
 }
 
 void ItemTypeChip::paintEvent(QPaintEvent*)
 {
-    if (m_type == ProductType::unknown)
-        return;
-    const bool dark = currentOrvaneTheme().dark;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    QColor back = tintOf(m_type);
-    back.setAlphaF(0.14);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(Qt::NoPen);
-    p.setBrush(back);
-    p.drawRoundedRect(box, box.height() / 2, box.height() / 2);
-
-    const QColor fore = foregroundOf(m_type, dark);
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
-    const QFont font = textFont();
-    const int textWidth = QFontMetrics(font).horizontalAdvance(textOf(m_type));
-    // The icon leads: at the right end in a right-to-left row.
-    const int iconX = rtl ? width() - kChipPaddingX - kChipIconSize : kChipPaddingX;
-    const int textX = rtl ? iconX - kChipIconGap - textWidth : iconX + kChipIconSize + kChipIconGap;
-    const QIcon icon = materialIcon(chipIconName(m_type), fore, kChipIconSize);
-    icon.paint(&p, QRect(iconX, (height() - kChipIconSize) / 2, kChipIconSize, kChipIconSize));
-    p.setFont(font);
-    p.setPen(fore);
-    p.drawText(QRect(textX, 0, textWidth, height()), Qt::AlignCenter, textOf(m_type));
+    QPainter painter(this);
+    paint(&painter, rect(), m_type, layoutDirection());
 }
 
 } // namespace orvane

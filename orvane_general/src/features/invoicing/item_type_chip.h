@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 namespace orvane {
 
 class ItemTypeChip : public QWidget
@@ -26,6 +28,11 @@ public:
     // The text and icon colour: the tint under a veil of white (dark themes) or black (light).
     static QColor foregroundOf(ProductType type, bool dark);
 
+    // The chip's size, and the chip painted into `box`; what painted rows draw without a widget.
+    static QSize sizeOf(ProductType type);
+    static void paint(QPainter* painter, const QRect& box, ProductType type,
+                      Qt::LayoutDirection direction);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -33,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont textFont() const;
+    static QFont textFont();
 
     ProductType m_type;
 };

@@ -2,6 +2,7 @@
 // invoice's fields show or hide, the words it builds, and answers it cannot read.
 
 #include "features/invoicing/invoice_detail_fixture.h"
+#include "features/invoicing/invoice_detail_lines.h"
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoice_returns_card.h"
 #include "invoicing/invoice_form_loading.h"
@@ -10,7 +11,11 @@
 #include "providers/onboarding_providers.h"
 #include "widgets/error_state_view.h"
 
+#include <QAbstractItemModelTester>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpontaneKeyEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -20,6 +25,7 @@ namespace orvane::testing {
 namespace {
 
 using Page = InvoiceDetailPage;
+using Model = InvoiceDetailLinesModel;
 
 InvoiceLine lineOf(qint64 discount, std::optional<DiscountType> type, std::optional<double> percent)
 {
@@ -153,14 +159,44 @@ protected:
         auto* views = page ? page->findChild<QStackedWidget*>() : nullptr;
         return views && views->currentIndex() == 2;
     }
+    InvoiceDetailLinesView* lineList() const
+    {
+        return shown<InvoiceDetailLinesView>(Page::kLineListKey);
+    }
+    // What the lines card's rows show, row by row: the title, the chips, the fainter lines and
+    // the text at the end edge.
     QStringList lineTexts() const
     {
         QStringList texts;
-        if (auto* lines = shown(Page::kLinesKey))
-            for (QLabel* label : lines->findChildren<QLabel*>())
-                if (label->isVisibleTo(page))
-                    texts << label->text();
+        InvoiceDetailLinesView* list = lineList();
+        if (!list)
+            return texts;
+        const QAbstractItemModel& rows = *list->model();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            const QModelIndex at = rows.index(row, 0);
+            texts << at.data().toString() << at.data(Model::kChipsRole).toStringList()
+                  << at.data(Model::kDetailsRole).toStringList()
+                  << at.data(Model::kEndRole).toString();
+        }
         return texts;
+    }
+    // The row of the list whose key is `key`; invalid without one.
+    QModelIndex lineRow(const QString& key) const
+    {
+        InvoiceDetailLinesView* list = lineList();
+        return list ? list->indexOfKey(key) : QModelIndex();
+    }
+    // The row showing the part keyed `key`.
+    QModelIndex rowWithPart(const QString& key) const
+    {
+        InvoiceDetailLinesView* list = lineList();
+        if (!list)
+            return {};
+        const QAbstractItemModel& rows = *list->model();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            if (rows.index(row, 0).data(PagedListView::kPartKeysRole).toStringList().contains(key))
+                return rows.index(row, 0);
+        return {};
     }
 };
 
@@ -565,8 +601,12 @@ TEST_F(InvoiceDetailPageTest, TotalsAndLineDetailsShowOnlyWhatApplies)
         EXPECT_TRUE(tile.contains(QStringLiteral("تعداد: 2.5 کیلو × 400 تومان")));
         EXPECT_EQ(tile.contains(QStringLiteral("تخفیف: 10٪ (100) · مالیات: 90 تومان")), c.showTax);
         EXPECT_EQ(tile.contains(QStringLiteral("تخفیف: 10٪ (100)")), !c.showTax);
-        EXPECT_EQ(shownText(Page::landedCostKey(9)),
-                  QStringLiteral("بهای تمام‌شده‌ی هر واحد: 350 تومان"));
+        const QModelIndex landed = rowWithPart(Page::landedCostKey(9));
+        EXPECT_EQ(landed, lineRow(Page::lineKey(9)));
+        EXPECT_TRUE(landed.data(Model::kDetailsRole)
+                        .toStringList()
+                        .contains(QStringLiteral(
+                            "بهای تمام‌شده‌ی هر واحد: 350 تومان")));
         router().pop();
         processEvents();
     }
@@ -618,6 +658,209 @@ TEST_F(InvoiceDetailPageTest, AWideWindowPutsTheCardsAboutTheInvoiceBesideIt)
     processEvents(3);
     EXPECT_FALSE(page->twoColumns());
     EXPECT_GT(pdf->mapTo(page, QPoint(0, 0)).y(), lines->mapTo(page, QPoint(0, 0)).y());
+}
+
+// An invoice of `count` lines "کالای <id>", every fifth a service, every seventh with a note.
+Json manyLines(int count)
+{
+    Json lines = Json::array();
+    for (int id = 1; id <= count; ++id) {
+        Json line = detailLine(id, "کالای " + std::to_string(id), id % 5 == 0 ? "service" : "goods",
+                               id * 10);
+        if (id % 7 == 0)
+            line["note"] = "یادداشت " + std::to_string(id);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(InvoiceDetailPageTest, ManyLinesAreRowsOfOneListThatShowEveryLine)
+{
+    constexpr int kCount = 500;
+    Json invoice = detailInvoice();
+    invoice["lines"] = manyLines(kCount);
+    invoice["lines"][0]["is_side_cost"] = true;
+    setInvoice(invoice);
+    openLoaded();
+    InvoiceDetailLinesView* list = lineList();
+    ASSERT_NE(list, nullptr);
+    QAbstractItemModelTester tester(list->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    // Goods, then services, each under its head, numbered on across the two.
+    std::vector<int> goods, services;
+    for (int id = 1; id <= kCount; ++id)
+        (id % 5 == 0 ? services : goods).push_back(id);
+    QStringList keys{Page::groupKey(QStringLiteral("goods"))};
+    QStringList titles{QStringLiteral("کالاها")};
+    int number = 0;
+    const auto addLines = [&](const std::vector<int>& ids) {
+        for (const int id : ids) {
+            keys << Page::lineKey(id);
+            titles << QStringLiteral("%1. کالای %2").arg(++number).arg(id);
+        }
+    };
+    addLines(goods);
+    keys << Page::groupKey(QStringLiteral("services"));
+    titles << QStringLiteral("خدمات");
+    addLines(services);
+    const QAbstractItemModel& rows = *list->model();
+    ASSERT_EQ(rows.rowCount(), kCount + 2);
+    QStringList shownKeys, shownTitles;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        shownKeys << rows.index(row, 0).data(PagedListView::kKeyRole).toString();
+        shownTitles << rows.index(row, 0).data().toString();
+    }
+    EXPECT_EQ(shownKeys, keys);
+    EXPECT_EQ(shownTitles, titles);
+
+    // Each line with what it holds: its chips, quantity and price, note and total.
+    const struct
+    {
+        int id;
+        QStringList chips;
+        QStringList details;
+        QString total;
+    } lines[] = {
+        {1,
+         {QStringLiteral("کالا"), Model::kSideCostText},
+         {QStringLiteral("تعداد: 1 × 100 تومان")},
+         QStringLiteral("\u20661 تومان\u2069")},
+        {7,
+         {QStringLiteral("کالا")},
+         {QStringLiteral("تعداد: 1 × 100 تومان"), QStringLiteral("یادداشت 7")},
+         QStringLiteral("\u20667 تومان\u2069")},
+        {35,
+         {QStringLiteral("خدمت")},
+         {QStringLiteral("تعداد: 1 × 100 تومان"), QStringLiteral("یادداشت 35")},
+         QStringLiteral("\u206635 تومان\u2069")},
+        {499,
+         {QStringLiteral("کالا")},
+         {QStringLiteral("تعداد: 1 × 100 تومان")},
+         QStringLiteral("\u2066499 تومان\u2069")},
+    };
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.id);
+        const QModelIndex at = lineRow(Page::lineKey(line.id));
+        ASSERT_TRUE(at.isValid());
+        EXPECT_EQ(at.data(Model::kChipsRole).toStringList(), line.chips);
+        EXPECT_EQ(at.data(Model::kDetailsRole).toStringList(), line.details);
+        EXPECT_EQ(at.data(Model::kEndRole).toString(), line.total);
+    }
+    EXPECT_EQ(lineRow(Page::groupKey(QStringLiteral("services"))).data(Model::kEndRole).toString(),
+              QStringLiteral("جمع: 25,250 تومان"));
+
+    // Painted rows, not a widget per line; the list as tall as its rows, the page scrolling it.
+    EXPECT_LT(shown(Page::kLinesKey)->findChildren<QWidget*>().size(), 20);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list->visualRect(rows.index(rows.rowCount() - 1, 0)).bottom() + 1,
+              list->viewport()->height());
+    const QImage painted = list->grab(QRect(0, 0, list->width(), 200)).toImage();
+    EXPECT_FALSE(painted.isNull());
+}
+
+TEST_F(InvoiceDetailPageTest, ALongDescriptionWrapsAndItsRowGrowsWithIt)
+{
+    Json invoice = detailInvoice();
+    std::string longName;
+    for (int i = 0; i < 30; ++i)
+        longName += "چای سبز ممتاز ";
+    invoice["lines"] = Json::array({detailLine(1, "قند", "goods"), detailLine(2, longName, "goods"),
+                                    detailLine(3, "نمک", "goods")});
+    setInvoice(invoice);
+    openLoaded(1000);
+    InvoiceDetailLinesView* list = lineList();
+    ASSERT_NE(list, nullptr);
+    const auto heightOf = [&](qint64 id) {
+        return list->visualRect(lineRow(Page::lineKey(id))).height();
+    };
+    const int wide = heightOf(2);
+    EXPECT_GT(wide, heightOf(3));
+    window->resize(420, 900);
+    ASSERT_TRUE(driveUntil([&] { return heightOf(2) > wide; }));
+    // The rows after it move down with it, and the list grows to hold them all.
+    processEvents(3);
+    const QModelIndex last = lineRow(Page::lineKey(3));
+    EXPECT_EQ(list->visualRect(last).top(),
+              list->visualRect(lineRow(Page::lineKey(2))).bottom() + 1);
+    EXPECT_EQ(list->visualRect(last).bottom() + 1, list->viewport()->height());
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+}
+
+TEST_F(InvoiceDetailPageTest, TheKeyboardAndTheMouseMoveThroughTheLinesAndOpenNothing)
+{
+    constexpr int kCount = 200;
+    Json invoice = detailInvoice();
+    invoice["lines"] = manyLines(kCount);
+    for (Json& line : invoice["lines"])
+        line["item_type"] = "goods";
+    setInvoice(invoice);
+    openLoaded();
+    InvoiceDetailLinesView* list = lineList();
+    ASSERT_NE(list, nullptr);
+    // The page's own scroll area, the one around the lines.
+    QScrollArea* scroll = nullptr;
+    for (QWidget* above = list->parentWidget(); above && !scroll; above = above->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(above);
+    ASSERT_NE(scroll, nullptr);
+    const QString location = router().location();
+    // Whether the whole row is inside the page's view.
+    const auto inView = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const QRect onPage(list->viewport()->mapTo(scroll->viewport(), rect.topLeft()),
+                           rect.size());
+        return scroll->viewport()->rect().contains(onPage);
+    };
+
+    // By the keyboard: the first line takes the ring, End the last, a page up goes back a page
+    // of the page's view, and the page follows.
+    list->setFocus(Qt::TabFocusReason);
+    processEvents();
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_TRUE(list->showsFocusRing());
+    QTest::keyClick(list, Qt::Key_End);
+    processEvents();
+    EXPECT_EQ(list->currentIndex().row(), kCount - 1);
+    EXPECT_TRUE(inView(kCount - 1));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    QTest::keyClick(list, Qt::Key_PageUp);
+    processEvents();
+    const int paged = list->currentIndex().row();
+    EXPECT_LT(paged, kCount - 2);
+    EXPECT_GT(paged, kCount - 40);
+    EXPECT_TRUE(inView(paged));
+    QTest::keyClick(list, Qt::Key_Home);
+    processEvents();
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_TRUE(inView(0));
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(list, key);
+    EXPECT_EQ(list->currentIndex().row(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    processEvents();
+    EXPECT_EQ(router().location(), location);
+
+    // By the mouse: the wheel over the lines scrolls the page; a click puts the keyboard's place
+    // on the row and opens nothing.
+    scroll->verticalScrollBar()->setValue(0);
+    const QPoint over = list->visualRect(list->model()->index(2, 0)).center();
+    QWidget* under = list->viewport()->childAt(over);
+    under = under ? under : list->viewport();
+    QWheelEvent wheel(QPointF(over), list->viewport()->mapToGlobal(QPointF(over)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window delivers it: sendEvent() would take its spontaneity away, and with it the
+    // way up to the page.
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(under, &wheel);
+    processEvents();
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    const QRect target = list->visualRect(list->model()->index(5, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, target.center());
+    processEvents();
+    EXPECT_EQ(list->currentIndex().row(), 5);
+    EXPECT_FALSE(list->showsFocusRing());
+    EXPECT_EQ(router().location(), location);
 }
 
 } // namespace
