@@ -103,8 +103,12 @@ private:
         co_await ended;
         if (outcome->error)
             std::rethrow_exception(outcome->error);
-        if constexpr (!std::is_void_v<T>)
-            co_return *outcome->value;
+        if constexpr (!std::is_void_v<T>) {
+            // Each waiter its own copy: QCoro moves from what co_return names, which would
+            // leave the shared value empty for the waiters after the first.
+            T value = *outcome->value;
+            co_return value;
+        }
     }
 
     static QCoro::Task<> waitFor(Latch::Wait ended) { co_await ended; }

@@ -19,6 +19,7 @@ SecureStorageError::SecureStorageError(const QString& message)
 
 QCoro::Task<std::optional<QString>> MemorySecureStorage::read(QString key)
 {
+    ++m_reads;
     if (takeFailure(Operation::Read))
         throw SecureStorageError(QStringLiteral("secure storage: read failed (test)"));
     co_return peek(key);

@@ -47,11 +47,14 @@ public:
     // What is stored now, without going through a task.
     std::optional<QString> peek(const QString& key) const;
     qsizetype size() const { return m_values.size(); }
+    // How many reads were asked for, failed ones included.
+    int reads() const { return m_reads; }
 
 private:
     bool takeFailure(Operation operation);
 
     QHash<QString, QString> m_values;
+    int m_reads = 0;
     std::set<Operation> m_failNext;
 };
 

@@ -20,7 +20,7 @@ namespace {
 QCoro::Task<std::optional<QString>> readAccessToken(std::shared_ptr<TokenStorage> storage)
 {
     try {
-        const auto session = co_await storage->readSession();
+        const auto session = co_await storage->keptSession();
         if (session)
             co_return session->accessToken;
     } catch (...) {
@@ -80,7 +80,7 @@ ActiveTenantReader sessionActiveTenant(Ref ref)
     };
 }
 
-// The access token of the stored session, read afresh for every request.
+// The access token of the session the storage keeps in memory.
 TokenReader accessTokenReader(std::shared_ptr<TokenStorage> storage)
 {
     return [storage] { return readAccessToken(storage); };

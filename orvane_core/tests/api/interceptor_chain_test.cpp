@@ -50,6 +50,47 @@ TEST_F(InterceptorChainTest, HeadersFollowTheStoredSessionAndActiveBusiness)
     EXPECT_FALSE(requests[2].hasHeader("X-Tenant-Id"));
 }
 
+TEST_F(InterceptorChainTest, TheTokenIsReadFromTheKeyringOnceThenFollowsRenewalAndSignOut)
+{
+    server.setHandler([](const TestRequest&) { return status(200); });
+    storeSession(QStringLiteral("access-1"));
+    // A new run: the keyring holds a session that this scope has not read yet.
+    container = makeContainer();
+    const int readsBefore = secure->reads();
+
+    std::vector<Pending> together;
+    for (int i = 0; i < 3; ++i)
+        together.push_back(start(general().get(QStringLiteral("/api/together"))));
+    for (const Pending& pending : together)
+        awaitDone(pending);
+    for (int i = 0; i < 4; ++i)
+        syncAwait(i % 2 ? hub().get(QStringLiteral("/api/hub"))
+                        : general().get(QStringLiteral("/api/general")));
+    EXPECT_EQ(secure->reads() - readsBefore, 1);
+
+    // A renewal stores the new session: the replay and every later request carry it.
+    onRefresh = [this]() -> QCoro::Task<bool> {
+        storeSession(QStringLiteral("access-2"));
+        co_return true;
+    };
+    server.enqueue(status(401));
+    syncAwait(general().get(QStringLiteral("/api/renewed")));
+    syncAwait(general().get(QStringLiteral("/api/after")));
+
+    // Signing out clears the storage: nothing is carried afterwards.
+    syncAwait(container->read(tokenStorageProvider)->clear());
+    syncAwait(general().get(QStringLiteral("/api/signed-out")));
+    EXPECT_EQ(secure->reads() - readsBefore, 1);
+
+    QStringList tokens;
+    for (const auto& request : server.requests())
+        tokens << QString::fromStdString(request.header("Authorization"));
+    EXPECT_EQ(tokens, (QStringList{"Bearer access-1", "Bearer access-1", "Bearer access-1",
+                                   "Bearer access-1", "Bearer access-1", "Bearer access-1",
+                                   "Bearer access-1", "Bearer access-1", "Bearer access-2",
+                                   "Bearer access-2", ""}));
+}
+
 TEST_F(InterceptorChainTest, WritesGetAKeyAndKeepItAcrossRetries)
 {
     server.enqueue(status(503));

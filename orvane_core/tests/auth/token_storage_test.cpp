@@ -99,5 +99,41 @@ TEST_F(SecureTokenStorageTest, UnreadableValuesFailInsteadOfReadingAsAbsent)
     EXPECT_THROW(syncAwait(storage.readSession()), SecureStorageError);
 }
 
+TEST_F(SecureTokenStorageTest, TheKeptSessionReadsTheKeyringOnlyWhileItIsUnknown)
+{
+    const AuthSession second{QStringLiteral("access-2"), QStringLiteral("refresh-2"),
+                             sampleSession().expiresAt};
+    syncAwait(
+        secure->write(kAuthSessionKey, QString::fromStdString(sampleSession().toJson().dump())));
+    const auto reads = [&] { return secure->reads(); };
+
+    // A refused read leaves it unknown; the next one settles it and later ones are free.
+    secure->failNext(MemorySecureStorage::Operation::Read);
+    EXPECT_THROW(syncAwait(storage.keptSession()), SecureStorageError);
+    EXPECT_EQ(syncAwait(storage.keptSession()), sampleSession());
+    EXPECT_EQ(syncAwait(storage.keptSession()), sampleSession());
+    EXPECT_EQ(reads(), 2);
+
+    // Saving and clearing write through and are kept without reading.
+    syncAwait(storage.saveSession(second));
+    EXPECT_EQ(syncAwait(storage.keptSession()), second);
+    syncAwait(storage.clear());
+    EXPECT_EQ(syncAwait(storage.keptSession()), std::nullopt);
+    EXPECT_EQ(reads(), 2);
+
+    // A failed save leaves the keyring to say what it holds.
+    syncAwait(storage.saveSession(sampleSession()));
+    secure->failNext(MemorySecureStorage::Operation::Write);
+    EXPECT_THROW(syncAwait(storage.saveSession(second)), SecureStorageError);
+    EXPECT_EQ(syncAwait(storage.keptSession()), sampleSession());
+    EXPECT_EQ(reads(), 3);
+
+    // The start's restore reads the keyring itself, and what it finds is kept.
+    syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(second.toJson().dump())));
+    EXPECT_EQ(syncAwait(storage.readSession()), second);
+    EXPECT_EQ(syncAwait(storage.keptSession()), second);
+    EXPECT_EQ(reads(), 4);
+}
+
 } // namespace
 } // namespace orvane

@@ -99,7 +99,8 @@ protected:
     {
         const AuthSession session{accessToken, QStringLiteral("refresh-") + accessToken,
                                   QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
-        syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump())));
+        // As the program stores one: through the token storage, which keeps it in memory too.
+        syncAwait(container->read(tokenStorageProvider)->saveSession(session));
     }
 };
 

@@ -13,6 +13,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
+#include "providers/api_providers.h"
 #include "providers/auth_providers.h"
 #include "providers/core_providers.h"
 #include "providers/handoff_providers.h"
@@ -69,7 +70,8 @@ protected:
     {
         const AuthSession session{accessToken, refreshToken,
                                   QDateTime(QDate(2030, 1, 1), QTime(0, 0))};
-        syncAwait(secure->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump())));
+        // As the program stores one: through the token storage, which keeps it in memory too.
+        syncAwait(container->read(tokenStorageProvider)->saveSession(session));
     }
     std::optional<AuthSession> storedSession()
     {

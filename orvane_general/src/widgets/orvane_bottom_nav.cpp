@@ -1,10 +1,10 @@
 #include "widgets/orvane_bottom_nav.h"
 
+#include "widgets/drop_shadow.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVariantAnimation>
@@ -28,7 +28,7 @@ QColor variantColor(const OrvaneColorScheme& scheme)
 class OrvaneBottomNav::Bar : public QWidget
 {
 public:
-    explicit Bar(QWidget* parent) : QWidget(parent) { applyElevatedShadow(this); }
+    explicit Bar(QWidget* parent) : QWidget(parent) { applyElevatedShadow(this, kBarRadius); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -43,7 +43,7 @@ protected:
     {
         QWidget::changeEvent(event);
         if (event->type() == QEvent::PaletteChange)
-            applyElevatedShadow(this);
+            applyElevatedShadow(this, kBarRadius);
     }
 };
 
@@ -206,18 +206,12 @@ void FeaturedNavButton::changeEvent(QEvent* event)
 
 void FeaturedNavButton::refreshShadow()
 {
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsDropShadowEffect(this);
-        setGraphicsEffect(effect);
-    }
-    QColor shadow = currentOrvaneTheme().scheme.shadow;
-    if (!shadow.isValid())
-        shadow = Qt::black;
-    shadow.setAlphaF(kFeaturedShadowOpacity);
-    effect->setColor(shadow);
-    effect->setOffset(0, 3);
-    effect->setBlurRadius(kFeaturedElevationBlur);
+    QColor color = currentOrvaneTheme().scheme.shadow;
+    if (!color.isValid())
+        color = Qt::black;
+    color.setAlphaF(kFeaturedShadowOpacity);
+    ShadowUnderlay::set(this, {color, QPointF(0, 3), kFeaturedElevationBlur, kDiameter / 2.0,
+                               DropShadow::Fade::exponential});
 }
 
 // ---- OrvaneBottomNav ----

@@ -1,5 +1,6 @@
 #include "widgets/orvane_sidebar.h"
 
+#include "widgets/drop_shadow.h"
 #include "widgets/focus_ring.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -8,7 +9,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,22 +90,16 @@ QIcon navigationIcon(const QString& name, const QColor& color, int size)
     return icon;
 }
 
-void applyElevatedShadow(QWidget* widget)
+void applyElevatedShadow(QWidget* widget, qreal cornerRadius)
 {
     const std::vector<BoxShadow>& shadows = currentOrvaneTheme().tokens.elevatedShadow;
-    if (shadows.empty()) {
-        widget->setGraphicsEffect(nullptr);
-        return;
+    DropShadow shadow;
+    if (!shadows.empty()) {
+        const BoxShadow& token = shadows.front();
+        shadow = {token.color, token.offset, token.blurRadius, cornerRadius,
+                  DropShadow::Fade::exponential};
     }
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsDropShadowEffect(widget);
-        widget->setGraphicsEffect(effect);
-    }
-    const BoxShadow& shadow = shadows.front();
-    effect->setColor(shadow.color);
-    effect->setOffset(shadow.offset);
-    effect->setBlurRadius(shadow.blurRadius);
+    ShadowUnderlay::set(widget, shadow);
 }
 
 QColor navigationSurfaceColor(const OrvaneTheme& theme)
@@ -493,7 +487,7 @@ void OrvaneSidebar::refreshStyle()
     const OrvaneTheme& theme = currentOrvaneTheme();
     if (!m_toggleIcon.isEmpty())
         m_toggle->setIcon(navigationIcon(m_toggleIcon, theme.scheme.onSurfaceVariant, 24));
-    applyElevatedShadow(this);
+    applyElevatedShadow(this, theme.tokens.borderRadiusXl());
     update();
 }
 

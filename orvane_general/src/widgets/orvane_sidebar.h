@@ -41,8 +41,9 @@ QIcon navigationIcon(const QString& name, const QColor& color, int size = 24);
 // theme, the low one in the dark theme.
 QColor navigationSurfaceColor(const OrvaneTheme& theme);
 
-// The theme's elevated shadow under a floating navigation surface (again on a theme change).
-void applyElevatedShadow(QWidget* widget);
+// The theme's elevated shadow under a floating navigation surface of the given corner radius
+// (again on a theme change).
+void applyElevatedShadow(QWidget* widget, qreal cornerRadius);
 
 // A navigation entry of the sidebar or the bottom bar: a checkable button for one destination,
 // reached by Tab and pointed at with the hand. Selection comes from the owner, never from the

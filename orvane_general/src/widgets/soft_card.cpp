@@ -1,12 +1,10 @@
 #include "widgets/soft_card.h"
 
 #include "theme/orvane_colors.h"
+#include "widgets/drop_shadow.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QGraphicsEffect>
-#include <QHash>
-#include <QImage>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -25,133 +23,6 @@ namespace {
 constexpr int kRippleMs = 200;
 constexpr qreal kHoverOpacity = 0.08;
 constexpr qreal kPressOpacity = 0.12;
-
-// Blurs the alpha of a premultiplied image in place: three box passes each way, close to a
-// Gaussian of the given radius.
-void blurShadowImage(QImage& image, int radius)
-{
-    const int box = std::max(1, radius / 3);
-    const int w = image.width();
-    const int h = image.height();
-    std::vector<int> line(static_cast<std::size_t>(std::max(w, h)));
-    const auto pass = [&](bool horizontal) {
-        const int length = horizontal ? w : h;
-        const int lines = horizontal ? h : w;
-        for (int l = 0; l < lines; ++l) {
-            const auto pixel = [&](int i) -> QRgb& {
-                auto* row = reinterpret_cast<QRgb*>(image.scanLine(horizontal ? l : i));
-                return row[horizontal ? i : l];
-            };
-            for (int i = 0; i < length; ++i)
-                line[static_cast<std::size_t>(i)] = qAlpha(pixel(i));
-            int sum = 0;
-            for (int i = -box; i <= box; ++i)
-                sum += (i >= 0 && i < length) ? line[static_cast<std::size_t>(i)] : 0;
-            for (int i = 0; i < length; ++i) {
-                const int alpha = sum / (2 * box + 1);
-                QRgb& out = pixel(i);
-                // Premultiplied: every channel scales with the alpha.
-                const int was = qAlpha(out);
-                out = was > 0 ? qRgba(qRed(out) * alpha / was, qGreen(out) * alpha / was,
-                                      qBlue(out) * alpha / was, alpha)
-                              : qRgba(0, 0, 0, alpha);
-                const int leaving = i - box;
-                const int entering = i + box + 1;
-                sum -= leaving >= 0 ? line[static_cast<std::size_t>(leaving)] : 0;
-                sum += entering < length ? line[static_cast<std::size_t>(entering)] : 0;
-            }
-        }
-    };
-    for (int round = 0; round < 3; ++round) {
-        pass(true);
-        pass(false);
-    }
-}
-
-// The card's shadow, drawn from one small blurred rounded square per look (stretched along the
-// card's sides) under the card painted as usual. Qt's drop shadow effect instead paints the
-// card into a pixmap and blurs all of it at every repaint, which made pages of many cards slow
-// to show and to animate.
-class CardShadowEffect final : public QGraphicsEffect
-{
-public:
-    using QGraphicsEffect::QGraphicsEffect;
-
-    void setShadow(const BoxShadow& shadow, qreal cornerRadius)
-    {
-        m_shadow = shadow;
-        m_corner = std::max(0, static_cast<int>(std::ceil(cornerRadius)));
-        m_pad = std::max(1, static_cast<int>(std::ceil(shadow.blurRadius)));
-        updateBoundingRect();
-        update();
-    }
-
-    QRectF boundingRectFor(const QRectF& rect) const override
-    {
-        const QPointF o = m_shadow.offset;
-        return rect.adjusted(std::min<qreal>(0, o.x()) - m_pad, std::min<qreal>(0, o.y()) - m_pad,
-                             std::max<qreal>(0, o.x()) + m_pad, std::max<qreal>(0, o.y()) + m_pad);
-    }
-
-protected:
-    void draw(QPainter* painter) override
-    {
-        const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
-        if (m_shadow.color.alpha() > 0 && !source.isEmpty()) {
-            const QImage& tile = shadowTile();
-            const int edge = m_pad + m_corner; // of each corner piece
-            const QRectF target =
-                source.translated(m_shadow.offset).adjusted(-m_pad, -m_pad, m_pad, m_pad);
-            const qreal middleW = std::max<qreal>(0, target.width() - 2 * edge);
-            const qreal middleH = std::max<qreal>(0, target.height() - 2 * edge);
-            const qreal xs[] = {target.left(), target.left() + edge, target.right() - edge};
-            const qreal ys[] = {target.top(), target.top() + edge, target.bottom() - edge};
-            const qreal ws[] = {qreal(edge), middleW, qreal(edge)};
-            const qreal hs[] = {qreal(edge), middleH, qreal(edge)};
-            const int sx[] = {0, edge, edge + 1};
-            const int sw[] = {edge, 1, edge};
-            painter->save();
-            painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
-            for (int row = 0; row < 3; ++row)
-                for (int column = 0; column < 3; ++column)
-                    if (ws[column] > 0 && hs[row] > 0)
-                        painter->drawImage(QRectF(xs[column], ys[row], ws[column], hs[row]), tile,
-                                           QRectF(sx[column], sx[row], sw[column], sw[row]));
-            painter->restore();
-        }
-        drawSource(painter);
-    }
-
-private:
-    // A rounded square of the card's corners with one pixel of straight side, blurred; shared by
-    // every card of the same look.
-    const QImage& shadowTile() const
-    {
-        static QHash<QString, QImage> tiles;
-        const QString key =
-            QStringLiteral("%1/%2/%3").arg(m_shadow.color.rgba()).arg(m_pad).arg(m_corner);
-        auto found = tiles.find(key);
-        if (found != tiles.end())
-            return *found;
-        const int side = 2 * (m_pad + m_corner) + 1;
-        QImage tile(side, side, QImage::Format_ARGB32_Premultiplied);
-        tile.fill(Qt::transparent);
-        {
-            QPainter painter(&tile);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(m_shadow.color);
-            painter.drawRoundedRect(QRectF(m_pad, m_pad, 2 * m_corner + 1, 2 * m_corner + 1),
-                                    m_corner, m_corner);
-        }
-        blurShadowImage(tile, m_pad);
-        return *tiles.insert(key, tile);
-    }
-
-    BoxShadow m_shadow;
-    int m_corner = 0;
-    int m_pad = 1;
-};
 
 } // namespace
 
@@ -355,20 +226,16 @@ void SoftCard::refreshInteraction()
 
 void SoftCard::refreshShadow()
 {
-    // Qt clips a widget's own painting to its rectangle; an effect may draw outside it, so the
-    // shadow does not take room from the layout and light and dark cards line up alike.
-    const std::vector<BoxShadow>& shadows = currentOrvaneTheme().tokens.cardShadow;
-    if (m_flat || shadows.empty()) {
-        if (graphicsEffect())
-            setGraphicsEffect(nullptr);
-        return;
+    // Drawn from beneath the card rather than inside it, so the shadow takes no room from the
+    // layout and light and dark cards line up alike.
+    const OrvaneTokens& tokens = currentOrvaneTheme().tokens;
+    DropShadow shadow;
+    if (!m_flat && !tokens.cardShadow.empty()) {
+        const BoxShadow& token = tokens.cardShadow.front();
+        shadow = {token.color, token.offset, token.blurRadius, tokens.borderRadiusLg(),
+                  DropShadow::Fade::box};
     }
-    auto* effect = dynamic_cast<CardShadowEffect*>(graphicsEffect());
-    if (!effect) {
-        effect = new CardShadowEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setShadow(shadows.front(), currentOrvaneTheme().tokens.borderRadiusLg());
+    ShadowUnderlay::set(this, shadow);
 }
 
 void SoftCard::startRipple(QPointF center)

@@ -444,6 +444,68 @@ TEST_F(ShellTest, SnackBarsSitOverThePageNotTheNavigation)
     }
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(ShellTest, TheNavigationCastsItsShadowsWithoutGraphicsEffects)
+{
+    const struct
+    {
+        int width;
+        const char* surface; // what casts the shadow checked
+    } cases[] = {{1280, "sidebar"}, {400, "bottom-nav"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        open("/home", c.width);
+        QWidget* window = router().view();
+        // A graphics effect renders what it covers again on every repaint under it.
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            EXPECT_EQ(widget->graphicsEffect(), nullptr)
+                << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+
+        // The shadow still shows just below the surface, where it falls.
+        QWidget* surface = find(c.surface);
+        ASSERT_NE(surface, nullptr);
+        const QPoint outside =
+            QString::fromLatin1(c.surface) == "sidebar"
+                ? surface->mapTo(window, QPoint(surface->width() / 2, surface->height() + 3))
+                : surface->mapTo(window,
+                                 QPoint(surface->width() / 4, OrvaneBottomNav::kHeight + 3));
+        const QImage picture = window->grab().toImage();
+        EXPECT_LT(qGray(picture.pixel(outside)),
+                  qGray(window->palette().color(QPalette::Window).rgb()) - 2);
+    }
+}
+
+TEST_F(ShellTest, ThePageRepaintingLeavesTheSidebarAlone)
+{
+    open("/home", 1280);
+    auto* sidebar = find("sidebar");
+    PaintCounter counter(sidebar);
+    for (int frame = 0; frame < 5; ++frame) {
+        shell()->body()->update();
+        processEvents();
+    }
+    EXPECT_EQ(counter.paints, 0);
+    // The count itself works.
+    sidebar->update();
+    processEvents();
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST_F(ShellTest, BreadcrumbsLinkBackToAncestors)
 {
     open("/products/5/edit", 1280);

@@ -2,6 +2,7 @@
 
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "widgets/drop_shadow.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -52,8 +53,11 @@ TEST(SoftCardTest, PaintsTheGivenColourElseTheFlatOrCardColour)
         card.setFlat(c.flat);
         card.setColor(c.color);
         EXPECT_EQ(card.backgroundColor(), c.expected);
-        // Only a raised card casts the shadow.
-        EXPECT_EQ(card.graphicsEffect() != nullptr, !c.flat && !theme.tokens.cardShadow.empty());
+        // Only a raised card casts the shadow, drawn from beneath it rather than as an effect.
+        const ShadowUnderlay* underlay = ShadowUnderlay::of(&card);
+        EXPECT_EQ(underlay && underlay->shadow().isVisible(),
+                  !c.flat && !theme.tokens.cardShadow.empty());
+        EXPECT_EQ(card.graphicsEffect(), nullptr);
         // The painted middle of the card is its background.
         card.resize(200, 80);
         const QImage image = card.grab().toImage();

@@ -106,6 +106,25 @@ TEST_F(SingleFlightTest, EveryCallerHearsTheFailure)
     EXPECT_TRUE(heard->values.empty());
 }
 
+TEST_F(SingleFlightTest, EveryCallerGetsTheWholeValueNotWhatAnotherLeft)
+{
+    SingleFlight<std::string> words;
+    auto heardWords = std::make_shared<std::vector<std::string>>();
+    const auto listen = [](QCoro::Task<std::string> task,
+                           std::shared_ptr<std::vector<std::string>> into) -> QCoro::Task<> {
+        into->push_back(co_await std::move(task));
+    };
+    const auto answer = [this]() -> QCoro::Task<std::string> {
+        co_await gate;
+        co_return std::string(64, 'x'); // past the short-string buffer: a move empties it
+    };
+    for (int i = 0; i < 3; ++i)
+        runDetached(listen(words.run(answer), heardWords));
+    gate.open();
+    processEvents();
+    EXPECT_EQ(*heardWords, std::vector<std::string>(3, std::string(64, 'x')));
+}
+
 TEST_F(SingleFlightTest, SaysWhatRunsAndWaitsForItsEnd)
 {
     SingleFlight<int, std::string> about;
