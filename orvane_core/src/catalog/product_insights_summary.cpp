@@ -2,8 +2,8 @@
 
 #include "formatting/latin_digits.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
 
 namespace orvane {
 

@@ -4,8 +4,8 @@
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
-#include "providers/invoicing_providers.h"
 
 namespace orvane {
 

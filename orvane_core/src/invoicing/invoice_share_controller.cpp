@@ -2,8 +2,8 @@
 
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
-#include "providers/invoicing_providers.h"
 
 #include <QRegularExpression>
 

@@ -2,9 +2,9 @@
 
 #include "api/connection_status.h"
 #include "invoicing/invoicing_exception.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "platform/async/guarded.h"
-#include "providers/mudian_providers.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "onboarding/prefs_access.h"
 
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
 
 namespace orvane {
 

@@ -2,10 +2,10 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "onboarding/onboarding_exception.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "onboarding/onboarding_providers.h"
 
 namespace orvane {
 

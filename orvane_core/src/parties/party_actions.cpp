@@ -1,13 +1,13 @@
 #include "parties/party_actions.h"
 
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/dashboard_refresher.h"
+#include "parties/parties_providers.h"
 #include "parties/party_insights_key.h"
 #include "parties/party_list_controller.h"
 #include "parties/party_statement_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

@@ -1,12 +1,12 @@
-#include "providers/parties_providers.h"
+#include "parties/parties_providers.h"
 
+#include "api/api_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_insights_key.h"
 #include "parties/party_invoices_controller.h"
 #include "parties/party_list_controller.h"
 #include "parties/party_repository.h"
 #include "parties/party_statement_controller.h"
-#include "providers/api_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
-#include "providers/preferences_providers.h"
+#include "preferences/preferences_providers.h"
 
+#include "foundation/foundation_providers.h"
 #include "preferences/shared_preferences_last_choice_store.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

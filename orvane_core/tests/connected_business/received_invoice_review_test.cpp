@@ -2,15 +2,15 @@
 // invoice, and the review of its lines: suggestions filled in one after the other, the user's own
 // choice kept against a late suggestion, and the product search showing only its latest answer.
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
 #include "connected_business/connected_business_actions.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
 #include "connected_business/received_invoice_review.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
-#include "providers/api_providers.h"
-#include "providers/connected_business_providers.h"
-#include "providers/core_providers.h"
 #include "support/answer_gate.h"
 #include "support/session_fixture.h"
 

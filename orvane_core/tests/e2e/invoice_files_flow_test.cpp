@@ -7,7 +7,7 @@
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_share_repository.h"
 #include "invoicing/invoicing_exception.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // caller as its message.
 
 #include "onboarding/onboarding_exception.h"
-#include "providers/team_providers.h"
 #include "support/stand_in_fixture.h"
+#include "team/team_providers.h"
 #include "team/team_repository.h"
 
 namespace orvane {

@@ -1,11 +1,11 @@
 #include "api/json_read.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/invoice_profile.h"
-#include "providers/auth_providers.h"
-#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 #include "tenant/models/tenant.h"
 

@@ -1,8 +1,8 @@
+#include "auth/auth_providers.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/switch_app_view.h"
 #include "onboarding_test_support.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"

@@ -2,8 +2,8 @@
 #include "invoicing/invoicing_exception.h"
 #include "parties/models/party_draft.h"
 #include "parties/models/party_filters.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/parties_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <functional>

@@ -1,5 +1,6 @@
 #include "widgets/app_shell.h"
 
+#include "nav/nav_providers.h"
 #include "nav/rail_visibility_controller.h"
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
@@ -8,7 +9,6 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "providers/nav_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/connection_banner.h"
 #include "widgets/material_icons.h"

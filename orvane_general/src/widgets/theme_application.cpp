@@ -4,7 +4,7 @@
 #include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
 #include "platform/ui/wheel_scrolls_pages.h"
-#include "providers/theme_providers.h"
+#include "theme/theme_providers.h"
 #include "widgets/focus_ring.h"
 #include "widgets/responsive_layout.h"
 

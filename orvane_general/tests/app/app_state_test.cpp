@@ -3,8 +3,13 @@
 
 #include "app/app_state.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
+#include "freshness/freshness_providers.h"
 #include "freshness/list_freshness.h"
+#include "notifications/notifications_providers.h"
 #include "notifications/push_messaging_client.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
@@ -12,11 +17,6 @@
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/freshness_providers.h"
-#include "providers/notifications_providers.h"
-#include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 // owner of a new business builds a chart from the empty-chart card, adds a child account,
 // renames it and deletes it.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_repository.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "features/accounting/account_form_page.h"
@@ -16,16 +17,15 @@
 #include "features/accounting/journal_entry_sheet.h"
 #include "features/auth/login_page.h"
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
 #include "invoicing/accounting_settings_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
 #include "nav/routes.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_repository.h"
-#include "providers/accounting_providers.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/onboarding_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/money_text.h"

@@ -22,7 +22,7 @@
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_exception.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/paged_list_view.h"
 

@@ -1,15 +1,15 @@
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/auth/login_page.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/router/error_screen.h"
 #include "platform/router/router.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/version_providers.h"
 #include "router/redirect_states.h"
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/app_shell.h"
 
 #include <QPushButton>

@@ -2,17 +2,17 @@
 // each entry does, and signing out only after a confirmed dialog.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/portal_providers.h"
-#include "providers/pos_terminal_providers.h"
-#include "providers/version_providers.h"
+#include "portal/portal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "support/banner_fixture.h"
 #include "version/version_check_controller.h"
 #include "version/version_check_state.h"
+#include "version/version_providers.h"
 #include "widgets/account_menu_button.h"
 #include "widgets/theme_application.h"
 

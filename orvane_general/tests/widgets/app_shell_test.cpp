@@ -1,16 +1,16 @@
 // The shell around routed pages: layouts by width, navigation by taps and keys, the rail's
 // settings per kind of location, the breadcrumbs, the palette shortcut and the hosts.
 
+#include "foundation/foundation_providers.h"
+#include "nav/nav_providers.h"
 #include "nav/rail_visibility_controller.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
-#include "providers/core_providers.h"
-#include "providers/nav_providers.h"
-#include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 #include "widgets/app_shell.h"
 #include "widgets/asset_bundle.h"

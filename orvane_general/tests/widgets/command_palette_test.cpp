@@ -2,11 +2,11 @@
 
 #include "onboarding/models/app_view.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
 #include "router/router_provider.h"
 
 #include <QAbstractButton>

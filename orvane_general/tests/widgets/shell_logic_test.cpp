@@ -2,10 +2,10 @@
 // belongs to, where a tap leads and which layout a width gives.
 
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/app_shell.h"
 
 #include <gtest/gtest.h>

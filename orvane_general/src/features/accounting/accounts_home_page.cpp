@@ -1,11 +1,11 @@
 #include "features/accounting/accounts_home_page.h"
 
 #include "nav/routes.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/material_icons.h"

@@ -1,10 +1,10 @@
 #include "features/catalog/product_insights_strip.h"
 
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/models/product_insights.h"
+#include "formatting/formatting_providers.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/formatting_providers.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"

@@ -1,6 +1,7 @@
 #include "features/parties/party_debt_reminder_button.h"
 
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/prefs_access.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/async/guarded.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/snack_bar_host.h"
 #include "portal/party_debt_reminder_controller.h"
 #include "portal/portal_invite.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"

@@ -2,7 +2,9 @@
 
 #include "features/parties/party_detail_tasks.h"
 #include "formatting/isolated_code.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_export.h"
 #include "parties/party_statement_print_data.h"
@@ -12,8 +14,6 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/core_providers.h"
-#include "providers/parties_providers.h"
 #include "thank_you/thank_you_settings_controller.h"
 #include "treasury/treasury_exception.h"
 #include "widgets/catalog_question.h"

@@ -2,6 +2,7 @@
 
 #include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
@@ -9,8 +10,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_exception.h"
-#include "providers/formatting_providers.h"
-#include "providers/price_radar_providers.h"
+#include "price_radar/price_radar_providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
 #include "widgets/material_icons.h"

@@ -5,10 +5,10 @@
 
 #include "nav/routes.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/router_entry.h"

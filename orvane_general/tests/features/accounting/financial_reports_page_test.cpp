@@ -5,9 +5,9 @@
 #include "features/onboarding/permission_gate.h"
 
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
 #include "support/scripted_general_api.h"
 
 #include <QVBoxLayout>

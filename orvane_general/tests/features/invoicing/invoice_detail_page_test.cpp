@@ -6,8 +6,8 @@
 #include "features/invoicing/invoice_returns_card.h"
 #include "invoicing/invoice_form_loading.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
 #include "widgets/error_state_view.h"
 
 #include <QPushButton>

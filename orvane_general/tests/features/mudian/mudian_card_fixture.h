@@ -5,15 +5,15 @@
 // that the test may hold back until it lets them go.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/mudian/mudian_status_card.h"
 #include "onboarding/models/user_preferences.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
 #include "widgets/router_entry.h"
