@@ -9,8 +9,8 @@
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/invoicing_settings_tabs.h"
 #include "invoicing/accounting_settings_page_state.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/ui/snack_bar_host.h"
+#include "preferences/user_preferences_controller.h"
 #include "tools/screenshots/stand_in_scene.h"
 
 #include <functional>

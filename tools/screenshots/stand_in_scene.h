@@ -6,9 +6,9 @@
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "onboarding/onboarding_providers.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/ui/detached.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_state.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>

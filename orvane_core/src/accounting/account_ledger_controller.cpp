@@ -5,7 +5,7 @@
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 
 namespace orvane {
 

@@ -2,8 +2,8 @@
 
 #include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_repository.h"
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 namespace orvane {
 

@@ -6,8 +6,8 @@
 #include "auth/auth_state.h"
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 #include <exception>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "freshness/list_freshness.h"
 
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoicing_providers.h"
 

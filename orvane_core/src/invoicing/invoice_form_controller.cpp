@@ -2,9 +2,9 @@
 
 #include "api/idempotency.h"
 #include "foundation/foundation_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_validation.h"
-#include "invoicing/invoicing_exception.h"
 #include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
 #include "platform/time/clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// The user's preferences in the active business and the business setup.
+// The business setup.
 
 #include "platform/providers/provider_entries.h"
 
@@ -10,13 +10,6 @@ namespace orvane {
 
 struct BusinessSetupData;
 class BusinessSetupRepository;
-class UserPreferencesController;
-class UserPreferencesRepository;
-
-extern const Provider<std::shared_ptr<UserPreferencesRepository>> userPreferencesRepositoryProvider;
-
-// Follows the active business id of the session and nothing else of it.
-extern const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
 
 extern const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRepositoryProvider;
 

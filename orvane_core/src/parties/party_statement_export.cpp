@@ -1,7 +1,7 @@
 #include "parties/party_statement_export.h"
 
 #include "formatting/jalali_format.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"

@@ -3,7 +3,7 @@
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/async/guarded.h"

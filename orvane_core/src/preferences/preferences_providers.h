@@ -1,6 +1,7 @@
 #pragma once
 
-// Where forms remember their last choices; a test or another store can take its place.
+// The user's preferences in the active business, which every area reads, and where forms
+// remember their last choices.
 
 #include "platform/providers/provider_entries.h"
 
@@ -9,7 +10,15 @@
 namespace orvane {
 
 class LastChoiceStore;
+class UserPreferencesController;
+class UserPreferencesRepository;
 
+extern const Provider<std::shared_ptr<UserPreferencesRepository>> userPreferencesRepositoryProvider;
+
+// Follows the active business id of the session and nothing else of it.
+extern const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
+
+// A test or another store can take its place.
 extern const Provider<std::shared_ptr<LastChoiceStore>> lastChoiceStoreProvider;
 
 } // namespace orvane

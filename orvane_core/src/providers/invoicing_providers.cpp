@@ -9,6 +9,7 @@
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoice_share_repository.h"
+#include "invoicing/party_invoices_controller.h"
 
 namespace orvane {
 
@@ -65,5 +66,8 @@ const Family<std::optional<qint64>, NotifierProvider<PurchaseReturnFormControlle
     purchaseReturnFormControllerProvider{AutoDispose::yes, OnRebuild::freshObject};
 const Family<std::optional<qint64>, NotifierProvider<PurchaseFormController>>
     purchaseFormControllerProvider{AutoDispose::yes, OnRebuild::freshObject};
+
+const Family<qint64, NotifierProvider<PartyInvoicesController>> partyInvoicesControllerProvider{
+    AutoDispose::yes};
 
 } // namespace orvane

@@ -2,17 +2,8 @@
 
 #include "api/api_providers.h"
 #include "onboarding/business_setup_repository.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_repository.h"
 
 namespace orvane {
-
-const Provider<std::shared_ptr<UserPreferencesRepository>> userPreferencesRepositoryProvider{
-    [](Ref& ref) {
-        return std::make_shared<UserPreferencesRepository>(ref.watch(generalApiClientProvider));
-    }};
-
-const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
 
 const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRepositoryProvider{
     [](Ref& ref) {

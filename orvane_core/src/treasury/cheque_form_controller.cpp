@@ -1,7 +1,7 @@
 #include "treasury/cheque_form_controller.h"
 
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "treasury/treasury_providers.h"
 
 namespace orvane {

@@ -1,8 +1,8 @@
 #include "treasury/treasury_account_list_controller.h"
 
 #include "api/connection_status.h"
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 

@@ -2,8 +2,9 @@
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_exception.h"
 #include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
 #include "dashboard/models/product_insights.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/testing/sync_await.h"
 #include "support/freshness_stand_ins.h"
 

@@ -8,8 +8,9 @@
 #include "freshness/freshness_providers.h"
 #include "freshness/list_freshness.h"
 #include "invoicing/invoice_list_state.h"
+#include "invoicing/invoicing_providers.h"
+#include "invoicing/party_invoices_controller.h"
 #include "parties/parties_providers.h"
-#include "parties/party_invoices_controller.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "api/hub_api_client.h"
 #include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the end of the client's chain.
 
 #include "catalog/models/product.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoicing_providers.h"
 #include "invoicing/models/invoice_enums.h"

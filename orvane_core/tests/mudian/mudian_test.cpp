@@ -1,6 +1,6 @@
 #include "accounting/accounting_test_support.h"
 #include "api/json_read.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 

@@ -1,4 +1,4 @@
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_insights_key.h"

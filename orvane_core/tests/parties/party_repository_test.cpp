@@ -1,5 +1,5 @@
 #include "api/json_read.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/models/party_draft.h"
 #include "parties/models/party_filters.h"
 #include "parties/parties_providers.h"

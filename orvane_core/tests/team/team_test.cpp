@@ -1,4 +1,4 @@
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 #include "support/session_fixture.h"
 #include "team/team_controller.h"
 #include "team/team_providers.h"

@@ -2,7 +2,7 @@
 #include "api/json_read.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "thank_you/thank_you_providers.h"
 #include "thank_you/thank_you_repository.h"
 #include "thank_you/thank_you_settings_controller.h"

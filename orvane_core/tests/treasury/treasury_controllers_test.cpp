@@ -1,5 +1,5 @@
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "parties/parties_providers.h"
 #include "parties/party_list_controller.h"
 #include "support/scripted_general_api.h"

@@ -9,14 +9,14 @@
 #include "freshness/list_freshness.h"
 #include "notifications/notifications_providers.h"
 #include "notifications/push_messaging_client.h"
-#include "onboarding/onboarding_providers.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "router/router_provider.h"
 
 #include <gtest/gtest.h>

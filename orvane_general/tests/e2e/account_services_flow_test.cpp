@@ -17,10 +17,10 @@
 #include "notifications/notifications_providers.h"
 #include "notifications/push_messaging_client.h"
 #include "notifications/push_notification_service.h"
-#include "onboarding/onboarding_providers.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/snack_bar_host.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/demo_credentials.h"
 #include "support/program_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "features/mudian/mudian_rules_sheet.h"
 #include "features/mudian/mudian_status_chip.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "mudian/mudian_providers.h"
 #include "mudian/mudian_settings_controller.h"
 #include "nav/routes.h"

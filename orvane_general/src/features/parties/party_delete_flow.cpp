@@ -1,6 +1,6 @@
 #include "features/parties/party_delete_flow.h"
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "platform/async/guarded.h"

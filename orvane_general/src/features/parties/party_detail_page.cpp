@@ -6,7 +6,7 @@
 #include "features/parties/party_insights_tab.h"
 #include "features/parties/party_records_tabs.h"
 #include "features/parties/party_statement_tab.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
 #include "parties/parties_providers.h"
 #include "parties/party_actions.h"

@@ -6,7 +6,7 @@
 #include "features/parties/party_detail_tasks.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
 #include "parties/parties_providers.h"
 #include "parties/party_insights_key.h"

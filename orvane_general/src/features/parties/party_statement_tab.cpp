@@ -3,7 +3,7 @@
 #include "features/parties/party_detail_tasks.h"
 #include "formatting/isolated_code.h"
 #include "foundation/foundation_providers.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_export.h"

@@ -2,7 +2,7 @@
 
 #include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"

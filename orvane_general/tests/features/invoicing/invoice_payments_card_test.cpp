@@ -8,11 +8,11 @@
 
 #include "api/idempotency.h"
 #include "api/retry_on_unavailable_interceptor.h"
-#include "dashboard/dashboard_providers.h"
-#include "dashboard/dashboard_refresher.h"
 #include "formatting/currency_unit.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "platform/router/router.h"
 #include "pos_remote/pos_remote_providers.h"
 #include "treasury/cheque_repository.h"

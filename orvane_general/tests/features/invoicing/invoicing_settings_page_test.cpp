@@ -11,7 +11,7 @@
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/models/accounting_settings.h"
 #include "onboarding/onboarding_providers.h"
-#include "onboarding/user_preferences_controller.h"
+#include "preferences/user_preferences_controller.h"
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/switch_row.h"

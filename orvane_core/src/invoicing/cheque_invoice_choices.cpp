@@ -1,4 +1,4 @@
-#include "treasury/cheque_invoice_choices.h"
+#include "invoicing/cheque_invoice_choices.h"
 
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
