@@ -14,6 +14,9 @@
 #include "support/answer_gate.h"
 #include "support/session_fixture.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orvane::received_review_test {
 namespace {
 
@@ -267,8 +270,13 @@ TEST_F(ReceivedReviewTest, ImportSendsTheChoicesAndReadsTheInvoiceAgain)
                                     "date":"2025-05-04","total":1}})");
     });
     EXPECT_EQ(syncAwait(review.importChoices()), 905);
-    EXPECT_EQ(testing::bodyOf(server.requests().back()),
-              Json::parse(R"({"lines":[{"index":3,"product_id":50}]})"));
+    // The invoice's read-again may already be on its way, so the import is looked up by path.
+    const std::vector<TestRequest> sent = server.requests();
+    const auto import = std::find_if(sent.rbegin(), sent.rend(), [](const TestRequest& request) {
+        return request.path == "/api/received-invoices/ri-1/import";
+    });
+    ASSERT_NE(import, sent.rend());
+    EXPECT_EQ(testing::bodyOf(*import), Json::parse(R"({"lines":[{"index":3,"product_id":50}]})"));
     ASSERT_TRUE(driveUntil([&] {
         const auto value = container->read(receivedInvoiceProvider(QStringLiteral("ri-1")));
         return value.hasValue() && !value.isLoading() &&
