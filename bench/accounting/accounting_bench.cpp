@@ -5,12 +5,12 @@
 // (default 10,000)] [accounts (default 2,000)]. Prints "journal_pages=<n> append_ms=…
 // chart_accounts=<n> expand_ms=…".
 
+#include "accounting/accounting_providers.h"
 #include "accounting/journal_list_controller.h"
 #include "app/app_fonts.h"
 #include "bench_timing.h"
 #include "features/accounting/chart_of_accounts_page.h"
 #include "features/accounting/journal_entry_list_page.h"
-#include "providers/accounting_providers.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 

@@ -7,9 +7,9 @@
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/product_categories_page.h"
-#include "providers/catalog_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

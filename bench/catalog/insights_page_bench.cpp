@@ -3,10 +3,10 @@
 // wide and painted, the median of a few runs against the 100 ms budget. Motion is reduced, so
 // every figure is at its end value. Exits 1 over the budget.
 
+#include "accessibility/accessibility_providers.h"
 #include "app/app_fonts.h"
+#include "dashboard/dashboard_providers.h"
 #include "features/catalog/product_insights_page.h"
-#include "providers/accessibility_providers.h"
-#include "providers/dashboard_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

@@ -8,9 +8,9 @@
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
-#include "providers/catalog_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>

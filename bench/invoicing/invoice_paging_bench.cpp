@@ -11,14 +11,14 @@
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
+#include "catalog/product_picker_providers.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "features/invoicing/product_picker_sheet.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/product_picker_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>

@@ -8,9 +8,9 @@
 #include "bench_timing.h"
 #include "features/mudian/mudian_overview_page.h"
 #include "mudian/models/mudian_settings.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "platform/http/json.h"
-#include "providers/mudian_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

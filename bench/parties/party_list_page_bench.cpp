@@ -9,8 +9,8 @@
 #include "app/app_fonts.h"
 #include "bench_timing.h"
 #include "features/parties/party_list_page.h"
+#include "parties/parties_providers.h"
 #include "parties/party_list_controller.h"
-#include "providers/parties_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>

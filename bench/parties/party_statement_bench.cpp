@@ -11,10 +11,10 @@
 #include "bench_timing.h"
 #include "features/parties/party_statement_tab.h"
 #include "features/printing/party_statement_pdf_builder.h"
+#include "parties/parties_providers.h"
 #include "parties/party_statement_controller.h"
 #include "parties/party_statement_export.h"
 #include "platform/ui/detached.h"
-#include "providers/parties_providers.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 

@@ -9,10 +9,10 @@
 
 #include "app/app_fonts.h"
 #include "bench_timing.h"
+#include "foundation/foundation_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_picker_controller.h"
 #include "platform/time/clock.h"
-#include "providers/core_providers.h"
-#include "providers/parties_providers.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/party_picker_sheet.h"
 #include "widgets/theme_application.h"

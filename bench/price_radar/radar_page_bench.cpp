@@ -6,7 +6,7 @@
 #include "bench_timing.h"
 #include "features/price_radar/price_radar_page.h"
 #include "price_radar/price_radar_models.h"
-#include "providers/price_radar_providers.h"
+#include "price_radar/price_radar_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

@@ -14,22 +14,22 @@
 // A scene's "open" is from the navigation to the end of the last busy dispatch before the
 // program has been quiet for a while: what the user sees settle, however many answers it takes.
 
+#include "api/api_providers.h"
 #include "app/app_entry.h"
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/version_providers.h"
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractItemModel>

@@ -3,12 +3,12 @@
 // program's own storage keep both, as a user who closed the program would have left them.
 //   orvane_bench_session <base url> <mobile> <password> <business name>
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

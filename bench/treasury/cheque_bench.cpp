@@ -10,9 +10,9 @@
 #include "bench_timing.h"
 #include "features/treasury/cheque_list_page.h"
 #include "features/treasury/cheque_photo_view.h"
-#include "providers/treasury_providers.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/cheque_photo.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractScrollArea>

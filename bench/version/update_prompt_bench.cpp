@@ -10,9 +10,9 @@
 #include "features/version/force_update_page.h"
 #include "features/version/update_prompt_host.h"
 #include "platform/ui/detached.h"
-#include "providers/version_providers.h"
 #include "support/local_scope.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

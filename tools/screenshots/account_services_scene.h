@@ -9,11 +9,11 @@
 #include "features/team/team_add_sheet.h"
 #include "features/team/team_page.h"
 #include "features/version/app_versions_page.h"
+#include "handoff/handoff_providers.h"
 #include "handoff/handoff_repository.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/handoff_providers.h"
-#include "providers/team_providers.h"
+#include "team/team_providers.h"
 #include "team/team_repository.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -4,6 +4,7 @@
 // owner: the chart, a new child account, the journal with an entry's sheet, the journal form
 // filled, an account's ledger and the three reports; and the empty chart of a new business.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/journal_actions.h"
 #include "accounting/journal_list_controller.h"
@@ -14,7 +15,6 @@
 #include "features/accounting/journal_entry_form_page.h"
 #include "features/accounting/journal_entry_list_page.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accounting_providers.h"
 #include "stand_in_scene.h"
 #include "widgets/paged_list_view.h"
 

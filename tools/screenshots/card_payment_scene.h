@@ -6,14 +6,14 @@
 
 #include "features/treasury/pos_remote_sheet.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/detached.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/invoicing_providers.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/treasury_providers.h"
 #include "stand_in_scene.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/pos_payment_entry.h"
 
 #include <QLabel>

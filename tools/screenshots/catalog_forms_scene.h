@@ -4,6 +4,8 @@
 // their own, signed in to the demo supermarket.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_repository.h"
 #include "features/catalog/category_tree_picker.h"
@@ -15,8 +17,6 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
 

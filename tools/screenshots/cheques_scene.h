@@ -4,20 +4,20 @@
 // its due-soon section, the registration form, the detail page in each status (the one in hand
 // with a photo), and the confirmation and action dialogs over it.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "features/treasury/cheque_action_dialog.h"
 #include "features/treasury/cheque_detail_page.h"
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/detached.h"
-#include "providers/accounting_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "stand_in_scene.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/models/cheque.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -6,9 +6,9 @@
 #include "features/accounting/accounts_home_page.h"
 #include "features/accounting/fiscal_year_dialogs.h"
 #include "features/accounting/fiscal_year_page.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "tools/screenshots/stand_in_scene.h"
 
 #include <QCheckBox>

@@ -3,7 +3,10 @@
 // The spreadsheet import's screens at each step and the product insights page, for the demo
 // supermarket on a stand-in server of its own.
 
+#include "accessibility/accessibility_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/product_repository.h"
 #include "dashboard/models/dashboard_period.h"
@@ -13,9 +16,6 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accessibility_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "support/local_scope.h"
 
 #include <QCoreApplication>

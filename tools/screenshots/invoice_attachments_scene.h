@@ -5,8 +5,8 @@
 
 #include "features/purchases/invoice_attachments_card.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/invoicing_providers.h"
 #include "tools/screenshots/stand_in_scene.h"
 
 #include <QBuffer>

@@ -7,8 +7,8 @@
 #include "features/invoicing/invoice_detail_page.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/invoicing_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -5,14 +5,14 @@
 // program builds and fitted to the window.
 
 #include "features/printing/pdf_reading.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/invoice_print_data.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "parties/party_statement_controller.h"
 #include "parties/party_statement_export.h"
 #include "parties/party_statement_print_data.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 #include "widgets/feature_entries.h"

@@ -5,15 +5,15 @@
 // with the demo's parties and products, a sales return made from an issued sale, and an issued
 // purchase return opened for revision.
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_form_page.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 #include "tools/screenshots/setup_scene.h"
 
 #include <QAbstractScrollArea>

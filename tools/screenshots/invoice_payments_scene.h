@@ -5,17 +5,17 @@
 // bounced one, and one paid; then the sheet that attaches the cheque in hand.
 
 #include "features/invoicing/invoice_payments_card.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/snack_bar_host.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/treasury_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/money_formatter_scope.h"
 
 #include <QScrollArea>

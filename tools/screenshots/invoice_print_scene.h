@@ -9,8 +9,8 @@
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoice_share_controller.h"
 #include "invoicing/invoice_share_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/invoicing_providers.h"
 #include "tools/screenshots/stand_in_scene.h"
 
 #include <QAbstractButton>

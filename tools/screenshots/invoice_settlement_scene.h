@@ -5,13 +5,13 @@
 // by a cash row and a cheque, and a purchase paid in part.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_terms.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/invoicing_providers.h"
 #include "stand_in_scene.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"

@@ -4,11 +4,11 @@
 // demo user, for the screenshot scenes of the invoice list, its row menu and its dialogs.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/invoicing/invoice_list_page.h"
 #include "invoicing/invoice_list_controller.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
 

@@ -4,13 +4,13 @@
 // sales tab with a refused rate after a save was tried, the purchase tab with unsaved changes),
 // and the general and cheque tabs in the business view.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/invoicing_settings_tabs.h"
 #include "invoicing/accounting_settings_page_state.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accounting_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "tools/screenshots/stand_in_scene.h"
 
 #include <functional>

@@ -7,10 +7,10 @@
 #include "features/mudian/mudian_overview_page.h"
 #include "features/mudian/mudian_settings_page.h"
 #include "features/thank_you/thank_you_settings_page.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "mudian/mudian_settings_controller.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/mudian_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -6,8 +6,8 @@
 
 #include "features/mudian/mudian_status_card.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/invoicing_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -6,10 +6,10 @@
 #include "features/parties/party_delete_flow.h"
 #include "features/parties/party_list_page.h"
 #include "features/parties/party_list_rows.h"
+#include "parties/parties_providers.h"
 #include "parties/party_list_controller.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "stand_in_scene.h"
 #include "widgets/paged_list_view.h"
 

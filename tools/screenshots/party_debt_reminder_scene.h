@@ -5,9 +5,9 @@
 // confirmation, the sending state and the messages of a send that went and of one refused.
 
 #include "features/parties/party_debt_reminder_button.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 #include "tools/stand_in_server/request_hold.h"

@@ -7,10 +7,10 @@
 #include "features/parties/party_insights_tab.h"
 #include "features/parties/party_records_tabs.h"
 #include "features/parties/party_statement_tab.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "stand_in_scene.h"
 
 #include <functional>

@@ -4,10 +4,10 @@
 // its optional fields open, with the server's field errors, and with the duplicate warning.
 
 #include "features/parties/party_form_page.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "stand_in_scene.h"
 
 #include <QAbstractButton>

@@ -4,8 +4,8 @@
 // its own, for the screenshot scenes of the pickers.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
 #include "support/typing.h"

@@ -4,15 +4,15 @@
 // without a mobile), open after a send that went and after one refused for the day with a
 // connection offered, a card whose load failed; then the bulk invitation and its priced preview.
 
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
 #include "features/portal/bulk_invite_page.h"
 #include "features/portal/party_portal_card.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/snack_bar_host.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/connected_business_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/portal_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -3,6 +3,7 @@
 // The radar's other screens in the demo supermarket: adding a watch with its link checked, one
 // watch with its market history, the device's monitoring, and the terms and settings sheets.
 
+#include "api/api_providers.h"
 #include "api/api_request.h"
 #include "features/price_radar/add_watch_page.h"
 #include "features/price_radar/radar_monitor_page.h"
@@ -11,9 +12,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_page_fetcher.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/price_radar_repository.h"
-#include "providers/api_providers.h"
-#include "providers/price_radar_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

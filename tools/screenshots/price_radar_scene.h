@@ -3,12 +3,12 @@
 // The price radar page of the demo supermarket: empty at first, then with watches on a few
 // products whose first readings left suggestions, and the last changes opened.
 
+#include "api/api_providers.h"
 #include "api/api_request.h"
 #include "features/price_radar/price_radar_page.h"
 #include "platform/ui/snack_bar_host.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/price_radar_repository.h"
-#include "providers/api_providers.h"
-#include "providers/price_radar_providers.h"
 #include "tools/screenshots/invoice_attachments_scene.h"
 #include "tools/screenshots/stand_in_scene.h"
 

@@ -4,13 +4,13 @@
 // its own and adding to a new invoice form, for the screenshot scenes of the picker.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "features/invoicing/product_picker_sheet.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
-#include "providers/invoicing_providers.h"
 #include "stand_in_scene.h"
 #include "support/typing.h"
 

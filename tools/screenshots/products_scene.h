@@ -4,6 +4,8 @@
 // demo user, for the screenshot scenes of the catalog.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_list_state.h"
@@ -13,8 +15,6 @@
 #include "features/catalog/stock_movements_sheet.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
 #include "widgets/paged_list_view.h"

@@ -6,13 +6,13 @@
 // owed, and a payment on a purchase with the one cash box.
 
 #include "features/invoicing/record_payment_dialog.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/detached.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/treasury_providers.h"
 #include "stand_in_scene.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>

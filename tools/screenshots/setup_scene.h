@@ -3,18 +3,18 @@
 // The setup wizard of the business just opened, and the shared pickers over the demo market, each
 // on a stand-in server of its own, for the screenshot scenes of the wizard and the pickers.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_repository.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/onboarding/setup_wizard_page.h"
-#include "onboarding/user_preferences_state.h"
+#include "onboarding/onboarding_providers.h"
 #include "platform/ui/detached.h"
-#include "providers/accounting_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/treasury_providers.h"
+#include "preferences/user_preferences_state.h"
 #include "stand_in_scene.h"
 #include "support/local_scope.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/party_picker_sheet.h"

@@ -4,11 +4,11 @@
 // users, with a business chosen, and the few steps scenes take on it.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_state.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>

@@ -10,13 +10,13 @@
 #include "features/treasury/treasury_account_form_page.h"
 #include "features/treasury/treasury_account_list_page.h"
 #include "features/treasury/treasury_account_list_rows.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "stand_in_scene.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>

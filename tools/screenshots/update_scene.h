@@ -4,13 +4,13 @@
 // hosts (the dialog over the banner), the what's-new dialog after an update, and the
 // forced-update page with the changelog of the required release and without one.
 
+#include "announcements/announcements_providers.h"
 #include "announcements/whats_new_controller.h"
 #include "features/tenant/tenant_picker_page.h"
 #include "features/version/force_update_page.h"
 #include "features/version/update_prompt_host.h"
-#include "providers/announcements_providers.h"
-#include "providers/version_providers.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/update_banner.h"
 
 namespace orvane::screenshots {

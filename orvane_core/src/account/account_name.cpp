@@ -1,8 +1,8 @@
 #include "account/account_name.h"
 
+#include "account/account_providers.h"
 #include "account/account_repository.h"
 #include "auth/auth_exception.h"
-#include "providers/account_providers.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
 #include "accounting/account_ledger_controller.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_repository.h"
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
-#include "onboarding/onboarding_exception.h"
-#include "providers/accounting_providers.h"
-#include "providers/auth_providers.h"
+#include "auth/auth_providers.h"
+#include "preferences/onboarding_exception.h"
 
 namespace orvane {
 

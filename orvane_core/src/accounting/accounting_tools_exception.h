@@ -1,7 +1,7 @@
 #pragma once
 
-#include "onboarding/onboarding_exception.h"
 #include "platform/http/http_types.h"
+#include "preferences/onboarding_exception.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "accounting/chart_of_accounts_controller.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_repository.h"
-#include "providers/accounting_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "accounting/fiscal_year_controller.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/fiscal_year_repository.h"
-#include "providers/accounting_providers.h"
 
 #include <algorithm>
 

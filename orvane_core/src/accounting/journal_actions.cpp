@@ -1,9 +1,9 @@
 #include "accounting/journal_actions.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_repository.h"
-#include "dashboard/dashboard_refresher.h"
-#include "providers/accounting_providers.h"
-#include "providers/dashboard_providers.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
 #include "accounting/journal_list_controller.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_repository.h"
 #include "auth/auth_controller.h"
-#include "providers/accounting_providers.h"
-#include "providers/auth_providers.h"
+#include "auth/auth_providers.h"
 
 namespace orvane {
 

@@ -1,10 +1,10 @@
 #include "announcements/announcements_controller.h"
 
 #include "announcements/announcement_repository.h"
+#include "announcements/announcements_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/time/clock.h"
-#include "providers/announcements_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

@@ -169,6 +169,13 @@ std::optional<qint64> optionalInteger(const Json& json, const char* record, cons
     return value ? std::optional(integer(*value, record, key, rule)) : std::nullopt;
 }
 
+bool hasMorePages(const Json& answer, const char* record, Integer rule)
+{
+    const Json& meta = requiredObject(answer, record, "meta");
+    const qint64 current = requiredInteger(meta, record, "current_page", rule);
+    return current < requiredInteger(meta, record, "last_page", rule);
+}
+
 qint64 requiredAmount(const Json& json, const char* record, const char* key, Integer rule)
 {
     return amount(required(json, record, key), record, key, rule);

@@ -1,18 +1,18 @@
 #include "auth/auth_controller.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_exception.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_repository.h"
 #include "auth/models/auth_session.h"
 #include "auth/token_storage.h"
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "handoff/models/handoff_models.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/time/timeout.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/tenant_providers.h"
 #include "tenant/tenant_exception.h"
+#include "tenant/tenant_providers.h"
 #include "tenant/tenant_repository.h"
 
 namespace orvane {

@@ -20,9 +20,9 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "platform/providers/providers.h"
-#include "providers/auth_providers.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,10 +1,10 @@
 #include "catalog/category_controller.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
+#include "catalog/catalog_providers.h"
 
 namespace orvane {
 

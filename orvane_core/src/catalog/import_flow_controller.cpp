@@ -2,13 +2,13 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/import_repository.h"
+#include "foundation/foundation_providers.h"
 #include "nav/routes.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

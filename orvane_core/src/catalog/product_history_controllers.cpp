@@ -1,7 +1,7 @@
 #include "catalog/product_history_controllers.h"
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
-#include "providers/catalog_providers.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
 #include "catalog/product_insights_summary.h"
 
 #include "formatting/latin_digits.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 
 namespace orvane {
 

@@ -3,8 +3,8 @@
 // Who sees the product insights, and the one-line summary the product list shows of them.
 
 #include "formatting/money_format.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/providers/providers.h"
+#include "preferences/user_preferences_state.h"
 
 #include <QString>
 

@@ -2,12 +2,12 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
-#include "dashboard/dashboard_refresher.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
-#include "providers/dashboard_providers.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 #include <exception>
 #include <utility>

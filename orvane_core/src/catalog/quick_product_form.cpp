@@ -1,7 +1,7 @@
 #include "catalog/quick_product_form.h"
 
+#include "catalog/catalog_providers.h"
 #include "formatting/quantity_format.h"
-#include "providers/catalog_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "connected_business/connected_business_actions.h"
 
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
-#include "providers/connected_business_providers.h"
 
 namespace orvane {
 

@@ -2,9 +2,9 @@
 
 #include "api/connection_status.h"
 #include "connected_business/connected_business_exception.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
 #include "platform/async/guarded.h"
-#include "providers/connected_business_providers.h"
 
 namespace orvane {
 

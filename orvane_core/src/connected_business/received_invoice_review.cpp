@@ -1,11 +1,11 @@
 #include "connected_business/received_invoice_review.h"
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
 #include "connected_business/connected_business_actions.h"
 #include "connected_business/connected_business_exception.h"
 #include "connected_business/connected_business_models.h"
 #include "platform/async/guarded.h"
-#include "providers/catalog_providers.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "dashboard/dashboard_controllers.h"
 
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/dashboard_repository.h"
-#include "providers/dashboard_providers.h"
 
 namespace orvane {
 

@@ -1,9 +1,9 @@
 #include "freshness/list_freshness.h"
 
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <utility>
 

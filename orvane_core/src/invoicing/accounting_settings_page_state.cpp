@@ -1,12 +1,12 @@
 #include "invoicing/accounting_settings_page_state.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/latin_digits.h"
 #include "formatting/rate_format.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
 #include "platform/async/guarded.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/hub_api_client.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/models/accounting_settings.h"
 
 #include <QCoro/QCoroTask>

@@ -1,11 +1,11 @@
 #include "invoicing/invoice_attachments_controller.h"
 
 #include "api/picture_allowance.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/async/in_background.h"
-#include "providers/invoicing_providers.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "invoicing/invoice_detail_controller.h"
 
 #include "api/json_read.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
-#include "providers/invoicing_providers.h"
 
 namespace orvane {
 

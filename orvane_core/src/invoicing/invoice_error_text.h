@@ -1,6 +1,6 @@
 #pragma once
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/http/http_types.h"
 
 namespace orvane {

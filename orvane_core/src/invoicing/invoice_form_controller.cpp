@@ -1,13 +1,13 @@
 #include "invoicing/invoice_form_controller.h"
 
 #include "api/idempotency.h"
+#include "foundation/foundation_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_validation.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
 #include "platform/time/clock.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
 
 #include <utility>
 

@@ -2,16 +2,16 @@
 // reads behind the form's tools and pickers.
 
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_form_loading.h"
 #include "invoicing/invoice_form_pickers.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/catalog_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 
 #include <exception>
 #include <utility>

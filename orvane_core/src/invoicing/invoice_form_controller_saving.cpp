@@ -1,13 +1,13 @@
 // Validation, saving and issuing of the invoice form controller.
 
 #include "api/connection_status.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/dashboard_providers.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,8 +1,8 @@
 #include "invoicing/invoice_form_loading.h"
 
 #include "catalog/product_repository.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_form_controller.h"
-#include "invoicing/invoicing_exception.h"
 #include "parties/party_repository.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "invoicing/invoice_list_controller.h"
 
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include "auth/auth_controller.h"
-#include "providers/auth_providers.h"
+#include "auth/auth_providers.h"
 #include <utility>
 
 namespace orvane {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
 #include "platform/providers/providers.h"
 
 #include <QDate>

@@ -1,10 +1,10 @@
 #include "invoicing/invoice_payments_controller.h"
 
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
-#include "providers/invoicing_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/cheque_repository.h"
+#include "treasury/treasury_providers.h"
 
 #include <algorithm>
 

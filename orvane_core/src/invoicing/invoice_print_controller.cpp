@@ -1,15 +1,15 @@
 #include "invoicing/invoice_print_controller.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/pos_terminal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "tenant/models/tenant.h"
 
 namespace orvane {

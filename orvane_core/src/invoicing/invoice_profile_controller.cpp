@@ -1,10 +1,10 @@
 #include "invoicing/invoice_profile_controller.h"
 
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_profile_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/async/in_background.h"
-#include "providers/invoicing_providers.h"
 
 namespace orvane {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/hub_api_client.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_share_repository.h"
-#include "invoicing/invoicing_exception.h"
 #include "invoicing/issue_terms.h"
 #include "invoicing/models/invoice.h"
 #include "invoicing/models/invoice_enums.h"

@@ -1,9 +1,9 @@
 #include "invoicing/invoice_share_controller.h"
 
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_share_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
-#include "providers/invoicing_providers.h"
 
 #include <QRegularExpression>
 

@@ -5,7 +5,7 @@
 
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 

@@ -7,9 +7,9 @@
 #include "api/paged_items.h"
 #include "catalog/category_tree.h"
 #include "catalog/models/product.h"
+#include "catalog/product_picker_providers.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_state.h"
-#include "providers/product_picker_providers.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "invoicing/record_payment_form.h"
 
 #include "api/idempotency.h"
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 #include <algorithm>
 #include <utility>

@@ -5,7 +5,7 @@
 #include "api/connection_status.h"
 #include "api/error_body.h"
 #include "api/json_read.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 
 namespace orvane {
 

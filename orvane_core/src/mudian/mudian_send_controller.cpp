@@ -1,10 +1,10 @@
 #include "mudian/mudian_send_controller.h"
 
 #include "api/connection_status.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "platform/async/guarded.h"
-#include "providers/mudian_providers.h"
 
 #include <optional>
 

@@ -2,11 +2,11 @@
 
 #include "api/connection_status.h"
 #include "formatting/latin_digits.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "mudian/mudian_certificate_text.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "platform/async/guarded.h"
-#include "providers/mudian_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "nav/rail_visibility_controller.h"
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #include "notifications/sign_out.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "notifications/notifications_providers.h"
 #include "notifications/push_notification_service.h"
-#include "providers/auth_providers.h"
-#include "providers/notifications_providers.h"
 
 namespace orvane {
 

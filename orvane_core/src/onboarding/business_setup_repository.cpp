@@ -3,7 +3,7 @@
 #include "api/api_request.h"
 #include "api/idempotency.h"
 #include "api/json_read.h"
-#include "onboarding/onboarding_errors.h"
+#include "preferences/onboarding_errors.h"
 
 namespace orvane {
 

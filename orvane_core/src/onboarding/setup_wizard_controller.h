@@ -7,9 +7,9 @@
 #include "accounting/models/business_category.h"
 #include "formatting/currency_unit.h"
 #include "formatting/money_format.h"
-#include "onboarding/models/app_view.h"
 #include "onboarding/models/business_setup.h"
 #include "platform/providers/providers.h"
+#include "preferences/models/app_view.h"
 #include "treasury/models/treasury_account.h"
 
 #include <QCoro/QCoroTask>

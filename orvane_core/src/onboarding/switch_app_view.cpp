@@ -1,9 +1,9 @@
 #include "onboarding/switch_app_view.h"
 
-#include "onboarding/onboarding_exception.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_repository.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/onboarding_exception.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_repository.h"
 
 #include <optional>
 

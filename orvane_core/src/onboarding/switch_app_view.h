@@ -1,7 +1,7 @@
 #pragma once
 
-#include "onboarding/models/app_view.h"
 #include "platform/providers/providers.h"
+#include "preferences/models/app_view.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>

@@ -1,13 +1,11 @@
 #include "parties/party_actions.h"
 
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_insights_key.h"
 #include "parties/party_list_controller.h"
 #include "parties/party_statement_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
-#include "treasury/treasury_account_repository.h"
 
 namespace orvane {
 
@@ -53,9 +51,8 @@ QCoro::Task<> PartyActions::deleteParty(qint64 id)
 QCoro::Task<> PartyActions::eraseTreasuryTransaction(qint64 partyId, qint64 transactionId)
 {
     Ref ref = m_ref;
-    const std::shared_ptr<TreasuryAccountRepository> repository =
-        ref.read(treasuryAccountRepositoryProvider);
-    co_await repository->eraseTransaction(transactionId);
+    const TreasuryTransactionEraser erase = ref.read(treasuryTransactionEraserProvider);
+    co_await erase(transactionId);
     refreshWith(ref, partyId);
 }
 

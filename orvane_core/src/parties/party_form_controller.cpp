@@ -1,10 +1,10 @@
 #include "parties/party_form_controller.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/latin_digits.h"
+#include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_repository.h"
-#include "providers/formatting_providers.h"
-#include "providers/parties_providers.h"
 
 namespace orvane {
 

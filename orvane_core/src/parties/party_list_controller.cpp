@@ -1,7 +1,7 @@
 #include "parties/party_list_controller.h"
 
-#include "providers/core_providers.h"
-#include "providers/parties_providers.h"
+#include "foundation/foundation_providers.h"
+#include "parties/parties_providers.h"
 
 namespace orvane {
 

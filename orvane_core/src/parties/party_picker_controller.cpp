@@ -3,7 +3,7 @@
 #include "api/paged_list_controller.h"
 #include "api/picker_pages.h"
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"

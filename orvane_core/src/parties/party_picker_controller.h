@@ -2,8 +2,8 @@
 
 #include "api/paged_items.h"
 #include "parties/models/party.h"
+#include "parties/party_picker_providers.h"
 #include "parties/party_repository.h"
-#include "providers/party_picker_providers.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "parties/party_statement_controller.h"
 
-#include "providers/parties_providers.h"
+#include "parties/parties_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
 

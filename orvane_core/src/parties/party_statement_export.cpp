@@ -1,10 +1,10 @@
 #include "parties/party_statement_export.h"
 
 #include "formatting/jalali_format.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/parties_providers.h"
 
 namespace orvane {
 

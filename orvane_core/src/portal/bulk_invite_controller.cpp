@@ -2,15 +2,15 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
-#include "invoicing/invoicing_exception.h"
+#include "auth/auth_providers.h"
+#include "foundation/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/async/guarded.h"
 #include "portal/portal_exception.h"
 #include "portal/portal_invite.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/portal_providers.h"
 
 #include <algorithm>
 

@@ -2,12 +2,12 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "platform/async/guarded.h"
 #include "portal/portal_exception.h"
 #include "portal/portal_invite.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/portal_providers.h"
 
 namespace orvane {
 

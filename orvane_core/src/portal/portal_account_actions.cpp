@@ -1,12 +1,12 @@
 #include "portal/portal_account_actions.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "portal/portal_account_key.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/portal_providers.h"
-#include "providers/tenant_providers.h"
 #include "tenant/tenant_exception.h"
+#include "tenant/tenant_providers.h"
 #include "tenant/tenant_repository.h"
 
 namespace orvane {

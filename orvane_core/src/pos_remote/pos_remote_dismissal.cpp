@@ -1,7 +1,7 @@
 #include "pos_remote/pos_remote_dismissal.h"
 
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/pos_remote_providers.h"
 
 namespace orvane {
 

@@ -1,7 +1,7 @@
 #include "pos_remote/pos_remote_terminal_id_controller.h"
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
 #include "pos_remote/pos_terminal_pairing.h"
 
 #include "pos_remote/pos_remote_channel.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "pos_terminal/pos_terminal_settings.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/pos_terminal_providers.h"
 
 #include <optional>
 

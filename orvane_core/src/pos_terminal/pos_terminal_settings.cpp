@@ -1,7 +1,7 @@
 #include "pos_terminal/pos_terminal_settings.h"
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
 #include "price_radar/radar_actions.h"
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
 #include "price_radar/price_page_fetcher.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/price_radar_repository.h"
 #include "price_radar/radar_monitor_controller.h"
-#include "providers/catalog_providers.h"
-#include "providers/price_radar_providers.h"
 
 namespace orvane {
 

@@ -1,16 +1,16 @@
 #include "price_radar/radar_monitor_controller.h"
 
 #include "auth/auth_controller.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/prefs_access.h"
-#include "onboarding/user_preferences_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/ui/detached.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/prefs_access.h"
+#include "preferences/user_preferences_controller.h"
 #include "price_radar/price_radar_exception.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_device_store.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/price_radar_providers.h"
 
 namespace orvane {
 namespace {

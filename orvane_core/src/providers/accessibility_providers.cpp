@@ -1,4 +1,4 @@
-#include "providers/accessibility_providers.h"
+#include "accessibility/accessibility_providers.h"
 
 #include "accessibility/reduced_motion.h"
 

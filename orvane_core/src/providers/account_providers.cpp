@@ -1,9 +1,9 @@
-#include "providers/account_providers.h"
+#include "account/account_providers.h"
 
 #include "account/account_repository.h"
 #include "account/code_sending_controller.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 
 namespace orvane {
 

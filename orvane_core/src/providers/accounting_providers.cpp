@@ -1,4 +1,4 @@
-#include "providers/accounting_providers.h"
+#include "accounting/accounting_providers.h"
 
 #include "accounting/account_ledger_controller.h"
 #include "accounting/accounting_tools_repository.h"
@@ -8,10 +8,10 @@
 #include "accounting/fiscal_year_repository.h"
 #include "accounting/journal_actions.h"
 #include "accounting/journal_list_controller.h"
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
 
 namespace orvane {
 

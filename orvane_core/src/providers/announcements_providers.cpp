@@ -1,10 +1,10 @@
-#include "providers/announcements_providers.h"
+#include "announcements/announcements_providers.h"
 
 #include "announcements/announcement_repository.h"
 #include "announcements/announcements_controller.h"
 #include "announcements/whats_new_controller.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "providers/api_providers.h"
+#include "api/api_providers.h"
 
 #include "api/auth_interceptor.h"
 #include "api/connection_status.h"
@@ -7,11 +7,11 @@
 #include "api/retry_on_unavailable_interceptor.h"
 #include "api/tenant_header_interceptor.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_repository.h"
 #include "auth/secure_token_storage.h"
+#include "foundation/foundation_providers.h"
 #include "platform/time/clock.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

@@ -1,10 +1,10 @@
-#include "providers/auth_providers.h"
+#include "auth/auth_providers.h"
 
+#include "api/api_providers.h"
 #include "api/hub_api_client.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_repository.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
+#include "foundation/foundation_providers.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "providers/build_info_providers.h"
+#include "build_info/build_info_providers.h"
 
 #include "build_info/build_info.h"
 

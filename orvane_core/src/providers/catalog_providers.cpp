@@ -1,5 +1,6 @@
-#include "providers/catalog_providers.h"
+#include "catalog/catalog_providers.h"
 
+#include "api/api_providers.h"
 #include "catalog/catalog_export.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_repository.h"
@@ -8,7 +9,6 @@
 #include "catalog/product_history_controllers.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_repository.h"
-#include "providers/api_providers.h"
 
 namespace orvane {
 

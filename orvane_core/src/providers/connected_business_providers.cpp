@@ -1,10 +1,10 @@
-#include "providers/connected_business_providers.h"
+#include "connected_business/connected_business_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "connected_business/connected_business_repository.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "providers/core_providers.h"
+#include "foundation/foundation_providers.h"
 
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"

@@ -1,18 +1,19 @@
-#include "providers/dashboard_providers.h"
+#include "dashboard/dashboard_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "dashboard/dashboard_controllers.h"
-#include "dashboard/dashboard_refresher.h"
 #include "dashboard/dashboard_repository.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_list_controller.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

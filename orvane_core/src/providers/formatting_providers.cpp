@@ -1,10 +1,10 @@
-#include "providers/formatting_providers.h"
+#include "formatting/formatting_providers.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "formatting/money_format.h"
 #include "invoicing/accounting_settings_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 namespace orvane {
 

@@ -1,13 +1,13 @@
-#include "providers/freshness_providers.h"
+#include "freshness/freshness_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
 #include "freshness/list_freshness.h"
 #include "freshness/tenant_realtime.h"
 #include "freshness/tenant_realtime_repository.h"
 #include "platform/time/clock.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

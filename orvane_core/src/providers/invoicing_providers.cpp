@@ -1,14 +1,15 @@
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoice_share_repository.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
+#include "invoicing/party_invoices_controller.h"
 
 namespace orvane {
 
@@ -65,5 +66,8 @@ const Family<std::optional<qint64>, NotifierProvider<PurchaseReturnFormControlle
     purchaseReturnFormControllerProvider{AutoDispose::yes, OnRebuild::freshObject};
 const Family<std::optional<qint64>, NotifierProvider<PurchaseFormController>>
     purchaseFormControllerProvider{AutoDispose::yes, OnRebuild::freshObject};
+
+const Family<qint64, NotifierProvider<PartyInvoicesController>> partyInvoicesControllerProvider{
+    AutoDispose::yes};
 
 } // namespace orvane

@@ -1,4 +1,4 @@
-#include "providers/links_providers.h"
+#include "links/links_providers.h"
 
 namespace orvane {
 

@@ -1,10 +1,10 @@
-#include "providers/mudian_providers.h"
+#include "mudian/mudian_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "mudian/mudian_repository.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "providers/nav_providers.h"
+#include "nav/nav_providers.h"
 
 #include "nav/rail_visibility_controller.h"
 

@@ -1,10 +1,10 @@
-#include "providers/notifications_providers.h"
+#include "notifications/notifications_providers.h"
 
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 #include "notifications/push_message.h"
 #include "notifications/push_messaging_client.h"
 #include "notifications/push_notification_service.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
 #include "treasury/device_token_repository.h"
 
 namespace orvane {

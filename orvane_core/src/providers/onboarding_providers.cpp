@@ -1,18 +1,9 @@
-#include "providers/onboarding_providers.h"
+#include "onboarding/onboarding_providers.h"
 
+#include "api/api_providers.h"
 #include "onboarding/business_setup_repository.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_repository.h"
-#include "providers/api_providers.h"
 
 namespace orvane {
-
-const Provider<std::shared_ptr<UserPreferencesRepository>> userPreferencesRepositoryProvider{
-    [](Ref& ref) {
-        return std::make_shared<UserPreferencesRepository>(ref.watch(generalApiClientProvider));
-    }};
-
-const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
 
 const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRepositoryProvider{
     [](Ref& ref) {

@@ -1,12 +1,13 @@
-#include "providers/parties_providers.h"
+#include "parties/parties_providers.h"
 
+#include "api/api_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_insights_key.h"
-#include "parties/party_invoices_controller.h"
 #include "parties/party_list_controller.h"
 #include "parties/party_repository.h"
 #include "parties/party_statement_controller.h"
-#include "providers/api_providers.h"
+#include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 
@@ -15,9 +16,6 @@ using namespace std::chrono_literals;
 const Provider<std::shared_ptr<PartyRepository>> partyRepositoryProvider{[](Ref& ref) {
     return std::make_shared<PartyRepository>(ref.watch(generalApiClientProvider));
 }};
-
-const Family<qint64, NotifierProvider<PartyInvoicesController>> partyInvoicesControllerProvider{
-    AutoDispose::yes};
 
 const NotifierProvider<PartyListController> partyListControllerProvider;
 
@@ -30,6 +28,13 @@ const Family<qint64, FutureProvider<Party>> partyDetailProvider{
 
 const Provider<std::shared_ptr<PartyActions>> partyActionsProvider{
     [](Ref& ref) { return std::make_shared<PartyActions>(ref); }};
+
+const Provider<TreasuryTransactionEraser> treasuryTransactionEraserProvider{[](Ref& ref) {
+    std::shared_ptr<TreasuryAccountRepository> treasury =
+        ref.watch(treasuryAccountRepositoryProvider);
+    return TreasuryTransactionEraser(
+        [treasury](qint64 transactionId) { return treasury->eraseTransaction(transactionId); });
+}};
 
 const Provider<std::chrono::milliseconds> partySearchDebounceProvider{[](Ref&) { return 350ms; }};
 

@@ -1,8 +1,8 @@
-#include "providers/party_picker_providers.h"
+#include "parties/party_picker_providers.h"
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "parties/party_picker_controller.h"
-#include "providers/parties_providers.h"
 
 namespace orvane {
 

@@ -1,11 +1,11 @@
-#include "providers/portal_providers.h"
+#include "portal/portal_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "portal/portal_account_key.h"
 #include "portal/portal_exception.h"
 #include "portal/portal_repository.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
 
 namespace orvane {
 

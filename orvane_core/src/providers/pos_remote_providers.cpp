@@ -1,10 +1,10 @@
-#include "providers/pos_remote_providers.h"
+#include "pos_remote/pos_remote_providers.h"
 
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 #include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_repository.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

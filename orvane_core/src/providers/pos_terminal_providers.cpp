@@ -1,11 +1,11 @@
-#include "providers/pos_terminal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 
+#include "foundation/foundation_providers.h"
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "pos_terminal/sep_smart_pos_channel.h"
-#include "providers/core_providers.h"
-#include "providers/treasury_providers.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

@@ -1,5 +1,7 @@
-#include "providers/price_radar_providers.h"
+#include "price_radar/price_radar_providers.h"
 
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 #include "price_radar/network_page_transport.h"
 #include "price_radar/price_page_fetcher.h"
 #include "price_radar/price_radar_repository.h"
@@ -7,8 +9,6 @@
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "price_radar/radar_reading_engine.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
 
 namespace orvane {
 

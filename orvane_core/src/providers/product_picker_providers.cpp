@@ -1,6 +1,6 @@
-#include "providers/product_picker_providers.h"
+#include "catalog/product_picker_providers.h"
 
-#include "providers/catalog_providers.h"
+#include "catalog/catalog_providers.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
-#include "providers/team_providers.h"
+#include "team/team_providers.h"
 
-#include "providers/api_providers.h"
+#include "api/api_providers.h"
 #include "team/team_repository.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
-#include "providers/tenant_providers.h"
+#include "tenant/tenant_providers.h"
 
-#include "providers/api_providers.h"
+#include "api/api_providers.h"
 #include "tenant/tenant_repository.h"
 
 namespace orvane {

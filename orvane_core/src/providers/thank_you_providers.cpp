@@ -1,9 +1,9 @@
-#include "providers/thank_you_providers.h"
+#include "thank_you/thank_you_providers.h"
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
 #include "thank_you/thank_you_repository.h"
 
 namespace orvane {

@@ -1,4 +1,4 @@
-#include "providers/theme_providers.h"
+#include "theme/theme_providers.h"
 
 #include "theme/theme_mode_controller.h"
 

@@ -1,6 +1,6 @@
-#include "providers/treasury_providers.h"
+#include "treasury/treasury_providers.h"
 
-#include "providers/api_providers.h"
+#include "api/api_providers.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/cheque_repository.h"

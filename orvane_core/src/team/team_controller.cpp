@@ -2,9 +2,9 @@
 
 #include "api/connection_status.h"
 #include "formatting/latin_digits.h"
-#include "onboarding/onboarding_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "preferences/onboarding_exception.h"
 #include "team/team_repository.h"
 
 #include <QRegularExpression>

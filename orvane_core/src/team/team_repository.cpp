@@ -3,7 +3,7 @@
 #include "api/api_request.h"
 #include "api/connection_status.h"
 #include "api/error_body.h"
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 
 namespace orvane {
 

@@ -2,7 +2,7 @@
 
 #include "api/answer_data.h"
 #include "api/api_request.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "mudian/mudian_repository.h"
 
 namespace orvane {

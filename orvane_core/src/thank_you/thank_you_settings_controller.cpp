@@ -2,11 +2,11 @@
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/async/guarded.h"
-#include "providers/auth_providers.h"
-#include "providers/thank_you_providers.h"
+#include "thank_you/thank_you_providers.h"
 #include "thank_you/thank_you_repository.h"
 
 namespace orvane {

@@ -1,7 +1,7 @@
 #include "theme/theme_mode_controller.h"
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
 
 #include <QSettings>
 

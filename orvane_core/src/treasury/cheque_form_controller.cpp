@@ -1,8 +1,8 @@
 #include "treasury/cheque_form_controller.h"
 
-#include "dashboard/dashboard_refresher.h"
-#include "providers/dashboard_providers.h"
-#include "providers/treasury_providers.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

@@ -1,12 +1,12 @@
 #include "treasury/cheque_list_controller.h"
 
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_exception.h"
+#include "treasury/treasury_providers.h"
 
 #include <QTimeZone>
 
 #include "auth/auth_controller.h"
-#include "providers/auth_providers.h"
+#include "auth/auth_providers.h"
 
 namespace orvane {
 

@@ -1,10 +1,10 @@
 #include "treasury/cheque_photo.h"
 
+#include "api/api_providers.h"
 #include "api/api_request.h"
 #include "api/hub_api_client.h"
 #include "api/picture_allowance.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
+#include "foundation/foundation_providers.h"
 #include "treasury/treasury_exception.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "treasury/cheque_reader.h"
 
-#include "providers/treasury_providers.h"
 #include "treasury/cheque_repository.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

@@ -37,9 +37,7 @@ ChequePage ChequePage::fromAnswer(const Json& answer)
     page.data.reserve(data.size());
     for (const Json& cheque : data)
         page.data.push_back(Cheque::fromJson(cheque));
-    const Json& meta = json_read::requiredObject(answer, kChequeAnswer, "meta");
-    page.hasMore = json_read::requiredInteger(meta, kChequeAnswer, "current_page") <
-                   json_read::requiredInteger(meta, kChequeAnswer, "last_page");
+    page.hasMore = json_read::hasMorePages(answer, kChequeAnswer);
     return page;
 }
 

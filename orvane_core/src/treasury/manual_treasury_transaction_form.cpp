@@ -1,11 +1,11 @@
 #include "treasury/manual_treasury_transaction_form.h"
 
 #include "api/idempotency.h"
+#include "parties/parties_providers.h"
 #include "parties/party_actions.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_display.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

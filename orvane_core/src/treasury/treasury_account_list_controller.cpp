@@ -1,10 +1,10 @@
 #include "treasury/treasury_account_list_controller.h"
 
 #include "api/connection_status.h"
-#include "dashboard/dashboard_refresher.h"
-#include "providers/dashboard_providers.h"
-#include "providers/treasury_providers.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 #include "treasury/treasury_exception.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

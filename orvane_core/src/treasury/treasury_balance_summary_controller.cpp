@@ -1,7 +1,7 @@
 #include "treasury/treasury_balance_summary_controller.h"
 
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 namespace orvane {
 

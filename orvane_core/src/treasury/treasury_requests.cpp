@@ -24,9 +24,7 @@ const Json& answerData(const HttpResponse& response, const char* record)
 
 bool answerHasMore(const HttpResponse& response, const char* record)
 {
-    const Json& meta = json_read::requiredObject(response.data, record, "meta");
-    return json_read::requiredInteger(meta, record, "current_page") <
-           json_read::requiredInteger(meta, record, "last_page");
+    return json_read::hasMorePages(response.data, record);
 }
 
 QString localDateTimeText(const QDateTime& moment)

@@ -1,8 +1,8 @@
 #include "version/platform_intro_controller.h"
 
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
 
 namespace orvane {
 namespace {

@@ -1,9 +1,9 @@
 #include "version/update_link.h"
 
-#include "providers/handoff_providers.h"
-#include "providers/version_providers.h"
+#include "handoff/handoff_providers.h"
 #include "version/app_downloads.h"
 #include "version/version_check_repository.h"
+#include "version/version_providers.h"
 
 namespace orvane {
 

@@ -1,13 +1,13 @@
 #include "version/version_check_controller.h"
 
+#include "foundation/foundation_providers.h"
 #include "handoff/app_platform.h"
+#include "handoff/handoff_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/version_providers.h"
 #include "version/app_version.h"
 #include "version/version_check_repository.h"
 #include "version/version_check_response.h"
+#include "version/version_providers.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #include "account/account_name.h"
+#include "account/account_providers.h"
 #include "account/user_account.h"
-#include "providers/account_providers.h"
 #include "support/general_client_fixture.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
+#include "account/account_providers.h"
 #include "account/account_repository.h"
 #include "auth/auth_exception.h"
-#include "providers/account_providers.h"
 #include "support/general_client_fixture.h"
 
 #include "api/connection_status.h"

@@ -1,5 +1,5 @@
+#include "account/account_providers.h"
 #include "account/code_sending_controller.h"
-#include "providers/account_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QSignalSpy>

@@ -4,9 +4,9 @@
 // accounting clients and controllers.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "catalog/categories_test_support.h"
-#include "providers/auth_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_test_support.h"
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/accounting_tools_repository.h"
 #include "api/json_read.h"
-#include "providers/accounting_providers.h"
 
 #include <gtest/gtest.h>
 

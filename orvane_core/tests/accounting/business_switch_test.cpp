@@ -2,12 +2,12 @@
 // reads again for the new business, and an answer for the old business that arrives late is
 // dropped, so no figure or account of the old business is shown or posted.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_test_support.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/fiscal_year_controller.h"
 #include "dashboard/dashboard_controllers.h"
-#include "providers/accounting_providers.h"
-#include "providers/dashboard_providers.h"
+#include "dashboard/dashboard_providers.h"
 
 #include <gtest/gtest.h>
 

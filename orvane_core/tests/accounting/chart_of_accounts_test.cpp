@@ -1,9 +1,9 @@
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_test_support.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/chart_of_accounts_exception.h"
 #include "accounting/chart_of_accounts_repository.h"
 #include "api/json_read.h"
-#include "providers/accounting_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_test_support.h"
 #include "accounting/fiscal_year_controller.h"
 #include "accounting/fiscal_year_exception.h"
 #include "accounting/fiscal_year_repository.h"
 #include "api/json_read.h"
-#include "providers/accounting_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // come back in reverse order never leave the screen showing an answer for an older choice.
 
 #include "accounting/account_ledger_controller.h"
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_test_support.h"
 #include "accounting/journal_list_controller.h"
 #include "api/connection_status.h"
-#include "providers/accounting_providers.h"
 
 #include <gtest/gtest.h>
 

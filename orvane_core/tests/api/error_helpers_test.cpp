@@ -2,8 +2,8 @@
 #include "api/error_body.h"
 #include "api/hub_api_client.h"
 #include "api/idempotency.h"
-#include "onboarding/onboarding_exception.h"
 #include "platform/http/json.h"
+#include "preferences/onboarding_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "api/error_body.h"
 #include "api/idempotency.h"
 #include "api/retry_on_unavailable_interceptor.h"
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>

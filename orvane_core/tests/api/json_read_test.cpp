@@ -239,6 +239,39 @@ TEST(JsonRead, StrictReadsRefuseOtherTypes)
     EXPECT_EQ(json_read::textIfText(&object["t"]), "x");
 }
 
+struct PagesCase
+{
+    const char* name;
+    const char* answer;
+    Integer rule;
+    std::optional<bool> more; // nothing: the answer is malformed
+};
+
+// The paged envelope the treasury, catalog and cheque lists share.
+TEST(JsonRead, MorePagesFollowTheMeta)
+{
+    const PagesCase cases[] = {
+        {"before the last", R"({"meta":{"current_page":1,"last_page":3}})", Integer::exact, true},
+        {"the last", R"({"meta":{"current_page":3,"last_page":3}})", Integer::exact, false},
+        {"an empty list", R"({"meta":{"current_page":1,"last_page":0}})", Integer::exact, false},
+        {"a float page, exact", R"({"meta":{"current_page":2.0,"last_page":3}})", Integer::exact,
+         std::nullopt},
+        {"a float page, whole", R"({"meta":{"current_page":2.0,"last_page":3}})", Integer::whole,
+         true},
+        {"no last page", R"({"meta":{"current_page":1}})", Integer::exact, std::nullopt},
+        {"no meta", R"({"data":[]})", Integer::exact, std::nullopt},
+        {"meta not an object", R"({"meta":[1,3]})", Integer::exact, std::nullopt},
+    };
+    for (const PagesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Json answer = Json::parse(c.answer);
+        if (c.more)
+            EXPECT_EQ(json_read::hasMorePages(answer, "page", c.rule), *c.more);
+        else
+            EXPECT_THROW(json_read::hasMorePages(answer, "page", c.rule), MalformedAnswer);
+    }
+}
+
 TEST(JsonRead, LenientNumbers)
 {
     const struct

@@ -1,10 +1,10 @@
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_exception.h"
 #include "auth/fake_hub.h"
 #include "auth/secure_token_storage.h"
 #include "handoff/models/handoff_models.h"
 #include "platform/http/http_client.h"
-#include "providers/api_providers.h"
 #include "support/session_fixture.h"
 #include "tenant/tenant_exception.h"
 

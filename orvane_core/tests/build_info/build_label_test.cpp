@@ -1,6 +1,6 @@
 #include "build_info/build_info.h"
+#include "build_info/build_info_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/build_info_providers.h"
 
 #include <QTimer>
 

@@ -4,12 +4,12 @@
 // once the new one is active, whatever arrives late.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_test_support.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 
 #include <QRegularExpression>
 

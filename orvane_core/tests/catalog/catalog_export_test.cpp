@@ -1,7 +1,7 @@
 #include "catalog/barcode.h"
 #include "catalog/catalog_export.h"
+#include "catalog/catalog_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/catalog_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "api/json_read.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/categories_test_support.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_repository.h"
 #include "catalog/models/product_category.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <optional>

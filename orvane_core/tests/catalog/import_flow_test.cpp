@@ -1,11 +1,11 @@
 #include "api/json_read.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/categories_test_support.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/import_repository.h"
 #include "catalog/models/product_import.h"
 #include "platform/http/interceptor.h"
-#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <chrono>

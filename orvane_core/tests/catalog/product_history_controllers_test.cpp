@@ -1,6 +1,6 @@
 #include "api/connection_status.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/product_history_controllers.h"
-#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <deque>

@@ -1,11 +1,11 @@
 #include "api/json_read.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "catalog/models/product.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_list_state.h"
 #include "catalog/product_test_support.h"
-#include "providers/auth_providers.h"
 
 namespace orvane {
 namespace {

@@ -1,6 +1,6 @@
+#include "catalog/catalog_providers.h"
 #include "catalog/product_opening.h"
 #include "catalog/product_test_support.h"
-#include "providers/catalog_providers.h"
 
 namespace orvane {
 namespace {

@@ -5,8 +5,8 @@
 // in which answers arrive.
 
 #include "api/hub_api_client.h"
+#include "catalog/catalog_providers.h"
 #include "platform/http/interceptor.h"
-#include "providers/catalog_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QUrlQuery>

@@ -2,11 +2,11 @@
 // refusal carries, and the inbox count built from both.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
-#include "providers/auth_providers.h"
-#include "providers/connected_business_providers.h"
-#include "providers/core_providers.h"
 #include "support/session_fixture.h"
 
 namespace orvane::connected_business_test {

@@ -2,15 +2,15 @@
 // hold, the block's actions with their messages and busy flag, and ids from outside kept to one
 // path segment.
 
+#include "api/api_providers.h"
 #include "api/api_request.h"
 #include "api/path_segment.h"
 #include "connected_business/connected_business_exception.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
 #include "connected_business/party_connection_controller.h"
 #include "portal/portal_exception.h"
 #include "portal/portal_repository.h"
-#include "providers/api_providers.h"
-#include "providers/connected_business_providers.h"
 #include "support/session_fixture.h"
 
 #include <chrono>

@@ -2,17 +2,20 @@
 // invoice, and the review of its lines: suggestions filled in one after the other, the user's own
 // choice kept against a late suggestion, and the product search showing only its latest answer.
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
 #include "connected_business/connected_business_actions.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/connected_business_repository.h"
 #include "connected_business/received_invoice_review.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
-#include "providers/api_providers.h"
-#include "providers/connected_business_providers.h"
-#include "providers/core_providers.h"
 #include "support/answer_gate.h"
 #include "support/session_fixture.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace orvane::received_review_test {
 namespace {
@@ -267,8 +270,13 @@ TEST_F(ReceivedReviewTest, ImportSendsTheChoicesAndReadsTheInvoiceAgain)
                                     "date":"2025-05-04","total":1}})");
     });
     EXPECT_EQ(syncAwait(review.importChoices()), 905);
-    EXPECT_EQ(testing::bodyOf(server.requests().back()),
-              Json::parse(R"({"lines":[{"index":3,"product_id":50}]})"));
+    // The invoice's read-again may already be on its way, so the import is looked up by path.
+    const std::vector<TestRequest> sent = server.requests();
+    const auto import = std::find_if(sent.rbegin(), sent.rend(), [](const TestRequest& request) {
+        return request.path == "/api/received-invoices/ri-1/import";
+    });
+    ASSERT_NE(import, sent.rend());
+    EXPECT_EQ(testing::bodyOf(*import), Json::parse(R"({"lines":[{"index":3,"product_id":50}]})"));
     ASSERT_TRUE(driveUntil([&] {
         const auto value = container->read(receivedInvoiceProvider(QStringLiteral("ri-1")));
         return value.hasValue() && !value.isLoading() &&

@@ -1,8 +1,8 @@
 #include "accounting/accounting_test_support.h"
 #include "api/json_read.h"
 #include "dashboard/dashboard_exception.h"
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/dashboard_repository.h"
-#include "providers/dashboard_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 #include "accounting/accounting_test_support.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_exception.h"
-#include "dashboard/dashboard_refresher.h"
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/models/product_insights.h"
-#include "providers/dashboard_providers.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "foundation/foundation_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/dashboard_providers.h"
 #include "support/freshness_stand_ins.h"
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 // balance, dashboard figures that agree with the invoices, a tax-system send, and overlapping
 // loads answered in reverse order.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/accounting_tools_repository.h"
 #include "accounting/chart_of_accounts_controller.h"
@@ -10,13 +11,12 @@
 #include "accounting/fiscal_year_controller.h"
 #include "accounting/fiscal_year_repository.h"
 #include "dashboard/dashboard_controllers.h"
+#include "dashboard/dashboard_providers.h"
 #include "dashboard/dashboard_repository.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
-#include "providers/accounting_providers.h"
-#include "providers/dashboard_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/mudian_providers.h"
 #include "support/stand_in_fixture.h"
 #include "tools/stand_in_server/request_hold.h"
 

@@ -2,9 +2,11 @@
 // them: the product list with its filters and pages, a product's life from creation to deletion,
 // the category tree, spreadsheet downloads, the import flow and barcode lookup.
 
+#include "api/api_providers.h"
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "catalog/barcode.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/import_flow_controller.h"
@@ -13,10 +15,8 @@
 #include "catalog/product_list_state.h"
 #include "catalog/product_repository.h"
 #include "formatting/latin_digits.h"
+#include "foundation/foundation_providers.h"
 #include "platform/time/clock.h"
-#include "providers/api_providers.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 
 #include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_attachments_controller.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_share_repository.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,12 @@
 #include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
 #include "formatting/latin_digits.h"
+#include "freshness/freshness_providers.h"
 #include "freshness/list_freshness.h"
 #include "invoicing/invoice_list_state.h"
-#include "parties/party_invoices_controller.h"
-#include "providers/freshness_providers.h"
-#include "providers/parties_providers.h"
+#include "invoicing/invoicing_providers.h"
+#include "invoicing/party_invoices_controller.h"
+#include "parties/parties_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "e2e/invoicing_flow_fixture.h"
 #include "formatting/latin_digits.h"
 #include "formatting/quantity_format.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/treasury_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // off.
 
 #include "e2e/invoicing_flow_fixture.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_totals.h"
-#include "invoicing/invoicing_exception.h"
 
 #include <gtest/gtest.h>
 

@@ -4,19 +4,19 @@
 // owner on a fake clock, the form controllers kept open as a form screen keeps them, and the
 // clients the screens read beside them.
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/accounting_settings_repository.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "onboarding/business_setup_repository.h"
 #include "onboarding/models/business_setup.h"
+#include "onboarding/onboarding_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/time/clock.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/parties_providers.h"
 #include "support/stand_in_fixture.h"
 #include "treasury/models/treasury_account.h"
 

@@ -2,12 +2,12 @@
 // to its cancellation, a purchase whose freight is spread over its goods, and a draft saved again
 // after its first answer was lost.
 
+#include "api/api_providers.h"
 #include "api/connection_status.h"
 #include "api/hub_api_client.h"
 #include "auth/auth_controller.h"
 #include "e2e/invoicing_flow_fixture.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/api_providers.h"
+#include "foundation/invoicing_exception.h"
 
 #include <gtest/gtest.h>
 

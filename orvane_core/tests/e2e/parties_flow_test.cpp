@@ -2,8 +2,8 @@
 // errors, editing, activation and deletion, and a demo party's statement and insights.
 
 #include "api/connection_status.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/parties_providers.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The real clients and controllers against the stand-in server, as a user's sessions would go.
 
+#include "api/api_providers.h"
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "auth/token_storage.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
-#include "providers/api_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

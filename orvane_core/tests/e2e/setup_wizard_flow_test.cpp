@@ -3,12 +3,13 @@
 // when one of its requests fails.
 
 #include "onboarding/business_setup_repository.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding/setup_wizard_controller.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_repository.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/ui/detached.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_repository.h"
+#include "preferences/user_preferences_state.h"
 #include "support/stand_in_fixture.h"
 
 #include <gtest/gtest.h>

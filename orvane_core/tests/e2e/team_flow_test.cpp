@@ -3,9 +3,9 @@
 // owner, a user without leave, a new user without a name or a long enough password) reaches the
 // caller as its message.
 
-#include "onboarding/onboarding_exception.h"
-#include "providers/team_providers.h"
+#include "preferences/onboarding_exception.h"
 #include "support/stand_in_fixture.h"
+#include "team/team_providers.h"
 #include "team/team_repository.h"
 
 namespace orvane {

@@ -2,18 +2,18 @@
 // the stand-in: an account, a receipt settling an invoice, a transfer, the summary and the
 // statement, erasing the receipt; a cheque with its photo paying two invoices through its life;
 // a card-payment request.
+#include "dashboard/dashboard_providers.h"
 #include "e2e/invoicing_flow_fixture.h"
 #include "parties/party_actions.h"
 #include "parties/party_statement_controller.h"
 #include "parties/party_statement_export.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/dashboard_providers.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "treasury/treasury_providers.h"
 
 #include "api/idempotency.h"
 #include "treasury/treasury_exception.h"

@@ -1,9 +1,9 @@
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
-#include "providers/auth_providers.h"
-#include "providers/formatting_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "invoicing/invoice_list_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/invoicing_providers.h"
 #include "support/freshness_stand_ins.h"
 #include "support/general_client_fixture.h"
 

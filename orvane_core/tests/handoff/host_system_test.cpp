@@ -1,6 +1,6 @@
+#include "handoff/handoff_providers.h"
 #include "handoff/host_system.h"
 #include "platform/providers/providers.h"
-#include "providers/handoff_providers.h"
 
 #include <QSysInfo>
 

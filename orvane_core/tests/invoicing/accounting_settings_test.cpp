@@ -1,9 +1,9 @@
 #include "api/json_read.h"
 #include "formatting/currency_unit.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/accounting_settings_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
-#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 namespace orvane {

@@ -1,11 +1,11 @@
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "invoice_form_test_support.h"
 #include "invoicing/invoice_form_controller.h"
 #include "invoicing/invoice_form_loading.h"
-#include "invoicing/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/catalog_providers.h"
-#include "providers/parties_providers.h"
 #include "support/answer_gate.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "invoice_form_test_support.h"
 
+#include "foundation/foundation_providers.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_list_controller.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/dashboard_providers.h"
 
 #include <QRegularExpression>
 

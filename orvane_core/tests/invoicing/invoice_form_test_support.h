@@ -5,12 +5,12 @@
 // the end of the client's chain.
 
 #include "catalog/models/product.h"
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/invoice_enums.h"
 #include "parties/models/party.h"
 #include "platform/http/interceptor.h"
-#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <condition_variable>

@@ -2,7 +2,7 @@
 #include "api/paged_list_controller.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_list_state.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QUrlQuery>

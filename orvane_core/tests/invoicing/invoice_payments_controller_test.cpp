@@ -1,8 +1,8 @@
 // The payments card's server work: which of the party's cheques may be attached (page by page),
 // the amount an attach pays and the key it carries, and the failures it passes on.
 
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_payments_controller.h"
-#include "invoicing/invoicing_exception.h"
 #include "support/general_client_fixture.h"
 #include "treasury/treasury_exception.h"
 

@@ -2,8 +2,8 @@
 // replace the page with a retry, the paper size a load settles on, and that only the newest
 // build of rapid size changes survives.
 
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_print_controller.h"
-#include "invoicing/invoicing_exception.h"
 #include "platform/async/resume_later.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"

@@ -1,6 +1,6 @@
 #include "api/json_read.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>

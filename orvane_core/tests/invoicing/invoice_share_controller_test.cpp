@@ -4,8 +4,8 @@
 
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoice_share_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/ui/detached.h"
-#include "providers/invoicing_providers.h"
 #include "support/stand_in_fixture.h"
 
 #include <QSignalSpy>

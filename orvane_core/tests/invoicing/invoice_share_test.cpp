@@ -1,9 +1,9 @@
 #include "api/json_read.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_share_repository.h"
-#include "invoicing/invoicing_exception.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/invoice_revision.h"
 #include "invoicing/models/invoice_share.h"
-#include "providers/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QTimeZone>

@@ -1,6 +1,6 @@
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/picker_list.h"
 #include "platform/async/resume_later.h"
 #include "platform/testing/sync_await.h"

@@ -1,5 +1,5 @@
+#include "catalog/product_picker_providers.h"
 #include "invoicing/product_picker_controller.h"
-#include "providers/product_picker_providers.h"
 #include "support/picker_paging_cases.h"
 #include "support/scripted_general_api.h"
 

@@ -1,9 +1,9 @@
 #include "accounting/accounting_test_support.h"
 #include "api/connection_status.h"
 #include "mudian/mudian_certificate_text.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
 #include "mudian/mudian_settings_controller.h"
-#include "providers/mudian_providers.h"
 
 #include <QSignalSpy>
 

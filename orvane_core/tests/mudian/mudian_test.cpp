@@ -1,8 +1,8 @@
 #include "accounting/accounting_test_support.h"
 #include "api/json_read.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
-#include "providers/mudian_providers.h"
 
 #include <gtest/gtest.h>
 

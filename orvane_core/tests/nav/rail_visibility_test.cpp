@@ -1,8 +1,8 @@
+#include "foundation/foundation_providers.h"
+#include "nav/nav_providers.h"
 #include "nav/rail_visibility_controller.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
-#include "providers/core_providers.h"
-#include "providers/nav_providers.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 #include "api/json_read.h"
 #include "onboarding/business_setup_repository.h"
-#include "onboarding/onboarding_errors.h"
+#include "onboarding/onboarding_providers.h"
 #include "onboarding_test_support.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/onboarding_errors.h"
 
 #include "api/connection_status.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 #include "support/general_client_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
-#include "onboarding/prefs_access.h"
+#include "auth/auth_providers.h"
 #include "onboarding/switch_app_view.h"
 #include "onboarding_test_support.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/prefs_access.h"
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_state.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "tenant/models/tenant.h"
 
 #include <atomic>

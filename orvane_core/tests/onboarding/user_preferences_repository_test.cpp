@@ -1,7 +1,7 @@
-#include "onboarding/onboarding_errors.h"
-#include "onboarding/user_preferences_repository.h"
 #include "onboarding_test_support.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/onboarding_errors.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_repository.h"
 
 #include "api/connection_status.h"
 

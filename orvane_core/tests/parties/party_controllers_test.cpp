@@ -1,13 +1,13 @@
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "parties/party_insights_key.h"
 #include "parties/party_list_controller.h"
 #include "parties/party_statement_controller.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "treasury/treasury_providers.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "invoicing/invoice_list_state.h"
-#include "parties/party_invoices_controller.h"
-#include "providers/parties_providers.h"
+#include "invoicing/invoicing_providers.h"
+#include "invoicing/party_invoices_controller.h"
 #include "support/general_client_fixture.h"
 
 #include <QUrlQuery>

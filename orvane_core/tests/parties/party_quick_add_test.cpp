@@ -1,5 +1,5 @@
 #include "parties/party_picker_controller.h"
-#include "providers/party_picker_providers.h"
+#include "parties/party_picker_providers.h"
 #include "support/scripted_general_api.h"
 
 namespace orvane {

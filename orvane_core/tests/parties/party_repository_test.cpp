@@ -1,9 +1,9 @@
 #include "api/json_read.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "parties/models/party_draft.h"
 #include "parties/models/party_filters.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/parties_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <functional>

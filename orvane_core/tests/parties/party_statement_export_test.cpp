@@ -1,6 +1,6 @@
 #include "parties/party_statement_export.h"
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/testing/sync_await.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // the bulk page's paging, picking limits and send.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "parties/party_repository.h"
 #include "portal/bulk_invite_controller.h"
 #include "portal/party_portal_controller.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/portal_providers.h"
 #include "support/session_fixture.h"
 
 #include <QUrlQuery>

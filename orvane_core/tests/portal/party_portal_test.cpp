@@ -2,11 +2,11 @@
 // and the portal it reads back, and the debt reminder's outcome for each way a send can end.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "portal/party_debt_reminder_controller.h"
 #include "portal/portal_invite.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/portal_providers.h"
 #include "support/session_fixture.h"
 
 #include <atomic>

@@ -1,12 +1,12 @@
 // One of the customer's accounts: the statement window asked for, what the answer must hold, and
 // the answer on its balance with the reads that follow it.
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "portal/portal_account_actions.h"
 #include "portal/portal_account_key.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/core_providers.h"
-#include "providers/portal_providers.h"
 #include "support/session_fixture.h"
 
 #include <algorithm>

@@ -2,11 +2,11 @@
 // message a refusal carries.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/portal_providers.h"
 #include "support/session_fixture.h"
 
 namespace orvane::portal_test {

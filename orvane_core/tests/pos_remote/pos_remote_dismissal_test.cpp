@@ -1,6 +1,6 @@
 #include "pos_remote/pos_remote_dismissal.h"
 #include "pos_remote/pos_remote_models.h"
-#include "providers/pos_remote_providers.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "support/scripted_general_api.h"
 
 #include <mutex>

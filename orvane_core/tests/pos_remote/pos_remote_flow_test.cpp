@@ -5,8 +5,8 @@
 #include "platform/ui/detached.h"
 #include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_flow.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/pos_remote_providers.h"
 #include "support/pusher_test_server.h"
 #include "support/scripted_general_api.h"
 

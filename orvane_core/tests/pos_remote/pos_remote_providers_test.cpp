@@ -1,9 +1,9 @@
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
-#include "providers/core_providers.h"
-#include "providers/pos_remote_providers.h"
 #include "support/scripted_general_api.h"
 
 namespace orvane {

@@ -1,15 +1,15 @@
 // Pairing this device as a card terminal and unpairing it: what the server, the bridge and the
 // preferences see, and that a pairing never stays half done.
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "pos_remote/pos_remote_channel.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
 #include "pos_remote/pos_terminal_pairing.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "pos_terminal/pos_terminal_settings.h"
-#include "providers/core_providers.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/pos_terminal_providers.h"
 #include "support/scripted_general_api.h"
 
 namespace orvane {

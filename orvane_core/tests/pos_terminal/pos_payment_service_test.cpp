@@ -5,9 +5,9 @@
 #include "platform/storage/preferences_store.h"
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_payment_service.h"
-#include "providers/treasury_providers.h"
 #include "support/fake_smart_pos_channel.h"
 #include "support/scripted_general_api.h"
+#include "treasury/treasury_providers.h"
 
 #include "platform/ui/detached.h"
 

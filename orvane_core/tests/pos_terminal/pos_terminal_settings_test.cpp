@@ -2,13 +2,13 @@
 // waiting to be recorded with its exact format, and what the home page reads from both.
 
 #include "api/json_read.h"
+#include "foundation/foundation_providers.h"
 #include "platform/http/json.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "pos_terminal/pending_pos_payment.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "pos_terminal/pos_terminal_settings.h"
-#include "providers/core_providers.h"
-#include "providers/pos_terminal_providers.h"
 #include "support/fake_smart_pos_channel.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "providers/preferences_providers.h"
+#include "preferences/preferences_providers.h"
 
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "preferences/last_choice_store.h"
 #include "preferences/shared_preferences_last_choice_store.h"
-#include "providers/core_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The radar client against a local server: the paths and bodies it sends, and the one message
 // each failure becomes.
 
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/price_radar_repository.h"
-#include "providers/price_radar_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <functional>

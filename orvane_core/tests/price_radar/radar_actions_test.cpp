@@ -2,8 +2,8 @@
 // nothing when the server refused.
 
 #include "price_radar/price_radar_exception.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_actions.h"
-#include "providers/price_radar_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <set>

@@ -3,13 +3,13 @@
 // stops the run of the old session, and nothing is read before the preferences are loaded.
 
 #include "auth/auth_controller.h"
-#include "onboarding/user_preferences_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_monitor_controller.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/session_fixture.h"
 

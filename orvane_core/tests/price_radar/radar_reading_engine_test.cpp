@@ -3,9 +3,9 @@
 // breaker that pauses a site after repeated refusals.
 
 #include "platform/storage/preferences_store.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_reading_engine.h"
-#include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/general_client_fixture.h"
 

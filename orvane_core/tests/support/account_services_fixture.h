@@ -3,23 +3,23 @@
 // A root scope for the account services: hub and general clients on a local test server, a fake
 // clock, in-memory preferences and keyring, and the build, platform and business of the test.
 
+#include "announcements/announcements_providers.h"
 #include "api/api_hooks.h"
+#include "api/api_providers.h"
+#include "auth/auth_providers.h"
 #include "auth/models/auth_session.h"
 #include "auth/secure_token_storage.h"
+#include "build_info/build_info_providers.h"
+#include "foundation/foundation_providers.h"
 #include "handoff/app_platform.h"
+#include "handoff/handoff_providers.h"
+#include "notifications/notifications_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
-#include "providers/announcements_providers.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/build_info_providers.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/notifications_providers.h"
-#include "providers/version_providers.h"
+#include "version/version_providers.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,10 @@
 // Stand-ins for the lists and dashboard figures that later areas provide, so the refresh
 // mechanism can be tested with entries that record what reaches them.
 
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "freshness/freshness_providers.h"
 #include "freshness/list_freshness.h"
-#include "providers/core_providers.h"
-#include "providers/dashboard_providers.h"
-#include "providers/freshness_providers.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,18 +3,18 @@
 // A root scope whose API clients talk to a local test server, with a fake clock, an in-memory
 // keyring and a scripted session renewal.
 
+#include "api/api_providers.h"
 #include "api/connection_status.h"
 #include "api/hub_api_client.h"
 #include "auth/models/auth_session.h"
 #include "auth/secure_token_storage.h"
+#include "foundation/foundation_providers.h"
 #include "platform/http/http_client.h"
 #include "platform/http/http_types.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
 
 #include <gtest/gtest.h>
 

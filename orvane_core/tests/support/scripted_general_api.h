@@ -5,8 +5,8 @@
 // `gate->holds` says so. It is signed in to business 1, as every screen that moves money is.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "providers/auth_providers.h"
 #include "support/answer_gate.h"
 #include "support/general_client_fixture.h"
 

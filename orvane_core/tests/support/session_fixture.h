@@ -3,21 +3,21 @@
 // A root scope wired as the program wires it (the real refresher and active business), whose
 // hub and general clients talk to a local test server, with a fake clock and an in-memory keyring.
 
+#include "api/api_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_repository.h"
 #include "auth/auth_state.h"
 #include "auth/models/auth_session.h"
 #include "auth/secure_token_storage.h"
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "handoff/handoff_repository.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
-#include "providers/api_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/tenant_providers.h"
+#include "tenant/tenant_providers.h"
 #include "tenant/tenant_repository.h"
 
 #include <gtest/gtest.h>

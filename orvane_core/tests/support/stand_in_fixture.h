@@ -4,12 +4,12 @@
 // in-memory keyring, for runs of the real clients against it.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
 
 #include <gtest/gtest.h>

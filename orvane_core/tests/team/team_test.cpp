@@ -1,7 +1,7 @@
-#include "onboarding/onboarding_exception.h"
-#include "providers/team_providers.h"
+#include "preferences/onboarding_exception.h"
 #include "support/session_fixture.h"
 #include "team/team_controller.h"
+#include "team/team_providers.h"
 #include "team/team_repository.h"
 
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "accounting/accounting_test_support.h"
 #include "api/json_read.h"
 #include "auth/auth_controller.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/auth_providers.h"
-#include "providers/thank_you_providers.h"
+#include "auth/auth_providers.h"
+#include "foundation/invoicing_exception.h"
+#include "thank_you/thank_you_providers.h"
 #include "thank_you/thank_you_repository.h"
 #include "thank_you/thank_you_settings_controller.h"
 

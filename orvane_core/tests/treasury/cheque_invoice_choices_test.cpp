@@ -1,4 +1,4 @@
-#include "treasury/cheque_invoice_choices.h"
+#include "invoicing/cheque_invoice_choices.h"
 
 #include <gtest/gtest.h>
 

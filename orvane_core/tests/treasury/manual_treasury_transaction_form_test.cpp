@@ -1,10 +1,10 @@
 // Receipts, payments and transfers recorded by hand: what the form asks for in each mode, what
 // it refuses, and the exact request the server receives.
 
-#include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
 #include "treasury/manual_treasury_transaction_form.h"
 #include "treasury/treasury_exception.h"
+#include "treasury/treasury_providers.h"
 
 #include <functional>
 #include <mutex>

@@ -1,14 +1,14 @@
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
+#include "foundation/foundation_providers.h"
+#include "parties/parties_providers.h"
 #include "parties/party_list_controller.h"
-#include "providers/dashboard_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
 #include "treasury/treasury_exception.h"
+#include "treasury/treasury_providers.h"
 
 #include <QRegularExpression>
 

@@ -1,12 +1,12 @@
 #include "api/json_read.h"
 #include "platform/http/interceptor.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/general_client_fixture.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_exception.h"
+#include "treasury/treasury_providers.h"
 
 #include <functional>
 

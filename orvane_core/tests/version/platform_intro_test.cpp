@@ -1,9 +1,9 @@
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/version_providers.h"
 #include "version/platform_intro_controller.h"
+#include "version/version_providers.h"
 
 #include <gtest/gtest.h>
 

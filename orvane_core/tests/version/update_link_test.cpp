@@ -1,6 +1,6 @@
 #include "build_info/build_info.h"
-#include "providers/build_info_providers.h"
-#include "providers/handoff_providers.h"
+#include "build_info/build_info_providers.h"
+#include "handoff/handoff_providers.h"
 #include "support/account_services_fixture.h"
 #include "version/update_link.h"
 

@@ -1,5 +1,5 @@
 #include "build_info/build_info.h"
-#include "providers/build_info_providers.h"
+#include "build_info/build_info_providers.h"
 #include "support/account_services_fixture.h"
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"

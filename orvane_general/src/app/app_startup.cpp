@@ -1,11 +1,11 @@
 #include "app/app_startup.h"
 
 #include "api/hub_api_client.h"
+#include "catalog/catalog_providers.h"
+#include "foundation/foundation_providers.h"
+#include "notifications/notifications_providers.h"
 #include "platform/router/router.h"
 #include "platform/ui/file_dialogs.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
-#include "providers/notifications_providers.h"
 #include "router/router_provider.h"
 
 #include <QWidget>

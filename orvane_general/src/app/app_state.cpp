@@ -1,21 +1,21 @@
 #include "app/app_state.h"
 
 #include "announcements/announcements_controller.h"
+#include "announcements/announcements_providers.h"
 #include "announcements/whats_new_controller.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
+#include "freshness/freshness_providers.h"
 #include "freshness/list_freshness.h"
+#include "handoff/handoff_providers.h"
+#include "notifications/notifications_providers.h"
 #include "notifications/push_notification_service.h"
 #include "platform/router/location.h"
 #include "platform/router/router.h"
-#include "providers/announcements_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
-#include "providers/freshness_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/notifications_providers.h"
-#include "providers/version_providers.h"
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 
 #include <QEvent>
 #include <QGuiApplication>

@@ -5,8 +5,8 @@
 
 #include "auth/auth_state.h"
 #include "nav/routes.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
+#include "preferences/user_preferences_state.h"
 #include "version/version_check_state.h"
 
 #include <QString>

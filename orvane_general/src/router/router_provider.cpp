@@ -1,14 +1,14 @@
 #include "router/router_provider.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "nav/routes.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/version_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "router/app_router.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 
 #include <QObject>
 

@@ -3,8 +3,8 @@
 // The user's menu: their own pages, the switch between the business and the accounting view,
 // and sign-out.
 
-#include "onboarding/models/user_preferences.h"
 #include "platform/providers/providers.h"
+#include "preferences/models/user_preferences.h"
 
 #include <QCoro/QCoroTask>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "widgets/build_info_label.h"
 
 #include "build_info/build_info.h"
-#include "providers/build_info_providers.h"
+#include "build_info/build_info_providers.h"
 #include "widgets/theme_application.h"
 
 namespace orvane {

@@ -1,10 +1,10 @@
 #include "widgets/command_palette.h"
 
-#include "onboarding/prefs_access.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
 #include "platform/ui/modal.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/prefs_access.h"
+#include "preferences/user_preferences_controller.h"
 #include "theme/orvane_colors.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"

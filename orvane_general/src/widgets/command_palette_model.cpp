@@ -1,7 +1,7 @@
 #include "widgets/command_palette_model.h"
 
 #include "nav/routes.h"
-#include "onboarding/models/user_preferences.h"
+#include "preferences/models/user_preferences.h"
 #include "widgets/navigation_places.h"
 
 #include <QChar>

@@ -1,10 +1,10 @@
 #include "widgets/connection_banner.h"
 
+#include "accessibility/accessibility_providers.h"
+#include "api/api_providers.h"
 #include "api/connection_status.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/accessibility_providers.h"
-#include "providers/api_providers.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/orvane_markdown.h"
 
-#include "providers/links_providers.h"
+#include "links/links_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -7,7 +7,7 @@
 #include "platform/ui/text_follows_its_direction.h"
 #include "platform/ui/wheel_scrolls_pages.h"
 #include "platform/ui/wrapped_labels.h"
-#include "providers/theme_providers.h"
+#include "theme/theme_providers.h"
 #include "widgets/focus_ring.h"
 #include "widgets/responsive_layout.h"
 

@@ -1,7 +1,7 @@
 #include "widgets/theme_mode_menu_button.h"
 
 #include "platform/ui/popup_placement.h"
-#include "providers/theme_providers.h"
+#include "theme/theme_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 

@@ -2,7 +2,7 @@
 
 #include "nav/routes.h"
 #include "platform/router/router.h"
-#include "providers/version_providers.h"
+#include "version/version_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"

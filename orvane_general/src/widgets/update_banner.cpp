@@ -2,9 +2,9 @@
 
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "providers/version_providers.h"
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/feature_entries.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/theme_application.h"

@@ -2,9 +2,9 @@
 #include "app/app_fonts.h"
 #include "app/app_root.h"
 #include "catalog/catalog_export.h"
+#include "catalog/catalog_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/catalog_providers.h"
-#include "providers/core_providers.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,17 +8,17 @@
 
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/treasury/pos_remote_sheet.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/time/clock.h"
 #include "pos_remote/pos_remote_flow.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_repository.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/pos_remote_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/pos_payment_entry.h"
 
 #include <QLabel>

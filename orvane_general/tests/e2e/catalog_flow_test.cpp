@@ -5,6 +5,8 @@
 
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "features/auth/login_page.h"
@@ -18,8 +20,6 @@
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/file_dialogs.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 #include "support/program_fixture.h"

@@ -3,6 +3,7 @@
 // were ticked, found in the due-soon list, deposited and cleared into a bank account; a received
 // cheque spent against a ledger account; a cheque in hand corrected.
 
+#include "accounting/accounting_providers.h"
 #include "features/treasury/cheque_action_dialog.h"
 #include "features/treasury/cheque_detail_page.h"
 #include "features/treasury/cheque_edit_page.h"
@@ -10,21 +11,20 @@
 #include "features/treasury/cheque_invoice_picker.h"
 #include "features/treasury/cheque_list_page.h"
 #include "features/treasury/cheque_photo_view.h"
+#include "formatting/formatting_providers.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "nav/routes.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/time/clock.h"
-#include "providers/accounting_providers.h"
-#include "providers/core_providers.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/list_rows.h"
 #include "support/program_fixture.h"
 #include "treasury/cheque_form_controller.h"
 #include "treasury/cheque_reader.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/party_picker_sheet.h"
 
 #include <QBuffer>

@@ -5,6 +5,7 @@
 // "treasury.manage"; and, for the demo user, the list and the home page's balance following a
 // switch from the supermarket to the shop.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/fiscal_year_controller.h"
 #include "features/accounting/accounts_home_page.h"
 #include "features/accounting/fiscal_year_dialogs.h"
@@ -13,14 +14,13 @@
 #include "features/treasury/treasury_account_list_page.h"
 #include "features/treasury/treasury_account_list_rows.h"
 #include "nav/routes.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "providers/accounting_providers.h"
-#include "providers/onboarding_providers.h"
-#include "providers/treasury_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCheckBox>

@@ -4,8 +4,11 @@
 // their first read, or fail, end on the result or the error, never on an empty screen. And the
 // product insights page, for each period.
 
+#include "accessibility/accessibility_providers.h"
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/import_flow_controller.h"
 #include "catalog/product_list_controller.h"
 #include "catalog/product_repository.h"
@@ -20,9 +23,6 @@
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
-#include "providers/accessibility_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/catalog_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 

@@ -5,7 +5,7 @@
 
 #include "features/purchases/invoice_attachments_card.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 
 #include <QBuffer>

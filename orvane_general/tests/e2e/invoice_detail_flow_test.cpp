@@ -18,11 +18,11 @@
 #include "features/mudian/mudian_status_chip.h"
 #include "features/purchases/invoice_attachments_card.h"
 #include "formatting/latin_digits.h"
+#include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "invoicing/invoice_form_state.h"
 #include "invoicing/invoice_repository.h"
-#include "invoicing/invoicing_exception.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/paged_list_view.h"
 

@@ -3,18 +3,18 @@
 // whole statement, built through the entries the print page and the statement tab call.
 
 #include "features/printing/pdf_reading.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
 #include "formatting/pdf_text.h"
 #include "invoicing/invoice_print_data.h"
 #include "invoicing/invoice_print_summary.h"
 #include "invoicing/invoice_profile_repository.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "parties/party_statement_print_data.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
-#include "providers/parties_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/feature_entries.h"
 

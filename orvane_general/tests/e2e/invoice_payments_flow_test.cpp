@@ -4,10 +4,10 @@
 
 #include "features/invoicing/invoice_payments_card.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/invoicing_providers.h"
-#include "providers/treasury_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 #include "treasury/cheque_repository.h"
+#include "treasury/treasury_providers.h"
 
 #include <QPointer>
 

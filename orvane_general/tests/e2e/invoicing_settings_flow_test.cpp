@@ -6,11 +6,11 @@
 #include "features/invoicing/invoicing_settings_page.h"
 #include "features/invoicing/invoicing_settings_tabs.h"
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/accounting_settings_page_state.h"
 #include "invoicing/accounting_settings_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "invoicing/models/accounting_settings.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
 #include "support/program_fixture.h"
 
 #include <QAbstractItemView>

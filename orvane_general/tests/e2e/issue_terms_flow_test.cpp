@@ -3,10 +3,10 @@
 // new account and a deactivated one.
 
 #include "features/invoicing/issue_terms_dialog.h"
-#include "providers/treasury_providers.h"
 #include "support/program_fixture.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_account_repository.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/treasury_account_picker.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "features/mudian/mudian_status_card.h"
 #include "features/mudian/mudian_status_chip.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 
 #include <QPointer>

@@ -4,6 +4,7 @@
 // has moved on by the two seconds the client's retries take; and that retry loads the page once
 // the server is back. The account forms, which read nothing, show at once.
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_repository.h"
 #include "api/connection_status.h"
 #include "api/retry_on_unavailable_interceptor.h"
@@ -20,10 +21,9 @@
 #include "features/portal/my_account_detail_page.h"
 #include "features/portal/my_accounts_page.h"
 #include "features/treasury/treasury_account_list_page.h"
+#include "foundation/foundation_providers.h"
 #include "nav/routes.h"
 #include "platform/time/clock.h"
-#include "providers/accounting_providers.h"
-#include "providers/core_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/ledger_account_picker.h"

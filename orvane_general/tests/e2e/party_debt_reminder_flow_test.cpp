@@ -3,11 +3,11 @@
 // (a day whose message allowance is used up, then a send that went).
 
 #include "features/parties/party_debt_reminder_button.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/snack_bar_host.h"
+#include "portal/portal_providers.h"
 #include "portal/portal_repository.h"
-#include "providers/parties_providers.h"
-#include "providers/portal_providers.h"
 #include "support/program_fixture.h"
 
 #include <QLabel>

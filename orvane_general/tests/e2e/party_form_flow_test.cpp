@@ -6,8 +6,8 @@
 #include "features/parties/party_form_page.h"
 #include "formatting/latin_digits.h"
 #include "nav/routes.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
-#include "providers/parties_providers.h"
 #include "support/program_fixture.h"
 
 #include <QLabel>

@@ -8,9 +8,9 @@
 #include "features/portal/party_connection_block.h"
 #include "features/portal/party_portal_card.h"
 #include "nav/routes.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "support/program_fixture.h"
 #include "widgets/feature_entries.h"
 

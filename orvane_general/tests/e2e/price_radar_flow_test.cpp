@@ -3,6 +3,7 @@
 // the terms are accepted, and then reads every claimed page in claim order, spacing the requests
 // to one shop, pausing a shop that keeps refusing, and reporting each reading.
 
+#include "api/api_providers.h"
 #include "api/api_request.h"
 #include "features/price_radar/add_watch_page.h"
 #include "features/price_radar/radar_monitor_page.h"
@@ -13,11 +14,10 @@
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "price_radar/price_page_fetcher.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/price_radar_repository.h"
 #include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
-#include "providers/api_providers.h"
-#include "providers/price_radar_providers.h"
 #include "support/fake_page_transport.h"
 #include "support/program_fixture.h"
 #include "widgets/router_entry.h"

@@ -3,9 +3,9 @@
 // something owed, part of it received, and the sale read again owing that much less.
 
 #include "features/invoicing/record_payment_dialog.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/formatting_providers.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "support/program_fixture.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "auth/auth_state.h"
-#include "onboarding/user_preferences_state.h"
+#include "preferences/user_preferences_state.h"
 #include "version/version_check_state.h"
 
 namespace orvane::router_test {

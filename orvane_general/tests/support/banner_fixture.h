@@ -3,6 +3,10 @@
 // A window with a snack-bar host over a root scope whose clients talk to a local test server,
 // with a fake clock, in-memory storage, a recording link opener and a router of stub pages.
 
+#include "accessibility/accessibility_providers.h"
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
+#include "links/links_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
@@ -10,10 +14,6 @@
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accessibility_providers.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
-#include "providers/links_providers.h"
 #include "router/router_provider.h"
 
 #include <QDialog>

@@ -4,8 +4,8 @@
 // loaded from the start.
 
 #include "auth/auth_controller.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/user_preferences_controller.h"
 
 #include <QSet>
 #include <QString>

@@ -4,11 +4,11 @@
 // the stand-in server, whose one-time codes are read from what it "sends". Used by tests and the
 // screenshot tool; the target defines ORVANE_SOURCE_DIR.
 
+#include "api/api_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/test_http_server.h"
-#include "providers/api_providers.h"
-#include "providers/core_providers.h"
 #include "tools/stand_in_server/stand_in_server.h"
 #include "widgets/asset_bundle.h"
 

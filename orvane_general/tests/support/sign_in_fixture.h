@@ -4,12 +4,12 @@
 // keyring and the source tree's asset bundle, for driving the sign-in screens.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "handoff/handoff_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
-#include "providers/auth_providers.h"
-#include "providers/handoff_providers.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/asset_bundle.h"

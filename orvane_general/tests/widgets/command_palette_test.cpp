@@ -1,12 +1,12 @@
 #include "widgets/command_palette.h"
 
-#include "onboarding/models/app_view.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/app_view.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "router/router_provider.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
 #include "widgets/orvane_markdown.h"
 
 #include "links/link_opener.h"
+#include "links/links_providers.h"
 #include "platform/testing/sync_await.h"
-#include "providers/links_providers.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>

@@ -1,11 +1,11 @@
 // The shell's decisions as tables: which destinations the user sees, which one a location
 // belongs to, where a tap leads and which layout a width gives.
 
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "widgets/app_shell.h"
 
 #include <gtest/gtest.h>

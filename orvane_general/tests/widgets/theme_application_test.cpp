@@ -1,8 +1,8 @@
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
-#include "providers/core_providers.h"
-#include "providers/theme_providers.h"
 #include "theme/theme_mode_controller.h"
+#include "theme/theme_providers.h"
 #include "widgets/theme_application.h"
 
 #include <QApplication>

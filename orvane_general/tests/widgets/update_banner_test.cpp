@@ -1,10 +1,10 @@
 // The update banner: where the shell places it, putting a release off, the changelog preview
 // and dialog, and the update action.
 
-#include "providers/version_providers.h"
 #include "support/banner_fixture.h"
 #include "version/app_downloads.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/update_banner.h"
 

@@ -49,10 +49,7 @@ PageEnvelope pageEnvelope(const Json& body, const char* record)
 {
     const Json* items =
         &json_read::answerData(body, record, {.shape = json_read::AnswerDataRules::Shape::list});
-    const Json& meta = json_read::requiredObject(body, record, "meta");
-    const qint64 current = requiredInteger(meta, record, "current_page");
-    const qint64 last = requiredInteger(meta, record, "last_page");
-    return PageEnvelope{items, current < last};
+    return PageEnvelope{items, json_read::hasMorePages(body, record, json_read::Integer::whole)};
 }
 
 } // namespace orvane::product_fields

@@ -1,6 +1,7 @@
 #include "features/account/account_view.h"
 
 #include "account/account_name.h"
+#include "account/account_providers.h"
 #include "auth/auth_exception.h"
 #include "features/account/code_sending.h"
 #include "features/account/mobile_change_sheet.h"
@@ -8,7 +9,6 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/account_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"

@@ -1,7 +1,7 @@
 #include "features/account/code_sending.h"
 
+#include "account/account_providers.h"
 #include "formatting/latin_digits.h"
-#include "providers/account_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
 #include "widgets/otp_channel_notice.h"

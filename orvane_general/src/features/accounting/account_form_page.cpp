@@ -1,5 +1,6 @@
 #include "features/accounting/account_form_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/chart_of_accounts_exception.h"
 #include "api/connection_status.h"
@@ -8,8 +9,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "preferences/last_choice_store.h"
-#include "providers/accounting_providers.h"
-#include "providers/preferences_providers.h"
+#include "preferences/preferences_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"

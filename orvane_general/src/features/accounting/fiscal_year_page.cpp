@@ -1,5 +1,6 @@
 #include "features/accounting/fiscal_year_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/fiscal_year_controller.h"
 #include "features/accounting/fiscal_year_dialogs.h"
 #include "formatting/jalali_format.h"
@@ -7,7 +8,6 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accounting_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"

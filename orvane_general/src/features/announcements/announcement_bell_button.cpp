@@ -1,10 +1,10 @@
 #include "features/announcements/announcement_bell_button.h"
 
 #include "announcements/announcements_controller.h"
+#include "announcements/announcements_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "providers/announcements_providers.h"
 #include "widgets/icon_count_badge.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"

@@ -1,11 +1,11 @@
 #include "features/announcements/whats_new_page.h"
 
 #include "announcements/announcements_controller.h"
+#include "announcements/announcements_providers.h"
 #include "formatting/jalali_format.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "providers/announcements_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"

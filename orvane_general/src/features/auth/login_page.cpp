@@ -1,11 +1,11 @@
 #include "features/auth/login_page.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/auth/otp_login_form.h"
+#include "handoff/handoff_providers.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "providers/auth_providers.h"
-#include "providers/handoff_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/build_info_label.h"
 #include "widgets/feature_entries.h"

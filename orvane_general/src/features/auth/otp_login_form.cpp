@@ -2,11 +2,11 @@
 
 #include "auth/auth_controller.h"
 #include "auth/auth_exception.h"
+#include "auth/auth_providers.h"
 #include "formatting/latin_digits.h"
+#include "foundation/foundation_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
 #include "widgets/otp_channel_notice.h"

@@ -1,5 +1,6 @@
 #include "features/catalog/category_tree_picker.h"
 
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
 #include "features/catalog/picker_row.h"
@@ -7,7 +8,6 @@
 #include "features/catalog/product_category_dialog.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/catalog_providers.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/search_field.h"

@@ -2,11 +2,11 @@
 
 #include "api/connection_status.h"
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_page_view.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/catalog_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"

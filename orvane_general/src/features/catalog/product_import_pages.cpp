@@ -1,6 +1,7 @@
 #include "features/catalog/product_import_pages.h"
 
 #include "catalog/catalog_exception.h"
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "features/catalog/catalog_export_runner.h"
 #include "features/catalog/product_import_parts.h"
@@ -11,7 +12,6 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"

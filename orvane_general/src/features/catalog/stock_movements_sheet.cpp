@@ -1,11 +1,11 @@
 #include "features/catalog/stock_movements_sheet.h"
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_history_controllers.h"
 #include "catalog/stock_text.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
-#include "providers/catalog_providers.h"
-#include "providers/formatting_providers.h"
 #include "widgets/paged_sheet_body.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"

@@ -1,8 +1,8 @@
 #include "features/handoff/qr_login_approve_view.h"
 
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "platform/ui/modal.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"

@@ -1,8 +1,8 @@
 #include "features/handoff/qr_login_claim_page.h"
 
 #include "formatting/latin_digits.h"
-#include "providers/core_providers.h"
-#include "providers/handoff_providers.h"
+#include "foundation/foundation_providers.h"
+#include "handoff/handoff_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"

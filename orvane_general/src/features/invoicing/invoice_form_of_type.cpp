@@ -1,7 +1,7 @@
 #include "features/invoicing/invoice_form_of_type.h"
 
 #include "invoicing/invoice_form_controller.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <utility>
 

@@ -3,9 +3,9 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "formatting/jalali_format.h"
 #include "invoicing/invoice_form_controller.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
-#include "providers/invoicing_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 

@@ -7,9 +7,9 @@
 
 #include "accounting/models/account.h"
 #include "invoicing/accounting_settings_page_state.h"
-#include "onboarding/models/app_view.h"
-#include "onboarding/models/user_preferences.h"
 #include "platform/providers/providers.h"
+#include "preferences/models/app_view.h"
+#include "preferences/models/user_preferences.h"
 
 #include <QCoro/QCoroTask>
 #include <QStackedWidget>

@@ -1,10 +1,10 @@
 #include "features/invoicing/issue_terms_dialog.h"
 
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "invoicing/settlement_terms.h"
-#include "providers/formatting_providers.h"
-#include "providers/treasury_providers.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"

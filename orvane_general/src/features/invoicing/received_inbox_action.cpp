@@ -1,10 +1,10 @@
 #include "features/invoicing/received_inbox_action.h"
 
 #include "connected_business/connected_business_models.h"
+#include "connected_business/connected_business_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "providers/connected_business_providers.h"
 #include "widgets/icon_count_badge.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"

@@ -1,10 +1,10 @@
 #include "features/mudian/mudian_rules_sheet.h"
 
 #include "mudian/models/mudian_settings.h"
+#include "mudian/mudian_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
-#include "providers/mudian_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 

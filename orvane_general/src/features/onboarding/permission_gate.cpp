@@ -1,9 +1,9 @@
 #include "features/onboarding/permission_gate.h"
 
-#include "onboarding/prefs_access.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/router/router.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/prefs_access.h"
+#include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 

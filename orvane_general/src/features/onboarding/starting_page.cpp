@@ -1,8 +1,8 @@
 #include "features/onboarding/starting_page.h"
 
-#include "onboarding/user_preferences_controller.h"
 #include "platform/ui/detached.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"

@@ -4,8 +4,8 @@
 // load; the redirect chain moves on once they have loaded. A failed load offers a retry or going
 // on with the fallback preferences.
 
-#include "onboarding/user_preferences_state.h"
 #include "platform/providers/providers.h"
+#include "preferences/user_preferences_state.h"
 
 #include <QWidget>
 

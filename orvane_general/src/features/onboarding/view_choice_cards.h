@@ -3,7 +3,7 @@
 // The two app views side by side in a column, business first, each a card with its icon, label
 // and description; the current one is marked.
 
-#include "onboarding/models/app_view.h"
+#include "preferences/models/app_view.h"
 #include "widgets/soft_card.h"
 
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "features/parties/party_delete_flow.h"
 
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
+#include "parties/parties_providers.h"
 #include "parties/party_actions.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/parties_providers.h"
 #include "widgets/catalog_question.h"
 
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/thousands_separator_input_formatter.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
 #include "parties/party_form_controller.h"
 #include "parties/party_validation_exception.h"

@@ -1,6 +1,7 @@
 #include "features/portal/my_accounts_page.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/portal/portal_balance_card.h"
 #include "nav/routes.h"
 #include "notifications/sign_out.h"
@@ -9,8 +10,7 @@
 #include "platform/ui/detached.h"
 #include "portal/portal_account_actions.h"
 #include "portal/portal_exception.h"
-#include "providers/auth_providers.h"
-#include "providers/portal_providers.h"
+#include "portal/portal_providers.h"
 #include "tenant/tenant_exception.h"
 #include "widgets/column_states.h"
 #include "widgets/empty_state_view.h"

@@ -1,10 +1,10 @@
 #include "features/portal/party_connection_block.h"
 
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/party_connection_controller.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/connected_business_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/layout_clearing.h"

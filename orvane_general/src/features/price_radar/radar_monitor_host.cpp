@@ -1,7 +1,7 @@
 #include "features/price_radar/radar_monitor_host.h"
 
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_monitor_controller.h"
-#include "providers/price_radar_providers.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

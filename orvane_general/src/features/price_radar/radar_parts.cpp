@@ -1,5 +1,6 @@
 #include "features/price_radar/radar_parts.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/latin_digits.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
@@ -7,10 +8,9 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_exception.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_actions.h"
 #include "price_radar/radar_labels.h"
-#include "providers/formatting_providers.h"
-#include "providers/price_radar_providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_question.h"
 #include "widgets/home_card_parts.h"

@@ -1,6 +1,7 @@
 #include "features/price_radar/radar_sheets.h"
 #include "features/price_radar/radar_parts.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/latin_digits.h"
 #include "formatting/money_format.h"
 #include "formatting/percent_input_formatter.h"
@@ -10,9 +11,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_exception.h"
+#include "price_radar/price_radar_providers.h"
 #include "price_radar/radar_actions.h"
-#include "providers/formatting_providers.h"
-#include "providers/price_radar_providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"

@@ -1,9 +1,9 @@
 #include "features/printing/invoice_print_actions.h"
 
+#include "links/links_providers.h"
 #include "platform/async/resume_later.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "printing/escpos.h"
-#include "providers/links_providers.h"
-#include "providers/pos_terminal_providers.h"
 
 #include <QBuffer>
 #include <QImage>

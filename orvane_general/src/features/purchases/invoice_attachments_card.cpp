@@ -1,5 +1,7 @@
 #include "features/purchases/invoice_attachments_card.h"
 
+#include "handoff/handoff_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/async/resume_later.h"
 #include "platform/providers/providers.h"
@@ -7,8 +9,6 @@
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/handoff_providers.h"
-#include "providers/invoicing_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
 #include "widgets/material_icons.h"

@@ -1,6 +1,7 @@
 #include "features/received_invoices/received_invoice_detail_page.h"
 
 #include "connected_business/connected_business_exception.h"
+#include "connected_business/connected_business_providers.h"
 #include "connected_business/received_invoice_review.h"
 #include "formatting/jalali_format.h"
 #include "formatting/money_format.h"
@@ -10,7 +11,6 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/connected_business_providers.h"
 #include "widgets/catalog_question.h"
 #include "widgets/column_states.h"
 #include "widgets/error_state_view.h"

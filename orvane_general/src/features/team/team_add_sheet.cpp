@@ -1,6 +1,6 @@
 #include "features/team/team_add_sheet.h"
 
-#include "providers/team_providers.h"
+#include "team/team_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/orvane_drop_down.h"

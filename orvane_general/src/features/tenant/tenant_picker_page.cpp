@@ -1,11 +1,11 @@
 #include "features/tenant/tenant_picker_page.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "nav/routes.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"

@@ -1,11 +1,11 @@
 #include "features/treasury/cheque_invoice_picker.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
-#include "providers/formatting_providers.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"

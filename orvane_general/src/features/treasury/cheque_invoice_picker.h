@@ -6,9 +6,9 @@
 // changed.
 
 #include "formatting/money_format.h"
+#include "invoicing/cheque_invoice_choices.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
-#include "treasury/cheque_invoice_choices.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>

@@ -4,7 +4,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "pos_terminal/pos_payment_service.h"
-#include "providers/pos_terminal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

@@ -1,14 +1,14 @@
 #include "features/treasury/pos_remote_payment.h"
 
 #include "features/treasury/pos_remote_sheet.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/models/invoice.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/modal.h"
 #include "pos_remote/pos_remote_flow.h"
 #include "pos_remote/pos_remote_models.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "pos_remote/pos_remote_terminal_id_controller.h"
-#include "providers/core_providers.h"
-#include "providers/pos_remote_providers.h"
 #include "widgets/picker_option_row.h"
 #include "widgets/theme_application.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/detached.h"
 #include "pos_remote/pos_remote_dismissal.h"
 #include "pos_remote/pos_remote_models.h"
-#include "providers/pos_remote_providers.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/router_entry.h"
 

@@ -7,7 +7,7 @@
 #include "platform/ui/modal.h"
 #include "pos_terminal/pending_pos_payment.h"
 #include "pos_terminal/pos_payment_service.h"
-#include "providers/pos_terminal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"

@@ -1,6 +1,6 @@
 #include "features/treasury/terminal_text_scale.h"
 
-#include "providers/pos_terminal_providers.h"
+#include "pos_terminal/pos_terminal_providers.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "features/version/apply_update.h"
 
+#include "links/links_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/links_providers.h"
 #include "version/update_link.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "features/version/download_qr_card.h"
 
+#include "handoff/handoff_providers.h"
 #include "handoff/send_link_controller.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/handoff_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/material_icons.h"

@@ -2,8 +2,8 @@
 
 #include "features/version/apply_update.h"
 #include "platform/ui/detached.h"
-#include "providers/version_providers.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/responsive_layout.h"

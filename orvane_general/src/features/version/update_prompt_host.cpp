@@ -1,5 +1,6 @@
 #include "features/version/update_prompt_host.h"
 
+#include "announcements/announcements_providers.h"
 #include "announcements/whats_new_controller.h"
 #include "features/version/apply_update.h"
 #include "features/version/version_dialog.h"
@@ -7,9 +8,8 @@
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
-#include "providers/announcements_providers.h"
-#include "providers/version_providers.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 
 #include <QVBoxLayout>
 

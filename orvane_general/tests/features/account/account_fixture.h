@@ -3,15 +3,15 @@
 // The account view in a window with its snack-bar host, against a scripted hub on a local
 // server that keeps the profile and records what is sent; a fake clock for the countdowns.
 
+#include "account/account_providers.h"
 #include "features/account/account_view.h"
+#include "foundation/foundation_providers.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/storage/secure_storage.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/account_providers.h"
-#include "providers/core_providers.h"
 #include "widgets/asset_bundle.h"
 
 #include "support/local_scope.h"

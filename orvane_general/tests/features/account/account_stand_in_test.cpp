@@ -1,7 +1,9 @@
 // The account screens against the stand-in server, signed in as the demo user: the codes come
 // from the server's output, as a user would read them in Bale.
 
+#include "account/account_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "features/account/account_view.h"
 #include "features/account/code_sending.h"
@@ -9,8 +11,6 @@
 #include "features/account/password_sheet.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/account_providers.h"
-#include "providers/auth_providers.h"
 #include "support/demo_credentials.h"
 #include "support/local_scope.h"
 

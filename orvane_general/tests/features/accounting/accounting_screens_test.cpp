@@ -11,11 +11,11 @@
 #include "features/accounting/journal_entry_form_page.h"
 #include "features/accounting/journal_entry_list_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/journal_list_controller.h"
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
-#include "providers/accounting_providers.h"
-#include "providers/formatting_providers.h"
 #include "support/scripted_general_api.h"
 #include "widgets/paged_list_view.h"
 

@@ -6,11 +6,11 @@
 #include "features/accounting/account_form_page.h"
 #include "features/accounting/chart_of_accounts_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accounting_providers.h"
 #include "support/scripted_general_api.h"
 #include "widgets/router_entry.h"
 

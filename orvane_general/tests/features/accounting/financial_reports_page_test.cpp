@@ -4,10 +4,10 @@
 #include "features/accounting/financial_reports_page.h"
 #include "features/onboarding/permission_gate.h"
 
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/scripted_general_api.h"
 
 #include <QVBoxLayout>

@@ -6,12 +6,12 @@
 #include "features/accounting/fiscal_year_dialogs.h"
 #include "features/accounting/fiscal_year_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/fiscal_year_controller.h"
 #include "api/connection_status.h"
 #include "formatting/jalali_format.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/accounting_providers.h"
 #include "support/scripted_general_api.h"
 #include "widgets/error_state_view.h"
 

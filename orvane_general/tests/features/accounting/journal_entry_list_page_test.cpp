@@ -4,9 +4,9 @@
 
 #include "features/accounting/journal_entry_list_page.h"
 
+#include "accounting/accounting_providers.h"
 #include "accounting/journal_list_controller.h"
 #include "platform/testing/sync_await.h"
-#include "providers/accounting_providers.h"
 #include "support/scripted_general_api.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"

@@ -4,15 +4,15 @@
 // plain pages that records where it was sent.
 
 #include "announcements/announcements_controller.h"
+#include "announcements/announcements_providers.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "foundation/foundation_providers.h"
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/time/clock.h"
-#include "providers/announcements_providers.h"
-#include "providers/auth_providers.h"
-#include "providers/core_providers.h"
 #include "router/router_provider.h"
 #include "support/local_scope.h"
 

@@ -4,12 +4,12 @@
 // clock, for the categories page, the category dialog and picker, the product form and the
 // purchase history.
 
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 

@@ -4,6 +4,7 @@
 // stand-in server, with a fake clock and the save dialog of the file-dialogs layer (the test
 // answers it).
 
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_list_page.h"
@@ -12,7 +13,6 @@
 #include "platform/time/clock.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 #include "tools/stand_in_server/request_hold.h"

@@ -3,17 +3,17 @@
 // an export whose file name is hostile or whose answer is an error; and the insights strip and
 // action, shown only to users who may see reports.
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_list_controller.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_adjust_dialog.h"
 #include "features/catalog/stock_movements_sheet.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/catalog_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"

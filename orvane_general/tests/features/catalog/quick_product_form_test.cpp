@@ -5,9 +5,9 @@
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/catalog/quick_product_form.h"
 #include "formatting/currency_unit.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
 #include "platform/ui/detached.h"
-#include "providers/formatting_providers.h"
 #include "widgets/barcode_fields.h"
 
 #include <QCheckBox>

@@ -2,13 +2,13 @@
 // they show for the states that matter (empty, failed, handled, stale, settled), by their keys.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/portal/my_account_detail_page.h"
 #include "features/portal/my_accounts_page.h"
 #include "features/portal/portal_balance_card.h"
 #include "features/received_invoices/received_invoice_detail_page.h"
 #include "features/received_invoices/received_invoice_rows.h"
 #include "features/received_invoices/received_invoices_page.h"
-#include "providers/auth_providers.h"
 #include "support/session_fixture.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/paged_list_view.h"

@@ -3,17 +3,17 @@
 // card, as its rules say, and nothing else on the page is disturbed.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "dashboard/dashboard_controllers.h"
+#include "dashboard/dashboard_providers.h"
 #include "features/home/dashboard_cards.h"
 #include "features/home/dashboard_sections.h"
 #include "features/home/home_page.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
-#include "providers/auth_providers.h"
-#include "providers/dashboard_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/local_scope.h"
 #include "widgets/home_card_parts.h"
 

@@ -3,17 +3,17 @@
 // list from local midnight on the program's clock.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_display.h"
+#include "dashboard/dashboard_providers.h"
 #include "features/home/home_page.h"
 #include "platform/testing/sync_await.h"
-#include "providers/auth_providers.h"
-#include "providers/dashboard_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/local_scope.h"
 #include "treasury/cheque_list_controller.h"
 #include "treasury/treasury_account_list_controller.h"
 #include "treasury/treasury_balance_summary_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/money_text.h"
 

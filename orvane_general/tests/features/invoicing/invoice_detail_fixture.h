@@ -5,17 +5,17 @@
 // request: the invoice read, its revisions, issue, delete, cancel and erase.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/invoicing/invoice_detail_page.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/router_entry.h"
 
 #include <gtest/gtest.h>

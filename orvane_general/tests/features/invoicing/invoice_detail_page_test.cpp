@@ -6,9 +6,9 @@
 #include "features/invoicing/invoice_payments_card.h"
 #include "features/invoicing/invoice_returns_card.h"
 #include "invoicing/invoice_form_loading.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "widgets/error_state_view.h"
 
 #include <QAbstractItemModelTester>

@@ -2,19 +2,19 @@
 // over a form controller, against the stand-in server (the market's owner: a cash box and a
 // bank account).
 
+#include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
 #include "features/invoicing/invoice_save_bar.h"
 #include "features/invoicing/invoice_settlement_panel.h"
 #include "features/invoicing/invoice_settlement_terms.h"
+#include "formatting/formatting_providers.h"
 #include "invoicing/invoice_form_controller.h"
+#include "parties/parties_providers.h"
 #include "parties/party_repository.h"
 #include "platform/router/pop_guard.h"
 #include "platform/ui/detached.h"
-#include "providers/catalog_providers.h"
-#include "providers/formatting_providers.h"
-#include "providers/parties_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/treasury_account_picker.h"
 
 #include "features/invoicing/invoicing_fixture.h"

@@ -4,13 +4,13 @@
 // erase) on the stand-in server, with a fake clock; and the lookups the invoice screens' tests share: the demo's invoices through the
 // real client, the open dialog, the snack bar's text.
 
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoice_repository.h"
+#include "invoicing/invoicing_providers.h"
 #include "platform/testing/sync_await.h"
 #include "platform/time/clock.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/core_providers.h"
-#include "providers/invoicing_providers.h"
 #include "support/stand_in_fixture.h"
 #include "support/typing.h"
 #include "tools/stand_in_server/request_hold.h"

@@ -3,11 +3,11 @@
 // and its texts in each direction of the money.
 
 #include "features/invoicing/issue_terms_dialog.h"
+#include "formatting/formatting_providers.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
-#include "providers/formatting_providers.h"
-#include "providers/treasury_providers.h"
 #include "treasury/treasury_account_list_controller.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/treasury_account_picker.h"
 

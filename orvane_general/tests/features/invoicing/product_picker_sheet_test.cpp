@@ -2,15 +2,15 @@
 // view, rows that add to and take from a sales form, the footer, the keyboard, category browsing
 // with its empty states, the compact and the wide layouts, and a failed further page.
 
+#include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/category_tree.h"
 #include "catalog/product_repository.h"
 #include "features/invoicing/product_picker_sheet.h"
+#include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
 #include "invoicing/invoice_form_controller.h"
 #include "platform/ui/detached.h"
-#include "providers/catalog_providers.h"
-#include "providers/formatting_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/category_sidebar.h"
 #include "widgets/empty_state_view.h"

@@ -4,13 +4,13 @@
 
 #include "features/invoicing/record_payment_dialog.h"
 
+#include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
-#include "providers/formatting_providers.h"
-#include "providers/treasury_providers.h"
 #include "support/scripted_general_api.h"
 #include "support/typing.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/account_picker_field.h"
 #include "widgets/treasury_account_picker.h"
 

@@ -1,9 +1,9 @@
 #include "widgets/go_to_accounting_view_button.h"
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "onboarding/onboarding_providers.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "features/onboarding/permission_gate.h"
 
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 

@@ -3,14 +3,14 @@
 // the banner and the data gate.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/onboarding/view_choice_cards.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "support/local_scope.h"
 #include "support/typing.h"
 #include "widgets/catalog_chip.h"

@@ -1,10 +1,10 @@
 #include "features/onboarding/starting_page.h"
 
 #include "auth/auth_controller.h"
-#include "onboarding/prefs_access.h"
-#include "onboarding/user_preferences_controller.h"
-#include "onboarding/user_preferences_state.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/prefs_access.h"
+#include "preferences/user_preferences_controller.h"
+#include "preferences/user_preferences_state.h"
 #include "support/session_fixture.h"
 
 #include <QLabel>

@@ -3,14 +3,14 @@
 // not, a failing request that leaves the button usable, and a double press that sends once.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/parties/party_debt_reminder_button.h"
-#include "onboarding/models/user_preferences.h"
-#include "onboarding/user_preferences_controller.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/models/user_preferences.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
 

@@ -4,12 +4,12 @@
 // of the scope local, the share launcher recording what it opened and copied.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
+#include "links/links_providers.h"
 #include "links/portal_share_launcher.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/auth_providers.h"
-#include "providers/links_providers.h"
 #include "support/granted_session.h"
 #include "support/local_scope.h"
 

@@ -8,7 +8,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
-#include "providers/price_radar_providers.h"
+#include "price_radar/price_radar_providers.h"
 #include "support/local_scope.h"
 #include "widgets/error_state_view.h"
 #include "widgets/money_text.h"

@@ -5,9 +5,9 @@
 
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/purchases/invoice_attachments_card.h"
+#include "handoff/handoff_providers.h"
 #include "invoicing/invoice_repository.h"
-#include "providers/handoff_providers.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 #include "widgets/picker_option_row.h"
 
 #include <QBuffer>

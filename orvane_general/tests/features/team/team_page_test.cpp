@@ -2,8 +2,8 @@
 // which member gets which menu entries, and a removal dismissed at its question.
 
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "features/team/team_page.h"
-#include "providers/auth_providers.h"
 #include "support/banner_fixture.h"
 
 #include <QAbstractButton>

@@ -6,7 +6,7 @@
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "pos_remote/pos_remote_models.h"
-#include "providers/pos_remote_providers.h"
+#include "pos_remote/pos_remote_providers.h"
 #include "support/local_scope.h"
 
 #include <QAbstractButton>

@@ -3,12 +3,12 @@
 // widths.
 
 #include "build_info/build_info.h"
+#include "build_info/build_info_providers.h"
 #include "features/version/app_versions_page.h"
 #include "features/version/download_qr_card.h"
-#include "providers/build_info_providers.h"
-#include "providers/handoff_providers.h"
-#include "providers/version_providers.h"
+#include "handoff/handoff_providers.h"
 #include "support/banner_fixture.h"
+#include "version/version_providers.h"
 
 #include <QPushButton>
 

@@ -2,7 +2,7 @@
 // opened, and nothing at all once the asking screen is gone.
 
 #include "features/version/apply_update.h"
-#include "providers/links_providers.h"
+#include "links/links_providers.h"
 #include "support/banner_fixture.h"
 
 #include <QElapsedTimer>

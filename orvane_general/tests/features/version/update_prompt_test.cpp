@@ -1,14 +1,14 @@
 // The update prompts: the host's dialogs (what's new first, each release offered once per host),
 // the forced-update page and the settings link to the downloads page.
 
+#include "announcements/announcements_providers.h"
 #include "announcements/whats_new_controller.h"
 #include "features/version/force_update_page.h"
 #include "features/version/update_prompt_host.h"
 #include "features/version/version_dialog.h"
-#include "providers/announcements_providers.h"
-#include "providers/version_providers.h"
 #include "support/banner_fixture.h"
 #include "version/version_check_controller.h"
+#include "version/version_providers.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/update_available_link.h"
 

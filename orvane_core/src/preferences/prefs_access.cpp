@@ -1,7 +1,7 @@
-#include "onboarding/prefs_access.h"
+#include "preferences/prefs_access.h"
 
-#include "onboarding/user_preferences_controller.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/preferences_providers.h"
+#include "preferences/user_preferences_controller.h"
 
 namespace orvane {
 

@@ -1,4 +1,4 @@
-#include "onboarding/models/user_preferences.h"
+#include "preferences/models/user_preferences.h"
 
 #include "api/json_read.h"
 

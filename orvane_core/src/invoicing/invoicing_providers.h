@@ -1,7 +1,7 @@
 #pragma once
 
 // The invoicing area: its clients, the business's invoicing settings and letterhead, the four
-// invoice lists and the invoice forms.
+// invoice lists, a party's invoices and the invoice forms.
 
 #include "platform/providers/provider_entries.h"
 
@@ -20,6 +20,7 @@ struct InvoiceProfile;
 class InvoiceProfileRepository;
 class InvoiceRepository;
 class InvoiceShareRepository;
+class PartyInvoicesController;
 class PurchaseFormController;
 class PurchaseListController;
 class PurchaseReturnFormController;
@@ -59,5 +60,10 @@ extern const Family<std::optional<qint64>, NotifierProvider<PurchaseReturnFormCo
     purchaseReturnFormControllerProvider;
 extern const Family<std::optional<qint64>, NotifierProvider<PurchaseFormController>>
     purchaseFormControllerProvider;
+
+// One per party id while the party's invoices tab is shown; showing the tab again starts from
+// page 1.
+extern const Family<qint64, NotifierProvider<PartyInvoicesController>>
+    partyInvoicesControllerProvider;
 
 } // namespace orvane

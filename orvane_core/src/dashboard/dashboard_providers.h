@@ -1,7 +1,6 @@
 #pragma once
 
-// The home dashboard's figures, the catalog's product insights, and what money and stock
-// movements make stale.
+// The home dashboard's figures and the catalog's product insights.
 
 #include "platform/providers/provider_entries.h"
 
@@ -10,8 +9,6 @@
 namespace orvane {
 
 class DashboardPeriodController;
-class DashboardRefresher;
-struct DashboardRefreshTargets;
 class DashboardRepository;
 class DashboardTrendsController;
 class ReceivablesPayablesController;
@@ -35,10 +32,5 @@ extern const FutureProvider<LowStockSummary> lowStockProvider;
 extern const FutureProvider<AtRiskCustomers> atRiskCustomersProvider;
 extern const FutureProvider<ProductSnapshot> productSnapshotProvider;
 extern const Family<DashboardPeriod, FutureProvider<ProductInsights>> productInsightsProvider;
-
-extern const Provider<std::shared_ptr<DashboardRefresher>> dashboardRefresherProvider;
-
-// The program's own entries that a movement of money or stock makes stale.
-DashboardRefreshTargets dashboardRefreshTargets();
 
 } // namespace orvane

@@ -1,4 +1,4 @@
-#include "invoicing/invoicing_exception.h"
+#include "foundation/invoicing_exception.h"
 
 #include "api/connection_status.h"
 #include "api/error_body.h"

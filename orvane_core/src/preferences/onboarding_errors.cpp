@@ -1,4 +1,4 @@
-#include "onboarding/onboarding_errors.h"
+#include "preferences/onboarding_errors.h"
 
 #include "api/answer_data.h"
 #include "api/connection_status.h"

@@ -3,8 +3,8 @@
 // Permission and view questions for screens. While the preferences are not loaded (loading or
 // failed) every check answers yes, so nothing is hidden or locked before the server has spoken.
 
-#include "onboarding/user_preferences_state.h"
 #include "platform/providers/providers.h"
+#include "preferences/user_preferences_state.h"
 
 #include <QString>
 

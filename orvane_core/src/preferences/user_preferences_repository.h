@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/hub_api_client.h"
-#include "onboarding/models/user_preferences.h"
+#include "preferences/models/user_preferences.h"
 
 #include <QCoro/QCoroTask>
 

@@ -1,4 +1,4 @@
-#include "onboarding/onboarding_exception.h"
+#include "preferences/onboarding_exception.h"
 
 #include "api/error_body.h"
 

@@ -1,11 +1,11 @@
-#include "onboarding/user_preferences_controller.h"
+#include "preferences/user_preferences_controller.h"
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"
+#include "auth/auth_providers.h"
 #include "auth/auth_state.h"
-#include "onboarding/onboarding_exception.h"
-#include "providers/auth_providers.h"
-#include "providers/onboarding_providers.h"
+#include "preferences/onboarding_exception.h"
+#include "preferences/preferences_providers.h"
 
 namespace orvane {
 

@@ -1,6 +1,8 @@
 #pragma once
 
-// Start-up entries: values the application entry supplies when it creates the root scope.
+// Start-up entries (values the application entry supplies when it creates the root scope), and
+// the refresh after a movement of money or stock, which the areas below the dashboard call
+// without knowing what it refreshes.
 
 #include "platform/providers/provider_entries.h"
 
@@ -11,6 +13,8 @@
 namespace orvane {
 
 class Clock;
+class DashboardRefresher;
+struct DashboardRefreshTargets;
 class PreferencesStore;
 class SecureStorage;
 
@@ -25,5 +29,11 @@ extern const Provider<Clock*> clockProvider;
 
 // The platform's keyring under the program's own service name.
 extern const Provider<std::shared_ptr<SecureStorage>> secureStorageProvider;
+
+// Filled where the program is composed: the targets are entries of the areas above.
+extern const Provider<std::shared_ptr<DashboardRefresher>> dashboardRefresherProvider;
+
+// The program's own entries that a movement of money or stock makes stale.
+DashboardRefreshTargets dashboardRefreshTargets();
 
 } // namespace orvane

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
-#include "onboarding/models/app_view.h"
+#include "preferences/models/app_view.h"
 
 #include <QSet>
 #include <QString>

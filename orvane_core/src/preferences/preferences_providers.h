@@ -1,6 +1,7 @@
 #pragma once
 
-// The user's preferences in the active business and the business setup.
+// The user's preferences in the active business, which every area reads, and where forms
+// remember their last choices.
 
 #include "platform/providers/provider_entries.h"
 
@@ -8,8 +9,7 @@
 
 namespace orvane {
 
-struct BusinessSetupData;
-class BusinessSetupRepository;
+class LastChoiceStore;
 class UserPreferencesController;
 class UserPreferencesRepository;
 
@@ -18,9 +18,7 @@ extern const Provider<std::shared_ptr<UserPreferencesRepository>> userPreference
 // Follows the active business id of the session and nothing else of it.
 extern const NotifierProvider<UserPreferencesController> userPreferencesControllerProvider;
 
-extern const Provider<std::shared_ptr<BusinessSetupRepository>> businessSetupRepositoryProvider;
-
-// Read afresh on every visit of the wizard: disposed when no screen watches it.
-extern const FutureProvider<BusinessSetupData> businessSetupDataProvider;
+// A test or another store can take its place.
+extern const Provider<std::shared_ptr<LastChoiceStore>> lastChoiceStoreProvider;
 
 } // namespace orvane

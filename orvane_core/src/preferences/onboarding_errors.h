@@ -2,8 +2,8 @@
 
 // How the preference and business-setup clients turn failures into OnboardingException.
 
-#include "onboarding/onboarding_exception.h"
 #include "platform/http/http_types.h"
+#include "preferences/onboarding_exception.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "onboarding/user_preferences_repository.h"
+#include "preferences/user_preferences_repository.h"
 
 #include "api/api_request.h"
 #include "api/json_read.h"
-#include "onboarding/onboarding_errors.h"
+#include "preferences/onboarding_errors.h"
 
 namespace orvane {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "onboarding/models/user_preferences.h"
+#include "preferences/models/user_preferences.h"
 
 #include <QString>
 

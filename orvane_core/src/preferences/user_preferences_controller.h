@@ -1,8 +1,8 @@
 #pragma once
 
-#include "onboarding/user_preferences_repository.h"
-#include "onboarding/user_preferences_state.h"
 #include "platform/providers/providers.h"
+#include "preferences/user_preferences_repository.h"
+#include "preferences/user_preferences_state.h"
 
 #include <QCoro/QCoroTask>
 

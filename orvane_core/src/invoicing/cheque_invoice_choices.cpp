@@ -1,7 +1,7 @@
-#include "treasury/cheque_invoice_choices.h"
+#include "invoicing/cheque_invoice_choices.h"
 
 #include "invoicing/invoice_repository.h"
-#include "providers/invoicing_providers.h"
+#include "invoicing/invoicing_providers.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_refresher.h"
+#include "foundation/dashboard_refresher.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "onboarding/models/app_view.h"
+#include "preferences/models/app_view.h"
 
 #include "api/wire_enum.h"
 
