@@ -13,6 +13,7 @@
 #include "app/app_fonts.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
+#include "bench_tasks.h"
 #include "bench_timing.h"
 #include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
@@ -48,22 +49,7 @@ constexpr int kLines = 500;
 
 using bench::settle;
 
-template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
-{
-    auto result = std::make_shared<std::optional<T>>();
-    auto done = std::make_shared<bool>(false);
-    runDetached([](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out,
-                   std::shared_ptr<bool> finished) -> QCoro::Task<> {
-        try {
-            out->emplace(co_await std::move(inner));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *finished = true;
-    }(std::move(task), result, done));
-    settle([done] { return *done; });
-    return *result;
-}
+using bench::awaitTask;
 
 using bench::spread;
 

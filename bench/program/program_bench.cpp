@@ -19,6 +19,7 @@
 #include "app/app_root.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
+#include "bench_tasks.h"
 #include "catalog/catalog_providers.h"
 #include "catalog/product_repository.h"
 #include "foundation/foundation_providers.h"
@@ -183,22 +184,7 @@ qint64 residentKb()
     return -1;
 }
 
-template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
-{
-    auto result = std::make_shared<std::optional<T>>();
-    auto done = std::make_shared<bool>(false);
-    runDetached([](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out,
-                   std::shared_ptr<bool> finished) -> QCoro::Task<> {
-        try {
-            out->emplace(co_await std::move(inner));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *finished = true;
-    }(std::move(task), result, done));
-    waitFor([done] { return *done; }, 120'000);
-    return *result;
-}
+using bench::awaitTask;
 
 void print(const char* name, double value)
 {

@@ -9,6 +9,7 @@
 #include "app/app_fonts.h"
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
+#include "bench_tasks.h"
 #include "bench_timing.h"
 #include "features/treasury/pos_remote_sheet.h"
 #include "invoicing/invoice_repository.h"
@@ -43,22 +44,7 @@ using namespace orvane;
 using bench::settle;
 using bench::spread;
 
-template<typename T> std::optional<T> awaitTask(QCoro::Task<T> task)
-{
-    auto result = std::make_shared<std::optional<T>>();
-    auto done = std::make_shared<bool>(false);
-    runDetached([](QCoro::Task<T> inner, std::shared_ptr<std::optional<T>> out,
-                   std::shared_ptr<bool> finished) -> QCoro::Task<> {
-        try {
-            out->emplace(co_await std::move(inner));
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *finished = true;
-    }(std::move(task), result, done));
-    settle([done] { return *done; });
-    return *result;
-}
+using bench::awaitTask;
 
 QCoro::Task<> runInto(QCoro::Task<bool> task, std::shared_ptr<std::optional<bool>> result)
 {
