@@ -5,6 +5,7 @@
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -118,7 +119,10 @@ public:
 
     QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const bool sub = !index.data(LedgerAccountPickerSheet::kSubtitleRole).toString().isEmpty();
+        // Every account has its detail line, the none option none: measuring does not work out
+        // the detail of every account a search leaves.
+        const bool sub =
+            index.data(PagedListView::kKeyRole).toString() != LedgerAccountPickerSheet::kNoneKey;
         return QSize(0, std::max(kRowMinHeight,
                                  std::max(PickerOptionRow::kAvatarSize, fonts().textsHeight(sub)) +
                                      2 * kRowPadY));
@@ -161,18 +165,12 @@ public:
     }
 
 private:
-    const PickerRowFonts& fonts() const
+    static const PickerRowFonts& fonts()
     {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        if (m_fontsOf != &theme) {
-            m_fonts = pickerRowFonts(theme, TextRole::bodyMedium);
-            m_fontsOf = &theme;
-        }
-        return m_fonts;
+        return themeCached<PickerRowFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+            return pickerRowFonts(theme, TextRole::bodyMedium);
+        });
     }
-
-    mutable PickerRowFonts m_fonts;
-    mutable const OrvaneTheme* m_fontsOf = nullptr;
 };
 
 } // namespace
