@@ -114,7 +114,7 @@ void FieldErrors::hideAll()
 
 void FieldErrors::setServerError(const QString& field, const QString& message)
 {
-    m_server.emplace(field, message);
+    m_server.insert_or_assign(field, message);
 }
 
 bool FieldErrors::clearServerError(const QString& field)

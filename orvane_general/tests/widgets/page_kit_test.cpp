@@ -451,5 +451,21 @@ INSTANTIATE_TEST_SUITE_P(
         SaveKeyCase{"plainS", Qt::Key_S, Qt::NoModifier, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A second refusal of the same field replaces the first one's message; the form's own check
+// shows again once the server's is cleared.
+TEST(FieldErrorsTest, TheServersLatestMessageForAFieldIsTheOneShown)
+{
+    QWidget host;
+    FieldErrors errors;
+    QLabel* line = errors.add(QStringLiteral("name"), QStringLiteral("name-error"), &host);
+    errors.setServerError(QStringLiteral("name"), QStringLiteral("نام تکراری است."));
+    errors.setServerError(QStringLiteral("name"), QStringLiteral("نام خیلی کوتاه است."));
+    errors.show(QStringLiteral("name"), QStringLiteral("نام را بنویسید."));
+    EXPECT_EQ(line->text(), QStringLiteral("نام خیلی کوتاه است."));
+    EXPECT_TRUE(errors.clearServerError(QStringLiteral("name")));
+    errors.show(QStringLiteral("name"), QStringLiteral("نام را بنویسید."));
+    EXPECT_EQ(line->text(), QStringLiteral("نام را بنویسید."));
+}
+
 } // namespace
 } // namespace orvane
