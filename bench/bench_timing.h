@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QRect>
 #include <QString>
 #include <QVBoxLayout>
@@ -37,6 +38,18 @@ inline double frameAfter(QElapsedTimer& timer, QWidget* page)
     QCoreApplication::processEvents();
     page->grab(QRect(0, 0, 1, 1));
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The process's resident memory in KiB, -1 when it cannot be read.
+inline qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 // Runs the event loop until `done` or `limitMs` have passed; whether it is done.

@@ -57,6 +57,9 @@ namespace {
 
 using namespace orvane;
 
+// Dispatches shorter than this are the loop idling (a timer with nothing to do, a socket read).
+constexpr double kBusyMs = 1.0;
+
 // Times each dispatch of the event loop at the outermost level: what one turn of the GUI
 // thread costs, whatever it handled.
 class TimedApplication : public QApplication
@@ -81,6 +84,8 @@ public:
         const qint64 end = m_clock.nsecsElapsed();
         --m_depth;
         m_dispatches.push_back({start, end});
+        if (double(end - start) / 1e6 >= kBusyMs)
+            m_lastBusyEndNs = end;
         return handled;
     }
 
@@ -92,6 +97,8 @@ public:
     };
 
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
+    // The end of the latest dispatch that did some work.
+    qint64 lastBusyEndNs() const { return m_lastBusyEndNs; }
     const std::vector<Dispatch>& dispatches() const { return m_dispatches; }
     void startClock() { m_clock.start(); }
 
@@ -99,6 +106,7 @@ private:
     QElapsedTimer m_clock;
     int m_depth = 0;
     std::vector<Dispatch> m_dispatches;
+    qint64 m_lastBusyEndNs = 0;
 };
 
 TimedApplication* timed()
@@ -106,23 +114,12 @@ TimedApplication* timed()
     return static_cast<TimedApplication*>(QCoreApplication::instance());
 }
 
-// Dispatches shorter than this are the loop idling (a timer with nothing to do, a socket read).
-constexpr double kBusyMs = 1.0;
 // How long the program must stay idle for a scene to count as settled.
 constexpr qint64 kQuietNs = 600'000'000;
 
 void turn()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-bool waitFor(const std::function<bool()>& done, int limitMs = 60'000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < limitMs)
-        turn();
-    return done();
 }
 
 // What the GUI thread did from `sinceNs` on: its work, its dispatches over the idling ones, and
@@ -140,8 +137,15 @@ Work workSince(qint64 sinceNs, qint64 untilNs = std::numeric_limits<qint64>::max
 {
     Work work;
     std::vector<double> busy;
-    for (const auto& dispatch : timed()->dispatches()) {
-        if (dispatch.startNs < sinceNs || dispatch.endNs > untilNs)
+    // Outermost dispatches follow each other: the first one from `sinceNs` on is found by halving.
+    const auto& all = timed()->dispatches();
+    const auto first = std::lower_bound(all.begin(), all.end(), sinceNs,
+                                        [](const TimedApplication::Dispatch& dispatch, qint64 at) {
+                                            return dispatch.startNs < at;
+                                        });
+    for (auto it = first; it != all.end(); ++it) {
+        const auto& dispatch = *it;
+        if (dispatch.endNs > untilNs)
             continue;
         work.totalMs += dispatch.ms();
         if (dispatch.ms() >= kBusyMs) {
@@ -166,23 +170,14 @@ double settledAfter(qint64 sinceNs)
     limit.start();
     while (limit.elapsed() < 60'000) {
         turn();
-        const qint64 last = std::max(workSince(sinceNs).lastBusyEndNs, sinceNs);
+        const qint64 last = std::max(timed()->lastBusyEndNs(), sinceNs);
         if (timed()->nowNs() - last > kQuietNs)
             break;
     }
-    return double(std::max(workSince(sinceNs).lastBusyEndNs, sinceNs) - sinceNs) / 1e6;
+    return double(std::max(timed()->lastBusyEndNs(), sinceNs) - sinceNs) / 1e6;
 }
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
+using bench::residentKb;
 
 using bench::awaitTask;
 
@@ -210,7 +205,7 @@ int seed(const QString& base, int drafts, int longLines)
     });
     AuthController& session = container.read(authControllerProvider.notifier());
     runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
-    if (!waitFor([&] {
+    if (!bench::settle([&] {
             return std::holds_alternative<AuthAuthenticated>(
                 container.read(authControllerProvider));
         })) {
@@ -221,7 +216,7 @@ int seed(const QString& base, int drafts, int longLines)
     for (const Tenant& tenant : std::get<AuthAuthenticated>(signedIn).tenants)
         if (tenant.name == QStringLiteral("سوپرمارکت برادران رضایی"))
             runDetached(session.switchTenant(tenant.id));
-    waitFor([&] {
+    bench::settle([&] {
         const AuthState now = container.read(authControllerProvider);
         const auto* in = std::get_if<AuthAuthenticated>(&now);
         return in && in->activeTenantId && *in->activeTenantId != 0;
@@ -334,7 +329,7 @@ bool setVersionAnswer(const QString& base, const char* answer)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QNetworkReply* reply =
         network.post(request, QByteArray("{\"answer\": \"") + answer + QByteArray("\"}"));
-    waitFor([reply] { return reply->isFinished(); });
+    bench::settle([reply] { return reply->isFinished(); });
     const bool ok = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
     delete reply;
     return ok;
@@ -374,7 +369,7 @@ int salesScene(Program& program)
 {
     program.router().go(QStringLiteral("/invoices"));
     PagedListView* list = nullptr;
-    waitFor([&] {
+    bench::settle([&] {
         list = listOf(program.root, QStringLiteral("invoice-list"));
         return list && list->model() && list->model()->rowCount() > 0;
     });
@@ -391,7 +386,7 @@ int salesScene(Program& program)
         const int before = list->model()->rowCount();
         const qint64 since = timed()->nowNs();
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
-        if (!waitFor([&] { return list->model()->rowCount() > before; }, 5'000)) {
+        if (!bench::settle([&] { return list->model()->rowCount() > before; }, 5'000)) {
             ++stuck;
             continue;
         }
@@ -433,7 +428,7 @@ int main(int argc, char** argv)
 
     const qint64 started = timed()->nowNs();
     auto program = start(base);
-    if (!waitFor([&] { return program->router().location() == QStringLiteral("/home"); })) {
+    if (!bench::settle([&] { return program->router().location() == QStringLiteral("/home"); })) {
         std::fprintf(stderr, "the program did not reach its home page (at %s)\n",
                      qPrintable(program->router().location()));
         return 1;

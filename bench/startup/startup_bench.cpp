@@ -6,6 +6,8 @@
 //
 // The steps up to the event loop are those of host/main.cpp, so the figure is the program's.
 
+#include "bench_timing.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -49,16 +51,7 @@ qint64 processStartNs()
     return nowNs() - (sinceBootNs - startSinceBootNs);
 }
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
+using orvane::bench::residentKb;
 
 // Notes the first paint of a widget of the given class (or of anything inside one).
 class FirstPaintProbe : public QObject
