@@ -96,7 +96,10 @@ void ReceivedInvoicesPage::render()
             inboxFailureText(incoming.hasError() ? incoming.error() : received.error()));
         return;
     }
-    if (!incoming.hasValue() && !received.hasValue()) {
+    // Both answers are waited for: content drawn on the first alone would be torn down and
+    // built again on the second, taking the list's scroll and focus with it.
+    const auto unsettled = [](const auto& entry) { return !entry.hasValue() && !entry.hasError(); };
+    if (unsettled(incoming) || unsettled(received)) {
         m_states->showLoading();
         return;
     }

@@ -15,6 +15,7 @@
 #include "widgets/row_columns.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -242,6 +243,28 @@ TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
         m_page.reset();
         testing::processEvents();
     }
+}
+
+// The sellers' answer coming after the invoices' does not build the invoice list a second time:
+// the list the user may already be scrolling stays the one on screen.
+TEST_F(ConnectedPagesTest, TheInboxIsDrawnOnceBothItsListsHaveAnswered)
+{
+    signIn(true);
+    answer({{"/api/connections/incoming",
+             {200,
+              R"({"data":[{"id":"c2","status":"active","seller_name":"ب"}]})",
+              "application/json",
+              {},
+              std::chrono::milliseconds(300)}},
+            {"/api/received-invoices",
+             {200, R"({"data":[{"id":"r1","status":"pending","seller_name":"ت",
+                                "date":"2025-05-04","total":1000,"line_count":3}]})"}}});
+    open<ReceivedInvoicesPage>();
+    QPointer<PagedListView> list = shown<PagedListView>(ReceivedInvoicesPage::kInvoiceListKey);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(shown(ReceivedInvoicesPage::activeKey(QStringLiteral("c2"))), nullptr);
+    testing::processEvents();
+    EXPECT_NE(list, nullptr) << "the list was built again when the sellers answered";
 }
 
 TEST_F(ConnectedPagesTest, TheReviewSaysWhatItCanDo)
