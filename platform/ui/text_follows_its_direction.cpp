@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextOption>
 
@@ -12,18 +13,21 @@ namespace {
 
 const char* const kFollowsProperty = "orvaneFollowsTextDirection";
 
-// The direction of the first character that has one, else the field's own.
-Qt::LayoutDirection directionOf(const QString& text, Qt::LayoutDirection fallback)
+// The direction of the first character that has one, else the field's own. Read block by block
+// up to that character: this runs on every keystroke, and a long text is not copied for it.
+Qt::LayoutDirection directionOf(const QTextDocument& document, Qt::LayoutDirection fallback)
 {
-    for (const QChar c : text) {
-        switch (c.direction()) {
-        case QChar::DirL:
-            return Qt::LeftToRight;
-        case QChar::DirR:
-        case QChar::DirAL:
-            return Qt::RightToLeft;
-        default:
-            break;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (const QChar c : block.text()) {
+            switch (c.direction()) {
+            case QChar::DirL:
+                return Qt::LeftToRight;
+            case QChar::DirR:
+            case QChar::DirAL:
+                return Qt::RightToLeft;
+            default:
+                break;
+            }
         }
     }
     return fallback;
@@ -34,8 +38,7 @@ void alignByText(QPlainTextEdit* field)
     QTextDocument* document = field->document();
     if (!document)
         return;
-    const Qt::LayoutDirection direction =
-        directionOf(document->toPlainText(), field->layoutDirection());
+    const Qt::LayoutDirection direction = directionOf(*document, field->layoutDirection());
     // Absolute: the plain-text layout does not mirror a leading edge by the line's direction.
     const Qt::Alignment edge =
         Qt::AlignAbsolute | (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);

@@ -118,15 +118,26 @@ TileGeometry tileGeometry(const DropShadow& shadow, QSize surface)
     return g;
 }
 
+// What a tile depends on; painting looks a tile up on every paint, so the key is plain numbers.
+struct TileKey
+{
+    QRgb color;
+    int pad;
+    int corner;
+    qreal dpr;
+    int fade;
+    bool operator==(const TileKey&) const = default;
+};
+
+size_t qHash(const TileKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.color, key.pad, key.corner, key.dpr, key.fade);
+}
+
 const QImage& shadowTile(const DropShadow& shadow, const TileGeometry& g, qreal dpr)
 {
-    static QHash<QString, QImage> tiles;
-    const QString key = QStringLiteral("%1/%2/%3/%4/%5")
-                            .arg(shadow.color.rgba())
-                            .arg(g.pad)
-                            .arg(g.corner)
-                            .arg(dpr)
-                            .arg(int(shadow.fade));
+    static QHash<TileKey, QImage> tiles;
+    const TileKey key{shadow.color.rgba(), g.pad, g.corner, dpr, int(shadow.fade)};
     if (auto found = tiles.constFind(key); found != tiles.constEnd()) {
         ++g_counts.reused;
         return *found;
@@ -275,6 +286,8 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
+            follow(false);
+            break;
         case QEvent::Show:
         case QEvent::Hide:
         case QEvent::ShowToParent:
@@ -290,7 +303,7 @@ bool ShadowUnderlay::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ShadowUnderlay::follow()
+void ShadowUnderlay::follow(bool restack)
 {
     if (!m_target)
         return;
@@ -308,10 +321,13 @@ void ShadowUnderlay::follow()
     const QRect area = m_shadow.area(surface);
     if (geometry() != area)
         setGeometry(area);
-    // Right under the target; restacked only when out of place, as restacking repaints.
-    const QObjectList& siblings = parent->children();
-    if (siblings.indexOf(this) + 1 != siblings.indexOf(m_target))
-        stackUnder(m_target);
+    // Right under the target; restacked only when out of place, as restacking repaints. A move
+    // or resize leaves the order alone, so the siblings are not searched on every layout pass.
+    if (restack) {
+        const QObjectList& siblings = parent->children();
+        if (siblings.indexOf(this) + 1 != siblings.indexOf(m_target))
+            stackUnder(m_target);
+    }
     // While the parent is shown the underlay shows with its target; before that it waits to be
     // shown with the parent unless the target was hidden on purpose.
     const bool targetShown =

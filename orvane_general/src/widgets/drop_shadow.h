@@ -73,7 +73,7 @@ protected:
 
 private:
     explicit ShadowUnderlay(QWidget* target);
-    void follow();
+    void follow(bool restack = true);
 
     QPointer<QWidget> m_target;
     DropShadow m_shadow;
