@@ -13,4 +13,10 @@ namespace orvane {
 // shown and enabled, before any action chosen from it runs. Later calls do nothing.
 void giveFocusBackOnClose(QApplication& app);
 
+// From now on a control that loses the focus because it is disabled (a button busy with its
+// work, maybe behind a file dialog) takes it back when it is enabled again, unless the user has
+// put the focus somewhere else meanwhile. Qt hands the focus to the next field and leaves it
+// there, so Enter or Space would act on whatever that is. Later calls do nothing.
+void giveFocusBackWhenEnabled(QApplication& app);
+
 } // namespace orvane

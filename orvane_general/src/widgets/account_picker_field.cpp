@@ -139,8 +139,10 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_box->installEventFilter(new EnterClicks(m_box));
     m_box->installEventFilter(new KeepsRoomForItsLines(m_box));
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // A page that focuses the field (its first field) lands on the box.
+    // A page that focuses the field (its first field) lands on the box. Without a policy of its
+    // own, QWidget::setTabOrder on the field would do nothing and leave its box where it was made.
     setFocusProxy(m_box);
+    setFocusPolicy(Qt::TabFocus);
     auto* row = new QHBoxLayout(m_box);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);

@@ -17,10 +17,10 @@
 namespace orvane {
 namespace {
 
-// What every window of the program shares besides colours: focus rings, Enter on buttons,
-// the wheel on pages rather than on fields passed over, pop-ups kept inside their window,
-// multi-line fields set by their text's direction, wrapped lines kept whole, and sheets as
-// dialogs on wide windows.
+// What every window of the program shares besides colours: focus rings, Enter on buttons, the
+// focus back where it was after a menu or a busy control, the wheel on pages rather than on
+// fields passed over, pop-ups kept inside their window, multi-line fields set by their text's
+// direction, wrapped lines kept whole, and sheets as dialogs on wide windows.
 void installDesktopConventions(QApplication& app)
 {
     static QPointer<QApplication> installedOn;
@@ -30,6 +30,7 @@ void installDesktopConventions(QApplication& app)
     FocusRing::install(app);
     pressFocusedButtonsOnEnter(app);
     giveFocusBackOnClose(app);
+    giveFocusBackWhenEnabled(app);
     wheelScrollsPastUnfocusedFields(app);
     keepPopupsInsideWindows(app);
     textFieldsFollowTheirText(app);

@@ -27,6 +27,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/party_picker_sheet.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QImage>
@@ -294,6 +295,47 @@ TEST_F(ChequeFlowTest, AReceivedChequeWithAPhotoIsSpreadDepositedAndCleared)
 
     // The party owes what the cheque paid of its invoices less.
     EXPECT_EQ(partyOf(partyId).outstandingBalance.value_or(0), balanceBefore - rials);
+}
+
+// The counter account comes with the chart and the invoices with the party, both after the rest
+// of the form was made: Tab still reaches them in the order the form is read.
+TEST_F(ChequeFlowTest, TabRunsThroughTheFormInTheOrderItIsRead)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    runDetached(router().push(routes::kChequeNew));
+    awaitLocation(routes::kChequeNew);
+    click(ChequeFormPage::kPartySearchKey);
+    clickRow(PartyPickerSheet::itemKey(customer->first));
+    ASSERT_TRUE(driveUntil([&] {
+        return !modalOpen() && std::holds_alternative<ChartOfAccountsLoaded>(
+                                   program().read(chartOfAccountsControllerProvider));
+    }));
+    ASSERT_NE(visible<QWidget>(ChequeInvoicePicker::kTileKey), nullptr);
+    processEvents(5);
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+
+    struct Case
+    {
+        QString from;
+        QString reaches;
+    };
+    for (const Case& c : {Case{ChequeFormPage::kAmountKey, ChequeFormPage::kAccountKey},
+                          Case{ChequeFormPage::kAccountKey, ChequeInvoicePicker::kTileKey}}) {
+        SCOPED_TRACE(c.from.toStdString());
+        auto* from = visible<QWidget>(c.from);
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        auto* expected = visible<QWidget>(c.reaches);
+        ASSERT_NE(expected, nullptr);
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_TRUE(now && (now == expected || expected->isAncestorOf(now)))
+            << "the focus is on " << (now ? now->objectName().toStdString() : "nothing");
+    }
 }
 
 TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -76,6 +77,81 @@ TEST_F(FocusReturnTest, EscOnAMenuPutsTheFocusOnTheButtonItDropsFrom)
         activate();
         processEvents();
         EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+}
+
+// A form of two fields and a save button, as a page holds them, and a second window standing in
+// for a file dialog opened over it.
+class FocusBackWhenEnabledTest : public ::testing::Test
+{
+protected:
+    FocusBackWhenEnabledTest()
+    {
+        giveFocusBackWhenEnabled(*qApp);
+        window.setGeometry(100, 100, 400, 300);
+        auto* layout = new QVBoxLayout(&window);
+        first = new QLineEdit(&window);
+        layout->addWidget(first);
+        save = new QPushButton(QStringLiteral("ذخیره"), &window);
+        layout->addWidget(save);
+        second = new QLineEdit(&window);
+        layout->addWidget(second);
+        window.show();
+        activate(&window);
+    }
+
+    static void activate(QWidget* which)
+    {
+        which->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(which));
+        processEvents();
+    }
+
+    QWidget window;
+    QLineEdit* first = nullptr;
+    QPushButton* save = nullptr;
+    QLineEdit* second = nullptr;
+};
+
+TEST_F(FocusBackWhenEnabledTest, ABusyButtonTakesTheFocusBackUnlessTheUserMovedIt)
+{
+    enum class Meanwhile { nothing, dialogOverTheWindow, userTabbedOn };
+    struct Case
+    {
+        const char* name;
+        Meanwhile meanwhile;
+        bool focusBackOnSave;
+    };
+    for (const Case& c : {Case{"busy in place", Meanwhile::nothing, true},
+                          Case{"busy behind a dialog", Meanwhile::dialogOverTheWindow, true},
+                          Case{"the user went on", Meanwhile::userTabbedOn, false}}) {
+        SCOPED_TRACE(c.name);
+        save->setEnabled(true);
+        activate(&window);
+        save->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), save);
+
+        QWidget dialog;
+        if (c.meanwhile == Meanwhile::dialogOverTheWindow) {
+            dialog.setGeometry(150, 150, 200, 100);
+            dialog.show();
+            activate(&dialog);
+        }
+        save->setEnabled(false);
+        processEvents();
+        if (c.meanwhile == Meanwhile::userTabbedOn)
+            first->setFocus(Qt::BacktabFocusReason);
+        if (c.meanwhile == Meanwhile::dialogOverTheWindow) {
+            dialog.hide();
+            activate(&window);
+        }
+        save->setEnabled(true);
+        processEvents();
+
+        if (c.focusBackOnSave)
+            EXPECT_EQ(QApplication::focusWidget(), save);
+        else
+            EXPECT_EQ(QApplication::focusWidget(), first);
     }
 }
 

@@ -30,6 +30,7 @@
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
+#include "widgets/tab_order_as_read.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -38,6 +39,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -101,6 +103,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     page->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
     auto* form = new QWidget;
+    m_form = form;
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
@@ -218,6 +221,8 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
             m_account.reset();
         accountColumn->addWidget(m_accountField);
         renderAccountHelper();
+        // Made again once the chart has come, after the rest of the form.
+        orderTabsSoon();
     };
     m_chart = m_container.read(chartOfAccountsControllerProvider);
     m_chartSubscription = m_container.listen(
@@ -347,6 +352,14 @@ void ChequeFormPage::renderParty()
         discardLater(m_picker);
         m_picker = nullptr;
     }
+    // The party's section and the invoices are made anew, at the end of Qt's Tab order.
+    orderTabsSoon();
+}
+
+void ChequeFormPage::orderTabsSoon()
+{
+    // Once what was just laid out is shown: a widget added to a layout shows on a later turn.
+    QTimer::singleShot(0, m_form, [form = m_form] { orderTabsAsRead(form); });
 }
 
 void ChequeFormPage::selectParty(const Party& party)

@@ -94,6 +94,8 @@ public:
 private:
     void buildPartyField();
     void renderParty();
+    // Tab in reading order again, after a section was made anew.
+    void orderTabsSoon();
     void renderPhoto();
     void renderAccountHelper();
     void chooseDirection(ChequeDirection direction);
@@ -138,6 +140,8 @@ private:
     QLabel* m_dueBelow = nullptr;
     LedgerAccountPickerField* m_accountField = nullptr;
     QVBoxLayout* m_pickerSlot = nullptr;
+    // What Tab runs through, in reading order once a section is made anew.
+    QWidget* m_form = nullptr;
     ChequeInvoicePicker* m_picker = nullptr;
     QVBoxLayout* m_photoColumn = nullptr;
     QPushButton* m_submit = nullptr;

@@ -190,6 +190,41 @@ private:
     int m_chartRefusals = 0;
 };
 
+// The lines are made once the chart has come, after the rest of the form: Tab still runs from the
+// description along each line, its account first, and on to the next line.
+TEST_F(JournalFormTest, TabRunsFromTheDescriptionAlongEachLine)
+{
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const auto accountBox = [this](int line) -> QWidget* {
+        auto* field = find<QWidget>(JournalEntryFormPage::accountKey(line));
+        return field ? field->findChild<QPushButton*>(AccountPickerFieldBase::kBoxObjectName)
+                     : nullptr;
+    };
+    struct Case
+    {
+        const char* name;
+        QWidget* from;
+        QWidget* reaches;
+    };
+    for (const Case& c :
+         {Case{"description", find(JournalEntryFormPage::kDescriptionKey), accountBox(0)},
+          Case{"first account", accountBox(0), find(JournalEntryFormPage::debitKey(0))},
+          Case{"first credit", find(JournalEntryFormPage::creditKey(0)), accountBox(1)}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.from, nullptr);
+        ASSERT_NE(c.reaches, nullptr);
+        c.from->setFocus(Qt::TabFocusReason);
+        processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        processEvents();
+        QWidget* now = QApplication::focusWidget();
+        EXPECT_EQ(now, c.reaches) << "the focus is on "
+                                  << (now ? now->objectName().toStdString() : "nothing");
+    }
+}
+
 TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
 {
     open();
