@@ -1,6 +1,7 @@
 #include "widgets/kit/amount_field.h"
 
 #include "formatting/thousands_separator_input_formatter.h"
+#include "widgets/form_parts.h"
 #include "widgets/text_input_filter.h"
 
 #include <QHBoxLayout>
@@ -12,11 +13,8 @@ namespace orvane {
 AmountField amountField(const QString& key, const QString& label, const QString& unit,
                         QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
+    QLineEdit* field = leftToRightField(key, parent);
     field->setAccessibleName(label);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     installInputFilters(field, {thousandsSeparatorInputFormatter});
     auto* row = new QHBoxLayout;

@@ -45,18 +45,17 @@ DialogActions dialogActions(QWidget* dialog, const QString& cancelKey, const QSt
 
 QCoro::Task<bool> confirmDestructive(QWidget* anchor, DestructiveQuestion question)
 {
-    CatalogQuestion ask;
-    ask.objectName = std::move(question.key);
-    ask.title = std::move(question.title);
-    ask.message = std::move(question.message);
-    ask.noText = kDialogCancelText;
-    ask.noKey = std::move(question.noKey);
-    ask.yesText = std::move(question.yesText);
-    ask.yesKey = std::move(question.yesKey);
-    ask.yesFilled = true;
-    ask.yesDanger = question.danger;
-    ask.destructive = true;
-    const std::optional<bool> yes = co_await askCatalogQuestion(anchor, std::move(ask));
+    const std::optional<bool> yes =
+        co_await askCatalogQuestion(anchor, CatalogQuestion{.objectName = std::move(question.key),
+                                                            .title = std::move(question.title),
+                                                            .message = std::move(question.message),
+                                                            .noText = kDialogCancelText,
+                                                            .noKey = std::move(question.noKey),
+                                                            .yesText = std::move(question.yesText),
+                                                            .yesKey = std::move(question.yesKey),
+                                                            .yesFilled = true,
+                                                            .yesDanger = question.danger,
+                                                            .destructive = true});
     co_return yes == true;
 }
 
