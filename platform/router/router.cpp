@@ -89,13 +89,6 @@ quint64 nextPageId()
 
 constexpr char kFocusedByClick[] = "orvaneFocusedByClick";
 
-// The page's first field, else the button its Enter presses (QPushButton::setDefault).
-QWidget* openingFocusIn(QWidget* page)
-{
-    QWidget* target = firstInputField(page);
-    return target ? target : defaultButtonIn(page);
-}
-
 // A page that shows its fields or its main action only once its data has come: while the focus
 // still rests on the page itself, the first of them to be shown or enabled takes it.
 class FocusWhenShown final : public QObject

@@ -61,6 +61,12 @@ QWidget* defaultButtonIn(QWidget* content)
     return nullptr;
 }
 
+QWidget* openingFocusIn(QWidget* content)
+{
+    QWidget* target = firstInputField(content);
+    return target ? target : defaultButtonIn(content);
+}
+
 void setSheetDialogMinWindowWidth(std::optional<int> windowWidth)
 {
     sheetDialogWidth() = windowWidth;
@@ -311,10 +317,7 @@ void ModalOverlay::setContent(QWidget* content)
     // Unless the content chose its own focus, typing starts in its first field; a question
     // without one waits on its default button, so Enter never answers other than it shows.
     if (!focusWidget() || !isAncestorOf(focusWidget())) {
-        QWidget* target = firstInputField(content);
-        if (!target)
-            target = defaultButtonIn(content);
-        if (target)
+        if (QWidget* target = openingFocusIn(content))
             target->setFocus(Qt::OtherFocusReason);
     }
     setProperty(kShowFocusAtOpenProperty, true);

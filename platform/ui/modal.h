@@ -49,6 +49,9 @@ QWidget* firstInputField(QWidget* content);
 // The enabled default push button shown inside `content` (the one Enter presses), or null.
 QWidget* defaultButtonIn(QWidget* content);
 
+// Where the focus goes when `content` opens: its first field, else its default button, else null.
+QWidget* openingFocusIn(QWidget* content);
+
 // Windows at least this wide show sheets as centred dialogs of the sheet's width, narrower
 // ones as bottom sheets; without a width (the default) sheets are always bottom sheets. The
 // application sets it once from its window size classes.

@@ -533,5 +533,43 @@ TEST_F(ModalTest, ResumesTheCallerOutsideTheDialogsOwnHandlers)
     EXPECT_FALSE(resumedInsideClick);
 }
 
+// Where the focus lands when a dialog or a page opens.
+TEST(OpeningFocusTest, TakesTheFirstEditableFieldElseTheShownDefaultButton)
+{
+    struct Case
+    {
+        const char* name;
+        bool fieldReadOnly;
+        bool fieldEnabled;
+        bool buttonDefault;
+        bool buttonHidden;
+        const char* expected; // object name, or empty for none
+    };
+    const Case cases[] = {
+        {"field first", false, true, true, false, "field"},
+        {"read-only field", true, true, true, false, "ok"},
+        {"disabled field", false, false, true, false, "ok"},
+        {"no default button", true, true, false, false, ""},
+        {"hidden default button", true, true, true, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* ok = new QPushButton(QStringLiteral("تأیید"));
+        ok->setObjectName(QStringLiteral("ok"));
+        ok->setDefault(c.buttonDefault);
+        ok->setHidden(c.buttonHidden);
+        auto* field = new QLineEdit;
+        field->setObjectName(QStringLiteral("field"));
+        field->setReadOnly(c.fieldReadOnly);
+        field->setEnabled(c.fieldEnabled);
+        layout->addWidget(ok);
+        layout->addWidget(field);
+        QWidget* target = openingFocusIn(&page);
+        EXPECT_EQ(target ? target->objectName() : QString(), QString::fromLatin1(c.expected));
+    }
+}
+
 } // namespace
 } // namespace orvane

@@ -14,9 +14,9 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "widgets/catalog_chip.h"
-#include "widgets/catalog_question.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -719,20 +719,17 @@ QCoro::Task<> ChartOfAccountsPage::pushForm(QString location, QVariant extra,
 QCoro::Task<> ChartOfAccountsPage::confirmDelete(Account account)
 {
     try {
-        CatalogQuestion ask;
-        ask.objectName = QStringLiteral("account-delete-dialog");
-        ask.title = QStringLiteral("حذف حساب");
-        ask.message =
-            QStringLiteral("آیا از حذف «") + account.name + QStringLiteral("» مطمئن هستید؟");
-        ask.noText = QStringLiteral("انصراف");
-        ask.noKey = kDeleteCancelKey;
-        ask.yesText = QStringLiteral("حذف");
-        ask.yesKey = kDeleteConfirmKey;
-        ask.yesFilled = true;
-        ask.yesDanger = true;
-        ask.destructive = true;
-        const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, ask));
-        if (sure != true)
+        const bool sure = co_await guarded(
+            this,
+            confirmDestructive(this, {.key = QStringLiteral("account-delete-dialog"),
+                                      .title = QStringLiteral("حذف حساب"),
+                                      .message = QStringLiteral("آیا از حذف «") + account.name +
+                                                 QStringLiteral("» مطمئن هستید؟"),
+                                      .yesText = QStringLiteral("حذف"),
+                                      .yesKey = kDeleteConfirmKey,
+                                      .noKey = kDeleteCancelKey,
+                                      .danger = true}));
+        if (!sure)
             co_return;
         QString failure;
         try {

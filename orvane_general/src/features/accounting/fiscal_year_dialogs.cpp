@@ -10,9 +10,10 @@
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
 #include <QAccessible>
@@ -87,6 +88,19 @@ FiscalYearException unexpectedFailure()
     return FiscalYearException(genericFallbackText());
 }
 
+// Why `request` was refused, or nothing when it went through.
+QCoro::Task<std::optional<FiscalYearException>> refusalOf(QCoro::Task<> request)
+{
+    try {
+        co_await std::move(request);
+    } catch (const FiscalYearException& error) {
+        co_return error;
+    } catch (...) {
+        co_return unexpectedFailure();
+    }
+    co_return std::nullopt;
+}
+
 void replaceErrorPanel(QVBoxLayout* slot, const std::optional<FiscalYearException>& error,
                        const QString& title, const QString& key)
 {
@@ -102,12 +116,6 @@ void replaceErrorPanel(QVBoxLayout* slot, const std::optional<FiscalYearExceptio
     auto* panel = new FiscalYearErrorPanel(title, *error);
     panel->setObjectName(key);
     slot->addWidget(panel);
-}
-
-void showBusy(QPushButton* button, ProgressSpinner* spinner, const QString& text, bool busy)
-{
-    button->setText(busy ? QString() : text);
-    spinner->setVisible(busy);
 }
 
 } // namespace
@@ -189,12 +197,9 @@ FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYea
     m_errorSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_errorSlot);
 
-    m_save = new QPushButton(QStringLiteral("ذخیره"), this);
-    m_save->setObjectName(kSaveKey);
+    m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this, 20);
     m_save->setMinimumHeight(48);
     m_save->setDefault(true);
-    m_spinner = new ProgressSpinner(20);
-    putSpinnerInside(m_save, m_spinner);
     connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
     column->addWidget(m_save);
     render();
@@ -242,15 +247,9 @@ QCoro::Task<> FiscalYearEditSheet::save()
     m_saving = true;
     m_error.reset();
     render();
-    std::optional<FiscalYearException> refused;
-    try {
-        co_await guarded(this, m_container.read(fiscalYearControllerProvider.notifier())
-                                   .updateBoundaries(m_year.id, m_start, m_end));
-    } catch (const FiscalYearException& error) {
-        refused = error;
-    } catch (...) {
-        refused = unexpectedFailure();
-    }
+    std::optional<FiscalYearException> refused =
+        co_await guarded(this, refusalOf(m_container.read(fiscalYearControllerProvider.notifier())
+                                             .updateBoundaries(m_year.id, m_start, m_end)));
     if (!refused) {
         m_closer.close(true);
         co_return;
@@ -268,8 +267,7 @@ void FiscalYearEditSheet::render()
     m_endField->setEnabled(!m_saving);
     setErrorText(m_endError, rangeValid() ? QString() : kEndBeforeStartText);
     replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("بازه سال مالی تغییر نکرد:"), kErrorKey);
-    m_save->setEnabled(rangeValid() && !m_saving);
-    showBusy(m_save, m_spinner, QStringLiteral("ذخیره"), m_saving);
+    m_save->setBusy(m_saving, rangeValid());
 }
 
 FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, FiscalYear year,
@@ -363,24 +361,15 @@ FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, Fisca
     scroll->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     outer->addWidget(scroll, 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->setContentsMargins(24, 8, 24, 20);
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.close(false); });
-    actions->addWidget(m_cancel);
-    m_confirm = new QPushButton(QStringLiteral("بستن سال مالی"), this);
-    m_confirm->setObjectName(kConfirmKey);
+    const DialogActions actions = dialogActions(
+        this, kCancelKey, QStringLiteral("بستن سال مالی"), kConfirmKey,
+        [this] { m_closer.close(false); }, [this] { runDetached(close()); });
+    actions.row->setContentsMargins(24, 8, 24, 20);
+    m_cancel = actions.cancel;
+    m_confirm = actions.confirm;
     m_confirm->setMinimumWidth(140);
     paintAsDangerButton(m_confirm);
-    m_spinner = new ProgressSpinner(20);
-    putSpinnerInside(m_confirm, m_spinner);
-    connect(m_confirm, &QPushButton::clicked, this, [this] { runDetached(close()); });
-    actions->addWidget(m_confirm);
-    outer->addLayout(actions);
+    outer->addLayout(actions.row);
     render();
 }
 
@@ -399,15 +388,9 @@ QCoro::Task<> FiscalYearCloseDialog::close()
     m_closing = true;
     m_error.reset();
     render();
-    std::optional<FiscalYearException> refused;
-    try {
-        co_await guarded(
-            this, m_container.read(fiscalYearControllerProvider.notifier()).close(m_year.id));
-    } catch (const FiscalYearException& error) {
-        refused = error;
-    } catch (...) {
-        refused = unexpectedFailure();
-    }
+    std::optional<FiscalYearException> refused = co_await guarded(
+        this,
+        refusalOf(m_container.read(fiscalYearControllerProvider.notifier()).close(m_year.id)));
     if (!refused) {
         m_closer.close(true);
         co_return;
@@ -423,8 +406,7 @@ void FiscalYearCloseDialog::render()
     m_cancel->setEnabled(!m_closing);
     replaceErrorPanel(m_errorSlot, m_error, QStringLiteral("این سال مالی هنوز قابل بستن نیست:"),
                       kErrorKey);
-    m_confirm->setEnabled(m_acknowledge->isChecked() && !m_closing);
-    showBusy(m_confirm, m_spinner, QStringLiteral("بستن سال مالی"), m_closing);
+    m_confirm->setBusy(m_closing, m_acknowledge->isChecked());
 }
 
 QCoro::Task<std::optional<bool>>
@@ -444,16 +426,7 @@ showFiscalYearEditSheet(QWidget* anchor, ProviderContainer& container, FiscalYea
 QCoro::Task<std::optional<bool>>
 showFiscalYearCloseDialog(QWidget* anchor, ProviderContainer& container, FiscalYear year)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = FiscalYearCloseDialog::kWidth;
-    options.barrierDismissible = false;
-    co_return co_await showDialog<bool>(
-        anchor,
-        [scope, year = std::move(year)](ModalCloser<bool> closer) -> QWidget* {
-            return new FiscalYearCloseDialog(*scope, year, std::move(closer));
-        },
-        options);
+    return showDialogOf<FiscalYearCloseDialog, bool>(anchor, container, std::move(year), false);
 }
 
 } // namespace orvane

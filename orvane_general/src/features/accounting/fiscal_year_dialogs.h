@@ -23,7 +23,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class ProgressSpinner;
+class BusyButton;
 
 // The server's reasons: each field message on its own bullet line, else its message alone.
 class FiscalYearErrorPanel : public QFrame
@@ -84,8 +84,7 @@ private:
     QPushButton* m_endField = nullptr;
     QLabel* m_endError = nullptr;
     QVBoxLayout* m_errorSlot = nullptr;
-    QPushButton* m_save = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_save = nullptr;
 };
 
 class FiscalYearCloseDialog : public QWidget
@@ -124,8 +123,7 @@ private:
     QLabel* m_acknowledgeText = nullptr;
     QVBoxLayout* m_errorSlot = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_confirm = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_confirm = nullptr;
 };
 
 // True once the boundaries were changed; nothing when the sheet was dismissed.

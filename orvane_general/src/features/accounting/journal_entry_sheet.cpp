@@ -8,7 +8,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "preferences/onboarding_exception.h"
-#include "widgets/catalog_question.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -103,20 +103,19 @@ QCoro::Task<> EntrySheet::reverse()
 {
     // Started from a click: every failure ends here as the sheet's message.
     try {
-        CatalogQuestion ask;
-        ask.objectName = QStringLiteral("journal-reverse-dialog");
-        ask.title = QStringLiteral("برگشت سند");
-        ask.message = QStringLiteral(
-            "یک سند برگشتی با مبالغ معکوس ثبت می‌شود و سند اصلی "
-            "دست‌نخورده می‌ماند. ادامه می‌دهید؟");
-        ask.noText = QStringLiteral("انصراف");
-        ask.noKey = kCancelKey;
-        ask.yesText = QStringLiteral("برگشت بزن");
-        ask.yesKey = kConfirmKey;
-        ask.destructive = true;
-        ask.yesFilled = true;
-        const std::optional<bool> sure = co_await guarded(this, askCatalogQuestion(this, ask));
-        if (sure != true)
+        const bool sure = co_await guarded(
+            this,
+            confirmDestructive(
+                this,
+                {.key = QStringLiteral("journal-reverse-dialog"),
+                 .title = QStringLiteral("برگشت سند"),
+                 .message = QStringLiteral(
+                     "یک سند برگشتی با مبالغ معکوس ثبت می‌شود و "
+                     "سند اصلی دست‌نخورده می‌ماند. ادامه می‌دهید؟"),
+                 .yesText = QStringLiteral("برگشت بزن"),
+                 .yesKey = kConfirmKey,
+                 .noKey = kCancelKey}));
+        if (!sure)
             co_return;
         m_reverse->setEnabled(false);
         m_error->hide();

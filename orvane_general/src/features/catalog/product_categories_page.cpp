@@ -13,8 +13,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
-#include "widgets/catalog_question.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -400,21 +400,15 @@ void ProductCategoriesPage::reveal(qint64 id)
 
 QCoro::Task<> ProductCategoriesPage::deleteCategory(ProductCategory category)
 {
-    CatalogQuestion question;
-    question.objectName = QStringLiteral("product-category-delete-dialog");
-    question.title = QStringLiteral("حذف دسته‌بندی");
-    question.message = categoryDeleteQuestion(category);
-    question.noText = QStringLiteral("انصراف");
-    question.noKey = QStringLiteral("product-category-cancel-delete");
-    question.yesText = QStringLiteral("حذف");
-    question.yesKey = kConfirmDeleteKey;
-    question.yesFilled = true;
-    question.yesDanger = true;
-    question.destructive = true;
+    DestructiveQuestion question{.key = QStringLiteral("product-category-delete-dialog"),
+                                 .title = QStringLiteral("حذف دسته‌بندی"),
+                                 .message = categoryDeleteQuestion(category),
+                                 .yesText = QStringLiteral("حذف"),
+                                 .yesKey = kConfirmDeleteKey,
+                                 .noKey = QStringLiteral("product-category-cancel-delete"),
+                                 .danger = true};
     try {
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (!yes.value_or(false))
+        if (!co_await guarded(this, confirmDestructive(this, std::move(question))))
             co_return;
         co_await guarded(this, m_container.read(productCategoryControllerProvider.notifier())
                                    .deleteCategory(category.id));

@@ -12,7 +12,8 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
-#include "widgets/progress_spinner.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -46,13 +47,7 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Product& p = m_form.product();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(8);
-
-    auto* title = new QLabel(kTitle, this);
-    title->setFont(theme.font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column = dialogColumn(this, kTitle, 8);
     auto* current = new QLabel(QStringLiteral("«") + p.name + QStringLiteral("» · موجودی فعلی: ") +
                                    stockText(p.unit, m_form.currentStock()),
                                this);
@@ -110,26 +105,13 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     column->addWidget(m_error);
 
     column->addSpacing(8);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(m_cancel);
-    m_submit = new QPushButton(QStringLiteral("ثبت تعدیل"), this);
-    m_submit->setObjectName(kSubmitKey);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(12, 0, 12, 0);
-    m_spinner = new ProgressSpinner(16, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignLeading | Qt::AlignVCenter);
-    submitLayout->addStretch(1);
-    actions->addWidget(m_submit);
-    column->addLayout(actions);
+    const DialogActions actions = dialogActions(
+        this, kCancelKey, QStringLiteral("ثبت تعدیل"), kSubmitKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); });
+    m_cancel = actions.cancel;
+    m_submit = actions.confirm;
+    column->addLayout(actions.row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     for (QLineEdit* field : {m_quantity, m_cost, m_note})
         connect(field, &QLineEdit::returnPressed, this, [this] { submit(); });
     // The cost field comes and goes as the typed quantity rises above the stock or falls back.
@@ -141,8 +123,7 @@ void StockAdjustDialog::render()
 {
     m_costSection->setVisible(m_form.increasing(m_quantity->text()));
     m_cancel->setEnabled(!m_saving);
-    m_submit->setEnabled(!m_saving);
-    m_spinner->setVisible(m_saving);
+    m_submit->setBusy(m_saving);
     for (QLineEdit* field : {m_quantity, m_cost, m_note})
         field->setReadOnly(m_saving);
 }
@@ -191,15 +172,7 @@ QCoro::Task<> StockAdjustDialog::save(StockAdjustRequest request)
 QCoro::Task<std::optional<Product>>
 showStockAdjustDialog(QWidget* anchor, ProviderContainer& container, Product product)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = StockAdjustDialog::kWidth;
-    co_return co_await showDialog<Product>(
-        anchor,
-        [scope, product = std::move(product)](ModalCloser<Product> closer) -> QWidget* {
-            return new StockAdjustDialog(*scope, product, std::move(closer));
-        },
-        options);
+    return showDialogOf<StockAdjustDialog, Product>(anchor, container, std::move(product));
 }
 
 } // namespace orvane

@@ -18,7 +18,7 @@ class QPushButton;
 
 namespace orvane {
 
-class ProgressSpinner;
+class BusyButton;
 
 class StockAdjustDialog : public QWidget
 {
@@ -58,8 +58,7 @@ private:
     QLabel* m_noteError = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`; the updated product after an adjustment, or

@@ -264,26 +264,37 @@ QWidget* VendorNumberSection::focusTarget() const
 
 // ---- ShowTaxSwitch ----
 
-ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
+InvoiceFormSwitch::InvoiceFormSwitch(InvoiceFormController& form, const QString& key,
+                                     const QString& title, const QString& subtitle, QWidget* parent)
     : QWidget(parent), m_form(form)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_row = new SwitchRow(
-        QStringLiteral("نمایش مالیات به مشتری"),
-        QStringLiteral(
-            "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
-            "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
-            "است)."),
-        this);
-    m_row->setObjectName(kKey);
+    m_row = new SwitchRow(title, subtitle, this);
+    m_row->setObjectName(key);
     column->addWidget(m_row);
     // The controller decides: the switch shows what it holds after the change.
     connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
-        m_form.setShowTax(on);
+        apply(on);
         refresh();
     });
+}
+
+ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
+    : InvoiceFormSwitch(
+          form, kKey, QStringLiteral("نمایش مالیات به مشتری"),
+          QStringLiteral(
+              "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
+              "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
+              "است)."),
+          parent)
+{
     refresh();
+}
+
+void ShowTaxSwitch::apply(bool on)
+{
+    m_form.setShowTax(on);
 }
 
 void ShowTaxSwitch::refresh()
@@ -296,18 +307,15 @@ void ShowTaxSwitch::refresh()
 // ---- ApplyVatSwitch ----
 
 ApplyVatSwitch::ApplyVatSwitch(InvoiceFormController& form, QWidget* parent)
-    : QWidget(parent), m_form(form)
+    : InvoiceFormSwitch(form, kKey, QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"),
+                        QString(), parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_row = new SwitchRow(QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"), QString(), this);
-    m_row->setObjectName(kKey);
-    column->addWidget(m_row);
-    connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
-        m_form.setApplyVat(on);
-        refresh();
-    });
     refresh();
+}
+
+void ApplyVatSwitch::apply(bool on)
+{
+    m_form.setApplyVat(on);
 }
 
 void ApplyVatSwitch::refresh()

@@ -123,8 +123,27 @@ private:
     QLineEdit* m_field = nullptr;
 };
 
+// A switch of the form's card: a click goes to the controller, which decides, and the switch
+// then shows what the controller holds.
+class InvoiceFormSwitch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE virtual void refresh() = 0;
+    SwitchRow* row() const { return m_row; }
+
+protected:
+    InvoiceFormSwitch(InvoiceFormController& form, const QString& key, const QString& title,
+                      const QString& subtitle, QWidget* parent);
+    virtual void apply(bool on) = 0;
+
+    InvoiceFormController& m_form;
+    SwitchRow* m_row = nullptr;
+};
+
 // Whether the printed sale shows its tax: a sale with at least one line while VAT is charged.
-class ShowTaxSwitch : public QWidget
+class ShowTaxSwitch : public InvoiceFormSwitch
 {
     Q_OBJECT
 
@@ -133,17 +152,15 @@ public:
 
     explicit ShowTaxSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void refresh();
-    SwitchRow* row() const { return m_row; }
+    void refresh() override;
 
-private:
-    InvoiceFormController& m_form;
-    SwitchRow* m_row = nullptr;
+protected:
+    void apply(bool on) override;
 };
 
 // Whether a purchase or a return carries VAT: any form but a sale, with at least one line,
 // while the business charges VAT.
-class ApplyVatSwitch : public QWidget
+class ApplyVatSwitch : public InvoiceFormSwitch
 {
     Q_OBJECT
 
@@ -152,12 +169,10 @@ public:
 
     explicit ApplyVatSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
 
-    Q_INVOKABLE void refresh();
-    SwitchRow* row() const { return m_row; }
+    void refresh() override;
 
-private:
-    InvoiceFormController& m_form;
-    SwitchRow* m_row = nullptr;
+protected:
+    void apply(bool on) override;
 };
 
 // What follows the lines on the form's card, once there is a line: a divider, the invoice

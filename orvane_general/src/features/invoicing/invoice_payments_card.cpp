@@ -19,6 +19,8 @@
 #include "treasury/treasury_exception.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/picker_option_row.h"
@@ -304,13 +306,8 @@ public:
         const bool cheque = isChequeEntry(entry);
         const QString amount = money.formatWithUnit(entry.amount);
         setObjectName(InvoicePaymentsCard::kRemoveDialogKey);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 24, 24, 20);
-        column->setSpacing(12);
-        auto* title =
-            new QLabel(cheque ? QStringLiteral("جدا کردن چک") : QStringLiteral("حذف پرداخت"), this);
-        title->setFont(theme.font(TextRole::titleLarge));
-        column->addWidget(title);
+        QVBoxLayout* column = dialogColumn(
+            this, cheque ? QStringLiteral("جدا کردن چک") : QStringLiteral("حذف پرداخت"), 12);
         auto* message = new QLabel(
             cheque
                 ? QStringLiteral(
@@ -331,23 +328,17 @@ public:
         m_error->setObjectName(InvoicePaymentsCard::kRemoveErrorKey);
         column->addWidget(m_error);
 
-        auto* actions = new QHBoxLayout;
-        actions->setSpacing(8);
-        actions->addStretch(1);
-        m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-        m_cancel->setObjectName(InvoicePaymentsCard::kRemoveCancelKey);
-        m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.close(false); });
-        actions->addWidget(m_cancel);
-        m_confirm =
-            new QPushButton(cheque ? QStringLiteral("جدا کن") : QStringLiteral("حذف"), this);
-        m_confirm->setObjectName(InvoicePaymentsCard::kRemoveConfirmKey);
+        const DialogActions actions = dialogActions(
+            this, InvoicePaymentsCard::kRemoveCancelKey,
+            cheque ? QStringLiteral("جدا کن") : QStringLiteral("حذف"),
+            InvoicePaymentsCard::kRemoveConfirmKey, [this] { m_closer.close(false); },
+            [this] { runDetached(confirm()); });
+        m_cancel = actions.cancel;
+        m_confirm = actions.confirm;
         const OrvaneColorScheme& s = theme.scheme;
         m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
                                      .arg(s.error.name(), s.onError.name()));
-        connect(m_confirm, &QPushButton::clicked, this, [this] { runDetached(confirm()); });
-        actions->addWidget(m_confirm);
-        column->addLayout(actions);
+        column->addLayout(actions.row);
     }
 
 private:

@@ -2,13 +2,13 @@
 
 #include "formatting/currency_unit.h"
 #include "formatting/formatting_providers.h"
-#include "formatting/thousands_separator_input_formatter.h"
 #include "invoicing/settlement_terms.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
-#include "widgets/text_input_filter.h"
+#include "widgets/kit/amount_field.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -40,13 +40,7 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
       m_paysOut(issueTermsPaysOut(m_invoice.type))
 {
     setObjectName(kDialogKey);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(16);
-
-    auto* title = new QLabel(kTitle, this);
-    title->setFont(currentOrvaneTheme().font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column = dialogColumn(this, kTitle, 16);
 
     auto* content = new QWidget;
     auto* fields = new QVBoxLayout(content);
@@ -76,21 +70,11 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
     const QString amountLabel =
         m_paysOut ? QStringLiteral("مبلغ پرداخت فوری") : QStringLiteral("مبلغ دریافت فوری");
     amount->addWidget(fieldCaption(amountLabel, m_amountBox));
-    auto* amountRow = new QHBoxLayout;
-    amountRow->setSpacing(8);
-    m_amount = new QLineEdit(m_amountBox);
-    m_amount->setObjectName(kAmountKey);
-    m_amount->setAccessibleName(amountLabel);
-    m_amount->setLayoutDirection(Qt::LeftToRight);
-    m_amount->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_amount->setInputMethodHints(Qt::ImhDigitsOnly);
-    installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
+    const AmountField amountInput =
+        amountField(kAmountKey, amountLabel, currencyUnitLabel(m_money.unit()), m_amountBox);
+    m_amount = amountInput.field;
     connect(m_amount, &QLineEdit::returnPressed, this, [this] { submit(); });
-    amountRow->addWidget(m_amount, 1);
-    auto* unit = new QLabel(currencyUnitLabel(m_money.unit()), m_amountBox);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    amountRow->addWidget(unit);
-    amount->addLayout(amountRow);
+    amount->addLayout(amountInput.row);
     fields->addWidget(m_amountBox);
 
     m_account = new TreasuryAccountPickerField(
@@ -111,19 +95,10 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
     fields->addWidget(m_error);
     column->addWidget(content);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    cancel->setObjectName(kCancelKey);
-    cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(cancel);
-    auto* confirm = new QPushButton(QStringLiteral("صدور"), this);
-    confirm->setObjectName(kConfirmKey);
-    actions->addWidget(confirm);
-    column->addLayout(actions);
-    connect(cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    connect(confirm, &QPushButton::clicked, this, [this] { submit(); });
+    column->addLayout(dialogActions(
+                          this, kCancelKey, QStringLiteral("صدور"), kConfirmKey,
+                          [this] { m_closer.dismiss(); }, [this] { submit(); })
+                          .row);
 
     m_accountList = m_container.listen(
         treasuryAccountListControllerProvider,
@@ -183,15 +158,7 @@ void IssueTermsDialog::submit()
 QCoro::Task<std::optional<IssueTerms>>
 showIssueTermsDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = IssueTermsDialog::kWidth;
-    co_return co_await showDialog<IssueTerms>(
-        anchor,
-        [scope, invoice = std::move(invoice)](ModalCloser<IssueTerms> closer) -> QWidget* {
-            return new IssueTermsDialog(*scope, invoice, std::move(closer));
-        },
-        options);
+    return showDialogOf<IssueTermsDialog, IssueTerms>(anchor, container, std::move(invoice));
 }
 
 } // namespace orvane

@@ -3,16 +3,16 @@
 #include "api/connection_status.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
-#include "formatting/thousands_separator_input_formatter.h"
 #include "foundation/foundation_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/amount_field.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/orvane_date_picker.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -83,14 +83,7 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     setObjectName(kDialogKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const bool paysOut = m_form.paysOut();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(12);
-
-    auto* title = new QLabel(paysOut ? kPayTitle : kReceiveTitle, this);
-    title->setObjectName(kTitleKey);
-    title->setFont(theme.font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column = dialogColumn(this, paysOut ? kPayTitle : kReceiveTitle, 12, kTitleKey);
 
     auto* scroll = new FittingScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -113,21 +106,11 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     fields->addSpacing(4);
 
     fields->addWidget(fieldCaption(kAmountLabel, content));
-    m_amount = new QLineEdit(content);
-    m_amount->setObjectName(kAmountKey);
-    m_amount->setAccessibleName(kAmountLabel);
-    m_amount->setLayoutDirection(Qt::LeftToRight);
-    m_amount->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    const AmountField amount =
+        amountField(kAmountKey, kAmountLabel, currencyUnitLabel(m_form.money().unit()), content);
+    m_amount = amount.field;
     m_amount->setText(m_form.initialAmountText());
-    installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
-    auto* amountRow = new QHBoxLayout;
-    amountRow->setSpacing(8);
-    amountRow->addWidget(m_amount, 1);
-    auto* unit = new QLabel(currencyUnitLabel(m_form.money().unit()), content);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    amountRow->addWidget(unit);
-    fields->addLayout(amountRow);
+    fields->addLayout(amount.row);
 
     m_account = new TreasuryAccountPickerField(
         paysOut ? kPayAccountLabel : kReceiveAccountLabel,
@@ -161,26 +144,14 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(kCancelText, this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(m_cancel);
-    m_submit = new QPushButton(kSubmitText, this);
-    m_submit->setObjectName(kSubmitKey);
+    const DialogActions actions = dialogActions(
+        this, kCancelKey, kSubmitText, kSubmitKey, [this] { m_closer.close(false); },
+        [this] { submit(); });
+    m_cancel = actions.cancel;
+    m_submit = actions.confirm;
     m_submit->setMinimumWidth(96);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    actions->addWidget(m_submit);
-    column->addLayout(actions);
+    column->addLayout(actions.row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.close(false); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(m_amount, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_dateButton, &QPushButton::clicked, this, [this] { runDetached(pickDate()); });
 
@@ -219,9 +190,7 @@ void RecordPaymentDialog::render()
     setErrorText(m_noAccount, m_offered.empty() ? RecordPaymentForm::kNoAccount : QString());
     m_dateButton->setText(kDatePrefix + formatJalali(m_date.date()));
     m_cancel->setEnabled(!m_busy);
-    m_submit->setEnabled(!m_busy);
-    m_submit->setText(m_busy ? QString() : kSubmitText);
-    m_spinner->setVisible(m_busy);
+    m_submit->setBusy(m_busy);
     m_amount->setReadOnly(m_busy);
     m_account->setFieldEnabled(!m_busy && !m_offered.empty());
     m_dateButton->setEnabled(!m_busy);
@@ -281,15 +250,7 @@ QCoro::Task<> RecordPaymentDialog::pickDate()
 QCoro::Task<std::optional<bool>>
 showRecordPaymentDialog(QWidget* anchor, ProviderContainer& container, Invoice invoice)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = RecordPaymentDialog::kWidth;
-    co_return co_await showDialog<bool>(
-        anchor,
-        [scope, invoice = std::move(invoice)](ModalCloser<bool> closer) -> QWidget* {
-            return new RecordPaymentDialog(*scope, invoice, std::move(closer));
-        },
-        options);
+    return showDialogOf<RecordPaymentDialog, bool>(anchor, container, std::move(invoice));
 }
 
 } // namespace orvane

@@ -21,7 +21,7 @@ class QPushButton;
 
 namespace orvane {
 
-class ProgressSpinner;
+class BusyButton;
 class TreasuryAccountPickerField;
 
 class RecordPaymentDialog : public QWidget
@@ -87,8 +87,7 @@ private:
     QPushButton* m_dateButton = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`: true when a transaction was recorded, false on

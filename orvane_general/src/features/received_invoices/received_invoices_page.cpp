@@ -13,11 +13,11 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
-#include "widgets/catalog_question.h"
 #include "widgets/column_states.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -304,55 +304,41 @@ QCoro::Task<> ReceivedInvoicesPage::accept(IncomingConnection connection)
 
 QCoro::Task<> ReceivedInvoicesPage::decline(IncomingConnection connection)
 {
-    try {
-        CatalogQuestion question;
-        question.objectName = QStringLiteral("connection-decline-dialog");
-        question.title = QStringLiteral("رد پیشنهاد");
-        question.message =
-            QStringLiteral("پیشنهاد «") + connection.sellerName +
-            QStringLiteral(
-                "» رد می‌شود و فاکتوری از او نمی‌رسد. فروشنده "
-                "می‌تواند دوباره پیشنهاد بدهد.");
-        question.noText = QStringLiteral("انصراف");
-        question.yesText = QStringLiteral("رد کردن");
-        question.yesKey = kDeclineConfirmKey;
-        question.destructive = true;
-        question.yesFilled = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes != true)
-            co_return;
-        ProviderContainer* container = &m_container;
-        const QString id = connection.id;
-        co_await run([container, id] { return declineIncomingConnection(*container, id); });
-    } catch (...) {
-        // The wrapper reports the server's refusals.
-    }
+    return askThenRun(
+        {.key = QStringLiteral("connection-decline-dialog"),
+         .title = QStringLiteral("رد پیشنهاد"),
+         .message = QStringLiteral("پیشنهاد «") + connection.sellerName +
+                    QStringLiteral(
+                        "» رد می‌شود و فاکتوری از او نمی‌رسد. "
+                        "فروشنده می‌تواند دوباره پیشنهاد بدهد."),
+         .yesText = QStringLiteral("رد کردن"),
+         .yesKey = kDeclineConfirmKey},
+        &declineIncomingConnection, connection.id);
 }
 
 QCoro::Task<> ReceivedInvoicesPage::end(IncomingConnection connection)
 {
+    return askThenRun(
+        {.key = QStringLiteral("connection-end-dialog"),
+         .title = QStringLiteral("قطع اتصال"),
+         .message =
+             QStringLiteral("دیگر فاکتورهای «") + connection.sellerName +
+             QStringLiteral("» به اینجا نمی‌رسد. فاکتورهایی که تا "
+                            "الان رسیده‌اند می‌مانند."),
+         .yesText = QStringLiteral("قطع اتصال"),
+         .yesKey = kEndConfirmKey},
+        &endIncomingConnection, connection.id);
+}
+
+QCoro::Task<> ReceivedInvoicesPage::askThenRun(DestructiveQuestion question,
+                                               QCoro::Task<> (*action)(ProviderContainer&, QString),
+                                               QString id)
+{
     try {
-        CatalogQuestion question;
-        question.objectName = QStringLiteral("connection-end-dialog");
-        question.title = QStringLiteral("قطع اتصال");
-        question.message =
-            QStringLiteral("دیگر فاکتورهای «") + connection.sellerName +
-            QStringLiteral(
-                "» به اینجا نمی‌رسد. فاکتورهایی که تا الان "
-                "رسیده‌اند می‌مانند.");
-        question.noText = QStringLiteral("انصراف");
-        question.yesText = QStringLiteral("قطع اتصال");
-        question.yesKey = kEndConfirmKey;
-        question.destructive = true;
-        question.yesFilled = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes != true)
+        if (!co_await guarded(this, confirmDestructive(this, std::move(question))))
             co_return;
         ProviderContainer* container = &m_container;
-        const QString id = connection.id;
-        co_await run([container, id] { return endIncomingConnection(*container, id); });
+        co_await run([container, action, id] { return action(*container, id); });
     } catch (...) {
         // The wrapper reports the server's refusals.
     }
@@ -369,14 +355,8 @@ QCoro::Task<std::optional<bool>> ReceivedInvoicesPage::askAcceptChoice(QWidget* 
             const OrvaneTheme& theme = currentOrvaneTheme();
             auto* content = new QWidget;
             content->setObjectName(kAcceptDialogKey);
-            auto* column = new QVBoxLayout(content);
-            column->setContentsMargins(24, 24, 24, 20);
-            column->setSpacing(12);
-            auto* title = new QLabel(
-                QStringLiteral("قبول اتصال با «") + sellerName + QStringLiteral("»"), content);
-            title->setFont(theme.font(TextRole::titleLarge));
-            title->setWordWrap(true);
-            column->addWidget(title);
+            QVBoxLayout* column = dialogColumn(
+                content, QStringLiteral("قبول اتصال با «") + sellerName + QStringLiteral("»"), 12);
             auto* line = new QLabel(
                 QStringLiteral(
                     "فاکتورهای این فروشنده زیر کدام تأمین‌کننده ثبت شود؟"),

@@ -15,6 +15,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class ColumnStates;
+struct DestructiveQuestion;
 struct IncomingConnection;
 
 class ReceivedInvoicesPage : public QWidget
@@ -69,6 +70,9 @@ private:
     QCoro::Task<> accept(IncomingConnection connection);
     QCoro::Task<> decline(IncomingConnection connection);
     QCoro::Task<> end(IncomingConnection connection);
+    // Runs `action` on the connection `id` once the question has been answered with its step.
+    QCoro::Task<> askThenRun(DestructiveQuestion question,
+                             QCoro::Task<> (*action)(ProviderContainer&, QString), QString id);
 
     ProviderContainer& m_container;
     bool m_busy = false;

@@ -3,8 +3,8 @@
 #include "team/team_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/orvane_drop_down.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -98,13 +98,8 @@ TeamAddSheet::TeamAddSheet(ProviderContainer& container, qint64 business,
     column->addWidget(m_error);
 
     auto* actions = new QHBoxLayout;
-    m_save = new QPushButton(QStringLiteral("افزودن"), this);
-    m_save->setObjectName(kSaveKey);
+    m_save = new BusyButton(QStringLiteral("افزودن"), kSaveKey, this);
     m_save->setDefault(true);
-    m_spinner = new ProgressSpinner(18, m_save);
-    auto* inside = new QHBoxLayout(m_save);
-    inside->setContentsMargins(0, 0, 0, 0);
-    inside->addWidget(m_spinner, 0, Qt::AlignCenter);
     actions->addWidget(m_save);
     actions->addStretch(1);
     column->addSpacing(8);
@@ -149,9 +144,7 @@ void TeamAddSheet::save()
 void TeamAddSheet::render()
 {
     const bool saving = m_form->isSaving();
-    m_save->setEnabled(!saving && !m_roles.empty());
-    m_save->setText(saving ? QString() : QStringLiteral("افزودن"));
-    m_spinner->setVisible(saving);
+    m_save->setBusy(saving, !m_roles.empty());
     setErrorText(m_error, m_form->error().value_or(QString()));
 }
 

@@ -16,7 +16,7 @@ class QPushButton;
 namespace orvane {
 
 class OrvaneDropDown;
-class ProgressSpinner;
+class BusyButton;
 
 class TeamAddSheet : public QWidget
 {
@@ -57,8 +57,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_password = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_save = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_save = nullptr;
 };
 
 } // namespace orvane

@@ -13,9 +13,9 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "team/team_providers.h"
-#include "widgets/catalog_question.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -214,24 +214,23 @@ void TeamPage::openMenu(const TeamMember& member, QWidget* anchor)
 QCoro::Task<> TeamPage::confirmRemove(TeamMember member)
 {
     try {
-        CatalogQuestion question;
-        question.objectName = QStringLiteral("team-remove-dialog");
-        question.title = QStringLiteral("حذف همکار");
-        question.message =
-            QStringLiteral("«") + member.name +
-            QStringLiteral(
-                "» دیگر به این کسب‌وکار دسترسی نخواهد داشت. "
-                "اطلاعات ثبت‌شده توسط او باقی می‌ماند.");
-        question.noText = QStringLiteral("انصراف");
-        question.noKey = QStringLiteral("team-remove-cancel");
-        question.yesText = QStringLiteral("حذف");
-        question.yesKey = QStringLiteral("team-remove-confirm");
-        question.yesFilled = true;
-        question.yesDanger = true;
-        question.destructive = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes == true)
+        const bool yes = co_await guarded(
+            this,
+            confirmDestructive(
+                this,
+                {.key = QStringLiteral("team-remove-dialog"),
+                 .title = QStringLiteral("حذف همکار"),
+                 .message =
+                     QStringLiteral("«") + member.name +
+                     QStringLiteral(
+                         "» دیگر به این کسب‌وکار دسترسی نخواهد "
+                         "داشت. اطلاعات ثبت‌شده توسط او باقی "
+                         "می‌ماند."),
+                 .yesText = QStringLiteral("حذف"),
+                 .yesKey = QStringLiteral("team-remove-confirm"),
+                 .noKey = QStringLiteral("team-remove-cancel"),
+                 .danger = true}));
+        if (yes)
             m_controller->remove(member);
     } catch (...) {
         // The controller reports its own failures.

@@ -17,6 +17,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -24,7 +25,6 @@
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
-#include "widgets/unsaved_changes_guard.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,13 +44,23 @@ ChequeEditPage::ChequeEditPage(ProviderContainer& container, qint64 id,
     m_column->setSpacing(0);
     m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     m_column->addWidget(m_bar);
-    m_guard = new UnsavedChangesGuard(this);
-    m_guard->setStateSource([this] { return m_changed; }, [this] { return m_saving; });
+    m_record = new RecordForm(this, [this] { runDetached(submit()); });
+    m_record->guardLeaving(this);
     if (!m_cheque) {
         m_loading = true;
         QTimer::singleShot(0, this, [this] { runDetached(load()); });
     }
     render();
+}
+
+bool ChequeEditPage::isChanged() const
+{
+    return m_record->isDirty();
+}
+
+bool ChequeEditPage::isSaving() const
+{
+    return m_record->isSaving();
 }
 
 QCoro::Task<> ChequeEditPage::load()
@@ -102,7 +112,7 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     m_dueDate = cheque.dueDate;
-    m_changed = false;
+    m_record->setDirty(false);
     m_touched = false;
 
     auto* form = new QWidget;
@@ -141,13 +151,14 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     column->addWidget(captionedField(QStringLiteral("تاریخ سررسید"), m_due, m_dueRelative, form));
     refreshDue();
 
-    for (QLineEdit* field : {m_number, m_bank, m_sayad})
+    for (QLineEdit* field : {m_number, m_bank, m_sayad}) {
         connect(field, &QLineEdit::textChanged, this, [this] {
-            markChanged();
+            m_record->markDirty();
             if (m_touched)
                 validate(true);
         });
-    connect(m_sayad, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
+        m_record->saveOnEnter(field);
+    }
 
     auto* locked = new QWidget;
     auto* lockedColumn = new QVBoxLayout(locked);
@@ -185,22 +196,9 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     lockedCard->setFlat(true);
     column->addWidget(lockedCard);
 
-    m_submit = new QPushButton(QStringLiteral("ذخیره تغییرات"), form);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumHeight(44);
-    connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
-    column->addWidget(m_submit);
-
-    auto* card = new SoftCard(form);
-    card->setPadding(QMargins(20, 20, 20, 20));
-    QWidget* page = centredScrollingColumn(card, 720, 16, false);
-    page->setObjectName(kListKey);
-    return page;
-}
-
-void ChequeEditPage::markChanged()
-{
-    m_changed = true;
+    column->addWidget(m_record->saveButton(kSubmitKey, 0, 44, QStringLiteral("ذخیره تغییرات")));
+    m_record->setFirstField(m_number);
+    return RecordForm::framed(form, {kListKey, {}, 720, QMargins(20, 20, 20, 20), 16});
 }
 
 bool ChequeEditPage::validate(bool show)
@@ -237,25 +235,20 @@ QCoro::Task<> ChequeEditPage::pickDueDate()
         co_return;
     m_dueDate = picked->startOfDay();
     // Even the same day again counts as a change.
-    markChanged();
+    m_record->markDirty();
     refreshDue();
 }
 
 QCoro::Task<> ChequeEditPage::submit()
 {
-    if (m_saving || !m_cheque)
+    if (m_record->isSaving() || !m_cheque)
         co_return;
     m_touched = true;
     if (!validate(true))
         co_return;
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    m_saving = true;
-    m_submit->setEnabled(false);
-    m_submit->setText({});
-    auto* spinner = new ProgressSpinner(20, m_submit);
-    spinner->move((m_submit->width() - 20) / 2, (m_submit->height() - 20) / 2);
-    spinner->show();
+    m_record->setSaving(true);
 
     ChequeDetails details;
     details.chequeNumber = m_number->text().trimmed();
@@ -267,8 +260,8 @@ QCoro::Task<> ChequeEditPage::submit()
     try {
         co_await guarded(this, m_container.read(chequeFormControllerProvider.notifier())
                                    .updateDetails(m_cheque->id, details));
-        m_changed = false;
-        m_saving = false;
+        m_record->setDirty(false);
+        m_record->setSaving(false);
         if (host)
             host->show({.text = QStringLiteral("تغییرات چک ذخیره شد.")});
         m_container.read(routerProvider)->pop(QVariant(true));
@@ -280,10 +273,7 @@ QCoro::Task<> ChequeEditPage::submit()
         if (host)
             host->show({.text = QStringLiteral("پاسخ سرور خوانده نشد.")});
     }
-    m_saving = false;
-    delete spinner;
-    m_submit->setText(QStringLiteral("ذخیره تغییرات"));
-    m_submit->setEnabled(true);
+    m_record->setSaving(false);
 }
 
 } // namespace orvane

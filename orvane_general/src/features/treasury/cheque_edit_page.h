@@ -21,7 +21,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class OrvaneSubPageAppBar;
-class UnsavedChangesGuard;
+class RecordForm;
 
 class ChequeEditPage : public QWidget
 {
@@ -45,8 +45,8 @@ public:
     ChequeEditPage(ProviderContainer& container, qint64 id, std::optional<Cheque> cheque,
                    QWidget* parent = nullptr);
 
-    bool isChanged() const { return m_changed; }
-    bool isSaving() const { return m_saving; }
+    bool isChanged() const;
+    bool isSaving() const;
 
     QCoro::Task<> submit();
 
@@ -55,7 +55,6 @@ private:
     void render();
     QWidget* buildForm(const Cheque& cheque);
     bool validate(bool show);
-    void markChanged();
     QCoro::Task<> pickDueDate();
     void refreshDue();
 
@@ -66,14 +65,12 @@ private:
     std::optional<Cheque> m_cheque;
 
     QDateTime m_dueDate;
-    bool m_changed = false;
-    bool m_saving = false;
     bool m_touched = false;
 
     OrvaneSubPageAppBar* m_bar = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
-    UnsavedChangesGuard* m_guard = nullptr;
+    RecordForm* m_record = nullptr;
     QLineEdit* m_number = nullptr;
     QLineEdit* m_bank = nullptr;
     QLineEdit* m_sayad = nullptr;
@@ -83,7 +80,6 @@ private:
     QLabel* m_sayadCounter = nullptr;
     QPushButton* m_due = nullptr;
     QLabel* m_dueRelative = nullptr;
-    QPushButton* m_submit = nullptr;
 };
 
 } // namespace orvane

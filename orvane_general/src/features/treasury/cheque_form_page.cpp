@@ -21,12 +21,12 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/party_picker_sheet.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -101,6 +101,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     page->setContentsMargins(0, 0, 0, 0);
     page->setSpacing(0);
     page->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
+    m_record = new RecordForm(this, [this] { runDetached(submit()); });
 
     auto* form = new QWidget;
     m_form = form;
@@ -174,7 +175,6 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     m_amount->setPlaceholderText(m_money.formatWithUnit(0).section(u' ', 1));
     installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
     connect(m_amount, &QLineEdit::textChanged, this, [this] { amountEdited(); });
-    connect(m_amount, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
     m_amountError = errorLine(form, Qt::AlignLeading);
     auto* amountBox = captionedField(
         QStringLiteral("مبلغ (") + m_money.formatWithUnit(0).section(u' ', 1) + QStringLiteral(")"),
@@ -208,7 +208,10 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
         setup.optionKey = [](const Account& account) -> std::optional<QString> {
             return QStringLiteral("cheque-form-account-option-%1").arg(account.id);
         };
-        setup.onChanged = [this](const std::optional<Account>& account) { m_account = account; };
+        setup.onChanged = [this](const std::optional<Account>& account) {
+            m_account = account;
+            m_record->markDirty();
+        };
         setup.validator = [](const std::optional<Account>& account) -> std::optional<QString> {
             return account ? std::nullopt : std::optional(kAccountRequired);
         };
@@ -261,27 +264,29 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(photoCard);
     renderPhoto();
 
-    m_submit = new QPushButton(kTitle, form);
-    m_submit->setObjectName(kSubmitKey);
-    m_submit->setMinimumHeight(44);
-    connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
-    column->addWidget(m_submit);
+    column->addWidget(m_record->saveButton(kSubmitKey, 0, 44, kTitle));
 
-    for (QLineEdit* field : {m_number, m_bank, m_sayad})
-        connect(field, &QLineEdit::textChanged, this, [this] {
-            if (m_validating)
-                validate();
-        });
+    for (QLineEdit* field : {m_number, m_bank, m_sayad, m_amount}) {
+        m_record->watch(field);
+        if (field != m_amount)
+            connect(field, &QLineEdit::textChanged, this, [this] {
+                if (m_validating)
+                    validate();
+            });
+    }
 
     buildPartyField();
     chooseDirection(ChequeDirection::receivable);
 
-    auto* card = new SoftCard(form);
-    card->setObjectName(kCardKey);
-    card->setPadding(QMargins(20, 20, 20, 20));
-    QWidget* scroll = centredScrollingColumn(card, 720, 16, false);
-    scroll->setObjectName(kListKey);
-    page->addWidget(scroll, 1);
+    page->addWidget(
+        RecordForm::framed(form, {kListKey, kCardKey, 720, QMargins(20, 20, 20, 20), 16}, this), 1);
+    m_record->setFirstField(m_number);
+    m_record->guardLeaving(this);
+}
+
+bool ChequeFormPage::isSubmitting() const
+{
+    return m_record->isSaving();
 }
 
 void ChequeFormPage::buildPartyField()
@@ -305,7 +310,10 @@ void ChequeFormPage::buildPartyField()
         auto* change = new QPushButton(QStringLiteral("تغییر"), row);
         change->setObjectName(kPartyChangeKey);
         change->setProperty("orvaneVariant", QStringLiteral("text"));
-        connect(change, &QPushButton::clicked, this, [this] { clearParty(); });
+        connect(change, &QPushButton::clicked, this, [this] {
+            clearParty();
+            m_record->markDirty();
+        });
         line->addWidget(change);
         auto* card = new SoftCard(row, m_partyField);
         card->setFlat(true);
@@ -383,6 +391,8 @@ void ChequeFormPage::clearParty()
 
 void ChequeFormPage::chooseDirection(ChequeDirection direction)
 {
+    if (direction != m_direction)
+        m_record->markDirty();
     m_direction = direction;
     for (const auto& [button, value] : m_directionButtons) {
         button->setChecked(value == direction);
@@ -497,8 +507,10 @@ QCoro::Task<> ChequeFormPage::openPartyPicker()
     try {
         const std::optional<Party> chosen = co_await guarded(
             this, showPartyPickerSheet(this, m_container, m_direction == ChequeDirection::payable));
-        if (chosen)
+        if (chosen) {
             selectParty(*chosen);
+            m_record->markDirty();
+        }
     } catch (...) {
         // Nothing chosen.
     }
@@ -510,8 +522,10 @@ QCoro::Task<> ChequeFormPage::quickAddParty()
         const std::optional<Party> created = co_await guarded(
             this, showPartyQuickAddDialog(this, m_container, QString(),
                                           m_direction == ChequeDirection::payable));
-        if (created)
+        if (created) {
             selectParty(*created);
+            m_record->markDirty();
+        }
     } catch (...) {
         // The dialog shows its own failures.
     }
@@ -523,8 +537,10 @@ QCoro::Task<> ChequeFormPage::pickDueDate()
         const std::optional<QDate> picked =
             co_await guarded(this, pickChequeDueDate(this, *m_container.read(clockProvider),
                                                      m_dueDate ? m_dueDate->date() : QDate()));
-        if (picked)
+        if (picked) {
             setDueDate(picked->startOfDay());
+            m_record->markDirty();
+        }
     } catch (...) {
     }
 }
@@ -568,6 +584,7 @@ void ChequeFormPage::renderPhoto()
         remove->setIcon(materialIcon(QStringLiteral("delete"), theme.scheme.error, 18));
         connect(remove, &QPushButton::clicked, this, [this] {
             m_photo.reset();
+            m_record->markDirty();
             renderPhoto();
         });
         buttons->addWidget(remove);
@@ -584,6 +601,7 @@ QCoro::Task<> ChequeFormPage::pickPhoto(ChequePhotoSource source)
         if (!photo)
             co_return;
         m_photo = photo;
+        m_record->markDirty();
         renderPhoto();
     } catch (...) {
         if (SnackBarHost* host = SnackBarHost::of(this))
@@ -591,29 +609,15 @@ QCoro::Task<> ChequeFormPage::pickPhoto(ChequePhotoSource source)
     }
 }
 
-void ChequeFormPage::setSubmitting(bool submitting)
-{
-    m_submitting = submitting;
-    m_submit->setEnabled(!submitting);
-    m_submit->setText(submitting ? QString() : kTitle);
-    if (auto* spinner = m_submit->findChild<ProgressSpinner*>())
-        delete spinner;
-    if (submitting) {
-        auto* spinner = new ProgressSpinner(20, m_submit);
-        spinner->move((m_submit->width() - 20) / 2, (m_submit->height() - 20) / 2);
-        spinner->show();
-    }
-}
-
 QCoro::Task<> ChequeFormPage::submit()
 {
-    if (m_submitting)
+    if (m_record->isSaving())
         co_return;
     if (!validate())
         co_return;
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
-    setSubmitting(true);
+    m_record->setSaving(true);
     NewCheque cheque;
     cheque.accountId = m_account->id;
     cheque.amount = parsedAmount();
@@ -633,7 +637,8 @@ QCoro::Task<> ChequeFormPage::submit()
                                    .registerCheque(std::move(cheque)));
         if (host)
             host->show({.text = QStringLiteral("چک ثبت شد.")});
-        setSubmitting(false);
+        m_record->setDirty(false);
+        m_record->setSaving(false);
         m_container.read(routerProvider)->pop();
         co_return;
     } catch (const TreasuryException& error) {
@@ -641,7 +646,7 @@ QCoro::Task<> ChequeFormPage::submit()
             host->show({.text = error.message()});
     } catch (...) {
     }
-    setSubmitting(false);
+    m_record->setSaving(false);
 }
 
 } // namespace orvane

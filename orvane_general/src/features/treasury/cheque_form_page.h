@@ -29,6 +29,7 @@ namespace orvane {
 class ChequeInvoicePicker;
 class ChequePhotoThumbnail;
 class LedgerAccountPickerField;
+class RecordForm;
 
 enum class ChequePhotoSource { camera, gallery };
 
@@ -83,7 +84,7 @@ public:
     const std::optional<Party>& party() const { return m_party; }
     const std::vector<ChequeAllocation>& allocations() const { return m_allocations; }
     const QString& idempotencyKey() const { return m_idempotencyKey; }
-    bool isSubmitting() const { return m_submitting; }
+    bool isSubmitting() const;
     bool hasPhoto() const { return m_photo.has_value(); }
 
     void selectParty(const Party& party);
@@ -106,7 +107,6 @@ private:
     QCoro::Task<> quickAddParty();
     QCoro::Task<> pickDueDate();
     QCoro::Task<> pickPhoto(ChequePhotoSource source);
-    void setSubmitting(bool submitting);
     void refreshDue();
 
     ProviderContainer& m_container;
@@ -118,7 +118,6 @@ private:
     std::optional<Account> m_account;
     std::optional<ChequePhoto> m_photo;
     std::vector<ChequeAllocation> m_allocations;
-    bool m_submitting = false;
     bool m_validating = false;
     std::vector<Account> m_postable;
     ChartOfAccountsState m_chart;
@@ -144,7 +143,7 @@ private:
     QWidget* m_form = nullptr;
     ChequeInvoicePicker* m_picker = nullptr;
     QVBoxLayout* m_photoColumn = nullptr;
-    QPushButton* m_submit = nullptr;
+    RecordForm* m_record = nullptr;
 };
 
 } // namespace orvane

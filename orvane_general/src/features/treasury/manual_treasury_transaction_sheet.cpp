@@ -6,7 +6,6 @@
 #include "formatting/currency_unit.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
-#include "formatting/thousands_separator_input_formatter.h"
 #include "foundation/foundation_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -18,12 +17,12 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/amount_field.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/party_picker_sheet.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -153,20 +152,10 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
 
     // Amount
     column->addWidget(fieldCaption(QStringLiteral("مبلغ"), content));
-    m_amount = new QLineEdit(content);
-    m_amount->setObjectName(kAmountKey);
-    m_amount->setAccessibleName(QStringLiteral("مبلغ"));
-    m_amount->setLayoutDirection(Qt::LeftToRight);
-    m_amount->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
-    auto* amountRow = new QHBoxLayout;
-    amountRow->setSpacing(8);
-    amountRow->addWidget(m_amount, 1);
-    auto* unit = new QLabel(currencyUnitLabel(m_form.money().unit()), content);
-    unit->setProperty("orvaneTone", QStringLiteral("variant"));
-    amountRow->addWidget(unit);
-    column->addLayout(amountRow);
+    const AmountField amount = amountField(kAmountKey, QStringLiteral("مبلغ"),
+                                           currencyUnitLabel(m_form.money().unit()), content);
+    m_amount = amount.field;
+    column->addLayout(amount.row);
     m_amountError = errorLine(content, Qt::AlignLeading);
     m_amountError->setObjectName(errorKey(kAmountKey));
     column->addWidget(m_amountError);
@@ -196,14 +185,8 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     m_list->setWidget(content);
     outer->addWidget(m_list, 1);
 
-    m_submit = new QPushButton(QStringLiteral("ثبت"), this);
-    m_submit->setObjectName(kSubmitKey);
+    m_submit = new BusyButton(QStringLiteral("ثبت"), kSubmitKey, this);
     m_submit->setMinimumHeight(48);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     outer->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
 
@@ -384,9 +367,7 @@ void ManualTreasuryTransactionSheet::render()
     m_date->setText(formatChequeDate(m_form.date()));
     m_amount->setReadOnly(m_submitting);
     m_description->setReadOnly(m_submitting);
-    m_submit->setEnabled(!m_submitting && m_form.submitEnabled());
-    m_submit->setText(m_submitting ? QString() : QStringLiteral("ثبت"));
-    m_spinner->setVisible(m_submitting);
+    m_submit->setBusy(m_submitting, m_form.submitEnabled());
     showErrors();
 }
 

@@ -22,7 +22,7 @@ namespace orvane {
 
 class CatalogChip;
 class LedgerAccountPickerField;
-class ProgressSpinner;
+class BusyButton;
 class TreasuryAccountPickerField;
 
 class ManualTreasuryTransactionSheet : public QWidget
@@ -107,8 +107,7 @@ private:
     QLabel* m_amountError = nullptr;
     QPushButton* m_date = nullptr;
     QLineEdit* m_description = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // Opens the sheet for `account` over the window of `anchor` (a centred dialog on medium and wide

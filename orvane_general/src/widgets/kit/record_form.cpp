@@ -1,8 +1,7 @@
 #include "widgets/kit/record_form.h"
 
 #include "widgets/form_parts.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/soft_card.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -11,7 +10,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -24,9 +22,9 @@ RecordForm::RecordForm(QWidget* form, std::function<void()> save)
     auto* shortcut = new QShortcut(QKeySequence::Save, form);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {
-        // Only while the save button could be pressed: not while it runs, nor once the form
-        // has given its place to something else.
-        if (m_button && (!m_button->isEnabled() || !m_button->isVisibleTo(m_form)))
+        // Only while the save button could be pressed: not before it is made, not while it
+        // runs, nor once the form has given its place to something else.
+        if (!m_button || !m_button->isEnabled() || !m_button->isVisibleTo(m_form))
             return;
         m_save();
     });
@@ -34,30 +32,21 @@ RecordForm::RecordForm(QWidget* form, std::function<void()> save)
 
 QScrollArea* RecordForm::framed(QWidget* body, const Frame& frame, QWidget* parent)
 {
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(frame.scrollKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* card = new SoftCard(body);
     card->setObjectName(frame.cardKey);
     card->setPadding(frame.cardPadding);
-    auto* page = new QWidget(scroll);
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(12, 12, 12, 12);
-    pageColumn->addWidget(new ResponsiveCenter(card, frame.maxWidth));
-    pageColumn->addStretch(1);
-    scroll->setWidget(page);
+    auto* scroll = static_cast<QScrollArea*>(
+        centredScrollingColumn(card, frame.maxWidth, frame.margin, false));
+    scroll->setObjectName(frame.scrollKey);
+    scroll->setParent(parent);
     return scroll;
 }
 
-QPushButton* RecordForm::saveButton(const QString& key, int minWidth, int minHeight)
+QPushButton* RecordForm::saveButton(const QString& key, int minWidth, int minHeight,
+                                    const QString& text)
 {
-    m_button = new QPushButton(kSaveText);
-    m_button->setObjectName(key);
+    m_button = new BusyButton(text, key);
     m_button->setMinimumSize(minWidth, minHeight);
-    m_spinner = new ProgressSpinner(18);
-    putSpinnerInside(m_button, m_spinner);
     connect(m_button, &QPushButton::clicked, this, [this] { m_save(); });
     return m_button;
 }
@@ -80,11 +69,8 @@ void RecordForm::saveOnEnter(QLineEdit* field)
 void RecordForm::setSaving(bool saving)
 {
     m_saving = saving;
-    if (!m_button)
-        return;
-    m_button->setEnabled(!saving);
-    m_button->setText(saving ? QString() : kSaveText);
-    m_spinner->setVisible(saving);
+    if (m_button)
+        m_button->setBusy(saving);
 }
 
 void RecordForm::setFirstField(QWidget* field)

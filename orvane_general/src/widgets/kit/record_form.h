@@ -20,6 +20,7 @@ class QWidget;
 
 namespace orvane {
 
+class BusyButton;
 class UnsavedChangesGuard;
 
 class RecordForm : public QObject
@@ -35,6 +36,7 @@ public:
         QString cardKey;
         int maxWidth = 720;
         QMargins cardPadding{16, 16, 16, 16};
+        int margin = 12; // around the card
     };
 
     // `form` holds the fields; `save` is its primary action, which the form's own checks guard.
@@ -44,7 +46,8 @@ public:
     static QScrollArea* framed(QWidget* body, const Frame& frame, QWidget* parent = nullptr);
 
     // The save button, at least `minWidth` by `minHeight`; saving shows a spinner in its place.
-    QPushButton* saveButton(const QString& key, int minWidth, int minHeight);
+    QPushButton* saveButton(const QString& key, int minWidth, int minHeight,
+                            const QString& text = kSaveText);
     // Typing in `field` marks the form changed, then calls `edited`; Enter in it saves.
     void watch(QLineEdit* field, std::function<void()> edited = {});
     // Enter in `field` saves, for a field whose typing is watched apart.
@@ -66,8 +69,7 @@ public:
 private:
     QPointer<QWidget> m_form;
     std::function<void()> m_save;
-    QPushButton* m_button = nullptr;
-    QWidget* m_spinner = nullptr;
+    QPointer<BusyButton> m_button;
     bool m_dirty = false;
     bool m_saving = false;
 };

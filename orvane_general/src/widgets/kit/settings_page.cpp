@@ -6,11 +6,11 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/kit/settings_groups.h"
 #include "widgets/load_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -96,11 +96,8 @@ SettingsSaveBar::SettingsSaveBar(Keys keys, QWidget* parent) : QWidget(parent)
     m_status = new QLabel(inner);
     m_status->setObjectName(keys.status);
     row->addWidget(m_status, 1);
-    m_submit = new QPushButton(kSubmitText, inner);
-    m_submit->setObjectName(keys.submit);
+    m_submit = new BusyButton(kSubmitText, keys.submit, inner, 20);
     m_submit->setMinimumSize(140, 48);
-    m_spinner = new ProgressSpinner(20, m_submit);
-    putSpinnerInside(m_submit, m_spinner);
     row->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, &SettingsSaveBar::saveRequested);
     outer->addWidget(inner);
@@ -122,9 +119,7 @@ void SettingsSaveBar::show(bool dirty, bool saving)
         m_status->setStyleSheet(
             QStringLiteral("color: %1;").arg(theme.scheme.onSurfaceVariant.name()));
     }
-    m_submit->setEnabled(dirty && !saving);
-    m_submit->setText(saving ? QString() : kSubmitText);
-    m_spinner->setVisible(saving);
+    m_submit->setBusy(saving, dirty);
 }
 
 void SettingsSaveBar::paintEvent(QPaintEvent*)
@@ -242,13 +237,10 @@ QLabel* SettingsPage::sectionTitle(const QString& text)
 QPushButton* SettingsPage::addSaveButton(const QString& key, Qt::Alignment alignment,
                                          std::function<void()> save)
 {
-    m_save = new QPushButton(kSaveText);
-    m_save->setObjectName(key);
+    m_save = new BusyButton(kSaveText, key, nullptr, 20);
     m_save->setDefault(true);
     m_save->setMinimumWidth(160);
     m_save->setMinimumHeight(BusyRow::kHeight);
-    m_saveSpinner = new ProgressSpinner(20);
-    putSpinnerInside(m_save, m_saveSpinner);
     connect(m_save, &QPushButton::clicked, this, std::move(save));
     addToColumn(m_save, alignment);
     return m_save;
@@ -300,9 +292,7 @@ void SettingsPage::showSaving(bool saving, bool dirty)
             m_save->clearFocus();
             m_saveHeldFocus = true;
         }
-        m_save->setEnabled(!saving);
-        m_save->setText(saving ? QString() : kSaveText);
-        m_saveSpinner->setVisible(saving);
+        m_save->setBusy(saving);
         if (!saving && m_saveHeldFocus) {
             m_saveHeldFocus = false;
             m_save->setFocus();

@@ -28,6 +28,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class BusyButton;
 class LoadStates;
 class SettingsGroups;
 class SettingsSaveBar;
@@ -94,8 +95,7 @@ protected:
 private:
     QLabel* m_mark = nullptr;
     QLabel* m_status = nullptr;
-    QPushButton* m_submit = nullptr;
-    QWidget* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
     bool m_dirty = false;
 };
 
@@ -179,8 +179,7 @@ private:
     QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_outer = nullptr;
     class ResponsiveScrollPadding* m_padding = nullptr;
-    QPushButton* m_save = nullptr;
-    QWidget* m_saveSpinner = nullptr;
+    BusyButton* m_save = nullptr;
     SettingsSaveBar* m_saveBar = nullptr;
     UnsavedChangesGuard* m_guard = nullptr;
     SettingsGroups* m_groups = nullptr;

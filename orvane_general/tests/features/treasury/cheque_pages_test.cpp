@@ -3,6 +3,7 @@
 // validation and digit fields.
 
 #include "features/treasury/cheque_detail_page.h"
+#include "features/treasury/cheque_edit_page.h"
 #include "features/treasury/cheque_form_page.h"
 #include "features/treasury/cheque_list_page.h"
 #include "features/treasury/cheque_list_rows.h"
@@ -15,11 +16,13 @@
 #include "treasury/cheque_photo.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/router_entry.h"
 #include "widgets/row_columns.h"
+#include "widgets/unsaved_changes_guard.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -492,6 +495,129 @@ TEST_F(ChequePagesTest, TheFormChecksEachFieldAndTakesPersianDigitsAsLatin)
     // On this desktop only the gallery is offered.
     EXPECT_EQ(window->findChild<QPushButton*>(ChequeFormPage::kCameraKey), nullptr);
     EXPECT_NE(window->findChild<QPushButton*>(ChequeFormPage::kGalleryKey), nullptr);
+}
+
+// A key pressed in a field of the registration form: Enter in any line field and Ctrl+S anywhere
+// save, which here shows what is missing.
+struct ChequeSaveKeyCase
+{
+    const char* name;
+    const char* field;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+TEST_F(ChequePagesTest, EnterInAnyFieldAndCtrlSSaveTheNewCheque)
+{
+    for (const ChequeSaveKeyCase& c : {
+             ChequeSaveKeyCase{"enterInNumber", "cheque-form-number-field", Qt::Key_Return, {}},
+             ChequeSaveKeyCase{"enterInBank", "cheque-form-bank-name-field", Qt::Key_Return, {}},
+             ChequeSaveKeyCase{"enterInSayad", "cheque-form-sayad-field", Qt::Key_Enter, {}},
+             ChequeSaveKeyCase{"ctrlSInBank", "cheque-form-bank-name-field", Qt::Key_S,
+                               Qt::ControlModifier},
+         }) {
+        SCOPED_TRACE(c.name);
+        open<ChequeFormPage>(
+            [this](QWidget* parent) { return new ChequeFormPage(*container, parent); });
+        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key(c.key), c.modifiers);
+        processEvents();
+        QLabel* missingParty = nullptr;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == ChequeFormPage::kPartyRequired)
+                missingParty = label;
+        EXPECT_NE(missingParty, nullptr);
+    }
+}
+
+// What was done on the registration form, and whether leaving it then asks first.
+struct ChequeLeaveCase
+{
+    const char* name;
+    std::function<void(QWidget* window)> change;
+    bool asks;
+};
+
+TEST_F(ChequePagesTest, LeavingTheNewChequeWithChangesAsksFirst)
+{
+    const auto typeInto = [](const QString& key) {
+        return [key](QWidget* window) {
+            auto* field = window->findChild<QLineEdit*>(key);
+            field->setFocus();
+            testing::typeText(field, QStringLiteral("۱۲"));
+        };
+    };
+    for (const ChequeLeaveCase& c : std::vector<ChequeLeaveCase>{
+             {"untouched", [](QWidget*) {}, false},
+             {"number", typeInto(ChequeFormPage::kNumberKey), true},
+             {"bank", typeInto(ChequeFormPage::kBankKey), true},
+             {"amount", typeInto(ChequeFormPage::kAmountKey), true},
+             {"direction",
+              [](QWidget* window) {
+                  window
+                      ->findChild<QPushButton*>(
+                          ChequeFormPage::directionKey(ChequeDirection::payable))
+                      ->click();
+              },
+              true},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto* form = open<ChequeFormPage>(
+            [this](QWidget* parent) { return new ChequeFormPage(*container, parent); });
+        c.change(window.get());
+        processEvents();
+        auto* guard = form->findChild<UnsavedChangesGuard*>();
+        ASSERT_NE(guard, nullptr);
+        EXPECT_EQ(guard->isDirty(), c.asks);
+    }
+}
+
+TEST_F(ChequePagesTest, TheEditPageSavesOnEnterOrCtrlSAndAsksBeforeLeavingChanges)
+{
+    for (const ChequeSaveKeyCase& c : {
+             ChequeSaveKeyCase{"enterInNumber", "cheque-edit-number-field", Qt::Key_Return, {}},
+             ChequeSaveKeyCase{"enterInBank", "cheque-edit-bank-field", Qt::Key_Return, {}},
+             ChequeSaveKeyCase{"ctrlSInSayad", "cheque-edit-sayad-field", Qt::Key_S,
+                               Qt::ControlModifier},
+         }) {
+        SCOPED_TRACE(c.name);
+        const Cheque cheque = Cheque::fromJson(chequeJson(7, "receivable", "in_hand"));
+        auto* page = open<ChequeEditPage>([this, cheque](QWidget* parent) {
+            return new ChequeEditPage(*container, cheque.id, cheque, parent);
+        });
+        EXPECT_FALSE(page->findChild<UnsavedChangesGuard*>()->isDirty());
+        // An empty number is refused before anything is sent.
+        auto* number = window->findChild<QLineEdit*>(ChequeEditPage::kNumberKey);
+        number->setFocus();
+        number->selectAll();
+        QTest::keyClick(number, Qt::Key_Backspace);
+        EXPECT_TRUE(page->findChild<UnsavedChangesGuard*>()->isDirty());
+        auto* field = window->findChild<QLineEdit*>(QString::fromLatin1(c.field));
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key(c.key), c.modifiers);
+        processEvents();
+        QLabel* required = nullptr;
+        for (QLabel* label : window->findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == ChequeEditPage::kRequired)
+                required = label;
+        EXPECT_NE(required, nullptr);
+        EXPECT_FALSE(page->isSaving());
+    }
+}
+
+TEST_F(ChequePagesTest, CtrlSOnAChequeNoLongerInHandDoesNothing)
+{
+    const Cheque cheque = Cheque::fromJson(chequeJson(8, "receivable", "deposited"));
+    auto* page = open<ChequeEditPage>([this, cheque](QWidget* parent) {
+        return new ChequeEditPage(*container, cheque.id, cheque, parent);
+    });
+    ASSERT_NE(shown(ErrorStateView::kRetryObjectName), nullptr);
+    QTest::keyClick(page, Qt::Key_S, Qt::ControlModifier);
+    processEvents();
+    EXPECT_FALSE(page->isSaving());
+    EXPECT_EQ(window->findChild<QLineEdit*>(ChequeEditPage::kNumberKey), nullptr);
 }
 
 } // namespace
