@@ -52,14 +52,6 @@ QLabel* sectionTitle(const QString& text)
     return title;
 }
 
-QWidget* centredSpinner()
-{
-    auto* holder = new QWidget;
-    auto* centre = new QVBoxLayout(holder);
-    centre->addWidget(new ProgressSpinner(36, holder), 0, Qt::AlignCenter);
-    return holder;
-}
-
 QWidget* tinted(QWidget* content, const QColor& color, qreal opacity, const QString& name)
 {
     auto* box = new QFrame;
@@ -404,7 +396,7 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
             failed->setObjectName(QStringLiteral("radar-watches-failed"));
             column->addWidget(failed);
         } else {
-            column->addWidget(centredSpinner());
+            column->addWidget(spinnerFace());
         }
         return;
     }
