@@ -127,43 +127,26 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
 }
 
 WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
-
     m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_progress = spinnerFace(m_stack);
     m_empty = new EmptyStateView(QStringLiteral("notifications_none_outlined"), kEmptyText,
                                  std::nullopt, {}, m_stack);
     m_error = new ErrorStateView(
         kErrorText, [this] { reload(); }, m_stack);
 
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setObjectName(kListKey);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = columnFace(kListKey, kMaxWidth, QMargins(16, 16, 16, 16), 12, m_stack);
     // Scrollable even when short, so a refresh from the list itself always has room.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    m_cards = new QVBoxLayout(content);
-    m_cards->setSpacing(12);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 16));
+    m_cards = faceColumn(scroll);
     m_list = scroll;
     for (QWidget* body : {m_progress, m_empty, m_error, m_list})
         m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    showBody(m_stack);
 
     // The desktop's pull-to-refresh.
-    auto* refresh = new QShortcut(QKeySequence::Refresh, this);
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(refresh, &QShortcut::activated, this, [this] { reload(); });
+    setReload([this] { reload(); });
 
     m_subscription =
         m_container.listen(announcementsControllerProvider,

@@ -5,6 +5,7 @@
 
 #include "announcements/announcements_state.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/soft_card.h"
 
 #include <QCoro/QCoroTask>
@@ -41,7 +42,7 @@ public:
                      QWidget* parent = nullptr);
 };
 
-class WhatsNewPage : public QWidget
+class WhatsNewPage : public DetailPage
 {
     Q_OBJECT
 
@@ -67,10 +68,9 @@ protected:
 
 private:
     QCoro::Task<> load();
-    void render();
+    void render() override;
     void fillList(const AnnouncementsState& state);
 
-    ProviderContainer& m_container;
     Subscription m_subscription;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;

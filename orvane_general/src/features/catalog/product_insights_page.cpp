@@ -25,34 +25,13 @@
 
 namespace orvane {
 
-namespace {
-
-QString failureText(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const DashboardException& failure) {
-        return failure.message();
-    } catch (...) {
-        return ProductInsightsPage::kUnexpected;
-    }
-}
-
-} // namespace
-
 ProductInsightsPage::ProductInsightsPage(ProviderContainer& container,
                                          DashboardPeriod initialPeriod, QWidget* parent)
-    : QWidget(parent), m_container(container), m_period(initialPeriod),
+    : DetailPage(container, kTitle, parent), m_period(initialPeriod),
       m_reducedMotion(container.read(reducedMotionProvider))
 {
     setObjectName(QStringLiteral("product-insights-page"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
+    setReload([this] { refresh(); });
 
     m_snapshotSub = m_container.listen(
         productSnapshotProvider, [this](const auto&, const AsyncValue<ProductSnapshot>& next) {
@@ -95,33 +74,18 @@ void ProductInsightsPage::refresh()
 
 void ProductInsightsPage::render()
 {
-    if (m_body) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
-            m_scroll = scroll->verticalScrollBar()->value();
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
     const std::exception_ptr failure = m_snapshot.hasError()   ? m_snapshot.error()
                                        : m_insights.hasError() ? m_insights.error()
                                                                : nullptr;
     if (failure) {
-        auto* error = new ErrorStateView(failureText(failure), [this] { refresh(); });
-        m_body = error;
-        m_column->addWidget(error, 1);
+        showError(failureMessage<DashboardException>(failure, kUnexpected), [this] { refresh(); });
         return;
     }
 
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(kListKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(16);
+    QVBoxLayout* column =
+        showCards({.key = kListKey, .maxWidth = 960, .padding = QMargins(16, 16, 16, 24)});
+    QWidget* content = column->parentWidget();
 
     if (const ProductSnapshot* snapshot = m_snapshot.valueOrNull())
         column->addWidget(capitalHeroCard(*snapshot, money, m_reducedMotion, content));
@@ -161,13 +125,6 @@ void ProductInsightsPage::render()
             column->addWidget(
                 categoryShareCard(insights->byCategory, money, m_reducedMotion, content));
     }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 960, QMargins(16, 16, 16, 24));
-    m_body = scroll;
-    m_column->addWidget(scroll, 1);
-    const int keep = m_scroll;
-    postLater(scroll, [scroll, keep] { scroll->verticalScrollBar()->setValue(keep); });
 }
 
 QCoro::Task<> ProductInsightsPage::openProduct(qint64 id)

@@ -7,6 +7,7 @@
 #include "dashboard/models/dashboard_period.h"
 #include "dashboard/models/product_insights.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -16,7 +17,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class ProductInsightsPage : public QWidget
+class ProductInsightsPage : public DetailPage
 {
     Q_OBJECT
 
@@ -37,19 +38,15 @@ public:
 
 private:
     void watchPeriod();
-    void render();
+    void render() override;
     QCoro::Task<> openProduct(qint64 id);
 
-    ProviderContainer& m_container;
     DashboardPeriod m_period;
     bool m_reducedMotion = false;
     Subscription m_snapshotSub;
     Subscription m_insightsSub;
     AsyncValue<ProductSnapshot> m_snapshot;
     AsyncValue<ProductInsights> m_insights;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
-    int m_scroll = 0;
 };
 
 } // namespace orvane

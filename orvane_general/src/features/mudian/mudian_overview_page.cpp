@@ -39,17 +39,6 @@ namespace {
 
 constexpr int kOverviewMaxWidth = 720;
 
-QString overviewFailureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const InvoicingException& error) {
-        return error.message();
-    } catch (...) {
-        return MudianOverviewPage::kUnexpectedText;
-    }
-}
-
 } // namespace
 
 const std::vector<std::pair<QString, QString>>& Counts::statuses()
@@ -79,30 +68,12 @@ Counts::Counts(const MudianOverview& overview, QWidget* parent) : QWidget(parent
 }
 
 MudianOverviewPage::MudianOverviewPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container),
-      m_sendAll(makeMudianSendAllController(container, this))
+    : DetailPage(container, kTitle, parent), m_sendAll(makeMudianSendAllController(container, this))
 {
     setObjectName(QStringLiteral("mudian-overview-page"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    auto* rules = new QToolButton(bar);
-    rules->setObjectName(kRulesKey);
-    rules->setToolTip(kRulesTooltip);
-    rules->setAccessibleName(kRulesTooltip);
-    rules->setAutoRaise(true);
-    rules->setIcon(materialIcon(QStringLiteral("menu_book"),
-                                currentOrvaneTheme().scheme.onSurfaceVariant, 22));
-    rules->setIconSize(QSize(22, 22));
-    connect(rules, &QToolButton::clicked, this, [this] { runDetached(openRules()); });
-    bar->addAction(rules);
-    m_column->addWidget(bar);
-
-    // The desktop's pull-to-refresh.
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
+    connect(addIconAction(QStringLiteral("menu_book"), kRulesTooltip, kRulesKey),
+            &QToolButton::clicked, this, [this] { runDetached(openRules()); });
+    setReload([this] { refresh(); });
 
     connect(m_sendAll, &MudianSendAllController::sendingAllChanged, this,
             [this](bool sending) { showSendingAll(sending); });
@@ -127,36 +98,24 @@ void MudianOverviewPage::refresh()
 
 void MudianOverviewPage::render()
 {
-    if (m_body) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
-            m_scroll = scroll->verticalScrollBar()->value();
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-        m_sendAllButton = nullptr;
-        m_sendAllSpinner = nullptr;
-    }
-    if (const MudianOverview* overview = m_value.valueOrNull()) {
+    m_sendAllButton = nullptr;
+    m_sendAllSpinner = nullptr;
+    if (const MudianOverview* overview = m_value.valueOrNull())
         // A refresh keeps the last counts on screen until the new ones come.
-        m_body = buildList(*overview);
-    } else if (m_value.hasError()) {
-        m_body = new ErrorStateView(overviewFailureText(m_value.error()), [this] { refresh(); });
-    } else {
-        m_body = new QWidget;
-        auto* centre = new QVBoxLayout(m_body);
-        centre->addWidget(new ProgressSpinner(36, m_body), 0, Qt::AlignCenter);
-    }
-    m_column->addWidget(m_body, 1);
+        buildList(*overview);
+    else if (m_value.hasError())
+        showError(failureMessage<InvoicingException>(m_value.error(), kUnexpectedText),
+                  [this] { refresh(); });
+    else
+        showLoading();
 }
 
-QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
+void MudianOverviewPage::buildList(const MudianOverview& overview)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = showCards(
+        {.key = kListKey, .maxWidth = kOverviewMaxWidth, .padding = QMargins(16, 16, 16, 24)});
+    QWidget* content = column->parentWidget();
     column->addWidget(new Counts(overview));
 
     m_sendAllButton = new QPushButton(kSendAllText);
@@ -194,20 +153,6 @@ QWidget* MudianOverviewPage::buildList(const MudianOverview& overview)
                 [this](const QModelIndex& index) { openAttention(index); });
         column->addWidget(list);
     }
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(kListKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kOverviewMaxWidth, QMargins(16, 16, 16, 24));
-    const int kept = m_scroll;
-    QMetaObject::invokeMethod(
-        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
-        Qt::QueuedConnection);
-    return scroll;
 }
 
 void MudianOverviewPage::openAttention(const QModelIndex& index)

@@ -6,6 +6,7 @@
 #include "mudian/models/mudian_settings.h"
 #include "platform/providers/async_value.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -38,7 +39,7 @@ public:
     explicit Counts(const MudianOverview& overview, QWidget* parent = nullptr);
 };
 
-class MudianOverviewPage : public QWidget
+class MudianOverviewPage : public DetailPage
 {
     Q_OBJECT
 
@@ -66,22 +67,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void render();
-    QWidget* buildList(const MudianOverview& overview);
+    void render() override;
+    void buildList(const MudianOverview& overview);
     void showSendingAll(bool sending);
     void refresh();
     QCoro::Task<> openRules();
     void openAttention(const QModelIndex& index);
 
-    ProviderContainer& m_container;
     MudianSendAllController* m_sendAll = nullptr;
     Subscription m_overview;
     AsyncValue<MudianOverview> m_value;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
     QPushButton* m_sendAllButton = nullptr;
     ProgressSpinner* m_sendAllSpinner = nullptr;
-    int m_scroll = 0;
 };
 
 } // namespace orvane

@@ -34,30 +34,19 @@ constexpr int kSettingsMaxWidth = 720;
 } // namespace
 
 NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
-
     m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_progress = spinnerFace(m_stack);
     m_locked =
         new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
     m_unavailable = new EmptyStateView(QStringLiteral("notifications_off"), kUnavailableText,
                                        std::nullopt, {}, m_stack);
     m_unavailable->setObjectName(kUnavailableKey);
 
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(8);
+    QScrollArea* scroll = columnFace({}, kSettingsMaxWidth, QMargins(16, 16, 16, 16), 8, m_stack);
+    QVBoxLayout* column = faceColumn(scroll);
+    QWidget* content = scroll->widget();
     m_digest = new SwitchRow(
         QStringLiteral("خلاصه‌ی روزانه‌ی سررسیدگذشته‌ها"),
         QStringLiteral(
@@ -77,13 +66,11 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     note->setWordWrap(true);
     column->addWidget(note);
     column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kSettingsMaxWidth, QMargins(16, 16, 16, 16));
     m_settings = scroll;
     for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked),
                           static_cast<QWidget*>(m_unavailable), m_settings})
         m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    showBody(m_stack);
 
     m_preferences = m_container.listen(
         userPreferencesControllerProvider,

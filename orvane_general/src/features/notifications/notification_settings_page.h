@@ -5,6 +5,7 @@
 // delivers no push messages (this desktop) the switch is not offered: a note says so instead.
 
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -16,7 +17,7 @@ namespace orvane {
 class EmptyStateView;
 class SwitchRow;
 
-class NotificationSettingsPage : public QWidget
+class NotificationSettingsPage : public DetailPage
 {
     Q_OBJECT
 
@@ -41,11 +42,10 @@ public:
     explicit NotificationSettingsPage(ProviderContainer& container, QWidget* parent = nullptr);
 
 private:
-    void render();
+    void render() override;
     QCoro::Task<> change(bool on);
     void showMessage(const QString& text);
 
-    ProviderContainer& m_container;
     Subscription m_preferences;
     bool m_busy = false;
     QStackedWidget* m_stack = nullptr;

@@ -46,18 +46,6 @@ constexpr int kContentMaxWidth = 960;
 constexpr int kWideContentMaxWidth = 1320;
 constexpr int kSideWidth = 400;
 
-QString loadFailureText(const std::exception_ptr& error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const InvoicingException& failure) {
-        return failure.message();
-    } catch (...) {
-    }
-    return PartyDetailPage::kLoadFailedText;
-}
-
 QPushButton* settleButton(const QString& text, const QString& icon, const QString& key, bool filled,
                           QWidget* parent)
 {
@@ -95,36 +83,17 @@ QString PartyDetailPage::settleOptionKey(qint64 accountId)
 }
 
 PartyDetailPage::PartyDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(id)
+    : DetailPage(container, kTitle, parent), m_id(id)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-
-    m_actions = new QWidget(m_bar);
-    auto* actionRow = new QHBoxLayout(m_actions);
-    actionRow->setContentsMargins(0, 0, 8, 0);
-    actionRow->setSpacing(4);
-    const QColor ink = currentOrvaneTheme().scheme.onSurfaceVariant;
-    auto* edit = new QToolButton(m_actions);
-    edit->setObjectName(kEditKey);
-    edit->setToolTip(QStringLiteral("ویرایش"));
-    edit->setAccessibleName(QStringLiteral("ویرایش"));
-    edit->setIcon(materialIcon(QStringLiteral("edit"), ink, 22));
-    edit->setIconSize(QSize(22, 22));
-    connect(edit, &QToolButton::clicked, this, [this] {
+    m_editButton = addIconAction(QStringLiteral("edit"), QStringLiteral("ویرایش"), kEditKey);
+    connect(m_editButton, &QToolButton::clicked, this, [this] {
         runPartyTask(
             m_container.read(routerProvider)->push(routes::withId(routes::kPartyEdit, m_id)));
     });
-    actionRow->addWidget(edit);
 
-    m_menuButton = new QToolButton(m_actions);
-    m_menuButton->setObjectName(kMenuKey);
-    m_menuButton->setToolTip(QStringLiteral("گزینه‌های بیشتر"));
-    m_menuButton->setAccessibleName(QStringLiteral("گزینه‌های بیشتر"));
-    m_menuButton->setIcon(materialIcon(QStringLiteral("more_vert"), ink, 22));
-    m_menuButton->setIconSize(QSize(22, 22));
+    m_menuButton = addIconAction(QStringLiteral("more_vert"),
+                                 QStringLiteral("گزینه‌های بیشتر"), kMenuKey);
+    m_menuButton->setAutoRaise(false);
     m_menuButton->setPopupMode(QToolButton::InstantPopup);
     m_menuButton->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(m_menuButton);
@@ -143,17 +112,9 @@ PartyDetailPage::PartyDetailPage(ProviderContainer& container, qint64 id, QWidge
             onMenu(PartyMenuAction::delete_, *party);
     });
     m_menuButton->setMenu(menu);
-    actionRow->addWidget(m_menuButton);
-    m_bar->addAction(m_actions);
-    m_column->addWidget(m_bar);
 
     // The desktop's pull to refresh: the party again, the tabs as they are.
-    auto* reload = new QAction(this);
-    reload->setShortcut(QKeySequence::Refresh);
-    reload->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QAction::triggered, this,
-            [this] { m_container.invalidate(partyDetailProvider(m_id)); });
-    addAction(reload);
+    setReload([this] { m_container.invalidate(partyDetailProvider(m_id)); });
 
     m_party = m_container.listen(partyDetailProvider(m_id),
                                  [this](const auto&, const AsyncValue<Party>&) { render(); });
@@ -175,8 +136,9 @@ void PartyDetailPage::render()
         m_shown = *party;
     else
         m_shown.reset();
-    m_bar->setTitle(party ? party->name : kTitle);
-    m_actions->setVisible(party != nullptr);
+    setTitle(party ? party->name : kTitle);
+    m_editButton->setVisible(party != nullptr);
+    m_menuButton->setVisible(party != nullptr);
     m_menuButton->setEnabled(!m_busy);
     if (party) {
         const QList<QAction*> entries = m_menuButton->menu()->actions();
@@ -188,22 +150,11 @@ void PartyDetailPage::render()
         return;
     }
     m_content = nullptr;
-    QWidget* next = nullptr;
-    if (value.hasError()) {
-        next = new ErrorStateView(loadFailureText(value.error()),
-                                  [this] { m_container.invalidate(partyDetailProvider(m_id)); });
-    } else {
-        next = new QWidget;
-        next->setObjectName(kLoadingKey);
-        auto* centre = new QVBoxLayout(next);
-        centre->addStretch(1);
-        centre->addWidget(new ProgressSpinner(36, next), 0, Qt::AlignCenter);
-        centre->addStretch(1);
-    }
-    if (m_body)
-        discardLater(m_body);
-    m_body = next;
-    m_column->addWidget(next, 1);
+    if (value.hasError())
+        showError(failureMessage<InvoicingException>(value.error(), kLoadFailedText),
+                  [this] { m_container.invalidate(partyDetailProvider(m_id)); });
+    else
+        showLoading(kLoadingKey);
 }
 
 void PartyDetailPage::buildContent()
@@ -264,11 +215,8 @@ void PartyDetailPage::buildContent()
     auto* centre = new ResponsiveCenter(inner, kContentMaxWidth);
     centre->setExpandedMaxWidth(kWideContentMaxWidth);
     area->setWidget(centre);
-    if (m_body)
-        discardLater(m_body);
-    m_body = area;
+    showBody(area);
     m_content = inner;
-    m_column->addWidget(area, 1);
     m_cardsFor.reset();
     refreshTabButtons();
     refreshTabContent();

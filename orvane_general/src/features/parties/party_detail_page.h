@@ -7,6 +7,7 @@
 
 #include "parties/models/party.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -21,14 +22,13 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class OrvaneSubPageAppBar;
 struct TreasuryAccount;
 enum class TreasuryTransactionType;
 
 enum class PartyTab { statement, invoices, cheques, insights };
 enum class PartyMenuAction { toggleActive, delete_ };
 
-class PartyDetailPage : public QWidget
+class PartyDetailPage : public DetailPage
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ protected:
 
 private:
     const Party* shownParty() const;
-    void render();
+    void render() override;
     void buildContent();
     void refreshCards(const Party& party);
     void refreshTabContent();
@@ -81,18 +81,14 @@ private:
     void openMenu();
     void refreshTabButtons();
 
-    ProviderContainer& m_container;
     qint64 m_id;
     PartyTab m_tab = PartyTab::statement;
     bool m_busy = false;
     Subscription m_party;
     std::optional<Party> m_shown;
 
-    OrvaneSubPageAppBar* m_bar = nullptr;
-    QWidget* m_actions = nullptr;
+    QToolButton* m_editButton = nullptr;
     QToolButton* m_menuButton = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QPointer<QWidget> m_body;
     // Set once the party's content is up.
     QWidget* m_content = nullptr;
     QWidget* m_side = nullptr;

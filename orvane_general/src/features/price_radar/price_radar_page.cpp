@@ -13,7 +13,8 @@
 #include "price_radar/price_radar_exception.h"
 #include "price_radar/price_radar_providers.h"
 #include "theme/orvane_theme.h"
-#include "widgets/error_state_view.h"
+#include "widgets/kit/page_text.h"
+#include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -37,49 +38,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace orvane {
 
 namespace {
 
-QLabel* pageText(const QString& text, TextRole role, const QColor& color, bool bold = false)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    QFont font = currentOrvaneTheme().font(role);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QLabel* sectionTitle(const QString& text)
 {
     auto* title =
-        pageText(text, TextRole::titleMedium, currentOrvaneTheme().scheme.onSurface, true);
+        wrappedText(text, TextRole::titleMedium, currentOrvaneTheme().scheme.onSurface, true);
     title->setContentsMargins(0, 0, 0, 8);
     return title;
-}
-
-QString summaryFailureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PriceRadarException& error) {
-        return error.message();
-    } catch (...) {
-        return PriceRadarPage::kLoadFailedText;
-    }
-}
-
-QWidget* centredSpinner()
-{
-    auto* holder = new QWidget;
-    auto* centre = new QVBoxLayout(holder);
-    centre->addWidget(new ProgressSpinner(36, holder), 0, Qt::AlignCenter);
-    return holder;
 }
 
 QWidget* tinted(QWidget* content, const QColor& color, qreal opacity, const QString& name)
@@ -99,83 +69,55 @@ QWidget* tinted(QWidget* content, const QColor& color, qreal opacity, const QStr
 } // namespace
 
 PriceRadarPage::PriceRadarPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
     setObjectName(QStringLiteral("price-radar-page"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    const auto iconAction = [bar](const QString& icon, const QString& tip, const QString& key) {
-        auto* button = new QToolButton(bar);
-        button->setObjectName(key);
-        button->setToolTip(tip);
-        button->setAccessibleName(tip);
-        button->setIcon(
-            materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kActionIconSize));
-        button->setIconSize(QSize(kActionIconSize, kActionIconSize));
-        button->setAutoRaise(true);
-        bar->addAction(button);
-        return button;
-    };
-    connect(iconAction(QStringLiteral("monitor_heart"), QStringLiteral("پایش من"), kMonitorKey),
+    connect(addIconAction(QStringLiteral("monitor_heart"), QStringLiteral("پایش من"), kMonitorKey),
             &QToolButton::clicked, this, [this] {
                 runDetached(m_container.read(routerProvider)->push(routes::kPriceRadarMonitor));
             });
-    connect(iconAction(QStringLiteral("tune"), QStringLiteral("تنظیمات رادار"), kSettingsKey),
+    connect(addIconAction(QStringLiteral("tune"), QStringLiteral("تنظیمات رادار"), kSettingsKey),
             &QToolButton::clicked, this, [this] { runDetached(openSettings()); });
     // The page's primary action sits in its header on the desktop.
     auto* add = new QPushButton(
         materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 18),
-        QStringLiteral("افزودن پایش"), bar);
+        QStringLiteral("افزودن پایش"), appBar());
     add->setObjectName(kAddWatchKey);
     connect(add, &QPushButton::clicked, this, [this] { addWatch(); });
-    bar->addAction(add);
-    m_column->addWidget(bar);
+    appBar()->addAction(add);
+    setReload([this] { refresh(); });
 
-    // The desktop's pull-to-refresh.
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
-
-    const auto later = [this] {
-        // Several entries settle in one turn after a refresh: one rebuild for all of them.
-        if (m_renderQueued)
-            return;
-        m_renderQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_renderQueued = false;
-                render();
-            },
-            Qt::QueuedConnection);
-    };
     m_subscriptions.push_back(
-        m_container.listen(priceRadarSummaryProvider, [this, later](const auto&, const auto& next) {
+        m_container.listen(priceRadarSummaryProvider, [this](const auto&, const auto& next) {
             m_summary = next;
-            later();
+            renderLater(kTop);
         }));
-    m_subscriptions.push_back(m_container.listen(priceRadarSuggestionsProvider,
-                                                 [this, later](const auto&, const auto& next) {
-                                                     m_suggestions = next;
-                                                     later();
-                                                 }));
     m_subscriptions.push_back(
-        m_container.listen(priceRadarWatchesProvider, [this, later](const auto&, const auto& next) {
+        m_container.listen(priceRadarSuggestionsProvider, [this](const auto&, const auto& next) {
+            m_suggestions = next;
+            renderLater(kSuggestions);
+        }));
+    m_subscriptions.push_back(
+        m_container.listen(priceRadarWatchesProvider, [this](const auto&, const auto& next) {
             m_watches = next;
-            later();
+            renderLater(kWatches);
         }));
     m_subscriptions.push_back(
-        m_container.listen(priceRadarChangesProvider, [this, later](const auto&, const auto& next) {
+        m_container.listen(priceRadarChangesProvider, [this](const auto&, const auto& next) {
             m_changes = next;
-            later();
+            renderLater(kChanges);
         }));
     m_summary = m_container.read(priceRadarSummaryProvider);
     m_suggestions = m_container.read(priceRadarSuggestionsProvider);
     m_watches = m_container.read(priceRadarWatchesProvider);
     m_changes = m_container.read(priceRadarChangesProvider);
     render();
+}
+
+void PriceRadarPage::renderLater(int sections)
+{
+    m_dirty |= sections;
+    DetailPage::renderLater();
 }
 
 void PriceRadarPage::addWatch()
@@ -211,37 +153,56 @@ void PriceRadarPage::refresh()
 
 void PriceRadarPage::render()
 {
-    if (m_body) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
-            m_scroll = scroll->verticalScrollBar()->value();
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
+    int sections = std::exchange(m_dirty, 0);
     // The summary decides the page; a reload keeps its last value on screen.
-    if (const RadarSummary* summary = m_summary.valueOrNull())
-        m_body = buildList(*summary);
-    else if (m_summary.hasError())
-        m_body = new ErrorStateView(summaryFailureText(m_summary.error()),
-                                    [this] { m_container.invalidate(priceRadarSummaryProvider); });
-    else
-        m_body = centredSpinner();
-    m_column->addWidget(m_body, 1);
+    const RadarSummary* summary = m_summary.valueOrNull();
+    if (!summary) {
+        m_sections = {};
+        if (m_summary.hasError())
+            showError(failureMessage<PriceRadarException>(m_summary.error(), kLoadFailedText),
+                      [this] { m_container.invalidate(priceRadarSummaryProvider); });
+        else
+            showLoading();
+        return;
+    }
+    if (!m_sections.top) {
+        buildList();
+        sections = kTop | kSuggestions | kWatches | kChanges;
+    }
+    // Only the sections whose list answered are made again: the others stay as they are.
+    const auto refill = [](QWidget* section, const auto& fill) {
+        auto* column = static_cast<QVBoxLayout*>(section->layout());
+        clearLayout(column);
+        fill(column);
+        section->setVisible(column->count() > 0);
+    };
+    if (sections & kTop)
+        refill(m_sections.top, [&](QVBoxLayout* column) {
+            column->addWidget(summary->watches != 0 ? healthCard(*summary) : firstRunCard());
+            if (summary->brokenWatches > 0)
+                column->addWidget(brokenBanner(summary->brokenWatches));
+        });
+    if (sections & kSuggestions)
+        refill(m_sections.suggestions, [this](QVBoxLayout* column) { addSuggestions(column); });
+    if (sections & kWatches)
+        refill(m_sections.watches, [this](QVBoxLayout* column) { addWatches(column); });
+    if (sections & kChanges)
+        refill(m_sections.changes, [this](QVBoxLayout* column) { addChanges(column); });
 }
 
-QWidget* PriceRadarPage::buildList(const RadarSummary& summary)
+void PriceRadarPage::buildList()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
-    column->addWidget(summary.watches != 0 ? healthCard(summary) : firstRunCard());
-    if (summary.brokenWatches > 0)
-        column->addWidget(brokenBanner(summary.brokenWatches));
-    addSuggestions(column);
-    addWatches(column);
-    addChanges(column);
+    QVBoxLayout* column =
+        showCards({.key = kListKey, .maxWidth = kMaxWidth, .padding = QMargins(16, 16, 16, 96)});
+    const auto section = [column] {
+        auto* holder = new QWidget;
+        auto* stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(column->spacing());
+        column->addWidget(holder);
+        return holder;
+    };
+    m_sections = {section(), section(), section(), section()};
     auto* request = new QPushButton(
         materialIcon(QStringLiteral("link"), currentOrvaneTheme().scheme.primary, 18),
         QStringLiteral("سایت مورد نظرتان در فهرست نیست؟ درخواست سایت جدید"));
@@ -250,20 +211,6 @@ QWidget* PriceRadarPage::buildList(const RadarSummary& summary)
     connect(request, &QPushButton::clicked, this,
             [this] { runDetached(requestRadarSite(this, m_container)); });
     column->addWidget(request, 0, Qt::AlignLeading);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(kListKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 96));
-    const int kept = m_scroll;
-    QMetaObject::invokeMethod(
-        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
-        Qt::QueuedConnection);
-    return scroll;
 }
 
 QWidget* PriceRadarPage::firstRunCard()
@@ -276,13 +223,13 @@ QWidget* PriceRadarPage::firstRunCard()
     auto* icon = new QLabel;
     icon->setPixmap(materialIcon(QStringLiteral("radar"), scheme.primary, 56).pixmap(56, 56));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* heading =
-        pageText(QStringLiteral(
-                     "قیمت‌هایتان را با بازار هماهنگ نگه دارید"),
-                 TextRole::titleMedium, scheme.onSurface, true);
+    auto* heading = wrappedText(
+        QStringLiteral(
+            "قیمت‌هایتان را با بازار هماهنگ نگه دارید"),
+        TextRole::titleMedium, scheme.onSurface, true);
     heading->setAlignment(Qt::AlignCenter);
     column->addWidget(heading);
-    auto* text = pageText(
+    auto* text = wrappedText(
         QStringLiteral(
             "لینک همان کالا در سایت‌های دیگر را اضافه کنید؛ هر وقت قیمت بازار عوض "
             "شد خبرتان می‌کنیم و قیمت پیشنهادی را با یک ضربه اعمال می‌کنید. قیمت "
@@ -308,9 +255,9 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(pageText(QStringLiteral("وضعیت شما نسبت به بازار"), TextRole::titleMedium,
-                               scheme.onSurface, true));
-    auto* compared = pageText(
+    column->addWidget(wrappedText(QStringLiteral("وضعیت شما نسبت به بازار"), TextRole::titleMedium,
+                                  scheme.onSurface, true));
+    auto* compared = wrappedText(
         summary.productsCompared != 0
             ? QStringLiteral(
                   "مقایسه %1 کالا با ارزان‌ترین قیمت بازار")
@@ -328,11 +275,11 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
         auto* stack = new QVBoxLayout(cell);
         stack->setContentsMargins(0, 0, 0, 0);
         stack->setSpacing(2);
-        auto* number = pageText(formatAmount(count), TextRole::headlineSmall, color, true);
+        auto* number = wrappedText(formatAmount(count), TextRole::headlineSmall, color, true);
         number->setObjectName(QStringLiteral("radar-stat-count"));
         number->setAlignment(Qt::AlignCenter);
         stack->addWidget(number);
-        auto* label = pageText(caption, TextRole::bodySmall, scheme.onSurfaceVariant);
+        auto* label = wrappedText(caption, TextRole::bodySmall, scheme.onSurfaceVariant);
         label->setAlignment(Qt::AlignCenter);
         stack->addWidget(label);
         stats->addWidget(cell, 1);
@@ -352,11 +299,11 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
         box->setContentsMargins(0, 0, 0, 0);
         box->setSpacing(6);
         box->addWidget(
-            pageText(QStringLiteral("فرصت سود"), TextRole::titleSmall, scheme.onSurface, true));
+            wrappedText(QStringLiteral("فرصت سود"), TextRole::titleSmall, scheme.onSurface, true));
         auto* line = new QHBoxLayout;
         line->setSpacing(0);
         line->addWidget(
-            pageText(QStringLiteral("تا حدود "), TextRole::bodyMedium, scheme.onSurface));
+            wrappedText(QStringLiteral("تا حدود "), TextRole::bodyMedium, scheme.onSurface));
         auto* amount = new MoneyText(summary.opportunityMonthly);
         amount->setObjectName(QStringLiteral("radar-opportunity-amount"));
         QFont large = currentOrvaneTheme().font(TextRole::titleLarge);
@@ -367,10 +314,10 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
         amount->setPalette(palette);
         line->addWidget(amount);
         line->addWidget(
-            pageText(QStringLiteral(" در ماه"), TextRole::bodyMedium, scheme.onSurface));
+            wrappedText(QStringLiteral(" در ماه"), TextRole::bodyMedium, scheme.onSurface));
         line->addStretch(1);
         box->addLayout(line);
-        box->addWidget(pageText(
+        box->addWidget(wrappedText(
             QStringLiteral(
                 "تخمین بر اساس فروش ۳۰ روز گذشته، اگر کالاهایی که از بازار "
                 "ارزان‌ترند تا قیمت بازار گران شوند. عدد واقعی به رفتار مشتری "
@@ -381,7 +328,7 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
             if (shown++ == kShownOpportunities)
                 break;
             auto* row = new QHBoxLayout;
-            auto* name = pageText(opportunity.name, TextRole::bodyMedium, scheme.onSurface);
+            auto* name = wrappedText(opportunity.name, TextRole::bodyMedium, scheme.onSurface);
             name->setWordWrap(false);
             name->setObjectName(QStringLiteral("radar-opportunity-row"));
             name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -412,7 +359,7 @@ QWidget* PriceRadarPage::brokenBanner(qint64 broken)
     icon->setPixmap(
         materialIcon(QStringLiteral("link_off"), scheme.onErrorContainer, 22).pixmap(22, 22));
     row->addWidget(icon, 0, Qt::AlignTop);
-    auto* text = pageText(
+    auto* text = wrappedText(
         QStringLiteral(
             "%1 لینک قیمت کار نمی‌کند. در فهرست پایش‌ها آن‌ها را بررسی کنید.")
             .arg(formatAmount(broken)),
@@ -444,12 +391,12 @@ void PriceRadarPage::addWatches(QVBoxLayout* column)
     const std::vector<PriceWatch>* watches = m_watches.valueOrNull();
     if (!watches) {
         if (m_watches.hasError()) {
-            auto* failed = pageText(kWatchesFailedText, TextRole::bodyMedium,
-                                    currentOrvaneTheme().scheme.onSurfaceVariant);
+            auto* failed = wrappedText(kWatchesFailedText, TextRole::bodyMedium,
+                                       currentOrvaneTheme().scheme.onSurfaceVariant);
             failed->setObjectName(QStringLiteral("radar-watches-failed"));
             column->addWidget(failed);
         } else {
-            column->addWidget(centredSpinner());
+            column->addWidget(spinnerFace());
         }
         return;
     }
@@ -514,6 +461,7 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
     toggle->setFont(currentOrvaneTheme().font(TextRole::titleSmall));
     connect(toggle, &QToolButton::toggled, this, [this](bool on) {
         m_changesExpanded = on;
+        m_dirty |= kChanges;
         render();
     });
     stack->addWidget(toggle);
@@ -530,11 +478,12 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
             line->setContentsMargins(8, 2, 8, 2);
             auto* texts = new QVBoxLayout;
             texts->setSpacing(0);
-            texts->addWidget(pageText(change.productName, TextRole::bodyMedium, scheme.onSurface));
-            texts->addWidget(pageText(formatter.format(change.oldPrice) + unit +
-                                          QStringLiteral(" ← ") +
-                                          formatter.format(change.newPrice) + unit,
-                                      TextRole::bodySmall, scheme.onSurfaceVariant));
+            texts->addWidget(
+                wrappedText(change.productName, TextRole::bodyMedium, scheme.onSurface));
+            texts->addWidget(wrappedText(formatter.format(change.oldPrice) + unit +
+                                             QStringLiteral(" ← ") +
+                                             formatter.format(change.newPrice) + unit,
+                                         TextRole::bodySmall, scheme.onSurfaceVariant));
             line->addLayout(texts, 1);
             if (change.canUndo) {
                 auto* undo = new QPushButton(SuggestionCard::kUndoText);
@@ -559,23 +508,18 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
 void PriceRadarPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (showsTableRows(this) != m_tableRows && !m_renderQueued) {
-        m_renderQueued = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_renderQueued = false;
-                render();
-            },
-            Qt::QueuedConnection);
-    }
+    if (showsTableRows(this) != m_tableRows)
+        renderLater(kWatches);
 }
 
 void PriceRadarPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
+        // Everything anew, in the new colours.
+        m_sections = {};
         render();
+    }
 }
 
 } // namespace orvane

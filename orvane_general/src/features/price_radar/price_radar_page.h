@@ -6,6 +6,7 @@
 #include "platform/providers/async_value.h"
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -17,7 +18,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class PriceRadarPage : public QWidget
+class PriceRadarPage : public DetailPage
 {
     Q_OBJECT
 
@@ -37,7 +38,6 @@ public:
     static inline const QString kAddWatchKey = QStringLiteral("radar-add-watch");
     static inline const QString kFirstRunAddKey = QStringLiteral("radar-first-run-add");
     static inline const QString kRequestSiteKey = QStringLiteral("radar-request-site");
-    static constexpr int kActionIconSize = 22;
     static inline const QString kNotComparedText =
         QStringLiteral("هنوز قیمت بازاری برای مقایسه نرسیده است.");
     static inline const QString kLoadFailedText = QStringLiteral("بارگذاری رادار قیمت ممکن نشد.");
@@ -59,8 +59,12 @@ protected:
 private:
     void addWatch();
     QCoro::Task<> openSettings();
-    void render();
-    QWidget* buildList(const RadarSummary& summary);
+    // The page's sections, each made from its own list.
+    enum Section { kTop = 1, kSuggestions = 2, kWatches = 4, kChanges = 8 };
+    void renderLater(int sections);
+    // Makes again the sections marked since the last pass (all of them on a new column).
+    void render() override;
+    void buildList();
     QWidget* firstRunCard();
     QWidget* healthCard(const RadarSummary& summary);
     QWidget* brokenBanner(qint64 broken);
@@ -68,18 +72,23 @@ private:
     void addWatches(QVBoxLayout* column);
     void addChanges(QVBoxLayout* column);
 
-    ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
     AsyncValue<RadarSummary> m_summary;
     AsyncValue<std::vector<RadarSuggestion>> m_suggestions;
     AsyncValue<std::vector<PriceWatch>> m_watches;
     AsyncValue<std::vector<RadarPriceChange>> m_changes;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    struct Sections
+    {
+        QWidget* top = nullptr;
+        QWidget* suggestions = nullptr;
+        QWidget* watches = nullptr;
+        QWidget* changes = nullptr;
+    };
+    // Null while the summary's spinner or failure is shown.
+    Sections m_sections;
+    int m_dirty = 0;
     bool m_changesExpanded = false;
     bool m_tableRows = false;
-    bool m_renderQueued = false;
-    int m_scroll = 0;
 };
 
 } // namespace orvane

@@ -122,38 +122,30 @@ QString deviceIcon(const std::optional<QString>& platform)
 } // namespace
 
 RadarMonitorPage::RadarMonitorPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
     setObjectName(QStringLiteral("radar-monitor-page"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_column->addWidget(
-        new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
-
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
+    setReload([this] { refresh(); });
 
     m_subscriptions.push_back(
         m_container.listen(radarMonitorControllerProvider, [this](const auto&, const auto& next) {
             m_state = next;
-            queueRender();
+            renderLater();
         }));
     m_subscriptions.push_back(
         m_container.listen(priceRadarMonitorProvider, [this](const auto&, const auto& next) {
             m_overview = next;
-            queueRender();
+            renderLater();
         }));
     m_subscriptions.push_back(
         m_container.listen(radarPausedSitesProvider, [this](const auto&, const auto& next) {
             m_paused = next;
-            queueRender();
+            renderLater();
         }));
     m_subscriptions.push_back(
         m_container.listen(radarDeviceIdProvider, [this](const auto&, const auto& next) {
             m_deviceId = next;
-            queueRender();
+            renderLater();
         }));
     m_state = m_container.read(radarMonitorControllerProvider);
     m_overview = m_container.read(priceRadarMonitorProvider);
@@ -185,35 +177,11 @@ void RadarMonitorPage::refresh()
     m_container.invalidate(radarPausedSitesProvider);
 }
 
-void RadarMonitorPage::queueRender()
-{
-    // The state and both entries often change in one turn: one rebuild for all of them.
-    if (m_renderQueued)
-        return;
-    m_renderQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_renderQueued = false;
-            render();
-        },
-        Qt::QueuedConnection);
-}
-
 void RadarMonitorPage::render()
 {
-    if (m_body) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
-            m_scroll = scroll->verticalScrollBar()->value();
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = showCards({.key = QStringLiteral("radar-monitor-list"),
+                                     .maxWidth = kMaxWidth,
+                                     .padding = QMargins(16, 16, 16, 32)});
     column->addWidget(deviceCard());
     if (const RadarMonitor* overview = m_overview.valueOrNull()) {
         column->addWidget(sitesCard(*overview));
@@ -221,15 +189,9 @@ void RadarMonitorPage::render()
         if (!overview->devices.empty())
             column->addWidget(devicesCard(*overview));
     } else if (m_overview.hasError()) {
-        QString message = kLoadFailedText;
-        try {
-            std::rethrow_exception(m_overview.error());
-        } catch (const PriceRadarException& error) {
-            message = error.message();
-        } catch (...) {
-        }
         auto* failed = new ErrorStateView(
-            message, [this] { m_container.invalidate(priceRadarMonitorProvider); });
+            failureMessage<PriceRadarException>(m_overview.error(), kLoadFailedText),
+            [this] { m_container.invalidate(priceRadarMonitorProvider); });
         failed->setObjectName(QStringLiteral("monitor-overview-error"));
         failed->setMinimumHeight(220);
         column->addWidget(failed);
@@ -237,21 +199,6 @@ void RadarMonitorPage::render()
         column->addWidget(new ProgressSpinner(36), 0, Qt::AlignCenter);
     }
     column->addWidget(howCard());
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("radar-monitor-list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 32));
-    const int kept = m_scroll;
-    QMetaObject::invokeMethod(
-        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
-        Qt::QueuedConnection);
-    m_body = scroll;
-    m_column->addWidget(m_body, 1);
 }
 
 QWidget* RadarMonitorPage::deviceCard()

@@ -7,6 +7,7 @@
 #include "platform/providers/providers.h"
 #include "price_radar/price_radar_models.h"
 #include "price_radar/radar_monitor_controller.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -20,7 +21,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class RadarMonitorPage : public QWidget
+class RadarMonitorPage : public DetailPage
 {
     Q_OBJECT
 
@@ -45,8 +46,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void queueRender();
-    void render();
+    void render() override;
     QWidget* deviceCard();
     QWidget* sitesCard(const RadarMonitor& overview);
     QWidget* recentCard();
@@ -54,16 +54,11 @@ private:
     QWidget* howCard();
     QCoro::Task<> runNow();
 
-    ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
     RadarMonitorState m_state;
     AsyncValue<RadarMonitor> m_overview;
     AsyncValue<std::map<QString, QDateTime>> m_paused;
     AsyncValue<QString> m_deviceId;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
-    bool m_renderQueued = false;
-    int m_scroll = 0;
 };
 
 } // namespace orvane

@@ -14,6 +14,7 @@
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_question.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/page_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -38,14 +39,8 @@ using namespace std::chrono_literals;
 
 QLabel* partText(const QString& text, TextRole role, const QColor& color, bool bold = false)
 {
-    auto* label = new QLabel(text);
-    QFont font = currentOrvaneTheme().font(role);
-    if (bold)
-        font.setWeight(QFont::DemiBold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    QLabel* label = wrappedText(text, role, color, bold);
+    label->setWordWrap(false);
     return label;
 }
 

@@ -69,6 +69,36 @@ QLineEdit* percentField(const QString& key, double value, QWidget* parent)
     return field;
 }
 
+// The send button of a sheet while its request runs: the spinner in place of its text.
+void showSending(QPushButton* button, ProgressSpinner* spinner, const QString& text, bool sending,
+                 bool enabled = true)
+{
+    button->setEnabled(enabled && !sending);
+    button->setText(sending ? QString() : text);
+    spinner->setVisible(sending);
+}
+
+// Runs a sheet's request, `sending` meanwhile and the error line cleared; a refusal's message
+// goes to the line. True once the request went through; after a failure the sheet is free again.
+QCoro::Task<bool> sendFromSheet(QWidget* sheet, bool& sending, QLabel* error,
+                                std::function<void()> render,
+                                std::function<QCoro::Task<>()> request)
+{
+    sending = true;
+    setErrorText(error, QString());
+    render();
+    try {
+        co_await guarded(sheet, request());
+        co_return true;
+    } catch (const PriceRadarException& refused) {
+        setErrorText(error, refused.message());
+    } catch (...) {
+    }
+    sending = false;
+    render();
+    co_return false;
+}
+
 void showSnack(QWidget* anchor, const QString& text)
 {
     if (SnackBarHost* host = anchor ? SnackBarHost::of(anchor) : nullptr)
@@ -161,30 +191,20 @@ RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
 void RadarTermsSheet::render()
 {
     m_agree->setEnabled(!m_sending);
-    m_accept->setEnabled(m_agree->isChecked() && !m_sending);
-    m_accept->setText(m_sending ? QString() : QStringLiteral("می‌پذیرم و ادامه"));
-    m_spinner->setVisible(m_sending);
+    showSending(m_accept, m_spinner, QStringLiteral("می‌پذیرم و ادامه"), m_sending,
+                m_agree->isChecked());
 }
 
 QCoro::Task<> RadarTermsSheet::accept()
 {
     if (m_sending || !m_agree->isChecked())
         co_return;
-    m_sending = true;
-    setErrorText(m_error, QString());
-    render();
-    try {
-        const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-        co_await guarded(this, actions->acceptTerms(m_version));
+    const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
+    const QString version = m_version;
+    if (co_await sendFromSheet(
+            this, m_sending, m_error, [this] { render(); },
+            [actions, version] { return actions->acceptTerms(version); }))
         m_closer.close(true);
-    } catch (const PriceRadarException& refused) {
-        m_sending = false;
-        setErrorText(m_error, refused.message());
-        render();
-    } catch (...) {
-        m_sending = false;
-        render();
-    }
 }
 
 QCoro::Task<bool> ensureRadarTerms(QWidget* anchor, ProviderContainer& container)
@@ -289,34 +309,25 @@ qint64 RadarSettingsSheet::chosenRounding() const
 
 void RadarSettingsSheet::render()
 {
-    m_save->setEnabled(!m_saving);
-    m_save->setText(m_saving ? QString() : QStringLiteral("ذخیره"));
-    m_spinner->setVisible(m_saving);
+    showSending(m_save, m_spinner, QStringLiteral("ذخیره"), m_saving);
 }
 
 QCoro::Task<> RadarSettingsSheet::save()
 {
     if (m_saving)
         co_return;
-    m_saving = true;
-    setErrorText(m_error, QString());
-    render();
     RadarSettings next;
     next.minMarginPercent = readRadarDecimal(m_margin->text()).value_or(m_given.minMarginPercent);
     next.maxStepPercent = readRadarDecimal(m_step->text()).value_or(m_given.maxStepPercent);
     next.rounding = chosenRounding();
-    try {
-        const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-        const RadarSettings saved = co_await guarded(this, actions->saveSettings(next));
-        m_closer.close(saved);
-    } catch (const PriceRadarException& refused) {
-        m_saving = false;
-        setErrorText(m_error, refused.message());
-        render();
-    } catch (...) {
-        m_saving = false;
-        render();
-    }
+    const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
+    auto saved = std::make_shared<RadarSettings>();
+    if (co_await sendFromSheet(
+            this, m_saving, m_error, [this] { render(); },
+            [actions, next, saved]() -> QCoro::Task<> {
+                *saved = co_await actions->saveSettings(next);
+            }))
+        m_closer.close(*saved);
 }
 
 // -- site request -------------------------------------------------------------------------------
@@ -370,9 +381,7 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
 
 void SiteRequestSheet::render()
 {
-    m_submit->setEnabled(!m_sending);
-    m_submit->setText(m_sending ? QString() : QStringLiteral("ثبت درخواست"));
-    m_spinner->setVisible(m_sending);
+    showSending(m_submit, m_spinner, QStringLiteral("ثبت درخواست"), m_sending);
 }
 
 QCoro::Task<> SiteRequestSheet::submit()
@@ -383,25 +392,16 @@ QCoro::Task<> SiteRequestSheet::submit()
     setErrorText(m_nameError, name.isEmpty() ? QStringLiteral("نام سایت را وارد کنید") : QString());
     if (name.isEmpty())
         co_return;
-    m_sending = true;
-    setErrorText(m_error, QString());
-    render();
     const QString url = m_url->text().trimmed();
     const QString note = m_note->toPlainText().trimmed();
-    try {
-        const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
-        co_await guarded(
-            this, actions->requestSite(name, url.isEmpty() ? std::nullopt : std::optional(url),
-                                       note.isEmpty() ? std::nullopt : std::optional(note)));
+    const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
+    if (co_await sendFromSheet(
+            this, m_sending, m_error, [this] { render(); },
+            [actions, name, url, note] {
+                return actions->requestSite(name, url.isEmpty() ? std::nullopt : std::optional(url),
+                                            note.isEmpty() ? std::nullopt : std::optional(note));
+            }))
         m_closer.close(true);
-    } catch (const PriceRadarException& refused) {
-        m_sending = false;
-        setErrorText(m_error, refused.message());
-        render();
-    } catch (...) {
-        m_sending = false;
-        render();
-    }
 }
 
 QCoro::Task<> requestRadarSite(QWidget* anchor, ProviderContainer& container)

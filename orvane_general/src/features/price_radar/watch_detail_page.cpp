@@ -49,17 +49,6 @@ namespace orvane {
 
 namespace {
 
-QString failureText(const std::exception_ptr& failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const PriceRadarException& error) {
-        return error.message();
-    } catch (...) {
-        return WatchDetailPage::kLoadFailedText;
-    }
-}
-
 // A suggestion as this page shows it: what the server left out is the watch's.
 RadarSuggestion namedFrom(RadarSuggestion suggestion, const PriceWatch& watch)
 {
@@ -92,19 +81,10 @@ void snackOn(QObject* host, const QString& message)
 } // namespace
 
 WatchDetailPage::WatchDetailPage(ProviderContainer& container, QString id, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(std::move(id))
+    : DetailPage(container, kTitle, parent), m_id(std::move(id))
 {
     setObjectName(QStringLiteral("watch-detail-page"));
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_appBar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    m_column->addWidget(m_appBar);
-
-    auto* reload = new QShortcut(QKeySequence::Refresh, this);
-    reload->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(reload, &QShortcut::activated, this, [this] { refresh(); });
-
+    setReload([this] { refresh(); });
     m_subscription =
         m_container.listen(priceRadarWatchProvider(m_id), [this](const auto&, const auto& next) {
             m_watch = next;
@@ -138,38 +118,24 @@ void WatchDetailPage::refresh()
 
 void WatchDetailPage::render()
 {
-    if (m_body) {
-        if (auto* scroll = qobject_cast<QScrollArea*>(m_body))
-            m_scroll = scroll->verticalScrollBar()->value();
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-        m_body = nullptr;
-    }
     if (const PriceWatch* watch = m_watch.valueOrNull()) {
-        m_appBar->setTitle(watch->productName);
-        m_body = buildBody(*watch);
+        setTitle(watch->productName);
+        buildBody(*watch);
     } else if (m_watch.hasError()) {
-        m_appBar->setTitle(kTitle);
-        m_body = new ErrorStateView(failureText(m_watch.error()), [this] {
-            m_container.invalidate(priceRadarWatchProvider(m_id));
-        });
+        setTitle(kTitle);
+        showError(failureMessage<PriceRadarException>(m_watch.error(), kLoadFailedText),
+                  [this] { m_container.invalidate(priceRadarWatchProvider(m_id)); });
     } else {
-        m_appBar->setTitle(kTitle);
-        auto* holder = new QWidget;
-        auto* centre = new QVBoxLayout(holder);
-        centre->addWidget(new ProgressSpinner(36, holder), 0, Qt::AlignCenter);
-        m_body = holder;
+        setTitle(kTitle);
+        showLoading();
     }
-    m_column->addWidget(m_body, 1);
 }
 
-QWidget* WatchDetailPage::buildBody(const PriceWatch& watch)
+void WatchDetailPage::buildBody(const PriceWatch& watch)
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    QVBoxLayout* column = showCards({.key = QStringLiteral("watch-detail-list"),
+                                     .maxWidth = kMaxWidth,
+                                     .padding = QMargins(16, 16, 16, 32)});
     column->addWidget(marketCard(watch));
     if (watch.pendingSuggestion) {
         QPointer<WatchDetailPage> page = this;
@@ -189,20 +155,6 @@ QWidget* WatchDetailPage::buildBody(const PriceWatch& watch)
     paintAsDangerButton(remove);
     connect(remove, &QPushButton::clicked, this, [this] { runDetached(this->remove()); });
     column->addWidget(remove);
-    column->addStretch(1);
-
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("watch-detail-list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 32));
-    const int kept = m_scroll;
-    QMetaObject::invokeMethod(
-        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
-        Qt::QueuedConnection);
-    return scroll;
 }
 
 QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)

@@ -9,6 +9,7 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 #include "price_radar/price_radar_models.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -19,9 +20,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class OrvaneSubPageAppBar;
-
-class WatchDetailPage : public QWidget
+class WatchDetailPage : public DetailPage
 {
     Q_OBJECT
 
@@ -48,8 +47,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void render();
-    QWidget* buildBody(const PriceWatch& watch);
+    void render() override;
+    void buildBody(const PriceWatch& watch);
     QWidget* marketCard(const PriceWatch& watch);
     QWidget* historyCard(const PriceWatch& watch);
     QWidget* ruleCard(const PriceWatch& watch);
@@ -59,14 +58,9 @@ private:
     QCoro::Task<> remove();
     QCoro::Task<> readNow();
 
-    ProviderContainer& m_container;
     QString m_id;
     Subscription m_subscription;
     AsyncValue<PriceWatch> m_watch;
-    OrvaneSubPageAppBar* m_appBar = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
-    int m_scroll = 0;
 };
 
 // Edits a watch's floor, ceiling and margin; closes with the three keys of the update.

@@ -46,17 +46,6 @@ namespace {
 
 constexpr int kReviewMaxWidth = 720;
 
-QString receivedFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ConnectedBusinessException& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return ReceivedInvoiceDetailPage::kFailedText;
-    }
-}
-
 // 3 reads "3", 2.5 reads "2.5".
 QString receivedQuantityText(double quantity)
 {
@@ -212,7 +201,7 @@ ProductChoiceSheet::open(QWidget* anchor, ProviderContainer& container, QString 
 
 ReceivedInvoiceDetailPage::ReceivedInvoiceDetailPage(ProviderContainer& container,
                                                      QString invoiceId, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(std::move(invoiceId))
+    : DetailPage(container, kTitle, parent), m_id(std::move(invoiceId))
 {
     m_review = new ReceivedInvoiceReview(container, m_id, this);
     connect(m_review, &ReceivedInvoiceReview::changed, this, [this] {
@@ -222,15 +211,12 @@ ReceivedInvoiceDetailPage::ReceivedInvoiceDetailPage(ProviderContainer& containe
     connect(m_review, &ReceivedInvoiceReview::failed, this,
             [this](const QString& message) { showReviewSnack(this, message); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
+    // Its own states: the lines keep what was typed in them while the invoice is read again.
     m_states = new ColumnStates(
         kReviewMaxWidth, QMargins(16, 16, 16, 16), 0,
         [this] { m_container.invalidate(receivedInvoiceProvider(m_id)); }, this);
     m_rows = m_states->column();
-    page->addWidget(m_states, 1);
+    showBody(m_states);
 
     m_invoice = m_container.listen(receivedInvoiceProvider(m_id),
                                    [this](const auto&, const auto&) { render(); });
@@ -243,7 +229,8 @@ void ReceivedInvoiceDetailPage::render()
     if (!invoice.hasValue()) {
         m_shown.reset();
         if (invoice.hasError()) {
-            m_states->showError(receivedFailureText(invoice.error()));
+            m_states->showError(
+                failureMessage<ConnectedBusinessException>(invoice.error(), kFailedText));
         } else {
             m_states->showLoading();
         }

@@ -8,6 +8,7 @@
 #include "connected_business/connected_business_models.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -62,7 +63,7 @@ private:
     QVBoxLayout* m_rows = nullptr;
 };
 
-class ReceivedInvoiceDetailPage : public QWidget
+class ReceivedInvoiceDetailPage : public DetailPage
 {
     Q_OBJECT
 
@@ -94,13 +95,12 @@ public:
     ReceivedInvoiceReview& review() { return *m_review; }
 
 private:
-    void render();
+    void render() override;
     void renderInvoice(const ReceivedInvoice& invoice);
     QCoro::Task<> pick(ReceivedLine line);
     QCoro::Task<> importInvoice();
     QCoro::Task<> dismiss();
 
-    ProviderContainer& m_container;
     QString m_id;
     ReceivedInvoiceReview* m_review = nullptr;
     Subscription m_invoice;

@@ -90,16 +90,6 @@ QWidget* chequeDetailRow(const QString& label, const QString& value, bool leftTo
     return row;
 }
 
-QWidget* chequeSpinnerPage()
-{
-    auto* page = new QWidget;
-    auto* column = new QVBoxLayout(page);
-    column->addStretch(1);
-    column->addWidget(new ProgressSpinner(36, page), 0, Qt::AlignCenter);
-    column->addStretch(1);
-    return page;
-}
-
 // Resumes once the chart has left its first load, loaded or failed.
 QCoro::Task<> chequeChartSettled(ProviderContainer* container, QObject* owner)
 {
@@ -131,26 +121,10 @@ QString ChequeDetailPage::invoiceKey(qint64 invoiceId)
 }
 
 ChequeDetailPage::ChequeDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(id)
+    : DetailPage(container, kTitle, parent), m_id(id)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
-    m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    m_editSlot = new QWidget(m_bar);
-    auto* editRow = new QHBoxLayout(m_editSlot);
-    editRow->setContentsMargins(0, 0, 8, 0);
-    auto* editButton = new QToolButton(m_editSlot);
-    editButton->setObjectName(kEditKey);
-    editButton->setToolTip(QStringLiteral("ویرایش"));
-    editButton->setAccessibleName(QStringLiteral("ویرایش"));
-    editButton->setIcon(
-        materialIcon(QStringLiteral("edit"), currentOrvaneTheme().scheme.onSurfaceVariant, 22));
-    editButton->setIconSize(QSize(22, 22));
-    connect(editButton, &QToolButton::clicked, this, [this] { runDetached(edit()); });
-    editRow->addWidget(editButton);
-    m_bar->addAction(m_editSlot);
-    m_column->addWidget(m_bar);
+    m_edit = addIconAction(QStringLiteral("edit"), QStringLiteral("ویرایش"), kEditKey);
+    connect(m_edit, &QToolButton::clicked, this, [this] { runDetached(edit()); });
     render();
     // Queued right after creation: the route finishes building the page first.
     QTimer::singleShot(0, this, [this] { runDetached(load()); });
@@ -175,42 +149,28 @@ QCoro::Task<> ChequeDetailPage::load()
 
 void ChequeDetailPage::render()
 {
-    QWidget* next = nullptr;
     const bool loaded = !m_loading && !m_error && m_cheque;
-    m_bar->setTitle(loaded ? kTitle + u' ' + m_cheque->chequeNumber : kTitle);
-    m_editSlot->setVisible(loaded && m_cheque->status == ChequeStatus::inHand);
-    m_editSlot->setEnabled(!m_busy);
-    if (m_loading) {
-        next = chequeSpinnerPage();
-        next->setObjectName(kLoadingKey);
-    } else if (m_error || !m_cheque) {
-        next = new ErrorStateView(m_error.value_or(QStringLiteral("چک یافت نشد.")),
-                                  [this] { runDetached(load()); });
-    } else {
-        next = buildContent(*m_cheque);
-    }
-    if (m_body) {
-        m_column->removeWidget(m_body);
-        m_body->hide();
-        m_body->deleteLater();
-    }
-    m_body = next;
-    m_column->addWidget(m_body, 1);
+    setTitle(loaded ? kTitle + u' ' + m_cheque->chequeNumber : kTitle);
+    m_edit->setVisible(loaded && m_cheque->status == ChequeStatus::inHand);
+    m_edit->setEnabled(!m_busy);
+    if (m_loading)
+        showLoading(kLoadingKey);
+    else if (m_error || !m_cheque)
+        showError(m_error.value_or(QStringLiteral("چک یافت نشد.")),
+                  [this] { runDetached(load()); });
+    else
+        buildContent(*m_cheque);
 }
 
-QWidget* ChequeDetailPage::buildContent(const Cheque& cheque)
+void ChequeDetailPage::buildContent(const Cheque& cheque)
 {
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     const QString unit = money.formatWithUnit(0).section(u' ', 1);
-    auto* page = new QWidget;
-    auto* pageColumn = new QVBoxLayout(page);
-    pageColumn->setContentsMargins(0, 0, 0, 0);
-    pageColumn->setSpacing(0);
-
-    auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(16, 16, 16, 16);
-    rows->setSpacing(12);
+    QVBoxLayout* rows = showCards({.key = kListKey,
+                                   .maxWidth = kChequeDetailMaxWidth,
+                                   .padding = QMargins(16, 16, 16, 16),
+                                   .spacing = 12,
+                                   .foot = buildActionBar(cheque)});
     rows->addWidget(buildSummary(cheque));
     if (cheque.photoUrl && !cheque.photoUrl->isEmpty())
         rows->addWidget(buildPhotoCard(*cheque.photoUrl));
@@ -240,20 +200,7 @@ QWidget* ChequeDetailPage::buildContent(const Cheque& cheque)
         detailColumn->addWidget(
             chequeDetailRow(QStringLiteral("وصل‌نشده به فاکتور"),
                             money.format(*cheque.unappliedAmount) + u' ' + unit, false));
-    auto* detailCard = new SoftCard(details, list);
-    rows->addWidget(detailCard);
-    rows->addStretch(1);
-
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(kListKey);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new ResponsiveCenter(list, kChequeDetailMaxWidth));
-    pageColumn->addWidget(scroll, 1);
-    pageColumn->addWidget(
-        new ResponsiveCenter(buildActionBar(cheque), kChequeDetailMaxWidth, page));
-    return page;
+    rows->addWidget(new SoftCard(details));
 }
 
 QWidget* ChequeDetailPage::buildSummary(const Cheque& cheque)

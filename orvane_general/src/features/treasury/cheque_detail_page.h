@@ -7,6 +7,7 @@
 #include "platform/providers/providers.h"
 #include "treasury/cheque_actions.h"
 #include "treasury/models/cheque.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -18,9 +19,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class OrvaneSubPageAppBar;
-
-class ChequeDetailPage : public QWidget
+class ChequeDetailPage : public DetailPage
 {
     Q_OBJECT
 
@@ -53,8 +52,8 @@ public:
     QCoro::Task<> runAction(ChequeAction action);
 
 private:
-    void render();
-    QWidget* buildContent(const Cheque& cheque);
+    void render() override;
+    void buildContent(const Cheque& cheque);
     QWidget* buildSummary(const Cheque& cheque);
     QWidget* buildPhotoCard(const QString& url);
     QWidget* buildActionBar(const Cheque& cheque);
@@ -66,17 +65,13 @@ private:
     QCoro::Task<Cheque> send(ChequeAction action, qint64 id, std::optional<QDateTime> date,
                              std::optional<qint64> accountId);
 
-    ProviderContainer& m_container;
     qint64 m_id;
     bool m_loading = true;
     std::optional<QString> m_error;
     std::optional<Cheque> m_cheque;
     bool m_busy = false;
 
-    OrvaneSubPageAppBar* m_bar = nullptr;
-    QWidget* m_editSlot = nullptr;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    QToolButton* m_edit = nullptr;
 };
 
 } // namespace orvane

@@ -131,17 +131,10 @@ RowCardContent nativeRowContent(const NativeRow& row)
 }
 
 AppVersionsPage::AppVersionsPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
-
     m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
+    m_progress = spinnerFace(m_stack);
     ProviderContainer* scope = &container;
     m_error = new EmptyStateView(
         QStringLiteral("cloud_off"),
@@ -149,19 +142,12 @@ AppVersionsPage::AppVersionsPage(ProviderContainer& container, QWidget* parent)
         QStringLiteral("تلاش دوباره"), [scope] { scope->invalidate(appDownloadsProvider); },
         m_stack);
 
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    m_rows = new QVBoxLayout(content);
-    m_rows->setSpacing(12);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 24));
+    QScrollArea* scroll = columnFace({}, kMaxWidth, QMargins(16, 16, 16, 24), 12, m_stack);
+    m_rows = faceColumn(scroll);
     m_list = scroll;
     for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
         m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
+    showBody(m_stack);
 
     m_subscriptions.push_back(m_container.listen(
         appDownloadsProvider, [this](const auto&, const AsyncValue<AppDownloads>&) { render(); }));

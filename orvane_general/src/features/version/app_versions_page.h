@@ -7,6 +7,7 @@
 #include "handoff/host_system.h"
 #include "platform/providers/providers.h"
 #include "version/app_downloads.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QWidget>
 
@@ -86,7 +87,7 @@ struct RowCardContent
 
 RowCardContent nativeRowContent(const NativeRow& row);
 
-class AppVersionsPage : public QWidget
+class AppVersionsPage : public DetailPage
 {
     Q_OBJECT
 
@@ -106,12 +107,11 @@ public:
     explicit AppVersionsPage(ProviderContainer& container, QWidget* parent = nullptr);
 
 private:
-    void render();
+    void render() override;
     void renderList(const AppDownloads& downloads);
     QWidget* rowCard(const RowCardContent& content);
     QCoro::Task<> openIosGuide(std::optional<QString> webUrl);
 
-    ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
     QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -229,6 +230,43 @@ TEST_F(PriceRadarPageTest, TheSummaryDecidesBetweenFirstRunAndHealth)
         EXPECT_EQ(find(PriceRadarPage::kOpportunityKey) != nullptr, c.opportunity);
         EXPECT_EQ(window->findChildren<QLabel*>(QStringLiteral("radar-opportunity-row")).size(),
                   c.opportunityRows);
+    }
+}
+
+// A list that answers again makes only its own section anew: what the other lists show stays on
+// screen as it was, and the page is not made over for every answer.
+TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
+{
+    answerData("/suggestions", Json::array({suggestionJson(QStringLiteral("s1"))}));
+    answerData("/watches", Json::array({watchJson(QStringLiteral("w1"))}));
+    open();
+    const QString health = PriceRadarPage::kHealthKey;
+    const QString suggestion = SuggestionCard::key(QStringLiteral("s1"));
+    const QString watches = PriceRadarPage::kWatchListKey;
+    const struct
+    {
+        const char* name;
+        const detail::EntryBase& entry;
+        QString remade;
+    } cases[] = {
+        {"the watches", priceRadarWatchesProvider, watches},
+        {"the suggestions", priceRadarSuggestionsProvider, suggestion},
+        {"the summary", priceRadarSummaryProvider, health},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<QString, QPointer<QWidget>> before;
+        for (const QString& key : {health, suggestion, watches, PriceRadarPage::kListKey}) {
+            before[key] = find(key);
+            ASSERT_NE(before[key], nullptr) << key.toStdString();
+        }
+        container->invalidate(c.entry);
+        settle();
+        for (const auto& [key, widget] : before) {
+            SCOPED_TRACE(key.toStdString());
+            ASSERT_NE(find(key), nullptr);
+            EXPECT_EQ(find(key) == widget.data(), key != c.remade);
+        }
     }
 }
 

@@ -1,0 +1,160 @@
+#include "widgets/kit/detail_page.h"
+
+#include "theme/orvane_theme.h"
+#include "widgets/error_state_view.h"
+#include "widgets/layout_clearing.h"
+#include "widgets/material_icons.h"
+#include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
+#include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvane {
+
+QWidget* spinnerFace(QWidget* parent)
+{
+    auto* holder = new QWidget(parent);
+    auto* centre = new QVBoxLayout(holder);
+    centre->addWidget(new ProgressSpinner(36, holder), 0, Qt::AlignCenter);
+    return holder;
+}
+
+QScrollArea* columnFace(const QString& key, int maxWidth, const QMargins& padding, int spacing,
+                        QWidget* parent)
+{
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(key);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setSpacing(spacing);
+    scroll->setWidget(content);
+    ResponsiveScrollPadding::install(scroll, maxWidth, padding);
+    return scroll;
+}
+
+QVBoxLayout* faceColumn(QScrollArea* face)
+{
+    return static_cast<QVBoxLayout*>(face->widget()->layout());
+}
+
+DetailPage::DetailPage(ProviderContainer& container, const QString& title, QWidget* parent)
+    : QWidget(parent), m_container(container)
+{
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    m_appBar = new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this);
+    m_column->addWidget(m_appBar);
+
+    auto* reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, [this] {
+        if (m_reload)
+            m_reload();
+    });
+}
+
+void DetailPage::setTitle(const QString& title)
+{
+    m_appBar->setTitle(title);
+}
+
+QToolButton* DetailPage::addIconAction(const QString& icon, const QString& tooltip,
+                                       const QString& key)
+{
+    auto* button = new QToolButton(m_appBar);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setIcon(
+        materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kActionIconSize));
+    button->setIconSize(QSize(kActionIconSize, kActionIconSize));
+    button->setAutoRaise(true);
+    m_appBar->addAction(button);
+    return button;
+}
+
+void DetailPage::setReload(std::function<void()> reload)
+{
+    m_reload = std::move(reload);
+}
+
+void DetailPage::renderLater()
+{
+    if (m_renderQueued)
+        return;
+    m_renderQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_renderQueued = false;
+            render();
+        },
+        Qt::QueuedConnection);
+}
+
+void DetailPage::showBody(QWidget* body)
+{
+    if (m_cards)
+        m_scroll = m_cards->verticalScrollBar()->value();
+    m_cards = nullptr;
+    if (m_body) {
+        m_column->removeWidget(m_body);
+        discardLater(m_body);
+    }
+    m_body = body;
+    m_column->addWidget(m_body, 1);
+}
+
+void DetailPage::showLoading(const QString& key)
+{
+    QWidget* spinner = spinnerFace();
+    spinner->setObjectName(key);
+    showBody(spinner);
+}
+
+void DetailPage::showError(const QString& message, std::function<void()> retry)
+{
+    showBody(new ErrorStateView(message, std::move(retry)));
+}
+
+QVBoxLayout* DetailPage::showCards(const Cards& cards)
+{
+    QScrollArea* scroll = columnFace(cards.key, cards.maxWidth, cards.padding, 0);
+    // The cards stand at the top, however short they are.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(cards.spacing);
+    faceColumn(scroll)->addLayout(column);
+    faceColumn(scroll)->addStretch(1);
+    if (cards.foot) {
+        auto* holder = new QWidget;
+        auto* stack = new QVBoxLayout(holder);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(0);
+        stack->addWidget(scroll, 1);
+        stack->addWidget(new ResponsiveCenter(cards.foot, cards.maxWidth));
+        showBody(holder);
+    } else {
+        showBody(scroll);
+    }
+    m_cards = scroll;
+    const int kept = m_scroll;
+    // Once the cards are laid out, after this turn.
+    QMetaObject::invokeMethod(
+        scroll, [scroll, kept] { scroll->verticalScrollBar()->setValue(kept); },
+        Qt::QueuedConnection);
+    return column;
+}
+
+} // namespace orvane
