@@ -221,7 +221,7 @@ QString OrvaneBottomNav::itemKey(int index)
     return QStringLiteral("bottom-nav-item-%1").arg(index);
 }
 
-OrvaneBottomNav::OrvaneBottomNav(QWidget* parent) : QWidget(parent)
+OrvaneBottomNav::OrvaneBottomNav(QWidget* parent) : DestinationNavigation(parent)
 {
     setObjectName(QStringLiteral("bottom-nav"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -233,20 +233,11 @@ OrvaneBottomNav::OrvaneBottomNav(QWidget* parent) : QWidget(parent)
     m_cells->setSpacing(0);
     m_notch = new Notch(this);
     m_notch->setFixedSize(kNotchDiameter, kNotchDiameter);
-    rebuild();
+    rebuildEntries();
 }
 
-void OrvaneBottomNav::setDestinations(std::vector<OrvaneNavDestination> destinations)
+void OrvaneBottomNav::showSelected(int index)
 {
-    if (destinations == m_destinations)
-        return;
-    m_destinations = std::move(destinations);
-    rebuild();
-}
-
-void OrvaneBottomNav::setSelectedIndex(int index)
-{
-    m_selected = index;
     for (std::size_t i = 0; i < m_targets.size(); ++i)
         if (m_targets[i])
             m_targets[i]->setSelected(int(i) == index);
@@ -259,12 +250,7 @@ void OrvaneBottomNav::setFeaturedIndex(int index)
     if (index == m_featured)
         return;
     m_featured = index;
-    rebuild();
-}
-
-void OrvaneBottomNav::setOnSelected(std::function<void(int)> onSelected)
-{
-    m_onSelected = std::move(onSelected);
+    rebuildEntries();
 }
 
 QSize OrvaneBottomNav::sizeHint() const
@@ -290,37 +276,37 @@ void OrvaneBottomNav::changeEvent(QEvent* event)
         update();
 }
 
-void OrvaneBottomNav::rebuild()
+void OrvaneBottomNav::rebuildEntries()
 {
+    const std::vector<OrvaneNavDestination>& all = destinations();
     clearLayout(m_cells);
-    m_targets.assign(m_destinations.size(), nullptr);
+    m_targets.assign(all.size(), nullptr);
     if (m_featuredButton) {
         discardLater(m_featuredButton);
         m_featuredButton = nullptr;
     }
-    for (std::size_t i = 0; i < m_destinations.size(); ++i) {
+    for (std::size_t i = 0; i < all.size(); ++i) {
         const int index = int(i);
         if (index == m_featured) {
             // The featured cell stays empty; its button floats over the notch.
             auto* gap = new QWidget(m_bar);
             gap->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             m_cells->addWidget(gap, 1);
-            m_featuredButton = new FeaturedNavButton(m_destinations[i], this);
+            m_featuredButton = new FeaturedNavButton(all[i], this);
             m_featuredButton->setObjectName(itemKey(index));
-            connect(m_featuredButton, &QAbstractButton::clicked, this,
-                    [this, index] { select(index); });
+            tellOnPress(m_featuredButton, index);
             continue;
         }
-        auto* target = new NavTapTarget(m_destinations[i], m_bar);
+        auto* target = new NavTapTarget(all[i], m_bar);
         target->setObjectName(itemKey(index));
-        connect(target, &QAbstractButton::clicked, this, [this, index] { select(index); });
+        tellOnPress(target, index);
         m_cells->addWidget(target, 1);
         m_targets[i] = target;
     }
     m_notch->setVisible(m_featuredButton != nullptr);
     if (m_featuredButton)
         m_featuredButton->show();
-    setSelectedIndex(m_selected);
+    showSelected(selectedIndex());
     place();
 }
 
@@ -335,12 +321,6 @@ void OrvaneBottomNav::place()
                                kHeight - kFeaturedBottom - FeaturedNavButton::kDiameter);
         m_featuredButton->raise();
     }
-}
-
-void OrvaneBottomNav::select(int index)
-{
-    if (auto onSelected = m_onSelected)
-        onSelected(index);
 }
 
 } // namespace orvane

@@ -59,7 +59,7 @@ private:
     void refreshShadow();
 };
 
-class OrvaneBottomNav : public QWidget
+class OrvaneBottomNav : public DestinationNavigation
 {
     Q_OBJECT
 
@@ -77,13 +77,8 @@ public:
 
     explicit OrvaneBottomNav(QWidget* parent = nullptr);
 
-    void setDestinations(std::vector<OrvaneNavDestination> destinations);
-    // -1 highlights nothing.
-    void setSelectedIndex(int index);
-    int selectedIndex() const { return m_selected; }
     void setFeaturedIndex(int index);
     int featuredIndex() const { return m_featured; }
-    void setOnSelected(std::function<void(int index)> onSelected);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -91,19 +86,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void rebuildEntries() override;
+    void showSelected(int index) override;
 
 private:
     class Bar;
     class Notch;
 
-    void rebuild();
     void place();
-    void select(int index);
 
-    std::vector<OrvaneNavDestination> m_destinations;
-    int m_selected = -1;
     int m_featured = 2;
-    std::function<void(int)> m_onSelected;
 
     QWidget* m_bar = nullptr;
     QHBoxLayout* m_cells = nullptr;

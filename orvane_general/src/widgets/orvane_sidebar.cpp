@@ -111,6 +111,34 @@ QColor navigationSurfaceColor(const OrvaneTheme& theme)
 
 // ---- NavDestinationButton ----
 
+void DestinationNavigation::setDestinations(std::vector<OrvaneNavDestination> destinations)
+{
+    if (destinations == m_destinations)
+        return;
+    m_destinations = std::move(destinations);
+    rebuildEntries();
+}
+
+void DestinationNavigation::setSelectedIndex(int index)
+{
+    m_selected = index;
+    showSelected(index);
+}
+
+void DestinationNavigation::setOnSelected(std::function<void(int)> onSelected)
+{
+    m_onSelected = std::move(onSelected);
+}
+
+void DestinationNavigation::tellOnPress(QAbstractButton* entry, int index)
+{
+    connect(entry, &QAbstractButton::clicked, this, [this, index] {
+        // A copy: the listener may replace itself while it runs.
+        if (auto onSelected = m_onSelected)
+            onSelected(index);
+    });
+}
+
 NavDestinationButton::NavDestinationButton(OrvaneNavDestination destination, QWidget* parent)
     : QAbstractButton(parent), m_destination(std::move(destination))
 {
@@ -221,7 +249,7 @@ QString OrvaneSidebar::itemKey(int index)
     return QStringLiteral("sidebar-item-%1").arg(index);
 }
 
-OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
+OrvaneSidebar::OrvaneSidebar(QWidget* parent) : DestinationNavigation(parent)
 {
     setObjectName(QStringLiteral("sidebar"));
     setAttribute(Qt::WA_Hover);
@@ -296,7 +324,7 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : QWidget(parent)
     connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { applyWidth(value.toInt()); });
 
-    rebuildItems();
+    rebuildEntries();
     applyWidth(m_width);
     rebuildLogo();
     refreshStyle();
@@ -310,24 +338,10 @@ bool OrvaneSidebar::hasKeyboardFocus() const
     return ring && isAncestorOf(ring->target());
 }
 
-void OrvaneSidebar::setDestinations(std::vector<OrvaneNavDestination> destinations)
+void OrvaneSidebar::showSelected(int index)
 {
-    if (destinations == m_destinations)
-        return;
-    m_destinations = std::move(destinations);
-    rebuildItems();
-}
-
-void OrvaneSidebar::setSelectedIndex(int index)
-{
-    m_selected = index;
     for (std::size_t i = 0; i < m_items.size(); ++i)
         m_items[i]->setSelected(int(i) == index);
-}
-
-void OrvaneSidebar::setOnSelected(std::function<void(int)> onSelected)
-{
-    m_onSelected = std::move(onSelected);
 }
 
 void OrvaneSidebar::setPinned(bool pinned)
@@ -448,7 +462,7 @@ void OrvaneSidebar::applyWidth(int width)
         emit currentWidthChanged(width);
 }
 
-void OrvaneSidebar::rebuildItems()
+void OrvaneSidebar::rebuildEntries()
 {
     // The search entry stays first; the destinations after it are made anew.
     while (m_entries->count() > 1) {
@@ -459,15 +473,13 @@ void OrvaneSidebar::rebuildItems()
     }
     m_items.clear();
 
-    for (std::size_t i = 0; i < m_destinations.size(); ++i) {
-        auto* item = new SidebarNavItem(m_destinations[i], m_column);
+    const std::vector<OrvaneNavDestination>& all = destinations();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        auto* item = new SidebarNavItem(all[i], m_column);
         item->setObjectName(itemKey(int(i)));
         item->setLabelsShown(m_labelsShown);
-        item->setSelected(int(i) == m_selected);
-        connect(item, &QAbstractButton::clicked, this, [this, index = int(i)] {
-            if (auto onSelected = m_onSelected)
-                onSelected(index);
-        });
+        item->setSelected(int(i) == selectedIndex());
+        tellOnPress(item, int(i));
         m_entries->addWidget(item);
         m_items.push_back(item);
     }

@@ -64,6 +64,36 @@ protected:
     OrvaneNavDestination m_destination;
 };
 
+// What the sidebar and the bottom bar share: the destinations, the one selected and whom a press
+// of an entry tells.
+class DestinationNavigation : public QWidget
+{
+    Q_OBJECT
+
+public:
+    void setDestinations(std::vector<OrvaneNavDestination> destinations);
+    // -1 highlights nothing.
+    void setSelectedIndex(int index);
+    int selectedIndex() const { return m_selected; }
+    void setOnSelected(std::function<void(int index)> onSelected);
+
+protected:
+    using QWidget::QWidget;
+
+    const std::vector<OrvaneNavDestination>& destinations() const { return m_destinations; }
+    // Makes the entries anew for the destinations.
+    virtual void rebuildEntries() = 0;
+    // Marks the entry of `index` as selected, and only it.
+    virtual void showSelected(int index) = 0;
+    // A press of `entry` tells the listener of the destination `index`.
+    void tellOnPress(QAbstractButton* entry, int index);
+
+private:
+    std::vector<OrvaneNavDestination> m_destinations;
+    int m_selected = -1;
+    std::function<void(int)> m_onSelected;
+};
+
 // One entry of the sidebar, 48 high: the icon centred in a 48-wide box at the start edge, then
 // the label on one line when labels are shown (a tooltip carries it otherwise). Read by
 // assistive technology as one button with its label and selected state.
@@ -94,7 +124,7 @@ private:
     bool m_labelsShown = false;
 };
 
-class OrvaneSidebar : public QWidget
+class OrvaneSidebar : public DestinationNavigation
 {
     Q_OBJECT
 
@@ -122,10 +152,6 @@ public:
     explicit OrvaneSidebar(QWidget* parent = nullptr);
     ~OrvaneSidebar() override;
 
-    void setDestinations(std::vector<OrvaneNavDestination> destinations);
-    void setSelectedIndex(int index);
-    int selectedIndex() const { return m_selected; }
-    void setOnSelected(std::function<void(int index)> onSelected);
     void setPinned(bool pinned);
     bool isPinned() const { return m_pinned; }
     void setLogoBuilder(LogoBuilder builder);
@@ -154,17 +180,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
+    void rebuildEntries() override;
+    void showSelected(int index) override;
 
 private:
     void refreshWidth();
     void applyWidth(int width);
-    void rebuildItems();
     void rebuildLogo();
     void refreshStyle();
 
-    std::vector<OrvaneNavDestination> m_destinations;
-    int m_selected = -1;
-    std::function<void(int)> m_onSelected;
     std::function<void()> m_onToggle;
     std::function<void()> m_onSearch;
     std::function<void()> m_onLogoTap;

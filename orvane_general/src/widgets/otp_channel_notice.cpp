@@ -1,5 +1,6 @@
 #include "widgets/otp_channel_notice.h"
 
+#include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -17,14 +18,6 @@ namespace {
 constexpr int kPictureSize = 36;
 constexpr int kRadius = 12;
 constexpr int kPadding = 12;
-
-QLabel* wrappedLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -60,20 +53,20 @@ OtpChannelNotice::OtpChannelNotice(std::optional<OtpChannel> channel, std::optio
     column->setSpacing(4);
     row->addLayout(column, 1);
 
-    auto* title = wrappedLabel(m_content.title, this);
+    auto* title = plainLabel(m_content.title, this);
     title->setObjectName(QStringLiteral("otp-channel-title"));
     QFont titleFont = currentOrvaneTheme().font(TextRole::titleSmall);
     titleFont.setBold(true);
     title->setFont(titleFont);
     column->addWidget(title);
 
-    auto* text = wrappedLabel(m_content.text, this);
+    auto* text = plainLabel(m_content.text, this);
     text->setObjectName(QStringLiteral("otp-channel-text"));
     text->setFont(currentOrvaneTheme().font(TextRole::bodyMedium));
     column->addWidget(text);
 
     if (detail) {
-        auto* detailLabel = wrappedLabel(*detail, this);
+        auto* detailLabel = plainLabel(*detail, this);
         detailLabel->setObjectName(QStringLiteral("otp-channel-detail"));
         // A number or an address reads left to right inside the Persian box.
         detailLabel->setLayoutDirection(Qt::LeftToRight);

@@ -10,6 +10,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
@@ -55,11 +57,7 @@ QFrame* divider(QWidget* parent)
 
 QPushButton* outlinedButton(const QString& text, const QString& key, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return keyedButton(text, key, QStringLiteral("outlined"), parent);
 }
 
 // A sheet's content, scrolling when the window is shorter than it. It asks for its content's
@@ -139,12 +137,9 @@ QWidget* AccountView::buildError()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addStretch(1);
-    m_errorMessage = new QLabel(page);
+    m_errorMessage = plainLabel(QString(), TextRole::bodyLarge, Ink::normal, page);
     m_errorMessage->setObjectName(kLoadErrorKey);
-    m_errorMessage->setTextFormat(Qt::PlainText);
-    m_errorMessage->setWordWrap(true);
     m_errorMessage->setAlignment(Qt::AlignCenter);
-    m_errorMessage->setFont(currentOrvaneTheme().font(TextRole::bodyLarge));
     layout->addWidget(m_errorMessage);
     auto* retry = outlinedButton(QStringLiteral("تلاش دوباره"), kRetryKey, page);
     connect(retry, &QPushButton::clicked, this,
@@ -167,16 +162,9 @@ QWidget* AccountView::buildAccount()
 
     // The name.
     column->addWidget(accountTitle(QStringLiteral("نام"), body));
-    const QString nameLabel = QStringLiteral("نام و نام خانوادگی");
-    column->addWidget(fieldCaption(nameLabel, body));
-    m_name = new QLineEdit(body);
-    m_name->setObjectName(kNameKey);
-    m_name->setAccessibleName(nameLabel);
+    m_name = addCaptionedField(column, QStringLiteral("نام و نام خانوادگی"), kNameKey, body);
     connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(saveName()); });
-    column->addWidget(m_name);
-    m_nameErrorLine = errorLine(body, Qt::AlignLeading | Qt::AlignVCenter);
-    m_nameErrorLine->setObjectName(kNameErrorKey);
-    column->addWidget(m_nameErrorLine);
+    m_nameErrorLine = addFieldError(column, kNameErrorKey, body);
     m_saveName = new QPushButton(QStringLiteral("ذخیره‌ی نام"), body);
     m_saveName->setObjectName(kNameSaveKey);
     m_saveName->setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,8 @@
 #include "formatting/latin_digits.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/otp_channel_notice.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
@@ -31,31 +33,12 @@ constexpr int kSpinnerSize = 20;
 
 QLabel* accountTitle(const QString& text, QWidget* parent)
 {
-    auto* title = new QLabel(text, parent);
-    title->setTextFormat(Qt::PlainText);
-    title->setWordWrap(true);
-    title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
-    return title;
+    return plainLabel(text, TextRole::titleMedium, Ink::normal, parent);
 }
 
 QLabel* accountNote(const QString& text, QWidget* parent)
 {
-    auto* note = new QLabel(text, parent);
-    note->setTextFormat(Qt::PlainText);
-    note->setWordWrap(true);
-    note->setProperty("orvaneTone", QStringLiteral("variant"));
-    note->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
-    return note;
-}
-
-QLineEdit* leftToRightField(const QString& key, const QString& label, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setAccessibleName(label);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    return field;
+    return plainLabel(text, TextRole::bodySmall, Ink::muted, parent);
 }
 
 QString CodeSending::resendText(int secondsLeft)
@@ -83,16 +66,9 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
     m_codeLayout = new QVBoxLayout(m_codeSection);
     m_codeLayout->setContentsMargins(0, 0, 0, 0);
     m_codeLayout->setSpacing(8);
-    const QString codeLabel = QStringLiteral("کد تأیید");
-    m_codeLayout->addWidget(fieldCaption(codeLabel, m_codeSection));
-    m_code = leftToRightField(kCodeKey, codeLabel, m_codeSection);
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    installInputFilters(m_code, {latinDigitsInputFormatter, digitsOnly(), maxLength(kCodeLength)});
-    m_codeLayout->addWidget(m_code);
-    m_resend = new QPushButton(m_codeSection);
-    m_resend->setObjectName(kResendKey);
-    m_resend->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_resend->setCursor(Qt::PointingHandCursor);
+    m_code = addCodeField(m_codeLayout, QStringLiteral("کد تأیید"), kCodeKey, kCodeLength,
+                          m_codeSection);
+    m_resend = keyedButton(QString(), kResendKey, QStringLiteral("text"), m_codeSection);
     connect(m_resend, &QPushButton::clicked, this, [this] { requestCode(false); });
     m_codeLayout->addWidget(m_resend, 0, Qt::AlignLeading);
     m_codeSection->hide();

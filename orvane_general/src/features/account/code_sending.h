@@ -116,7 +116,5 @@ private:
 QLabel* accountTitle(const QString& text, QWidget* parent);
 // A secondary line that wraps.
 QLabel* accountNote(const QString& text, QWidget* parent);
-// A field whose text runs left to right inside the right-to-left window.
-QLineEdit* leftToRightField(const QString& key, const QString& label, QWidget* parent);
 
 } // namespace orvane

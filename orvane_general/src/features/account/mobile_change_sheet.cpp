@@ -3,6 +3,7 @@
 #include "account/code_sending_controller.h"
 #include "formatting/latin_digits.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/text_input_filter.h"
 
 #include <QLabel>
@@ -41,16 +42,13 @@ MobileChangeSheet::MobileChangeSheet(ProviderContainer& container, QString curre
     auto* newLayout = new QVBoxLayout(m_newSection);
     newLayout->setContentsMargins(0, 0, 0, 0);
     newLayout->setSpacing(8);
-    const QString newLabel = QStringLiteral("شماره‌ی جدید");
-    newLayout->addWidget(fieldCaption(newLabel, m_newSection));
-    m_newMobile = leftToRightField(kNewMobileKey, newLabel, m_newSection);
-    m_newMobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_newMobile = addMobileField(newLayout, QStringLiteral("شماره‌ی جدید"),
+                                 kNewMobileKey, m_newSection);
     installInputFilters(m_newMobile, {latinDigitsInputFormatter});
     connect(m_newMobile, &QLineEdit::returnPressed, this, [this] {
         if (!codeSent())
             submit();
     });
-    newLayout->addWidget(m_newMobile);
     column()->addWidget(m_newSection);
 
     column()->addWidget(codeSection());

@@ -2,6 +2,7 @@
 
 #include "account/code_sending_controller.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,18 +25,14 @@ PasswordSheet::PasswordSheet(ProviderContainer& container, QString currentMobile
     auto* layout = new QVBoxLayout(m_passwords);
     layout->setContentsMargins(0, 4, 0, 0);
     layout->setSpacing(8);
-    const QString passwordLabel = QStringLiteral("رمز عبور جدید");
-    layout->addWidget(fieldCaption(passwordLabel, m_passwords));
-    m_password = leftToRightField(kNewPasswordKey, passwordLabel, m_passwords);
+    m_password = addCaptionedField(layout, QStringLiteral("رمز عبور جدید"), kNewPasswordKey,
+                                   m_passwords, FieldDirection::leftToRight);
     makePasswordField(m_password);
-    layout->addWidget(m_password);
     layout->addWidget(accountNote(QStringLiteral("حداقل ۸ کاراکتر"), m_passwords));
     layout->addSpacing(4);
-    const QString confirmationLabel = QStringLiteral("تکرار رمز عبور");
-    layout->addWidget(fieldCaption(confirmationLabel, m_passwords));
-    m_confirmation = leftToRightField(kConfirmationKey, confirmationLabel, m_passwords);
+    m_confirmation = addCaptionedField(layout, QStringLiteral("تکرار رمز عبور"), kConfirmationKey,
+                                       m_passwords, FieldDirection::leftToRight);
     makePasswordField(m_confirmation);
-    layout->addWidget(m_confirmation);
     column()->addWidget(m_passwords);
 
     // Enter moves through the fields and saves from the last one.

@@ -10,6 +10,7 @@
 #include "widgets/build_info_label.h"
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -32,15 +33,7 @@ constexpr int kCardPadding = 20;
 
 const QString kPasswordModeToggleText = QStringLiteral("ورود با کد تأیید (بله یا پیامک)");
 const QString kCodeModeToggleText = QStringLiteral("ورود با رمز عبور");
-
-QPushButton* textButton(const QString& text, const QString& key, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    button->setProperty("orvaneVariant", QStringLiteral("text"));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
+const QString kTextVariant = QStringLiteral("text");
 
 // The Windows build and the mobile ones can be handed a session by another device.
 bool offersQrSignIn(AppPlatform platform)
@@ -61,13 +54,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
     m_signIn = buildSignInContent();
     m_stack->addWidget(m_signIn);
 
-    m_session = container.listen(
-        authControllerProvider,
-        [this](const auto&, const AuthState& next) {
-            m_sessionState = next;
-            render();
-        },
-        FireImmediately::yes);
+    m_session = followSessionState(container, m_sessionState, [this] { render(); });
     applyTheme();
 }
 
@@ -92,11 +79,12 @@ QWidget* LoginPage::buildSignInContent()
     m_passwordForm = buildPasswordForm();
     m_cardLayout->addWidget(m_passwordForm);
 
-    m_toggle = textButton(kPasswordModeToggleText, kToggleKey, cardContent);
+    m_toggle = keyedButton(kPasswordModeToggleText, kToggleKey, kTextVariant, cardContent);
     connect(m_toggle, &QPushButton::clicked, this, &LoginPage::toggleMode);
     m_cardLayout->addWidget(m_toggle, 0, Qt::AlignHCenter);
 
-    m_qr = textButton(QStringLiteral("ورود با QR از دستگاه دیگر"), kQrKey, cardContent);
+    m_qr =
+        keyedButton(QStringLiteral("ورود با QR از دستگاه دیگر"), kQrKey, kTextVariant, cardContent);
     m_qr->setVisible(offersQrSignIn(m_container.read(currentAppPlatformProvider)));
     connect(m_qr, &QPushButton::clicked, this, &LoginPage::openQrClaim);
     m_cardLayout->addWidget(m_qr, 0, Qt::AlignHCenter);
@@ -116,23 +104,12 @@ QWidget* LoginPage::buildPasswordForm()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
-    layout->addWidget(fieldCaption(QStringLiteral("شماره موبایل"), form));
-    m_mobile = leftToRightField(kMobileKey, form);
-    m_mobile->setAccessibleName(QStringLiteral("شماره موبایل"));
-    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    layout->addWidget(m_mobile);
-    m_mobileError = errorLine(form, Qt::AlignLeading | Qt::AlignVCenter);
-    m_mobileError->setObjectName(kMobileErrorKey);
-    layout->addWidget(m_mobileError);
-
-    layout->addWidget(fieldCaption(QStringLiteral("رمز عبور"), form));
-    m_password = leftToRightField(kPasswordKey, form);
-    m_password->setAccessibleName(QStringLiteral("رمز عبور"));
+    m_mobile = addMobileField(layout, QStringLiteral("شماره موبایل"), kMobileKey, form);
+    m_mobileError = addFieldError(layout, kMobileErrorKey, form);
+    m_password = addCaptionedField(layout, QStringLiteral("رمز عبور"), kPasswordKey, form,
+                                   FieldDirection::leftToRight);
     makePasswordField(m_password);
-    layout->addWidget(m_password);
-    m_passwordError = errorLine(form, Qt::AlignLeading | Qt::AlignVCenter);
-    m_passwordError->setObjectName(kPasswordErrorKey);
-    layout->addWidget(m_passwordError);
+    m_passwordError = addFieldError(layout, kPasswordErrorKey, form);
 
     // Each field checks itself from the user's first change on.
     connect(m_mobile, &QLineEdit::textEdited, this, &LoginPage::validateMobile);

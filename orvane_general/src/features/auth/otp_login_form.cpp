@@ -9,6 +9,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/otp_channel_notice.h"
 #include "widgets/text_input_filter.h"
 
@@ -33,6 +34,18 @@ bool isAuthenticating(const AuthState& state)
 
 } // namespace
 
+Subscription followSessionState(ProviderContainer& container, AuthState& state,
+                                std::function<void()> changed)
+{
+    return container.listen(
+        authControllerProvider,
+        [&state, changed = std::move(changed)](const auto&, const AuthState& next) {
+            state = next;
+            changed();
+        },
+        FireImmediately::yes);
+}
+
 OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container),
       m_countdown(*container.read(clockProvider), [this] { render(); })
@@ -41,28 +54,20 @@ OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
 
-    m_layout->addWidget(fieldCaption(QStringLiteral("شماره موبایل"), this));
-    m_mobile = leftToRightField(kMobileKey, this);
-    m_mobile->setAccessibleName(QStringLiteral("شماره موبایل"));
-    m_mobile->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+    m_mobile = addMobileField(m_layout, QStringLiteral("شماره موبایل"), kMobileKey, this);
     installInputFilters(m_mobile, {latinDigitsInputFormatter});
     connect(m_mobile, &QLineEdit::returnPressed, this, [this] {
         if (!m_codeSent)
             runDetached(requestCode(false));
     });
-    m_layout->addWidget(m_mobile);
 
     m_codeSection = new QWidget(this);
     auto* codeLayout = new QVBoxLayout(m_codeSection);
     codeLayout->setContentsMargins(0, 8, 0, 0);
     codeLayout->setSpacing(8);
-    codeLayout->addWidget(fieldCaption(QStringLiteral("کد تأیید"), m_codeSection));
-    m_code = leftToRightField(kCodeKey, m_codeSection);
-    m_code->setAccessibleName(QStringLiteral("کد تأیید"));
-    m_code->setInputMethodHints(Qt::ImhDigitsOnly);
-    installInputFilters(m_code, {latinDigitsInputFormatter, digitsOnly(), maxLength(kCodeLength)});
+    m_code =
+        addCodeField(codeLayout, QStringLiteral("کد تأیید"), kCodeKey, kCodeLength, m_codeSection);
     connect(m_code, &QLineEdit::returnPressed, this, &OtpLoginForm::submit);
-    codeLayout->addWidget(m_code);
     m_layout->addWidget(m_codeSection);
 
     m_layout->addSpacing(8);
@@ -73,10 +78,7 @@ OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     connect(m_submit, &QPushButton::clicked, this, &OtpLoginForm::submit);
     m_layout->addWidget(m_actions);
 
-    m_resend = new QPushButton(this);
-    m_resend->setObjectName(kResendKey);
-    m_resend->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_resend->setCursor(Qt::PointingHandCursor);
+    m_resend = keyedButton(QString(), kResendKey, QStringLiteral("text"), this);
     connect(m_resend, &QPushButton::clicked, this, [this] { runDetached(requestCode(false)); });
     m_layout->addWidget(m_resend, 0, Qt::AlignHCenter);
 
@@ -84,13 +86,7 @@ OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     m_errorLine->setObjectName(kErrorKey);
     m_layout->addWidget(m_errorLine);
 
-    m_session = container.listen(
-        authControllerProvider,
-        [this](const auto&, const AuthState& next) {
-            m_sessionState = next;
-            render();
-        },
-        FireImmediately::yes);
+    m_session = followSessionState(container, m_sessionState, [this] { render(); });
 }
 
 QString OtpLoginForm::resendText(int secondsLeft)

@@ -12,6 +12,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -23,6 +24,10 @@ namespace orvane {
 
 class BusyRow;
 class OtpChannelNotice;
+
+// Keeps `state` at the session's state, calling `changed` at once and after every change.
+Subscription followSessionState(ProviderContainer& container, AuthState& state,
+                                std::function<void()> changed);
 
 class OtpLoginForm : public QWidget
 {

@@ -4,6 +4,7 @@
 #include "foundation/foundation_providers.h"
 #include "handoff/handoff_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
@@ -85,11 +86,8 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     auto* form = new QVBoxLayout(m_form);
     form->setContentsMargins(0, 0, 0, 0);
     form->setSpacing(8);
-    form->addWidget(fieldCaption(QStringLiteral("کد ورود"), m_form));
-    m_code = new QLineEdit(m_form);
-    m_code->setObjectName(kCodeKey);
-    m_code->setAccessibleName(QStringLiteral("کد ورود"));
-    m_code->setLayoutDirection(Qt::LeftToRight);
+    m_code = addCaptionedField(form, QStringLiteral("کد ورود"), kCodeKey, m_form,
+                               FieldDirection::leftToRight);
     m_code->setAlignment(Qt::AlignCenter);
     m_code->setInputMethodHints(Qt::ImhPreferUppercase | Qt::ImhNoPredictiveText |
                                 Qt::ImhNoAutoUppercase);
@@ -99,7 +97,6 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     installInputFilters(m_code,
                         {allowCharacters(allowedInCode), upperCase(), maxLength(kMaxCodeLength)});
     connect(m_code, &QLineEdit::returnPressed, this, [this] { submit(m_code->text()); });
-    form->addWidget(m_code);
     form->addSpacing(8);
     m_submit = new QPushButton(QStringLiteral("ادامه"), m_form);
     m_submit->setObjectName(kSubmitKey);

@@ -11,6 +11,8 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -75,13 +77,7 @@ private:
 
 QLabel* textLabel(const QString& text, TextRole role, QWidget* parent, bool muted = false)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(currentOrvaneTheme().font(role));
-    if (muted)
-        label->setProperty("orvaneTone", QStringLiteral("variant"));
-    return label;
+    return plainLabel(text, role, muted ? Ink::muted : Ink::normal, parent);
 }
 
 // Each step opens with its title and one line of explanation.
@@ -98,15 +94,19 @@ QVBoxLayout* stepColumn(QWidget* step, const QString& title, const QString& expl
     return column;
 }
 
-QPushButton* variantButton(const QString& text, const QString& key, const QString& variant,
-                           QWidget* parent)
+// An amount's field under its caption, its unit after it.
+QLineEdit* addFieldWithUnit(QVBoxLayout* column, const QString& caption, const QString& key,
+                            const QString& unit, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    if (!variant.isEmpty())
-        button->setProperty("orvaneVariant", variant);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    column->addWidget(fieldCaption(caption, parent));
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    QLineEdit* field = leftToRightField(key, parent);
+    field->setAccessibleName(caption);
+    row->addWidget(field, 1);
+    row->addWidget(textLabel(unit, TextRole::bodyMedium, parent, true));
+    column->addLayout(row);
+    return field;
 }
 
 // A leading icon, a title over a subtitle, and an optional button at the end.
@@ -163,8 +163,8 @@ SegmentedChoice::SegmentedChoice(const QString& key, std::vector<Segment> segmen
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(int(orvaneTokens().spaceSm));
     for (const Segment& segment : segments) {
-        auto* button = variantButton(segment.label, segmentKey(key, segment.value),
-                                     QStringLiteral("outlined"), this);
+        auto* button = keyedButton(segment.label, segmentKey(key, segment.value),
+                                   QStringLiteral("outlined"), this);
         button->setCheckable(true);
         connect(button, &QPushButton::clicked, this, [this, chosen, value = segment.value] {
             setCurrent(value);
@@ -214,8 +214,8 @@ SetupErrorBanner::SetupErrorBanner(std::function<void()> continueWithoutSaving, 
     m_message = textLabel(QString(), TextRole::bodyMedium, this);
     m_message->setObjectName(QStringLiteral("setup-error-message"));
     column->addWidget(m_message);
-    auto* proceed = variantButton(QStringLiteral("فعلاً بدون ذخیره ادامه بده"), kContinueKey,
-                                  QStringLiteral("text"), this);
+    auto* proceed = keyedButton(QStringLiteral("فعلاً بدون ذخیره ادامه بده"), kContinueKey,
+                                QStringLiteral("text"), this);
     connect(proceed, &QPushButton::clicked, this, [continueWithoutSaving] {
         if (continueWithoutSaving)
             continueWithoutSaving();
@@ -282,39 +282,22 @@ NewAccountSheet::NewAccountSheet(MoneyFormatter formatter, ModalCloser<NewTreasu
     m_name = new QLineEdit(this);
     m_name->setObjectName(kNameKey);
     column->addWidget(m_name);
-    m_nameError = errorLine(this, Qt::AlignLeading | Qt::AlignVCenter);
-    m_nameError->setObjectName(kNameErrorKey);
-    column->addWidget(m_nameError);
+    m_nameError = addFieldError(column, kNameErrorKey, this);
 
     m_bankPart = new QWidget(this);
     auto* bankColumn = new QVBoxLayout(m_bankPart);
     bankColumn->setContentsMargins(0, 0, 0, 0);
     bankColumn->setSpacing(8);
-    const QString bankLabel = QStringLiteral("نام بانک");
-    bankColumn->addWidget(fieldCaption(bankLabel, m_bankPart));
-    m_bank = new QLineEdit(m_bankPart);
-    m_bank->setObjectName(kBankKey);
-    m_bank->setAccessibleName(bankLabel);
-    bankColumn->addWidget(m_bank);
-    m_bankError = errorLine(m_bankPart, Qt::AlignLeading | Qt::AlignVCenter);
-    m_bankError->setObjectName(kBankErrorKey);
-    bankColumn->addWidget(m_bankError);
+    m_bank = addCaptionedField(bankColumn, QStringLiteral("نام بانک"), kBankKey, m_bankPart);
+    m_bankError = addFieldError(bankColumn, kBankErrorKey, m_bankPart);
     column->addWidget(m_bankPart);
 
-    const QString balanceLabel = QStringLiteral("موجودی فعلی (اختیاری)");
-    column->addWidget(fieldCaption(balanceLabel, this));
-    auto* balanceRow = new QHBoxLayout;
-    balanceRow->setSpacing(8);
-    m_balance = leftToRightField(kBalanceKey, this);
-    m_balance->setAccessibleName(balanceLabel);
+    m_balance = addFieldWithUnit(column, QStringLiteral("موجودی فعلی (اختیاری)"), kBalanceKey,
+                                 currencyUnitLabel(m_formatter.unit()), this);
     installInputFilters(m_balance, {thousandsSeparatorInputFormatter});
-    balanceRow->addWidget(m_balance, 1);
-    balanceRow->addWidget(
-        textLabel(currencyUnitLabel(m_formatter.unit()), TextRole::bodyMedium, this, true));
-    column->addLayout(balanceRow);
     column->addSpacing(8);
 
-    auto* add = variantButton(QStringLiteral("افزودن"), kSaveKey, {}, this);
+    auto* add = keyedButton(QStringLiteral("افزودن"), kSaveKey, {}, this);
     connect(add, &QPushButton::clicked, this, [this] { save(); });
     column->addWidget(add);
     for (QLineEdit* field : {m_name, m_bank, m_balance})
@@ -388,7 +371,7 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     m_title->setWordWrap(false);
     m_title->setObjectName(kTitleKey);
     barRow->addWidget(m_title, 1);
-    m_skip = variantButton(QStringLiteral("فعلاً رد شو"), kSkipKey, QStringLiteral("text"), bar);
+    m_skip = keyedButton(QStringLiteral("فعلاً رد شو"), kSkipKey, QStringLiteral("text"), bar);
     connect(m_skip, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->finish(true)); });
     barRow->addWidget(m_skip);
@@ -402,10 +385,26 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(0);
     m_steps = new QStackedWidget(body);
-    m_welcome = buildWelcome();
-    m_business = buildBusiness();
-    m_sales = buildSales();
-    m_treasury = buildTreasury();
+    m_welcome = buildStep(
+        QString(),
+        QStringLiteral(
+            "اوروان را با چند انتخاب کوتاه آماده می‌کنیم. هر وقت خواستید از "
+            "تنظیمات می‌توانید همه‌چیز را عوض کنید؛ هیچ اطلاعاتی پاک "
+            "نمی‌شود."),
+        &SetupWizardPage::fillWelcome);
+    m_business = buildStep(
+        QStringLiteral("کسب‌وکار شما"),
+        QStringLiteral(
+            "برای ساخت ساختار حساب‌ها و نام روی فاکتور."),
+        &SetupWizardPage::fillBusiness);
+    m_sales = buildStep(QStringLiteral("فروش"), QStringLiteral("تنظیمات رایج فاکتور فروش."),
+                        &SetupWizardPage::fillSales);
+    m_treasury = buildStep(
+        QStringLiteral("صندوق و بانک"),
+        QStringLiteral(
+            "حساب‌های نقد و بانکی که با آن‌ها کار می‌کنید. موجودی فعلی را "
+            "هم می‌توانید وارد کنید."),
+        &SetupWizardPage::fillTreasury);
     m_dataGate = buildDataGate();
     for (QWidget* step : {m_welcome, m_business, m_sales, m_treasury, m_dataGate})
         m_steps->addWidget(step);
@@ -429,11 +428,11 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     auto* bottom = new QWidget;
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(0, 0, 0, 0);
-    m_back = variantButton(QStringLiteral("قبلی"), kBackKey, QStringLiteral("outlined"), bottom);
+    m_back = keyedButton(QStringLiteral("قبلی"), kBackKey, QStringLiteral("outlined"), bottom);
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->back(); });
     bottomRow->addWidget(m_back);
     bottomRow->addStretch(1);
-    m_next = variantButton(kNextLabel, kNextKey, {}, bottom);
+    m_next = keyedButton(kNextLabel, kNextKey, {}, bottom);
     m_next->setMinimumWidth(120);
     // The wizard's main action: the page opens on it, so Enter goes on.
     m_next->setDefault(true);
@@ -463,30 +462,26 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
 
 SetupWizardPage::~SetupWizardPage() = default;
 
-QWidget* SetupWizardPage::buildWelcome()
+QWidget* SetupWizardPage::buildStep(const QString& title, const QString& explanation,
+                                    void (SetupWizardPage::*fill)(QWidget*, QVBoxLayout*))
 {
     auto* step = new QWidget;
-    auto* column = stepColumn(
-        step, QString(),
-        QStringLiteral(
-            "اوروان را با چند انتخاب کوتاه آماده می‌کنیم. هر وقت خواستید از "
-            "تنظیمات می‌توانید همه‌چیز را عوض کنید؛ هیچ اطلاعاتی پاک "
-            "نمی‌شود."));
-    m_welcomeTitle = step->findChild<QLabel*>(kStepTitleKey);
-    m_viewCards = new ViewChoiceCards(
-        AppView::business, [this](AppView view) { m_controller->chooseAppView(view); }, step);
-    column->addWidget(m_viewCards);
+    QVBoxLayout* column = stepColumn(step, title, explanation);
+    (this->*fill)(step, column);
     column->addStretch(1);
     return step;
 }
 
-QWidget* SetupWizardPage::buildBusiness()
+void SetupWizardPage::fillWelcome(QWidget* step, QVBoxLayout* column)
 {
-    auto* step = new QWidget;
-    auto* column = stepColumn(
-        step, QStringLiteral("کسب‌وکار شما"),
-        QStringLiteral(
-            "برای ساخت ساختار حساب‌ها و نام روی فاکتور."));
+    m_welcomeTitle = step->findChild<QLabel*>(kStepTitleKey);
+    m_viewCards = new ViewChoiceCards(
+        AppView::business, [this](AppView view) { m_controller->chooseAppView(view); }, step);
+    column->addWidget(m_viewCards);
+}
+
+void SetupWizardPage::fillBusiness(QWidget* step, QVBoxLayout* column)
+{
     m_categoryPart = new QWidget(step);
     auto* categories = new QVBoxLayout(m_categoryPart);
     categories->setContentsMargins(0, 0, 0, 0);
@@ -509,28 +504,18 @@ QWidget* SetupWizardPage::buildBusiness()
     column->addWidget(m_seededNote);
     column->addSpacing(int(orvaneTokens().spaceMd));
 
-    const QString sellerLabel = QStringLiteral("نام روی فاکتور");
-    column->addWidget(fieldCaption(sellerLabel, step));
-    m_seller = new QLineEdit(step);
-    m_seller->setObjectName(kSellerKey);
-    m_seller->setAccessibleName(sellerLabel);
+    m_seller = addCaptionedField(column, QStringLiteral("نام روی فاکتور"), kSellerKey, step);
     connect(m_seller, &QLineEdit::textChanged, this,
             [this] { m_controller->setSellerName(m_seller->text()); });
     connect(m_seller, &QLineEdit::returnPressed, this, [this] { m_controller->next(); });
-    column->addWidget(m_seller);
     column->addWidget(textLabel(
         QStringLiteral(
             "مثلاً نام فروشگاه. می‌توانید خالی بگذارید."),
         TextRole::bodySmall, step, true));
-    column->addStretch(1);
-    return step;
 }
 
-QWidget* SetupWizardPage::buildSales()
+void SetupWizardPage::fillSales(QWidget* step, QVBoxLayout* column)
 {
-    auto* step = new QWidget;
-    auto* column =
-        stepColumn(step, QStringLiteral("فروش"), QStringLiteral("تنظیمات رایج فاکتور فروش."));
     m_vatSwitch = new SwitchRow(QStringLiteral("مالیات بر ارزش افزوده"),
                                 QStringLiteral("روی فاکتورها محاسبه شود"), step);
     m_vatSwitch->setObjectName(kVatSwitchKey);
@@ -542,12 +527,8 @@ QWidget* SetupWizardPage::buildSales()
     auto* rateColumn = new QVBoxLayout(m_vatRatePart);
     rateColumn->setContentsMargins(0, 0, 0, 0);
     rateColumn->setSpacing(int(orvaneTokens().spaceSm));
-    const QString rateLabel = QStringLiteral("نرخ مالیات");
-    rateColumn->addWidget(fieldCaption(rateLabel, m_vatRatePart));
-    auto* rateRow = new QHBoxLayout;
-    rateRow->setSpacing(8);
-    m_vatRate = leftToRightField(kVatRateKey, m_vatRatePart);
-    m_vatRate->setAccessibleName(rateLabel);
+    m_vatRate = addFieldWithUnit(rateColumn, QStringLiteral("نرخ مالیات"), kVatRateKey,
+                                 QStringLiteral("درصد"), m_vatRatePart);
     m_vatRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     // The Arabic decimal separator is let in too: it reads as the point.
     installInputFilters(m_vatRate, {allowCharacters(isRateCharacter)});
@@ -556,10 +537,6 @@ QWidget* SetupWizardPage::buildSales()
     connect(m_vatRate, &QLineEdit::textChanged, this,
             [this] { m_controller->setVatRateText(m_vatRate->text()); });
     connect(m_vatRate, &QLineEdit::returnPressed, this, [this] { m_controller->next(); });
-    rateRow->addWidget(m_vatRate, 1);
-    rateRow->addWidget(
-        textLabel(QStringLiteral("درصد"), TextRole::bodyMedium, m_vatRatePart, true));
-    rateColumn->addLayout(rateRow);
     column->addWidget(m_vatRatePart);
     column->addSpacing(int(orvaneTokens().spaceMd));
 
@@ -582,26 +559,18 @@ QWidget* SetupWizardPage::buildSales()
     connect(m_negativeStock, &QAbstractButton::clicked, this,
             [this](bool on) { m_controller->setAllowNegativeStock(on); });
     column->addWidget(m_negativeStock);
-    column->addStretch(1);
-    return step;
 }
 
-QWidget* SetupWizardPage::buildTreasury()
+void SetupWizardPage::fillTreasury(QWidget* step, QVBoxLayout* column)
 {
-    auto* step = new QWidget;
-    auto* column = stepColumn(
-        step, QStringLiteral("صندوق و بانک"),
-        QStringLiteral(
-            "حساب‌های نقد و بانکی که با آن‌ها کار می‌کنید. موجودی فعلی را "
-            "هم می‌توانید وارد کنید."));
     m_existingRows = new QVBoxLayout;
     m_existingRows->setSpacing(0);
     column->addLayout(m_existingRows);
     m_newRows = new QVBoxLayout;
     m_newRows->setSpacing(0);
     column->addLayout(m_newRows);
-    auto* add = variantButton(QStringLiteral("افزودن صندوق یا بانک"), kAddAccountKey,
-                              QStringLiteral("outlined"), step);
+    auto* add = keyedButton(QStringLiteral("افزودن صندوق یا بانک"), kAddAccountKey,
+                            QStringLiteral("outlined"), step);
     add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.primary, 18));
     connect(add, &QPushButton::clicked, this, [this] { addAccount(); });
     column->addWidget(add, 0, Qt::AlignLeading);
@@ -610,8 +579,6 @@ QWidget* SetupWizardPage::buildTreasury()
             "این مرحله را می‌توانید رد کنید و بعداً از «صندوق و بانک» حساب "
             "اضافه کنید."),
         TextRole::bodySmall, step, true));
-    column->addStretch(1);
-    return step;
 }
 
 QWidget* SetupWizardPage::buildDataGate()
@@ -643,11 +610,11 @@ QWidget* SetupWizardPage::buildDataGate()
                   TextRole::titleMedium, m_gateError);
     title->setAlignment(Qt::AlignCenter);
     error->addWidget(title);
-    auto* retry = variantButton(QStringLiteral("تلاش دوباره"), kDataRetryKey, {}, m_gateError);
+    auto* retry = keyedButton(QStringLiteral("تلاش دوباره"), kDataRetryKey, {}, m_gateError);
     connect(retry, &QPushButton::clicked, this, [this] { m_controller->retryDefaults(); });
     error->addWidget(retry, 0, Qt::AlignCenter);
-    auto* skip = variantButton(QStringLiteral("فعلاً رد شو"), kDataSkipKey, QStringLiteral("text"),
-                               m_gateError);
+    auto* skip = keyedButton(QStringLiteral("فعلاً رد شو"), kDataSkipKey, QStringLiteral("text"),
+                             m_gateError);
     connect(skip, &QPushButton::clicked, this, [this] { m_controller->continueWithoutSaving(); });
     error->addWidget(skip, 0, Qt::AlignCenter);
     error->addStretch(1);

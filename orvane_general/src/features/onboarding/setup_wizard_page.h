@@ -171,10 +171,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* buildWelcome();
-    QWidget* buildBusiness();
-    QWidget* buildSales();
-    QWidget* buildTreasury();
+    // A step: its title and explanation over what `fill` adds to its column.
+    QWidget* buildStep(const QString& title, const QString& explanation,
+                       void (SetupWizardPage::*fill)(QWidget* step, QVBoxLayout* column));
+    void fillWelcome(QWidget* step, QVBoxLayout* column);
+    void fillBusiness(QWidget* step, QVBoxLayout* column);
+    void fillSales(QWidget* step, QVBoxLayout* column);
+    void fillTreasury(QWidget* step, QVBoxLayout* column);
     QWidget* buildDataGate();
     void render();
     void renderBusiness();

@@ -3,6 +3,7 @@
 #include "platform/ui/detached.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
@@ -21,11 +22,11 @@ constexpr int kMaxWidth = 360;
 constexpr int kPageMargin = 24;
 constexpr int kErrorIconSize = 44;
 
+// Plain: the error line shows a message that came from elsewhere.
 QLabel* centredLabel(const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    QLabel* label = plainLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
     return label;
 }
 

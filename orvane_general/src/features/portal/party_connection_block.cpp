@@ -5,8 +5,8 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "widgets/catalog_question.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
@@ -183,10 +183,8 @@ QCoro::Task<> PartyConnectionBlock::end()
             co_return;
         // Whether it is an offer is taken now: the dialog speaks of what the user pressed.
         const bool pending = m_value.valueOrNull()->isPending();
-        CatalogQuestion question;
-        question.objectName = kEndDialogKey;
-        question.title = pending ? kConnectionWithdrawText : kConnectionEndText;
-        question.message =
+        const QString action = pending ? kConnectionWithdrawText : kConnectionEndText;
+        const QString message =
             pending
                 ? QStringLiteral(
                       "پیشنهاد اتصال لغو می‌شود. هر وقت خواستید می‌توانید دوباره "
@@ -195,14 +193,10 @@ QCoro::Task<> PartyConnectionBlock::end()
                       "از این به بعد فاکتورهای فروش این مشتری به اوروانی او "
                       "نمی‌رسد. فاکتورهایی که تا الان رسیده‌اند سر جایشان "
                       "می‌مانند.");
-        question.noText = QStringLiteral("انصراف");
-        question.yesText = pending ? kConnectionWithdrawText : kConnectionEndText;
-        question.yesKey = kEndConfirmKey;
-        question.destructive = true;
-        question.yesFilled = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes != true)
+        const bool yes = co_await guarded(
+            this,
+            confirmDestructive(this, {kEndDialogKey, action, message, action, kEndConfirmKey}));
+        if (!yes)
             co_return;
         const PartyConnectionActionOutcome outcome = co_await guarded(this, m_controller->end());
         showMessage(outcome.message);

@@ -15,10 +15,10 @@
 #include "portal/portal_exception.h"
 #include "portal/portal_invite.h"
 #include "portal/portal_providers.h"
-#include "widgets/catalog_question.h"
 #include "widgets/code_text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
@@ -379,20 +379,16 @@ QCoro::Task<> PartyPortalCard::revoke()
     try {
         if (m_controller->busy())
             co_return;
-        CatalogQuestion question;
-        question.objectName = kRevokeDialogKey;
-        question.title = kRevokeEntryText;
-        question.message = QStringLiteral(
-            "بعد از لغو، لینک فعلی دیگر باز نمی‌شود. اگر دوباره فعال کنید، لینک تازه‌ای ساخته "
-            "می‌شود.");
-        question.noText = QStringLiteral("انصراف");
-        question.yesText = kRevokeEntryText;
-        question.yesKey = kRevokeConfirmKey;
-        question.destructive = true;
-        question.yesFilled = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes != true)
+        const bool yes = co_await guarded(
+            this,
+            confirmDestructive(
+                this,
+                {kRevokeDialogKey, kRevokeEntryText,
+                 QStringLiteral(
+                     "بعد از لغو، لینک فعلی دیگر باز نمی‌شود. اگر دوباره "
+                     "فعال کنید، لینک تازه‌ای ساخته می‌شود."),
+                 kRevokeEntryText, kRevokeConfirmKey}));
+        if (!yes)
             co_return;
         const PartyPortalActionOutcome outcome = co_await guarded(this, m_controller->revoke());
         if (outcome.message)

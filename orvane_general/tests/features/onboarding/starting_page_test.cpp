@@ -103,6 +103,16 @@ TEST_F(StartingPageTest, aFailedLoadOffersARetryThatShowsTheNewFailure)
     EXPECT_EQ(server.requestCount(), 2);
 }
 
+TEST_F(StartingPageTest, theServersMessageIsShownAsWrittenNeverAsMarkup)
+{
+    answers.push_back(json(422, Json{{"message", "<img src=\"http://example.com/x.png\">خطا"}}));
+    signIn();
+    awaitShown(StartingPage::kErrorKey);
+    auto* line = page->findChild<QLabel*>(QStringLiteral("starting-page-message"));
+    EXPECT_EQ(line->text(), QStringLiteral("<img src=\"http://example.com/x.png\">خطا"));
+    EXPECT_EQ(line->textFormat(), Qt::PlainText);
+}
+
 TEST_F(StartingPageTest, continuingWithoutLoadingGrantsEveryPermissionAndSendsNothing)
 {
     answers.push_back(json(422, Json{{"message", "خطا"}}));
