@@ -10,6 +10,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/list_page_header.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -143,17 +144,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
             m_container.read(routerProvider)->push(QStringLiteral("/parties/portal-invite")));
     });
     bar->addAction(invite);
-    // In the header at its natural width: a floating button would cover the last row.
-    auto* addSlot = new QWidget(bar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    auto* add = new QPushButton(kAddText, addSlot);
-    add->setObjectName(kAddKey);
-    add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
-    add->setIconSize(QSize(20, 20));
-    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(add);
-    bar->addAction(addSlot);
+    addHeaderAddButton(bar, kAddText, kAddKey, [this] { openNew(); });
     column->addWidget(bar);
 
     auto* main = new QWidget;

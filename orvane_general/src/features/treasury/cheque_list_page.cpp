@@ -15,6 +15,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/list_page_header.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/material_icons.h"
@@ -76,16 +77,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    auto* addSlot = new QWidget(bar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    auto* add = new QPushButton(kAddText, addSlot);
-    add->setObjectName(kAddKey);
-    add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
-    add->setIconSize(QSize(20, 20));
-    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(add);
-    bar->addAction(addSlot);
+    addHeaderAddButton(bar, kAddText, kAddKey, [this] { openNew(); });
     column->addWidget(bar);
 
     auto* main = new QWidget;
