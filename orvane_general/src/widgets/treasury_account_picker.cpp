@@ -2,12 +2,15 @@
 
 #include "platform/ui/modal.h"
 #include "treasury/treasury_account_display.h"
+#include "widgets/paged_list_view.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -31,6 +34,77 @@ QString treasuryDetailOrType(const TreasuryAccount& account)
 {
     return treasuryAccountDetail(account).value_or(treasuryAccountTypeLabel(account.type));
 }
+
+constexpr int kOptionPadX = 16;
+constexpr int kOptionPadY = 8;
+constexpr int kOptionGap = 16;
+constexpr int kOptionMinHeight = 56;
+constexpr int kOptionCheckSize = 22;
+
+const PickerRowFonts& optionFonts()
+{
+    return themeCached<PickerRowFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
+        return pickerRowFonts(theme, TextRole::bodySmall);
+    });
+}
+
+// An account's row as the option tile draws it: the type icon in a round avatar, the name over
+// the detail, and a check mark on the selected one.
+class TreasuryOptionDelegate final : public PagedRowDelegate
+{
+public:
+    TreasuryOptionDelegate(const PagedRowsModel<TreasuryAccount>& rows, QObject* parent)
+        : PagedRowDelegate(parent), m_rows(rows)
+    {
+    }
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        const int content = std::max(PickerOptionRow::kAvatarSize, optionFonts().textsHeight(true));
+        return QSize(0, std::max(kOptionMinHeight, content + 2 * kOptionPadY));
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+        const TreasuryAccount& account = m_rows.item(index.row());
+        const Qt::LayoutDirection direction = option.direction;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setLayoutDirection(direction);
+        paintPickerRowHover(painter, option, 0.08);
+        const QRect inner =
+            option.rect.adjusted(kOptionPadX, kOptionPadY, -kOptionPadX, -kOptionPadY);
+        const int avatarSize = PickerOptionRow::kAvatarSize;
+        painter->drawPixmap(boxFromStart(inner, direction, 0, avatarSize,
+                                         inner.center().y() - avatarSize / 2 + 1, avatarSize),
+                            pickerAvatarPixmap(treasuryAccountTypeIcon(account.type),
+                                               s.secondaryContainer, s.onSecondaryContainer,
+                                               painter->device()->devicePixelRatioF()));
+        int end = 0;
+        if (index.data(TreasuryAccountPickerSheet::kSelectedRole).toBool()) {
+            painter->drawPixmap(boxFromEnd(inner, direction, 0, kOptionCheckSize,
+                                           inner.center().y() - kOptionCheckSize / 2,
+                                           kOptionCheckSize)
+                                    .topLeft(),
+                                pickerCheckPixmap(s.primary));
+            end = kOptionCheckSize + kOptionGap;
+        }
+        const int start = avatarSize + kOptionGap;
+        paintPickerRowTexts(painter, direction,
+                            boxFromStart(inner, direction, start,
+                                         std::max(0, inner.width() - start - end), inner.top(),
+                                         inner.height()),
+                            optionFonts(), account.name, treasuryDetailOrType(account));
+        paintPickerRowFocus(painter, option);
+        painter->restore();
+    }
+
+private:
+    const PagedRowsModel<TreasuryAccount>& m_rows;
+};
 
 } // namespace
 
@@ -58,39 +132,47 @@ TreasuryAccountPickerSheet::TreasuryAccountPickerSheet(
     title->setContentsMargins(24, 0, 24, 0);
     column->addWidget(title);
 
-    auto* area = new QScrollArea(this);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Not a stop of its own: the arrows go from row to row (and up into the search).
-    area->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget(area);
-    auto* rows = new QVBoxLayout(content);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
-    for (const TreasuryAccount& account : accounts) {
-        auto* row = new TreasuryAccountOptionTile(
-            account, options.selectedId && *options.selectedId == account.id, content);
-        if (options.optionKey)
-            row->setObjectName(options.optionKey(account));
-        // The row spans the sheet: its ring goes inside, clear of the sheet's rounded corners.
-        row->setProperty("orvaneFocusRingInside", true);
-        connect(row, &QAbstractButton::clicked, this, [chosen, account] { chosen(account); });
-        rows->addWidget(row);
-        if (!m_start || row->isSelected())
-            m_start = row;
-    }
-    rows->addStretch(1);
-    area->setWidget(content);
-    column->addWidget(area, 1);
+    m_list = new PagedListView(this);
+    m_list->setObjectName(kListObjectName);
+    m_list->setAccessibleName(options.title);
+    const TreasuryOptionKey key = options.optionKey;
+    m_rows = new PagedRowsModel<TreasuryAccount>(
+        [key](const TreasuryAccount& account) { return key ? key(account) : QString(); },
+        [selected = options.selectedId](const TreasuryAccount& account, int role) -> QVariant {
+            if (role == Qt::DisplayRole)
+                return account.name;
+            if (role == Qt::AccessibleTextRole)
+                return account.name + QStringLiteral("، ") + treasuryDetailOrType(account);
+            if (role == kSubtitleRole)
+                return treasuryDetailOrType(account);
+            if (role == kSelectedRole)
+                return selected && *selected == account.id;
+            return {};
+        },
+        m_list);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new TreasuryOptionDelegate(*m_rows, m_list));
+    m_rows->setItems(PagedItems<TreasuryAccount>(std::move(accounts)));
+    connect(m_list, &PagedListView::rowChosen, this, [this, chosen](const QModelIndex& index) {
+        if (index.isValid())
+            chosen(m_rows->item(index.row()));
+    });
+    // Where the keyboard starts: the selected row, else the first.
+    int start = 0;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        if (options.selectedId && m_rows->item(row).id == *options.selectedId)
+            start = row;
+    if (m_rows->rowCount() > 0)
+        m_list->setCurrentIndex(m_rows->index(start));
+    column->addWidget(m_list, 1);
 }
 
 void TreasuryAccountPickerSheet::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // No field to type into: the arrows and Enter work from the rows at once.
-    if (m_start && !(focusWidget() && isAncestorOf(focusWidget())))
-        m_start->setFocus(Qt::OtherFocusReason);
+    if (!(focusWidget() && isAncestorOf(focusWidget())))
+        m_list->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<std::optional<TreasuryAccount>>

@@ -5,6 +5,7 @@
 
 #include "treasury/treasury_account_list_controller.h"
 #include "widgets/account_picker_field.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/picker_option_row.h"
 
 #include <QCoro/QCoroTask>
@@ -45,25 +46,33 @@ public:
                               QWidget* parent = nullptr);
 };
 
-// The sheet's content: the title and one row per account in the given order.
+// The sheet's content: the title and one painted row per account in the given order (a row's
+// key is options.optionKey's); a click, Enter or Space chooses a row.
 class TreasuryAccountPickerSheet : public QWidget
 {
     Q_OBJECT
 
 public:
     static inline const QString kTitleObjectName = QStringLiteral("treasury-account-picker-title");
+    static inline const QString kListObjectName = QStringLiteral("treasury-account-picker-list");
+    // The detail line of a row, else the type's label.
+    static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
+    // Whether the row is the account selected before (it carries a check mark), as a bool.
+    static constexpr int kSelectedRole = PagedListView::kFirstFreeRole + 1;
 
     TreasuryAccountPickerSheet(std::vector<TreasuryAccount> accounts,
                                TreasuryAccountPickerOptions options,
                                std::function<void(const TreasuryAccount&)> chosen,
                                QWidget* parent = nullptr);
 
+    PagedListView* list() const { return m_list; }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Where the keyboard starts: the selected row, else the first.
-    QPointer<QWidget> m_start;
+    PagedListView* m_list = nullptr;
+    PagedRowsModel<TreasuryAccount>* m_rows = nullptr;
 };
 
 // The chosen account, or nothing when the sheet is dismissed.

@@ -85,10 +85,11 @@ TEST_F(IssueTermsFlowTest, ThePickerOffersTheActiveAccountsOfTheServer)
         offered.clear();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                for (auto* tile : top->findChildren<TreasuryAccountOptionTile*>())
+                for (auto* sheet : top->findChildren<TreasuryAccountPickerSheet*>())
                     // The sheet's window sits inside the dialog's: count each row once.
-                    if (tile->window() == top)
-                        offered << tile->title();
+                    if (sheet->window() == top)
+                        for (int row = 0; row < sheet->list()->model()->rowCount(); ++row)
+                            offered << sheet->list()->model()->index(row, 0).data().toString();
         return !offered.isEmpty();
     }));
     EXPECT_EQ(offered, expected);

@@ -40,6 +40,8 @@
 
 #include <set>
 
+#include "support/list_rows.h"
+
 #include <gtest/gtest.h>
 
 namespace orvane {
@@ -141,9 +143,7 @@ TEST_F(PartyDetailFlowTest, ReceiveEraseExportAndInsights)
     click(PartyDetailPage::kReceiveKey);
     ASSERT_TRUE(driveUntil([&] { return modalOpen(); }));
     if (inModal<QWidget>(PartyDetailPage::kSettleSheetKey)) {
-        auto* option = inModal<QWidget>(PartyDetailPage::settleOptionKey(cashId));
-        ASSERT_NE(option, nullptr);
-        QTest::mouseClick(option, Qt::LeftButton);
+        ASSERT_TRUE(testing::clickShownRow(PartyDetailPage::settleOptionKey(cashId)));
         ASSERT_TRUE(driveUntil(
             [&] { return inModal<QLineEdit>(ManualTreasuryTransactionSheet::kAmountKey); }));
     }

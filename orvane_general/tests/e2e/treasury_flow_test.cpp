@@ -70,9 +70,9 @@ protected:
         auto* opener = box->findChild<QAbstractButton*>(QStringLiteral("account-picker-box"));
         ASSERT_NE(opener, nullptr) << field.toStdString();
         QTest::mouseClick(opener, Qt::LeftButton);
-        auto* row = inModal<QWidget>(option);
-        ASSERT_NE(row, nullptr) << option.toStdString();
-        QTest::mouseClick(row, Qt::LeftButton);
+        ASSERT_TRUE(testing::driveUntil([&] { return bool(testing::shownRow(option)); }))
+            << option.toStdString();
+        ASSERT_TRUE(testing::clickShownRow(option));
         processEvents();
     }
 

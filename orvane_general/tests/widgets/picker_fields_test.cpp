@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -271,17 +272,53 @@ TEST_F(PickerFieldsTest, TheTreasurySheetListsTheAccountsAndAnswersTheOneTapped)
         {2, QStringLiteral("ملت · \u2066\u2022\u2022\u2022\u20224567\u2069"), true},
         {3, QStringLiteral("نامشخص"), false},
     };
+    auto* list = visible<PagedListView>(TreasuryAccountPickerSheet::kListObjectName);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), 3);
     for (const Row& row : rows) {
-        auto* tile = visible<TreasuryAccountOptionTile>(QStringLiteral("cash-option-") +
-                                                        QString::number(row.id));
-        ASSERT_TRUE(tile) << row.id;
-        EXPECT_EQ(tile->subtitle(), row.subtitle);
-        EXPECT_EQ(tile->isSelected(), row.selected);
+        const QModelIndex index =
+            list->indexOfKey(QStringLiteral("cash-option-") + QString::number(row.id));
+        ASSERT_TRUE(index.isValid()) << row.id;
+        EXPECT_EQ(index.data(TreasuryAccountPickerSheet::kSubtitleRole).toString(), row.subtitle);
+        EXPECT_EQ(index.data(TreasuryAccountPickerSheet::kSelectedRole).toBool(), row.selected);
     }
-    visible<TreasuryAccountOptionTile>(QStringLiteral("cash-option-3"))->click();
+    // The keyboard starts on the selected row.
+    EXPECT_EQ(list->currentIndex(), list->indexOfKey(QStringLiteral("cash-option-2")));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->indexOfKey(QStringLiteral("cash-option-3"))).center());
     ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value);
     EXPECT_EQ(outcome->value->id, 3);
+}
+
+// A business with many accounts: the rows are painted, none is a widget of its own, and the
+// keyboard still reaches and chooses any of them.
+TEST_F(PickerFieldsTest, ALongTreasuryListBuildsNoWidgetPerAccount)
+{
+    constexpr int kAccounts = 200;
+    std::vector<TreasuryAccount> accounts;
+    for (int id = 1; id <= kAccounts; ++id)
+        accounts.push_back(treasury(id, TreasuryAccountType::cash,
+                                    QStringLiteral("صندوق ") + QString::number(id)));
+    auto outcome = std::make_shared<Outcome<TreasuryAccount>>();
+    TreasuryAccountPickerOptions options;
+    options.sheetKey = QStringLiteral("long-sheet");
+    options.selectedId = 150;
+    runDetached(collect(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
+    ASSERT_TRUE(driveUntil([&] { return visible(QStringLiteral("long-sheet")) != nullptr; }));
+    processEvents(3);
+    QWidget* sheet = visible(QStringLiteral("long-sheet"));
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), 30) << "a widget per account";
+    auto* list = visible<PagedListView>(TreasuryAccountPickerSheet::kListObjectName);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->model()->rowCount(), kAccounts);
+    // From the selected row, two down and Enter.
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
+    ASSERT_TRUE(outcome->value);
+    EXPECT_EQ(outcome->value->id, 152);
 }
 
 TEST_F(PickerFieldsTest, TheTreasuryFieldSaysWhenItsListFailedAndOffersARetry)
@@ -326,7 +363,10 @@ TEST_F(PickerFieldsTest, TheTreasuryFieldSaysWhenItsListFailedAndOffersARetry)
         const bool opened = visible(QStringLiteral("treasury-account-picker-title")) != nullptr;
         EXPECT_EQ(opened, c.openable);
     }
-    visible<TreasuryAccountOptionTile>(QString())->click();
+    auto* list = visible<PagedListView>(TreasuryAccountPickerSheet::kListObjectName);
+    ASSERT_NE(list, nullptr);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
     ASSERT_TRUE(driveUntil([&] { return !chosen.empty(); }));
     EXPECT_EQ(chosen.front().id, 1);
     EXPECT_EQ(field->value()->id, 1);

@@ -26,11 +26,11 @@
 #include "widgets/category_sidebar.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/error_state_view.h"
+#include "widgets/kit/paged_records.h"
+#include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -180,40 +180,34 @@ ProductListPage::ProductListPage(ProviderContainer& container,
 
     buildStockRow(mainColumn);
 
-    m_states = new ListStates(kLoadingKey, main);
-
     // Only the rows in view are painted: thousands of products cost no more than a screenful.
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
+    auto* model = ProductRowDelegate::makeModel(nullptr);
+    m_records = new PagedRecords<Product>({.list = kListKey,
+                                           .loading = kLoadingKey,
+                                           .footer = kFooterKey,
+                                           .loadMoreDistance = kLoadMoreDistance,
+                                           .bottomPadding = int(orvaneTokens().spaceLg)},
+                                          model, new ProductRowDelegate(*model), main);
+    m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
-    m_rowModel = ProductRowDelegate::makeModel(m_list);
-    m_list->setModel(m_rowModel);
-    m_list->setItemDelegate(new ProductRowDelegate(*m_rowModel, m_list));
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(int(orvaneTokens().spaceLg));
-    m_footer = new PagedListFooter([this] {
-        runDetached(m_container.read(productListControllerProvider.notifier()).loadMore(true));
-    });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] {
-        runDetached(m_container.read(productListControllerProvider.notifier()).loadMore());
-    });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
+    const auto products = [this]() -> ProductListController& {
+        return m_container.read(productListControllerProvider.notifier());
+    };
+    m_records->setActions([products] { runDetached(products().load()); },
+                          [products](bool retry) { runDetached(products().loadMore(retry)); },
+                          [this](int row) { openEdit(m_records->item(row)); });
+    m_records->setOnEmpty([this] { refreshEmptyText(); });
     // The card itself is not a button: Enter on a row opens it, as its edit button does.
     m_list->setChoosesOnClick(false);
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openEdit(m_rowModel->item(index.row())); });
     connect(m_list, &PagedListView::buttonPressed, this,
             [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
-                const Product product = m_rowModel->item(index.row());
+                const Product product = m_records->item(index.row());
                 if (button == ProductRowDelegate::kEditButton)
                     openEdit(product);
                 else if (button == ProductRowDelegate::kActionsButton)
                     openRowMenu(product, anchor);
             });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    mainColumn->addWidget(m_records, 1);
 
     m_center = new ResponsiveCenter(main, kNarrowMaxWidth, this);
     // Table rows take the width that cards would leave empty.
@@ -324,30 +318,7 @@ QCoro::Task<> ProductListPage::start()
 
 void ProductListPage::showListState(const ProductListState& state)
 {
-    if (std::holds_alternative<ProductListLoading>(state)) {
-        m_states->showLoading();
-        return;
-    }
-    if (const auto* error = std::get_if<ProductListError>(&state)) {
-        m_states->showError(new ErrorStateView(error->message, [this] {
-            runDetached(m_container.read(productListControllerProvider.notifier()).load());
-        }));
-        return;
-    }
-    const auto& loaded = std::get<ProductListLoaded>(state);
-    m_listHasMore = loaded.hasMore;
-    m_listLoadMoreFailed = loaded.loadMoreFailed;
-    if (loaded.items.empty()) {
-        m_rowModel->setItems({});
-        refreshEmptyText();
-        m_states->showEmpty();
-        return;
-    }
-    // A further page adds rows below those shown; anything else starts the list over.
-    if (m_rowModel->setItems(loaded.items))
-        m_list->scrollToTop();
-    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->showList();
+    m_records->showState(state, [](const ProductListLoaded& loaded) { return loaded.items; });
 }
 
 void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
@@ -357,13 +328,6 @@ void ProductListPage::openRowMenu(const Product& product, const QRect& anchor)
     connect(menuEntry(menu, QStringLiteral("حذف"), QStringLiteral("delete"), deleteKey(product.id)),
             &QAction::triggered, this, [this, product] { runDetached(deleteProduct(product)); });
     m_list->popupRowMenu(menu, anchor);
-}
-
-void ProductListPage::maybeLoadMore()
-{
-    QScrollBar* bar = m_list->verticalScrollBar();
-    if (m_listHasMore && bar->maximum() > 0 && bar->value() >= bar->maximum() - kLoadMoreDistance)
-        runDetached(m_container.read(productListControllerProvider.notifier()).loadMore());
 }
 
 void ProductListPage::showCategories()
@@ -431,7 +395,7 @@ void ProductListPage::refreshStockChips()
 
 void ProductListPage::refreshEmptyText()
 {
-    if (!m_states->showsEmpty() && m_rowModel->rowCount() > 0)
+    if (!m_records->states()->showsEmpty() && m_records->model()->rowCount() > 0)
         return;
     const bool filtered =
         !m_search->text().isEmpty() || m_selectedCategory.has_value() || m_stockFilter.has_value();
@@ -439,7 +403,7 @@ void ProductListPage::refreshEmptyText()
         filtered ? new EmptyStateView(QStringLiteral("inventory_2"), kNoMatchText)
                  : new EmptyStateView(QStringLiteral("inventory_2"), kEmptyText,
                                       QStringLiteral("افزودن محصول"), [this] { openNew(); });
-    m_states->setEmptyView(view);
+    m_records->setEmptyView(view);
 }
 
 void ProductListPage::searchChanged()

@@ -35,9 +35,8 @@ class CatalogChip;
 class CategoryBreadcrumb;
 class CategoryChipsBrowser;
 class CategorySidebar;
-class PagedListFooter;
 class PagedListView;
-template<typename Item> class PagedRowsModel;
+template<typename Item> class PagedRecords;
 class ProductInsightsStrip;
 class ResponsiveCenter;
 
@@ -123,7 +122,6 @@ private:
     void refreshStockChips();
     void refreshEmptyText();
     void openRowMenu(const Product& product, const QRect& anchor);
-    void maybeLoadMore();
 
     void searchChanged();
     void chooseCategory(std::optional<qint64> id);
@@ -146,8 +144,6 @@ private:
     bool m_wide = false;
     TimerHandle m_searchTimer;
     ProductCategoryTree m_tree;
-    bool m_listHasMore = false;
-    bool m_listLoadMoreFailed = false;
 
     Subscription m_listSubscription;
     Subscription m_categorySubscription;
@@ -166,10 +162,8 @@ private:
     CatalogChip* m_stockLow = nullptr;
     CatalogChip* m_stockOut = nullptr;
     CatalogChip* m_manageChip = nullptr;
-    ListStates* m_states = nullptr;
+    PagedRecords<Product>* m_records = nullptr;
     PagedListView* m_list = nullptr;
-    PagedRowsModel<Product>* m_rowModel = nullptr;
-    PagedListFooter* m_footer = nullptr;
 };
 
 } // namespace orvane

@@ -6,12 +6,10 @@
 #include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
-#include "widgets/paged_sheet_body.h"
-#include "widgets/soft_card.h"
+#include "widgets/kit/paged_sheet.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -63,16 +61,9 @@ StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product p
     // A sheet closed a moment ago may still hold the product's list (the entry goes only once
     // nothing watches it): each opening starts from loading and reads the first page again.
     container.invalidate(entry);
-    m_state = container.listen(
-        entry,
-        [this](const auto&, const auto& state) {
-            m_body->show(state, [this](const StockMovement& movement) { return card(movement); });
-        },
-        FireImmediately::yes);
     m_controller = &container.read(entry.notifier());
-    StockMovementsController* controller = m_controller;
-    m_body->setLoads([controller] { return controller->load(); },
-                     [controller](bool retry) { return controller->loadMore(retry); });
+    m_state = followPagedSheet(m_body, container, entry,
+                               [this](const StockMovement& movement) { return card(movement); });
 }
 
 PagedItems<StockMovement> StockMovementsSheet::movements() const
@@ -89,27 +80,7 @@ bool StockMovementsSheet::isLoading() const
 QWidget* StockMovementsSheet::card(const StockMovement& movement)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* type = new QLabel(stockMovementTypeLabel(movement.type), body);
-    type->setFont(theme.font(TextRole::titleSmall));
-    texts->addWidget(type);
-    auto* subtitle = new QLabel(stockMovementSubtitle(movement, m_money), body);
-    subtitle->setObjectName(QStringLiteral("stock-movement-subtitle"));
-    subtitle->setWordWrap(true);
-    subtitle->setProperty("orvaneTone", QStringLiteral("variant"));
-    subtitle->setFont(theme.font(TextRole::bodySmall));
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-
-    auto* figures = new QVBoxLayout;
-    figures->setSpacing(2);
-    auto* quantity = new QLabel(signedStockQuantity(movement.quantity), body);
+    auto* quantity = new QLabel(signedStockQuantity(movement.quantity));
     quantity->setObjectName(QStringLiteral("stock-movement-quantity"));
     // The sign stays before the digits whatever the page's direction.
     quantity->setLayoutDirection(Qt::LeftToRight);
@@ -121,34 +92,23 @@ QWidget* StockMovementsSheet::card(const StockMovement& movement)
     quantity->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
     quantity->setProperty("orvaneInk", ink);
     quantity->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    figures->addWidget(quantity, 0, Qt::AlignLeft | Qt::AlignAbsolute);
     auto* remaining = new QLabel(QStringLiteral("مانده: ") +
-                                     formatQuantity(movement.quantityAfter) + u' ' + m_product.unit,
-                                 body);
+                                 formatQuantity(movement.quantityAfter) + u' ' + m_product.unit);
     remaining->setProperty("orvaneTone", QStringLiteral("variant"));
     remaining->setFont(theme.font(TextRole::labelSmall));
-    figures->addWidget(remaining, 0, Qt::AlignLeft | Qt::AlignAbsolute);
-    row->addLayout(figures);
-
-    auto* card = new SoftCard(body);
-    card->setObjectName(cardKey(movement.id));
-    card->setPadding(QMargins(14, 10, 14, 10));
-    return card;
+    return pagedSheetCard(cardKey(movement.id), stockMovementTypeLabel(movement.type),
+                          stockMovementSubtitle(movement, m_money),
+                          QStringLiteral("stock-movement-subtitle"), {quantity, remaining});
 }
 
 QCoro::Task<> showStockMovementsSheet(QWidget* anchor, ProviderContainer& container,
                                       Product product)
 {
     ProviderContainer* scope = &container;
-    SheetOptions options;
-    options.maxWidth = StockMovementsSheet::kMaxWidth;
-    options.heightFactor = 0.7;
-    co_await showSheet<bool>(
-        anchor,
-        [scope, product = std::move(product)](ModalCloser<bool>) -> QWidget* {
-            return new StockMovementsSheet(*scope, product);
-        },
-        options);
+    co_await showPagedSheet(anchor, StockMovementsSheet::kMaxWidth,
+                            [scope, product = std::move(product)]() -> QWidget* {
+                                return new StockMovementsSheet(*scope, product);
+                            });
 }
 
 } // namespace orvane

@@ -10,11 +10,10 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/error_state_view.h"
-#include "widgets/list_states.h"
+#include "widgets/kit/list_page_header.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -145,17 +144,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
             m_container.read(routerProvider)->push(QStringLiteral("/parties/portal-invite")));
     });
     bar->addAction(invite);
-    // In the header at its natural width: a floating button would cover the last row.
-    auto* addSlot = new QWidget(bar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    auto* add = new QPushButton(kAddText, addSlot);
-    add->setObjectName(kAddKey);
-    add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
-    add->setIconSize(QSize(20, 20));
-    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(add);
-    bar->addAction(addSlot);
+    addHeaderAddButton(bar, kAddText, kAddKey, [this] { openNew(); });
     column->addWidget(bar);
 
     auto* main = new QWidget;
@@ -166,25 +155,22 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     mainColumn->setSpacing(gap / 2);
     mainColumn->addWidget(buildFilterBar());
 
-    m_states = new ListStates(kLoadingKey, main);
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
+    auto* model = PartyRowDelegate::makeModel(nullptr);
+    m_records = new PagedRecords<Party>({.list = kListKey,
+                                         .loading = kLoadingKey,
+                                         .footer = kFooterKey,
+                                         .loadMoreDistance = kLoadMoreDistance,
+                                         .bottomPadding = int(orvaneTokens().spaceLg)},
+                                        model, new PartyRowDelegate(*model), main);
+    m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
-    m_rowModel = PartyRowDelegate::makeModel(m_list);
-    m_list->setModel(m_rowModel);
-    m_list->setItemDelegate(new PartyRowDelegate(*m_rowModel, m_list));
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(int(orvaneTokens().spaceLg));
-    m_footer = new PagedListFooter([this] { run(list().loadMore(true)); });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] { run(list().loadMore()); });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openParty(m_rowModel->item(index.row())); });
+    m_records->setActions([this] { run(list().reload()); },
+                          [this](bool retry) { run(list().loadMore(retry)); },
+                          [this](int row) { openParty(m_records->item(row)); });
+    m_records->setOnEmpty([this] { refreshEmptyView(); });
     connect(m_list, &PagedListView::buttonPressed, this,
             [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
-                const Party party = m_rowModel->item(index.row());
+                const Party party = m_records->item(index.row());
                 if (button == PartyRowDelegate::kEditButton)
                     openEdit(party);
                 else if (button == PartyRowDelegate::kDeleteButton)
@@ -192,8 +178,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
                 else if (button == PartyRowDelegate::kMenuButton)
                     openRowMenu(party, anchor);
             });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    mainColumn->addWidget(m_records, 1);
 
     auto* center = new ResponsiveCenter(main, kMaxWidth, this);
     // Table rows take the width that cards would leave empty.
@@ -320,27 +305,7 @@ QWidget* PartyListPage::buildFilterBar()
 
 void PartyListPage::showListState(const PartyListState& state)
 {
-    if (std::holds_alternative<PartyListLoading>(state)) {
-        m_states->showLoading();
-        return;
-    }
-    if (const auto* error = std::get_if<PartyListError>(&state)) {
-        m_states->showError(new ErrorStateView(error->message, [this] { run(list().reload()); }));
-        return;
-    }
-    const auto& loaded = std::get<PartyListLoaded>(state);
-    m_hasMore = loaded.hasMore;
-    if (loaded.items.empty()) {
-        m_rowModel->setItems({});
-        refreshEmptyView();
-        m_states->showEmpty();
-        return;
-    }
-    // A further page adds rows below those shown; anything else starts the list over.
-    if (m_rowModel->setItems(loaded.items))
-        m_list->scrollToTop();
-    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->showList();
+    m_records->showState(state, [](const PartyListLoaded& loaded) { return loaded.items; });
 }
 
 bool PartyListPage::hasChipFilter() const
@@ -364,7 +329,7 @@ void PartyListPage::refreshEmptyView()
                                   [this] { clearFilters(); });
     else
         view = new EmptyStateView(QStringLiteral("groups"), kNoMatchText);
-    m_states->setEmptyView(view);
+    m_records->setEmptyView(view);
 }
 
 void PartyListPage::refreshChips()
@@ -387,13 +352,6 @@ void PartyListPage::refreshChips()
         QStringLiteral("sort"),
         m_filters.sort ? theme.scheme.primary : theme.scheme.onSurfaceVariant, kIconSize));
     m_sortButton->setProperty("sorted", m_filters.sort.has_value());
-}
-
-void PartyListPage::maybeLoadMore()
-{
-    QScrollBar* bar = m_list->verticalScrollBar();
-    if (m_hasMore && bar->maximum() > 0 && bar->value() >= bar->maximum() - kLoadMoreDistance)
-        run(list().loadMore());
 }
 
 void PartyListPage::run(QCoro::Task<> change)

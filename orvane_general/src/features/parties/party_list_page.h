@@ -24,11 +24,9 @@ class QVBoxLayout;
 namespace orvane {
 
 class CatalogChip;
-class ListStates;
-class PagedListFooter;
 class PagedListView;
 class ResponsiveCenter;
-template<typename Item> class PagedRowsModel;
+template<typename Item> class PagedRecords;
 
 class PartyListPage : public QWidget
 {
@@ -86,7 +84,6 @@ private:
     void refreshEmptyView();
     bool isFiltered() const;
     bool hasChipFilter() const;
-    void maybeLoadMore();
     void openRowMenu(const Party& party, const QRect& anchor);
 
     void onSearch(const QString& text);
@@ -107,7 +104,6 @@ private:
 
     ProviderContainer& m_container;
     PartyFilters m_filters;
-    bool m_hasMore = false;
     Subscription m_listSubscription;
 
     QLineEdit* m_search = nullptr;
@@ -121,10 +117,8 @@ private:
     CatalogChip* m_balanceAll = nullptr;
     std::vector<std::pair<CatalogChip*, PartyBalanceFilter>> m_balanceChips;
     std::vector<std::pair<CatalogChip*, PartyActiveFilter>> m_activeChips;
-    ListStates* m_states = nullptr;
+    PagedRecords<Party>* m_records = nullptr;
     PagedListView* m_list = nullptr;
-    PagedRowsModel<Party>* m_rowModel = nullptr;
-    PagedListFooter* m_footer = nullptr;
 };
 
 } // namespace orvane

@@ -1,26 +1,26 @@
 #pragma once
 
 // The invoices tab (every type of the party's invoices) and the cheques tab (the party's
-// cheques both ways) of a party's page: read-only lists whose rows open the document, laid out
-// as plain columns inside the page's own scrolling.
+// cheques both ways) of a party's page: read-only painted lists whose rows open the document,
+// as tall as their rows inside the page's own scrolling.
 
 #include "platform/providers/providers.h"
 #include "treasury/cheque_list_controller.h"
 
 #include <QWidget>
 
-class QVBoxLayout;
-
 namespace orvane {
 
 struct Invoice;
 struct Cheque;
+template<typename Item> class PagedRecords;
 
 class PartyInvoicesTab : public QWidget
 {
     Q_OBJECT
 
 public:
+    static inline const QString kListKey = QStringLiteral("party-invoices");
     static inline const QString kLoadMoreKey = QStringLiteral("party-invoices-load-more");
     static inline const QString kLoadingKey = QStringLiteral("party-invoices-loading");
     static inline const QString kEmptyText =
@@ -32,13 +32,11 @@ public:
 
 private:
     void render();
-    QWidget* buildRow(const Invoice& invoice);
 
     ProviderContainer& m_container;
     qint64 m_partyId;
     Subscription m_list;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    PagedRecords<Invoice>* m_rows = nullptr;
 };
 
 class PartyChequesTab : public QWidget
@@ -46,6 +44,7 @@ class PartyChequesTab : public QWidget
     Q_OBJECT
 
 public:
+    static inline const QString kListKey = QStringLiteral("party-cheques");
     static inline const QString kLoadMoreKey = QStringLiteral("party-cheques-load-more");
     static inline const QString kLoadingKey = QStringLiteral("party-cheques-loading");
     static inline const QString kEmptyText =
@@ -59,13 +58,11 @@ public:
 
 private:
     void render();
-    QWidget* buildRow(const Cheque& cheque);
 
     ProviderContainer& m_container;
     qint64 m_partyId;
     Subscription m_list;
-    QVBoxLayout* m_column = nullptr;
-    QWidget* m_body = nullptr;
+    PagedRecords<Cheque>* m_rows = nullptr;
 };
 
 } // namespace orvane

@@ -8,23 +8,17 @@
 #include "invoicing/invoice_labels.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "platform/ui/modal.h"
-#include "widgets/paged_sheet_body.h"
+#include "widgets/kit/paged_sheet.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 namespace orvane {
-
-namespace {
-
-} // namespace
 
 QString purchaseQuantityText(double quantity)
 {
@@ -67,17 +61,14 @@ ProductPurchaseHistorySheet::ProductPurchaseHistorySheet(ProviderContainer& cont
     outer->addWidget(m_body);
 
     const auto& entry = productPurchasesControllerProvider(m_product.id);
-    m_state = m_container.listen(entry, [this](const auto&, const auto&) { render(); });
     m_controller = &m_container.read(entry.notifier());
-    ProductPurchasesController* controller = m_controller;
-    m_body->setLoads([controller] { return controller->load(); },
-                     [controller](bool retry) { return controller->loadMore(retry); });
+    m_state = followPagedSheet(m_body, m_container, entry,
+                               [this](const ProductPurchase& purchase) { return card(purchase); });
     // The amounts follow a change of the business's currency unit.
     m_money = m_container.listen(moneyFormatterProvider, [this](const auto&, const auto&) {
         m_body->clearCards();
         render();
     });
-    render();
 }
 
 PagedItems<ProductPurchase> ProductPurchaseHistorySheet::rows() const
@@ -109,41 +100,22 @@ QWidget* ProductPurchaseHistorySheet::card(const ProductPurchase& purchase)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     const QString unit = currencyUnitLabel(money.unit());
-    auto* body = new QWidget;
-    body->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    auto* supplier = new QLabel(purchase.supplierName, body);
-    supplier->setFont(theme.font(TextRole::titleSmall));
-    texts->addWidget(supplier);
-    auto* subtitle = new QLabel(purchaseSubtitle(purchase), body);
-    subtitle->setObjectName(QStringLiteral("purchase-history-subtitle"));
-    subtitle->setWordWrap(true);
-    subtitle->setProperty("orvaneTone", QStringLiteral("variant"));
-    subtitle->setFont(theme.font(TextRole::bodySmall));
-    texts->addWidget(subtitle);
-    row->addLayout(texts, 1);
-    auto* figures = new QVBoxLayout;
-    figures->setSpacing(2);
-    auto* price = new QLabel(money.format(purchase.unitPrice) + u' ' + unit, body);
+    auto* price = new QLabel(money.format(purchase.unitPrice) + u' ' + unit);
     price->setObjectName(QStringLiteral("purchase-history-price"));
     price->setFont(theme.font(TextRole::titleSmall));
-    figures->addWidget(price, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+    std::vector<QLabel*> figures{price};
     if (purchase.landedUnitCost && *purchase.landedUnitCost != purchase.unitPrice) {
         auto* landed = new QLabel(QStringLiteral("بهای تمام‌شده: ") +
-                                      money.format(*purchase.landedUnitCost) + u' ' + unit,
-                                  body);
+                                  money.format(*purchase.landedUnitCost) + u' ' + unit);
         landed->setObjectName(QStringLiteral("purchase-history-landed"));
         landed->setFont(theme.font(TextRole::bodySmall));
-        figures->addWidget(landed, 0, Qt::AlignLeft | Qt::AlignAbsolute);
+        figures.push_back(landed);
     }
-    row->addLayout(figures);
-    auto* card = new SoftCard(body);
-    card->setObjectName(rowKey(purchase.invoiceId));
-    card->setPadding(QMargins(14, 10, 14, 10));
+    SoftCard* card = pagedSheetCard(rowKey(purchase.invoiceId), purchase.supplierName,
+                                    purchaseSubtitle(purchase),
+                                    QStringLiteral("purchase-history-subtitle"), figures);
+    // The card answers the pointer as a whole.
+    card->child()->setAttribute(Qt::WA_TransparentForMouseEvents);
     const qint64 invoiceId = purchase.invoiceId;
     card->setOnTap([this, invoiceId] {
         runDetached(m_container.read(routerProvider)
@@ -156,15 +128,10 @@ QCoro::Task<> showProductPurchaseHistory(QWidget* anchor, ProviderContainer& con
                                          Product product)
 {
     ProviderContainer* scope = &container;
-    SheetOptions options;
-    options.maxWidth = ProductPurchaseHistorySheet::kMaxWidth;
-    options.heightFactor = 0.7;
-    co_await showSheet<bool>(
-        anchor,
-        [scope, product = std::move(product)](ModalCloser<bool>) -> QWidget* {
-            return new ProductPurchaseHistorySheet(*scope, product);
-        },
-        options);
+    co_await showPagedSheet(anchor, ProductPurchaseHistorySheet::kMaxWidth,
+                            [scope, product = std::move(product)]() -> QWidget* {
+                                return new ProductPurchaseHistorySheet(*scope, product);
+                            });
 }
 
 } // namespace orvane

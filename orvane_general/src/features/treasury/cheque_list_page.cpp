@@ -14,13 +14,12 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/list_page_header.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/list_search_bar.h"
-#include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -78,16 +77,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    auto* addSlot = new QWidget(bar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    auto* add = new QPushButton(kAddText, addSlot);
-    add->setObjectName(kAddKey);
-    add->setIcon(materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 20));
-    add->setIconSize(QSize(20, 20));
-    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(add);
-    bar->addAction(addSlot);
+    addHeaderAddButton(bar, kAddText, kAddKey, [this] { openNew(); });
     column->addWidget(bar);
 
     auto* main = new QWidget;
@@ -151,25 +141,21 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     mainColumn->addWidget(m_search);
     mainColumn->addWidget(buildChips());
 
-    m_states = new ListStates(kLoadingKey, main);
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
+    auto* model = ChequeTileDelegate::makeModel(false, now, nullptr);
+    m_delegate = new ChequeTileDelegate(*model, false, now);
+    m_records = new PagedRecords<Cheque>({.list = kListKey,
+                                          .loading = kLoadingKey,
+                                          .footer = kFooterKey,
+                                          .loadMoreDistance = kLoadMoreDistance,
+                                          .bottomPadding = int(tokens.spaceLg)},
+                                         model, m_delegate, main);
+    m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
-    m_rows = ChequeTileDelegate::makeModel(false, now, m_list);
-    m_list->setModel(m_rows);
-    m_delegate = new ChequeTileDelegate(*m_rows, false, now, m_list);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(int(tokens.spaceLg));
-    m_footer = new PagedListFooter([this] { run(list().loadMore(true)); });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] { run(list().loadMore()); });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openCheque(m_rows->item(index.row()).id); });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    m_records->setActions([this] { run(list().reload()); },
+                          [this](bool retry) { run(list().loadMore(retry)); },
+                          [this](int row) { openCheque(m_records->item(row).id); });
+    m_records->setOnEmpty([this] { refreshEmptyView(); });
+    mainColumn->addWidget(m_records, 1);
 
     auto* center = new ResponsiveCenter(main, kMaxWidth, this);
     // Table rows take the width that cards would leave empty.
@@ -270,26 +256,7 @@ QWidget* ChequeListPage::buildChips()
 
 void ChequeListPage::showListState(const ChequeListState& state)
 {
-    if (std::holds_alternative<ChequeListLoading>(state)) {
-        m_states->showLoading();
-        return;
-    }
-    if (const auto* error = std::get_if<ChequeListError>(&state)) {
-        m_states->showError(new ErrorStateView(error->message, [this] { run(list().reload()); }));
-        return;
-    }
-    const auto& loaded = std::get<ChequeListLoaded>(state);
-    m_hasMore = loaded.hasMore;
-    if (loaded.cheques.empty()) {
-        m_rows->setItems({});
-        refreshEmptyView();
-        m_states->showEmpty();
-        return;
-    }
-    if (m_rows->setItems(loaded.cheques))
-        m_list->scrollToTop();
-    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->showList();
+    m_records->showState(state, [](const ChequeListLoaded& loaded) { return loaded.cheques; });
 }
 
 void ChequeListPage::showDueSoon()
@@ -327,10 +294,10 @@ bool ChequeListPage::isFiltered() const
 void ChequeListPage::refreshEmptyView()
 {
     if (isFiltered())
-        m_states->setEmptyView(new EmptyStateView(QStringLiteral("payments"), kNoMatchText));
+        m_records->setEmptyView(new EmptyStateView(QStringLiteral("payments"), kNoMatchText));
     else
-        m_states->setEmptyView(new EmptyStateView(QStringLiteral("payments"), kEmptyText, kAddText,
-                                                  [this] { openNew(); }));
+        m_records->setEmptyView(new EmptyStateView(QStringLiteral("payments"), kEmptyText, kAddText,
+                                                   [this] { openNew(); }));
 }
 
 void ChequeListPage::refreshChips()
@@ -341,13 +308,6 @@ void ChequeListPage::refreshChips()
     m_statusAll->setSelected(!m_filter.status);
     for (const auto& [chip, status] : m_statusChips)
         chip->setSelected(m_filter.status == status);
-}
-
-void ChequeListPage::maybeLoadMore()
-{
-    QScrollBar* bar = m_list->verticalScrollBar();
-    if (m_hasMore && bar->maximum() > 0 && bar->value() >= bar->maximum() - kLoadMoreDistance)
-        run(list().loadMore());
 }
 
 void ChequeListPage::run(QCoro::Task<> change)

@@ -22,12 +22,11 @@ namespace orvane {
 class CatalogChip;
 class Clock;
 class ListSearchBar;
-class ListStates;
-class PagedListFooter;
 class PagedListView;
 class SoftCard;
 class ChequeTileDelegate;
 template<typename Item> class PagedRowsModel;
+template<typename Item> class PagedRecords;
 
 class ChequeListPage : public QWidget
 {
@@ -74,7 +73,6 @@ private:
     void refreshChips();
     void refreshEmptyView();
     bool isFiltered() const;
-    void maybeLoadMore();
     void run(QCoro::Task<> change);
 
     void onDirectionSelected(std::optional<ChequeDirection> direction);
@@ -91,7 +89,6 @@ private:
     ChequeListQuery m_filter;
     ChequeListQuery m_dueSoonQuery;
     bool m_dueSoonExpanded = false;
-    bool m_hasMore = false;
     Subscription m_listSubscription;
     Subscription m_dueSoonSubscription;
     Subscription m_moneySubscription;
@@ -106,11 +103,9 @@ private:
     std::vector<std::pair<CatalogChip*, ChequeDirection>> m_directionChips;
     CatalogChip* m_statusAll = nullptr;
     std::vector<std::pair<CatalogChip*, ChequeStatus>> m_statusChips;
-    ListStates* m_states = nullptr;
+    PagedRecords<Cheque>* m_records = nullptr;
     PagedListView* m_list = nullptr;
-    PagedRowsModel<Cheque>* m_rows = nullptr;
     ChequeTileDelegate* m_delegate = nullptr;
-    PagedListFooter* m_footer = nullptr;
 };
 
 } // namespace orvane

@@ -357,26 +357,31 @@ TEST_F(IssueTermsDialogTest, TheAccountChosenInThePickerIsTheOneAnswered)
     auto* field = in<TreasuryAccountPickerField>(dialog, IssueTermsDialog::kAccountKey);
     auto* box = in(field, AccountPickerFieldBase::kBoxObjectName);
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
-    TreasuryAccountOptionTile* cash = nullptr;
+    PagedListView* list = nullptr;
+    QModelIndex cash;
     std::vector<QString> offered;
     ASSERT_TRUE(driveUntil([&] {
         offered.clear();
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible() && top->objectName() == QStringLiteral("modal-barrier"))
-                for (auto* tile : top->findChildren<TreasuryAccountOptionTile*>()) {
+                for (auto* sheet : top->findChildren<TreasuryAccountPickerSheet*>()) {
                     // The sheet's window sits inside the dialog's: count each row once.
-                    if (tile->window() != top)
+                    if (sheet->window() != top)
                         continue;
-                    offered.push_back(tile->title());
-                    if (tile->title() == QStringLiteral("صندوق فروشگاه"))
-                        cash = tile;
+                    list = sheet->list();
+                    for (int row = 0; row < list->model()->rowCount(); ++row) {
+                        const QModelIndex index = list->model()->index(row, 0);
+                        offered.push_back(index.data().toString());
+                        if (offered.back() == QStringLiteral("صندوق فروشگاه"))
+                            cash = index;
+                    }
                 }
-        return cash != nullptr;
+        return cash.isValid();
     }));
     // Only the active accounts, by id.
     EXPECT_EQ(offered,
               (std::vector<QString>{QStringLiteral("بانک ملت"), QStringLiteral("صندوق فروشگاه")}));
-    QTest::mouseClick(cash, Qt::LeftButton, {}, cash->rect().center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(cash).center());
     ASSERT_TRUE(driveUntil([&] {
         return in<QLabel>(field, AccountPickerFieldBase::kTitleObjectName)->text() ==
                QStringLiteral("صندوق فروشگاه");

@@ -8,6 +8,7 @@
 #include "formatting/jalali_format.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
+#include "support/list_rows.h"
 #include "support/scripted_general_api.h"
 #include "support/typing.h"
 #include "treasury/treasury_providers.h"
@@ -223,20 +224,17 @@ protected:
             return {};
         auto* title = sheet->findChild<QLabel*>(TreasuryAccountPickerSheet::kTitleObjectName);
         QStringList keys;
-        for (QWidget* row : sheet->findChildren<QWidget*>(
-                 QRegularExpression(QStringLiteral("^invoice-record-payment-account-\\d+$"))))
-            keys << row->objectName();
+        const QAbstractItemModel* rows = sheet->list()->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            keys << rows->index(row, 0).data(PagedListView::kKeyRole).toString();
         return {title ? title->text() : QString(), keys};
     }
     static void pickRow(const QString& key)
     {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (top->isVisible())
-                if (auto* row = top->findChild<QWidget*>(key)) {
-                    QTest::mouseClick(row, Qt::LeftButton);
-                    processEvents(5);
-                    return;
-                }
+        if (testing::clickShownRow(key)) {
+            processEvents(5);
+            return;
+        }
         ADD_FAILURE() << "no row " << key.toStdString();
     }
 };

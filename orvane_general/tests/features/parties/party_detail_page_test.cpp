@@ -15,6 +15,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "router/app_router.h"
 #include "support/general_client_fixture.h"
+#include "support/list_rows.h"
 #include "treasury/models/treasury_account.h"
 #include "treasury/models/treasury_values.h"
 #include "treasury/treasury_account_list_controller.h"
@@ -92,6 +93,9 @@ public:
     Json accounts = Json::array();
     std::vector<Json> statementPages{Json::array()};
     Json invoices = Json::array();
+    // By page when set, else the one page of `invoices`.
+    std::vector<Json> invoicePages;
+    std::vector<Json> chequePages{Json::array()};
     std::map<std::string, int> hits;
 
     TestResponse handle(const TestRequest& request)
@@ -125,10 +129,16 @@ public:
                               {"rows", statementPages[size_t(std::min(page, last) - 1)]}},
                          last);
         }
+        if (route == "GET /api/invoices" && !invoicePages.empty()) {
+            const int last = int(invoicePages.size());
+            return paged(invoicePages[size_t(std::min(page, last) - 1)], last);
+        }
         if (route == "GET /api/invoices")
             return paged(invoices, 1);
-        if (route == "GET /api/cheques")
-            return paged(Json::array(), 1);
+        if (route == "GET /api/cheques") {
+            const int last = int(chequePages.size());
+            return paged(chequePages[size_t(std::min(page, last) - 1)], last);
+        }
         return {404, R"({"message":"no route"})"};
     }
 };
@@ -277,6 +287,12 @@ protected:
             texts << label->text();
         return texts.join(u'\n');
     }
+    // The row of a painted list shown on the page, or an invalid index.
+    QModelIndex rowOf(const QString& listKey, const QString& rowKey)
+    {
+        auto* list = visible<PagedListView>(listKey);
+        return list ? list->indexOfKey(rowKey) : QModelIndex();
+    }
     PartyStatementTab* statementTab() { return window->findChild<PartyStatementTab*>(); }
     static QMenu* openMenu(const QString& key)
     {
@@ -415,23 +431,12 @@ TEST_F(PartyDetailPageTest, SettleChoosesAmongActiveAccountsOnly)
                         return true;
                 return false;
             }));
-            QWidget* chosen = nullptr;
             std::set<qint64> offered;
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (!top->isVisible())
-                    continue;
-                EXPECT_EQ(top->findChild<QWidget*>(PartyDetailPage::settleOptionKey(3)), nullptr);
-                for (qint64 id : {3, 4, 5})
-                    if (QWidget* option =
-                            top->findChild<QWidget*>(PartyDetailPage::settleOptionKey(id))) {
-                        offered.insert(id);
-                        if (id == c.sheetAccount)
-                            chosen = option;
-                    }
-            }
+            for (qint64 id : {3, 4, 5})
+                if (testing::shownRow(PartyDetailPage::settleOptionKey(id)))
+                    offered.insert(id);
             EXPECT_EQ(offered, c.offered) << "inactive accounts are never offered";
-            ASSERT_NE(chosen, nullptr);
-            QTest::mouseClick(chosen, Qt::LeftButton);
+            ASSERT_TRUE(testing::clickShownRow(PartyDetailPage::settleOptionKey(*c.sheetAccount)));
         }
         if (c.sheetAccount) {
             ASSERT_TRUE(driveUntil([&] { return !sheets.empty(); }));
@@ -470,7 +475,8 @@ TEST_F(PartyDetailPageTest, TabsReadTheirListsAndRowsOpenTheirDocuments)
     click(PartyDetailPage::tabKey(PartyTab::cheques));
     ASSERT_TRUE(driveUntil([&] { return hits("GET /api/cheques") == 1; }));
     click(PartyDetailPage::tabKey(PartyTab::invoices));
-    ASSERT_TRUE(driveUntil([&] { return visible(PartyInvoicesTab::rowKey(31)); }));
+    ASSERT_TRUE(driveUntil(
+        [&] { return rowOf(PartyInvoicesTab::kListKey, PartyInvoicesTab::rowKey(31)).isValid(); }));
     // Every type of the party's invoices: the request names no type.
     {
         const auto requests = server.requests();
@@ -491,18 +497,116 @@ TEST_F(PartyDetailPageTest, TabsReadTheirListsAndRowsOpenTheirDocuments)
                    PartyChequesTab::kEmptyText;
     }));
 
+    // A row opens by a click as by Enter.
     const struct
     {
         qint64 invoice;
+        bool byKey;
         QString location;
-    } opens[] = {{31, QStringLiteral("/invoices/31?type=purchase_return")},
-                 {32, QStringLiteral("/invoices/32")}};
+    } opens[] = {{31, false, QStringLiteral("/invoices/31?type=purchase_return")},
+                 {32, false, QStringLiteral("/invoices/32")},
+                 {31, true, QStringLiteral("/invoices/31?type=purchase_return")}};
     for (const auto& o : opens) {
         SCOPED_TRACE(o.location.toStdString());
         click(PartyDetailPage::tabKey(PartyTab::invoices));
-        ASSERT_TRUE(driveUntil([&] { return visible(PartyInvoicesTab::rowKey(o.invoice)); }));
-        QTest::mouseClick(visible(PartyInvoicesTab::rowKey(o.invoice)), Qt::LeftButton);
+        const QString key = PartyInvoicesTab::rowKey(o.invoice);
+        ASSERT_TRUE(driveUntil([&] { return rowOf(PartyInvoicesTab::kListKey, key).isValid(); }));
+        processEvents(3);
+        auto* list = visible<PagedListView>(PartyInvoicesTab::kListKey);
+        const QModelIndex row = list->indexOfKey(key);
+        if (o.byKey) {
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentIndex(row);
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        }
         ASSERT_TRUE(driveUntil([&] { return location() == o.location; }))
+            << location().toStdString();
+        container->read(routerProvider)->pop();
+        ASSERT_TRUE(driveUntil([&] { return page() != nullptr; }));
+    }
+}
+
+// Long lists in the tabs: the rows are painted, so two pages of records build no widget per
+// record, and a row of the second page opens its document.
+TEST_F(PartyDetailPageTest, LongTabListsBuildNoWidgetPerRecord)
+{
+    constexpr int kPerPage = 50;
+    {
+        std::lock_guard lock(script->mutex);
+        for (int page = 0; page < 2; ++page) {
+            Json invoices = Json::array();
+            Json cheques = Json::array();
+            for (int i = 0; i < kPerPage; ++i) {
+                const int id = 100 + page * kPerPage + i;
+                invoices.push_back(Json{{"id", id},
+                                        {"type", "sales"},
+                                        {"party_id", 7},
+                                        {"number", "S-" + std::to_string(id)},
+                                        {"date", "2025-03-21"},
+                                        {"status", "issued"},
+                                        {"currency", "IRR"},
+                                        {"subtotal", 1000 * id},
+                                        {"discount_total", 0},
+                                        {"tax_total", 0},
+                                        {"total", 1000 * id}});
+                cheques.push_back(Json{{"id", id},
+                                       {"direction", "receivable"},
+                                       {"cheque_number", std::to_string(5000 + id)},
+                                       {"bank_name", "ملت"},
+                                       {"due_date", "2025-04-01T00:00:00Z"},
+                                       {"status", "in_hand"},
+                                       {"amount", 2000 * id},
+                                       {"party_id", 7}});
+            }
+            script->invoicePages.push_back(invoices);
+            if (page == 0)
+                script->chequePages = {cheques};
+            else
+                script->chequePages.push_back(cheques);
+        }
+    }
+    open();
+    awaitParty();
+    const struct
+    {
+        PartyTab tab;
+        QString list;
+        QString loadMore;
+        std::function<QString(qint64)> rowKey;
+        QString location;
+    } tabs[] = {{PartyTab::invoices, PartyInvoicesTab::kListKey, PartyInvoicesTab::kLoadMoreKey,
+                 PartyInvoicesTab::rowKey, QStringLiteral("/invoices/%1")},
+                {PartyTab::cheques, PartyChequesTab::kListKey, PartyChequesTab::kLoadMoreKey,
+                 PartyChequesTab::rowKey, QStringLiteral("/cheques/%1")}};
+    for (const auto& t : tabs) {
+        SCOPED_TRACE(t.list.toStdString());
+        click(PartyDetailPage::tabKey(t.tab));
+        ASSERT_TRUE(driveUntil([&] { return rowOf(t.list, t.rowKey(100)).isValid(); }));
+        processEvents(3);
+        auto* list = visible<PagedListView>(t.list);
+        QWidget* tab = list->parentWidget();
+        while (tab && !qobject_cast<PartyInvoicesTab*>(tab) && !qobject_cast<PartyChequesTab*>(tab))
+            tab = tab->parentWidget();
+        ASSERT_NE(tab, nullptr);
+        const qsizetype widgets = tab->findChildren<QWidget*>().size();
+        EXPECT_LT(widgets, kPerPage) << "a widget per record";
+
+        click(t.loadMore);
+        const qint64 last = 100 + 2 * kPerPage - 1;
+        ASSERT_TRUE(driveUntil([&] { return rowOf(t.list, t.rowKey(last)).isValid(); }));
+        processEvents(3);
+        EXPECT_EQ(list->model()->rowCount(), 2 * kPerPage);
+        EXPECT_LE(tab->findChildren<QWidget*>().size(), widgets + 2)
+            << "the second page added widgets";
+        EXPECT_EQ(visible(t.loadMore), nullptr) << "no page after the last";
+
+        const QModelIndex row = list->indexOfKey(t.rowKey(last));
+        list->scrollTo(row);
+        processEvents(3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
+        ASSERT_TRUE(driveUntil([&] { return location() == t.location.arg(last); }))
             << location().toStdString();
         container->read(routerProvider)->pop();
         ASSERT_TRUE(driveUntil([&] { return page() != nullptr; }));
