@@ -165,6 +165,13 @@ QString lenientText(const Json& value);
 std::optional<double> lenientNumber(const Json* value);
 std::optional<qint64> lenientInteger(const Json* value);
 
+// The object under `key` read by T::fromJson; nothing when it is missing or not an object.
+template<typename T> std::optional<T> recordIfObject(const Json& json, const char* key)
+{
+    const Json* value = objectIfObject(present(json, key));
+    return value ? std::optional<T>(T::fromJson(*value)) : std::nullopt;
+}
+
 template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key)
 {
     const Json& items = list(value, record, key);
