@@ -131,6 +131,8 @@ QDateTime requiredDateTime(const Json& json, const char* record, const char* key
 std::optional<QDateTime> optionalDateTime(const Json& json, const char* record, const char* key);
 const Json& requiredObject(const Json& json, const char* record, const char* key);
 const Json& requiredList(const Json& json, const char* record, const char* key);
+// The object under `key`; a missing or null one reads as an empty object.
+const Json& objectOrEmpty(const Json& json, const char* record, const char* key);
 // Whether a paged answer has a page after this one: its `meta` object's `current_page` before
 // its `last_page`, both integers by `rule`; fails when either is missing.
 bool hasMorePages(const Json& answer, const char* record, Integer rule = Integer::exact);

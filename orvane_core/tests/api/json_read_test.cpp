@@ -154,6 +154,33 @@ TEST(JsonRead, ListsOfRecords)
     }
 }
 
+// A group of settings the answer may leave out: read as an empty one, never as another type.
+TEST(JsonRead, AnObjectLeftOutIsEmpty)
+{
+    const struct
+    {
+        const char* json;
+        const char* read; // nullptr: refused
+    } cases[] = {
+        {R"({"group":{"a":1}})", R"({"a":1})"},
+        {R"({"group":{}})", "{}"},
+        {R"({})", "{}"},
+        {R"({"group":null})", "{}"},
+        {R"({"group":[]})", nullptr},
+        {R"({"group":"a"})", nullptr},
+        {R"({"group":0})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json json = Json::parse(c.json);
+        if (!c.read) {
+            EXPECT_THROW(json_read::objectOrEmpty(json, "record", "group"), MalformedAnswer);
+            continue;
+        }
+        EXPECT_EQ(json_read::objectOrEmpty(json, "record", "group").dump(), c.read);
+    }
+}
+
 // A nested record the answer may leave out, or send as something else, which reads as none.
 TEST(JsonRead, ARecordIsReadOnlyFromAnObject)
 {
