@@ -2,6 +2,7 @@
 
 #include "accounting/chart_of_accounts_exception.h"
 #include "accounting/models/account.h"
+#include "api/state_shape.h"
 #include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
 
@@ -37,14 +38,8 @@ struct ChartOfAccountsError
 using ChartOfAccountsState =
     std::variant<ChartOfAccountsLoading, ChartOfAccountsLoaded, ChartOfAccountsError>;
 
-struct ChartOfAccountsShape
-{
-    using State = ChartOfAccountsState;
-    using Loading = ChartOfAccountsLoading;
-    using Loaded = ChartOfAccountsLoaded;
-    using Error = ChartOfAccountsError;
-    using Failure = ChartOfAccountsException;
-};
+using ChartOfAccountsShape = StateShape<ChartOfAccountsLoading, ChartOfAccountsLoaded,
+                                        ChartOfAccountsError, ChartOfAccountsException>;
 
 // The whole chart of the active business, for every screen and form that offers accounts. A
 // change of business starts over with a load for the new one, and only the latest load sets the

@@ -5,10 +5,7 @@
 
 namespace orvane {
 
-ChartOfAccountsException::ChartOfAccountsException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+ChartOfAccountsException::ChartOfAccountsException(QString message) : MessageException(message) {}
 
 ChartOfAccountsException ChartOfAccountsException::fromFailure(const HttpFailure& failure)
 {

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 namespace orvane {
 
 // A failed request of the chart-of-accounts client, with its message ready to show.
-class ChartOfAccountsException : public std::runtime_error
+class ChartOfAccountsException : public MessageException
 {
 public:
     explicit ChartOfAccountsException(QString message);
@@ -18,11 +17,6 @@ public:
     // connection text when no answer came, the generic text for anything else. `errors` is not
     // looked at.
     static ChartOfAccountsException fromFailure(const HttpFailure& failure);
-
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 } // namespace orvane

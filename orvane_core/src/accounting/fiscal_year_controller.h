@@ -2,6 +2,7 @@
 
 #include "accounting/fiscal_year_exception.h"
 #include "accounting/models/fiscal_year.h"
+#include "api/state_shape.h"
 #include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
 
@@ -36,14 +37,8 @@ struct FiscalYearError
 
 using FiscalYearState = std::variant<FiscalYearLoading, FiscalYearLoaded, FiscalYearError>;
 
-struct FiscalYearShape
-{
-    using State = FiscalYearState;
-    using Loading = FiscalYearLoading;
-    using Loaded = FiscalYearLoaded;
-    using Error = FiscalYearError;
-    using Failure = FiscalYearException;
-};
+using FiscalYearShape =
+    StateShape<FiscalYearLoading, FiscalYearLoaded, FiscalYearError, FiscalYearException>;
 
 // The fiscal-year screen's data: the current year and the closed ones. It belongs to the active
 // business: a switch starts over with a load for the new business, and only the latest load

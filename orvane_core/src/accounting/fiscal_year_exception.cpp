@@ -7,8 +7,7 @@
 namespace orvane {
 
 FiscalYearException::FiscalYearException(QString message, QStringList errors)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
-      m_errors(std::move(errors))
+    : MessageException(message), m_errors(std::move(errors))
 {
 }
 

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <stdexcept>
-
 namespace orvane {
 
 // A failed request of the fiscal-year client: a message ready to show and the server's field
 // messages for the edit sheet's error panel.
-class FiscalYearException : public std::runtime_error
+class FiscalYearException : public MessageException
 {
 public:
     FiscalYearException(QString message, QStringList errors = {});
@@ -21,11 +20,9 @@ public:
     // text. Without an answer or with another body: the connection or generic fallback text.
     static FiscalYearException fromFailure(const HttpFailure& failure);
 
-    const QString& message() const { return m_message; }
     const QStringList& errors() const { return m_errors; }
 
 private:
-    QString m_message;
     QStringList m_errors;
 };
 

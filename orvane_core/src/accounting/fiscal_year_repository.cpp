@@ -55,13 +55,7 @@ QCoro::Task<std::vector<FiscalYear>> FiscalYearRepository::fetchAll()
 {
     const HttpResponse response = co_await sendApi(m_client, apiRequest("GET", kFiscalYearsPath),
                                                    &FiscalYearException::fromFailure);
-    const Json& data = json_read::answerData(response.data, "fiscal years answer",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<FiscalYear> years;
-    years.reserve(data.size());
-    for (const Json& item : data)
-        years.push_back(FiscalYear::fromJson(item));
-    co_return years;
+    co_return json_read::answerList<FiscalYear>(response.data, "fiscal years answer");
 }
 
 QCoro::Task<FiscalYear> FiscalYearRepository::fetchCurrent()

@@ -3,6 +3,7 @@
 #include "accounting/accounting_tools_exception.h"
 #include "accounting/models/journal.h"
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "platform/providers/providers.h"
 
 #include <QCoro/QCoroTask>
@@ -47,15 +48,9 @@ struct JournalListPage
     bool hasMore = false;
 };
 
-struct JournalListShape
+struct JournalListShape : ListShape<JournalListLoading, JournalListLoaded, JournalListError,
+                                    JournalListPage, AccountingToolsException>
 {
-    using State = JournalListState;
-    using Loading = JournalListLoading;
-    using Loaded = JournalListLoaded;
-    using Error = JournalListError;
-    using Page = JournalListPage;
-    using Failure = AccountingToolsException;
-
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::entries, std::move(page)); }
     // Every entry of the page as the server sent it, an id already shown included: the journal
     // is the server's record, so a page is never thinned against the pages before it.

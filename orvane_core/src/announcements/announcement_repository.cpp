@@ -18,13 +18,7 @@ QCoro::Task<std::vector<Announcement>> AnnouncementRepository::fetch()
         m_hub,
         apiRequest("GET", QStringLiteral("/api/apps/%1/announcements")
                               .arg(QString::fromLatin1(QUrl::toPercentEncoding(m_appSlug)))));
-    const Json& data = json_read::answerData(response.data, "announcements answer",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<Announcement> announcements;
-    announcements.reserve(data.size());
-    for (const Json& item : data)
-        announcements.push_back(Announcement::fromJson(item));
-    co_return announcements;
+    co_return json_read::answerList<Announcement>(response.data, "announcements answer");
 }
 
 } // namespace orvane

@@ -2,6 +2,7 @@
 
 // The `data` envelope the APIs wrap their answers in ({"data": …}), unwrapped in one place.
 
+#include "api/json_read.h"
 #include "platform/http/json.h"
 
 namespace orvane::json_read {
@@ -21,5 +22,23 @@ const Json* answerData(const Json& answer, AnswerDataRules rules = {});
 
 // The answer's `data`; fails with MalformedAnswer (a shape fault) naming `record` otherwise.
 const Json& answerData(const Json& answer, const char* record, AnswerDataRules rules = {});
+
+// The answer's `data` list, each element read by T::fromJson.
+template<typename T> std::vector<T> answerList(const Json& answer, const char* record)
+{
+    return listOf<T>(answerData(answer, record, {.shape = AnswerDataRules::Shape::list}), record,
+                     "data");
+}
+
+// A paged answer read into `Page` (its `data` records and `hasMore`): `data` as answerList
+// reads it, and `meta` read by hasMorePages with `rule`.
+template<typename Page>
+Page answerPage(const Json& answer, const char* record, Integer rule = Integer::exact)
+{
+    Page page;
+    page.data = answerList<typename decltype(Page::data)::value_type>(answer, record);
+    page.hasMore = hasMorePages(answer, record, rule);
+    return page;
+}
 
 } // namespace orvane::json_read

@@ -45,6 +45,13 @@ std::optional<QString> ErrorBody::firstTextFieldMessage() const
     return std::nullopt;
 }
 
+std::optional<QString> ErrorBody::fieldOrMessage() const
+{
+    if (std::optional<QString> field = firstTextFieldMessage())
+        return field;
+    return message;
+}
+
 std::optional<QString> ErrorBody::textCode() const
 {
     return textOf(&*code);

@@ -45,6 +45,8 @@ struct ErrorBody
     std::optional<QString> firstFieldText() const;
     // The first field, in body order, whose first item is a text.
     std::optional<QString> firstTextFieldMessage() const;
+    // That field's text, else `message`.
+    std::optional<QString> fieldOrMessage() const;
     // `error` when it is a text.
     std::optional<QString> textCode() const;
 

@@ -231,6 +231,13 @@ const Json& requiredList(const Json& json, const char* record, const char* key)
     return list(required(json, record, key), record, key);
 }
 
+const Json& objectOrEmpty(const Json& json, const char* record, const char* key)
+{
+    static const Json empty = Json::object();
+    const Json* value = present(json, key);
+    return value ? object(*value, record, key) : empty;
+}
+
 QStringList textList(const Json& json, const char* record, const char* key)
 {
     const Json* value = present(json, key);

@@ -131,6 +131,8 @@ QDateTime requiredDateTime(const Json& json, const char* record, const char* key
 std::optional<QDateTime> optionalDateTime(const Json& json, const char* record, const char* key);
 const Json& requiredObject(const Json& json, const char* record, const char* key);
 const Json& requiredList(const Json& json, const char* record, const char* key);
+// The object under `key`; a missing or null one reads as an empty object.
+const Json& objectOrEmpty(const Json& json, const char* record, const char* key);
 // Whether a paged answer has a page after this one: its `meta` object's `current_page` before
 // its `last_page`, both integers by `rule`; fails when either is missing.
 bool hasMorePages(const Json& answer, const char* record, Integer rule = Integer::exact);
@@ -164,6 +166,13 @@ QString lenientText(const Json& value);
 // Integers keep exact values exact and truncate the rest, stopping at the 64-bit limits.
 std::optional<double> lenientNumber(const Json* value);
 std::optional<qint64> lenientInteger(const Json* value);
+
+// The object under `key` read by T::fromJson; nothing when it is missing or not an object.
+template<typename T> std::optional<T> recordIfObject(const Json& json, const char* key)
+{
+    const Json* value = objectIfObject(present(json, key));
+    return value ? std::optional<T>(T::fromJson(*value)) : std::nullopt;
+}
 
 template<typename T> std::vector<T> listOf(const Json& value, const char* record, const char* key)
 {

@@ -18,8 +18,9 @@
 //       static void appendPage(Loaded& list, Page page); // also sets hasMore
 //   };
 //
-// firstPageOf / appendPageTo fill in the last two for the usual Loaded { items, hasMore,
-// loadMoreFailed } over a Page { data, hasMore }; records need an `id`.
+// ListShape (api/state_shape.h) spells the type names; firstPageOf / appendPageTo fill in the
+// last two for the usual Loaded { items, hasMore, loadMoreFailed } over a Page { data, hasMore };
+// records need an `id`.
 
 #include "api/connection_status.h"
 #include "api/paged_items.h"

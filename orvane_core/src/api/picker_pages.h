@@ -18,6 +18,28 @@
 
 namespace orvane {
 
+// Whether a further page may start: none is on its way, there is more, and after a failed one
+// only an explicit retry tries again.
+template<typename State> bool pickerMayLoadMore(const State& state, bool retry)
+{
+    if (state.loadingMore || !state.hasMore || state.loading)
+        return false;
+    return !state.loadMoreFailed || retry;
+}
+
+// A first page's `items` in place of the list, the rest of the state back at page 1.
+template<typename State, typename Items>
+void applyPickerFirstPage(State& state, Items items, bool hasMore)
+{
+    state.items = std::move(items);
+    state.page = 1;
+    state.hasMore = hasMore;
+    state.loading = false;
+    state.loadingMore = false;
+    state.loadMoreFailed = false;
+    state.error.reset();
+}
+
 // `apply(page)` writes a first page into the state; `changed()` tells the picker's listeners.
 // `Failure` is the area's exception, whose message the list shows; any other failure shows
 // `unexpected`.

@@ -2,9 +2,6 @@
 
 namespace orvane {
 
-AuthException::AuthException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+AuthException::AuthException(QString message) : MessageException(message) {}
 
 } // namespace orvane

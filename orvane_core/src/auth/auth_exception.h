@@ -1,20 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "api/message_exception.h"
 
-#include <stdexcept>
+#include <QString>
 
 namespace orvane {
 
 // The error of the sign-in client: one ready message for the user.
-class AuthException : public std::runtime_error
+class AuthException : public MessageException
 {
 public:
     explicit AuthException(QString message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 // The server refused the stored refresh token; the stored session is already wiped.

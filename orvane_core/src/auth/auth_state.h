@@ -56,4 +56,17 @@ inline std::optional<qint64> activeTenantIdOf(const AuthState& state)
     return std::nullopt;
 }
 
+// The active business's name when signed in with one that is among the user's; nothing
+// otherwise. A copy: the state is mostly a temporary read from the container.
+inline std::optional<QString> activeTenantName(const AuthState& state)
+{
+    const auto* signedIn = std::get_if<AuthAuthenticated>(&state);
+    if (!signedIn || !signedIn->activeTenantId)
+        return std::nullopt;
+    for (const Tenant& tenant : signedIn->tenants)
+        if (tenant.id == *signedIn->activeTenantId)
+            return tenant.name;
+    return std::nullopt;
+}
+
 } // namespace orvane

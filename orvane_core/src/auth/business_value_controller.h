@@ -17,6 +17,8 @@
 //       using Error = ...;    // constructible from the message
 //       using Failure = ...;  // the area's exception, with message()
 //   };
+//
+// StateShape (api/state_shape.h) spells it.
 
 #include "api/connection_status.h"
 #include "auth/auth_controller.h"

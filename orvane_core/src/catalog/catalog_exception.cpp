@@ -6,8 +6,7 @@
 namespace orvane {
 
 CatalogException::CatalogException(QString message, FieldErrors fieldErrors)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
-      m_fieldErrors(std::move(fieldErrors))
+    : MessageException(message), m_fieldErrors(std::move(fieldErrors))
 {
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -12,7 +12,7 @@ namespace orvane {
 
 // The one error of the catalog area's clients (products, categories, import, exports): a
 // message ready to show to the user.
-class CatalogException : public std::runtime_error
+class CatalogException : public MessageException
 {
 public:
     // Field name as the server names it ("barcodes.3" included) and its first message, in the
@@ -27,11 +27,9 @@ public:
     // carries the first text of each field.
     static CatalogException fromFailure(const HttpFailure& failure);
 
-    const QString& message() const { return m_message; }
     const FieldErrors& fieldErrors() const { return m_fieldErrors; }
 
 private:
-    QString m_message;
     FieldErrors m_fieldErrors;
 };
 

@@ -5,6 +5,7 @@
 // beside the pages already shown.
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/models/product_purchase.h"
 #include "catalog/models/stock_movement.h"
@@ -44,14 +45,13 @@ template<typename Record>
 using ProductHistoryState =
     std::variant<ProductHistoryLoading, ProductHistoryLoaded<Record>, ProductHistoryError>;
 
-template<typename Record, typename RecordPage> struct ProductHistoryShape
+template<typename Record, typename RecordPage>
+struct ProductHistoryShape : ListShape<ProductHistoryLoading, ProductHistoryLoaded<Record>,
+                                       ProductHistoryError, RecordPage, CatalogException>
 {
-    using State = ProductHistoryState<Record>;
-    using Loading = ProductHistoryLoading;
+    // Named again: a dependent base's names are not looked up here.
     using Loaded = ProductHistoryLoaded<Record>;
-    using Error = ProductHistoryError;
     using Page = RecordPage;
-    using Failure = CatalogException;
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::items, std::move(page)); }
     // Appended as they come: a purchase has no id of its own, and the server's history pages do
     // not shift.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "catalog/catalog_exception.h"
 #include "catalog/catalog_export.h"
 #include "catalog/product_list_state.h"
@@ -13,14 +14,9 @@
 
 namespace orvane {
 
-struct ProductListShape
+struct ProductListShape : ListShape<ProductListLoading, ProductListLoaded, ProductListError,
+                                    ProductPage, CatalogException>
 {
-    using State = ProductListState;
-    using Loading = ProductListLoading;
-    using Loaded = ProductListLoaded;
-    using Error = ProductListError;
-    using Page = ProductPage;
-    using Failure = CatalogException;
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::items, std::move(page)); }
     static void appendPage(Loaded& list, Page page)
     {

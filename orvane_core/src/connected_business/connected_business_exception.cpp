@@ -15,10 +15,11 @@ const QString kConnectedNoAnswerText =
 
 ConnectedBusinessException::ConnectedBusinessException(QString message,
                                                        std::optional<QString> error)
-    : std::runtime_error(QStringLiteral("ConnectedBusinessException(%1): %2")
-                             .arg(error.value_or(QString()), message)
-                             .toStdString()),
-      m_message(std::move(message)), m_error(std::move(error))
+    : MessageException(QStringLiteral("ConnectedBusinessException(%1): %2")
+                           .arg(error.value_or(QString()), message)
+                           .toStdString(),
+                       message),
+      m_error(std::move(error))
 {
 }
 

@@ -1,27 +1,25 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The connected-business client's error: a ready message for the user and the server's error
 // code when it gave one. what() is "ConnectedBusinessException(<error>): <message>".
-class ConnectedBusinessException : public std::runtime_error
+class ConnectedBusinessException : public MessageException
 {
 public:
     explicit ConnectedBusinessException(QString message,
                                         std::optional<QString> error = std::nullopt);
 
-    const QString& message() const { return m_message; }
     const std::optional<QString>& error() const { return m_error; }
 
 private:
-    QString m_message;
     std::optional<QString> m_error;
 };
 

@@ -92,11 +92,7 @@ ReceivedInvoice ReceivedInvoice::fromJson(const Json& json)
 ReceivedInvoiceList ReceivedInvoiceList::fromAnswer(const Json& answer)
 {
     ReceivedInvoiceList list;
-    const Json& data = json_read::answerData(answer, "received invoices answer",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    list.invoices.reserve(data.size());
-    for (const Json& item : data)
-        list.invoices.push_back(ReceivedInvoice::fromJson(item));
+    list.invoices = json_read::answerList<ReceivedInvoice>(answer, "received invoices answer");
     if (const Json* meta = json_read::objectIfObject(json_read::present(answer, "meta")))
         list.pendingCount = connectedOptional(*meta, "pending_count").value_or(0);
     return list;

@@ -39,13 +39,8 @@ QCoro::Task<std::vector<IncomingConnection>> ConnectedBusinessRepository::listIn
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", QStringLiteral("/api/connections/incoming")),
                          &connectedBusinessFailure);
-    const Json& data = json_read::answerData(response.data, "incoming connections answer",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<IncomingConnection> connections;
-    connections.reserve(data.size());
-    for (const Json& item : data)
-        connections.push_back(IncomingConnection::fromJson(item));
-    co_return connections;
+    co_return json_read::answerList<IncomingConnection>(response.data,
+                                                        "incoming connections answer");
 }
 
 QCoro::Task<ReceivedInvoiceList> ConnectedBusinessRepository::listReceived() const

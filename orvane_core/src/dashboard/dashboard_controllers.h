@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/state_shape.h"
 #include "auth/business_value_controller.h"
 #include "dashboard/dashboard_exception.h"
 #include "dashboard/models/dashboard_models.h"
@@ -41,14 +42,8 @@ struct DashboardTrendsError
 using DashboardTrendsState =
     std::variant<DashboardTrendsLoading, DashboardTrendsLoaded, DashboardTrendsError>;
 
-struct DashboardTrendsShape
-{
-    using State = DashboardTrendsState;
-    using Loading = DashboardTrendsLoading;
-    using Loaded = DashboardTrendsLoaded;
-    using Error = DashboardTrendsError;
-    using Failure = DashboardException;
-};
+using DashboardTrendsShape = StateShape<DashboardTrendsLoading, DashboardTrendsLoaded,
+                                        DashboardTrendsError, DashboardException>;
 
 // The sales trends of the chosen period. Every build (a change of period or of business, an
 // invalidation) goes back to loading and loads again; of overlapping loads only the one started
@@ -86,14 +81,8 @@ struct ReceivablesPayablesError
 using ReceivablesPayablesState =
     std::variant<ReceivablesPayablesLoading, ReceivablesPayablesLoaded, ReceivablesPayablesError>;
 
-struct ReceivablesPayablesShape
-{
-    using State = ReceivablesPayablesState;
-    using Loading = ReceivablesPayablesLoading;
-    using Loaded = ReceivablesPayablesLoaded;
-    using Error = ReceivablesPayablesError;
-    using Failure = DashboardException;
-};
+using ReceivablesPayablesShape = StateShape<ReceivablesPayablesLoading, ReceivablesPayablesLoaded,
+                                            ReceivablesPayablesError, DashboardException>;
 
 // What customers owe and what the business owes. Like the trends: a build (also a change of
 // business) loads again, and only the latest load sets the state.

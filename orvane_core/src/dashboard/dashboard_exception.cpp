@@ -5,10 +5,7 @@
 
 namespace orvane {
 
-DashboardException::DashboardException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+DashboardException::DashboardException(QString message) : MessageException(message) {}
 
 DashboardException DashboardException::fromFailure(const HttpFailure& failure)
 {

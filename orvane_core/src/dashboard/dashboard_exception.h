@@ -1,15 +1,14 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 namespace orvane {
 
 // The one failure the dashboard client raises itself: a message ready to show.
-class DashboardException : public std::runtime_error
+class DashboardException : public MessageException
 {
 public:
     explicit DashboardException(QString message);
@@ -17,11 +16,6 @@ public:
     // The error body's `message` when the body is an object and `message` a text; otherwise the
     // connection text when no answer came, the generic text for anything else.
     static DashboardException fromFailure(const HttpFailure& failure);
-
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 } // namespace orvane

@@ -6,8 +6,7 @@
 namespace orvane {
 
 InvoicingException::InvoicingException(QString message, std::optional<int> answerStatus)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
-      m_answerStatus(answerStatus)
+    : MessageException(message), m_answerStatus(answerStatus)
 {
 }
 

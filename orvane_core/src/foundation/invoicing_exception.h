@@ -1,16 +1,16 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The error of the invoicing area: one message ready to show.
-class InvoicingException : public std::runtime_error
+class InvoicingException : public MessageException
 {
 public:
     explicit InvoicingException(QString message, std::optional<int> answerStatus = std::nullopt);
@@ -20,12 +20,10 @@ public:
     // under `errors` are not looked at, nor the body of a request that asked for bytes.
     static InvoicingException fromFailure(const HttpFailure& failure);
 
-    const QString& message() const { return m_message; }
     // The status of the server's answer; none when no answer came (or the error is the client's).
     std::optional<int> answerStatus() const { return m_answerStatus; }
 
 private:
-    QString m_message;
     std::optional<int> m_answerStatus;
 };
 

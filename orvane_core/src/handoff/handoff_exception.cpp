@@ -7,8 +7,7 @@
 namespace orvane {
 
 HandoffException::HandoffException(QString message, std::optional<QString> code)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
-      m_code(std::move(code))
+    : MessageException(message), m_code(std::move(code))
 {
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The error of the hand-off client: a ready message and the server's code, if any.
-class HandoffException : public std::runtime_error
+class HandoffException : public MessageException
 {
 public:
     explicit HandoffException(QString message, std::optional<QString> code = std::nullopt);
@@ -20,11 +20,9 @@ public:
     // `status`, else `error`, as text.
     static HandoffException fromFailure(const HttpFailure& failure);
 
-    const QString& message() const { return m_message; }
     const std::optional<QString>& code() const { return m_code; }
 
 private:
-    QString m_message;
     std::optional<QString> m_code;
 };
 

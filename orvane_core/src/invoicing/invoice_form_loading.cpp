@@ -83,10 +83,7 @@ QCoro::Task<std::vector<Product>> readFormProducts(std::shared_ptr<ProductReposi
 
 } // namespace
 
-InvoiceEditRefused::InvoiceEditRefused(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+InvoiceEditRefused::InvoiceEditRefused(QString message) : MessageException(message) {}
 
 std::map<qint64, double> returnCaps(const std::vector<ReturnableLine>& returnable,
                                     const std::vector<InvoiceLine>& returnLines)

@@ -5,6 +5,7 @@
 // the form controller. The reads and the writes are apart so that a screen can drop answers that
 // arrive after it closed and write nothing.
 
+#include "api/message_exception.h"
 #include "catalog/models/product.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/models/invoice.h"
@@ -17,7 +18,6 @@
 #include <cstddef>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace orvane {
@@ -27,14 +27,10 @@ class PartyRepository;
 class ProductRepository;
 
 // The invoice cannot be edited on the form; loading it again would not change that.
-class InvoiceEditRefused : public std::runtime_error
+class InvoiceEditRefused : public MessageException
 {
 public:
     explicit InvoiceEditRefused(QString message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 inline const QString kInvoiceNotEditableText = QStringLiteral("این فاکتور قابل ویرایش نیست.");

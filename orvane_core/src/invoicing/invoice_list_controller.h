@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "foundation/invoicing_exception.h"
 #include "invoicing/invoice_list_state.h"
 #include "invoicing/invoice_repository.h"
@@ -15,14 +16,9 @@
 
 namespace orvane {
 
-struct InvoiceListShape
+struct InvoiceListShape : ListShape<InvoiceListLoading, InvoiceListLoaded, InvoiceListError,
+                                    InvoicePage, InvoicingException>
 {
-    using State = InvoiceListState;
-    using Loading = InvoiceListLoading;
-    using Loaded = InvoiceListLoaded;
-    using Error = InvoiceListError;
-    using Page = InvoicePage;
-    using Failure = InvoicingException;
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::invoices, std::move(page)); }
     static void appendPage(Loaded& list, Page page)
     {

@@ -132,14 +132,7 @@ InvoicePrintController* makeInvoicePrintController(ProviderContainer& container,
         std::move(build),
         [&container] { return container.read(posTerminalActiveProvider); },
         [&container]() -> std::optional<QString> {
-            const AuthState session = container.read(authControllerProvider);
-            const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
-            if (!signedIn || !signedIn->activeTenantId)
-                return std::nullopt;
-            for (const Tenant& tenant : signedIn->tenants)
-                if (tenant.id == *signedIn->activeTenantId)
-                    return tenant.name;
-            return std::nullopt;
+            return activeTenantName(container.read(authControllerProvider));
         }};
     return new InvoicePrintController(std::move(sources), invoiceId, std::move(formatter), parent);
 }

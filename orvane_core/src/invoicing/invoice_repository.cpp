@@ -217,15 +217,9 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
         co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure);
 
     const Json& data = invoiceAnswerList(response);
-    const Json& meta = json_read::requiredObject(response.data, kInvoicesAnswer, "meta");
-    const qint64 currentPage = invoicejson::requiredInteger(meta, "InvoicePage", "current_page");
-    const qint64 lastPage = invoicejson::requiredInteger(meta, "InvoicePage", "last_page");
-
     InvoicePage page;
-    page.data.reserve(data.size());
-    for (const Json& invoice : data)
-        page.data.push_back(Invoice::fromJson(json_read::object(invoice, kInvoicesAnswer, "data")));
-    page.hasMore = currentPage < lastPage;
+    page.hasMore = json_read::hasMorePages(response.data, kInvoicesAnswer);
+    page.data = json_read::listOf<Invoice>(data, kInvoicesAnswer, "data");
     co_return page;
 }
 

@@ -91,11 +91,8 @@ void ProductPickerController::reload()
 
 void ProductPickerController::loadMore(bool retry)
 {
-    if (m_state.loadingMore || !m_state.hasMore || m_state.loading)
-        return;
-    if (m_state.loadMoreFailed && !retry)
-        return;
-    runDetached(loadNextPage());
+    if (pickerMayLoadMore(m_state, retry))
+        runDetached(loadNextPage());
 }
 
 void ProductPickerController::putFirst(Product product)
@@ -114,13 +111,7 @@ QCoro::Task<ProductPage> ProductPickerController::fetch(int page) const
 
 void ProductPickerController::applyFirstPage(ProductPage page)
 {
-    m_state.items = std::move(page.data);
-    m_state.page = 1;
-    m_state.hasMore = page.hasMore;
-    m_state.loading = false;
-    m_state.loadingMore = false;
-    m_state.loadMoreFailed = false;
-    m_state.error.reset();
+    applyPickerFirstPage(m_state, std::move(page.data), page.hasMore);
 }
 
 QCoro::Task<> ProductPickerController::start(std::optional<ProductPickerSelection> initial)

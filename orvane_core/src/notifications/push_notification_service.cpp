@@ -40,11 +40,23 @@ void PushNotificationService::dispose()
         return;
     m_disposed = true;
     m_alive.reset();
+    halt();
+    m_foreground->clear();
+}
+
+void PushNotificationService::halt()
+{
     ++m_run;
     m_started = false;
     m_starting = false;
     m_subscriptions.clear();
-    m_foreground->clear();
+}
+
+void PushNotificationService::failed(const std::weak_ptr<const void>& alive, quint64 run)
+{
+    debugLine("Push notifications unavailable: ", std::current_exception());
+    if (current(alive, run))
+        halt();
 }
 
 bool PushNotificationService::current(const std::weak_ptr<const void>& alive, quint64 run) const
@@ -101,13 +113,7 @@ QCoro::Task<> PushNotificationService::registerCurrentToken(quint64 run)
         if (token)
             co_await registerToken(*token, run);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        debugLine("Push notifications unavailable: ", error);
-        if (!current(alive, run))
-            co_return;
-        ++m_run;
-        m_started = false;
-        m_subscriptions.clear();
+        failed(alive, run);
     }
 }
 
@@ -147,14 +153,7 @@ QCoro::Task<> PushNotificationService::startFresh()
                 openMessage(*initial);
         }
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        debugLine("Push notifications unavailable: ", error);
-        if (!current(alive, run))
-            co_return;
-        ++m_run;
-        m_starting = false;
-        m_started = false;
-        m_subscriptions.clear();
+        failed(alive, run);
     }
 }
 

@@ -76,6 +76,11 @@ private:
     QCoro::Task<> registerToken(QString token, quint64 run);
     // The service is alive and no stop or newer start came since `run` began.
     bool current(const std::weak_ptr<const void>& alive, quint64 run) const;
+    // Ends every run and drops the subscriptions, as before the first start.
+    void halt();
+    // Logs the failure in flight; when `run` is still the current one the service halts, so a
+    // later start begins afresh.
+    void failed(const std::weak_ptr<const void>& alive, quint64 run);
     void forwardForeground(const PushMessage& message);
 
     std::shared_ptr<PushMessagingClient> m_messaging;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "foundation/invoicing_exception.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
@@ -39,13 +40,8 @@ struct PartyListError
 using PartyListState = std::variant<PartyListLoading, PartyListLoaded, PartyListError>;
 
 struct PartyListShape
+    : ListShape<PartyListLoading, PartyListLoaded, PartyListError, PartyPage, InvoicingException>
 {
-    using State = PartyListState;
-    using Loading = PartyListLoading;
-    using Loaded = PartyListLoaded;
-    using Error = PartyListError;
-    using Page = PartyPage;
-    using Failure = InvoicingException;
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::items, std::move(page)); }
     static void appendPage(Loaded& list, Page page)
     {

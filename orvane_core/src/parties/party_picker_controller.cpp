@@ -97,11 +97,8 @@ void PartyPickerController::reload()
 
 void PartyPickerController::loadMore(bool retry)
 {
-    if (m_state.loadingMore || !m_state.hasMore || m_state.loading)
-        return;
-    if (m_state.loadMoreFailed && !retry)
-        return;
-    runDetached(loadNextPage());
+    if (pickerMayLoadMore(m_state, retry))
+        runDetached(loadNextPage());
 }
 
 QCoro::Task<PartyPage> PartyPickerController::fetch(int page)
@@ -129,13 +126,7 @@ std::vector<Party> PartyPickerController::pickable(std::vector<Party> parties) c
 
 void PartyPickerController::applyFirstPage(PartyPage page)
 {
-    m_state.items = pickable(std::move(page.data));
-    m_state.page = 1;
-    m_state.hasMore = page.hasMore;
-    m_state.loading = false;
-    m_state.loadingMore = false;
-    m_state.loadMoreFailed = false;
-    m_state.error.reset();
+    applyPickerFirstPage(m_state, pickable(std::move(page.data)), page.hasMore);
 }
 
 QCoro::Task<> PartyPickerController::loadRecent()

@@ -57,9 +57,7 @@ const Json& partyData(const HttpResponse& response)
 
 bool partyPageHasMore(const HttpResponse& response)
 {
-    const Json& meta = party_json::requiredObject(response.data, "meta");
-    return party_json::requiredInteger(meta, "current_page") <
-           party_json::requiredInteger(meta, "last_page");
+    return json_read::hasMorePages(response.data, "party");
 }
 
 std::vector<Party> partiesOf(const Json& list)
@@ -134,10 +132,8 @@ QCoro::Task<PartySaveResult> PartyRepository::saveParty(PartyDraft draft, std::o
 
     PartySaveResult result{Party::fromJson(partyData(response)), {}};
     if (const Json* meta = json_read::objectIfObject(party_json::present(response.data, "meta"))) {
-        if (const Json* warnings = json_read::listIfList(json_read::present(*meta, "warnings"))) {
-            for (const Json& warning : *warnings)
-                result.warnings.push_back(PartyWarning::fromJson(warning));
-        }
+        if (const Json* warnings = json_read::listIfList(json_read::present(*meta, "warnings")))
+            result.warnings = json_read::listOf<PartyWarning>(*warnings, "party", "warnings");
     }
     co_return result;
 }

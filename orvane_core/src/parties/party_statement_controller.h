@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "foundation/invoicing_exception.h"
 #include "parties/party_repository.h"
 #include "platform/providers/providers.h"
@@ -55,14 +56,9 @@ struct PartyStatementError
 using PartyStatementState =
     std::variant<PartyStatementLoading, PartyStatementLoaded, PartyStatementError>;
 
-struct PartyStatementShape
+struct PartyStatementShape : ListShape<PartyStatementLoading, PartyStatementLoaded,
+                                       PartyStatementError, PartyStatementPage, InvoicingException>
 {
-    using State = PartyStatementState;
-    using Loading = PartyStatementLoading;
-    using Loaded = PartyStatementLoaded;
-    using Error = PartyStatementError;
-    using Page = PartyStatementPage;
-    using Failure = InvoicingException;
     static Loaded firstPage(Page page)
     {
         return Loaded{page.openingBalance, page.closingBalance, std::move(page.rows), page.hasMore,

@@ -6,10 +6,11 @@
 namespace orvane {
 
 PortalException::PortalException(QString message, std::optional<QString> error)
-    : std::runtime_error(QStringLiteral("PortalException(%1): %2")
-                             .arg(error.value_or(QString()), message)
-                             .toStdString()),
-      m_message(std::move(message)), m_error(std::move(error))
+    : MessageException(QStringLiteral("PortalException(%1): %2")
+                           .arg(error.value_or(QString()), message)
+                           .toStdString(),
+                       message),
+      m_error(std::move(error))
 {
 }
 

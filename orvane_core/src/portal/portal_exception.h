@@ -1,26 +1,24 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The portal client's error: a ready message for the user and the server's error code when it
 // gave one. what() is "PortalException(<error>): <message>".
-class PortalException : public std::runtime_error
+class PortalException : public MessageException
 {
 public:
     explicit PortalException(QString message, std::optional<QString> error = std::nullopt);
 
-    const QString& message() const { return m_message; }
     const std::optional<QString>& error() const { return m_error; }
 
 private:
-    QString m_message;
     std::optional<QString> m_error;
 };
 

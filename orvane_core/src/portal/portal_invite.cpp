@@ -44,13 +44,7 @@ QString portalInviteFailureText(const QString& status)
 
 QString portalShopName(const AuthState& session)
 {
-    const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
-    if (!signedIn || !signedIn->activeTenantId)
-        return {};
-    for (const Tenant& tenant : signedIn->tenants)
-        if (tenant.id == *signedIn->activeTenantId)
-            return tenant.name;
-    return {};
+    return activeTenantName(session).value_or(QString());
 }
 
 } // namespace orvane

@@ -63,9 +63,7 @@ PortalAccountSummary PortalAccountSummary::fromJson(const Json& json)
     account.shopName = json_read::requiredText(object, kPortalRecord, "shop_name");
     account.balance =
         PortalBalance::fromJson(json_read::required(object, kPortalRecord, "balance"));
-    if (const Json* confirmation =
-            json_read::objectIfObject(json_read::present(object, "confirmation")))
-        account.answer = PortalAnswer::fromJson(*confirmation);
+    account.answer = json_read::recordIfObject<PortalAnswer>(object, "confirmation");
     return account;
 }
 
@@ -97,9 +95,7 @@ PartyPortal PartyPortal::fromJson(const Json& json)
     portal.lastInviteChannel =
         json_read::optionalText(object, kPortalRecord, "last_invite_channel");
     portal.lastInviteStatus = json_read::optionalText(object, kPortalRecord, "last_invite_status");
-    if (const Json* confirmation =
-            json_read::objectIfObject(json_read::present(object, "confirmation")))
-        portal.confirmation = PortalConfirmation::fromJson(*confirmation);
+    portal.confirmation = json_read::recordIfObject<PortalConfirmation>(object, "confirmation");
     portal.thankYouOptedOut =
         json_read::optionalBool(object, kPortalRecord, "thank_you_opted_out").value_or(false);
     if (const Json* count = json_read::present(object, "invite_count"); count && !count->is_null())
@@ -203,9 +199,7 @@ PortalAccountDetail PortalAccountDetail::fromJson(const Json& json)
         json_read::optionalBool(statement, kPortalRecord, "truncated").value_or(false);
     account.openInvoices =
         json_read::requiredListOf<PortalOpenInvoice>(object, kPortalRecord, "open_invoices");
-    if (const Json* confirmation =
-            json_read::objectIfObject(json_read::present(object, "confirmation")))
-        account.answer = PortalAnswer::fromJson(*confirmation);
+    account.answer = json_read::recordIfObject<PortalAnswer>(object, "confirmation");
     return account;
 }
 

@@ -48,13 +48,7 @@ QCoro::Task<std::vector<PortalAccountSummary>> PortalRepository::listAccounts() 
 {
     const HttpResponse response = co_await sendApi(
         m_client, apiRequest("GET", QStringLiteral("/api/portal/accounts")), &portalFailure);
-    const Json& data = json_read::answerData(response.data, "portal accounts answer",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<PortalAccountSummary> accounts;
-    accounts.reserve(data.size());
-    for (const Json& item : data)
-        accounts.push_back(PortalAccountSummary::fromJson(item));
-    co_return accounts;
+    co_return json_read::answerList<PortalAccountSummary>(response.data, "portal accounts answer");
 }
 
 QCoro::Task<PartyPortal> PortalRepository::getPortal(qint64 partyId) const

@@ -89,10 +89,7 @@ std::vector<PosTerminal> PosTerminalList::online() const
     return online;
 }
 
-PosRemoteException::PosRemoteException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+PosRemoteException::PosRemoteException(QString message) : MessageException(message) {}
 
 std::size_t qHash(const PosPaymentRequest& value, std::size_t seed) noexcept
 {

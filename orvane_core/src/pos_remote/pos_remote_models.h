@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/json.h"
 #include "pos_remote/pos_realtime_config.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace orvane {
@@ -87,15 +87,10 @@ struct PosPairing
 };
 
 // The error of the remote card payment client: one user-facing message.
-class PosRemoteException : public std::runtime_error
+class PosRemoteException : public MessageException
 {
 public:
     explicit PosRemoteException(QString message);
-
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 std::size_t qHash(const PosPaymentRequest& value, std::size_t seed = 0) noexcept;

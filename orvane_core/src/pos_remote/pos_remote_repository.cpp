@@ -21,10 +21,8 @@ constexpr const char* kPosAnswer = "card payment answer";
 
 PosRemoteException posFailure(const HttpFailure& failure)
 {
-    const ErrorBody body = readErrorBody(failure);
-    if (auto field = body.firstTextFieldMessage())
-        return PosRemoteException(std::move(*field));
-    return PosRemoteException(body.message.value_or(apiFallbackMessage(failure)));
+    return PosRemoteException(
+        readErrorBody(failure).fieldOrMessage().value_or(apiFallbackMessage(failure)));
 }
 
 // Request and terminal ids are the server's texts: each goes in as one encoded segment.
@@ -66,11 +64,8 @@ QCoro::Task<PosTerminalList> PosRemoteRepository::listTerminals()
 {
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", kTerminalsPath), &posFailure);
-    const Json& data = json_read::answerData(response.data, kPosAnswer,
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
     PosTerminalList list;
-    for (const Json& terminal : data)
-        list.terminals.push_back(PosTerminal::fromJson(terminal));
+    list.terminals = json_read::answerList<PosTerminal>(response.data, kPosAnswer);
     list.realtime = realtimeOf(response.data);
     co_return list;
 }

@@ -4,16 +4,11 @@
 
 namespace orvane {
 
-OnboardingException::OnboardingException(QString message)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message))
-{
-}
+OnboardingException::OnboardingException(QString message) : MessageException(message) {}
 
 std::optional<QString> firstApiErrorMessage(const ErrorBody& body)
 {
-    if (std::optional<QString> field = body.firstTextFieldMessage())
-        return field;
-    return body.message;
+    return body.fieldOrMessage();
 }
 
 } // namespace orvane

@@ -1,21 +1,18 @@
 #pragma once
 
+#include "api/message_exception.h"
+
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The error of the preference and business-setup clients: one ready message for the user.
-class OnboardingException : public std::runtime_error
+class OnboardingException : public MessageException
 {
 public:
     explicit OnboardingException(QString message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 struct ErrorBody;

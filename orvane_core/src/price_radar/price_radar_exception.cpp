@@ -7,10 +7,11 @@
 namespace orvane {
 
 PriceRadarException::PriceRadarException(QString message, std::optional<QString> code)
-    : std::runtime_error(QStringLiteral("PriceRadarException(%1): %2")
-                             .arg(code.value_or(QString()), message)
-                             .toStdString()),
-      m_message(std::move(message)), m_code(std::move(code))
+    : MessageException(QStringLiteral("PriceRadarException(%1): %2")
+                           .arg(code.value_or(QString()), message)
+                           .toStdString(),
+                       message),
+      m_code(std::move(code))
 {
 }
 

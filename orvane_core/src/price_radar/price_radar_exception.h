@@ -1,26 +1,24 @@
 #pragma once
 
+#include "api/message_exception.h"
 #include "platform/http/http_types.h"
 
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The radar client's one error: a ready message for the user and, where there is one, a code
 // (the server's `error`, "consent_required" or "unavailable"; none for an invalid answer).
-class PriceRadarException : public std::runtime_error
+class PriceRadarException : public MessageException
 {
 public:
     explicit PriceRadarException(QString message, std::optional<QString> code = std::nullopt);
 
-    const QString& message() const { return m_message; }
     const std::optional<QString>& code() const { return m_code; }
 
 private:
-    QString m_message;
     std::optional<QString> m_code;
 };
 

@@ -6,8 +6,7 @@
 namespace orvane {
 
 TenantException::TenantException(QString message, std::optional<QString> code)
-    : std::runtime_error(message.toStdString()), m_message(std::move(message)),
-      m_code(std::move(code))
+    : MessageException(message), m_code(std::move(code))
 {
 }
 

@@ -14,13 +14,7 @@ QCoro::Task<std::vector<Tenant>> TenantRepository::listTenants()
 {
     const HttpResponse response = co_await sendApi(
         m_hub, apiRequest("GET", QStringLiteral("/api/tenants")), &TenantException::fromFailure);
-    const Json& data = json_read::answerData(response.data, "business list",
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<Tenant> tenants;
-    tenants.reserve(data.size());
-    for (const Json& item : data)
-        tenants.push_back(Tenant::fromJson(item));
-    co_return tenants;
+    co_return json_read::answerList<Tenant>(response.data, "business list");
 }
 
 QCoro::Task<> TenantRepository::activateTenant(qint64 id)

@@ -13,14 +13,7 @@ namespace orvane {
 
 QString activeBusinessName(ProviderContainer& container)
 {
-    const AuthState session = container.read(authControllerProvider);
-    const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
-    if (!signedIn || !signedIn->activeTenantId)
-        return {};
-    for (const Tenant& tenant : signedIn->tenants)
-        if (tenant.id == *signedIn->activeTenantId)
-            return tenant.name;
-    return {};
+    return activeTenantName(container.read(authControllerProvider)).value_or(QString());
 }
 
 ThankYouSettingsController::ThankYouSettingsController(

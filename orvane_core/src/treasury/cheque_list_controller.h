@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/paged_list_controller.h"
+#include "api/state_shape.h"
 #include "platform/providers/providers.h"
 #include "treasury/cheque_repository.h"
 #include "treasury/treasury_exception.h"
@@ -61,13 +62,8 @@ struct ChequeListError
 using ChequeListState = std::variant<ChequeListLoading, ChequeListLoaded, ChequeListError>;
 
 struct ChequeListShape
+    : ListShape<ChequeListLoading, ChequeListLoaded, ChequeListError, ChequePage, TreasuryException>
 {
-    using State = ChequeListState;
-    using Loading = ChequeListLoading;
-    using Loaded = ChequeListLoaded;
-    using Error = ChequeListError;
-    using Page = ChequePage;
-    using Failure = TreasuryException;
     static Loaded firstPage(Page page) { return firstPageOf(&Loaded::cheques, std::move(page)); }
     static void appendPage(Loaded& list, Page page)
     {

@@ -31,14 +31,7 @@ QString localDate(const QDateTime& moment)
 
 ChequePage ChequePage::fromAnswer(const Json& answer)
 {
-    const Json& data = json_read::answerData(answer, kChequeAnswer,
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    ChequePage page;
-    page.data.reserve(data.size());
-    for (const Json& cheque : data)
-        page.data.push_back(Cheque::fromJson(cheque));
-    page.hasMore = json_read::hasMorePages(answer, kChequeAnswer);
-    return page;
+    return json_read::answerPage<ChequePage>(answer, kChequeAnswer);
 }
 
 ChequeRepository::ChequeRepository(std::shared_ptr<HubApiClient> client)

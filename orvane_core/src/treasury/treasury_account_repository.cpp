@@ -6,6 +6,7 @@
 #include "api/error_body.h"
 #include "api/idempotency.h"
 #include "api/json_read.h"
+#include "foundation/invoicing_exception.h"
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_requests.h"
 
@@ -20,12 +21,9 @@ constexpr const char* kAccountAnswer = "treasury answer";
 // Field errors first: the account form shows the server's word on the field it refused.
 TreasuryException accountFailure(const HttpFailure& failure)
 {
-    const ErrorBody body = readErrorBody(failure);
-    const std::optional<int> status =
-        failure.response() ? std::optional<int>(failure.response()->status) : std::nullopt;
-    if (auto field = body.firstTextFieldMessage())
-        return TreasuryException(std::move(*field), status);
-    return TreasuryException(body.message.value_or(apiFallbackMessage(failure)), status);
+    return TreasuryException(
+        readErrorBody(failure).fieldOrMessage().value_or(apiFallbackMessage(failure)),
+        answerStatusOf(failure));
 }
 
 void putText(Json& body, const char* key, const std::optional<QString>& value)
@@ -58,13 +56,7 @@ QCoro::Task<std::vector<TreasuryAccount>> TreasuryAccountRepository::listTreasur
 {
     const HttpResponse response =
         co_await sendApi(m_client, apiRequest("GET", kAccountsPath), &accountFailure);
-    const Json& data = json_read::answerData(response.data, kAccountAnswer,
-                                             {.shape = json_read::AnswerDataRules::Shape::list});
-    std::vector<TreasuryAccount> accounts;
-    accounts.reserve(data.size());
-    for (const Json& account : data)
-        accounts.push_back(TreasuryAccount::fromJson(account));
-    co_return accounts;
+    co_return json_read::answerList<TreasuryAccount>(response.data, kAccountAnswer);
 }
 
 QCoro::Task<TreasuryBalanceSummary> TreasuryAccountRepository::getBalanceSummary()

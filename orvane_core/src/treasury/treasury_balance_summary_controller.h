@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/state_shape.h"
 #include "auth/business_value_controller.h"
 #include "platform/providers/providers.h"
 #include "treasury/models/treasury_values.h"
@@ -34,14 +35,9 @@ using TreasuryBalanceSummaryState =
     std::variant<TreasuryBalanceSummaryLoading, TreasuryBalanceSummaryLoaded,
                  TreasuryBalanceSummaryError>;
 
-struct TreasuryBalanceSummaryShape
-{
-    using State = TreasuryBalanceSummaryState;
-    using Loading = TreasuryBalanceSummaryLoading;
-    using Loaded = TreasuryBalanceSummaryLoaded;
-    using Error = TreasuryBalanceSummaryError;
-    using Failure = TreasuryException;
-};
+using TreasuryBalanceSummaryShape =
+    StateShape<TreasuryBalanceSummaryLoading, TreasuryBalanceSummaryLoaded,
+               TreasuryBalanceSummaryError, TreasuryException>;
 
 // The home card's balances of all treasury accounts. Only the latest load reaches the state, so
 // an answer that left before a money movement never replaces the one that came after it.

@@ -1,20 +1,20 @@
 #pragma once
 
+#include "api/message_exception.h"
+
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 namespace orvane {
 
 // The error of the treasury, cheque and device-token clients: one ready Persian message.
-class TreasuryException : public std::runtime_error
+class TreasuryException : public MessageException
 {
 public:
     // `status`: the HTTP status of the server's answer; nothing when no answer came.
     explicit TreasuryException(QString message, std::optional<int> status = std::nullopt);
 
-    const QString& message() const { return m_message; }
     // The server answered and said no (4xx); a repeat of the same request would say no again.
     // A time-out (408), a repeat still in progress (409) and "too many" (429) are not a no.
     bool refusedByServer() const
@@ -24,7 +24,6 @@ public:
     }
 
 private:
-    QString m_message;
     std::optional<int> m_status;
 };
 

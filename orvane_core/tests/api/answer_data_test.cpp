@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -63,6 +64,78 @@ TEST(AnswerData, TakesTheEnvelopeItsRulesAllow)
         } catch (const MalformedAnswer& malformed) {
             EXPECT_EQ(malformed.fault(), MalformedAnswer::Fault::shape);
             EXPECT_EQ(std::string(malformed.what()), c.failure);
+        }
+    }
+}
+
+struct Numbered
+{
+    qint64 id = 0;
+    static Numbered fromJson(const Json& json)
+    {
+        return Numbered{json_read::requiredInteger(json, "numbered", "id")};
+    }
+};
+
+struct NumberedPage
+{
+    std::vector<Numbered> data;
+    bool hasMore = false;
+};
+
+std::vector<qint64> idsOf(const std::vector<Numbered>& records)
+{
+    std::vector<qint64> ids;
+    for (const Numbered& record : records)
+        ids.push_back(record.id);
+    return ids;
+}
+
+TEST(AnswerData, APageIsItsRecordsAndWhetherMoreFollow)
+{
+    using json_read::Integer;
+    using Ids = std::vector<qint64>;
+    const struct
+    {
+        const char* answer;
+        Integer rule;
+        std::optional<Ids> listed; // answerList; nothing where it refuses the answer
+        std::optional<bool> more;  // answerPage's hasMore; nothing where it refuses the answer
+    } cases[] = {
+        {R"({"data":[{"id":1},{"id":2}],"meta":{"current_page":1,"last_page":2}})", Integer::exact,
+         Ids{1, 2}, true},
+        {R"({"data":[{"id":3}],"meta":{"current_page":2,"last_page":2}})", Integer::exact, Ids{3},
+         false},
+        {R"({"data":[],"meta":{"current_page":1,"last_page":0}})", Integer::exact, Ids{}, false},
+        {R"({"data":[{"id":1}],"meta":{"current_page":1.0,"last_page":2}})", Integer::whole, Ids{1},
+         true},
+        {R"({"data":[{"id":1}],"meta":{"current_page":1.0,"last_page":2}})", Integer::exact, Ids{1},
+         std::nullopt},
+        {R"({"data":[{"id":1}]})", Integer::exact, Ids{1}, std::nullopt},
+        {R"({"data":{"id":1},"meta":{"current_page":1,"last_page":1}})", Integer::exact,
+         std::nullopt, std::nullopt},
+        {R"({"data":[{"id":"1"}],"meta":{"current_page":1,"last_page":1}})", Integer::exact,
+         std::nullopt, std::nullopt},
+        {R"({"data":[7],"meta":{"current_page":1,"last_page":1}})", Integer::exact, std::nullopt,
+         std::nullopt},
+        {R"({"data":null,"meta":{"current_page":1,"last_page":1}})", Integer::exact, std::nullopt,
+         std::nullopt},
+        {R"([{"id":1}])", Integer::exact, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const Json answer = Json::parse(c.answer);
+        try {
+            EXPECT_EQ(idsOf(json_read::answerList<Numbered>(answer, "answer")), c.listed);
+        } catch (const MalformedAnswer&) {
+            EXPECT_FALSE(c.listed.has_value()) << "refused";
+        }
+        try {
+            const NumberedPage page = json_read::answerPage<NumberedPage>(answer, "answer", c.rule);
+            EXPECT_EQ(page.hasMore, c.more);
+            EXPECT_EQ(idsOf(page.data), c.listed);
+        } catch (const MalformedAnswer&) {
+            EXPECT_FALSE(c.more.has_value()) << "refused";
         }
     }
 }

@@ -118,16 +118,26 @@ TEST(ErrorBody, EachRuleOfPickingAFieldMessage)
         std::optional<QString> firstItem;      // the first field's first item, as text
         std::optional<QString> firstFieldText; // the same, only when it is a text
         std::optional<QString> firstTextField; // the first field whose first item is a text
+        std::optional<QString> fieldOrMessage; // that field's text, else `message`
     } cases[] = {
         {R"({"errors":{"a":["x","y"],"b":["z"]}})", QStringLiteral("x"), QStringLiteral("x"),
-         QStringLiteral("x")},
+         QStringLiteral("x"), QStringLiteral("x")},
         {R"({"errors":{"a":[42],"b":["z"]}})", QStringLiteral("42"), std::nullopt,
+         QStringLiteral("z"), QStringLiteral("z")},
+        {R"({"errors":{"a":[{"k":1}]}})", QStringLiteral(R"({"k":1})"), std::nullopt, std::nullopt,
+         std::nullopt},
+        {R"({"errors":{"a":[],"b":["z"]}})", std::nullopt, std::nullopt, QStringLiteral("z"),
          QStringLiteral("z")},
-        {R"({"errors":{"a":[{"k":1}]}})", QStringLiteral(R"({"k":1})"), std::nullopt, std::nullopt},
-        {R"({"errors":{"a":[],"b":["z"]}})", std::nullopt, std::nullopt, QStringLiteral("z")},
-        {R"({"errors":{"a":"x","b":["z"]}})", std::nullopt, std::nullopt, QStringLiteral("z")},
-        {R"({"errors":{}})", std::nullopt, std::nullopt, std::nullopt},
-        {R"({"message":"m"})", std::nullopt, std::nullopt, std::nullopt},
+        {R"({"errors":{"a":"x","b":["z"]}})", std::nullopt, std::nullopt, QStringLiteral("z"),
+         QStringLiteral("z")},
+        {R"({"errors":{}})", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {R"({"message":"m"})", std::nullopt, std::nullopt, std::nullopt, QStringLiteral("m")},
+        {R"({"message":"m","errors":{"a":["x"]}})", QStringLiteral("x"), QStringLiteral("x"),
+         QStringLiteral("x"), QStringLiteral("x")},
+        {R"({"message":"m","errors":{"a":[7]}})", QStringLiteral("7"), std::nullopt, std::nullopt,
+         QStringLiteral("m")},
+        {R"({"message":5,"errors":{"a":[7]}})", QStringLiteral("7"), std::nullopt, std::nullopt,
+         std::nullopt},
     };
     for (const auto& c : cases) {
         const ErrorBody body = readErrorBody(errorFailure(c.body));
@@ -135,6 +145,7 @@ TEST(ErrorBody, EachRuleOfPickingAFieldMessage)
         EXPECT_EQ(first ? std::optional(errorTextOf(*first)) : std::nullopt, c.firstItem) << c.body;
         EXPECT_EQ(body.firstFieldText(), c.firstFieldText) << c.body;
         EXPECT_EQ(body.firstTextFieldMessage(), c.firstTextField) << c.body;
+        EXPECT_EQ(body.fieldOrMessage(), c.fieldOrMessage) << c.body;
     }
 }
 

@@ -154,6 +154,63 @@ TEST(JsonRead, ListsOfRecords)
     }
 }
 
+// A group of settings the answer may leave out: read as an empty one, never as another type.
+TEST(JsonRead, AnObjectLeftOutIsEmpty)
+{
+    const struct
+    {
+        const char* json;
+        const char* read; // nullptr: refused
+    } cases[] = {
+        {R"({"group":{"a":1}})", R"({"a":1})"},
+        {R"({"group":{}})", "{}"},
+        {R"({})", "{}"},
+        {R"({"group":null})", "{}"},
+        {R"({"group":[]})", nullptr},
+        {R"({"group":"a"})", nullptr},
+        {R"({"group":0})", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json json = Json::parse(c.json);
+        if (!c.read) {
+            EXPECT_THROW(json_read::objectOrEmpty(json, "record", "group"), MalformedAnswer);
+            continue;
+        }
+        EXPECT_EQ(json_read::objectOrEmpty(json, "record", "group").dump(), c.read);
+    }
+}
+
+// A nested record the answer may leave out, or send as something else, which reads as none.
+TEST(JsonRead, ARecordIsReadOnlyFromAnObject)
+{
+    const struct
+    {
+        const char* json;
+        std::optional<qint64> read; // nothing: no record
+        bool refused = false;       // the object is there but does not read
+    } cases[] = {
+        {R"({"item":{"n":4}})", 4},
+        {R"({})", std::nullopt},
+        {R"({"item":null})", std::nullopt},
+        {R"({"item":[{"n":4}]})", std::nullopt},
+        {R"({"item":"n"})", std::nullopt},
+        {R"({"item":4})", std::nullopt},
+        {R"({"item":{"n":"4"}})", std::nullopt, true},
+        {R"([{"item":{"n":4}}])", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json json = Json::parse(c.json);
+        if (c.refused) {
+            EXPECT_THROW(json_read::recordIfObject<Item>(json, "item"), MalformedAnswer);
+            continue;
+        }
+        const std::optional<Item> item = json_read::recordIfObject<Item>(json, "item");
+        EXPECT_EQ(item ? std::optional(item->n) : std::nullopt, c.read);
+    }
+}
+
 TEST(JsonRead, LenientTextWritesNumbersAsTheyRead)
 {
     const std::vector<std::pair<const char*, const char*>> cases{

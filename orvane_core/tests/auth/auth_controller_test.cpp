@@ -580,5 +580,30 @@ TEST_F(AuthControllerTest, RestoreWithARejectedSessionEndsSignedOut)
     EXPECT_EQ(secure->size(), 0);
 }
 
+// The business whose name the printouts and messages carry: only one of the user's own.
+TEST(AuthState, TheActiveBusinessIsOneOfTheUsers)
+{
+    const std::vector<Tenant> tenants{{3, QStringLiteral("Tehran shop")},
+                                      {9, QStringLiteral("Tabriz shop")}};
+    const struct
+    {
+        const char* name;
+        AuthState state;
+        std::optional<QString> active; // its name; nothing: none
+    } cases[] = {
+        {"the second of two", AuthAuthenticated{tenants, 9}, QStringLiteral("Tabriz shop")},
+        {"the first of two", AuthAuthenticated{tenants, 3}, QStringLiteral("Tehran shop")},
+        {"none chosen", AuthAuthenticated{tenants, std::nullopt}, std::nullopt},
+        {"an id the list lacks", AuthAuthenticated{tenants, 5}, std::nullopt},
+        {"no businesses", AuthAuthenticated{{}, 3}, std::nullopt},
+        {"signed out", AuthUnauthenticated{}, std::nullopt},
+        {"restoring", AuthRestoring{}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(activeTenantName(c.state), c.active);
+    }
+}
+
 } // namespace
 } // namespace orvane

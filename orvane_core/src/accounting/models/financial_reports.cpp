@@ -6,15 +6,12 @@ namespace orvane {
 
 namespace {
 
-// The one reader of every list of report lines.
-std::vector<ReportLine> reportLines(const Json& json, const char* record, const char* key)
+// The account a row is of: its id must be there, only its code and name are kept.
+template<typename Row> void readAccount(const Json& json, const char* record, Row& row)
 {
-    const Json& items = json_read::requiredList(json, record, key);
-    std::vector<ReportLine> lines;
-    lines.reserve(items.size());
-    for (const Json& item : items)
-        lines.push_back(ReportLine::fromJson(item));
-    return lines;
+    json_read::requiredInteger(json, record, "account_id");
+    row.code = json_read::requiredText(json, record, "code");
+    row.name = json_read::requiredText(json, record, "name");
 }
 
 QString fiscalYearLabel(const Json& json, const char* record)
@@ -31,9 +28,7 @@ ReportLine ReportLine::fromJson(const Json& json)
     constexpr const char* record = "report line";
     requireObject(json, record);
     ReportLine line;
-    requiredInteger(json, record, "account_id"); // not kept, but it must be there
-    line.code = requiredText(json, record, "code");
-    line.name = requiredText(json, record, "name");
+    readAccount(json, record, line);
     line.amount = requiredAmount(json, record, "amount");
     return line;
 }
@@ -44,9 +39,7 @@ TrialBalanceRow TrialBalanceRow::fromJson(const Json& json)
     constexpr const char* record = "trial balance row";
     requireObject(json, record);
     TrialBalanceRow row;
-    requiredInteger(json, record, "account_id"); // not kept, but it must be there
-    row.code = requiredText(json, record, "code");
-    row.name = requiredText(json, record, "name");
+    readAccount(json, record, row);
     row.debit = requiredAmount(json, record, "debit");
     row.credit = requiredAmount(json, record, "credit");
     return row;
@@ -59,9 +52,7 @@ TrialBalance TrialBalance::fromJson(const Json& json)
     requireObject(json, record);
     TrialBalance report;
     report.label = fiscalYearLabel(json, record);
-    const Json& rows = requiredList(json, record, "rows");
-    for (const Json& row : rows)
-        report.rows.push_back(TrialBalanceRow::fromJson(row));
+    report.rows = requiredListOf<TrialBalanceRow>(json, record, "rows");
     report.totalDebit = requiredAmount(json, record, "total_debit");
     report.totalCredit = requiredAmount(json, record, "total_credit");
     return report;
@@ -74,8 +65,8 @@ IncomeStatement IncomeStatement::fromJson(const Json& json)
     requireObject(json, record);
     IncomeStatement report;
     report.label = fiscalYearLabel(json, record);
-    report.revenues = reportLines(json, record, "revenues");
-    report.expenses = reportLines(json, record, "expenses");
+    report.revenues = requiredListOf<ReportLine>(json, record, "revenues");
+    report.expenses = requiredListOf<ReportLine>(json, record, "expenses");
     report.totalRevenue = requiredAmount(json, record, "total_revenue");
     report.totalExpense = requiredAmount(json, record, "total_expense");
     report.netIncome = requiredAmount(json, record, "net_income");
@@ -89,9 +80,9 @@ BalanceSheet BalanceSheet::fromJson(const Json& json)
     requireObject(json, record);
     BalanceSheet report;
     report.label = fiscalYearLabel(json, record);
-    report.assets = reportLines(json, record, "assets");
-    report.liabilities = reportLines(json, record, "liabilities");
-    report.equity = reportLines(json, record, "equity");
+    report.assets = requiredListOf<ReportLine>(json, record, "assets");
+    report.liabilities = requiredListOf<ReportLine>(json, record, "liabilities");
+    report.equity = requiredListOf<ReportLine>(json, record, "equity");
     report.totalAssets = requiredAmount(json, record, "total_assets");
     report.totalLiabilities = requiredAmount(json, record, "total_liabilities");
     report.totalEquity = requiredAmount(json, record, "total_equity");

@@ -42,11 +42,8 @@ JournalEntryPage JournalEntryPage::fromJson(const Json& body)
 {
     using namespace json_read;
     constexpr const char* record = "journal page";
-    const Json& entries = answerData(body, record, {.shape = AnswerDataRules::Shape::list});
     JournalEntryPage page;
-    page.entries.reserve(entries.size());
-    for (const Json& entry : entries)
-        page.entries.push_back(JournalEntry::fromJson(entry));
+    page.entries = answerList<JournalEntry>(body, record);
     const Json& meta = requiredObject(body, record, "meta");
     page.currentPage = requiredInteger(meta, record, "current_page");
     page.lastPage = requiredInteger(meta, record, "last_page");

@@ -1,5 +1,6 @@
 #include "catalog/models/product.h"
 
+#include "api/answer_data.h"
 #include "api/value_hash.h"
 #include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
@@ -110,14 +111,7 @@ void PrintTo(const Product& product, std::ostream* out)
 
 ProductPage ProductPage::fromJson(const Json& body)
 {
-    const product_fields::PageEnvelope envelope =
-        product_fields::pageEnvelope(body, "product page");
-    ProductPage page;
-    page.hasMore = envelope.hasMore;
-    page.data.reserve(envelope.items->size());
-    for (const Json& item : *envelope.items)
-        page.data.push_back(Product::fromJson(item));
-    return page;
+    return json_read::answerPage<ProductPage>(body, "product page", json_read::Integer::whole);
 }
 
 } // namespace orvane

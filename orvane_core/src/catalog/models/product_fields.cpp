@@ -1,6 +1,5 @@
 #include "catalog/models/product_fields.h"
 
-#include "api/answer_data.h"
 namespace orvane::product_fields {
 
 qint64 requiredInteger(const Json& json, const char* record, const char* key)
@@ -43,13 +42,6 @@ double requiredDecimal(const Json& json, const char* record, const char* key)
     if (auto number = json_read::lenientNumber(&json_read::required(json, record, key)))
         return *number;
     fail(record, key, "is not a number");
-}
-
-PageEnvelope pageEnvelope(const Json& body, const char* record)
-{
-    const Json* items =
-        &json_read::answerData(body, record, {.shape = json_read::AnswerDataRules::Shape::list});
-    return PageEnvelope{items, json_read::hasMorePages(body, record, json_read::Integer::whole)};
 }
 
 } // namespace orvane::product_fields

@@ -40,13 +40,4 @@ std::optional<double> lenientDecimal(const Json& json, const char* record, const
 // A number or a text holding one; anything else fails.
 double requiredDecimal(const Json& json, const char* record, const char* key);
 
-// A page envelope: the list under `data` and has-more from `meta` (`current_page` below
-// `last_page`, both required integers).
-struct PageEnvelope
-{
-    const Json* items = nullptr;
-    bool hasMore = false;
-};
-PageEnvelope pageEnvelope(const Json& body, const char* record);
-
 } // namespace orvane::product_fields

@@ -87,10 +87,7 @@ const Json& importArray(const Json& value, const char* key)
 
 std::vector<ProductImportRowError> importRowErrors(const Json& list, const char* key)
 {
-    std::vector<ProductImportRowError> errors;
-    for (const Json& item : importArray(list, key))
-        errors.push_back(ProductImportRowError::fromJson(item));
-    return errors;
+    return json_read::listOf<ProductImportRowError>(list, kImportRecord, key);
 }
 
 // (summary.categories_created, summary.categories_matched); the summary may be absent.
@@ -422,8 +419,8 @@ ProductImportAnalysis ProductImportAnalysis::fromJson(const Json& json)
     }
     analysis.suggestedMapping =
         ProductImportColumnMapping::fromWireList(importRequired(json, "suggested_mapping"));
-    for (const Json& preset : importArray(importRequired(json, "mapping_presets"), "presets"))
-        analysis.mappingPresets.push_back(ProductImportMappingPreset::fromJson(preset));
+    analysis.mappingPresets = json_read::listOf<ProductImportMappingPreset>(
+        importRequired(json, "mapping_presets"), kImportRecord, "presets");
     return analysis;
 }
 

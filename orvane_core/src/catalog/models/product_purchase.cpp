@@ -1,5 +1,6 @@
 #include "catalog/models/product_purchase.h"
 
+#include "api/answer_data.h"
 #include "api/iso_date_time.h"
 #include "catalog/models/product_fields.h"
 
@@ -42,14 +43,8 @@ void PrintTo(const ProductPurchase& purchase, std::ostream* out)
 
 ProductPurchasePage ProductPurchasePage::fromJson(const Json& body)
 {
-    const product_fields::PageEnvelope envelope =
-        product_fields::pageEnvelope(body, "product purchase page");
-    ProductPurchasePage page;
-    page.hasMore = envelope.hasMore;
-    page.data.reserve(envelope.items->size());
-    for (const Json& item : *envelope.items)
-        page.data.push_back(ProductPurchase::fromJson(item));
-    return page;
+    return json_read::answerPage<ProductPurchasePage>(body, "product purchase page",
+                                                      json_read::Integer::whole);
 }
 
 } // namespace orvane

@@ -1,5 +1,6 @@
 #include "catalog/models/stock_movement.h"
 
+#include "api/answer_data.h"
 #include "api/value_hash.h"
 #include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
@@ -92,14 +93,8 @@ void PrintTo(const StockMovement& movement, std::ostream* out)
 
 StockMovementPage StockMovementPage::fromJson(const Json& body)
 {
-    const product_fields::PageEnvelope envelope =
-        product_fields::pageEnvelope(body, "stock movement page");
-    StockMovementPage page;
-    page.hasMore = envelope.hasMore;
-    page.data.reserve(envelope.items->size());
-    for (const Json& item : *envelope.items)
-        page.data.push_back(StockMovement::fromJson(item));
-    return page;
+    return json_read::answerPage<StockMovementPage>(body, "stock movement page",
+                                                    json_read::Integer::whole);
 }
 
 } // namespace orvane

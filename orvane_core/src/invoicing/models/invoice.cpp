@@ -53,12 +53,6 @@ QString invoiceEnumText(const Json& json, const char* record, const char* key)
     return ij::textOr(json, record, key, QString());
 }
 
-template<typename T> std::optional<T> optionalInvoiceRecord(const Json& json, const char* key)
-{
-    const Json* object = ij::objectOrNothing(json, key);
-    return object ? std::optional<T>(T::fromJson(*object)) : std::nullopt;
-}
-
 } // namespace
 
 InvoicePartySummary InvoicePartySummary::fromJson(const Json& json)
@@ -109,7 +103,7 @@ InvoicePaymentEntry InvoicePaymentEntry::fromJson(const Json& json)
     payment.canRemove = ij::booleanOr(json, record, "can_remove", false);
     payment.instrument = ij::optionalText(json, record, "instrument");
     payment.posRefNum = ij::optionalText(json, record, "pos_ref_num");
-    payment.cheque = optionalInvoiceRecord<InvoiceChequeRef>(json, "cheque");
+    payment.cheque = json_read::recordIfObject<InvoiceChequeRef>(json, "cheque");
     return payment;
 }
 
@@ -210,7 +204,7 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.total = ij::requiredAmount(json, record, "total");
     invoice.journalEntryId = ij::optionalInteger(json, record, "journal_entry_id");
     invoice.lines = ij::listOf<InvoiceLine>(json, record, "lines", &InvoiceLine::fromJson);
-    invoice.party = optionalInvoiceRecord<InvoicePartySummary>(json, "party");
+    invoice.party = json_read::recordIfObject<InvoicePartySummary>(json, "party");
     invoice.invoiceDiscountType =
         tryParseDiscountType(ij::optionalText(json, record, "invoice_discount_type"));
     invoice.invoiceDiscountPercent =
@@ -221,7 +215,7 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.mudianUid = ij::optionalText(json, record, "mudian_uid");
     invoice.mudianQrCode = ij::optionalText(json, record, "mudian_qr_code");
     invoice.mudianStatus = ij::optionalText(json, record, "mudian_status");
-    invoice.mudian = optionalInvoiceRecord<MudianInvoiceInfo>(json, "mudian");
+    invoice.mudian = json_read::recordIfObject<MudianInvoiceInfo>(json, "mudian");
     invoice.issuedAt = ij::optionalDate(json, record, "issued_at");
     invoice.canEdit =
         ij::booleanOr(json, record, "can_edit", invoice.status == InvoiceStatus::draft);
@@ -241,7 +235,7 @@ Invoice Invoice::fromJson(const Json& json)
     invoice.vendorInvoiceNumber = ij::optionalText(json, record, "vendor_invoice_number");
     invoice.applyVat = ij::optionalBoolean(json, record, "apply_vat");
     invoice.originalInvoiceId = ij::optionalInteger(json, record, "original_invoice_id");
-    invoice.original = optionalInvoiceRecord<InvoiceOriginalRef>(json, "original");
+    invoice.original = json_read::recordIfObject<InvoiceOriginalRef>(json, "original");
     invoice.returns =
         ij::listOf<InvoiceReturnRef>(json, record, "returns", &InvoiceReturnRef::fromJson);
     invoice.canReturn = ij::booleanOr(json, record, "can_return", false);

@@ -49,9 +49,4 @@ std::optional<QDateTime> optionalDate(const Json& object, const char* record, co
     return json_read::optionalDateTime(object, record, key);
 }
 
-const Json* objectOrNothing(const Json& object, const char* key)
-{
-    return json_read::objectIfObject(json_read::present(object, key));
-}
-
 } // namespace orvane::invoicejson

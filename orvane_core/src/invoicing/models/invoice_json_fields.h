@@ -59,9 +59,6 @@ std::vector<T> listOf(const Json& object, const char* record, const char* key, R
     return items;
 }
 
-// The object under `key`, or nothing when it is missing or not an object.
-const Json* objectOrNothing(const Json& object, const char* key);
-
 // Hash helpers for records that compare by value.
 using value_hash::hashList;
 using value_hash::hashOptional;

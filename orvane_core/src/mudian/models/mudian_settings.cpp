@@ -14,17 +14,6 @@ bool flag(const Json& json, const char* record, const char* key, bool fallback =
     return json_read::optionalBool(json, record, key).value_or(fallback);
 }
 
-// An object that may be missing or null, read as an empty one.
-const Json& objectOrEmpty(const Json& json, const char* record, const char* key)
-{
-    static const Json empty = Json::object();
-    const Json* value = json_read::present(json, key);
-    if (!value)
-        return empty;
-    json_read::requireObject(*value, record);
-    return *value;
-}
-
 } // namespace
 
 MudianStep MudianStep::fromJson(const Json& json)
@@ -54,10 +43,10 @@ MudianSettings MudianSettings::fromJson(const Json& json)
     settings.certificateExpired = flag(json, record, "certificate_expired");
     settings.certificateExpiresSoon = flag(json, record, "certificate_expires_soon");
     settings.csr = optionalText(json, record, "csr");
-    const Json& lastCheck = objectOrEmpty(json, record, "last_check");
+    const Json& lastCheck = json_read::objectOrEmpty(json, record, "last_check");
     settings.lastCheckOk = optionalBool(lastCheck, record, "ok");
     settings.lastCheckMessage = optionalText(lastCheck, record, "message");
-    const Json& defaults = objectOrEmpty(json, record, "defaults");
+    const Json& defaults = json_read::objectOrEmpty(json, record, "defaults");
     settings.defaultOrganizationName = optionalText(defaults, record, "organization_name");
     settings.defaultNationalId = optionalText(defaults, record, "national_id");
     settings.defaultEconomicCode = optionalText(defaults, record, "economic_code");
@@ -106,7 +95,7 @@ MudianOverview MudianOverview::fromJson(const Json& json)
     constexpr const char* record = "tax-system overview";
     requireObject(json, record);
     MudianOverview overview;
-    const Json& counts = objectOrEmpty(json, record, "counts");
+    const Json& counts = json_read::objectOrEmpty(json, record, "counts");
     for (const auto& [status, count] : counts.items())
         overview.counts.emplace_back(QString::fromStdString(status),
                                      integer(count, record, "counts", Integer::truncated));

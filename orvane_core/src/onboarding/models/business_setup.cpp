@@ -61,10 +61,8 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
         setup.currencyDisplayUnit = currencyUnitFromApi(*unit);
     setup.allowNegativeStock =
         optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
-    if (const Json* accounts = listAt(data, "treasury_accounts")) {
-        for (const Json& account : *accounts)
-            setup.treasuryAccounts.push_back(TreasuryAccount::fromJson(account));
-    }
+    setup.treasuryAccounts =
+        optionalListOf<TreasuryAccount>(data, kSetupRecord, "treasury_accounts");
     // Validated, not kept.
     requiredBool(data, kSetupRecord, "completed");
     if (auto start = optionalText(data, kSetupRecord, "fiscal_year_start_date"))

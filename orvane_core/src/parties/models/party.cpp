@@ -49,8 +49,8 @@ Party Party::fromJson(const Json& json)
     party.isActive = requiredBool(json, "is_active");
     party.creditLimit = optionalAmount(json, "credit_limit");
     party.outstandingBalance = optionalAmount(json, "outstanding_balance");
-    if (const Json* breakdown = json_read::objectIfObject(present(json, "balance_breakdown")))
-        party.balanceBreakdown = PartyBalanceBreakdown::fromJson(*breakdown);
+    party.balanceBreakdown =
+        json_read::recordIfObject<PartyBalanceBreakdown>(json, "balance_breakdown");
     party.overdueTotal = optionalAmount(json, "overdue_total");
     party.overduePayableTotal = optionalAmount(json, "overdue_payable_total");
     return party;

@@ -200,21 +200,14 @@ PartyInsights PartyInsights::fromJson(const Json& json)
 
     const Json* credit = insightObject(json, "credit");
     insights.credit = PartyCredit::fromJson(credit ? *credit : Json::object());
-    if (const Json* behavior = insightObject(json, "payment_behavior"))
-        insights.paymentBehavior = PartyPaymentBehavior::fromJson(*behavior);
+    insights.paymentBehavior =
+        json_read::recordIfObject<PartyPaymentBehavior>(json, "payment_behavior");
     insights.topProducts = topProductsOf(json);
-    if (const Json* relationship = insightObject(json, "relationship"))
-        insights.relationship = PartyRelationship::fromJson(*relationship);
-    if (const Json* summary = insightObject(json, "summary"))
-        insights.summary = PartySalesSummary::fromJson(*summary);
-    if (const Json* trend = json_read::listIfList(party_json::present(json, "trend"))) {
-        std::vector<PartyTrendPoint> points;
-        for (const Json& point : *trend)
-            points.push_back(PartyTrendPoint::fromJson(point));
-        insights.trend = std::move(points);
-    }
-    if (const Json* purchases = insightObject(json, "purchases"))
-        insights.purchases = PartyPurchases::fromJson(*purchases);
+    insights.relationship = json_read::recordIfObject<PartyRelationship>(json, "relationship");
+    insights.summary = json_read::recordIfObject<PartySalesSummary>(json, "summary");
+    if (const Json* trend = json_read::listIfList(party_json::present(json, "trend")))
+        insights.trend = json_read::listOf<PartyTrendPoint>(*trend, "party", "trend");
+    insights.purchases = json_read::recordIfObject<PartyPurchases>(json, "purchases");
     return insights;
 }
 

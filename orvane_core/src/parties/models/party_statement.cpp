@@ -40,12 +40,8 @@ PartyStatementPage PartyStatementPage::fromAnswer(const Json& answer)
     PartyStatementPage page;
     page.openingBalance = amountOrZero(*data, "opening_balance");
     page.closingBalance = amountOrZero(*data, "closing_balance");
-    const Json& rows = requiredArray(*data, "rows");
-    page.rows.reserve(rows.size());
-    for (const Json& row : rows)
-        page.rows.push_back(PartyStatementRow::fromJson(row));
-    const Json& meta = requiredObject(answer, "meta");
-    page.hasMore = requiredInteger(meta, "current_page") < requiredInteger(meta, "last_page");
+    page.rows = json_read::requiredListOf<PartyStatementRow>(*data, "party", "rows");
+    page.hasMore = json_read::hasMorePages(answer, "party");
     return page;
 }
 

@@ -13,17 +13,6 @@ qint64 count(const Json& json, const char* record, const char* key, qint64 fallb
     return json_read::optionalInteger(json, record, key, Integer::truncated).value_or(fallback);
 }
 
-// An object that may be missing or null, read as an empty one.
-const Json& objectOrEmpty(const Json& json, const char* record, const char* key)
-{
-    static const Json empty = Json::object();
-    const Json* value = json_read::present(json, key);
-    if (!value)
-        return empty;
-    json_read::requireObject(*value, record);
-    return *value;
-}
-
 Json textOrNull(const std::optional<QString>& text)
 {
     return text ? Json(text->toStdString()) : Json(nullptr);
@@ -92,11 +81,12 @@ ThankYouSettings ThankYouSettings::fromJson(const Json& json)
         optionalBool(json, record, "debt_reminders_enabled").value_or(false);
     settings.paymentReceiptsEnabled =
         optionalBool(json, record, "payment_receipts_enabled").value_or(false);
-    settings.noticeStats = NoticeStats::fromJson(objectOrEmpty(json, record, "notice_stats"));
+    settings.noticeStats =
+        NoticeStats::fromJson(json_read::objectOrEmpty(json, record, "notice_stats"));
     settings.note = optionalText(json, record, "note");
     settings.shopName = optionalText(json, record, "shop_name");
-    settings.socials = BusinessSocials::fromJson(objectOrEmpty(json, record, "socials"));
-    settings.stats = ThankYouStats::fromJson(objectOrEmpty(json, record, "stats"));
+    settings.socials = BusinessSocials::fromJson(json_read::objectOrEmpty(json, record, "socials"));
+    settings.stats = ThankYouStats::fromJson(json_read::objectOrEmpty(json, record, "stats"));
     // Kept by the customer page from the letterhead, not here; read for their type only.
     optionalText(json, record, "phone");
     optionalText(json, record, "address");

@@ -122,12 +122,8 @@ Cheque Cheque::fromJson(const Json& json)
     if (const Json* party = present(json, "party"))
         cheque.party = Party::fromJson(*party);
     cheque.photoUrl = optionalText(json, kChequeRecord, "photo_url");
-    if (present(json, "invoice_applications")) {
-        const Json& list = requiredList(json, kChequeRecord, "invoice_applications");
-        cheque.invoiceApplications.reserve(list.size());
-        for (const Json& application : list)
-            cheque.invoiceApplications.push_back(ChequeInvoiceApplication::fromJson(application));
-    }
+    cheque.invoiceApplications = json_read::optionalListOf<ChequeInvoiceApplication>(
+        json, kChequeRecord, "invoice_applications");
     cheque.unappliedAmount = optionalAmount(json, kChequeRecord, "unapplied_amount");
     return cheque;
 }
