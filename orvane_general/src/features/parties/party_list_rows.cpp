@@ -6,6 +6,7 @@
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -81,25 +82,19 @@ struct Fonts
 const Fonts& fonts()
 {
     // Every row asks for its height on each layout: the fonts are measured once per theme.
-    static Fonts cached;
-    static QString family;
-    static qreal size = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (family == theme.fontFamily && size == now)
-        return cached;
-    family = theme.fontFamily;
-    size = now;
-    cached.name = theme.font(TextRole::titleSmall);
-    cached.subtitle = theme.font(TextRole::bodySmall);
-    cached.pill = theme.font(TextRole::labelSmall);
-    cached.balance = theme.font(TextRole::bodyMedium);
-    cached.balance.setWeight(QFont::DemiBold);
-    cached.nameHeight = QFontMetrics(cached.name).height();
-    cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-    cached.pillHeight = QFontMetrics(cached.pill).height() + 2;
-    cached.balanceHeight = QFontMetrics(cached.balance).height();
-    return cached;
+    return themeCached<Fonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        Fonts made;
+        made.name = theme.font(TextRole::titleSmall);
+        made.subtitle = theme.font(TextRole::bodySmall);
+        made.pill = theme.font(TextRole::labelSmall);
+        made.balance = theme.font(TextRole::bodyMedium);
+        made.balance.setWeight(QFont::DemiBold);
+        made.nameHeight = QFontMetrics(made.name).height();
+        made.subtitleHeight = QFontMetrics(made.subtitle).height();
+        made.pillHeight = QFontMetrics(made.pill).height() + 2;
+        made.balanceHeight = QFontMetrics(made.balance).height();
+        return made;
+    });
 }
 
 const std::vector<RowColumn>& partyColumns()
@@ -204,7 +199,7 @@ PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
 }
 
 PartyRowDelegate::PartyRowDelegate(const PartyRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
@@ -239,15 +234,6 @@ PartyRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex&
             RowButton{kDeleteButton, places.remove, QStringLiteral("حذف")}};
 }
 
-void PartyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
@@ -258,13 +244,7 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const Qt::LayoutDirection direction = option.direction;
     const QColor ink = theme.scheme.onSurfaceVariant;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(places.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
+    const RowCardPainting painting(painter, option, places.card);
 
     QPainterPath avatar;
     avatar.addEllipse(QRectF(places.avatar));
@@ -340,26 +320,18 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
                               label->textFor(MoneyFormatterScope::of(option.widget)),
                               Qt::ElideRight, textsWidth));
     }
-
-    paintRowFocusRing(painter, option, QRectF(places.card), radius);
-    painter->restore();
 }
 
 void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+                                  const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Fonts& f = fonts();
     const Party& party = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(partyColumns(), option.rect, direction);
     const RowPlaces places = placesOf(option, index, true);
     const QColor ink = theme.scheme.onSurfaceVariant;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
         Qt::TextSingleLine;
@@ -409,7 +381,6 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     paintRowButton(painter, option, index, kDeleteButton, places.remove,
                    m_icons.get(QStringLiteral("delete"), theme.scheme.error, kRowIconSize),
                    kRowIconSize);
-    painter->restore();
 }
 
 } // namespace orvane
