@@ -50,6 +50,18 @@ void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const Q
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
+RowFonts rowFontsOf(const OrvaneTheme& theme)
+{
+    RowFonts fonts;
+    fonts.name = theme.font(TextRole::titleSmall);
+    fonts.subtitle = theme.font(TextRole::bodySmall);
+    fonts.pill = theme.font(TextRole::labelSmall);
+    fonts.nameHeight = QFontMetrics(fonts.name).height();
+    fonts.subtitleHeight = QFontMetrics(fonts.subtitle).height();
+    fonts.pillHeight = QFontMetrics(fonts.pill).height() + 2;
+    return fonts;
+}
+
 QFont rowUnitFont(QFont amount)
 {
     amount.setWeight(QFont::Normal);

@@ -4,6 +4,7 @@
 // ring on the keyboard's row, and their icons made once.
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QPainterPath>
 #include <QPixmap>
@@ -15,6 +16,8 @@ class QFont;
 class QPainter;
 
 namespace orvane {
+
+struct OrvaneTheme;
 
 // Material icons as pixmaps, made once per name, colour and size: rows paint them every frame.
 class RowIcons
@@ -44,6 +47,15 @@ struct RowCardLook
     bool filled = true;
     bool hovers = true;
 };
+
+// The fonts the card rows of records share: the record's name over its subtitle, and the text of
+// its pills; with their heights, a pill's with a pixel above and below.
+struct RowFonts
+{
+    QFont name, subtitle, pill;
+    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0;
+};
+RowFonts rowFontsOf(const OrvaneTheme& theme);
 
 // The currency unit beside an amount drawn in `amount`: regular, at three quarters of its size.
 QFont rowUnitFont(QFont amount);

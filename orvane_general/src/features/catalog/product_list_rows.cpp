@@ -59,10 +59,10 @@ QString productSubtitle(const Product& product)
 
 } // namespace
 
-struct ProductRowDelegate::Metrics
+struct ProductRowDelegate::Metrics : RowFonts
 {
-    QFont name, subtitle, pill, amount, unit, badge;
-    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0, priceHeight = 0, badgeHeight = 0;
+    QFont amount, unit, badge;
+    int priceHeight = 0, badgeHeight = 0;
 };
 
 QString ProductRowDelegate::typeLabel(ProductType type)
@@ -131,16 +131,11 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
     // Every row asks for its height on each layout: the fonts are measured once per theme.
     return themeCached<Metrics>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         Metrics made;
-        made.name = theme.font(TextRole::titleSmall);
-        made.subtitle = theme.font(TextRole::bodySmall);
-        made.pill = theme.font(TextRole::labelSmall);
+        static_cast<RowFonts&>(made) = rowFontsOf(theme);
         made.amount = theme.font(TextRole::titleMedium);
         made.amount.setWeight(QFont::Bold);
         made.unit = rowUnitFont(theme.font(TextRole::titleMedium));
         made.badge = theme.font(TextRole::labelMedium);
-        made.nameHeight = QFontMetrics(made.name).height();
-        made.subtitleHeight = QFontMetrics(made.subtitle).height();
-        made.pillHeight = QFontMetrics(made.pill).height() + 2;
         made.priceHeight = QFontMetrics(made.amount).height();
         made.badgeHeight = QFontMetrics(made.badge).height() + 2 * kRowBadgePadY;
         return made;

@@ -73,10 +73,10 @@ QColor balanceColor(const std::optional<PartyBalanceLabel>& label, const OrvaneT
     return theme.scheme.onSurfaceVariant;
 }
 
-struct Fonts
+struct Fonts : RowFonts
 {
-    QFont name, subtitle, pill, balance;
-    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0, balanceHeight = 0;
+    QFont balance;
+    int balanceHeight = 0;
 };
 
 const Fonts& fonts()
@@ -84,14 +84,9 @@ const Fonts& fonts()
     // Every row asks for its height on each layout: the fonts are measured once per theme.
     return themeCached<Fonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         Fonts made;
-        made.name = theme.font(TextRole::titleSmall);
-        made.subtitle = theme.font(TextRole::bodySmall);
-        made.pill = theme.font(TextRole::labelSmall);
+        static_cast<RowFonts&>(made) = rowFontsOf(theme);
         made.balance = theme.font(TextRole::bodyMedium);
         made.balance.setWeight(QFont::DemiBold);
-        made.nameHeight = QFontMetrics(made.name).height();
-        made.subtitleHeight = QFontMetrics(made.subtitle).height();
-        made.pillHeight = QFontMetrics(made.pill).height() + 2;
         made.balanceHeight = QFontMetrics(made.balance).height();
         return made;
     });
