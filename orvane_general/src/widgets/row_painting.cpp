@@ -50,6 +50,13 @@ void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const Q
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
+QFont rowFont(const OrvaneTheme& theme, TextRole role, QFont::Weight weight)
+{
+    QFont font = theme.font(role);
+    font.setWeight(weight);
+    return font;
+}
+
 RowFonts rowFontsOf(const OrvaneTheme& theme)
 {
     RowFonts fonts;

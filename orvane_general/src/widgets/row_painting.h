@@ -18,6 +18,7 @@ class QPainter;
 namespace orvane {
 
 struct OrvaneTheme;
+enum class TextRole;
 
 // Material icons as pixmaps, made once per name, colour and size: rows paint them every frame.
 class RowIcons
@@ -47,6 +48,9 @@ struct RowCardLook
     bool filled = true;
     bool hovers = true;
 };
+
+// The theme's font of `role` at `weight`.
+QFont rowFont(const OrvaneTheme& theme, TextRole role, QFont::Weight weight);
 
 // The fonts the card rows of records share: the record's name over its subtitle, and the text of
 // its pills; with their heights, a pill's with a pixel above and below.

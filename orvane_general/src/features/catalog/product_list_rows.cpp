@@ -132,8 +132,7 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
     return themeCached<Metrics>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         Metrics made;
         static_cast<RowFonts&>(made) = rowFontsOf(theme);
-        made.amount = theme.font(TextRole::titleMedium);
-        made.amount.setWeight(QFont::Bold);
+        made.amount = rowFont(theme, TextRole::titleMedium, QFont::Bold);
         made.unit = rowUnitFont(theme.font(TextRole::titleMedium));
         made.badge = theme.font(TextRole::labelMedium);
         made.priceHeight = QFontMetrics(made.amount).height();

@@ -100,11 +100,7 @@ const InvoiceDetailLineDelegate::Metrics& InvoiceDetailLineDelegate::metrics()
 {
     return themeCached<Metrics>(TextRole::bodyMedium, [](const OrvaneTheme& theme) {
         static int made = 0;
-        const auto bold = [&theme](TextRole role) {
-            QFont font = theme.font(role);
-            font.setWeight(QFont::Bold);
-            return font;
-        };
+        const auto bold = [&theme](TextRole role) { return rowFont(theme, role, QFont::Bold); };
         Metrics m;
         m.made = ++made;
         m.title = bold(TextRole::bodyMedium);

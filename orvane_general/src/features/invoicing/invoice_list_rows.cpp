@@ -197,8 +197,7 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     cached.badge = theme.font(TextRole::labelMedium);
     cached.badge.setPixelSize(12);
     cached.badge.setWeight(QFont::DemiBold);
-    cached.amount = theme.font(TextRole::titleMedium);
-    cached.amount.setWeight(QFont::Bold);
+    cached.amount = rowFont(theme, TextRole::titleMedium, QFont::Bold);
     cached.unit = rowUnitFont(theme.font(TextRole::titleMedium));
     cached.titleHeight = QFontMetrics(cached.title).height();
     cached.subtitleHeight = QFontMetrics(cached.subtitle).height();

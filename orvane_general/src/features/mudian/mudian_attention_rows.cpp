@@ -29,8 +29,7 @@ const AttentionFonts& attentionFonts()
     // Made once per theme: every card is measured and painted with them.
     return themeCached<AttentionFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         AttentionFonts made;
-        made.title = theme.font(TextRole::titleSmall);
-        made.title.setWeight(QFont::DemiBold);
+        made.title = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
         made.body = theme.font(TextRole::bodyMedium);
         made.days = theme.font(TextRole::bodySmall);
         made.chip = mudianStatusChipFont();

@@ -5,6 +5,7 @@
 #include "parties/models/party_balance_label.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
@@ -85,8 +86,7 @@ const Fonts& fonts()
     return themeCached<Fonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         Fonts made;
         static_cast<RowFonts&>(made) = rowFontsOf(theme);
-        made.balance = theme.font(TextRole::bodyMedium);
-        made.balance.setWeight(QFont::DemiBold);
+        made.balance = rowFont(theme, TextRole::bodyMedium, QFont::DemiBold);
         made.balanceHeight = QFontMetrics(made.balance).height();
         return made;
     });

@@ -51,8 +51,7 @@ const StatementFonts& statementFonts()
         made.number = theme.font(TextRole::bodySmall);
         made.description = theme.font(TextRole::bodyMedium);
         made.amount = theme.font(TextRole::bodySmall);
-        made.running = made.amount;
-        made.running.setWeight(QFont::DemiBold);
+        made.running = rowFont(theme, TextRole::bodySmall, QFont::DemiBold);
         made.dateHeight = QFontMetrics(made.date).height();
         made.descriptionHeight = QFontMetrics(made.description).height();
         made.amountHeight = QFontMetrics(made.running).height();

@@ -5,6 +5,7 @@
 #include "price_radar/radar_labels.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
@@ -48,18 +49,14 @@ const WatchFonts& watchFonts()
     // Made once per theme: every row is measured and painted with them.
     return themeCached<WatchFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         WatchFonts made;
-        made.name = theme.font(TextRole::titleSmall);
-        made.name.setWeight(QFont::DemiBold);
-        made.tableName = theme.font(TextRole::bodyLarge);
-        made.tableName.setWeight(QFont::DemiBold);
+        made.name = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
+        made.tableName = rowFont(theme, TextRole::bodyLarge, QFont::DemiBold);
         made.details = theme.font(TextRole::bodySmall);
         made.dot = theme.font(TextRole::labelSmall);
         made.status = theme.font(TextRole::labelMedium);
-        made.pill = theme.font(TextRole::labelMedium);
-        made.pill.setWeight(QFont::DemiBold);
+        made.pill = rowFont(theme, TextRole::labelMedium, QFont::DemiBold);
         made.dash = theme.font(TextRole::bodyMedium);
-        made.amount = made.dash;
-        made.amount.setWeight(QFont::Bold);
+        made.amount = rowFont(theme, TextRole::bodyMedium, QFont::Bold);
         made.unit = theme.font(TextRole::bodySmall);
         made.nameHeight = QFontMetrics(made.name).height();
         made.tableNameHeight = QFontMetrics(made.tableName).height();

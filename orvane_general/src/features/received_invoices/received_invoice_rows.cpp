@@ -89,11 +89,9 @@ const ReceivedFonts& receivedFonts()
 {
     return themeCached<ReceivedFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         ReceivedFonts made;
-        made.title = theme.font(TextRole::titleSmall);
-        made.title.setWeight(QFont::DemiBold);
+        made.title = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
         made.small = theme.font(TextRole::bodySmall);
-        made.amount = theme.font(TextRole::bodyLarge);
-        made.amount.setWeight(QFont::Bold);
+        made.amount = rowFont(theme, TextRole::bodyLarge, QFont::Bold);
         made.unit = theme.font(TextRole::bodyMedium);
         made.change = theme.font(TextRole::labelSmall);
         made.titleHeight = QFontMetrics(made.title).height();

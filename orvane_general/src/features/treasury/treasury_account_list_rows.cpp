@@ -85,8 +85,7 @@ const AccountFonts& accountFonts()
         made.name = theme.font(TextRole::titleMedium);
         made.inactiveName = theme.font(TextRole::bodyLarge);
         made.small = theme.font(TextRole::bodySmall);
-        made.pill = theme.font(TextRole::labelMedium);
-        made.pill.setWeight(QFont::DemiBold);
+        made.pill = rowFont(theme, TextRole::labelMedium, QFont::DemiBold);
         made.nameHeight =
             std::max(QFontMetrics(made.name).height(), QFontMetrics(made.inactiveName).height());
         made.smallHeight = QFontMetrics(made.small).height();
