@@ -3,6 +3,7 @@
 #include "platform/ui/popup_placement.h"
 #include "theme/orvane_colors.h"
 #include "widgets/money_formatter_scope.h"
+#include "widgets/row_painting.h"
 
 #include <QEvent>
 #include <QHelpEvent>
@@ -146,6 +147,18 @@ bool PagedRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         }
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+void CardOrTableRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
+{
+    if (!tableRows()) {
+        paintCard(painter, option, index);
+        return;
+    }
+    const RowPainting painting(painter, option);
+    paintTableRow(painter, option);
+    paintTable(painter, option, index, rowColumnCells(columns(), option.rect, option.direction));
 }
 
 PagedListView::PagedListView(QWidget* parent) : QListView(parent)
@@ -310,6 +323,15 @@ void PagedListView::placeFooter()
     m_placing = false;
 }
 
+QScrollArea* PagedListView::page() const
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up);
+            area && area->widget() && area->widget()->isAncestorOf(this))
+            return area;
+    return nullptr;
+}
+
 void PagedListView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
     if (!m_fitsRows) {
@@ -317,17 +339,29 @@ void PagedListView::scrollTo(const QModelIndex& index, ScrollHint hint)
         return;
     }
     // The page scrolls, not the view: the row is brought into the page's view.
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
-        auto* area = qobject_cast<QScrollArea*>(up);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
-        const QRect row = visualRect(index);
-        if (row.isEmpty())
-            return;
-        const QPoint centre = viewport()->mapTo(area->widget(), row.center());
-        area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+    QScrollArea* area = page();
+    const QRect row = visualRect(index);
+    if (!area || row.isEmpty())
         return;
-    }
+    const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+    area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+}
+
+QModelIndex PagedListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A view as tall as its rows would page through all of them: a page is the page's view.
+    const QScrollArea* area = m_fitsRows ? page() : nullptr;
+    const QModelIndex current = currentIndex();
+    if (!area || !current.isValid() || (action != MovePageDown && action != MovePageUp))
+        return QListView::moveCursor(action, modifiers);
+    const QRect row = visualRect(current);
+    const int step = std::max(area->viewport()->height() - row.height(), row.height());
+    const int y = std::clamp(row.center().y() + (action == MovePageDown ? step : -step), 0,
+                             std::max(viewport()->height() - 1, 0));
+    const QModelIndex there = indexAt(QPoint(row.center().x(), y));
+    if (there.isValid())
+        return there;
+    return model()->index(action == MovePageDown ? model()->rowCount() - 1 : 0, 0);
 }
 
 void PagedListView::wheelEvent(QWheelEvent* event)

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 
 class QMenu;
+class QScrollArea;
 
 #include <functional>
 #include <optional>
@@ -110,6 +111,26 @@ private:
     mutable int m_measured = 0;
 };
 
+// A delegate whose rows are cards on narrow windows and table rows from the expanded width up,
+// each look painted by its own function. A table row comes with its look under it (paintTableRow)
+// and the cells of the delegate's columns.
+class CardOrTableRowDelegate : public PagedRowDelegate
+{
+    Q_OBJECT
+
+public:
+    using PagedRowDelegate::PagedRowDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const final;
+
+protected:
+    virtual void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const = 0;
+    virtual void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index, const std::vector<QRect>& cells) const = 0;
+};
+
 class PagedListView : public QListView
 {
     Q_OBJECT
@@ -134,8 +155,8 @@ public:
     // nearEnd() is emitted on every scroll that ends closer than this to the end.
     void setLoadMoreDistance(int distance) { m_loadMoreDistance = distance; }
     // Whether the view is as tall as its rows, its footer and padding, inside a page that
-    // scrolls: it has no bar of its own, the wheel scrolls the page and the keyboard's row is
-    // kept in the page's view.
+    // scrolls: it has no bar of its own, the wheel scrolls the page, the keyboard's row is
+    // kept in the page's view and Page Up and Page Down move by that view.
     void setFitsRows(bool fits);
     bool fitsRows() const { return m_fitsRows; }
 
@@ -170,6 +191,7 @@ signals:
 
 protected:
     void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     // A row that changed may have changed its height.
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
@@ -193,6 +215,8 @@ private:
     void placeFooter();
     int footerHeight() const;
     void fitToRows();
+    // The page that scrolls a view that fits its rows.
+    QScrollArea* page() const;
     void followMoneyScope();
     PagedRowDelegate* rowDelegate() const;
     void setHovered(const QModelIndex& index, const QString& button);

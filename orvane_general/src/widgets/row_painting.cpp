@@ -50,14 +50,45 @@ void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const Q
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
 
-QPainterPath paintRowCard(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card)
+QFont rowFont(const OrvaneTheme& theme, TextRole role, QFont::Weight weight)
+{
+    QFont font = theme.font(role);
+    font.setWeight(weight);
+    return font;
+}
+
+RowFonts rowFontsOf(const OrvaneTheme& theme)
+{
+    RowFonts fonts;
+    fonts.name = theme.font(TextRole::titleSmall);
+    fonts.subtitle = theme.font(TextRole::bodySmall);
+    fonts.pill = theme.font(TextRole::labelSmall);
+    fonts.nameHeight = QFontMetrics(fonts.name).height();
+    fonts.subtitleHeight = QFontMetrics(fonts.subtitle).height();
+    fonts.pillHeight = QFontMetrics(fonts.pill).height() + 2;
+    return fonts;
+}
+
+QFont rowUnitFont(QFont amount)
+{
+    amount.setWeight(QFont::Normal);
+    if (amount.pixelSize() > 0)
+        amount.setPixelSize(qRound(amount.pixelSize() * 0.75));
+    else
+        amount.setPointSizeF(amount.pointSizeF() * 0.75);
+    return amount;
+}
+
+QPainterPath paintRowCard(QPainter* painter, const QStyleOptionViewItem& option, const QRect& card,
+                          RowCardLook look)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const qreal radius = theme.tokens.borderRadiusLg();
     QPainterPath shape;
     shape.addRoundedRect(QRectF(card), radius, radius);
-    painter->fillPath(shape, theme.cardColor);
-    if (option.state & QStyle::State_MouseOver)
+    if (look.filled)
+        painter->fillPath(shape, theme.cardColor);
+    if (look.hovers && (option.state & QStyle::State_MouseOver))
         painter->fillPath(shape, faded(theme.scheme.onSurface, 0.05));
     return shape;
 }
@@ -71,6 +102,31 @@ void paintRowFocusRing(QPainter* painter, const QStyleOptionViewItem& option, co
     painter->setPen(QPen(currentOrvaneTheme().scheme.primary, 2));
     painter->setBrush(Qt::NoBrush);
     painter->drawRoundedRect(card.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
+}
+
+RowPainting::RowPainting(QPainter* painter, const QStyleOptionViewItem& option) : m_painter(painter)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(option.direction);
+}
+
+RowPainting::~RowPainting()
+{
+    m_painter->restore();
+}
+
+RowCardPainting::RowCardPainting(QPainter* painter, const QStyleOptionViewItem& option,
+                                 const QRect& card, RowCardLook look)
+    : RowPainting(painter, option), m_option(option), m_card(card),
+      m_radius(currentOrvaneTheme().tokens.borderRadiusLg())
+{
+    paintRowCard(painter, option, card, look);
+}
+
+RowCardPainting::~RowCardPainting()
+{
+    paintRowFocusRing(m_painter, m_option, QRectF(m_card), m_radius);
 }
 
 } // namespace orvane

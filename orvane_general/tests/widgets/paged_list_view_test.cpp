@@ -6,6 +6,8 @@
 #include "platform/testing/sync_await.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -725,6 +727,48 @@ TEST_F(PagedListViewTest, ARowMenuOpensAtThePointerOrUnderItsButton)
     processEvents();
 }
 
+// A card row's card: filled in the card colour unless its list sits on a card, and the hover
+// layer under the pointer, the same for every list, unless the row opens nothing.
+TEST(RowCardTest, TheCardAndItsHoverLayerFollowTheLook)
+{
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    const QColor page(Qt::white);
+    const struct
+    {
+        RowCardLook look;
+        bool pointerOver;
+        bool card;
+        bool hover;
+    } cases[] = {
+        {{}, false, true, false},
+        {{}, true, true, true},
+        {{.hovers = false}, true, true, false},
+        {{.filled = false}, false, false, false},
+        {{.filled = false}, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "filled " << c.look.filled << ", hovers "
+                                          << c.look.hovers << ", pointer over " << c.pointerOver);
+        QImage image(120, 80, QImage::Format_ARGB32);
+        image.fill(page);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = image.rect();
+        option.state = c.pointerOver ? QStyle::State_MouseOver : QStyle::State_None;
+        const QPainterPath shape = paintRowCard(&painter, option, QRect(10, 10, 100, 60), c.look);
+        painter.end();
+        EXPECT_TRUE(shape.contains(QPointF(60, 40)));
+        const QColor under = c.card ? theme.cardColor : page;
+        const QRgb inside = image.pixelColor(60, 40).rgb();
+        if (c.hover)
+            EXPECT_NE(inside, under.rgb());
+        else
+            EXPECT_EQ(inside, under.rgb());
+        // Outside the rounded corner the page stays as it was.
+        EXPECT_EQ(image.pixelColor(10, 10).rgb(), page.rgb());
+    }
+}
+
 } // namespace
 } // namespace orvane
 
@@ -871,6 +915,22 @@ TEST_F(MeasuredRowsTest, AViewThatFitsItsRowsGrowsWithThemInsideThePage)
     const int top = fitted->viewport()->mapTo(inside, row.topLeft()).y() - bar;
     EXPECT_GE(top, 0);
     EXPECT_LE(top + row.height(), page.viewport()->height());
+
+    // Page Up and Page Down move by the page's view (400 high, less a row of 30), not by the
+    // view's own height, which holds every row.
+    for (const auto& [key, row] : {std::pair{Qt::Key_PageUp, 13}, std::pair{Qt::Key_PageUp, 1},
+                                   std::pair{Qt::Key_PageDown, 13}}) {
+        QTest::keyClick(fitted, key);
+        processEvents();
+        EXPECT_EQ(fitted->currentIndex().row(), row);
+        const QRect shown = fitted->visualRect(rows.index(row));
+        const int at = fitted->viewport()->mapTo(inside, shown.topLeft()).y() -
+                       page.verticalScrollBar()->value();
+        EXPECT_GE(at, 0) << row;
+        EXPECT_LE(at + shown.height(), page.viewport()->height()) << row;
+    }
+    fitted->setCurrentIndex(rows.index(25));
+    processEvents();
 
     // The wheel over the rows is left to the page.
     const QPoint at = fitted->visualRect(rows.index(25)).center();

@@ -6,6 +6,7 @@
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -58,12 +59,10 @@ QString productSubtitle(const Product& product)
 
 } // namespace
 
-struct ProductRowDelegate::Metrics
+struct ProductRowDelegate::Metrics : RowFonts
 {
-    QString family;
-    qreal size = 0;
-    QFont name, subtitle, pill, amount, unit, badge;
-    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0, priceHeight = 0, badgeHeight = 0;
+    QFont amount, unit, badge;
+    int priceHeight = 0, badgeHeight = 0;
 };
 
 QString ProductRowDelegate::typeLabel(ProductType type)
@@ -123,38 +122,23 @@ ProductRowsModel* ProductRowDelegate::makeModel(QObject* parent)
 }
 
 ProductRowDelegate::ProductRowDelegate(const ProductRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
 const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
 {
     // Every row asks for its height on each layout: the fonts are measured once per theme.
-    static Metrics cached;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal size = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (cached.family == theme.fontFamily && cached.size == size)
-        return cached;
-    cached.family = theme.fontFamily;
-    cached.size = size;
-    cached.name = theme.font(TextRole::titleSmall);
-    cached.subtitle = theme.font(TextRole::bodySmall);
-    cached.pill = theme.font(TextRole::labelSmall);
-    cached.amount = theme.font(TextRole::titleMedium);
-    cached.amount.setWeight(QFont::Bold);
-    cached.unit = theme.font(TextRole::titleMedium);
-    cached.unit.setWeight(QFont::Normal);
-    if (cached.unit.pixelSize() > 0)
-        cached.unit.setPixelSize(qRound(cached.unit.pixelSize() * 0.75));
-    else
-        cached.unit.setPointSizeF(cached.unit.pointSizeF() * 0.75);
-    cached.badge = theme.font(TextRole::labelMedium);
-    cached.nameHeight = QFontMetrics(cached.name).height();
-    cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-    cached.pillHeight = QFontMetrics(cached.pill).height() + 2;
-    cached.priceHeight = QFontMetrics(cached.amount).height();
-    cached.badgeHeight = QFontMetrics(cached.badge).height() + 2 * kRowBadgePadY;
-    return cached;
+    return themeCached<Metrics>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        Metrics made;
+        static_cast<RowFonts&>(made) = rowFontsOf(theme);
+        made.amount = rowFont(theme, TextRole::titleMedium, QFont::Bold);
+        made.unit = rowUnitFont(theme.font(TextRole::titleMedium));
+        made.badge = theme.font(TextRole::labelMedium);
+        made.priceHeight = QFontMetrics(made.amount).height();
+        made.badgeHeight = QFontMetrics(made.badge).height() + 2 * kRowBadgePadY;
+        return made;
+    });
 }
 
 namespace {
@@ -263,26 +247,16 @@ bool ProductRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return PagedRowDelegate::helpEvent(event, view, option, index);
 }
 
-void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    if (tableRows()) {
-        paintTable(painter, option, index);
-        return;
-    }
     const Product& product = m_rows.item(index.row());
     const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     const Qt::LayoutDirection direction = option.direction;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(layout.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
+    const RowCardPainting painting(painter, option, layout.card);
 
     // The two buttons, with the hover layer under the pointer.
     const QColor ink = theme.scheme.onSurfaceVariant;
@@ -361,26 +335,16 @@ void ProductRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
                   inactivePillText());
     }
-
-    // The keyboard's place in the list.
-    paintRowFocusRing(painter, option, QRectF(layout.card), radius);
-    painter->restore();
 }
 
 void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+                                    const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
     const Product& product = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(productColumns(), option.rect, direction);
     const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
 
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
@@ -455,7 +419,6 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
           std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
         paintRowButton(painter, option, index, button, rect, m_icons.get(icon, ink, kRowIconSize),
                        kRowIconSize);
-    painter->restore();
 }
 
 } // namespace orvane

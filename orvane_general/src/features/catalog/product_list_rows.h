@@ -14,7 +14,7 @@ namespace orvane {
 
 using ProductRowsModel = PagedRowsModel<Product>;
 
-class ProductRowDelegate final : public PagedRowDelegate
+class ProductRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -35,8 +35,6 @@ public:
 
     ProductRowDelegate(const ProductRowsModel& rows, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
@@ -48,8 +46,10 @@ public:
 private:
     struct Metrics;
     const Metrics& metrics() const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const ProductRowsModel& m_rows;
     RowIcons m_icons;

@@ -1,12 +1,11 @@
 #include "features/invoicing/invoice_detail_lines.h"
 
 #include "features/invoicing/item_type_chip.h"
+#include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
-#include <QAbstractScrollArea>
 #include <QPainter>
-#include <QResizeEvent>
-#include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
@@ -26,8 +25,6 @@ constexpr int kDetailGap = 2;
 // The side-cost chip's padding.
 constexpr int kSideChipPadX = 6;
 constexpr int kSideChipPadY = 1;
-// A window resized by hand measures many widths; only the last few are kept.
-constexpr int kKeptWidths = 6;
 
 int gapAbove(int row)
 {
@@ -89,6 +86,8 @@ struct InvoiceDetailLineDelegate::Metrics
     int titleHeight = 0, detailHeight = 0, totalHeight = 0, captionHeight = 0, sumHeight = 0;
     QSize typeChip[3];
     int sideChipHeight = 0;
+    // Which fonts these are: a row's widths measured in others are measured again.
+    int made = 0;
 };
 
 InvoiceDetailLineDelegate::InvoiceDetailLineDelegate(const InvoiceDetailLinesModel& rows,
@@ -97,51 +96,54 @@ InvoiceDetailLineDelegate::InvoiceDetailLineDelegate(const InvoiceDetailLinesMod
 {
 }
 
-const InvoiceDetailLineDelegate::Metrics& InvoiceDetailLineDelegate::metrics() const
+const InvoiceDetailLineDelegate::Metrics& InvoiceDetailLineDelegate::metrics()
 {
-    static Metrics cached;
-    static QString cachedFamily;
-    static qreal cachedSize = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal size = theme.textStyle(TextRole::bodyMedium).pixelSize;
-    if (m_family != theme.fontFamily || m_size != size) {
-        // Another font: every measure goes.
-        m_family = theme.fontFamily;
-        m_size = size;
-        m_natural.clear();
-        m_heights.clear();
-    }
-    if (cachedFamily == theme.fontFamily && cachedSize == size)
-        return cached;
-    cachedFamily = theme.fontFamily;
-    cachedSize = size;
-    const auto bold = [&theme](TextRole role) {
-        QFont font = theme.font(role);
-        font.setWeight(QFont::Bold);
-        return font;
-    };
-    cached.title = bold(TextRole::bodyMedium);
-    cached.detail = theme.font(TextRole::bodySmall);
-    cached.total = bold(TextRole::bodyMedium);
-    cached.caption = bold(TextRole::labelLarge);
-    cached.sum = theme.font(TextRole::labelMedium);
-    cached.sideChip = theme.font(TextRole::labelSmall);
-    cached.titleHeight = QFontMetrics(cached.title).height();
-    cached.detailHeight = QFontMetrics(cached.detail).height();
-    cached.totalHeight = QFontMetrics(cached.total).height();
-    cached.captionHeight = QFontMetrics(cached.caption).height();
-    cached.sumHeight = QFontMetrics(cached.sum).height();
-    cached.sideChipHeight = QFontMetrics(cached.sideChip).height() + 2 * kSideChipPadY;
-    for (const ProductType type : {ProductType::unknown, ProductType::goods, ProductType::service})
-        cached.typeChip[int(type)] = ItemTypeChip::sizeOf(type);
-    return cached;
+    return themeCached<Metrics>(TextRole::bodyMedium, [](const OrvaneTheme& theme) {
+        static int made = 0;
+        const auto bold = [&theme](TextRole role) { return rowFont(theme, role, QFont::Bold); };
+        Metrics m;
+        m.made = ++made;
+        m.title = bold(TextRole::bodyMedium);
+        m.detail = theme.font(TextRole::bodySmall);
+        m.total = bold(TextRole::bodyMedium);
+        m.caption = bold(TextRole::labelLarge);
+        m.sum = theme.font(TextRole::labelMedium);
+        m.sideChip = theme.font(TextRole::labelSmall);
+        m.titleHeight = QFontMetrics(m.title).height();
+        m.detailHeight = QFontMetrics(m.detail).height();
+        m.totalHeight = QFontMetrics(m.total).height();
+        m.captionHeight = QFontMetrics(m.caption).height();
+        m.sumHeight = QFontMetrics(m.sum).height();
+        m.sideChipHeight = QFontMetrics(m.sideChip).height() + 2 * kSideChipPadY;
+        for (const ProductType type :
+             {ProductType::unknown, ProductType::goods, ProductType::service})
+            m.typeChip[int(type)] = ItemTypeChip::sizeOf(type);
+        return m;
+    });
 }
+
+namespace {
+
+// The height `text` needs in `width`, its single-line width being `advance`.
+int textHeight(const QFont& font, int lineHeight, const QString& text, int advance, int width)
+{
+    // Most texts fit on their line: only the others are laid out to know how many lines they take.
+    if (advance <= width)
+        return lineHeight;
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text)
+        .height();
+}
+
+} // namespace
 
 const InvoiceDetailLineDelegate::Natural& InvoiceDetailLineDelegate::natural(int row) const
 {
     const Metrics& m = metrics();
-    if (m_natural.size() != size_t(m_rows.rowCount()))
+    if (m_naturalFonts != m.made || m_natural.size() != size_t(m_rows.rowCount())) {
         m_natural.assign(size_t(m_rows.rowCount()), Natural{});
+        m_naturalFonts = m.made;
+    }
     Natural& made = m_natural[size_t(row)];
     if (made.made)
         return made;
@@ -165,37 +167,23 @@ const InvoiceDetailLineDelegate::Natural& InvoiceDetailLineDelegate::natural(int
     return made;
 }
 
-int InvoiceDetailLineDelegate::textHeight(const QFont& font, int lineHeight, const QString& text,
-                                          int advance, int width)
-{
-    // Most texts fit on their line: only the others are laid out to know how many lines they take.
-    if (advance <= width)
-        return lineHeight;
-    return QFontMetrics(font)
-        .boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), Qt::TextWordWrap, text)
-        .height();
-}
-
-int InvoiceDetailLineDelegate::rowHeight(int row, int width) const
+QSize InvoiceDetailLineDelegate::measureRow(const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
 {
     const Metrics& m = metrics();
-    auto found = m_heights.find(width);
-    if (found == m_heights.end()) {
-        if (m_heights.size() >= kKeptWidths)
-            m_heights.clear();
-        found = m_heights.insert(width, std::vector<int>(size_t(m_rows.rowCount()), -1));
-    }
-    int& height = (*found)[size_t(row)];
-    if (height >= 0)
-        return height;
+    const int row = index.row();
+    // Asked outside a layout, the row is measured at the list's width.
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int width =
+        option.rect.width() > 0 || !view ? option.rect.width() : view->viewport()->width();
     const InvoiceDetailRow& shown = m_rows.row(row);
     const Natural& n = natural(row);
     const int inner = width - 2 * kPadX;
     if (shown.group) {
         const int caption =
             textHeight(m.caption, m.captionHeight, shown.title, n.title, inner - n.end - kTotalGap);
-        height = gapAbove(row) + (shown.divided ? 1 + kRowGap : 0) + std::max(caption, m.sumHeight);
-        return height;
+        return QSize(width, gapAbove(row) + (shown.divided ? 1 + kRowGap : 0) +
+                                std::max(caption, m.sumHeight));
     }
     const int details = inner - n.end - kTotalGap;
     int titleWidth = details;
@@ -213,17 +201,7 @@ int InvoiceDetailLineDelegate::rowHeight(int row, int width) const
     for (qsizetype i = 0; i < shown.details.size(); ++i)
         column += kDetailGap + textHeight(m.detail, m.detailHeight, shown.details[i],
                                           n.details[size_t(i)], details);
-    height = gapAbove(row) + 2 * kLinePadY + std::max(column, m.totalHeight);
-    return height;
-}
-
-QSize InvoiceDetailLineDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                          const QModelIndex& index) const
-{
-    // The rows fill the list: they wrap at its width, not at the option's.
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const int width = view ? view->viewport()->width() : option.rect.width();
-    return QSize(0, rowHeight(index.row(), width));
+    return QSize(width, gapAbove(row) + 2 * kLinePadY + std::max(column, m.totalHeight));
 }
 
 void InvoiceDetailLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -327,16 +305,10 @@ void InvoiceDetailLineDelegate::paint(QPainter* painter, const QStyleOptionViewI
 
 InvoiceDetailLinesView::InvoiceDetailLinesView(QWidget* parent) : PagedListView(parent)
 {
-    // Measured by this view at each width, not by the list's own resizing, which would lay the
-    // rows out again a tenth of a second after every change of height.
-    setResizeMode(QListView::Fixed);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
     // The lines open nothing: a click only puts the keyboard's place there.
     setChoosesOnClick(false);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
+    setFitsRows(true);
 }
 
 void InvoiceDetailLinesView::setRows(InvoiceDetailLinesModel* rows)
@@ -344,79 +316,12 @@ void InvoiceDetailLinesView::setRows(InvoiceDetailLinesModel* rows)
     QAbstractItemModel* old = model();
     InvoiceDetailLineDelegate* oldDelegate = m_delegate;
     rows->setParent(this);
-    m_rows = rows;
     m_delegate = new InvoiceDetailLineDelegate(*rows, this);
     setModel(rows);
     setItemDelegate(m_delegate);
     delete oldDelegate;
     if (old && old->parent() == this)
         delete old;
-    updateGeometry();
-}
-
-int InvoiceDetailLinesView::heightForWidth(int width) const
-{
-    if (!m_rows || !m_delegate)
-        return 0;
-    int height = 0;
-    for (int row = 0; row < m_rows->rowCount(); ++row)
-        height += m_delegate->rowHeight(row, width);
-    return height;
-}
-
-QSize InvoiceDetailLinesView::sizeHint() const
-{
-    const int width = this->width() > 0 ? this->width() : 360;
-    return QSize(width, heightForWidth(width));
-}
-
-QSize InvoiceDetailLinesView::minimumSizeHint() const
-{
-    return QSize(0, 0);
-}
-
-QAbstractScrollArea* InvoiceDetailLinesView::page() const
-{
-    for (QWidget* above = parentWidget(); above; above = above->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(above))
-            return area;
-    return nullptr;
-}
-
-void InvoiceDetailLinesView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    PagedListView::scrollTo(index, hint);
-    auto* area = qobject_cast<QScrollArea*>(page());
-    if (!area || !area->widget() || !index.isValid())
-        return;
-    const QRect row = visualRect(index);
-    const QPoint centre = viewport()->mapTo(area->widget(), row.center());
-    area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + kRowGap);
-}
-
-QModelIndex InvoiceDetailLinesView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    // The list is as tall as its rows: a page is the page's view, not the list's.
-    const QAbstractScrollArea* area = page();
-    const QModelIndex current = currentIndex();
-    if (!area || !current.isValid() || (action != MovePageDown && action != MovePageUp))
-        return PagedListView::moveCursor(action, modifiers);
-    const QRect row = visualRect(current);
-    const int step = std::max(area->viewport()->height() - row.height(), row.height());
-    const int y = std::clamp(row.center().y() + (action == MovePageDown ? step : -step), 0,
-                             std::max(viewport()->height() - 1, 0));
-    const QModelIndex there = indexAt(QPoint(row.center().x(), y));
-    if (there.isValid())
-        return there;
-    return model()->index(action == MovePageDown ? model()->rowCount() - 1 : 0, 0);
-}
-
-void InvoiceDetailLinesView::resizeEvent(QResizeEvent* event)
-{
-    PagedListView::resizeEvent(event);
-    // The rows wrap at the list's width.
-    if (event->oldSize().width() != event->size().width())
-        scheduleDelayedItemsLayout();
 }
 
 } // namespace orvane

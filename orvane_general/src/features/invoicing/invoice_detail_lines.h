@@ -9,11 +9,8 @@
 
 #include "catalog/models/product.h"
 #include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
 
 #include <QAbstractListModel>
-#include <QHash>
-#include <QSize>
 #include <QStringList>
 
 #include <vector>
@@ -75,12 +72,13 @@ public:
     explicit InvoiceDetailLineDelegate(const InvoiceDetailLinesModel& rows,
                                        QObject* parent = nullptr);
 
-    // The height of the row in a list `width` wide; measured once per width and theme.
-    int rowHeight(int row, int width) const;
-
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The texts wrap at the list's width.
+    bool measuresByWidth() const override { return true; }
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     struct Metrics;
@@ -94,22 +92,16 @@ private:
         QSize typeChip;
         int sideChip = 0;
     };
-    const Metrics& metrics() const;
+    static const Metrics& metrics();
     const Natural& natural(int row) const;
-    // The height `text` needs in `width`, its single-line width being `advance`.
-    static int textHeight(const QFont& font, int lineHeight, const QString& text, int advance,
-                          int width);
 
     const InvoiceDetailLinesModel& m_rows;
-    RowIcons m_icons;
     mutable std::vector<Natural> m_natural;
-    // The rows' heights by the width they were measured at.
-    mutable QHash<int, std::vector<int>> m_heights;
-    // What the measures were made with.
-    mutable QString m_family;
-    mutable qreal m_size = 0;
+    // The fonts the widths were measured in.
+    mutable int m_naturalFonts = 0;
 };
 
+// The list is as tall as its rows: the page around it scrolls, and pages by its own view.
 class InvoiceDetailLinesView final : public PagedListView
 {
     Q_OBJECT
@@ -123,22 +115,7 @@ public:
     // Sets the rows; the view takes the model.
     void setRows(InvoiceDetailLinesModel* rows);
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-    // The page around the list scrolls to the row; the list itself never scrolls.
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-
-protected:
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    QAbstractScrollArea* page() const;
-
-    InvoiceDetailLinesModel* m_rows = nullptr;
     InvoiceDetailLineDelegate* m_delegate = nullptr;
 };
 

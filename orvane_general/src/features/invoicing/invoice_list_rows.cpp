@@ -173,7 +173,7 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 }
 
 InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
     // A row's height changes only with its invoice: heights measured before stay good until
     // the rows start over or a row changes in place.
@@ -197,14 +197,8 @@ const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
     cached.badge = theme.font(TextRole::labelMedium);
     cached.badge.setPixelSize(12);
     cached.badge.setWeight(QFont::DemiBold);
-    cached.amount = theme.font(TextRole::titleMedium);
-    cached.amount.setWeight(QFont::Bold);
-    cached.unit = theme.font(TextRole::titleMedium);
-    cached.unit.setWeight(QFont::Normal);
-    if (cached.unit.pixelSize() > 0)
-        cached.unit.setPixelSize(qRound(cached.unit.pixelSize() * 0.75));
-    else
-        cached.unit.setPointSizeF(cached.unit.pointSizeF() * 0.75);
+    cached.amount = rowFont(theme, TextRole::titleMedium, QFont::Bold);
+    cached.unit = rowUnitFont(theme.font(TextRole::titleMedium));
     cached.titleHeight = QFontMetrics(cached.title).height();
     cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
     cached.badgeHeight = QFontMetrics(cached.badge).height() + 2 * kInvoiceBadgePadY;
@@ -423,30 +417,18 @@ InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelInde
     return {RowButton{kMenuButton, g.menu, QStringLiteral("گزینه‌ها")}};
 }
 
-void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void InvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    if (tableRows()) {
-        paintTable(painter, option, index);
-        return;
-    }
     const InvoiceRowGeometry g =
         invoiceRowGeometry(option.rect, index.row() == 0, direction, invoice, m, formatter);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(g.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(card, PagedRowDelegate::faded(theme.scheme.onSurface, 0.04));
+    const RowCardPainting painting(painter, option, g.card);
 
     const QColor ink = theme.scheme.onSurfaceVariant;
     if (!g.menu.isEmpty()) {
@@ -496,25 +478,16 @@ void InvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     y += m.subtitleHeight + kInvoiceBadgeTopGap;
 
     paintInvoiceBadges(painter, badges, flow, g.inner, y, direction, m, m_icons);
-
-    paintRowFocusRing(painter, option, QRectF(g.card), radius);
-    painter->restore();
 }
 
 void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+                                    const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
     const Invoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    const std::vector<QRect> cells = rowColumnCells(invoiceColumns(), option.rect, direction);
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
 
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
@@ -569,7 +542,6 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
         paintRowButton(painter, option, index, kMenuButton, menu,
                        m_icons.get(QStringLiteral("more_vert"), muted, glyph), glyph);
     }
-    painter->restore();
 }
 
 } // namespace orvane

@@ -51,7 +51,7 @@ inline bool invoiceHasMenu(const Invoice& invoice)
     return invoice.canEdit || invoice.canCancel || invoice.canErase;
 }
 
-class InvoiceRowDelegate final : public PagedRowDelegate
+class InvoiceRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -68,8 +68,6 @@ public:
 
     InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
@@ -79,8 +77,10 @@ public:
 private:
     struct Metrics;
     const Metrics& metrics() const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     // A row's height as last measured, with what it was measured for.
     struct MeasuredHeight

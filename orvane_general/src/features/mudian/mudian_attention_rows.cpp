@@ -3,6 +3,7 @@
 #include "features/mudian/mudian_status_chip.h"
 #include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -17,7 +18,6 @@ constexpr int kAttentionPadX = 16;
 constexpr int kAttentionPadY = 12;
 constexpr int kAttentionLineGap = 6;
 constexpr int kAttentionChipGap = 8;
-constexpr qreal kAttentionHoverOpacity = 0.08;
 
 struct AttentionFonts
 {
@@ -27,21 +27,14 @@ struct AttentionFonts
 const AttentionFonts& attentionFonts()
 {
     // Made once per theme: every card is measured and painted with them.
-    static AttentionFonts cached;
-    static QString family;
-    static qreal size = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (family == theme.fontFamily && size == now)
-        return cached;
-    family = theme.fontFamily;
-    size = now;
-    cached.title = theme.font(TextRole::titleSmall);
-    cached.title.setWeight(QFont::DemiBold);
-    cached.body = theme.font(TextRole::bodyMedium);
-    cached.days = theme.font(TextRole::bodySmall);
-    cached.chip = mudianStatusChipFont();
-    return cached;
+    return themeCached<AttentionFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        AttentionFonts made;
+        made.title = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
+        made.body = theme.font(TextRole::bodyMedium);
+        made.days = theme.font(TextRole::bodySmall);
+        made.chip = mudianStatusChipFont();
+        return made;
+    });
 }
 
 QString attentionChipLabel(const MudianAttentionItem& item)
@@ -203,15 +196,7 @@ void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignTop | Qt::TextWordWrap;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(places.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(card, faded(theme.scheme.onSurface, kAttentionHoverOpacity));
+    const RowCardPainting painting(painter, option, places.card);
 
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(f.title);
@@ -229,9 +214,6 @@ void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
                           line.text);
         y += height;
     }
-
-    paintRowFocusRing(painter, option, QRectF(places.card), radius);
-    painter->restore();
 }
 
 } // namespace orvane

@@ -5,7 +5,9 @@
 #include "parties/models/party_balance_label.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -72,34 +74,22 @@ QColor balanceColor(const std::optional<PartyBalanceLabel>& label, const OrvaneT
     return theme.scheme.onSurfaceVariant;
 }
 
-struct Fonts
+struct Fonts : RowFonts
 {
-    QFont name, subtitle, pill, balance;
-    int nameHeight = 0, subtitleHeight = 0, pillHeight = 0, balanceHeight = 0;
+    QFont balance;
+    int balanceHeight = 0;
 };
 
 const Fonts& fonts()
 {
     // Every row asks for its height on each layout: the fonts are measured once per theme.
-    static Fonts cached;
-    static QString family;
-    static qreal size = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (family == theme.fontFamily && size == now)
-        return cached;
-    family = theme.fontFamily;
-    size = now;
-    cached.name = theme.font(TextRole::titleSmall);
-    cached.subtitle = theme.font(TextRole::bodySmall);
-    cached.pill = theme.font(TextRole::labelSmall);
-    cached.balance = theme.font(TextRole::bodyMedium);
-    cached.balance.setWeight(QFont::DemiBold);
-    cached.nameHeight = QFontMetrics(cached.name).height();
-    cached.subtitleHeight = QFontMetrics(cached.subtitle).height();
-    cached.pillHeight = QFontMetrics(cached.pill).height() + 2;
-    cached.balanceHeight = QFontMetrics(cached.balance).height();
-    return cached;
+    return themeCached<Fonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        Fonts made;
+        static_cast<RowFonts&>(made) = rowFontsOf(theme);
+        made.balance = rowFont(theme, TextRole::bodyMedium, QFont::DemiBold);
+        made.balanceHeight = QFontMetrics(made.balance).height();
+        return made;
+    });
 }
 
 const std::vector<RowColumn>& partyColumns()
@@ -204,7 +194,7 @@ PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
 }
 
 PartyRowDelegate::PartyRowDelegate(const PartyRowsModel& rows, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
@@ -239,15 +229,6 @@ PartyRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex&
             RowButton{kDeleteButton, places.remove, QStringLiteral("حذف")}};
 }
 
-void PartyRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
@@ -258,13 +239,7 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const Qt::LayoutDirection direction = option.direction;
     const QColor ink = theme.scheme.onSurfaceVariant;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(places.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
+    const RowCardPainting painting(painter, option, places.card);
 
     QPainterPath avatar;
     avatar.addEllipse(QRectF(places.avatar));
@@ -340,26 +315,18 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
                               label->textFor(MoneyFormatterScope::of(option.widget)),
                               Qt::ElideRight, textsWidth));
     }
-
-    paintRowFocusRing(painter, option, QRectF(places.card), radius);
-    painter->restore();
 }
 
 void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+                                  const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Fonts& f = fonts();
     const Party& party = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(partyColumns(), option.rect, direction);
     const RowPlaces places = placesOf(option, index, true);
     const QColor ink = theme.scheme.onSurfaceVariant;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
     const int leading =
         int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter) |
         Qt::TextSingleLine;
@@ -409,7 +376,6 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     paintRowButton(painter, option, index, kDeleteButton, places.remove,
                    m_icons.get(QStringLiteral("delete"), theme.scheme.error, kRowIconSize),
                    kRowIconSize);
-    painter->restore();
 }
 
 } // namespace orvane

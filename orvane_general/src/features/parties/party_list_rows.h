@@ -13,7 +13,7 @@ namespace orvane {
 
 using PartyRowsModel = PagedRowsModel<Party>;
 
-class PartyRowDelegate final : public PagedRowDelegate
+class PartyRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -34,8 +34,6 @@ public:
 
     explicit PartyRowDelegate(const PartyRowsModel& rows, QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
@@ -44,9 +42,9 @@ public:
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const PartyRowsModel& m_rows;
     RowIcons m_icons;

@@ -7,6 +7,7 @@
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -24,7 +25,6 @@ constexpr int kStatementAmountGap = 12;
 constexpr int kStatementIconSize = 20;
 constexpr int kStatementMenuSize = 32;
 constexpr int kStatementTablePadY = 6;
-constexpr qreal kStatementHoverOpacity = 0.08;
 
 enum StatementColumn {
     kStatementDateColumn,
@@ -45,25 +45,18 @@ struct StatementFonts
 const StatementFonts& statementFonts()
 {
     // Measured once per theme: rows are measured and painted often.
-    static StatementFonts cached;
-    static QString family;
-    static qreal size = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (family == theme.fontFamily && size == now)
-        return cached;
-    family = theme.fontFamily;
-    size = now;
-    cached.date = theme.font(TextRole::titleSmall);
-    cached.number = theme.font(TextRole::bodySmall);
-    cached.description = theme.font(TextRole::bodyMedium);
-    cached.amount = theme.font(TextRole::bodySmall);
-    cached.running = cached.amount;
-    cached.running.setWeight(QFont::DemiBold);
-    cached.dateHeight = QFontMetrics(cached.date).height();
-    cached.descriptionHeight = QFontMetrics(cached.description).height();
-    cached.amountHeight = QFontMetrics(cached.running).height();
-    return cached;
+    return themeCached<StatementFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        StatementFonts made;
+        made.date = theme.font(TextRole::titleSmall);
+        made.number = theme.font(TextRole::bodySmall);
+        made.description = theme.font(TextRole::bodyMedium);
+        made.amount = theme.font(TextRole::bodySmall);
+        made.running = rowFont(theme, TextRole::bodySmall, QFont::DemiBold);
+        made.dateHeight = QFontMetrics(made.date).height();
+        made.descriptionHeight = QFontMetrics(made.description).height();
+        made.amountHeight = QFontMetrics(made.running).height();
+        return made;
+    });
 }
 
 const std::vector<RowColumn>& statementColumns()
@@ -209,7 +202,7 @@ PartyStatementRowsModel* PartyStatementRowDelegate::makeModel(std::function<Mone
 
 PartyStatementRowDelegate::PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
                                                      QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
@@ -242,15 +235,6 @@ PartyStatementRowDelegate::buttons(const QStyleOptionViewItem& option,
                       QStringLiteral("گزینه‌ها")}};
 }
 
-void PartyStatementRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                      const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
@@ -263,16 +247,8 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
     const QColor ink = theme.scheme.onSurfaceVariant;
     const bool opens = !places.chevron.isEmpty();
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(places.card), radius, radius);
-    painter->fillPath(card, theme.cardColor);
     // Only a row that opens something answers the pointer.
-    if (opens && (option.state & QStyle::State_MouseOver))
-        painter->fillPath(card, faded(theme.scheme.onSurface, kStatementHoverOpacity));
+    const RowCardPainting painting(painter, option, places.card, {.hovers = opens});
 
     if (!places.menu.isEmpty())
         paintRowButton(painter, option, index, kMenuButton, places.menu,
@@ -339,27 +315,20 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
         amount(QStringLiteral("بستانکار ") + statementCreditText(row, money), f.amount,
                theme.scheme.primary);
     amount(runningText(row, money), f.running, balanceColor(statementRunningLabel(row).status));
-
-    paintRowFocusRing(painter, option, QRectF(places.card), radius);
-    painter->restore();
 }
 
 void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                           const QModelIndex& index) const
+                                           const QModelIndex& index,
+                                           const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const StatementFonts& f = statementFonts();
     const PartyStatementRow& row = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(statementColumns(), option.rect, direction);
     const StatementRowPlaces places = statementPlacesOf(option, row, true);
     const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
     const QColor ink = theme.scheme.onSurfaceVariant;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
     const int leading = int(statementAligned(direction, Qt::AlignLeading)) | Qt::TextSingleLine;
     const int trailing = int(statementAligned(direction, Qt::AlignTrailing)) | Qt::TextSingleLine;
     const auto cell = [&](int column, const QString& text, const QFont& font, const QColor& color,
@@ -392,7 +361,6 @@ void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOption
         painter->drawPixmap(places.chevron.topLeft(),
                             m_icons.get(chevron, ink, kStatementIconSize));
     }
-    painter->restore();
 }
 
 } // namespace orvane

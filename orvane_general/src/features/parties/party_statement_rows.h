@@ -18,7 +18,7 @@ namespace orvane {
 
 using PartyStatementRowsModel = PagedRowsModel<PartyStatementRow>;
 
-class PartyStatementRowDelegate final : public PagedRowDelegate
+class PartyStatementRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -40,8 +40,6 @@ public:
     explicit PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
                                        QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
     QString menuButton() const override { return kMenuButton; }
@@ -52,9 +50,9 @@ protected:
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const PartyStatementRowsModel& m_rows;
     RowIcons m_icons;

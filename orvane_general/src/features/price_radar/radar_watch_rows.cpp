@@ -5,8 +5,10 @@
 #include "price_radar/radar_labels.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
+#include "widgets/row_painting.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -26,7 +28,6 @@ constexpr int kWatchBoltSize = 18;
 constexpr int kWatchPillPadX = 10;
 constexpr int kWatchPillPadY = 2;
 constexpr int kWatchChipDotGap = 4;
-constexpr qreal kWatchHoverOpacity = 0.08;
 
 enum WatchColumn {
     kWatchProductColumn,
@@ -46,35 +47,25 @@ struct WatchFonts
 const WatchFonts& watchFonts()
 {
     // Made once per theme: every row is measured and painted with them.
-    static WatchFonts cached;
-    static QString family;
-    static qreal size = 0;
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    const qreal now = theme.textStyle(TextRole::titleSmall).pixelSize;
-    if (family == theme.fontFamily && size == now)
-        return cached;
-    family = theme.fontFamily;
-    size = now;
-    cached.name = theme.font(TextRole::titleSmall);
-    cached.name.setWeight(QFont::DemiBold);
-    cached.tableName = theme.font(TextRole::bodyLarge);
-    cached.tableName.setWeight(QFont::DemiBold);
-    cached.details = theme.font(TextRole::bodySmall);
-    cached.dot = theme.font(TextRole::labelSmall);
-    cached.status = theme.font(TextRole::labelMedium);
-    cached.pill = theme.font(TextRole::labelMedium);
-    cached.pill.setWeight(QFont::DemiBold);
-    cached.dash = theme.font(TextRole::bodyMedium);
-    cached.amount = cached.dash;
-    cached.amount.setWeight(QFont::Bold);
-    cached.unit = theme.font(TextRole::bodySmall);
-    cached.nameHeight = QFontMetrics(cached.name).height();
-    cached.tableNameHeight = QFontMetrics(cached.tableName).height();
-    cached.detailsHeight = QFontMetrics(cached.details).height();
-    cached.statusHeight = QFontMetrics(cached.status).height();
-    cached.pillHeight = QFontMetrics(cached.pill).height() + 2 * kWatchPillPadY;
-    cached.amountHeight = QFontMetrics(cached.amount).height();
-    return cached;
+    return themeCached<WatchFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
+        WatchFonts made;
+        made.name = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
+        made.tableName = rowFont(theme, TextRole::bodyLarge, QFont::DemiBold);
+        made.details = theme.font(TextRole::bodySmall);
+        made.dot = theme.font(TextRole::labelSmall);
+        made.status = theme.font(TextRole::labelMedium);
+        made.pill = rowFont(theme, TextRole::labelMedium, QFont::DemiBold);
+        made.dash = theme.font(TextRole::bodyMedium);
+        made.amount = rowFont(theme, TextRole::bodyMedium, QFont::Bold);
+        made.unit = theme.font(TextRole::bodySmall);
+        made.nameHeight = QFontMetrics(made.name).height();
+        made.tableNameHeight = QFontMetrics(made.tableName).height();
+        made.detailsHeight = QFontMetrics(made.details).height();
+        made.statusHeight = QFontMetrics(made.status).height();
+        made.pillHeight = QFontMetrics(made.pill).height() + 2 * kWatchPillPadY;
+        made.amountHeight = QFontMetrics(made.amount).height();
+        return made;
+    });
 }
 
 const std::vector<RowColumn>& watchColumns()
@@ -237,7 +228,7 @@ WatchRowsModel* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> mone
 
 WatchRowDelegate::WatchRowDelegate(const WatchRowsModel& rows,
                                    std::function<MoneyFormatter()> money, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows), m_money(std::move(money))
+    : CardOrTableRowDelegate(parent), m_rows(rows), m_money(std::move(money))
 {
 }
 
@@ -257,15 +248,6 @@ QSize WatchRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelInde
                         2 * kWatchPadY + kWatchCardGap);
 }
 
-void WatchRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                             const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
@@ -276,15 +258,7 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const QRect card = option.rect.adjusted(0, 0, 0, -kWatchCardGap);
     const QRect inner = card.adjusted(kWatchPadX, kWatchPadY, -kWatchPadX, -kWatchPadY);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card), radius, radius);
-    painter->fillPath(shape, theme.cardColor);
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(shape, faded(theme.scheme.onSurface, kWatchHoverOpacity));
+    const RowCardPainting painting(painter, option, card);
 
     // The product and, at the end, its status.
     int y = inner.top();
@@ -324,24 +298,15 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     watchPaintPrice(painter,
                     boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, last),
                     watch.lastPrice, MoneyFormatterScope::of(option.widget), direction);
-
-    paintRowFocusRing(painter, option, QRectF(card), radius);
-    painter->restore();
 }
 
 void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const
+                                  const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const WatchFonts& f = watchFonts();
     const PriceWatch& watch = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(watchColumns(), option.rect, direction);
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
 
     // The product over its source and rule, as the card shows them.
     const QRect product = cells[kWatchProductColumn];
@@ -374,7 +339,6 @@ void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
                          kWatchBoltSize),
             m_icons.get(QStringLiteral("bolt"), theme.scheme.primary, kWatchBoltSize));
     }
-    painter->restore();
 }
 
 } // namespace orvane

@@ -16,7 +16,7 @@ namespace orvane {
 
 using WatchRowsModel = PagedRowsModel<PriceWatch>;
 
-class WatchRowDelegate final : public PagedRowDelegate
+class WatchRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -46,8 +46,6 @@ public:
     explicit WatchRowDelegate(const WatchRowsModel& rows, std::function<MoneyFormatter()> money,
                               QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     std::vector<RowColumn> columns() const override;
 
 protected:
@@ -55,9 +53,9 @@ protected:
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const WatchRowsModel& m_rows;
     std::function<MoneyFormatter()> m_money;

@@ -89,11 +89,9 @@ const ReceivedFonts& receivedFonts()
 {
     return themeCached<ReceivedFonts>(TextRole::titleSmall, [](const OrvaneTheme& theme) {
         ReceivedFonts made;
-        made.title = theme.font(TextRole::titleSmall);
-        made.title.setWeight(QFont::DemiBold);
+        made.title = rowFont(theme, TextRole::titleSmall, QFont::DemiBold);
         made.small = theme.font(TextRole::bodySmall);
-        made.amount = theme.font(TextRole::bodyLarge);
-        made.amount.setWeight(QFont::Bold);
+        made.amount = rowFont(theme, TextRole::bodyLarge, QFont::Bold);
         made.unit = theme.font(TextRole::bodyMedium);
         made.change = theme.font(TextRole::labelSmall);
         made.titleHeight = QFontMetrics(made.title).height();
@@ -160,7 +158,7 @@ ReceivedInvoiceRowDelegate::makeModel(std::function<QString(const QString&)> key
 
 ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
                                                        QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
@@ -178,15 +176,6 @@ QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&, const 
     return QSize(0, texts + 2 * kReceivedPadY + kReceivedGap);
 }
 
-void ReceivedInvoiceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                            const QModelIndex& index) const
 {
@@ -197,11 +186,7 @@ void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOption
     const QRect card = option.rect.adjusted(0, 0, 0, -kReceivedGap);
     const QRect inner = card.adjusted(kReceivedPadX, kReceivedPadY, -kReceivedPadX, -kReceivedPadY);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    paintRowCard(painter, option, card);
+    const RowCardPainting painting(painter, option, card);
 
     // The total, and under it the change, at the end; the texts take the rest.
     const int changeHeight = invoice.sourceChange ? QFontMetrics(f.change).height() : 0;
@@ -235,23 +220,17 @@ void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOption
                    boxFromStart(inner, direction, 0, textsWidth,
                                 textsTop + f.titleHeight + kReceivedLineGap, f.smallHeight),
                    leading, receivedSubtitle(invoice));
-    paintRowFocusRing(painter, option, QRectF(card), radius);
-    painter->restore();
 }
 
 void ReceivedInvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index) const
+                                            const QModelIndex& index,
+                                            const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const ReceivedFonts& f = receivedFonts();
     const ReceivedInvoice& invoice = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(receivedColumns(), option.rect, direction);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
     painter->setFont(f.title);
@@ -269,7 +248,6 @@ void ReceivedInvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptio
     const QRect total = cells[kTotalColumn];
     paintReceivedTotal(painter, total, direction, total.center().y() - f.amountHeight / 2,
                        invoice.total, MoneyFormatterScope::of(option.widget));
-    painter->restore();
 }
 
 } // namespace orvane

@@ -13,7 +13,7 @@ namespace orvane {
 
 using ReceivedInvoiceRowsModel = PagedRowsModel<ReceivedInvoice>;
 
-class ReceivedInvoiceRowDelegate final : public PagedRowDelegate
+class ReceivedInvoiceRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -28,16 +28,14 @@ public:
     explicit ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
                                         QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowColumn> columns() const override;
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const ReceivedInvoiceRowsModel& m_rows;
 };

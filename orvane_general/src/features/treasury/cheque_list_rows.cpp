@@ -4,6 +4,7 @@
 #include "treasury/cheque_display.h"
 #include "widgets/code_text.h"
 #include "widgets/theme_application.h"
+#include "widgets/theme_cached.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -58,6 +59,34 @@ QColor tileDirectionColor(const OrvaneColorScheme& scheme, ChequeDirection direc
                : scheme.onSurfaceVariant;
 }
 
+// The tiles' and the table rows' fonts, made once per theme rather than on every paint.
+struct ChequeFonts
+{
+    QFont title, small, strong, pill, amount;
+    QFont tableTitle, tableAmount;
+};
+
+const ChequeFonts& chequeFonts()
+{
+    return themeCached<ChequeFonts>(TextRole::bodyMedium, [](const OrvaneTheme& theme) {
+        const auto sized = [&theme](int pixels, QFont::Weight weight) {
+            QFont font = theme.font(TextRole::bodyMedium);
+            font.setPixelSize(pixels);
+            font.setWeight(weight);
+            return font;
+        };
+        ChequeFonts made;
+        made.title = sized(15, QFont::DemiBold);
+        made.small = sized(13, QFont::Normal);
+        made.strong = sized(13, QFont::DemiBold);
+        made.pill = sized(12, QFont::DemiBold);
+        made.amount = sized(16, QFont::Bold);
+        made.tableTitle = sized(14, QFont::DemiBold);
+        made.tableAmount = sized(14, QFont::Bold);
+        return made;
+    });
+}
+
 QColor washed(QColor color)
 {
     color.setAlphaF(0.14);
@@ -107,7 +136,7 @@ ChequeRowsModel* ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDate
 
 ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon,
                                        std::function<QDateTime()> now, QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows), m_dueSoon(dueSoon), m_now(std::move(now))
+    : CardOrTableRowDelegate(parent), m_rows(rows), m_dueSoon(dueSoon), m_now(std::move(now))
 {
 }
 
@@ -126,27 +155,17 @@ QSize ChequeTileDelegate::measureRow(const QStyleOptionViewItem& option, const Q
 }
 
 void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                    const QModelIndex& index) const
+                                    const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Cheque& cheque = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(chequeColumns(), option.rect, direction);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
 
-    QFont titleFont = option.font;
-    titleFont.setPixelSize(14);
-    titleFont.setWeight(QFont::DemiBold);
-    QFont smallFont = option.font;
-    smallFont.setPixelSize(13);
-    QFont pillFont = smallFont;
-    pillFont.setPixelSize(12);
-    pillFont.setWeight(QFont::DemiBold);
-    QFont amountFont = titleFont;
-    amountFont.setWeight(QFont::Bold);
+    const ChequeFonts& f = chequeFonts();
+    const QFont& titleFont = f.tableTitle;
+    const QFont& smallFont = f.small;
+    const QFont& pillFont = f.pill;
+    const QFont& amountFont = f.tableAmount;
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
 
     painter->setPen(theme.scheme.onSurface);
@@ -176,32 +195,19 @@ void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(amountFont);
     drawElidedText(painter, cells[kAmountColumn], Qt::AlignTrailing | Qt::AlignVCenter,
                    m_money.formatWithUnit(cheque.amount));
-    painter->restore();
 }
 
-void ChequeTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void ChequeTileDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
-    if (tableRows()) {
-        paintTable(painter, option, index);
-        return;
-    }
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Cheque& cheque = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
     const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -kTileGap);
     const QRect inner = card.adjusted(kTilePad, 10, -kTilePad, -10);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(card), radius, radius);
-    if (!m_dueSoon)
-        painter->fillPath(shape, theme.cardColor);
-    if (option.state & QStyle::State_MouseOver)
-        painter->fillPath(shape, washed(theme.scheme.onSurface));
+    // The due-soon tiles sit on their section's card.
+    const RowCardPainting painting(painter, option, card, {.filled = !m_dueSoon});
 
     const QRect avatar = boxFromStart(inner, direction, 0, kTileAvatarSize,
                                       inner.center().y() - kTileAvatarSize / 2, kTileAvatarSize);
@@ -215,17 +221,11 @@ void ChequeTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                             QPoint(1, 1),
                         m_icons.get(arrow, theme.scheme.onPrimaryContainer, kTileAvatarIconSize));
 
-    QFont titleFont = option.font;
-    titleFont.setPixelSize(15);
-    titleFont.setWeight(QFont::DemiBold);
-    QFont smallFont = option.font;
-    smallFont.setPixelSize(13);
-    QFont pillFont = option.font;
-    pillFont.setPixelSize(12);
-    pillFont.setWeight(QFont::DemiBold);
-    QFont amountFont = option.font;
-    amountFont.setPixelSize(16);
-    amountFont.setWeight(QFont::Bold);
+    const ChequeFonts& f = chequeFonts();
+    const QFont& titleFont = f.title;
+    const QFont& smallFont = f.small;
+    const QFont& pillFont = f.pill;
+    const QFont& amountFont = f.amount;
 
     // The figures at the end take what they need; the texts get the rest.
     const QString amount = m_money.format(cheque.amount);
@@ -284,15 +284,11 @@ void ChequeTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                       trailing | Qt::TextSingleLine, due);
     if (m_dueSoon) {
         figureY += 20;
-        QFont strong = smallFont;
-        strong.setWeight(QFont::DemiBold);
-        painter->setFont(strong);
+        painter->setFont(f.strong);
         painter->setPen(chequeDueColor(theme.scheme, days));
         painter->drawText(boxFromEnd(inner, direction, 0, figuresWidth, figureY, 18),
                           trailing | Qt::TextSingleLine, relative);
     }
-    paintRowFocusRing(painter, option, QRectF(card), radius);
-    painter->restore();
 }
 
 } // namespace orvane

@@ -20,7 +20,7 @@ namespace orvane {
 
 using ChequeRowsModel = PagedRowsModel<Cheque>;
 
-class ChequeTileDelegate final : public PagedRowDelegate
+class ChequeTileDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -44,15 +44,15 @@ public:
 
     void setMoneyFormatter(MoneyFormatter money) { m_money = money; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // None in the due-soon form: the section keeps its tiles.
     std::vector<RowColumn> columns() const override;
 
 private:
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+    void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
 
     const ChequeRowsModel& m_rows;
     bool m_dueSoon;

@@ -85,8 +85,7 @@ const AccountFonts& accountFonts()
         made.name = theme.font(TextRole::titleMedium);
         made.inactiveName = theme.font(TextRole::bodyLarge);
         made.small = theme.font(TextRole::bodySmall);
-        made.pill = theme.font(TextRole::labelMedium);
-        made.pill.setWeight(QFont::DemiBold);
+        made.pill = rowFont(theme, TextRole::labelMedium, QFont::DemiBold);
         made.nameHeight =
             std::max(QFontMetrics(made.name).height(), QFontMetrics(made.inactiveName).height());
         made.smallHeight = QFontMetrics(made.small).height();
@@ -215,7 +214,7 @@ TreasuryAccountRowsModel* TreasuryAccountRowDelegate::makeModel(QObject* parent)
 
 TreasuryAccountRowDelegate::TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
                                                        QObject* parent)
-    : PagedRowDelegate(parent), m_rows(rows)
+    : CardOrTableRowDelegate(parent), m_rows(rows)
 {
 }
 
@@ -251,15 +250,6 @@ TreasuryAccountRowDelegate::buttons(const QStyleOptionViewItem& option,
     return found;
 }
 
-void TreasuryAccountRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                       const QModelIndex& index) const
-{
-    if (tableRows())
-        paintTable(painter, option, index);
-    else
-        paintCard(painter, option, index);
-}
-
 void TreasuryAccountRowDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
                                               const QModelIndex& index, const QRect& edit,
                                               const QRect& transaction, int iconSize) const
@@ -285,11 +275,7 @@ void TreasuryAccountRowDelegate::paintCard(QPainter* painter, const QStyleOption
     const AccountPlaces places = accountPlaces(option, false);
     const Qt::LayoutDirection direction = option.direction;
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    const qreal radius = theme.tokens.borderRadiusLg();
-    paintRowCard(painter, option, places.card);
+    const RowCardPainting painting(painter, option, places.card);
 
     const QRect avatar = boxFromStart(places.inner, direction, 0, kAccountAvatarSize,
                                       places.inner.top(), kAccountAvatarSize);
@@ -331,24 +317,18 @@ void TreasuryAccountRowDelegate::paintCard(QPainter* painter, const QStyleOption
                        line);
         y += f.smallHeight;
     }
-    paintRowFocusRing(painter, option, QRectF(places.card), radius);
-    painter->restore();
 }
 
 void TreasuryAccountRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index) const
+                                            const QModelIndex& index,
+                                            const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const AccountFonts& f = accountFonts();
     const TreasuryAccount& account = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const std::vector<QRect> cells = rowColumnCells(accountColumns(), option.rect, direction);
     const AccountPlaces places = accountPlaces(option, true);
 
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintTableRow(painter, option);
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
     const int pillTop = option.rect.center().y() - kAccountPillHeight / 2 + 1;
 
@@ -373,7 +353,6 @@ void TreasuryAccountRowDelegate::paintTable(QPainter* painter, const QStyleOptio
     drawElidedText(painter, cells[kBankColumn], leading, shownBankLine(account));
     drawElidedText(painter, cells[kIbanColumn], leading, shownIban(account));
     paintButtons(painter, option, index, places.edit, places.transaction, 20);
-    painter->restore();
 }
 
 } // namespace orvane

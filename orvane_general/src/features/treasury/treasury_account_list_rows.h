@@ -15,7 +15,7 @@ namespace orvane {
 
 using TreasuryAccountRowsModel = PagedRowsModel<TreasuryAccount>;
 
-class TreasuryAccountRowDelegate final : public PagedRowDelegate
+class TreasuryAccountRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT
 
@@ -45,8 +45,6 @@ public:
     explicit TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
                                         QObject* parent = nullptr);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override;
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
@@ -55,9 +53,9 @@ public:
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) const;
-    void paintTable(QPainter* painter, const QStyleOptionViewItem& option,
-                    const QModelIndex& index) const;
+                   const QModelIndex& index) const override;
+    void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                    const std::vector<QRect>& cells) const override;
     void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index, const QRect& edit, const QRect& transaction,
                       int iconSize) const;

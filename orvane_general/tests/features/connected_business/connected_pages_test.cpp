@@ -200,6 +200,9 @@ TEST_F(ConnectedPagesTest, TheInboxShowsWhatItsTwoListsHold)
         plain(
             list->model()->index(0, 0).data(ReceivedInvoiceRowDelegate::kSubtitleRole).toString()),
         QStringLiteral("1404/02/14 · 3 قلم"));
+    // Each part in one isolate, after one right-to-left mark.
+    EXPECT_EQ(list->model()->index(0, 0).data(ReceivedInvoiceRowDelegate::kSubtitleRole).toString(),
+              QStringLiteral("\u200F\u20681404/02/14\u2069 · \u20683 قلم\u2069"));
 }
 
 // Dense rows under a header from the expanded width up, cards below it; the list is as high as

@@ -10,6 +10,7 @@
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/error_state_view.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractItemModelTester>
 #include <QPushButton>
@@ -26,6 +27,7 @@ namespace {
 
 using Page = InvoiceDetailPage;
 using Model = InvoiceDetailLinesModel;
+using Lines = InvoiceDetailLinesView;
 
 InvoiceLine lineOf(qint64 discount, std::optional<DiscountType> type, std::optional<double> percent)
 {
@@ -863,5 +865,52 @@ TEST_F(InvoiceDetailPageTest, TheKeyboardAndTheMouseMoveThroughTheLinesAndOpenNo
     EXPECT_EQ(router().location(), location);
 }
 
+// Widths measured in one font are not kept for the next: a title that fits its line in the
+// narrower font wraps in the wider one once the theme changes.
+TEST_F(InvoiceDetailPageTest, ALineIsMeasuredAgainInTheThemesNewFont)
+{
+    const QString title = QStringLiteral("1. چای سبز ممتاز و قند کله");
+    OrvaneTheme narrow = buildOrvaneTheme();
+    OrvaneTheme wide = narrow;
+    narrow.fontFamily = QStringLiteral("DejaVu Sans Condensed");
+    wide.fontFamily = QStringLiteral("DejaVu Sans Mono");
+    const auto advanceIn = [&title](const OrvaneTheme& theme) {
+        QFont font = theme.font(TextRole::bodyMedium);
+        font.setWeight(QFont::Bold);
+        return QFontMetrics(font).horizontalAdvance(title);
+    };
+    ASSERT_LT(advanceIn(narrow) + 8, advanceIn(wide));
+    // The title's room is the list's width less the padding at both sides and the gap before the
+    // (here empty) total.
+    const int width = (advanceIn(narrow) + advanceIn(wide)) / 2 + 2 * Lines::kRowPadding + 12;
+    const auto lines = [&title, width] {
+        InvoiceDetailRow row;
+        row.key = QStringLiteral("line");
+        row.title = title;
+        auto view = std::make_unique<Lines>();
+        view->setRows(new InvoiceDetailLinesModel({row}));
+        view->resize(width, 100);
+        view->show();
+        processEvents();
+        return view;
+    };
+    const auto heightOf = [](const Lines& view) {
+        return view.visualRect(view.model()->index(0, 0)).height();
+    };
+
+    applyOrvaneTheme(*qApp, narrow);
+    const std::unique_ptr<Lines> shown = lines();
+    const int oneLine = heightOf(*shown);
+    applyOrvaneTheme(*qApp, wide);
+    processEvents();
+    const int measuredAgain = heightOf(*shown);
+    const int fresh = heightOf(*lines());
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+
+    EXPECT_GT(fresh, oneLine);
+    EXPECT_EQ(measuredAgain, fresh);
+}
+
 } // namespace
+
 } // namespace orvane::testing
