@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -79,6 +80,9 @@ struct ShellRoute
     // Whether the error screen of this state stands inside this frame (so its navigation stays
     // at hand); without an answer of yes it stands outside every shell.
     std::function<bool(const RouteState&)> framesErrors;
+    // The frame's top-level places (where its own navigation leads): a page at one of them has
+    // no parent location to be left for. Compared with the path.
+    QStringList places;
 };
 
 using RouteEntry = std::variant<Route, ShellRoute>;
@@ -96,7 +100,8 @@ struct RouterConfig
     int redirectLimit = 5;
     // Where a back action leaves the error screen for when nothing was shown before it, or when
     // what was shown before ends on the error screen too; and where it leaves a page outside
-    // every shell that is alone on the stack, unless that leads back to the same page.
+    // every shell that is alone on the stack, unless that leads back to the same page; and the
+    // last resort of a lone page inside a shell leaving for its parent location.
     QString fallbackLocation;
 };
 

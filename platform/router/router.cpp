@@ -258,9 +258,16 @@ void Router::replace(const QString& location, QVariant extra)
 
 bool Router::pop(std::optional<QVariant> result)
 {
-    if (!canPop())
+    if (canPop()) {
+        run([this, result] { doPop(result); });
+        return true;
+    }
+    if (!parentTarget())
         return false;
-    run([this, result] { doPop(result); });
+    run([this] {
+        if (const std::optional<Target> target = parentTarget())
+            doGo(*target);
+    });
     return true;
 }
 
@@ -272,7 +279,7 @@ bool Router::canPop() const
 bool Router::canGoBack() const
 {
     return canPop() || (!m_stack.empty() && m_stack.back().route < 0) ||
-           fallbackTarget().has_value();
+           parentTarget().has_value() || fallbackTarget().has_value();
 }
 
 void Router::goBack()
@@ -281,7 +288,7 @@ void Router::goBack()
         leaveErrorScreen();
         return;
     }
-    if (canPop()) {
+    if (canPop() || parentTarget()) {
         // Nobody awaits it; maybePop never throws.
         [[maybe_unused]] auto task = maybePop();
         return;
@@ -309,10 +316,37 @@ std::optional<Router::Target> Router::fallbackTarget() const
     return target;
 }
 
+std::optional<Router::Target> Router::parentTarget() const
+{
+    // A page opened with go (from the command palette, say) has nothing below it; one outside
+    // every shell has the fallback location instead.
+    if (m_stack.size() != 1)
+        return std::nullopt;
+    const Page& top = m_stack.back();
+    if (top.route < 0 || !top.shell ||
+        m_shellRoutes[top.shell->route]->places.contains(top.state.path))
+        return std::nullopt;
+    QStringList candidates;
+    for (QStringList segments = segmentsOf(top.state.path); segments.size() > 1;) {
+        segments.removeLast();
+        candidates << QLatin1Char('/') + segments.join(QLatin1Char('/'));
+    }
+    candidates << m_config.fallbackLocation;
+    for (const QString& location : std::as_const(candidates)) {
+        if (location.isEmpty())
+            continue;
+        const Target target = resolve(location, {});
+        if (target.state.error == RouteError::none &&
+            !(target.route == top.route && target.key == top.key))
+            return target;
+    }
+    return std::nullopt;
+}
+
 QCoro::Task<bool> Router::maybePop()
 {
     try {
-        if (!canPop())
+        if (!canPop() && !parentTarget())
             co_return false;
         const Page top = m_stack.back();
         if (const PopGuard* installed = popGuardOf(top.widget)) {

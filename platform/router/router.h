@@ -60,19 +60,23 @@ public:
     // Swaps the top page for the location's page and keeps the stack below. A top page of the
     // same route and identity key stays, told its new state, and its push keeps waiting.
     void replace(const QString& location, QVariant extra = {});
-    // Removes the top page without asking its guard; false when it is the only page.
+    // Removes the top page without asking its guard. A page inside a shell with no page below
+    // it (opened with go) goes to its parent location instead: the nearest location a path
+    // segment or more up that resolves to a page, else the fallback location; a page at one of
+    // the shell's places has none. False when there is nowhere to go.
     bool pop(std::optional<QVariant> result = std::nullopt);
     bool canPop() const;
-    // Whether a back action leads anywhere: a page below, the error screen's way back, or, for a
+    // Whether a back action leads anywhere: a page below, the parent location (see pop), the
+    // error screen's way back, or, for a
     // page outside every shell alone on the stack (nothing around it to navigate with), the
     // fallback location when that shows another page.
     bool canGoBack() const;
     // The back action of Esc, Alt+Left, the mouse's back button and a page's back button: pops
-    // through the top page's guard (maybePop), leaves the error screen, or goes to the fallback
-    // location as canGoBack() says.
+    // through the top page's guard (maybePop), to the parent location the same way, leaves the
+    // error screen, or goes to the fallback location as canGoBack() says.
     void goBack();
-    // A back action: asks the top page's guard (which may take its time) and pops when it lets
-    // the page go and that page is still on top. Never throws; true when it popped.
+    // A back action: asks the top page's guard (which may take its time) and pops (see pop) when
+    // it lets the page go and that page is still on top. Never throws; true when it popped.
     QCoro::Task<bool> maybePop();
 
     // Runs the redirect chain again for the current location; a redirect replaces the stack.
@@ -108,6 +112,8 @@ private:
     void systemBack();
     // Where goBack() takes a page outside every shell that is alone on the stack.
     std::optional<Target> fallbackTarget() const;
+    // Where pop takes a lone page inside a shell; nothing for a page at one of its places.
+    std::optional<Target> parentTarget() const;
     // The error screen's way back: the page below it, else the location shown before it, else
     // the fallback location.
     void leaveErrorScreen();

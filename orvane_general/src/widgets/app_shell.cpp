@@ -646,6 +646,11 @@ ShellRoute appShellRoute(ProviderContainer& container, std::vector<Route> routes
             appShell->setLocation(state.path, state.query(QStringLiteral("type")));
     };
     shell.routes = std::move(routes);
+    // Every place any navigation surface may show, whichever a user sees.
+    for (const Place place :
+         {Place::home, Place::sales, Place::purchases, Place::products, Place::parties,
+          Place::accounts, Place::cheques, Place::priceRadar, Place::settings})
+        shell.places << navigationPlace(place).path;
     return shell;
 }
 

@@ -1,7 +1,8 @@
 // Cheques from the program's root against the stand-in server, signed in as the supermarket's
 // owner: a received cheque registered with a photo and spread over two invoices in the order they
 // were ticked, found in the due-soon list, deposited and cleared into a bank account; a received
-// cheque spent against a ledger account; a cheque in hand corrected.
+// cheque spent against a ledger account; a cheque in hand corrected; the new cheque form opened
+// from the command palette, with no page below it, left for the cheque list.
 
 #include "accounting/accounting_providers.h"
 #include "features/treasury/cheque_action_dialog.h"
@@ -25,6 +26,7 @@
 #include "treasury/cheque_reader.h"
 #include "treasury/treasury_account_repository.h"
 #include "treasury/treasury_providers.h"
+#include "widgets/command_palette.h"
 #include "widgets/party_picker_sheet.h"
 
 #include <QApplication>
@@ -34,6 +36,10 @@
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace orvane {
 namespace {
@@ -172,6 +178,31 @@ protected:
         cheque.partyId = partyId;
         return syncAwait(
             program().read(chequeFormControllerProvider.notifier()).registerCheque(cheque));
+    }
+
+    // Ctrl+K, then the palette's new cheque task: the router goes there, so the form is the only
+    // page.
+    void openFormFromThePalette()
+    {
+        activate();
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_root.get(), Qt::Key_K, Qt::ControlModifier);
+        ASSERT_TRUE(driveUntil([] { return modalOpen(); }, 5000)) << "Ctrl+K opens no palette";
+        type(CommandPaletteDialog::kFieldKey, QStringLiteral("ثبت چک"));
+        click(CommandPaletteDialog::itemKey(QStringLiteral("new-cheque")));
+        awaitLocation(routes::kChequeNew);
+        ASSERT_TRUE(driveUntil([] { return !modalOpen(); }, 5000));
+        ASSERT_EQ(router().stack(), QStringList{routes::kChequeNew});
+        activate();
+        processEvents(5);
+    }
+
+    // The window manager's part: the offscreen platform gives no window the focus back after a
+    // dialog.
+    void activate()
+    {
+        m_root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
     }
 
     ChequeDetailPage* openDetail(qint64 id)
@@ -336,6 +367,53 @@ TEST_F(ChequeFlowTest, TabRunsThroughTheFormInTheOrderItIsRead)
         EXPECT_TRUE(now && (now == expected || expected->isAncestorOf(now)))
             << "the focus is on " << (now ? now->objectName().toStdString() : "nothing");
     }
+}
+
+TEST_F(ChequeFlowTest, TheFormOpenedFromThePaletteIsLeftForTheChequeList)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"the mouse's back button",
+         [this] {
+             QWidget* page = router().currentPage();
+             QTest::mouseClick(page, Qt::BackButton, {}, page->rect().center());
+         }},
+    };
+    for (const auto& [name, leave] : ways) {
+        SCOPED_TRACE(name);
+        openFormFromThePalette();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        leave();
+        awaitLocation(routes::kCheques);
+        EXPECT_EQ(router().stack(), QStringList{routes::kCheques});
+    }
+}
+
+TEST_F(ChequeFlowTest, AChequeSavedOnTheFormOpenedFromThePaletteLandsOnTheList)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    openFormFromThePalette();
+    auto* form = qobject_cast<ChequeFormPage*>(router().currentPage());
+    ASSERT_NE(form, nullptr);
+    click(ChequeFormPage::kPartySearchKey);
+    clickRow(PartyPickerSheet::itemKey(customer->first));
+    ASSERT_TRUE(driveUntil([&] { return form->party().has_value() && !modalOpen(); }));
+    type(ChequeFormPage::kNumberKey, QStringLiteral("551203"));
+    type(ChequeFormPage::kBankKey, QStringLiteral("ملت"));
+    form->setDueDate(QDate::currentDate().addDays(20).startOfDay());
+    type(ChequeFormPage::kAmountKey, QStringLiteral("1500000"));
+    chooseLedgerAccount(ChequeFormPage::kAccountKey, postableAccount().id);
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+
+    click(ChequeFormPage::kSubmitKey);
+    awaitLocation(routes::kCheques);
+    EXPECT_EQ(router().stack(), QStringList{routes::kCheques});
+    // The list behind its permission gate, and no form left anywhere.
+    EXPECT_NE(router().currentPage()->findChild<ChequeListPage*>(), nullptr);
+    EXPECT_TRUE(driveUntil([&] { return m_root->findChildren<ChequeFormPage*>().isEmpty(); }));
 }
 
 TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)

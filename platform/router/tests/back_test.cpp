@@ -413,5 +413,118 @@ TEST_F(LonePageBackTest, StaysWhereTheFallbackLeadsBackToTheSamePage)
     }
 }
 
+// A page inside a shell opened with go (a command palette, say) has nothing below it: leaving it
+// goes up to its parent location, except at one of the shell's places.
+class ParentBackTest : public ::testing::Test
+{
+protected:
+    ParentBackTest() : router(config())
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(router.view());
+        window.resize(400, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    RouterConfig config()
+    {
+        ShellRoute shell;
+        shell.build = [](QWidget* navigator, const RouteState&) {
+            auto* frame = new QWidget;
+            (new QVBoxLayout(frame))->addWidget(navigator);
+            return frame;
+        };
+        shell.routes = {
+            builds.page("/home"),
+            builds.page("/cheques"),
+            builds.page("/cheques/new"),
+            builds.page("/cheques/:id"),
+            builds.page("/cheques/:id/edit"),
+            Route::redirectOnly("/treasury", [](const RouteState&) { return QString("/cheques"); }),
+            builds.page("/treasury/transfer"),
+            builds.page("/reports/sales/monthly"),
+            builds.page("/settings/team")};
+        shell.places = {"/home", "/cheques", "/settings/team"};
+        RouterConfig config;
+        config.routes = {builds.page("/login"), shell};
+        config.fallbackLocation = QStringLiteral("/home");
+        return config;
+    }
+
+    Builds builds;
+    QWidget window;
+    Router router;
+};
+
+TEST_F(ParentBackTest, PopOfALonePageGoesToTheNearestLocationUp)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"/cheques/new", "/cheques"},        {"/cheques/new?party=3", "/cheques"},
+        {"/cheques/7/edit", "/cheques/7"},   {"/cheques/7", "/cheques"},
+        {"/treasury/transfer", "/cheques"},  // the parent's route only redirects
+        {"/reports/sales/monthly", "/home"}, // nothing up there: the fallback
+    };
+    for (const auto& [at, parent] : cases) {
+        SCOPED_TRACE(at.toStdString());
+        router.go(at);
+        ASSERT_EQ(router.stack(), QStringList{at});
+        EXPECT_FALSE(router.canPop());
+        EXPECT_TRUE(router.canGoBack());
+        EXPECT_TRUE(router.pop(QVariant(true)));
+        EXPECT_EQ(router.stack(), QStringList{parent});
+    }
+}
+
+TEST_F(ParentBackTest, APlaceOfTheShellOrAPageBelowIsLeftAlone)
+{
+    for (const QString at : {"/home", "/cheques", "/settings/team"}) {
+        SCOPED_TRACE(at.toStdString());
+        router.go(at);
+        EXPECT_FALSE(router.canGoBack());
+        EXPECT_FALSE(router.pop());
+        router.goBack();
+        EXPECT_EQ(router.stack(), QStringList{at});
+    }
+    // With a page below, a pop still goes to it rather than up.
+    router.go("/cheques/7");
+    auto pushed = router.push("/cheques/new");
+    EXPECT_TRUE(router.pop());
+    EXPECT_EQ(router.stack(), QStringList{"/cheques/7"});
+}
+
+TEST_F(ParentBackTest, EveryBackActionGoesUpThroughThePagesGuard)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"goBack", [this] { router.goBack(); }},
+        {"Esc", [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Alt+Left",
+         [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier); }},
+        {"mouse Back", [this] { QTest::mousePress(router.currentPage(), Qt::BackButton); }},
+    };
+    for (const auto& [name, act] : actions) {
+        SCOPED_TRACE(name);
+        router.go("/cheques/new");
+        router.currentPage()->setFocus();
+        auto gate = std::make_shared<Gate>();
+        int asked = 0;
+        setPopGuard(router.currentPage(), [&asked, &gate]() -> QCoro::Task<bool> {
+            ++asked;
+            return decide(gate);
+        });
+        act();
+        EXPECT_EQ(asked, 1);
+        gate->release(false);
+        EXPECT_EQ(router.stack(), QStringList{"/cheques/new"});
+        gate = std::make_shared<Gate>();
+        act();
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(router.stack(), QStringList{"/cheques/new"}); // still deciding
+        gate->release(true);
+        EXPECT_EQ(router.stack(), QStringList{"/cheques"});
+    }
+}
+
 } // namespace
 } // namespace orvane::router_test
