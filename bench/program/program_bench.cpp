@@ -3,13 +3,16 @@
 // in a process of its own. Every dispatch of the GUI thread is timed, so a figure is the GUI
 // work the user waits for, not a bare page's.
 //
-//   orvane_program_bench seed <base url> <drafts> <lines of the long draft>
+//   orvane_program_bench seed <base url> <drafts> <lines of the long draft> [statement rows]
+//           [sales for the tax system] [watches]
 //       as the supermarket's owner, adds that many sales drafts of 3 to 6 lines and one long
-//       draft; prints "long_draft=<id>".
-//   orvane_program_bench <scene> <base url> [long draft id]
+//       draft, issues a purchase of one line a statement row from a supplier (5,000), issues
+//       that many of the drafts, left unsent to the tax system (300), and watches that many
+//       products' outside prices (50); prints "long_draft=<id>" and "statement_party=<id>".
+//   orvane_program_bench <scene> <base url> [long draft id | statement party id]
 //       starts the program, waits for its home page, then plays the scene once and prints
-//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal, update,
-//       forced.
+//       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal,
+//       statement (the supplier's id), update, forced.
 //
 // A scene's "open" is from the navigation to the end of the last busy dispatch before the
 // program has been quiet for a while: what the user sees settle, however many answers it takes.
@@ -28,11 +31,15 @@
 #include "platform/router/router.h"
 #include "platform/storage/preferences_store.h"
 #include "platform/ui/detached.h"
+#include "price_radar/price_radar_models.h"
+#include "price_radar/price_radar_providers.h"
+#include "price_radar/price_radar_repository.h"
 #include "router/router_provider.h"
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
 #include "widgets/paged_list_view.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDialog>
@@ -192,8 +199,38 @@ void printWork(const char* scene, const Work& work)
                 work.totalMs, scene, work.p95Ms, scene, work.worstMs);
 }
 
-// Adds the drafts through the API, as the supermarket's owner.
-int seed(const QString& base, int drafts, int longLines)
+// Runs `count` of `one`'s tasks, a few at a time (the stand-in answers each at once, the loop
+// keeps them going); how many failed.
+int runMany(int count, const std::function<QCoro::Task<>(int)>& one)
+{
+    int started = 0;
+    int finished = 0;
+    int failed = 0;
+    const auto startOne = [&](int index) {
+        runDetached([](QCoro::Task<> task, int* done, int* failures) -> QCoro::Task<> {
+            try {
+                co_await std::move(task);
+            } catch (const std::exception& error) {
+                if (++*failures == 1)
+                    std::fprintf(stderr, "seed: %s\n", error.what());
+            } catch (...) {
+                ++*failures;
+            }
+            ++*done;
+        }(one(index), &finished, &failed));
+    };
+    while (finished < count) {
+        while (started < count && started - finished < 16)
+            startOne(started++);
+        turn();
+    }
+    return failed;
+}
+
+// Adds the drafts, the supplier's statement, the sales the tax system waits for and the
+// watches through the API, as the supermarket's owner.
+int seed(const QString& base, int drafts, int longLines, int statementRows, int attention,
+         int watches)
 {
     ProviderContainer container({
         hubBaseUrlProvider.overrideWithValue(base),
@@ -246,35 +283,72 @@ int seed(const QString& base, int drafts, int longLines)
         return lines;
     };
     auto repository = container.read(invoiceRepositoryProvider);
-    // A few at a time: the stand-in answers each at once, the loop keeps them going.
-    int started = 0;
-    int finished = 0;
-    int failed = 0;
-    const auto startOne = [&](int index) {
-        runDetached([](std::shared_ptr<InvoiceRepository> repo, qint64 partyId,
-                       std::vector<InvoiceLineInput> lines, int* done,
-                       int* failures) -> QCoro::Task<> {
-            try {
-                co_await repo->createInvoice(partyId, QDate::currentDate(), std::nullopt, lines, {},
-                                             std::nullopt);
-            } catch (...) {
-                ++*failures;
-            }
-            ++*done;
-        }(repository, party, linesOf(3 + index % 4, index), &finished, &failed));
-    };
-    while (finished < drafts) {
-        while (started < drafts && started - finished < 16)
-            startOne(started++);
-        turn();
-    }
+    std::vector<qint64> draftIds;
+    const int manyFailed = runMany(drafts, [&](int index) -> QCoro::Task<> {
+        const Invoice draft =
+            co_await repository->createInvoice(party, QDate::currentDate(), std::nullopt,
+                                               linesOf(3 + index % 4, index), {}, std::nullopt);
+        draftIds.push_back(draft.id);
+    });
     const auto longDraft = awaitTask(repository->createInvoice(
         party, QDate::currentDate(), std::nullopt, linesOf(longLines, 0), {}, std::nullopt));
-    if (failed > 0 || !longDraft) {
-        std::fprintf(stderr, "seed: %d drafts failed\n", failed);
+    if (manyFailed > 0 || !longDraft) {
+        std::fprintf(stderr, "seed: %d drafts failed\n", manyFailed);
+        return 1;
+    }
+
+    // A supplier's statement, one issued purchase of one line a row; each purchase is also an
+    // entry of the journal, and its goods the stock the sales below are issued from.
+    InvoiceListQuery purchases;
+    purchases.type = InvoiceType::purchase;
+    const auto bought = awaitTask(repository->listInvoices(purchases));
+    if (!bought || bought->data.empty()) {
+        std::fprintf(stderr, "seed: the stand-in has no purchases\n");
+        return 1;
+    }
+    const qint64 supplier = bought->data.front().partyId;
+    InvoiceCreateOptions purchase;
+    purchase.type = InvoiceType::purchase;
+    const int purchasesFailed = runMany(statementRows, [&](int index) -> QCoro::Task<> {
+        std::vector<InvoiceLineInput> lines = linesOf(1, index);
+        lines.front().quantity = 40;
+        const Invoice draft =
+            co_await repository->createInvoice(supplier, QDate::currentDate(), std::nullopt,
+                                               std::move(lines), {}, std::nullopt, purchase);
+        co_await repository->issueInvoice(draft.id);
+    });
+
+    // Issued sales the tax system has not had yet: each one needs the user's attention.
+    const int salesFailed =
+        runMany(std::min(attention, int(draftIds.size())), [&](int index) -> QCoro::Task<> {
+            co_await repository->issueInvoice(draftIds[size_t(index)]);
+        });
+
+    // Watches of outside prices, each with its first reading.
+    auto radar = container.read(priceRadarRepositoryProvider);
+    const int watchesFailed =
+        runMany(std::min(watches, int(products->data.size())), [&](int index) -> QCoro::Task<> {
+            PriceWatchDraft watch;
+            watch.productId = products->data[size_t(index)].id;
+            watch.sourceKind = QStringLiteral("url");
+            watch.source =
+                QStringLiteral("https://www.digikala.com/product/dkp-%1/").arg(7000 + index);
+            LinkPreview reading;
+            reading.url = watch.source;
+            reading.siteName = QStringLiteral("دیجی‌کالا");
+            reading.title = QStringLiteral("کالای %1").arg(index + 1);
+            reading.price = 1'000'000 + index * 25'000;
+            reading.inStock = index % 5 != 0;
+            watch.reading = reading;
+            co_await radar->createWatch(std::move(watch));
+        });
+    if (purchasesFailed + salesFailed + watchesFailed > 0) {
+        std::fprintf(stderr, "seed: %d purchases, %d sales and %d watches failed\n",
+                     purchasesFailed, salesFailed, watchesFailed);
         return 1;
     }
     std::printf("long_draft=%lld\n", static_cast<long long>(longDraft->id));
+    std::printf("statement_party=%lld\n", static_cast<long long>(supplier));
     return 0;
 }
 
@@ -407,6 +481,57 @@ int salesScene(Program& program)
     return pages.empty() ? 1 : 0;
 }
 
+// Pages the supplier's statement to its end with its "more" button: each further page's GUI work
+// from the press to its rows settled.
+int statementScene(Program& program, const QString& party)
+{
+    program.router().go(QStringLiteral("/parties/") + party);
+    const QString rowsKey = QStringLiteral("party-statement-rows");
+    PagedListView* rows = nullptr;
+    bench::settle([&] {
+        rows = listOf(program.root, rowsKey);
+        return rows && rows->model() && rows->model()->rowCount() > 0;
+    });
+    if (!rows) {
+        std::fprintf(stderr, "statement: no rows\n");
+        return 1;
+    }
+    settledAfter(timed()->nowNs());
+    std::vector<double> pages;
+    while (true) {
+        QAbstractButton* more = nullptr;
+        for (auto* button : program.root->findChildren<QAbstractButton*>(
+                 QStringLiteral("party-statement-load-more")))
+            if (button->isVisible())
+                more = button;
+        if (!more)
+            break;
+        // The list may be made again around a page: the one on screen is counted.
+        const int before = listOf(program.root, rowsKey)->model()->rowCount();
+        const qint64 since = timed()->nowNs();
+        more->click();
+        if (!bench::settle(
+                [&] {
+                    rows = listOf(program.root, rowsKey);
+                    return rows && rows->model()->rowCount() > before;
+                },
+                5'000)) {
+            std::fprintf(stderr, "statement: a page did not come\n");
+            return 1;
+        }
+        rows->viewport()->repaint();
+        pages.push_back(workSince(since).totalMs);
+        settledAfter(timed()->nowNs());
+    }
+    std::sort(pages.begin(), pages.end());
+    std::printf("statement_rows=%d statement_pages=%zu\n", rows->model()->rowCount(), pages.size());
+    if (pages.empty())
+        return 1;
+    std::printf("statement_page_gui_ms_median=%.1f statement_page_gui_ms_worst=%.1f\n",
+                pages[pages.size() / 2], pages.back());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -421,10 +546,14 @@ int main(int argc, char** argv)
     }
     const QString scene = QString::fromLocal8Bit(argv[1]);
     const QString base = QString::fromLocal8Bit(argv[2]);
-    if (scene == QStringLiteral("seed"))
-        return seed(base, argc > 3 ? std::atoi(argv[3]) : 10'000,
-                    argc > 4 ? std::atoi(argv[4]) : 500);
-    const QString longDraft = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    if (scene == QStringLiteral("seed")) {
+        const auto count = [&](int at, int otherwise) {
+            return argc > at ? std::atoi(argv[at]) : otherwise;
+        };
+        return seed(base, count(3, 10'000), count(4, 500), count(5, 5'000), count(6, 300),
+                    count(7, 50));
+    }
+    const QString seeded = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
     const qint64 started = timed()->nowNs();
     auto program = start(base);
@@ -446,12 +575,12 @@ int main(int argc, char** argv)
     if (scene == QStringLiteral("sales"))
         return salesScene(*program);
     if (scene == QStringLiteral("detail") || scene == QStringLiteral("edit")) {
-        if (longDraft.isEmpty()) {
+        if (seeded.isEmpty()) {
             std::fprintf(stderr, "%s: give the long draft's id\n", qPrintable(scene));
             return 2;
         }
         const QString location =
-            QStringLiteral("/invoices/") + longDraft +
+            QStringLiteral("/invoices/") + seeded +
             (scene == QStringLiteral("edit") ? QStringLiteral("/edit") : QString());
         openScene(*program, qPrintable(scene), location);
         return 0;
@@ -467,6 +596,13 @@ int main(int argc, char** argv)
     if (scene == QStringLiteral("journal")) {
         openScene(*program, "journal", QStringLiteral("/accounting/journal"));
         return 0;
+    }
+    if (scene == QStringLiteral("statement")) {
+        if (seeded.isEmpty()) {
+            std::fprintf(stderr, "statement: give the supplier's id\n");
+            return 2;
+        }
+        return statementScene(*program, seeded);
     }
     if (scene == QStringLiteral("update"))
         return updateScene(*program, base, "update", "optional");

@@ -1,9 +1,13 @@
+#include "api/api_providers.h"
+#include "api/api_request.h"
 #include "api/json_read.h"
+#include "invoicing/answer_off_thread.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <functional>
 #include <stdexcept>
@@ -580,7 +584,37 @@ TEST_F(InvoiceRepositoryTest, FailuresBecomeOneReadyMessage)
         server.enqueue(c.answer);
         EXPECT_EQ(failureOf(repository().eraseInvoice(42, QStringLiteral("1"))), c.message)
             << "erase: " << c.name;
+        // Read off the window's thread, the invoice and its history refuse alike.
+        server.enqueue(c.answer);
+        EXPECT_EQ(failureOf(repository().getInvoice(42)), c.message) << "get: " << c.name;
+        server.enqueue(c.answer);
+        EXPECT_EQ(failureOf(repository().listRevisions(42)), c.message) << "revisions: " << c.name;
     }
+}
+
+TEST_F(InvoiceRepositoryTest, AnInvoiceAndItsHistoryAreReadOffTheWindowsThread)
+{
+    server.enqueue(status(200, repoInvoiceAnswer(5)));
+    QThread* readOn = nullptr;
+    const qint64 id = syncAwait(readAnswerOffThread(
+        container->read(generalApiClientProvider), apiRequest("GET", QStringLiteral("/api/x")),
+        [&readOn](const Json& body) {
+            readOn = QThread::currentThread();
+            return body.at("data").at("id").get<qint64>();
+        }));
+    EXPECT_EQ(id, 5);
+    EXPECT_NE(readOn, nullptr);
+    EXPECT_NE(readOn, QCoreApplication::instance()->thread());
+
+    // What a success that is not JSON, or not the shape, ends as.
+    server.enqueue(TestResponse(200, "<html>oops</html>", "text/html"));
+    EXPECT_EQ(failureOf(repository().getInvoice(42)), kInvoiceRepositoryGenericText);
+    server.enqueue(TestResponse(200, "<html>oops</html>", "text/html"));
+    EXPECT_EQ(failureOf(repository().listRevisions(42)), kInvoiceRepositoryGenericText);
+    server.enqueue(status(200, R"({"data":{"id":"x"}})"));
+    EXPECT_THROW(syncAwait(repository().getInvoice(42)), MalformedAnswer);
+    server.enqueue(status(200, repoInvoiceAnswer(9)));
+    EXPECT_EQ(syncAwait(repository().getInvoice(9)).id, 9);
 }
 
 TEST_F(InvoiceRepositoryTest, AFailedDownloadIsBytesNotAMessage)

@@ -65,6 +65,36 @@ QHBoxLayout* dashRow(QWidget* owner, int spacing = 8)
     return row;
 }
 
+// The start of a card that warns: its key and padding, and its body with the head in place (the
+// icon and the title, the count in a pill keyed `countKey`).
+struct WarningCardStart
+{
+    QWidget* body;
+    QVBoxLayout* column;
+    QLabel* title;
+};
+
+WarningCardStart startWarningCard(SoftCard& card, const QString& key, const QString& icon,
+                                  const QString& title, const QString& count,
+                                  const QString& countKey)
+{
+    card.setObjectName(key);
+    card.setPadding(QMargins(16, 16, 16, 16));
+    const QColor warning = stockWarningColor(currentOrvaneTheme());
+    WarningCardStart start{nullptr, nullptr, nullptr};
+    start.body = dashCardBody(start.column);
+    auto* header = new QWidget(start.body);
+    QHBoxLayout* headerRow = dashRow(header);
+    headerRow->addWidget(homeIcon(icon, warning, 22, header));
+    start.title = dashCardTitle(title, header);
+    headerRow->addWidget(start.title, 1);
+    auto* pill = countPill(count, warning, header);
+    pill->setObjectName(countKey);
+    headerRow->addWidget(pill);
+    start.column->addWidget(header);
+    return start;
+}
+
 } // namespace
 
 SalesTrendCard::SalesTrendCard(const SalesTrend& trend, MoneyFormatter formatter, QWidget* parent)
@@ -336,21 +366,11 @@ LowStockCard::LowStockCard(const LowStockSummary& summary, HomeNavigation naviga
                            QWidget* parent)
     : SoftCard(nullptr, parent)
 {
-    setObjectName(kKey);
-    setPadding(QMargins(16, 16, 16, 16));
+    const auto [body, column, title] = startWarningCard(
+        *this, kKey, QStringLiteral("inventory_2"), QStringLiteral("کالاهای رو به اتمام"),
+        QString::number(summary.count) + QStringLiteral(" مورد"), kCountKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor warning = stockWarningColor(theme);
-    QVBoxLayout* column = nullptr;
-    QWidget* body = dashCardBody(column);
-    auto* header = new QWidget(body);
-    QHBoxLayout* headerRow = dashRow(header);
-    headerRow->addWidget(homeIcon(QStringLiteral("inventory_2"), warning, 22, header));
-    headerRow->addWidget(dashCardTitle(QStringLiteral("کالاهای رو به اتمام"), header), 1);
-    auto* pill =
-        countPill(QString::number(summary.count) + QStringLiteral(" مورد"), warning, header);
-    pill->setObjectName(kCountKey);
-    headerRow->addWidget(pill);
-    column->addWidget(header);
     for (const LowStockItem& item : summary.items) {
         auto* row = new QWidget(body);
         QHBoxLayout* line = dashRow(row);
@@ -381,23 +401,13 @@ AtRiskCustomersCard::AtRiskCustomersCard(const AtRiskCustomers& customers,
                                          HomeNavigation navigation, QWidget* parent)
     : SoftCard(nullptr, parent)
 {
-    setObjectName(kKey);
-    setPadding(QMargins(16, 16, 16, 16));
+    const auto [body, column, title] =
+        startWarningCard(*this, kKey, QStringLiteral("notifications_paused"),
+                         QStringLiteral("مشتری‌هایی که مدتیه نخریدن"),
+                         faCount(customers.count) + QStringLiteral(" نفر"), kCountKey);
+    title->setWordWrap(true);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor warning = stockWarningColor(theme);
-    QVBoxLayout* column = nullptr;
-    QWidget* body = dashCardBody(column);
-    auto* header = new QWidget(body);
-    QHBoxLayout* headerRow = dashRow(header);
-    headerRow->addWidget(homeIcon(QStringLiteral("notifications_paused"), warning, 22, header));
-    auto* title =
-        dashCardTitle(QStringLiteral("مشتری‌هایی که مدتیه نخریدن"), header);
-    title->setWordWrap(true);
-    headerRow->addWidget(title, 1);
-    auto* pill = countPill(faCount(customers.count) + QStringLiteral(" نفر"), warning, header);
-    pill->setObjectName(kCountKey);
-    headerRow->addWidget(pill);
-    column->addWidget(header);
     column->addWidget(dashMutedLine(
         QStringLiteral(
             "مشتری‌های ثابتی که از زمان همیشگی‌شان بیشتر گذشته؛ "

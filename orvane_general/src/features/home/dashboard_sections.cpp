@@ -21,6 +21,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <type_traits>
+#include <variant>
+
 namespace orvane {
 
 HomeSection::HomeSection(ProviderContainer& container, QWidget* parent)
@@ -42,6 +45,7 @@ void HomeSection::render()
     m_rendering = true;
     do {
         m_renderAgain = false;
+        m_waiting = false;
         if (m_content) {
             m_content->hide();
             // Later, not now: the change may come from a tap inside the old content.
@@ -57,6 +61,7 @@ void HomeSection::render()
     } while (m_renderAgain);
     m_rendering = false;
     setVisible(m_content != nullptr);
+    emit rendered();
 }
 
 void HomeSection::changeEvent(QEvent* event)
@@ -64,6 +69,13 @@ void HomeSection::changeEvent(QEvent* event)
     if (event->type() == QEvent::PaletteChange && m_content)
         render();
     QWidget::changeEvent(event);
+}
+
+template<typename Entry> void HomeSection::renderOnWithMoney(const Entry& entry)
+{
+    renderOn(entry);
+    renderOn(moneyFormatterProvider);
+    render();
 }
 
 HomeNavigation HomeSection::navigation() const
@@ -103,6 +115,24 @@ QWidget* trendWithSelector(ProviderContainer& container, QWidget* below)
     column->addWidget(new PeriodSelector(container, stack));
     column->addWidget(below);
     return stack;
+}
+
+// A controller's error card, whose retry reloads it, or the card `make` draws of its loaded
+// value; null while it loads.
+template<typename Entry, typename Make>
+QWidget* answeredCard(ProviderContainer& container, const Entry& entry, const QString& title,
+                      Make make)
+{
+    const auto state = container.read(entry);
+    using State = std::decay_t<decltype(state)>;
+    if (std::holds_alternative<std::variant_alternative_t<2, State>>(state)) {
+        ProviderContainer* scope = &container;
+        return new HomeCardError(
+            title, [scope, &entry] { runDetached(scope->read(entry.notifier()).reload()); });
+    }
+    if (const auto* loaded = std::get_if<std::variant_alternative_t<1, State>>(&state))
+        return make(*loaded);
+    return nullptr;
 }
 
 } // namespace
@@ -153,44 +183,32 @@ void PeriodSelector::showPeriod(DashboardPeriod chosen)
 SalesTrendSection::SalesTrendSection(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(
-        m_container.listen(dashboardTrendsControllerProvider,
-                           [this](const auto&, const DashboardTrendsState&) { render(); }));
-    m_subscriptions.push_back(m_container.listen(
-        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
-    render();
+    renderOnWithMoney(dashboardTrendsControllerProvider);
 }
 
 QWidget* SalesTrendSection::build()
 {
-    const DashboardTrendsState state = m_container.read(dashboardTrendsControllerProvider);
-    if (std::holds_alternative<DashboardTrendsError>(state)) {
-        ProviderContainer* container = &m_container;
-        return new HomeCardError(QStringLiteral("روند فروش"), [container] {
-            runDetached(container->read(dashboardTrendsControllerProvider.notifier()).reload());
+    QWidget* card = answeredCard(
+        m_container, dashboardTrendsControllerProvider, QStringLiteral("روند فروش"),
+        [this](const DashboardTrendsLoaded& loaded) -> QWidget* {
+            return trendWithSelector(
+                m_container,
+                new SalesTrendCard(loaded.trends.sales, m_container.read(moneyFormatterProvider)));
         });
-    }
-    if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
-        return trendWithSelector(
-            m_container,
-            new SalesTrendCard(loaded->trends.sales, m_container.read(moneyFormatterProvider)));
-    return trendWithSelector(m_container, new HomeCardSkeleton);
+    setWaiting(!card);
+    return card ? card : trendWithSelector(m_container, new HomeCardSkeleton);
 }
 
 SalesVsPurchasesSection::SalesVsPurchasesSection(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(
-        m_container.listen(dashboardTrendsControllerProvider,
-                           [this](const auto&, const DashboardTrendsState&) { render(); }));
-    m_subscriptions.push_back(m_container.listen(
-        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
-    render();
+    renderOnWithMoney(dashboardTrendsControllerProvider);
 }
 
 QWidget* SalesVsPurchasesSection::build()
 {
     const DashboardTrendsState state = m_container.read(dashboardTrendsControllerProvider);
+    setWaiting(std::holds_alternative<DashboardTrendsLoading>(state));
     if (const auto* loaded = std::get_if<DashboardTrendsLoaded>(&state))
         return new SalesVsPurchasesCard(loaded->trends.salesVsPurchases,
                                         m_container.read(moneyFormatterProvider));
@@ -201,35 +219,26 @@ ReceivablesPayablesSection::ReceivablesPayablesSection(ProviderContainer& contai
                                                        QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(
-        m_container.listen(receivablesPayablesControllerProvider,
-                           [this](const auto&, const ReceivablesPayablesState&) { render(); }));
-    m_subscriptions.push_back(m_container.listen(
-        moneyFormatterProvider, [this](const auto&, const MoneyFormatter&) { render(); }));
-    render();
+    renderOnWithMoney(receivablesPayablesControllerProvider);
 }
 
 QWidget* ReceivablesPayablesSection::build()
 {
-    const ReceivablesPayablesState state = m_container.read(receivablesPayablesControllerProvider);
-    if (std::holds_alternative<ReceivablesPayablesError>(state)) {
-        ProviderContainer* container = &m_container;
-        return new HomeCardError(QStringLiteral("مطالبات و بدهی‌ها"), [container] {
-            runDetached(container->read(receivablesPayablesControllerProvider.notifier()).reload());
-        });
-    }
-    if (const auto* loaded = std::get_if<ReceivablesPayablesLoaded>(&state))
-        return new ReceivablesPayablesCard(loaded->summary,
-                                           m_container.read(moneyFormatterProvider), navigation());
-    return new HomeCardSkeleton;
+    QWidget* card = answeredCard(m_container, receivablesPayablesControllerProvider,
+                                 QStringLiteral("مطالبات و بدهی‌ها"),
+                                 [this](const ReceivablesPayablesLoaded& loaded) -> QWidget* {
+                                     return new ReceivablesPayablesCard(
+                                         loaded.summary, m_container.read(moneyFormatterProvider),
+                                         navigation());
+                                 });
+    setWaiting(!card);
+    return card ? card : new HomeCardSkeleton;
 }
 
 LowStockSection::LowStockSection(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscription = m_container.listen(
-        lowStockProvider, [this](const auto&, const AsyncValue<LowStockSummary>&) { render(); },
-        FireImmediately::no);
+    renderOn(lowStockProvider);
     render();
 }
 
@@ -237,6 +246,7 @@ QWidget* LowStockSection::build()
 {
     const AsyncValue<LowStockSummary> value = m_container.read(lowStockProvider);
     const LowStockSummary* summary = value.valueOrNull();
+    setWaiting(!summary && value.isLoading());
     if (!summary || summary->count == 0)
         return nullptr;
     return new LowStockCard(*summary, navigation());
@@ -285,6 +295,7 @@ QWidget* AtRiskCustomersSection::build()
         return nullptr;
     const AsyncValue<AtRiskCustomers> value = m_container.read(atRiskCustomersProvider);
     const AtRiskCustomers* customers = value.valueOrNull();
+    setWaiting(!customers && value.isLoading());
     if (!customers || customers->items.empty())
         return nullptr;
     return new AtRiskCustomersCard(*customers, navigation());

@@ -23,21 +23,38 @@ public:
     explicit HomeSection(ProviderContainer& container, QWidget* parent = nullptr);
     // What the section shows now, or none.
     QWidget* content() const { return m_content; }
+    // Whether the section still waits for the answer its content is made from.
+    bool waiting() const { return m_waiting; }
+
+signals:
+    void rendered();
 
 protected:
     void changeEvent(QEvent* event) override;
-    // Builds the content for the current values; none hides the section.
+    // Builds the content for the current values; none hides the section. It says whether the
+    // values are still on their way with setWaiting.
     virtual QWidget* build() = 0;
     void render();
+    void setWaiting(bool waiting) { m_waiting = waiting; }
     HomeNavigation navigation() const;
+    // Renders again whenever `entry` changes.
+    template<typename Entry> void renderOn(const Entry& entry)
+    {
+        m_follows.push_back(
+            m_container.listen(entry, [this](const auto&, const auto&) { render(); }));
+    }
+    // Renders now, and again whenever `entry` or the business's money unit changes.
+    template<typename Entry> void renderOnWithMoney(const Entry& entry);
 
     ProviderContainer& m_container;
 
 private:
     QVBoxLayout* m_layout;
     QWidget* m_content = nullptr;
+    std::vector<Subscription> m_follows;
     bool m_rendering = false;
     bool m_renderAgain = false;
+    bool m_waiting = false;
 };
 
 // Four chips, one per period; the chosen one is checked. Read out as one group.
@@ -65,9 +82,6 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    std::vector<Subscription> m_subscriptions;
 };
 
 class SalesVsPurchasesSection : public HomeSection
@@ -79,9 +93,6 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    std::vector<Subscription> m_subscriptions;
 };
 
 class ReceivablesPayablesSection : public HomeSection
@@ -93,9 +104,6 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    std::vector<Subscription> m_subscriptions;
 };
 
 // Keeps the last value while a reload runs or after it failed; nothing before the first one.
@@ -108,9 +116,6 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    Subscription m_subscription;
 };
 
 // Watches the customers only for a user whose loaded preferences grant "reports.view", so the

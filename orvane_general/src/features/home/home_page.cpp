@@ -38,6 +38,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
 
 QString activeBusinessName(const AuthState& session)
@@ -95,9 +97,7 @@ TreasuryBalanceSummaryCard::TreasuryBalanceSummaryCard(ProviderContainer& contai
                                                        QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscription =
-        m_container.listen(treasuryBalanceSummaryControllerProvider,
-                           [this](const auto&, const TreasuryBalanceSummaryState&) { render(); });
+    renderOn(treasuryBalanceSummaryControllerProvider);
     render();
 }
 
@@ -105,6 +105,7 @@ QWidget* TreasuryBalanceSummaryCard::build()
 {
     const TreasuryBalanceSummaryState state =
         m_container.read(treasuryBalanceSummaryControllerProvider);
+    setWaiting(std::holds_alternative<TreasuryBalanceSummaryLoading>(state));
     ProviderContainer* container = &m_container;
     if (std::holds_alternative<TreasuryBalanceSummaryError>(state))
         return new HomeCardError(QStringLiteral("خلاصه موجودی"), [container] {
@@ -193,6 +194,7 @@ void ChequeDueSoonBanner::follow()
 QWidget* ChequeDueSoonBanner::build()
 {
     const ChequeListState state = m_container.read(chequeListControllerProvider(m_query));
+    setWaiting(std::holds_alternative<ChequeListLoading>(state));
     const auto* loaded = std::get_if<ChequeListLoaded>(&state);
     if (!loaded || loaded->cheques.empty())
         return nullptr;
@@ -219,14 +221,14 @@ QWidget* ChequeDueSoonBanner::build()
 RecentInvoicesCard::RecentInvoicesCard(ProviderContainer& container, QWidget* parent)
     : HomeSection(container, parent)
 {
-    m_subscriptions.push_back(m_container.listen(
-        invoiceListControllerProvider, [this](const auto&, const InvoiceListState&) { render(); }));
+    renderOn(invoiceListControllerProvider);
     render();
 }
 
 QWidget* RecentInvoicesCard::build()
 {
     const InvoiceListState state = m_container.read(invoiceListControllerProvider);
+    setWaiting(std::holds_alternative<InvoiceListLoading>(state));
     ProviderContainer* container = &m_container;
     if (std::holds_alternative<InvoiceListError>(state))
         return new HomeCardError(QStringLiteral("آخرین فاکتورها"), [container] {
@@ -297,6 +299,40 @@ DashboardGrid::DashboardGrid(ProviderContainer& container, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(kHomeCardGap);
     arrange();
+    for (QWidget* card : {m_treasury, m_salesTrend, m_receivables, m_salesVsPurchases, m_cheques,
+                          m_lowStock, m_atRisk, m_recent}) {
+        auto* section = static_cast<HomeSection*>(card);
+        m_sections.push_back(section);
+        connect(section, &HomeSection::rendered, this, &DashboardGrid::holdOrShow);
+    }
+    holdOrShow();
+    if (m_holding)
+        m_holdLimit = container.read(clockProvider)->singleShot(kHoldLimit, [this] { release(); });
+}
+
+void DashboardGrid::holdOrShow()
+{
+    if (m_released)
+        return;
+    const bool waiting = std::any_of(m_sections.begin(), m_sections.end(),
+                                     [](const HomeSection* section) { return section->waiting(); });
+    if (!waiting) {
+        release();
+    } else if (!m_holding) {
+        m_holding = true;
+        setUpdatesEnabled(false);
+    }
+}
+
+void DashboardGrid::release()
+{
+    m_released = true;
+    m_holdLimit = {};
+    if (m_holding) {
+        m_holding = false;
+        // One frame with every card.
+        setUpdatesEnabled(true);
+    }
 }
 
 void DashboardGrid::setCompact(bool compact)

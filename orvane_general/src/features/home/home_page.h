@@ -11,6 +11,9 @@
 
 #include <QWidget>
 
+#include <chrono>
+#include <vector>
+
 class QBoxLayout;
 class QLabel;
 class QPushButton;
@@ -32,9 +35,6 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    Subscription m_subscription;
 };
 
 // How many cheques fall due within three days; nothing while loading, after a failure or for
@@ -70,12 +70,11 @@ public:
 
 protected:
     QWidget* build() override;
-
-private:
-    std::vector<Subscription> m_subscriptions;
 };
 
-// One column below 600 wide, otherwise two columns above the full-width cards.
+// One column below 600 wide, otherwise two columns above the full-width cards. The cards come
+// on screen together: none is painted until every one has its first answer, or kHoldLimit has
+// passed; later reloads show as they come.
 class DashboardGrid : public QWidget
 {
     Q_OBJECT
@@ -83,12 +82,16 @@ class DashboardGrid : public QWidget
 public:
     static inline const QString kSingleColumnKey = QStringLiteral("home-grid-single-column");
     static inline const QString kTwoColumnsKey = QStringLiteral("home-grid-two-columns");
+    static constexpr std::chrono::milliseconds kHoldLimit{1000};
     explicit DashboardGrid(ProviderContainer& container, QWidget* parent = nullptr);
     void setCompact(bool compact);
     bool isCompact() const { return m_compact; }
 
 private:
     void arrange();
+    // Holds the painting while a card still waits for its first answer; lets it go after.
+    void holdOrShow();
+    void release();
 
     bool m_compact = false;
     bool m_arranged = false;
@@ -102,6 +105,10 @@ private:
     QWidget* m_recent;
     QBoxLayout* m_layout;
     QWidget* m_row = nullptr;
+    std::vector<HomeSection*> m_sections;
+    bool m_holding = false;
+    bool m_released = false;
+    TimerHandle m_holdLimit;
 };
 
 class HomePage : public QWidget

@@ -6,10 +6,12 @@
 #include "dashboard/dashboard_controllers.h"
 #include "dashboard/dashboard_providers.h"
 #include "features/home/home_page.h"
+#include "foundation/foundation_providers.h"
 #include "invoicing/invoice_list_controller.h"
 #include "invoicing/invoicing_providers.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
+#include "platform/time/clock.h"
 #include "preferences/models/user_preferences.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
@@ -82,6 +84,7 @@ protected:
                  [] { return std::make_shared<ScriptedBalance>(); }),
              userPreferencesControllerProvider.overrideWith(
                  [] { return std::make_shared<ScriptedPreferences>(); }),
+             clockProvider.overrideWithValue(&clock),
              lowStockProvider.overrideWith([this](Ref&) -> QCoro::Task<LowStockSummary> {
                  ++lowStockReads;
                  co_return lowStock;
@@ -124,6 +127,7 @@ protected:
     }
 
     testing::TestHttpServer server;
+    FakeClock clock;
     std::unique_ptr<ProviderContainer> container;
     std::unique_ptr<HomePage> page;
     LowStockSummary lowStock;
@@ -285,6 +289,87 @@ TEST_F(HomePageTest, lowStockAndAtRiskShowOnlyWithSomethingToSay)
     atRisk.items = {{7, QStringLiteral("مریم"), 40, 10}};
     container->invalidate(atRiskCustomersProvider);
     ASSERT_TRUE(driveUntil([&] { return shown(AtRiskCustomersCard::kKey) != nullptr; }));
+}
+
+// Counts what the dashboard's cards are painted: which cards, in how many frames.
+class CardPaints : public QObject
+{
+public:
+    explicit CardPaints(const QWidget*& grid) : m_grid(grid) { qApp->installEventFilter(this); }
+    ~CardPaints() override { qApp->removeEventFilter(this); }
+
+    int frames = 0;
+    QSet<QString> cards;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && m_grid && m_grid->isAncestorOf(widget) &&
+            widget->inherits("orvane::SoftCard")) {
+            if (cards.isEmpty())
+                ++frames;
+            cards.insert(widget->objectName());
+        }
+        return false;
+    }
+
+private:
+    const QWidget*& m_grid;
+};
+
+TEST_F(HomePageTest, theCardsComeOnScreenTogetherOnceEveryOneHasAnswered)
+{
+    const QWidget* grid = nullptr;
+    CardPaints paints(grid);
+    open(1280);
+    grid = page->grid();
+    // The invoices and the cheques due soon fail at the server; three cards are still to come.
+    ASSERT_TRUE(driveUntil([&] {
+        return std::holds_alternative<InvoiceListError>(
+            container->read(invoiceListControllerProvider));
+    }));
+    const auto frame = [&] {
+        settle();
+        page->repaint();
+    };
+    frame();
+    set(dashboardTrendsControllerProvider, DashboardTrendsLoaded{DashboardTrends{}});
+    frame();
+    set(treasuryBalanceSummaryControllerProvider,
+        TreasuryBalanceSummaryLoaded{TreasuryBalanceSummary{900, 400, 500}});
+    frame();
+    EXPECT_TRUE(paints.cards.isEmpty()) << "no card while another one waits";
+
+    set(receivablesPayablesControllerProvider, ReceivablesPayablesLoaded{});
+    frame();
+    EXPECT_TRUE(paints.cards.contains(SalesTrendCard::kKey));
+    EXPECT_TRUE(paints.cards.contains(TreasuryBalanceSummaryCard::kKey));
+    EXPECT_TRUE(paints.cards.contains(ReceivablesPayablesCard::kKey));
+
+    // Later reloads are not held: the chosen period's skeleton shows at once.
+    paints.cards.clear();
+    set(dashboardTrendsControllerProvider, DashboardTrendsLoading{});
+    frame();
+    EXPECT_TRUE(page->grid()->updatesEnabled());
+    EXPECT_FALSE(paints.cards.isEmpty());
+}
+
+TEST_F(HomePageTest, cardsStillWaitingAreShownAsTheyStandAfterTheHoldLimit)
+{
+    open(1280);
+    ASSERT_TRUE(driveUntil([&] {
+        return std::holds_alternative<InvoiceListError>(
+            container->read(invoiceListControllerProvider));
+    }));
+    settle();
+    EXPECT_FALSE(page->grid()->updatesEnabled());
+    clock.advance(DashboardGrid::kHoldLimit - std::chrono::milliseconds(1));
+    settle();
+    EXPECT_FALSE(page->grid()->updatesEnabled());
+    clock.advance(std::chrono::milliseconds(1));
+    settle();
+    EXPECT_TRUE(page->grid()->updatesEnabled()) << "the skeletons show after the limit";
 }
 
 } // namespace
