@@ -289,6 +289,8 @@ TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenR
     const auto readNowSays = [&](const QString& watchId) {
         runDetached(
             program().read(routerProvider)->push(QStringLiteral("/price-radar/") + watchId));
+        // A round still reading (a slow machine's) would only be answered "try again".
+        EXPECT_TRUE(settle([&] { return !monitor().running; }));
         click(WatchDetailPage::kReadNowKey);
         QString said;
         // The program's clock moves on, so that the snack bars before it make way.
@@ -306,8 +308,9 @@ TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenR
         lastSaid = said;
         return said;
     };
-    EXPECT_TRUE(readNowSays(suggestion.priceWatchId)
-                    .startsWith(QStringLiteral("به‌تازگی خوانده شده؛")));
+    const QString justRead = readNowSays(suggestion.priceWatchId);
+    EXPECT_TRUE(justRead.startsWith(QStringLiteral("به‌تازگی خوانده شده؛")))
+        << justRead.toStdString();
     const QString unread = QStringLiteral("https://bazarnet.ir/p/89");
     shops->pages[unread] = {pricedPage(5000000)};
     const PriceWatch fresh = watchOn(product, unread);

@@ -26,6 +26,7 @@
 #include "widgets/category_sidebar.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
@@ -59,19 +60,11 @@ namespace orvane {
 namespace {
 
 constexpr int kStockRowHeight = 48;
-constexpr int kActionIconSize = 22;
 
 QToolButton* iconAction(const QString& icon, const QString& tooltip, const QString& key,
                         QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(
-        materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kActionIconSize));
-    button->setIconSize(QSize(kActionIconSize, kActionIconSize));
-    button->setProperty("orvaneIconName", icon);
+    QToolButton* button = iconActionButton(icon, tooltip, key, parent);
     button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }

@@ -14,6 +14,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/action_row.h"
 #include "widgets/catalog_question.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/unsaved_changes_guard.h"
 
@@ -34,11 +35,7 @@ namespace {
 QPushButton* saveBarButton(const QString& text, const QString& key, const QString& variant,
                            QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    if (!variant.isEmpty())
-        button->setProperty("orvaneVariant", variant);
-    button->setCursor(Qt::PointingHandCursor);
+    QPushButton* button = keyedButton(text, key, variant, parent);
     button->setMinimumHeight(44);
     return button;
 }

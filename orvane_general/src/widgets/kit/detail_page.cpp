@@ -18,6 +18,19 @@
 
 namespace orvane {
 
+QToolButton* iconActionButton(const QString& icon, const QString& tooltip, const QString& key,
+                              QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant,
+                                 DetailPage::kActionIconSize));
+    button->setIconSize(QSize(DetailPage::kActionIconSize, DetailPage::kActionIconSize));
+    return button;
+}
+
 QWidget* spinnerFace(QWidget* parent)
 {
     auto* holder = new QWidget(parent);
@@ -72,13 +85,7 @@ void DetailPage::setTitle(const QString& title)
 QToolButton* DetailPage::addIconAction(const QString& icon, const QString& tooltip,
                                        const QString& key)
 {
-    auto* button = new QToolButton(m_appBar);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(
-        materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kActionIconSize));
-    button->setIconSize(QSize(kActionIconSize, kActionIconSize));
+    QToolButton* button = iconActionButton(icon, tooltip, key, m_appBar);
     button->setAutoRaise(true);
     m_appBar->addAction(button);
     return button;

@@ -37,6 +37,10 @@ QString failureMessage(const std::exception_ptr& failure, const QString& fallbac
     return fallback;
 }
 
+// An app bar's icon action: the icon in the muted ink, its tooltip also its accessible name.
+QToolButton* iconActionButton(const QString& icon, const QString& tooltip, const QString& key,
+                              QWidget* parent);
+
 // A page's spinner while it reads, centred in its face.
 QWidget* spinnerFace(QWidget* parent = nullptr);
 // A face that scrolls a column centred at `maxWidth`, `padding` around it: frameless, never
