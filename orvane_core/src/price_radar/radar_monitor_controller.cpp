@@ -79,14 +79,18 @@ QCoro::Task<> RadarMonitorController::startRun()
     try {
         const std::shared_ptr<RadarDeviceStore> devices = store();
         const quint64 generation = m_sessionGeneration;
+        const quint64 enabledTurns = m_enabledTurns;
+        const quint64 wifiOnlyTurns = m_wifiOnlyTurns;
         const bool enabled = co_await guarded(orDefault(devices->enabled(), true));
         const bool wifiOnly = co_await guarded(orDefault(devices->wifiOnly(), true));
         const qint64 reads = co_await guarded(orDefault(devices->readsToday(), qint64(0)));
         if (!state().started || generation != m_sessionGeneration)
             co_return;
         RadarMonitorState next = state();
-        next.enabled = enabled;
-        next.wifiOnly = wifiOnly;
+        if (m_enabledTurns == enabledTurns)
+            next.enabled = enabled;
+        if (m_wifiOnlyTurns == wifiOnlyTurns)
+            next.wifiOnly = wifiOnly;
         next.readsToday = reads;
         setState(next);
         m_timer = m_clock->periodic(kTickInterval, [this] { runDetached(tick()); });
@@ -230,6 +234,7 @@ void RadarMonitorController::onProgress(const RadarActivity& activity)
 
 void RadarMonitorController::setEnabled(bool value)
 {
+    ++m_enabledTurns;
     RadarMonitorState next = state();
     next.enabled = value;
     next.error.reset();
@@ -241,6 +246,7 @@ void RadarMonitorController::setEnabled(bool value)
 
 void RadarMonitorController::setWifiOnly(bool value)
 {
+    ++m_wifiOnlyTurns;
     RadarMonitorState next = state();
     next.wifiOnly = value;
     setState(next);

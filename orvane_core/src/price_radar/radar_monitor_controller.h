@@ -86,6 +86,9 @@ private:
     bool m_inFlight = false;
     // Raised when the session or business changes: a run of the old one stops at its next step.
     quint64 m_sessionGeneration = 0;
+    // Turns of the switches by the user; a stored value read meanwhile does not undo one.
+    quint64 m_enabledTurns = 0;
+    quint64 m_wifiOnlyTurns = 0;
     Session m_session;
     bool m_preferencesReady = false;
     // Listeners fire once while build() runs, before there is a state.

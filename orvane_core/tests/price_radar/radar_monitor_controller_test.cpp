@@ -5,10 +5,12 @@
 #include "auth/auth_controller.h"
 #include "auth/auth_providers.h"
 #include "foundation/foundation_providers.h"
+#include "platform/async/resume_later.h"
 #include "platform/storage/preferences_store.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
 #include "price_radar/price_radar_providers.h"
+#include "price_radar/radar_device_store.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "support/fake_page_transport.h"
 #include "support/session_fixture.h"
@@ -83,18 +85,21 @@ protected:
                     return answer;
                 };
             });
-        container = makeContainer(
-            server.baseUrl(),
-            {authControllerProvider.overrideWith([] { return std::make_shared<TestSession>(); }),
-             userPreferencesControllerProvider.overrideWith(
-                 [] { return std::make_shared<TestPreferences>(); }),
-             sharedPreferencesProvider.overrideWithValue(
-                 std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
-             priceRadarPageTransportProvider.overrideWithValue(
-                 std::shared_ptr<PageTransport>(transport)),
-             radarMobileDataCheckProvider.overrideWithValue(
-                 std::function<QCoro::Task<bool>()>([this] { return readyTask(m_mobile); }))});
+        container = makeContainer(server.baseUrl(), overrides());
         monitor();
+    }
+
+    std::vector<Override> overrides()
+    {
+        return {authControllerProvider.overrideWith([] { return std::make_shared<TestSession>(); }),
+                userPreferencesControllerProvider.overrideWith(
+                    [] { return std::make_shared<TestPreferences>(); }),
+                sharedPreferencesProvider.overrideWithValue(
+                    std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
+                priceRadarPageTransportProvider.overrideWithValue(
+                    std::shared_ptr<PageTransport>(transport)),
+                radarMobileDataCheckProvider.overrideWithValue(
+                    std::function<QCoro::Task<bool>()>([this] { return readyTask(m_mobile); }))};
     }
 
     ~RadarMonitorControllerTest() override
@@ -338,6 +343,47 @@ TEST_F(RadarMonitorControllerTest, WhyARunDidNotHappen)
     monitor().setEnabled(false);
     EXPECT_FALSE(state().error);
     EXPECT_FALSE(tickNow().has_value());
+}
+
+// A store whose switches are read only once it is let answer, as a slow disk would.
+class HeldDeviceStore final : public RadarDeviceStore
+{
+public:
+    Latch answer;
+    QCoro::Task<QString> deviceId() override { co_return QStringLiteral("device"); }
+    QCoro::Task<bool> enabled() override
+    {
+        co_await answer.wait();
+        co_return true;
+    }
+    QCoro::Task<> setEnabled(bool) override { co_return; }
+    QCoro::Task<bool> wifiOnly() override
+    {
+        co_await answer.wait();
+        co_return true;
+    }
+    QCoro::Task<> setWifiOnly(bool) override { co_return; }
+    QCoro::Task<qint64> readsToday() override { co_return 0; }
+    QCoro::Task<> addReads(qint64) override { co_return; }
+    QCoro::Task<std::map<QString, QDateTime>> pausedUntil() override { co_return {}; }
+    QCoro::Task<> setPausedUntil(QString, QDateTime) override { co_return; }
+};
+
+// The user turning a switch while the stored ones are still being read keeps what they chose.
+TEST_F(RadarMonitorControllerTest, ASwitchTurnedWhileTheStoredOnesAreReadStaysTurned)
+{
+    const auto store = std::make_shared<HeldDeviceStore>();
+    std::vector<Override> withStore = overrides();
+    withStore.push_back(
+        radarDeviceStoreProvider.overrideWithValue(std::shared_ptr<RadarDeviceStore>(store)));
+    container = makeContainer(server.baseUrl(), std::move(withStore));
+    monitor().start();
+    processEvents();
+    monitor().setEnabled(false);
+    store->answer.open();
+    settle();
+    EXPECT_FALSE(state().enabled) << "the stored value undid the user's turn";
+    EXPECT_TRUE(state().wifiOnly) << "a switch the user left alone takes the stored value";
 }
 
 TEST_F(RadarMonitorControllerTest, KeepsTheTenNewestSteps)
