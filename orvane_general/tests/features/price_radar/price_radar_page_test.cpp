@@ -246,7 +246,7 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
     const struct
     {
         const char* name;
-        const detail::EntryBase& entry;
+        const AnyEntry& entry;
         QString remade;
     } cases[] = {
         {"the watches", priceRadarWatchesProvider, watches},
