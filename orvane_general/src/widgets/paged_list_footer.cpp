@@ -1,6 +1,7 @@
 #include "widgets/paged_list_footer.h"
 
 #include "platform/ui/after_next_frame.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
@@ -133,49 +134,23 @@ QWidget* PagedListFooter::buildFailedRow()
     text->setFont(theme.font(TextRole::bodyMedium));
     layout->addWidget(text);
 
-    auto* retry = new QPushButton(kRetryLabel);
-    retry->setObjectName(kRetryObjectName);
-    retry->setProperty("orvaneVariant", QStringLiteral("text"));
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] {
-        if (!m_onRetry)
-            return;
-        auto retry = m_onRetry;
-        retry();
-    });
-    layout->addWidget(retry);
+    layout->addWidget(actionButton(kRetryLabel, kRetryObjectName, &PagedListFooter::m_onRetry));
     layout->addStretch(1);
     return row;
 }
 
 QWidget* PagedListFooter::buildMessageRetry()
 {
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* retry = new QPushButton(m_failure + kRetryAfterMessage);
-    retry->setObjectName(m_messageRetryKey);
-    retry->setProperty("orvaneVariant", QStringLiteral("text"));
-    retry->setCursor(Qt::PointingHandCursor);
-    connect(retry, &QPushButton::clicked, this, [this] {
-        if (!m_onRetry)
-            return;
-        auto retry = m_onRetry;
-        retry();
-    });
-    layout->addWidget(retry, 0, Qt::AlignCenter);
-    return box;
+    return centred(actionButton(m_failure + kRetryAfterMessage, m_messageRetryKey,
+                                &PagedListFooter::m_onRetry),
+                   0);
 }
 
 QWidget* PagedListFooter::buildSpinner()
 {
-    auto* box = new QWidget;
-    auto* layout = new QHBoxLayout(box);
-    const int padding = qRound(orvaneTokens().spaceLg);
-    layout->setContentsMargins(padding, padding, padding, padding);
     auto* spinner = new ProgressSpinner;
     spinner->setObjectName(kSpinnerObjectName);
-    layout->addWidget(spinner, 0, Qt::AlignCenter);
+    QWidget* box = centred(spinner, qRound(orvaneTokens().spaceLg));
 
     // Each spinner asks once. Replaced or hidden by then, it stays quiet.
     QPointer<QWidget> shown(spinner);
@@ -192,20 +167,27 @@ QWidget* PagedListFooter::buildSpinner()
 
 QWidget* PagedListFooter::buildShowMore()
 {
+    return centred(actionButton(kShowMoreLabel, m_showMoreKey, &PagedListFooter::m_onShowMore), 0);
+}
+
+QPushButton* PagedListFooter::actionButton(const QString& text, const QString& key,
+                                           std::function<void()> PagedListFooter::*action)
+{
+    QPushButton* button = keyedButton(text, key, QStringLiteral("text"), nullptr);
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        // A copy: the call may hand the footer a new action.
+        if (std::function<void()> run = this->*action)
+            run();
+    });
+    return button;
+}
+
+QWidget* PagedListFooter::centred(QWidget* child, int padding)
+{
     auto* box = new QWidget;
     auto* layout = new QHBoxLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* button = new QPushButton(kShowMoreLabel);
-    button->setObjectName(m_showMoreKey);
-    button->setProperty("orvaneVariant", QStringLiteral("text"));
-    button->setCursor(Qt::PointingHandCursor);
-    connect(button, &QPushButton::clicked, this, [this] {
-        if (!m_onShowMore)
-            return;
-        auto showMore = m_onShowMore;
-        showMore();
-    });
-    layout->addWidget(button, 0, Qt::AlignCenter);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->addWidget(child, 0, Qt::AlignCenter);
     return box;
 }
 

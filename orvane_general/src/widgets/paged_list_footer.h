@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace orvane {
@@ -59,6 +60,11 @@ private:
     QWidget* buildMessageRetry();
     QWidget* buildSpinner();
     QWidget* buildShowMore();
+    // A text button that runs the footer's action at `action`.
+    QPushButton* actionButton(const QString& text, const QString& key,
+                              std::function<void()> PagedListFooter::*action);
+    // `child` at the centre of a box of its own, `padding` around it.
+    static QWidget* centred(QWidget* child, int padding);
 
     std::function<void()> m_onRetry;
     std::function<void()> m_onShowMore;

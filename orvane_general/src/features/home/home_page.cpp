@@ -42,17 +42,6 @@
 
 namespace orvane {
 
-QString activeBusinessName(const AuthState& session)
-{
-    const auto* signedIn = std::get_if<AuthAuthenticated>(&session);
-    if (!signedIn)
-        return {};
-    for (const Tenant& tenant : signedIn->tenants)
-        if (signedIn->activeTenantId == tenant.id)
-            return tenant.name;
-    return {};
-}
-
 namespace {
 
 // The navy of the balance card. The dark theme's cards are the light theme's navy, so there the
@@ -476,7 +465,7 @@ QString HomePage::businessName() const
 void HomePage::showSession(const AuthState& session)
 {
     // Named once, in the heading beside its switch; the bar above only carries the actions.
-    m_name->setText(activeBusinessName(session));
+    m_name->setText(activeTenantName(session).value_or(QString()));
 }
 
 void HomePage::paintHeading()

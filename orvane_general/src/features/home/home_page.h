@@ -20,10 +20,6 @@ class QPushButton;
 
 namespace orvane {
 
-// The name of the session's active business; empty when signed out or when no business of the
-// session has the active id.
-QString activeBusinessName(const AuthState& session);
-
 // The treasury total with its cash and bank parts; the skeleton or the error card meanwhile.
 class TreasuryBalanceSummaryCard : public HomeSection
 {
