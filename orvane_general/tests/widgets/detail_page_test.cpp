@@ -137,6 +137,45 @@ TEST_F(DetailPageTest, TheCardsStandAtTheTopAndTheFootStaysOutOfTheScroll)
     EXPECT_TRUE(foot->isVisible());
 }
 
+// A face the page keeps (a list with its rows) waits hidden, comes back as it was after a
+// spinner or a failure, and the page's foot stays under whichever face shows.
+TEST_F(DetailPageTest, AKeptFaceComesBackAsItWasUnderTheAppBarAndOverTheFoot)
+{
+    auto* foot = new QPushButton(QStringLiteral("ارسال"));
+    page->setFoot(foot);
+    auto* list = page->keepFace(new QLabel(QStringLiteral("ردیف‌ها")));
+    list->setObjectName(QStringLiteral("detail-kept"));
+    processEvents();
+    EXPECT_FALSE(list->isVisible()) << "kept, not yet shown";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> show;
+        bool listShown;
+    } steps[] = {
+        {"kept", [&] { page->showKept(list); }, true},
+        {"loading", [&] { page->showLoading(kLoadingKey); }, false},
+        {"error", [&] { page->showError(QStringLiteral("خوانده نشد."), [] {}); }, false},
+        {"kept again", [&] { page->showKept(list); }, true},
+        {"kept once more", [&] { page->showKept(list); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        processEvents();
+        ASSERT_EQ(page->findChild<QLabel*>(QStringLiteral("detail-kept")), list);
+        EXPECT_EQ(list->isVisible(), step.listShown);
+        EXPECT_EQ(page->body() == list, step.listShown);
+        const QWidget* body = page->body();
+        EXPECT_TRUE(body->isVisible());
+        EXPECT_LT(page->appBar()->geometry().bottom(), body->geometry().top());
+        EXPECT_LE(body->geometry().bottom(), foot->geometry().top());
+        EXPECT_TRUE(foot->isVisible());
+    }
+}
+
 TEST_F(DetailPageTest, TheHeaderCarriesTheActionsAndTheTitle)
 {
     auto* action = page->addIconAction(QStringLiteral("edit"), QStringLiteral("ویرایش"),

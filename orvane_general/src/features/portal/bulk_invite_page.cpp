@@ -11,9 +11,10 @@
 #include "widgets/action_row.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
-#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -29,7 +30,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -75,7 +75,7 @@ QStringList BulkInvitePage::previewLines(const BulkInviteSummary& dryRun)
 }
 
 BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
     m_controller = makeBulkInviteController(container, this);
     connect(m_controller, &BulkInviteController::stateChanged, this, [this] { render(); });
@@ -83,26 +83,13 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
             [this] { renderSelection(); });
     const OrvaneTheme& theme = currentOrvaneTheme();
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
+    m_progress = keepFace(spinnerFace());
+    m_error =
+        keepFace(new ErrorStateView(QString(), [this] { runDetached(m_controller->reload()); }));
 
-    m_stack = new QStackedWidget(this);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new ErrorStateView(
-        QString(), [this] { runDetached(m_controller->reload()); }, m_stack);
-
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* scroll = keepFace(columnFace({}, kBulkInviteMaxWidth, QMargins(16, 16, 16, 24), 12));
+    QWidget* content = scroll->widget();
+    QVBoxLayout* column = faceColumn(scroll);
     QLabel* note = homeText(
         QStringLiteral(
             "به هر نفر یک پیام خدماتی با لینک حسابش (بله یا پیامک) فرستاده می‌شود. "
@@ -170,13 +157,7 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
             [this] { runDetached(m_controller->loadMore()); });
     column->addWidget(m_loadMore, 0, Qt::AlignHCenter);
     column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kBulkInviteMaxWidth, QMargins(16, 16, 16, 24));
     m_list = scroll;
-    m_stack->addWidget(m_progress);
-    m_stack->addWidget(m_error);
-    m_stack->addWidget(m_list);
-    page->addWidget(m_stack, 1);
 
     m_bottom = new QWidget(this);
     auto* bar = new QHBoxLayout(m_bottom);
@@ -193,7 +174,7 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
     auto* actions = new ActionRow;
     actions->addButton(m_send);
     bar->addWidget(new ResponsiveCenter(actions, kBulkInviteMaxWidth, m_bottom), 1);
-    page->addWidget(m_bottom);
+    setFoot(m_bottom);
 
     render();
     // Queued, so whoever made the page has it in place before the first load starts.
@@ -267,13 +248,13 @@ void BulkInvitePage::render()
     m_everyone->setChecked(!state.balance);
     if (state.loading) {
         clearRows();
-        m_stack->setCurrentWidget(m_progress);
+        showKept(m_progress);
         renderSelection();
         return;
     }
     if (state.error) {
         m_error->setMessage(*state.error);
-        m_stack->setCurrentWidget(m_error);
+        showKept(m_error);
         renderSelection();
         return;
     }
@@ -283,7 +264,7 @@ void BulkInvitePage::render()
     appendRows();
     m_empty->setVisible(state.parties.empty());
     m_loadMore->setVisible(state.more);
-    m_stack->setCurrentWidget(m_list);
+    showKept(m_list);
     renderSelection();
 }
 
@@ -337,45 +318,32 @@ QCoro::Task<bool> BulkInvitePage::preview(BulkInviteSummary dryRun)
     DialogOptions options;
     options.maxWidth = 440;
     const std::optional<bool> yes = co_await guarded(
-        this, showDialog<bool>(
-                  this,
-                  [dryRun](ModalCloser<bool> closer) -> QWidget* {
-                      const OrvaneTheme& theme = currentOrvaneTheme();
-                      auto* content = new QWidget;
-                      content->setObjectName(kPreviewKey);
-                      auto* column = new QVBoxLayout(content);
-                      column->setContentsMargins(24, 24, 24, 20);
-                      column->setSpacing(12);
-                      auto* title = new QLabel(QStringLiteral("تأیید ارسال"), content);
-                      title->setFont(theme.font(TextRole::titleLarge));
-                      column->addWidget(title);
-                      const QStringList lines = previewLines(dryRun);
-                      for (int i = 0; i < lines.size(); ++i) {
-                          const bool cost = i == lines.size() - 1;
-                          QLabel* line = homeText(
-                              lines[i], cost ? TextRole::bodySmall : TextRole::bodyMedium,
-                              cost ? mutedColor() : theme.scheme.onSurface, false, content);
-                          line->setWordWrap(true);
-                          column->addWidget(line);
-                      }
-                      auto* actions = new QHBoxLayout;
-                      actions->addStretch(1);
-                      auto* no = new QPushButton(QStringLiteral("انصراف"), content);
-                      no->setProperty("orvaneVariant", QStringLiteral("text"));
-                      QObject::connect(no, &QPushButton::clicked, content,
-                                       [closer] { closer.close(false); });
-                      actions->addWidget(no);
-                      auto* yes = new QPushButton(QStringLiteral("ارسال"), content);
-                      yes->setObjectName(kConfirmKey);
-                      yes->setEnabled(dryRun.eligible > 0);
-                      yes->setDefault(true);
-                      QObject::connect(yes, &QPushButton::clicked, content,
-                                       [closer] { closer.close(true); });
-                      actions->addWidget(yes);
-                      column->addLayout(actions);
-                      return content;
-                  },
-                  options));
+        this,
+        showDialog<bool>(
+            this,
+            [dryRun](ModalCloser<bool> closer) -> QWidget* {
+                const OrvaneTheme& theme = currentOrvaneTheme();
+                auto* content = new QWidget;
+                content->setObjectName(kPreviewKey);
+                QVBoxLayout* column = dialogColumn(content, QStringLiteral("تأیید ارسال"), 12);
+                const QStringList lines = previewLines(dryRun);
+                for (int i = 0; i < lines.size(); ++i) {
+                    const bool cost = i == lines.size() - 1;
+                    QLabel* line =
+                        homeText(lines[i], cost ? TextRole::bodySmall : TextRole::bodyMedium,
+                                 cost ? mutedColor() : theme.scheme.onSurface, false, content);
+                    line->setWordWrap(true);
+                    column->addWidget(line);
+                }
+                const DialogActions actions = dialogActions(
+                    content, {}, QStringLiteral("ارسال"), kConfirmKey,
+                    [closer] { closer.close(false); }, [closer] { closer.close(true); });
+                actions.confirm->setEnabled(dryRun.eligible > 0);
+                actions.confirm->setDefault(true);
+                column->addLayout(actions.row);
+                return content;
+            },
+            options));
     co_return yes == true;
 }
 

@@ -7,14 +7,14 @@
 #include "platform/providers/providers.h"
 #include "portal/portal_models.h"
 
+#include "widgets/kit/detail_page.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
-#include <QWidget>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -22,7 +22,7 @@ namespace orvane {
 class BulkInviteController;
 class ErrorStateView;
 
-class BulkInvitePage : public QWidget
+class BulkInvitePage : public DetailPage
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
         QCheckBox* box = nullptr;
     };
 
-    void render();
+    void render() override;
     void renderSelection();
     void placeSendSpinner();
     void appendRows();
@@ -62,9 +62,7 @@ private:
     QCoro::Task<> send();
     QCoro::Task<bool> preview(BulkInviteSummary dryRun);
 
-    ProviderContainer& m_container;
     BulkInviteController* m_controller = nullptr;
-    QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     ErrorStateView* m_error = nullptr;
     QWidget* m_list = nullptr;

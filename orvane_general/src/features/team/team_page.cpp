@@ -19,9 +19,6 @@
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/responsive_layout.h"
-#include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -29,7 +26,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,7 +38,7 @@ constexpr int kMaxWidth = 720;
 } // namespace
 
 TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
     TeamAccess access;
     access.business = [this] { return m_business; };
@@ -52,50 +48,30 @@ TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
     connect(m_controller, &TeamController::message, this,
             [this](const QString& text) { showMessage(text); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
-    auto* appBar = new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this);
     m_add = new QPushButton(
         materialIcon(QStringLiteral("person_add_alt_1"), currentOrvaneTheme().scheme.onPrimary, 20),
         QStringLiteral("افزودن همکار"));
     m_add->setObjectName(kAddKey);
     connect(m_add, &QPushButton::clicked, this, [this] { runDetached(openAdd()); });
-    appBar->addAction(m_add);
-    page->addWidget(appBar);
+    appBar()->addAction(m_add);
 
-    m_stack = new QStackedWidget(this);
     m_locked =
-        new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
-    m_progress = new QWidget(m_stack);
-    auto* centre = new QVBoxLayout(m_progress);
-    centre->addWidget(new ProgressSpinner(36, m_progress), 0, Qt::AlignCenter);
-    m_error = new EmptyStateView(
-        QStringLiteral("cloud_off"), QString(), QStringLiteral("تلاش دوباره"),
-        [this] { m_controller->load(); }, m_stack);
+        keepFace(new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}));
+    m_progress = keepFace(spinnerFace());
+    m_error = keepFace(new EmptyStateView(QStringLiteral("cloud_off"), QString(),
+                                          QStringLiteral("تلاش دوباره"),
+                                          [this] { m_controller->load(); }));
 
-    auto* scroll = new QScrollArea(m_stack);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    auto* note = homeText(kNoteText, TextRole::bodySmall, mutedColor(), false, content);
+    QScrollArea* scroll = keepFace(columnFace({}, kMaxWidth, QMargins(16, 16, 16, 24), 12));
+    QVBoxLayout* column = faceColumn(scroll);
+    auto* note = homeText(kNoteText, TextRole::bodySmall, mutedColor(), false, scroll->widget());
     note->setWordWrap(true);
     column->addWidget(note);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(8);
     column->addLayout(m_cards);
     column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, kMaxWidth, QMargins(16, 16, 16, 24));
     m_list = scroll;
-    for (QWidget* body :
-         {static_cast<QWidget*>(m_locked), m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    page->addWidget(m_stack, 1);
 
     m_session = m_container.listen(
         authControllerProvider,
@@ -117,27 +93,27 @@ TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
 
 void TeamPage::render()
 {
-    if (!m_stack)
+    if (!m_list)
         return;
     const TeamState& state = m_controller->state();
     m_add->setVisible(m_mayManage && state.list.has_value());
     if (!m_mayManage) {
-        m_stack->setCurrentWidget(m_locked);
+        showKept(m_locked);
         return;
     }
     if (!state.list) {
         if (state.error && !state.loading) {
             m_error->setMessage(*state.error);
-            m_stack->setCurrentWidget(m_error);
+            showKept(m_error);
         } else {
-            m_stack->setCurrentWidget(m_progress);
+            showKept(m_progress);
         }
         return;
     }
     // A failed reload keeps the list it had.
     if (m_shown != state.list)
         renderList(*state.list);
-    m_stack->setCurrentWidget(m_list);
+    showKept(m_list);
 }
 
 void TeamPage::renderList(const TeamList& list)

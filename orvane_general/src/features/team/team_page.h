@@ -5,18 +5,16 @@
 
 #include "platform/providers/providers.h"
 #include "team/team_controller.h"
-
-#include <QWidget>
+#include "widgets/kit/detail_page.h"
 
 class QPushButton;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
 
 class EmptyStateView;
 
-class TeamPage : public QWidget
+class TeamPage : public DetailPage
 {
     Q_OBJECT
 
@@ -39,21 +37,19 @@ public:
     TeamController& controller() { return *m_controller; }
 
 private:
-    void render();
+    void render() override;
     void renderList(const TeamList& list);
     void openMenu(const TeamMember& member, QWidget* anchor);
     QCoro::Task<> confirmRemove(TeamMember member);
     QCoro::Task<> openAdd();
     void showMessage(const QString& text);
 
-    ProviderContainer& m_container;
     TeamController* m_controller = nullptr;
     bool m_mayManage = true;
     std::optional<qint64> m_business;
     Subscription m_preferences;
     Subscription m_session;
 
-    QStackedWidget* m_stack = nullptr;
     EmptyStateView* m_locked = nullptr;
     QWidget* m_progress = nullptr;
     EmptyStateView* m_error = nullptr;

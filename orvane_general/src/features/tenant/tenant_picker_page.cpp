@@ -8,8 +8,6 @@
 #include "platform/ui/detached.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
-#include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -64,26 +62,15 @@ QString TenantPickerPage::cardKey(qint64 tenantId)
 }
 
 TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container)
+    : DetailPage(container, kTitle, parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    m_list = new QWidget(scroll);
-    m_rows = new QVBoxLayout(m_list);
-    const int margin = int(orvaneTokens().spaceLg);
-    m_rows->setContentsMargins(margin, margin, margin, margin);
-    m_rows->setSpacing(int(orvaneTokens().spaceMd));
-    scroll->setWidget(m_list);
     // On wide windows the cards stay a list's width, centred, rather than spanning the window.
-    ResponsiveScrollPadding::install(scroll, kListMaxWidth,
-                                     QMargins(margin, margin, margin, margin));
-    column->addWidget(scroll, 1);
+    const int margin = int(orvaneTokens().spaceLg);
+    QScrollArea* scroll = columnFace({}, kListMaxWidth, QMargins(margin, margin, margin, margin),
+                                     int(orvaneTokens().spaceMd));
+    m_list = scroll->widget();
+    m_rows = faceColumn(scroll);
+    showBody(scroll);
 
     m_subscription = m_container.listen(
         authControllerProvider, [this](const auto&, const AuthState& next) { showState(next); });

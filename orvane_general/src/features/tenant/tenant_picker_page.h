@@ -6,15 +6,15 @@
 
 #include "auth/auth_state.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
-#include <QWidget>
 
 class QVBoxLayout;
 
 namespace orvane {
 
-class TenantPickerPage : public QWidget
+class TenantPickerPage : public DetailPage
 {
     Q_OBJECT
 
@@ -38,7 +38,6 @@ private:
     void showState(const AuthState& state);
     QCoro::Task<> switchTo(qint64 tenantId);
 
-    ProviderContainer& m_container;
     Subscription m_subscription;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_rows = nullptr;

@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
 
 QToolButton* iconActionButton(const QString& icon, const QString& tooltip, const QString& key,
@@ -112,15 +114,47 @@ void DetailPage::renderLater()
 
 void DetailPage::showBody(QWidget* body)
 {
+    if (body == m_body)
+        return;
     if (m_cards)
         m_scroll = m_cards->verticalScrollBar()->value();
     m_cards = nullptr;
+    const auto kept = [this](QWidget* face) {
+        return std::ranges::find(m_kept, face) != m_kept.end();
+    };
     if (m_body) {
         m_column->removeWidget(m_body);
-        discardLater(m_body);
+        if (kept(m_body))
+            m_body->hide();
+        else
+            discardLater(m_body);
     }
     m_body = body;
-    m_column->addWidget(m_body, 1);
+    // Under the app bar, over the foot.
+    m_column->insertWidget(1, m_body, 1);
+    // The layout shows a new face by itself, but not one that was hidden on purpose.
+    if (kept(m_body))
+        m_body->show();
+}
+
+void DetailPage::keep(QWidget* face)
+{
+    if (std::ranges::find(m_kept, face) != m_kept.end())
+        return;
+    face->hide();
+    face->setParent(this);
+    m_kept.push_back(face);
+}
+
+void DetailPage::showKept(QWidget* face)
+{
+    keep(face);
+    showBody(face);
+}
+
+void DetailPage::setFoot(QWidget* foot)
+{
+    m_column->addWidget(foot);
 }
 
 void DetailPage::showLoading(const QString& key)

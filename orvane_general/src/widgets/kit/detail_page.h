@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <functional>
+#include <vector>
 
 class QScrollArea;
 class QToolButton;
@@ -84,6 +85,16 @@ public:
     QVBoxLayout* showCards(const Cards& cards);
     // Any other face; the page takes it.
     void showBody(QWidget* body);
+    // Takes a face the page made once and shows again whenever it applies (a list whose rows it
+    // keeps): hidden until showKept(), and hidden, not discarded, when another face replaces it.
+    template<typename Face> Face* keepFace(Face* face)
+    {
+        keep(face);
+        return face;
+    }
+    void showKept(QWidget* face);
+    // Under every face, not scrolled: the page's actions. The page takes it.
+    void setFoot(QWidget* foot);
     QWidget* body() const { return m_body; }
 
 protected:
@@ -96,10 +107,13 @@ protected:
     ProviderContainer& m_container;
 
 private:
+    void keep(QWidget* face);
+
     OrvaneSubPageAppBar* m_appBar = nullptr;
     QVBoxLayout* m_column = nullptr;
     QWidget* m_body = nullptr;
     QScrollArea* m_cards = nullptr;
+    std::vector<QWidget*> m_kept;
     std::function<void()> m_reload;
     int m_scroll = 0;
     bool m_renderQueued = false;
