@@ -14,6 +14,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "version/version_providers.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -132,9 +133,7 @@ QWidget* buildSignOutQuestion(ModalCloser<bool> closer)
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
     content->setObjectName(AccountMenuButton::kDialogObjectName);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(content, 0);
 
     auto* title = new QLabel(AccountMenuButton::kDialogTitle);
     title->setTextFormat(Qt::PlainText);

@@ -15,6 +15,7 @@
 #include "preferences/prefs_access.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/connection_banner.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigation_places.h"
 #include "widgets/orvane_bottom_nav.h"
@@ -234,9 +235,7 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
     // update banner and the breadcrumbs above it.
     m_page = page;
     auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(0);
+    QVBoxLayout* columnLayout = bareColumn(column, 0);
     m_breadcrumbs = new OrvaneBreadcrumbs([this](const QString& path) { goTo(path); }, column);
     columnLayout->addWidget(m_breadcrumbs);
     columnLayout->addWidget(page, 1);

@@ -6,6 +6,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -74,9 +75,7 @@ BarcodeListField::BarcodeListField(QStringList initial,
 {
     setObjectName(QStringLiteral("product-form-barcodes"));
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout* column = bareColumn(this, 6);
     const QString label = QStringLiteral("بارکد (اختیاری)");
     column->addWidget(fieldCaption(label, this));
     auto* row = new QHBoxLayout;
@@ -169,9 +168,7 @@ BarcodeScanField::BarcodeScanField(Submit onSubmit, bool autofocus, QWidget* par
     : QWidget(parent), m_onSubmit(std::move(onSubmit)), m_autofocus(autofocus)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout* column = bareColumn(this, 6);
     const QString label = QStringLiteral("اسکن بارکد");
     column->addWidget(fieldCaption(label, this));
     auto* row = new QHBoxLayout;
@@ -193,9 +190,7 @@ BarcodeScanField::BarcodeScanField(Submit onSubmit, bool autofocus, QWidget* par
 
     m_feedbackRow = new QWidget(this);
     m_feedbackRow->setAccessibleDescription(QStringLiteral("live"));
-    auto* feedback = new QHBoxLayout(m_feedbackRow);
-    feedback->setContentsMargins(0, 0, 0, 0);
-    feedback->setSpacing(8);
+    QHBoxLayout* feedback = bareRow(m_feedbackRow, 8);
     m_feedbackIcon = new QLabel(m_feedbackRow);
     feedback->addWidget(m_feedbackIcon);
     m_feedbackText = new QLabel(m_feedbackRow);

@@ -1,4 +1,5 @@
 #include "widgets/chip_strip.h"
+#include "widgets/kit/bare_layout.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -33,9 +34,7 @@ QScrollArea* scrollingChipRow(const QString& key, const std::vector<QWidget*>& c
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     keepChipsClearOfScrollBar(area, rowHeight);
     auto* line = new QWidget(area);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QHBoxLayout* row = bareRow(line, 8);
     for (QWidget* chip : chips) {
         chip->setParent(line);
         row->addWidget(chip, 0, Qt::AlignVCenter);

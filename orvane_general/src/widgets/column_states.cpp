@@ -1,5 +1,6 @@
 #include "widgets/column_states.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/responsive_layout.h"
 
 #include <QScrollArea>
@@ -16,9 +17,7 @@ ColumnStates::ColumnStates(int maxWidth, const QMargins& padding, int spacing,
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(m_scroll);
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(spacing);
+    m_column = bareColumn(content, spacing);
     m_scroll->setWidget(content);
     m_padding = ResponsiveScrollPadding::install(m_scroll, maxWidth, padding);
     setContent(m_scroll);

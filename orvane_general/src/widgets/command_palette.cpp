@@ -209,9 +209,7 @@ CommandPaletteDialog::CommandPaletteDialog(ProviderContainer& container,
     setObjectName(QStringLiteral("command-palette"));
     setLayoutDirection(Qt::RightToLeft);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(this, 0);
 
     // The header: a search icon at full size beside a field with no box of its own.
     auto* header = new QWidget(this);
@@ -249,9 +247,7 @@ CommandPaletteDialog::CommandPaletteDialog(ProviderContainer& container,
     m_scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(0);
+    m_rowsLayout = bareColumn(m_rows, 0);
     m_rowsLayout->setAlignment(Qt::AlignTop);
     m_scroll->setWidget(m_rows);
     // Rows keep off the panel's rounded corners.
@@ -461,3 +457,4 @@ QCoro::Task<> showCommandPalette(QWidget* anchor, ProviderContainer& container)
 } // namespace orvane
 
 #include "command_palette.moc"
+#include "widgets/kit/bare_layout.h"

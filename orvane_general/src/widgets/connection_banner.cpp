@@ -5,6 +5,7 @@
 #include "api/connection_status.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
@@ -190,9 +191,7 @@ ConnectionBannerHost::ConnectionBannerHost(ProviderContainer& container, QWidget
 {
     m_reducedMotion = container.read(reducedMotionProvider);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(this, 0);
     m_area = new Area(this);
     column->addWidget(m_area);
     if (m_content)

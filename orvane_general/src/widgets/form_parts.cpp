@@ -1,5 +1,6 @@
 #include "widgets/form_parts.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
@@ -76,9 +77,7 @@ QWidget* captionedField(const QString& caption, QWidget* field, const std::vecto
                         QWidget* parent)
 {
     auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    QVBoxLayout* column = bareColumn(box, 4);
     column->addWidget(fieldCaption(caption, box));
     field->setParent(box);
     column->addWidget(field);

@@ -1,5 +1,6 @@
 #include "widgets/home_card_parts.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
@@ -71,9 +72,7 @@ HomeCardError::HomeCardError(const QString& title, std::function<void()> retry, 
 {
     setObjectName(kKey);
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    QHBoxLayout* row = bareRow(body, 12);
     row->addWidget(homeIcon(QStringLiteral("cloud_off"), mutedColor(), 22, body));
     auto* text = homeText(title + QStringLiteral(" در دسترس نیست"), TextRole::bodyMedium,
                           currentOrvaneTheme().scheme.onSurface, false, body);

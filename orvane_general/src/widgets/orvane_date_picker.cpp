@@ -3,6 +3,7 @@
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -132,9 +133,7 @@ QCoro::Task<std::optional<QDate>> showOrvaneDatePicker(QWidget* anchor, QDate fi
         const OrvaneTheme& theme = currentOrvaneTheme();
         auto* content = new QWidget;
         content->setLayoutDirection(Qt::RightToLeft);
-        auto* layout = new QVBoxLayout(content);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(int(theme.tokens.spaceLg));
+        QVBoxLayout* layout = bareColumn(content, int(theme.tokens.spaceLg));
 
         auto* title = new QLabel(kDatePickerTitle);
         title->setFont(theme.font(TextRole::titleLarge));

@@ -2,6 +2,7 @@
 
 #include "widgets/drop_shadow.h"
 #include "widgets/focus_ring.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/tab_order_as_read.h"
@@ -283,9 +284,7 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : DestinationNavigation(parent)
     scroll->setFocusPolicy(Qt::NoFocus);
     m_column = new QWidget;
     m_column->setAutoFillBackground(false);
-    m_entries = new QVBoxLayout(m_column);
-    m_entries->setContentsMargins(0, 0, 0, 0);
-    m_entries->setSpacing(kEntryGap);
+    m_entries = bareColumn(m_column, kEntryGap);
     scroll->setWidget(m_column);
     // setWidget turns the fill on; the sidebar's own surface shows through instead.
     m_column->setAutoFillBackground(false);

@@ -1,6 +1,7 @@
 #include "widgets/paged_list_footer.h"
 
 #include "platform/ui/after_next_frame.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -22,9 +23,7 @@ constexpr int kFailedIconSize = 18;
 PagedListFooter::PagedListFooter(std::function<void()> onRetry, QWidget* parent)
     : QWidget(parent), m_onRetry(std::move(onRetry))
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
     rebuild();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_footer.h"
@@ -40,9 +41,7 @@ PagedSheetBody::PagedSheetBody(PagedSheetKeys keys, const QString& title, QStrin
 
     m_states = new ListStates(m_keys.loading, content);
     auto* list = new QWidget;
-    auto* rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(8);
+    QVBoxLayout* rows = bareColumn(list, 8);
     m_cards = new QVBoxLayout;
     m_cards->setSpacing(8);
     rows->addLayout(m_cards);

@@ -1,4 +1,5 @@
 #include "widgets/segment_buttons.h"
+#include "widgets/kit/bare_layout.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -36,9 +37,7 @@ QWidget* segmentRow(const QString& key, const std::vector<SegmentChoice>& choice
 {
     auto* row = new QWidget(parent);
     row->setObjectName(key);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QHBoxLayout* layout = bareRow(row, 0);
     auto* group = new QButtonGroup(row);
     group->setExclusive(true);
     for (std::size_t i = 0; i < choices.size(); ++i) {

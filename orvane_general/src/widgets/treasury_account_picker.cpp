@@ -2,6 +2,7 @@
 
 #include "platform/ui/modal.h"
 #include "treasury/treasury_account_display.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/theme_application.h"
@@ -212,9 +213,7 @@ TreasuryAccountPickerField::TreasuryAccountPickerField(
 
     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
     m_loadFailure = new QWidget(this);
-    auto* failure = new QHBoxLayout(m_loadFailure);
-    failure->setContentsMargins(0, 0, 0, 0);
-    failure->setSpacing(8);
+    QHBoxLayout* failure = bareRow(m_loadFailure, 8);
     m_loadMessage = new QLabel(m_loadFailure);
     m_loadMessage->setObjectName(kLoadErrorObjectName);
     m_loadMessage->setWordWrap(true);

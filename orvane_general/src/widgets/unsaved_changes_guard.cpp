@@ -2,6 +2,7 @@
 
 #include "platform/router/pop_guard.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -19,9 +20,7 @@ QWidget* buildQuestion(const UnsavedChangesGuard::Question& question, ModalClose
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
     content->setObjectName(question.dialogName);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(content, 0);
 
     auto* title = new QLabel(question.title);
     title->setTextFormat(Qt::PlainText);

@@ -6,6 +6,7 @@
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/theme_application.h"
 
@@ -34,9 +35,7 @@ QWidget* buildChangelog(ProviderContainer& container, const QString& changelog,
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
     content->setObjectName(DismissibleUpdateBanner::kDialogObjectName);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(content, 0);
 
     auto* title = new QLabel(DismissibleUpdateBanner::kDialogTitle);
     title->setTextFormat(Qt::PlainText);
@@ -205,9 +204,7 @@ DismissibleUpdateBanner::DismissibleUpdateBanner(ProviderContainer& container,
     m_details->setFocusPolicy(Qt::StrongFocus);
     m_details->setAccessibleName(kDialogTitle);
     m_details->installEventFilter(this);
-    auto* texts = new QVBoxLayout(m_details);
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
+    QVBoxLayout* texts = bareColumn(m_details, 2);
     QLabel* title = makeTitle(kTitle);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     texts->addWidget(title);
@@ -313,9 +310,7 @@ void DismissibleUpdateBanner::refreshStyle()
 UpdateBannerHost::UpdateBannerHost(ProviderContainer& container, QWidget* content, QWidget* parent)
     : QWidget(parent), m_container(container), m_content(content)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(this, 0);
     if (m_content)
         column->addWidget(m_content, 1);
     m_subscription = container.listen(

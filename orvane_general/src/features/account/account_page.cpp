@@ -1,6 +1,7 @@
 #include "features/account/account_page.h"
 
 #include "features/account/account_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -11,9 +12,7 @@ namespace orvane {
 
 AccountPage::AccountPage(ProviderContainer& container, QWidget* parent) : QWidget(parent)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = bareColumn(this, 0);
     layout->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
     m_view = new AccountView(container);
     layout->addWidget(new ResponsiveCenter(m_view, kMaxWidth, this), 1);

@@ -4,6 +4,7 @@
 #include "formatting/latin_digits.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/otp_channel_notice.h"
@@ -63,9 +64,7 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
     m_column->setSpacing(12);
 
     m_codeSection = new QWidget(this);
-    m_codeLayout = new QVBoxLayout(m_codeSection);
-    m_codeLayout->setContentsMargins(0, 0, 0, 0);
-    m_codeLayout->setSpacing(8);
+    m_codeLayout = bareColumn(m_codeSection, 8);
     m_code = addCodeField(m_codeLayout, QStringLiteral("کد تأیید"), kCodeKey, kCodeLength,
                           m_codeSection);
     m_resend = keyedButton(QString(), kResendKey, QStringLiteral("text"), m_codeSection);

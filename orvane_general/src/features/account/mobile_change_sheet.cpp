@@ -3,6 +3,7 @@
 #include "account/code_sending_controller.h"
 #include "formatting/latin_digits.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/text_input_filter.h"
 
@@ -39,9 +40,7 @@ MobileChangeSheet::MobileChangeSheet(ProviderContainer& container, QString curre
     column()->addWidget(m_sendTo);
 
     m_newSection = new QWidget(this);
-    auto* newLayout = new QVBoxLayout(m_newSection);
-    newLayout->setContentsMargins(0, 0, 0, 0);
-    newLayout->setSpacing(8);
+    QVBoxLayout* newLayout = bareColumn(m_newSection, 8);
     m_newMobile = addMobileField(newLayout, QStringLiteral("شماره‌ی جدید"),
                                  kNewMobileKey, m_newSection);
     installInputFilters(m_newMobile, {latinDigitsInputFormatter});

@@ -9,6 +9,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -74,9 +75,7 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor typeColor = announcementTypeColor(announcement.type);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = bareColumn(body, 8);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
@@ -109,9 +108,7 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
     if (isSafeDeepLink(announcement.deepLink)) {
         auto* open = new QWidget(body);
         open->setObjectName(kOpenLineKey);
-        auto* line = new QHBoxLayout(open);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
+        QHBoxLayout* line = bareRow(open, 2);
         line->addWidget(homeText(QStringLiteral("مشاهده"), TextRole::labelLarge,
                                  theme.scheme.primary, true, open));
         line->addWidget(homeIcon(QStringLiteral("chevron_left"), theme.scheme.primary, 18, open));

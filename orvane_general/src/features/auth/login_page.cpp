@@ -10,6 +10,7 @@
 #include "widgets/build_info_label.h"
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -61,9 +62,7 @@ LoginPage::LoginPage(ProviderContainer& container, QWidget* parent)
 QWidget* LoginPage::buildSignInContent()
 {
     auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout* layout = bareColumn(column, 16);
 
     m_brand = new QLabel(column);
     m_brand->setObjectName(kBrandKey);
@@ -73,9 +72,7 @@ QWidget* LoginPage::buildSignInContent()
     layout->addWidget(m_brand);
 
     auto* cardContent = new QWidget;
-    m_cardLayout = new QVBoxLayout(cardContent);
-    m_cardLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardLayout->setSpacing(8);
+    m_cardLayout = bareColumn(cardContent, 8);
     m_passwordForm = buildPasswordForm();
     m_cardLayout->addWidget(m_passwordForm);
 
@@ -100,9 +97,7 @@ QWidget* LoginPage::buildSignInContent()
 QWidget* LoginPage::buildPasswordForm()
 {
     auto* form = new QWidget;
-    auto* layout = new QVBoxLayout(form);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QVBoxLayout* layout = bareColumn(form, 8);
 
     m_mobile = addMobileField(layout, QStringLiteral("شماره موبایل"), kMobileKey, form);
     m_mobileError = addFieldError(layout, kMobileErrorKey, form);

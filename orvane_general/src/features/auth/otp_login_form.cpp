@@ -9,6 +9,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/otp_channel_notice.h"
 #include "widgets/text_input_filter.h"
@@ -50,9 +51,7 @@ OtpLoginForm::OtpLoginForm(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container),
       m_countdown(*container.read(clockProvider), [this] { render(); })
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(8);
+    m_layout = bareColumn(this, 8);
 
     m_mobile = addMobileField(m_layout, QStringLiteral("شماره موبایل"), kMobileKey, this);
     installInputFilters(m_mobile, {latinDigitsInputFormatter});

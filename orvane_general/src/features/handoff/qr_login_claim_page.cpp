@@ -4,6 +4,7 @@
 #include "foundation/foundation_providers.h"
 #include "handoff/handoff_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -43,9 +44,7 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     connect(m_claim, &QrClaimController::changed, this, [this] { render(); });
     connect(m_claim, &QrClaimController::signedIn, this, [this] { leave(); });
 
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout* page = bareColumn(this, 0);
 
     auto* appBar = new OrvaneSubPageAppBar(QStringLiteral("ورود با QR"), nullptr, this);
     appBar->setBackAction([this] { leave(); });
@@ -54,9 +53,7 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     auto* column = new QWidget;
     page->addWidget(centredScrollingColumn(column, kColumnWidth, kMargin, false), 1);
 
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
+    QVBoxLayout* layout = bareColumn(column, 16);
 
     auto* intro = new QLabel(
         QStringLiteral(
@@ -83,9 +80,7 @@ QrLoginClaimPage::QrLoginClaimPage(ProviderContainer& container,
     layout->addWidget(m_waitingRow);
 
     m_form = new QWidget(column);
-    auto* form = new QVBoxLayout(m_form);
-    form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(8);
+    QVBoxLayout* form = bareColumn(m_form, 8);
     m_code = addCaptionedField(form, QStringLiteral("کد ورود"), kCodeKey, m_form,
                                FieldDirection::leftToRight);
     m_code->setAlignment(Qt::AlignCenter);

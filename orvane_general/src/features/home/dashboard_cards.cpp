@@ -7,6 +7,7 @@
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/charts/orvane_chart_frame.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
@@ -20,9 +21,7 @@ namespace {
 QWidget* dashCardBody(QVBoxLayout*& column)
 {
     auto* body = new QWidget;
-    column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column = bareColumn(body, 8);
     return body;
 }
 
@@ -59,9 +58,7 @@ SoftCard* dashTapRow(QWidget* content, std::function<void()> onTap, QWidget* par
 
 QHBoxLayout* dashRow(QWidget* owner, int spacing = 8)
 {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    QHBoxLayout* row = bareRow(owner, spacing);
     return row;
 }
 
@@ -116,9 +113,7 @@ SalesTrendCard::SalesTrendCard(const SalesTrend& trend, MoneyFormatter formatter
         return;
     }
     auto* header = new QWidget;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(4);
+    QVBoxLayout* headerColumn = bareColumn(header, 4);
     headerColumn->addWidget(dashCardTitle(QStringLiteral("فروش"), header));
     auto* totals = new QWidget(header);
     QHBoxLayout* totalsRow = dashRow(totals);
@@ -243,9 +238,7 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
                            const QColor& color) {
         auto* blockWidget = new QWidget(totals);
         blockWidget->setObjectName(key);
-        auto* blockColumn = new QVBoxLayout(blockWidget);
-        blockColumn->setContentsMargins(0, 0, 0, 0);
-        blockColumn->setSpacing(2);
+        QVBoxLayout* blockColumn = bareColumn(blockWidget, 2);
         blockColumn->addWidget(dashMutedLine(label, blockWidget, TextRole::bodySmall));
         auto* value = new ElidedLabel(amountText(amount), blockWidget);
         QFont font = theme.font(TextRole::titleMedium);
@@ -293,9 +286,7 @@ ReceivablesPayablesCard::ReceivablesPayablesCard(const ReceivablesPayablesSummar
         if (!buckets.empty()) {
             auto* aging = new QWidget(body);
             aging->setObjectName(kAgingKey);
-            auto* agingColumn = new QVBoxLayout(aging);
-            agingColumn->setContentsMargins(0, 0, 0, 0);
-            agingColumn->setSpacing(4);
+            QVBoxLayout* agingColumn = bareColumn(aging, 4);
             std::vector<ShareBar::Segment> segments;
             const auto colorOf = [&](const AgingBucket& bucket) {
                 QColor color = error;

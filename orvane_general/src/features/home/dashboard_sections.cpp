@@ -12,6 +12,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
@@ -109,9 +110,7 @@ QString dashboardPeriodLabel(DashboardPeriod period)
 QWidget* trendWithSelector(ProviderContainer& container, QWidget* below)
 {
     auto* stack = new QWidget;
-    auto* column = new QVBoxLayout(stack);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = bareColumn(stack, 8);
     column->addWidget(new PeriodSelector(container, stack));
     column->addWidget(below);
     return stack;

@@ -23,6 +23,7 @@
 #include "widgets/feature_entries.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -51,14 +52,6 @@ QColor homeBalanceNavy(bool dark)
     return dark ? QColor::fromRgb(0x1E, 0x3A, 0x8A) : QColor::fromRgb(0x1E, 0x29, 0x3B);
 }
 
-QHBoxLayout* homeRow(QWidget* owner, int spacing = 8)
-{
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
-    return row;
-}
-
 void homePush(ProviderContainer& container, const QString& location)
 {
     runDetached(container.read(routerProvider)->push(location));
@@ -69,7 +62,7 @@ SoftCard* homeShortcutTile(const QString& icon, const QString& title, std::funct
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    QHBoxLayout* row = homeRow(body, 12);
+    QHBoxLayout* row = bareRow(body, 12);
     row->addWidget(homeIcon(icon, theme.scheme.primary, 24, body));
     row->addWidget(homeText(title, TextRole::titleSmall, theme.scheme.onSurface, true, body), 1);
     row->addWidget(homeIcon(readingChevronName(body->layoutDirection()), mutedColor(), 20, body));
@@ -114,11 +107,9 @@ QWidget* TreasuryBalanceSummaryCard::build()
     QColor grey = light;
     grey.setAlphaF(0.7);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = bareColumn(body, 8);
     auto* header = new QWidget(body);
-    QHBoxLayout* headerRow = homeRow(header);
+    QHBoxLayout* headerRow = bareRow(header, 8);
     headerRow->addWidget(homeIcon(QStringLiteral("account_balance_wallet"), light, 22, header));
     headerRow->addWidget(
         homeText(QStringLiteral("خلاصه موجودی"), TextRole::titleMedium, light, true, header), 1);
@@ -132,11 +123,11 @@ QWidget* TreasuryBalanceSummaryCard::build()
     column->addWidget(total);
 
     auto* chips = new QWidget(body);
-    QHBoxLayout* chipRow = homeRow(chips, 16);
+    QHBoxLayout* chipRow = bareRow(chips, 16);
     const auto chip = [&](const QString& label, qint64 amount, const QString& key) {
         auto* one = new QWidget(chips);
         one->setObjectName(key);
-        QHBoxLayout* line = homeRow(one, 0);
+        QHBoxLayout* line = bareRow(one, 0);
         line->addWidget(
             homeText(label + QStringLiteral(": "), TextRole::bodySmall, grey, false, one));
         auto* money = new MoneyText(amount, one);
@@ -190,7 +181,7 @@ QWidget* ChequeDueSoonBanner::build()
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor amber = theme.dark ? QColor::fromRgba(0xFFFBBF24) : QColor::fromRgba(0xFFB45309);
     auto* body = new QWidget;
-    QHBoxLayout* row = homeRow(body, 10);
+    QHBoxLayout* row = bareRow(body, 10);
     row->addWidget(homeIcon(QStringLiteral("schedule"), amber, 22, body));
     const QString text = chequesDueSoonText(int(loaded->cheques.size()), loaded->hasMore);
     row->addWidget(homeText(text, TextRole::bodyMedium, amber, true, body), 1);
@@ -230,11 +221,9 @@ QWidget* RecentInvoicesCard::build()
         return nullptr;
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    QVBoxLayout* column = bareColumn(body, 4);
     auto* header = new QWidget(body);
-    QHBoxLayout* headerRow = homeRow(header);
+    QHBoxLayout* headerRow = bareRow(header, 8);
     headerRow->addWidget(homeText(QStringLiteral("آخرین فاکتورها"), TextRole::titleMedium,
                                   theme.scheme.onSurface, true, header),
                          1);
@@ -249,7 +238,7 @@ QWidget* RecentInvoicesCard::build()
     for (std::size_t i = 0; i < shown; ++i) {
         const Invoice& invoice = loaded->invoices[i];
         auto* content = new QWidget;
-        QHBoxLayout* line = homeRow(content, 12);
+        QHBoxLayout* line = bareRow(content, 12);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(4);
         const QString title = invoice.party ? invoice.party->name : invoiceTitle(invoice);
@@ -356,12 +345,10 @@ void DashboardGrid::arrange()
             m_layout->addWidget(card);
     } else {
         m_row = new QWidget(this);
-        QHBoxLayout* row = homeRow(m_row, kHomeCardGap);
+        QHBoxLayout* row = bareRow(m_row, kHomeCardGap);
         const auto columnOf = [&](std::initializer_list<QWidget*> cards) {
             auto* holder = new QWidget(m_row);
-            auto* column = new QVBoxLayout(holder);
-            column->setContentsMargins(0, 0, 0, 0);
-            column->setSpacing(kHomeCardGap);
+            QVBoxLayout* column = bareColumn(holder, kHomeCardGap);
             for (QWidget* card : cards)
                 column->addWidget(card);
             column->addStretch(1);
@@ -380,9 +367,7 @@ void DashboardGrid::arrange()
 HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout* page = bareColumn(this, 0);
     auto* appBar = new OrvaneSubPageAppBar(QString(), nullptr, this);
     appBar->addAction(container.read(announcementBellProvider)(container, appBar));
     appBar->addAction(new ThemeModeMenuButton(container, appBar));
@@ -394,13 +379,11 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kHomeCardGap);
+    QVBoxLayout* column = bareColumn(content, kHomeCardGap);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* heading = new QWidget;
-    QHBoxLayout* headingRow = homeRow(heading, 12);
+    QHBoxLayout* headingRow = bareRow(heading, 12);
     m_storefront = homeIcon(QStringLiteral("storefront"), theme.scheme.primary, 28, heading);
     headingRow->addWidget(m_storefront);
     m_name = homeText(QString(), TextRole::titleLarge, theme.scheme.onSurface, true, heading);

@@ -8,6 +8,7 @@
 #include "version/platform_intro_controller.h"
 #include "version/version_providers.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -75,9 +76,7 @@ void PlatformIntroCard::render()
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor ink = theme.scheme.onSecondaryContainer;
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    QHBoxLayout* row = bareRow(body, 12);
     row->addWidget(homeIcon(QStringLiteral("devices"), ink, 24, body), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(4);

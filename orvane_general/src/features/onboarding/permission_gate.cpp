@@ -5,6 +5,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include <QVBoxLayout>
@@ -16,9 +17,7 @@ PermissionGate::PermissionGate(ProviderContainer& container, QString permission,
     : QWidget(parent), m_permission(std::move(permission)), m_title(std::move(title)),
       m_makeScreen(std::move(makeScreen)), m_router(router)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
 
     const QString asked = m_permission;
     const auto allowed = userPreferencesControllerProvider.select(
@@ -46,9 +45,7 @@ void PermissionGate::display(bool allowed)
     } else {
         auto* locked = new QWidget;
         locked->setObjectName(kLockedObjectName);
-        auto* column = new QVBoxLayout(locked);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        QVBoxLayout* column = bareColumn(locked, 0);
         column->addWidget(new OrvaneSubPageAppBar(m_title, m_router));
         column->addWidget(new EmptyStateView(QStringLiteral("lock"), kLockedText), 1);
         m_current = locked;

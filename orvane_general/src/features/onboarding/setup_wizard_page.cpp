@@ -11,6 +11,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/layout_clearing.h"
@@ -83,9 +84,7 @@ QLabel* textLabel(const QString& text, TextRole role, QWidget* parent, bool mute
 // Each step opens with its title and one line of explanation.
 QVBoxLayout* stepColumn(QWidget* step, const QString& title, const QString& explanation)
 {
-    auto* column = new QVBoxLayout(step);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(orvaneTokens().spaceMd));
+    QVBoxLayout* column = bareColumn(step, int(orvaneTokens().spaceMd));
     auto* heading = textLabel(title, TextRole::headlineSmall, step);
     heading->setObjectName(SetupWizardPage::kStepTitleKey);
     column->addWidget(heading);
@@ -159,9 +158,7 @@ SegmentedChoice::SegmentedChoice(const QString& key, std::vector<Segment> segmen
     : QWidget(parent)
 {
     setObjectName(key);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(orvaneTokens().spaceSm));
+    QHBoxLayout* row = bareRow(this, int(orvaneTokens().spaceSm));
     for (const Segment& segment : segments) {
         auto* button = keyedButton(segment.label, segmentKey(key, segment.value),
                                    QStringLiteral("outlined"), this);
@@ -285,9 +282,7 @@ NewAccountSheet::NewAccountSheet(MoneyFormatter formatter, ModalCloser<NewTreasu
     m_nameError = addFieldError(column, kNameErrorKey, this);
 
     m_bankPart = new QWidget(this);
-    auto* bankColumn = new QVBoxLayout(m_bankPart);
-    bankColumn->setContentsMargins(0, 0, 0, 0);
-    bankColumn->setSpacing(8);
+    QVBoxLayout* bankColumn = bareColumn(m_bankPart, 8);
     m_bank = addCaptionedField(bankColumn, QStringLiteral("نام بانک"), kBankKey, m_bankPart);
     m_bankError = addFieldError(bankColumn, kBankErrorKey, m_bankPart);
     column->addWidget(m_bankPart);
@@ -356,9 +351,7 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     m_controller = new SetupWizardController(container, this);
     const OrvaneTokens& tokens = orvaneTokens();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    QVBoxLayout* outer = bareColumn(this, 0);
 
     // The app bar: no way back, the title and the skip.
     auto* bar = new QWidget(this);
@@ -381,9 +374,7 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
 
     // The body: the step (or the data gate), then the error banner.
     auto* body = new QWidget;
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    QVBoxLayout* bodyColumn = bareColumn(body, 0);
     m_steps = new QStackedWidget(body);
     m_welcome = buildStep(
         QString(),
@@ -483,9 +474,7 @@ void SetupWizardPage::fillWelcome(QWidget* step, QVBoxLayout* column)
 void SetupWizardPage::fillBusiness(QWidget* step, QVBoxLayout* column)
 {
     m_categoryPart = new QWidget(step);
-    auto* categories = new QVBoxLayout(m_categoryPart);
-    categories->setContentsMargins(0, 0, 0, 0);
-    categories->setSpacing(int(orvaneTokens().spaceSm));
+    QVBoxLayout* categories = bareColumn(m_categoryPart, int(orvaneTokens().spaceSm));
     categories->addWidget(textLabel(QStringLiteral("نوع کسب‌وکار"),
                                     TextRole::titleMedium, m_categoryPart));
     categories->addWidget(textLabel(
@@ -524,9 +513,7 @@ void SetupWizardPage::fillSales(QWidget* step, QVBoxLayout* column)
     column->addWidget(m_vatSwitch);
 
     m_vatRatePart = new QWidget(step);
-    auto* rateColumn = new QVBoxLayout(m_vatRatePart);
-    rateColumn->setContentsMargins(0, 0, 0, 0);
-    rateColumn->setSpacing(int(orvaneTokens().spaceSm));
+    QVBoxLayout* rateColumn = bareColumn(m_vatRatePart, int(orvaneTokens().spaceSm));
     m_vatRate = addFieldWithUnit(rateColumn, QStringLiteral("نرخ مالیات"), kVatRateKey,
                                  QStringLiteral("درصد"), m_vatRatePart);
     m_vatRate->setInputMethodHints(Qt::ImhFormattedNumbersOnly);

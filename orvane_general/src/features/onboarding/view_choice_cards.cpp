@@ -1,5 +1,6 @@
 #include "features/onboarding/view_choice_cards.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -30,9 +31,7 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent)
 {
     setObjectName(ViewChoiceCards::cardKey(view));
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(int(orvaneTokens().spaceLg));
+    QHBoxLayout* row = bareRow(content, int(orvaneTokens().spaceLg));
     m_icon = new QLabel(content);
     m_icon->setFixedSize(kChoiceIconSize, kChoiceIconSize);
     row->addWidget(m_icon, 0, Qt::AlignVCenter);
@@ -119,9 +118,7 @@ ViewChoiceCards::ViewChoiceCards(AppView current, std::function<void(AppView)> c
                                  QWidget* parent)
     : QWidget(parent), m_current(current)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = bareColumn(this, 12);
     m_business = new ViewChoiceCard(AppView::business, this);
     m_accounting = new ViewChoiceCard(AppView::accounting, this);
     for (ViewChoiceCard* card : {m_business, m_accounting}) {

@@ -11,6 +11,7 @@
 #include "widgets/action_row.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
@@ -18,10 +19,10 @@
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/segment_buttons.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -99,39 +100,20 @@ BulkInvitePage::BulkInvitePage(ProviderContainer& container, QWidget* parent)
     column->addWidget(note);
 
     // Two segments without ticks: debtors, everyone.
-    auto* filter = new QWidget(content);
-    filter->setObjectName(kFilterKey);
-    auto* segments = new QHBoxLayout(filter);
-    segments->setContentsMargins(0, 0, 0, 0);
-    segments->setSpacing(0);
-    auto* group = new QButtonGroup(filter);
-    const QString segmentStyle =
-        QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 0; padding: 6px 20px; "
-                       "background: transparent; color: %2; }"
-                       "QPushButton:checked { background: %3; color: %4; }")
-            .arg(theme.scheme.outline.name(), theme.scheme.onSurface.name(),
-                 theme.scheme.secondaryContainer.name(), theme.scheme.onSecondaryContainer.name());
-    m_debtors = new QPushButton(QStringLiteral("بدهکارها"), filter);
-    m_debtors->setObjectName(kDebtorsKey);
-    m_everyone = new QPushButton(QStringLiteral("همه"), filter);
-    m_everyone->setObjectName(kEveryoneKey);
-    for (QPushButton* segment : {m_debtors, m_everyone}) {
-        segment->setCheckable(true);
-        segment->setStyleSheet(segmentStyle);
-        group->addButton(segment);
-        segments->addWidget(segment);
-    }
-    segments->addStretch(1);
+    std::vector<QPushButton*> segments;
+    column->addWidget(segmentRow(
+        kFilterKey,
+        {{kDebtorsKey, QStringLiteral("بدهکارها"), {}}, {kEveryoneKey, QStringLiteral("همه"), {}}},
+        [this](int index) {
+            const std::optional<PartyBalanceFilter> wanted =
+                index == 0 ? std::optional(PartyBalanceFilter::debtor) : std::nullopt;
+            if (m_controller->state().balance != wanted)
+                runDetached(m_controller->setBalanceFilter(wanted));
+        },
+        &segments, content));
+    m_debtors = segments[0];
+    m_everyone = segments[1];
     m_debtors->setChecked(true);
-    connect(m_debtors, &QPushButton::clicked, this, [this] {
-        if (m_controller->state().balance != PartyBalanceFilter::debtor)
-            runDetached(m_controller->setBalanceFilter(PartyBalanceFilter::debtor));
-    });
-    connect(m_everyone, &QPushButton::clicked, this, [this] {
-        if (m_controller->state().balance)
-            runDetached(m_controller->setBalanceFilter(std::nullopt));
-    });
-    column->addWidget(filter);
 
     m_selectAll = new QCheckBox(content);
     m_selectAll->setObjectName(kSelectAllKey);
@@ -198,9 +180,7 @@ void BulkInvitePage::appendRows()
     // Each page's rows sit in a block of their own: a new page lays out its block and moves
     // none of the rows above it, however many pages are loaded.
     auto* block = new QWidget;
-    auto* blockRows = new QVBoxLayout(block);
-    blockRows->setContentsMargins(0, 0, 0, 0);
-    blockRows->setSpacing(8);
+    QVBoxLayout* blockRows = bareColumn(block, 8);
     for (size_t i = m_rowOrder.size(); i < state.parties.size(); ++i) {
         const Party& party = state.parties[i];
         auto* card = new SoftCard;
@@ -208,9 +188,7 @@ void BulkInvitePage::appendRows()
         card->setFlat(true);
         card->setPadding(QMargins(16, 10, 16, 10));
         auto* body = new QWidget;
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        QHBoxLayout* row = bareRow(body, 12);
         auto* box = new QCheckBox(body);
         const qint64 id = party.id;
         connect(box, &QCheckBox::clicked, this,

@@ -18,6 +18,7 @@
 #include "widgets/column_states.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -70,9 +71,7 @@ SoftCard* accountSectionCard(const QString& title, QWidget* controls,
                              const std::vector<QWidget*>& rows)
 {
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = bareColumn(body, 10);
     column->addWidget(
         homeText(title, TextRole::titleMedium, currentOrvaneTheme().scheme.onSurface, true, body));
     if (controls)
@@ -130,9 +129,7 @@ QWidget* statementRow(const PortalStatementRow& line, const MoneyFormatter& mone
                               ? *line.description
                               : QStringLiteral("سند ") + line.number;
     auto* figures = new QWidget;
-    auto* column = new QVBoxLayout(figures);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QVBoxLayout* column = bareColumn(figures, 2);
     // A debit is what the customer took on; anything else, a zero row too, is a credit.
     const bool debit = line.debit > 0;
     auto* amount =
@@ -154,9 +151,7 @@ MyAccountDetailPage::MyAccountDetailPage(ProviderContainer& container, QString a
                                          QWidget* parent)
     : QWidget(parent), m_container(container), m_key{std::nullopt, std::move(accountId)}
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout* page = bareColumn(this, 0);
     m_appBar = new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this);
     page->addWidget(m_appBar);
 
@@ -225,9 +220,7 @@ void MyAccountDetailPage::renderAccount(const PortalAccountDetail& account)
 
     // The answer card: the question again when there is no answer or a stale one.
     auto* answerBody = new QWidget;
-    auto* answerColumn = new QVBoxLayout(answerBody);
-    answerColumn->setContentsMargins(0, 0, 0, 0);
-    answerColumn->setSpacing(10);
+    QVBoxLayout* answerColumn = bareColumn(answerBody, 10);
     if (!account.answer || account.answer->stale) {
         answerBody->setObjectName(kQuestionKey);
         auto* question =

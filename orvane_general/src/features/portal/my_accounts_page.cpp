@@ -15,6 +15,7 @@
 #include "widgets/column_states.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -53,9 +54,7 @@ QWidget* accountTileBody(const PortalAccountSummary& account)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    QHBoxLayout* row = bareRow(body, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
     texts->addWidget(
@@ -85,9 +84,7 @@ StartBusinessCard::StartBusinessCard(ProviderContainer& container, QWidget* pare
     auto* card = new SoftCard(nullptr, this);
     card->setPadding(QMargins(20, 20, 20, 20));
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = bareColumn(body, 12);
     column->addWidget(homeText(QStringLiteral("شما هم کسب‌وکار دارید؟"),
                                TextRole::titleMedium, theme.scheme.onSurface, true, body));
     auto* pitch = homeText(
@@ -162,9 +159,7 @@ QCoro::Task<> StartBusinessCard::start()
 MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    QVBoxLayout* page = bareColumn(this, 0);
     // Only a user with a business of their own has somewhere to go back to.
     m_appBar = new OrvaneSubPageAppBar(
         kTitle, hasBusiness() ? container.read(routerProvider).get() : nullptr, this);

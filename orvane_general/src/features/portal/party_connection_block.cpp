@@ -6,6 +6,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -68,9 +69,7 @@ PartyConnectionBlock::PartyConnectionBlock(ProviderContainer& container, qint64 
     m_controller = makePartyConnectionController(container, partyId, this);
     connect(m_controller, &PartyConnectionController::busyChanged, this, [this] { refreshBusy(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout* layout = bareColumn(this, 0);
     // An empty box of no size stands in while the connection is not known.
     m_hidden = new QWidget(this);
     m_hidden->setObjectName(kHiddenKey);

@@ -18,6 +18,7 @@
 #include "widgets/code_text.h"
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -53,9 +54,7 @@ QWidget* portalStatusLine(const QString& key, const QString& icon, const QString
 {
     auto* line = new QWidget(parent);
     line->setObjectName(key);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    QHBoxLayout* row = bareRow(line, 6);
     row->addWidget(homeIcon(icon, color, 16, line), 0, Qt::AlignTop);
     QLabel* label = homeText(text, TextRole::bodySmall, color, false, line);
     label->setWordWrap(true);
@@ -67,9 +66,7 @@ QWidget* portalTitleRow(QWidget* end, QWidget* parent)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* row = new QWidget(parent);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    QHBoxLayout* layout = bareRow(row, 8);
     layout->addWidget(homeIcon(QStringLiteral("link"), theme.scheme.primary, 20, row));
     layout->addWidget(homeText(QStringLiteral("پورتال طرف‌حساب"),
                                TextRole::titleSmall, theme.scheme.onSurface, true, row),
@@ -197,9 +194,7 @@ QWidget* PartyPortalCard::closedBody()
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = bareColumn(body, 10);
     column->addWidget(portalTitleRow(nullptr, body));
     QLabel* note = homeText(
         QStringLiteral(
@@ -241,9 +236,7 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    QVBoxLayout* column = bareColumn(body, 10);
 
     m_menu = new QToolButton(body);
     m_menu->setObjectName(kMenuKey);

@@ -2,6 +2,7 @@
 
 #include "formatting/money_format.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
@@ -42,9 +43,7 @@ PortalBalanceCard::PortalBalanceCard(PortalBalance balance, CurrencyUnit unit, Q
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = bareColumn(body, 8);
     column->addWidget(homeText(QStringLiteral("مانده‌ی حساب"), TextRole::bodyMedium,
                                mutedColor(), false, body));
     // Settled reads zero whatever the net says.

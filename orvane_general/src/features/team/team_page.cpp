@@ -15,6 +15,7 @@
 #include "team/team_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -125,9 +126,7 @@ void TeamPage::renderList(const TeamList& list)
         auto* card = new SoftCard;
         card->setObjectName(memberKey(member.id));
         auto* body = new QWidget;
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        QHBoxLayout* row = bareRow(body, 12);
         auto* avatar =
             homeIcon(QStringLiteral("person"), theme.scheme.onPrimaryContainer, 22, body);
         avatar->setFixedSize(40, 40);

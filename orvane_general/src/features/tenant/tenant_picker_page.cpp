@@ -6,6 +6,7 @@
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
@@ -27,9 +28,7 @@ QWidget* tenantRow(const Tenant& tenant, bool active)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(int(theme.tokens.spaceMd));
+    QHBoxLayout* layout = bareRow(row, int(theme.tokens.spaceMd));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(int(theme.tokens.spaceXs));

@@ -5,6 +5,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/qr_code_view.h"
@@ -76,9 +77,7 @@ SendLinkButton::SendLinkButton(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_controller(new SendLinkController(container.read(sendLinkProvider), this))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout* column = bareColumn(this, 6);
 
     m_send = new QPushButton(materialIcon(QStringLiteral("send"), theme.scheme.primary, 18),
                              QStringLiteral("ارسال لینک برای من"), this);
@@ -92,9 +91,7 @@ SendLinkButton::SendLinkButton(ProviderContainer& container, QWidget* parent)
 
     m_sent = new QWidget(this);
     m_sent->setObjectName(kSentKey);
-    auto* sent = new QHBoxLayout(m_sent);
-    sent->setContentsMargins(0, 0, 0, 0);
-    sent->setSpacing(8);
+    QHBoxLayout* sent = bareRow(m_sent, 8);
     sent->addWidget(homeIcon(QStringLiteral("check_circle"), theme.scheme.primary, 20, m_sent), 0,
                     Qt::AlignTop);
     m_sentText = homeText(QString(), TextRole::bodyMedium, theme.scheme.onSurface, false, m_sent);
@@ -154,9 +151,7 @@ DownloadQrCard::DownloadQrCard(ProviderContainer& container, QString link, QWidg
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    QHBoxLayout* row = bareRow(body, 16);
     m_qr = new QrCodeView(m_link, 168, QStringLiteral("کد QR دانلود"), body);
     m_qr->setObjectName(kQrKey);
     row->addWidget(m_qr, 0, Qt::AlignTop);
@@ -216,9 +211,7 @@ InstallGuide::InstallGuide(AppPlatform platform, QWidget* parent) : QWidget(pare
 {
     setObjectName(keyFor(platform));
     const std::optional<Guide> guide = guideFor(platform);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    QVBoxLayout* column = bareColumn(this, 6);
     if (!guide) {
         // Takes no space.
         hide();

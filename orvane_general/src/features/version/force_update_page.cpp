@@ -4,6 +4,7 @@
 #include "platform/ui/detached.h"
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/responsive_layout.h"
@@ -72,9 +73,7 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
 
     // The card takes the height that is left; its changelog scrolls inside it.
     auto* cardBody = new QWidget;
-    auto* cardColumn = new QVBoxLayout(cardBody);
-    cardColumn->setContentsMargins(0, 0, 0, 0);
-    cardColumn->setSpacing(8);
+    QVBoxLayout* cardColumn = bareColumn(cardBody, 8);
     m_changesTitle = new QLabel(kChangesTitle);
     m_changesTitle->setTextFormat(Qt::PlainText);
     cardColumn->addWidget(m_changesTitle);

@@ -10,6 +10,7 @@
 #include "platform/ui/modal.h"
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
+#include "widgets/kit/bare_layout.h"
 
 #include <QVBoxLayout>
 
@@ -39,9 +40,7 @@ UpdatePromptHost::UpdatePromptHost(ProviderContainer& container, QWidget* child,
     : QWidget(parent), m_container(container), m_child(child)
 {
     setObjectName(QStringLiteral("update-prompt-host"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = bareColumn(this, 0);
     if (m_child)
         column->addWidget(m_child, 1);
 

@@ -1,5 +1,6 @@
 #include "features/version/version_dialog.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/theme_application.h"
@@ -37,9 +38,7 @@ QWidget* VersionDialog::build(ProviderContainer& container, const QString& key) 
     auto* content = new QWidget;
     content->setObjectName(key);
     content->setMaximumWidth(kMaxWidth);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = bareColumn(content, 8);
 
     auto* iconLabel = materialIconLabel(icon, theme.scheme.primary, kIconSize, nullptr);
     column->addWidget(iconLabel, 0, Qt::AlignHCenter);

@@ -1,5 +1,6 @@
 #include "widgets/charts/orvane_chart_frame.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -98,9 +99,7 @@ OrvaneChartLegendItem::OrvaneChartLegendItem(QColor color, const QString& label,
     : QWidget(parent), m_color(color), m_label(new QLabel(label, this))
 {
     m_label->setFont(currentOrvaneTheme().font(TextRole::bodySmall));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(kDotGap);
+    QHBoxLayout* layout = bareRow(this, kDotGap);
     layout->addWidget(new LegendDot(color, this), 0, Qt::AlignVCenter);
     layout->addWidget(m_label, 0, Qt::AlignVCenter);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

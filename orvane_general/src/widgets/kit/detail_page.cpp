@@ -2,6 +2,7 @@
 
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -65,9 +66,7 @@ QVBoxLayout* faceColumn(QScrollArea* face)
 DetailPage::DetailPage(ProviderContainer& container, const QString& title, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_appBar = new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this);
     m_column->addWidget(m_appBar);
 
@@ -180,9 +179,7 @@ QVBoxLayout* DetailPage::showCards(const Cards& cards)
     faceColumn(scroll)->addStretch(1);
     if (cards.foot) {
         auto* holder = new QWidget;
-        auto* stack = new QVBoxLayout(holder);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(0);
+        QVBoxLayout* stack = bareColumn(holder, 0);
         stack->addWidget(scroll, 1);
         stack->addWidget(new ResponsiveCenter(cards.foot, cards.maxWidth));
         showBody(holder);

@@ -1,6 +1,7 @@
 #include "widgets/kit/paged_records.h"
 
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_footer.h"
 
@@ -40,9 +41,7 @@ PagedRecordsList::PagedRecordsList(const PagedRecordsSetup& setup, QAbstractItem
             },
             setup.showMore);
         auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(8);
+        QVBoxLayout* column = bareColumn(body, 8);
         column->addWidget(m_list);
         column->addWidget(m_footer);
         m_states->setList(body);

@@ -1,6 +1,7 @@
 #include "widgets/kit/paged_sheet.h"
 
 #include "platform/ui/modal.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -15,9 +16,7 @@ SoftCard* pagedSheetCard(const QString& key, const QString& title, const QString
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    QHBoxLayout* row = bareRow(body, 12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* heading = new QLabel(title, body);

@@ -6,6 +6,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/settings_groups.h"
 #include "widgets/load_states.h"
@@ -48,9 +49,7 @@ GroupMarkView::GroupMarkView(const QString& dirtyKey, const QString& errorKey, Q
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    QHBoxLayout* row = bareRow(this, 0);
     m_dirty = new QLabel(this);
     m_dirty->setObjectName(dirtyKey);
     m_dirty->setAccessibleName(kDirtyLabel);
@@ -88,9 +87,7 @@ SettingsSaveBar::SettingsSaveBar(Keys keys, QWidget* parent) : QWidget(parent)
     outer->setContentsMargins(16, 12, 16, 12);
     auto* inner = new QWidget(this);
     inner->setMaximumWidth(SettingsPage::kColumnWidth);
-    auto* row = new QHBoxLayout(inner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    QHBoxLayout* row = bareRow(inner, 8);
     m_mark = new QLabel(inner);
     row->addWidget(m_mark);
     m_status = new QLabel(inner);
@@ -139,9 +136,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& title, K
 {
     if (!keys.page.isEmpty())
         setObjectName(keys.page);
-    m_outer = new QVBoxLayout(this);
-    m_outer->setContentsMargins(0, 0, 0, 0);
-    m_outer->setSpacing(0);
+    m_outer = bareColumn(this, 0);
     m_outer->addWidget(
         new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
 
@@ -157,9 +152,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& title, K
         m_body->errorView()->setObjectName(keys.error);
 
     auto* content = new QWidget;
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(16);
+    m_column = bareColumn(content, 16);
     m_column->addStretch(1);
     m_scroll = new QScrollArea;
     if (!keys.form.isEmpty())
@@ -172,9 +165,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& title, K
 
     // The scrolling column, and under it the save bar when the page has one.
     auto* face = new QWidget;
-    auto* faceColumn = new QVBoxLayout(face);
-    faceColumn->setContentsMargins(0, 0, 0, 0);
-    faceColumn->setSpacing(0);
+    QVBoxLayout* faceColumn = bareColumn(face, 0);
     faceColumn->addWidget(m_scroll, 1);
     m_body->setContent(face);
     m_outer->addWidget(m_body, 1);
@@ -208,9 +199,7 @@ QWidget* SettingsPage::section(const QString& key, QLabel* title, const QString&
                                const std::vector<QWidget*>& children)
 {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = bareColumn(content, 12);
     auto* header = new QVBoxLayout;
     header->setSpacing(4);
     header->addWidget(title);
