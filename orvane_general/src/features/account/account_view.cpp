@@ -10,9 +10,9 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -123,10 +123,8 @@ AccountView::AccountView(ProviderContainer& container, QWidget* parent)
 
 QWidget* AccountView::buildLoading()
 {
-    auto* page = new QWidget;
+    QWidget* page = spinnerFace();
     page->setObjectName(kLoadingKey);
-    auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new ProgressSpinner(36, page), 0, Qt::AlignCenter);
     return page;
 }
 

@@ -16,6 +16,8 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
+#include "widgets/kit/form_controls.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -70,6 +72,17 @@ QLabel* chipLabel(const RowChip& chip, QWidget* parent)
     label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px;")
                              .arg(ink.name(), fill.name()));
     return label;
+}
+
+// An outlined button with its icon under the lines of a card that rowCard() made.
+QPushButton* addCardAction(QWidget* card, const QString& icon, const QString& text,
+                           const QString& key)
+{
+    QPushButton* button = keyedButton(text, key, QStringLiteral("outlined"), card);
+    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.primary, 18));
+    card->findChild<QVBoxLayout*>(QStringLiteral("row-column"))
+        ->addWidget(button, 0, Qt::AlignLeading);
+    return button;
 }
 
 } // namespace
@@ -256,15 +269,9 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
          {},
          {}});
     QWidget* iosCard = rowCard(ios);
-    auto* guide =
-        new QPushButton(materialIcon(QStringLiteral("help_outline"), theme.scheme.primary, 18),
-                        QStringLiteral("راهنمای نصب"), iosCard);
-    guide->setObjectName(kIosGuideButtonKey);
-    guide->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    connect(guide, &QPushButton::clicked, this,
-            [this, webUrl] { runDetached(openIosGuide(webUrl)); });
-    iosCard->findChild<QVBoxLayout*>(QStringLiteral("row-column"))
-        ->addWidget(guide, 0, Qt::AlignLeading);
+    connect(addCardAction(iosCard, QStringLiteral("help_outline"), QStringLiteral("راهنمای نصب"),
+                          kIosGuideButtonKey),
+            &QPushButton::clicked, this, [this, webUrl] { runDetached(openIosGuide(webUrl)); });
     m_rows->addWidget(iosCard);
 
     RowCardContent qr{kQrLoginKey,
@@ -279,17 +286,12 @@ void AppVersionsPage::renderList(const AppDownloads& downloads)
                         {},
                         {}});
     QWidget* qrCard = rowCard(qr);
-    auto* show =
-        new QPushButton(materialIcon(QStringLiteral("qr_code_scanner"), theme.scheme.primary, 18),
-                        QStringLiteral("نمایش کد ورود"), qrCard);
-    show->setObjectName(kQrLoginButtonKey);
-    show->setProperty("orvaneVariant", QStringLiteral("outlined"));
     ProviderContainer* scope = &m_container;
-    connect(show, &QPushButton::clicked, this, [this, scope] {
-        runDetached(scope->read(qrLoginApproveOpenerProvider)(this, *scope));
-    });
-    qrCard->findChild<QVBoxLayout*>(QStringLiteral("row-column"))
-        ->addWidget(show, 0, Qt::AlignLeading);
+    connect(addCardAction(qrCard, QStringLiteral("qr_code_scanner"),
+                          QStringLiteral("نمایش کد ورود"), kQrLoginButtonKey),
+            &QPushButton::clicked, this, [this, scope] {
+                runDetached(scope->read(qrLoginApproveOpenerProvider)(this, *scope));
+            });
     m_rows->addWidget(qrCard);
     m_rows->addStretch(1);
 }
@@ -298,10 +300,8 @@ QWidget* AppVersionsPage::rowCard(const RowCardContent& content)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
+    QVBoxLayout* column = bareColumn(body, 8);
     column->setObjectName(QStringLiteral("row-column"));
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->addWidget(homeIcon(content.icon, theme.scheme.primary, 22, body));

@@ -34,6 +34,23 @@ QCoro::Task<> dismissQuietly(ProviderContainer& container, QString version, int 
     }
 }
 
+// Opens `dialog` over the window of `anchor` under `key`, with the actions `actionsFor` makes
+// for its closer.
+template<typename Answer>
+QCoro::Task<std::optional<Answer>>
+openVersionDialog(QWidget* anchor, ProviderContainer& container, VersionDialog dialog, QString key,
+                  std::function<std::vector<VersionDialogAction>(ModalCloser<Answer>)> actionsFor)
+{
+    ProviderContainer* scope = &container;
+    co_return co_await showDialog<Answer>(
+        anchor,
+        [scope, dialog, key, actionsFor](ModalCloser<Answer> closer) mutable {
+            dialog.actions = actionsFor(std::move(closer));
+            return dialog.build(*scope, key);
+        },
+        DialogOptions{.maxWidth = VersionDialog::kMaxWidth + 48});
+}
+
 } // namespace
 
 UpdatePromptHost::UpdatePromptHost(ProviderContainer& container, QWidget* child, QWidget* parent)
@@ -83,20 +100,18 @@ void UpdatePromptHost::pump()
 
 QCoro::Task<> UpdatePromptHost::showWhatsNew(WhatsNew value)
 {
-    VersionDialog dialog;
-    dialog.icon = QStringLiteral("celebration");
-    dialog.title = kWhatsNewTitle;
-    dialog.subtitle = kWhatsNewSubtitlePrefix + value.version;
-    dialog.changelog = value.changelog;
     try {
-        co_await guarded(this, showDialog<bool>(
-                                   this,
-                                   [this, dialog](ModalCloser<bool> closer) mutable {
-                                       dialog.actions = {{kWhatsNewOkKey, kWhatsNewOkLabel, true,
-                                                          [closer] { closer.close(true); }}};
-                                       return dialog.build(m_container, kWhatsNewDialogKey);
-                                   },
-                                   DialogOptions{.maxWidth = VersionDialog::kMaxWidth + 48}));
+        co_await guarded(
+            this, openVersionDialog<bool>(this, m_container,
+                                          {.icon = QStringLiteral("celebration"),
+                                           .title = kWhatsNewTitle,
+                                           .subtitle = kWhatsNewSubtitlePrefix + value.version,
+                                           .changelog = value.changelog},
+                                          kWhatsNewDialogKey, [](ModalCloser<bool> closer) {
+                                              return std::vector<VersionDialogAction>{
+                                                  {kWhatsNewOkKey, kWhatsNewOkLabel, true,
+                                                   [closer] { closer.close(true); }}};
+                                          }));
     } catch (...) {
     }
     // However it closed, this changelog has been shown.
@@ -106,19 +121,18 @@ QCoro::Task<> UpdatePromptHost::showWhatsNew(WhatsNew value)
 
 QCoro::Task<> UpdatePromptHost::offerUpdate(VersionCheckUpdateAvailable update)
 {
-    VersionDialog dialog;
-    dialog.icon = QStringLiteral("system_update");
-    dialog.title = kUpdateTitle;
-    dialog.subtitle = kUpdateSubtitlePrefix + update.version;
-    dialog.changelog = update.changelog;
     std::optional<UpdateAnswer> answer;
     try {
+        ProviderContainer* container = &m_container;
         answer = co_await guarded(
-            this, showDialog<UpdateAnswer>(
-                      this,
-                      [this, dialog, update](ModalCloser<UpdateAnswer> closer) mutable {
-                          ProviderContainer* container = &m_container;
-                          dialog.actions = {
+            this, openVersionDialog<UpdateAnswer>(
+                      this, m_container,
+                      {.icon = QStringLiteral("system_update"),
+                       .title = kUpdateTitle,
+                       .subtitle = kUpdateSubtitlePrefix + update.version,
+                       .changelog = update.changelog},
+                      kUpdateDialogKey, [container, update](ModalCloser<UpdateAnswer> closer) {
+                          return std::vector<VersionDialogAction>{
                               {kLaterKey, kLaterLabel, false,
                                [closer, container, update] {
                                    runDetached(dismissQuietly(*container, update.version,
@@ -128,9 +142,7 @@ QCoro::Task<> UpdatePromptHost::offerUpdate(VersionCheckUpdateAvailable update)
                               {kUpdateKey, kUpdateLabel, true,
                                [closer] { closer.close(UpdateAnswer::update); }},
                           };
-                          return dialog.build(m_container, kUpdateDialogKey);
-                      },
-                      DialogOptions{.maxWidth = VersionDialog::kMaxWidth + 48}));
+                      }));
     } catch (...) {
     }
     if (answer == UpdateAnswer::update)
