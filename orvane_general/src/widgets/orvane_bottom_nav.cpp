@@ -147,13 +147,6 @@ void NavTapTarget::paintEvent(QPaintEvent*)
                      metrics.elidedText(m_destination.label, Qt::ElideRight, labelRect.width()));
 }
 
-void NavTapTarget::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
-}
-
 // ---- FeaturedNavButton ----
 
 FeaturedNavButton::FeaturedNavButton(OrvaneNavDestination destination, QWidget* parent)
@@ -197,11 +190,9 @@ void FeaturedNavButton::paintEvent(QPaintEvent*)
 
 void FeaturedNavButton::changeEvent(QEvent* event)
 {
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
+    NavDestinationButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
         refreshShadow();
-        update();
-    }
 }
 
 void FeaturedNavButton::refreshShadow()

@@ -149,6 +149,13 @@ NavDestinationButton::NavDestinationButton(OrvaneNavDestination destination, QWi
     setFocusPolicy(Qt::TabFocus);
 }
 
+void NavDestinationButton::changeEvent(QEvent* event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
 void NavDestinationButton::setSelected(bool selected)
 {
     setChecked(selected);
@@ -234,13 +241,6 @@ void SidebarNavItem::paintEvent(QPaintEvent*)
         QFontMetrics(font).elidedText(m_destination.label, Qt::ElideRight, textRect.width());
     painter.drawText(
         textRect, int(QStyle::visualAlignment(direction, Qt::AlignLeft | Qt::AlignVCenter)), text);
-}
-
-void SidebarNavItem::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }
 
 // ---- OrvaneSidebar ----

@@ -60,6 +60,8 @@ public:
 protected:
     explicit NavDestinationButton(OrvaneNavDestination destination, QWidget* parent = nullptr);
     void nextCheckState() override {}
+    // Painted in the theme's colours: a new palette paints it again.
+    void changeEvent(QEvent* event) override;
 
     OrvaneNavDestination m_destination;
 };
@@ -116,7 +118,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refreshTexts();
