@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -126,21 +125,16 @@ AnnouncementCard::AnnouncementCard(ProviderContainer& container, const Announcem
 WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
 {
-    m_stack = new QStackedWidget(this);
-    m_progress = spinnerFace(m_stack);
-    m_empty = new EmptyStateView(QStringLiteral("notifications_none_outlined"), kEmptyText,
-                                 std::nullopt, {}, m_stack);
-    m_error = new ErrorStateView(
-        kErrorText, [this] { reload(); }, m_stack);
+    m_progress = keepFace(spinnerFace());
+    m_empty = keepFace(new EmptyStateView(QStringLiteral("notifications_none_outlined"), kEmptyText,
+                                          std::nullopt, {}));
+    m_error = keepFace(new ErrorStateView(kErrorText, [this] { reload(); }));
 
-    QScrollArea* scroll = columnFace(kListKey, kMaxWidth, QMargins(16, 16, 16, 16), 12, m_stack);
+    QScrollArea* scroll = keepFace(columnFace(kListKey, kMaxWidth, QMargins(16, 16, 16, 16), 12));
     // Scrollable even when short, so a refresh from the list itself always has room.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_cards = faceColumn(scroll);
     m_list = scroll;
-    for (QWidget* body : {m_progress, m_empty, m_error, m_list})
-        m_stack->addWidget(body);
-    showBody(m_stack);
 
     // The desktop's pull-to-refresh.
     setReload([this] { reload(); });
@@ -188,17 +182,17 @@ void WhatsNewPage::render()
     m_shown = whatsNewBodyFor(state, m_loading);
     switch (m_shown) {
     case WhatsNewBody::progress:
-        m_stack->setCurrentWidget(m_progress);
+        showKept(m_progress);
         break;
     case WhatsNewBody::empty:
-        m_stack->setCurrentWidget(m_empty);
+        showKept(m_empty);
         break;
     case WhatsNewBody::error:
-        m_stack->setCurrentWidget(m_error);
+        showKept(m_error);
         break;
     case WhatsNewBody::list:
         fillList(state);
-        m_stack->setCurrentWidget(m_list);
+        showKept(m_list);
         break;
     }
 }

@@ -13,7 +13,6 @@
 
 #include <optional>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -72,7 +71,6 @@ private:
     void fillList(const AnnouncementsState& state);
 
     Subscription m_subscription;
-    QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     QWidget* m_empty = nullptr;
     QWidget* m_error = nullptr;

@@ -23,7 +23,6 @@
 #include "widgets/switch_row.h"
 
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -36,15 +35,14 @@ constexpr int kSettingsMaxWidth = 720;
 NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
 {
-    m_stack = new QStackedWidget(this);
-    m_progress = spinnerFace(m_stack);
+    m_progress = keepFace(spinnerFace());
     m_locked =
-        new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}, m_stack);
-    m_unavailable = new EmptyStateView(QStringLiteral("notifications_off"), kUnavailableText,
-                                       std::nullopt, {}, m_stack);
+        keepFace(new EmptyStateView(QStringLiteral("lock_outline"), kLockedText, std::nullopt, {}));
+    m_unavailable = keepFace(new EmptyStateView(QStringLiteral("notifications_off"),
+                                                kUnavailableText, std::nullopt, {}));
     m_unavailable->setObjectName(kUnavailableKey);
 
-    QScrollArea* scroll = columnFace({}, kSettingsMaxWidth, QMargins(16, 16, 16, 16), 8, m_stack);
+    QScrollArea* scroll = keepFace(columnFace({}, kSettingsMaxWidth, QMargins(16, 16, 16, 16), 8));
     QVBoxLayout* column = faceColumn(scroll);
     QWidget* content = scroll->widget();
     m_digest = new SwitchRow(
@@ -67,10 +65,6 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
     column->addWidget(note);
     column->addStretch(1);
     m_settings = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_locked),
-                          static_cast<QWidget*>(m_unavailable), m_settings})
-        m_stack->addWidget(body);
-    showBody(m_stack);
 
     m_preferences = m_container.listen(
         userPreferencesControllerProvider,
@@ -82,24 +76,24 @@ void NotificationSettingsPage::render()
     const std::optional<UserPreferences> preferences =
         preferencesIn(m_container.read(userPreferencesControllerProvider));
     if (!preferences) {
-        m_stack->setCurrentWidget(m_progress);
+        showKept(m_progress);
         return;
     }
     if (!preferences->can(permissions::kReportsView)) {
-        m_stack->setCurrentWidget(m_locked);
+        showKept(m_locked);
         return;
     }
     // The digest arrives as a push message: without push here the switch would only ask for a
     // leave this device cannot give.
     if (!m_container.read(pushMessagingClientProvider)->isAvailable()) {
-        m_stack->setCurrentWidget(m_unavailable);
+        showKept(m_unavailable);
         return;
     }
     // The switch follows the saved preferences, set without running a change.
     const QSignalBlocker quiet(m_digest);
     m_digest->setChecked(preferences->overdueDigest);
     m_digest->setEnabled(!m_busy);
-    m_stack->setCurrentWidget(m_settings);
+    showKept(m_settings);
 }
 
 QCoro::Task<> NotificationSettingsPage::change(bool on)

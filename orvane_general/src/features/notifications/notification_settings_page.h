@@ -10,8 +10,6 @@
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
-class QStackedWidget;
-
 namespace orvane {
 
 class EmptyStateView;
@@ -48,7 +46,6 @@ private:
 
     Subscription m_preferences;
     bool m_busy = false;
-    QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     EmptyStateView* m_locked = nullptr;
     EmptyStateView* m_unavailable = nullptr;

@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -146,21 +145,16 @@ RowCardContent nativeRowContent(const NativeRow& row)
 AppVersionsPage::AppVersionsPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
 {
-    m_stack = new QStackedWidget(this);
-    m_progress = spinnerFace(m_stack);
+    m_progress = keepFace(spinnerFace());
     ProviderContainer* scope = &container;
-    m_error = new EmptyStateView(
+    m_error = keepFace(new EmptyStateView(
         QStringLiteral("cloud_off"),
         QStringLiteral("اطلاعات نسخه‌ها در دسترس نیست."),
-        QStringLiteral("تلاش دوباره"), [scope] { scope->invalidate(appDownloadsProvider); },
-        m_stack);
+        QStringLiteral("تلاش دوباره"), [scope] { scope->invalidate(appDownloadsProvider); }));
 
-    QScrollArea* scroll = columnFace({}, kMaxWidth, QMargins(16, 16, 16, 24), 12, m_stack);
+    QScrollArea* scroll = keepFace(columnFace({}, kMaxWidth, QMargins(16, 16, 16, 24), 12));
     m_rows = faceColumn(scroll);
     m_list = scroll;
-    for (QWidget* body : {m_progress, static_cast<QWidget*>(m_error), m_list})
-        m_stack->addWidget(body);
-    showBody(m_stack);
 
     m_subscriptions.push_back(m_container.listen(
         appDownloadsProvider, [this](const auto&, const AsyncValue<AppDownloads>&) { render(); }));
@@ -175,11 +169,11 @@ void AppVersionsPage::render()
     const AsyncValue<AppDownloads> downloads = m_container.read(appDownloadsProvider);
     if (const AppDownloads* value = downloads.valueOrNull(); value && !downloads.isLoading()) {
         renderList(*value);
-        m_stack->setCurrentWidget(m_list);
+        showKept(m_list);
     } else if (downloads.isLoading()) {
-        m_stack->setCurrentWidget(m_progress);
+        showKept(m_progress);
     } else {
-        m_stack->setCurrentWidget(m_error);
+        showKept(m_error);
     }
 }
 

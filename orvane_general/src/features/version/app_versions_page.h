@@ -14,7 +14,6 @@
 #include <optional>
 #include <vector>
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace orvane {
@@ -113,7 +112,6 @@ private:
     QCoro::Task<> openIosGuide(std::optional<QString> webUrl);
 
     std::vector<Subscription> m_subscriptions;
-    QStackedWidget* m_stack = nullptr;
     QWidget* m_progress = nullptr;
     EmptyStateView* m_error = nullptr;
     QWidget* m_list = nullptr;
