@@ -59,7 +59,7 @@ public:
                 if (tenant.name == QString::fromUtf8(standin::kDemoMarket))
                     runDetached(session.switchTenant(tenant.id));
         wait([this] {
-            return !activeBusinessName(m_container->read(authControllerProvider)).isEmpty();
+            return activeTenantName(m_container->read(authControllerProvider)).has_value();
         });
         runDetached(m_container->read(announcementsControllerProvider.notifier()).refresh());
         wait([this] { return m_container->read(announcementsControllerProvider).loaded; });
