@@ -1,5 +1,7 @@
 #include "features/received_invoices/received_invoice_detail_page.h"
 
+#include "features/received_invoices/received_invoice_rows.h"
+
 #include "connected_business/connected_business_exception.h"
 #include "connected_business/connected_business_providers.h"
 #include "connected_business/received_invoice_review.h"
@@ -261,19 +263,11 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     headerColumn->setSpacing(6);
     headerColumn->addWidget(
         homeText(invoice.sellerName, TextRole::titleMedium, theme.scheme.onSurface, true, header));
-    QStringList parts;
-    if (invoice.sellerNumber && !invoice.sellerNumber->isEmpty())
-        parts << QStringLiteral("فاکتور ") + *invoice.sellerNumber;
-    parts << formatJalali(invoice.date.toLocalTime().date());
+    QStringList due;
     if (invoice.dueDate)
-        parts << QStringLiteral("سررسید ") + formatJalali(invoice.dueDate->toLocalTime().date());
-    // Each part isolated, so the seller's number and the dates keep their order, in a line that a
-    // right-to-left mark makes right to left.
-    QStringList isolated;
-    for (const QString& part : parts)
-        isolated << QChar(0x2068) + part + QChar(0x2069);
-    headerColumn->addWidget(homeText(QChar(0x200F) + isolated.join(QStringLiteral(" · ")),
-                                     TextRole::bodySmall, mutedColor(), false, header));
+        due << QStringLiteral("سررسید ") + formatJalali(invoice.dueDate->toLocalTime().date());
+    headerColumn->addWidget(homeText(receivedInvoiceLine(invoice, due), TextRole::bodySmall,
+                                     mutedColor(), false, header));
     auto* totalRow = new QHBoxLayout;
     totalRow->addWidget(homeText(QStringLiteral("جمع فاکتور فروشنده"), TextRole::bodyMedium,
                                  theme.scheme.onSurface, false, header),
