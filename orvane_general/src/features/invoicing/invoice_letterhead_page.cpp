@@ -9,6 +9,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -187,13 +188,9 @@ InvoiceLetterheadPage::InvoiceLetterheadPage(ProviderContainer& container,
     addSaveButton(kSaveKey, Qt::AlignRight, [this] { runDetached(m_controller->save(draft())); });
     setFirstField([this] { return m_lines[0]; });
 
-    connect(m_controller, &InvoiceProfileController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &InvoiceProfileController::profileApplied, this,
-            [this](const InvoiceProfile& profile) { apply(profile); });
-    connect(m_controller, &InvoiceProfileController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &InvoiceProfileController::profileApplied, [this] { render(); },
+        [this](const InvoiceProfile& profile) { apply(profile); });
 }
 
 QWidget* InvoiceLetterheadPage::sellerSection()

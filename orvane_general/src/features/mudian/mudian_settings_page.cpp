@@ -14,6 +14,7 @@
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
@@ -252,13 +253,9 @@ MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* pa
     buildWizard();
     // The first field is the first step's, when the wizard opens on it.
     setFirstField([this]() -> QWidget* { return m_current == 1 ? m_fiscalId : nullptr; });
-    connect(m_controller, &MudianSettingsController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &MudianSettingsController::settingsApplied, this,
-            [this](const MudianSettings& settings) { apply(settings); });
-    connect(m_controller, &MudianSettingsController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &MudianSettingsController::settingsApplied, [this] { render(); },
+        [this](const MudianSettings& settings) { apply(settings); });
 }
 
 void MudianSettingsPage::buildWizard()

@@ -7,6 +7,7 @@
 #include "theme/orvane_theme.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -200,13 +201,9 @@ ThankYouSettingsPage::ThankYouSettingsPage(ProviderContainer& container, QWidget
 {
     buildForm();
     setFirstField([this] { return m_enabled; });
-    connect(m_controller, &ThankYouSettingsController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &ThankYouSettingsController::settingsApplied, this,
-            [this](const ThankYouSettings& settings) { apply(settings); });
-    connect(m_controller, &ThankYouSettingsController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &ThankYouSettingsController::settingsApplied, [this] { render(); },
+        [this](const ThankYouSettings& settings) { apply(settings); });
 }
 
 void ThankYouSettingsPage::buildForm()
