@@ -8,6 +8,8 @@
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/responsive_layout.h"
@@ -43,34 +45,13 @@ QString settlementTreasuryTitle(bool purchase)
     return settlementWording(purchase) + QStringLiteral(" نقد یا بانکی");
 }
 
-QLabel* settlementIcon(const QString& name, const QColor& color, QWidget* parent)
+// A field for digits, left to right inside the right-to-left form, told by `caption`.
+QLineEdit* settlementDigitsField(const QString& key, const QString& caption, QWidget* parent)
 {
-    auto* icon = new QLabel(parent);
-    icon->setPixmap(materialIcon(name, color, 20).pixmap(20, 20));
-    icon->setFixedSize(20, 20);
-    return icon;
-}
-
-// A field for digits, left to right inside the right-to-left form.
-QLineEdit* settlementDigitsField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QLineEdit* field = leftToRightField(key, parent);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setAccessibleName(caption);
     return field;
-}
-
-QWidget* settlementCaptioned(const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    column->addWidget(field);
-    return box;
 }
 
 // Replaces the field's text with `text` when they differ, keeping the caret as far from the
@@ -149,20 +130,17 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(settlementIcon(cheque ? QStringLiteral("receipt_long")
-                                            : QStringLiteral("account_balance_wallet"),
-                                     theme.scheme.primary, this));
+    header->addWidget(materialIconLabel(cheque ? QStringLiteral("receipt_long")
+                                               : QStringLiteral("account_balance_wallet"),
+                                        theme.scheme.primary, 20, this));
     auto* title =
         new QLabel(cheque ? QStringLiteral("چک") : settlementTreasuryTitle(m_purchase), this);
     title->setFont(theme.font(TextRole::titleSmall));
     header->addWidget(title, 1);
-    m_remove = new QPushButton(this);
-    m_remove->setObjectName(removeKey(index));
+    m_remove = keyedButton(QString(), removeKey(index), QStringLiteral("text"), this);
     m_remove->setIcon(materialIcon(QStringLiteral("delete"), theme.scheme.error, 20));
     m_remove->setToolTip(QStringLiteral("حذف این ردیف"));
     m_remove->setAccessibleName(QStringLiteral("حذف این ردیف"));
-    m_remove->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         if (m_removed)
             m_removed();
@@ -170,8 +148,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    m_amount = settlementDigitsField(amountKey(index), this);
-    m_amount->setAccessibleName(QStringLiteral("مبلغ"));
+    m_amount = settlementDigitsField(amountKey(index), QStringLiteral("مبلغ"), this);
     m_amount->setText(m_payment.amount >= 1 ? m_money.inputText(m_payment.amount) : QString());
     installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -186,7 +163,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_amountUnit = new QLabel(currencyUnitLabel(m_money.unit()), amountRow);
     m_amountUnit->setProperty("orvaneTone", QStringLiteral("variant"));
     amountLayout->addWidget(m_amountUnit);
-    column->addWidget(settlementCaptioned(QStringLiteral("مبلغ"), amountRow, this));
+    column->addWidget(captionedField(QStringLiteral("مبلغ"), amountRow, {}, this));
 
     if (!cheque) {
         m_noAccount = new QLabel(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."), this);
@@ -213,8 +190,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     // Two fields a row where the row has room, one under the other on a narrow window.
     auto* numberRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
     auto* dueRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
-    m_number = settlementDigitsField(chequeNumberKey(index), this);
-    m_number->setAccessibleName(QStringLiteral("شماره چک"));
+    m_number = settlementDigitsField(chequeNumberKey(index), QStringLiteral("شماره چک"), this);
     m_number->setText(m_payment.chequeNumber);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString latin = typedChequeNumber(text);
@@ -227,21 +203,17 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_bank->setText(m_payment.bankName);
     connect(m_bank, &QLineEdit::textEdited, this,
             [this](const QString& text) { edited({.bankName = text}); });
-    numberRow->addWidget(settlementCaptioned(QStringLiteral("شماره چک"), m_number, numberRow));
-    numberRow->addWidget(settlementCaptioned(QStringLiteral("نام بانک"), m_bank, numberRow));
+    numberRow->addWidget(captionedField(QStringLiteral("شماره چک"), m_number, {}, numberRow));
+    numberRow->addWidget(captionedField(QStringLiteral("نام بانک"), m_bank, {}, numberRow));
 
-    m_due = new QPushButton(this);
-    m_due->setObjectName(chequeDueKey(index));
+    m_due = iconTextButton(QString(), chequeDueKey(index), QStringLiteral("outlined"),
+                           QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, this);
     m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
-    m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(
-        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
-    m_due->setCursor(Qt::PointingHandCursor);
     connect(m_due, &QPushButton::clicked, this, [this] { pickDueDate(); });
-    dueRow->addWidget(settlementCaptioned(QStringLiteral("تاریخ سررسید"), m_due, dueRow));
+    dueRow->addWidget(captionedField(QStringLiteral("تاریخ سررسید"), m_due, {}, dueRow));
 
-    m_sayad = settlementDigitsField(chequeSayadKey(index), this);
-    m_sayad->setAccessibleName(QStringLiteral("شناسه صیاد (اختیاری)"));
+    m_sayad =
+        settlementDigitsField(chequeSayadKey(index), QStringLiteral("شناسه صیاد (اختیاری)"), this);
     m_sayad->setText(m_payment.sayadId);
     // Latin digits only, at most 16: a Sayad id typed with Persian digits passes its rule.
     connect(m_sayad, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -249,15 +221,9 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         settlementShowMapped(m_sayad, digits);
         edited({.sayadId = digits});
     });
-    auto* sayadBox = new QWidget(dueRow);
-    auto* sayadColumn = new QVBoxLayout(sayadBox);
-    sayadColumn->setContentsMargins(0, 0, 0, 0);
-    sayadColumn->setSpacing(4);
-    sayadColumn->addWidget(fieldCaption(QStringLiteral("شناسه صیاد (اختیاری)"), sayadBox));
-    sayadColumn->addWidget(m_sayad);
-    m_sayadError = errorLine(sayadBox, Qt::AlignLeading);
-    sayadColumn->addWidget(m_sayadError);
-    dueRow->addWidget(sayadBox);
+    m_sayadError = errorLine(this, Qt::AlignLeading);
+    dueRow->addWidget(
+        captionedField(QStringLiteral("شناسه صیاد (اختیاری)"), m_sayad, {m_sayadError}, dueRow));
     column->addWidget(numberRow);
     column->addWidget(dueRow);
     renderCheque();
@@ -390,19 +356,13 @@ InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::functi
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_addTreasury = new QPushButton(this);
-    m_addTreasury->setObjectName(kAddTreasuryKey);
-    m_addTreasury->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_addTreasury->setIcon(
-        materialIcon(QStringLiteral("account_balance_wallet"), theme.scheme.primary, 18));
-    m_addTreasury->setCursor(Qt::PointingHandCursor);
+    m_addTreasury =
+        iconTextButton(QString(), kAddTreasuryKey, QStringLiteral("outlined"),
+                       QStringLiteral("account_balance_wallet"), theme.scheme.primary, this);
     connect(m_addTreasury, &QPushButton::clicked, this,
             [this] { add(SettlementPaymentType::treasury); });
-    m_addCheque = new QPushButton(QStringLiteral("چک"), this);
-    m_addCheque->setObjectName(kAddChequeKey);
-    m_addCheque->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_addCheque->setIcon(materialIcon(QStringLiteral("receipt_long"), theme.scheme.primary, 18));
-    m_addCheque->setCursor(Qt::PointingHandCursor);
+    m_addCheque = iconTextButton(QStringLiteral("چک"), kAddChequeKey, QStringLiteral("outlined"),
+                                 QStringLiteral("receipt_long"), theme.scheme.primary, this);
     connect(m_addCheque, &QPushButton::clicked, this,
             [this] { add(SettlementPaymentType::cheque); });
     buttons->addWidget(m_addTreasury);
