@@ -21,6 +21,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/picker_option_row.h"
@@ -515,19 +516,14 @@ QWidget* InvoicePaymentsCard::actionsRow()
         flow->addWidget(button);
     }
     if (canAttachCheque()) {
-        auto* button = new QPushButton(kAttachChequeText, row);
-        button->setObjectName(kAttachChequeKey);
-        button->setProperty("orvaneVariant", QStringLiteral("text"));
-        button->setIcon(materialIcon(QStringLiteral("receipt"), scheme.primary, 18));
-        button->setCursor(Qt::PointingHandCursor);
+        auto* button = iconTextButton(kAttachChequeText, kAttachChequeKey, QStringLiteral("text"),
+                                      QStringLiteral("receipt"), scheme.primary, row);
         connect(button, &QPushButton::clicked, this, [this] { runDetached(attachCheque()); });
         flow->addWidget(button);
     }
-    auto* record = new QPushButton(flowWord(m_invoice.type, "ثبت پرداخت", "ثبت دریافت"), row);
-    record->setObjectName(kRecordKey);
-    record->setProperty("orvaneVariant", QStringLiteral("text"));
-    record->setIcon(materialIcon(QStringLiteral("add"), scheme.primary, 18));
-    record->setCursor(Qt::PointingHandCursor);
+    auto* record =
+        iconTextButton(flowWord(m_invoice.type, "ثبت پرداخت", "ثبت دریافت"), kRecordKey,
+                       QStringLiteral("text"), QStringLiteral("add"), scheme.primary, row);
     connect(record, &QPushButton::clicked, this, [this] { runDetached(this->record()); });
     flow->addWidget(record);
     return row;

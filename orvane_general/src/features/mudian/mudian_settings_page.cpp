@@ -14,6 +14,7 @@
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -325,11 +326,9 @@ void MudianSettingsPage::buildWizard()
     navigation->addWidget(m_next);
     addToColumn(navigationRow);
 
-    auto* overview = new QPushButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"));
-    overview->setObjectName(kOverviewKey);
-    overview->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    overview->setIcon(materialIcon(QStringLiteral("fact_check"), scheme.primary, 18));
-    overview->setCursor(Qt::PointingHandCursor);
+    auto* overview =
+        iconTextButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"), kOverviewKey,
+                       QStringLiteral("outlined"), QStringLiteral("fact_check"), scheme.primary);
     connect(overview, &QPushButton::clicked, this,
             [this] { runDetached(container().read(routerProvider)->push(routes::kMudian)); });
     addToColumn(overview, Qt::AlignLeading);
@@ -360,11 +359,9 @@ QWidget* MudianSettingsPage::buildIntro()
             "می‌شوند و شماره‌ی مالیاتی می‌گیرند. اگه جایی مشکلی "
             "باشه، همان‌جا می‌گیم چرا و چه کار کنی."),
         TextRole::bodyMedium, scheme.onSurfaceVariant));
-    auto* rules = new QPushButton(QStringLiteral("قوانین مؤدیان که باید بدانی"));
-    rules->setObjectName(kRulesLinkKey);
-    rules->setProperty("orvaneVariant", QStringLiteral("text"));
-    rules->setIcon(materialIcon(QStringLiteral("menu_book"), scheme.primary, 18));
-    rules->setCursor(Qt::PointingHandCursor);
+    auto* rules =
+        iconTextButton(QStringLiteral("قوانین مؤدیان که باید بدانی"), kRulesLinkKey,
+                       QStringLiteral("text"), QStringLiteral("menu_book"), scheme.primary);
     connect(rules, &QPushButton::clicked, this, [this] { runDetached(openRules()); });
     column->addWidget(rules, 0, Qt::AlignLeading);
     auto* card = new SoftCard(body);
@@ -437,11 +434,8 @@ QWidget* MudianSettingsPage::keyStep()
     const int line = m_csr->fontMetrics().lineSpacing();
     m_csr->setMaximumHeight(line * 6 + 16);
     box->addWidget(m_csr);
-    auto* copy = new QPushButton(QStringLiteral("کپی"));
-    copy->setObjectName(kCopyCsrKey);
-    copy->setProperty("orvaneVariant", QStringLiteral("text"));
-    copy->setIcon(materialIcon(QStringLiteral("content_copy"), scheme.primary, 18));
-    copy->setCursor(Qt::PointingHandCursor);
+    auto* copy = iconTextButton(QStringLiteral("کپی"), kCopyCsrKey, QStringLiteral("text"),
+                                QStringLiteral("content_copy"), scheme.primary);
     connect(copy, &QPushButton::clicked, this, [this] { copyCsr(); });
     box->addWidget(copy, 0, Qt::AlignLeading);
     m_csrBox->hide();

@@ -13,6 +13,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
@@ -60,11 +61,8 @@ QLabel* mudianIconLabel(const QString& icon, const QColor& color, int size)
 
 QPushButton* mudianTextButton(const QString& icon, const QString& text)
 {
-    auto* button = new QPushButton(text);
-    button->setProperty("orvaneVariant", QStringLiteral("text"));
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.primary, 18));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return iconTextButton(text, QString(), QStringLiteral("text"), icon,
+                          currentOrvaneTheme().scheme.primary);
 }
 
 } // namespace
