@@ -262,78 +262,73 @@ QWidget* VendorNumberSection::focusTarget() const
     return m_field;
 }
 
-// ---- ShowTaxSwitch ----
+// ---- InvoiceFormSwitch ----
 
-InvoiceFormSwitch::InvoiceFormSwitch(InvoiceFormController& form, const QString& key,
-                                     const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), m_form(form)
+InvoiceFormSwitch::InvoiceFormSwitch(InvoiceFormController& form, InvoiceFormSwitchRule rule,
+                                     QWidget* parent)
+    : QWidget(parent), m_form(form), m_rule(std::move(rule))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_row = new SwitchRow(title, subtitle, this);
-    m_row->setObjectName(key);
+    m_row = new SwitchRow(m_rule.title, m_rule.subtitle(m_form), this);
+    m_row->setObjectName(m_rule.key);
     column->addWidget(m_row);
     // The controller decides: the switch shows what it holds after the change.
     connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
-        apply(on);
+        m_rule.set(m_form, on);
         refresh();
     });
-}
-
-ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormSwitch(
-          form, kKey, QStringLiteral("نمایش مالیات به مشتری"),
-          QStringLiteral(
-              "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
-              "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
-              "است)."),
-          parent)
-{
     refresh();
 }
 
-void ShowTaxSwitch::apply(bool on)
+void InvoiceFormSwitch::refresh()
 {
-    m_form.setShowTax(on);
+    showPartWhen(this, !m_form.state().lines.empty() && m_rule.shown(m_form));
+    m_row->setSubtitle(m_rule.subtitle(m_form));
+    m_row->setChecked(m_rule.on(m_form));
 }
 
-void ShowTaxSwitch::refresh()
+InvoiceFormSwitchRule showTaxSwitch()
 {
-    showPartWhen(this, m_form.invoiceType() == InvoiceType::sales &&
-                           !m_form.state().lines.empty() && m_form.chargedVatRate() > 0);
-    m_row->setChecked(m_form.showTax());
+    return {
+        QStringLiteral("invoice-form-show-tax-switch"),
+        QStringLiteral("نمایش مالیات به مشتری"),
+        [](const InvoiceFormController& form) {
+            return form.invoiceType() == InvoiceType::sales && form.chargedVatRate() > 0;
+        },
+        [](const InvoiceFormController&) {
+            return QStringLiteral(
+                "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
+                "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
+                "است).");
+        },
+        [](const InvoiceFormController& form) { return form.showTax(); },
+        [](InvoiceFormController& form, bool on) { form.setShowTax(on); },
+    };
 }
 
-// ---- ApplyVatSwitch ----
-
-ApplyVatSwitch::ApplyVatSwitch(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormSwitch(form, kKey, QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"),
-                        QString(), parent)
+InvoiceFormSwitchRule applyVatSwitch()
 {
-    refresh();
-}
-
-void ApplyVatSwitch::apply(bool on)
-{
-    m_form.setApplyVat(on);
-}
-
-void ApplyVatSwitch::refresh()
-{
-    const InvoiceType type = m_form.invoiceType();
-    showPartWhen(this, type != InvoiceType::sales && !m_form.state().lines.empty() &&
-                           m_form.vatEnabled());
-    m_row->setSubtitle(
-        isReturnForm(type)
-            ? QStringLiteral(
-                  "مالیات برگشت همان‌طور محاسبه می‌شود که "
-                  "روی "
-                  "فاکتور "
-                  "اصلی بوده است.")
-            : QStringLiteral(
-                  "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
-                  "به‌عنوان اعتبار مالیاتی ثبت می‌شود."));
-    m_row->setChecked(m_form.state().applyVat.value_or(true));
+    return {
+        QStringLiteral("invoice-form-apply-vat-switch"),
+        QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"),
+        [](const InvoiceFormController& form) {
+            return form.invoiceType() != InvoiceType::sales && form.vatEnabled();
+        },
+        [](const InvoiceFormController& form) {
+            return isReturnForm(form.invoiceType())
+                       ? QStringLiteral(
+                             "مالیات برگشت همان‌طور محاسبه می‌شود که "
+                             "روی "
+                             "فاکتور "
+                             "اصلی بوده است.")
+                       : QStringLiteral(
+                             "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
+                             "به‌عنوان اعتبار مالیاتی ثبت می‌شود.");
+        },
+        [](const InvoiceFormController& form) { return form.state().applyVat.value_or(true); },
+        [](InvoiceFormController& form, bool on) { form.setApplyVat(on); },
+    };
 }
 
 // ---- InvoiceFormExtrasSection ----
@@ -350,8 +345,8 @@ InvoiceFormExtrasSection::InvoiceFormExtrasSection(InvoiceFormController& form,
     column->addWidget(divider);
     m_discount = new InvoiceDiscountSection(form, money, this);
     m_note = new InvoiceNoteSection(form, this);
-    m_showTax = new ShowTaxSwitch(form, this);
-    m_applyVat = new ApplyVatSwitch(form, this);
+    m_showTax = new InvoiceFormSwitch(form, showTaxSwitch(), this);
+    m_applyVat = new InvoiceFormSwitch(form, applyVatSwitch(), this);
     for (QWidget* part : std::initializer_list<QWidget*>{m_discount, m_note, m_showTax, m_applyVat})
         column->addWidget(part);
 }
