@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoicing_error_bar.h"
 
+#include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_extras.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_original_section.h"
@@ -11,6 +12,7 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/layout_clearing.h"
 
 #include "catalog/barcode.h"
@@ -46,7 +48,6 @@
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/party_picker_sheet.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -94,23 +95,6 @@ public:
 bool formTypeIsSupplierSide(InvoiceType type)
 {
     return type == InvoiceType::purchase || type == InvoiceType::purchaseReturn;
-}
-
-// The type word of the titles.
-QString formTypeLabel(InvoiceType type)
-{
-    switch (type) {
-    case InvoiceType::purchase:
-        return QStringLiteral("فاکتور خرید");
-    case InvoiceType::salesReturn:
-        return QStringLiteral("برگشت از فروش");
-    case InvoiceType::purchaseReturn:
-        return QStringLiteral("برگشت از خرید");
-    case InvoiceType::sales:
-    case InvoiceType::unknown:
-        break;
-    }
-    return QStringLiteral("فاکتور");
 }
 
 QLabel* formMutedLabel(const QString& text, QWidget* parent)
@@ -331,7 +315,9 @@ bool InvoiceFormPage::canCreateProducts() const
 
 QString InvoiceFormPage::title() const
 {
-    const QString label = formTypeLabel(m_type);
+    // A sale's form says only "فاکتور", as its new title does.
+    const QString label = m_type == InvoiceType::sales ? QStringLiteral("فاکتور")
+                                                       : invoice_detail_page::typeLabel(m_type);
     if (!m_id)
         return newInvoiceTitle(m_type);
     if (revising() && loadedInvoice()->number)
@@ -366,12 +352,8 @@ void InvoiceFormPage::buildViews()
     m_views = new QStackedWidget(this);
     outer->addWidget(m_views, 1);
 
-    m_loadingView = new QWidget(m_views);
+    m_loadingView = spinnerFace(m_views);
     m_loadingView->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
     m_views->addWidget(m_loadingView);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
