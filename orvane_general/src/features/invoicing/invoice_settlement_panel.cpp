@@ -67,45 +67,16 @@ void settlementShowMapped(QLineEdit* field, const QString& text)
 
 } // namespace
 
-QString InvoiceSettlementRow::rowKey(int index)
+QString InvoiceSettlementRow::key(Part part, int index)
 {
-    return QStringLiteral("settlement-row-%1").arg(index);
-}
-QString InvoiceSettlementRow::removeKey(int index)
-{
-    return QStringLiteral("settlement-remove-%1").arg(index);
-}
-QString InvoiceSettlementRow::amountKey(int index)
-{
-    return QStringLiteral("settlement-amount-%1").arg(index);
-}
-QString InvoiceSettlementRow::noAccountKey(int index)
-{
-    return QStringLiteral("settlement-no-account-%1").arg(index);
-}
-QString InvoiceSettlementRow::accountKey(int index)
-{
-    return QStringLiteral("settlement-account-%1").arg(index);
+    static const char* const kParts[] = {"row",         "remove",     "amount",
+                                         "no-account",  "account",    "cheque-number",
+                                         "cheque-bank", "cheque-due", "cheque-sayad"};
+    return QStringLiteral("settlement-%1-%2").arg(QLatin1String(kParts[int(part)])).arg(index);
 }
 QString InvoiceSettlementRow::accountOptionKey(int index, qint64 accountId)
 {
-    return QStringLiteral("settlement-account-%1-%2").arg(index).arg(accountId);
-}
-QString InvoiceSettlementRow::chequeNumberKey(int index)
-{
-    return QStringLiteral("settlement-cheque-number-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeBankKey(int index)
-{
-    return QStringLiteral("settlement-cheque-bank-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeDueKey(int index)
-{
-    return QStringLiteral("settlement-cheque-due-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeSayadKey(int index)
-{
-    return QStringLiteral("settlement-cheque-sayad-%1").arg(index);
+    return key(Part::account, index) + QStringLiteral("-%1").arg(accountId);
 }
 
 InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment, bool purchase,
@@ -119,7 +90,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     const OrvaneTheme& theme = currentOrvaneTheme();
     const bool cheque = m_payment.type == SettlementPaymentType::cheque;
     setFrameShape(QFrame::NoFrame);
-    setObjectName(rowKey(index));
+    setObjectName(key(Part::row, index));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
                       .arg(objectName(), theme.scheme.outlineVariant.name()));
@@ -137,7 +108,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         new QLabel(cheque ? QStringLiteral("چک") : settlementTreasuryTitle(m_purchase), this);
     title->setFont(theme.font(TextRole::titleSmall));
     header->addWidget(title, 1);
-    m_remove = keyedButton(QString(), removeKey(index), QStringLiteral("text"), this);
+    m_remove = keyedButton(QString(), key(Part::remove, index), QStringLiteral("text"), this);
     m_remove->setIcon(materialIcon(QStringLiteral("delete"), theme.scheme.error, 20));
     m_remove->setToolTip(QStringLiteral("حذف این ردیف"));
     m_remove->setAccessibleName(QStringLiteral("حذف این ردیف"));
@@ -148,7 +119,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    m_amount = settlementDigitsField(amountKey(index), QStringLiteral("مبلغ"), this);
+    m_amount = settlementDigitsField(key(Part::amount, index), QStringLiteral("مبلغ"), this);
     m_amount->setText(m_payment.amount >= 1 ? m_money.inputText(m_payment.amount) : QString());
     installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -165,9 +136,10 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     amountLayout->addWidget(m_amountUnit);
     column->addWidget(captionedField(QStringLiteral("مبلغ"), amountRow, {}, this));
 
+    m_keyed = {{this, Part::row}, {m_remove, Part::remove}, {m_amount, Part::amount}};
     if (!cheque) {
         m_noAccount = new QLabel(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."), this);
-        m_noAccount->setObjectName(noAccountKey(index));
+        m_noAccount->setObjectName(key(Part::noAccount, index));
         m_noAccount->setWordWrap(true);
         paintErrorLine(m_noAccount);
         m_noAccount->hide();
@@ -181,16 +153,18 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
                 return accountOptionKey(m_index, account.id);
             },
             this);
-        m_account->setObjectName(accountKey(index));
+        m_account->setObjectName(key(Part::account, index));
         m_account->hide();
         column->addWidget(m_account);
+        m_keyed.insert(m_keyed.end(), {{m_noAccount, Part::noAccount}, {m_account, Part::account}});
         return;
     }
 
     // Two fields a row where the row has room, one under the other on a narrow window.
     auto* numberRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
     auto* dueRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
-    m_number = settlementDigitsField(chequeNumberKey(index), QStringLiteral("شماره چک"), this);
+    m_number =
+        settlementDigitsField(key(Part::chequeNumber, index), QStringLiteral("شماره چک"), this);
     m_number->setText(m_payment.chequeNumber);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString latin = typedChequeNumber(text);
@@ -198,7 +172,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         edited({.chequeNumber = latin});
     });
     m_bank = new QLineEdit(this);
-    m_bank->setObjectName(chequeBankKey(index));
+    m_bank->setObjectName(key(Part::chequeBank, index));
     m_bank->setAccessibleName(QStringLiteral("نام بانک"));
     m_bank->setText(m_payment.bankName);
     connect(m_bank, &QLineEdit::textEdited, this,
@@ -206,14 +180,14 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     numberRow->addWidget(captionedField(QStringLiteral("شماره چک"), m_number, {}, numberRow));
     numberRow->addWidget(captionedField(QStringLiteral("نام بانک"), m_bank, {}, numberRow));
 
-    m_due = iconTextButton(QString(), chequeDueKey(index), QStringLiteral("outlined"),
+    m_due = iconTextButton(QString(), key(Part::chequeDue, index), QStringLiteral("outlined"),
                            QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, this);
     m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
     connect(m_due, &QPushButton::clicked, this, [this] { pickDueDate(); });
     dueRow->addWidget(captionedField(QStringLiteral("تاریخ سررسید"), m_due, {}, dueRow));
 
-    m_sayad =
-        settlementDigitsField(chequeSayadKey(index), QStringLiteral("شناسه صیاد (اختیاری)"), this);
+    m_sayad = settlementDigitsField(key(Part::chequeSayad, index),
+                                    QStringLiteral("شناسه صیاد (اختیاری)"), this);
     m_sayad->setText(m_payment.sayadId);
     // Latin digits only, at most 16: a Sayad id typed with Persian digits passes its rule.
     connect(m_sayad, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -226,6 +200,10 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         captionedField(QStringLiteral("شناسه صیاد (اختیاری)"), m_sayad, {m_sayadError}, dueRow));
     column->addWidget(numberRow);
     column->addWidget(dueRow);
+    m_keyed.insert(m_keyed.end(), {{m_number, Part::chequeNumber},
+                                   {m_bank, Part::chequeBank},
+                                   {m_due, Part::chequeDue},
+                                   {m_sayad, Part::chequeSayad}});
     renderCheque();
 }
 
@@ -234,20 +212,10 @@ void InvoiceSettlementRow::setIndex(int index)
     if (index == m_index)
         return;
     m_index = index;
-    setObjectName(rowKey(index));
+    for (const auto& [widget, part] : m_keyed)
+        widget->setObjectName(key(part, index));
     setStyleSheet(styleSheet().replace(QRegularExpression(QStringLiteral("^#[^ ]+")),
                                        QStringLiteral("#") + objectName()));
-    m_remove->setObjectName(removeKey(index));
-    m_amount->setObjectName(amountKey(index));
-    if (m_account) {
-        m_noAccount->setObjectName(noAccountKey(index));
-        m_account->setObjectName(accountKey(index));
-    } else {
-        m_number->setObjectName(chequeNumberKey(index));
-        m_bank->setObjectName(chequeBankKey(index));
-        m_due->setObjectName(chequeDueKey(index));
-        m_sayad->setObjectName(chequeSayadKey(index));
-    }
 }
 
 void InvoiceSettlementRow::setPayment(const SettlementPayment& payment)
