@@ -12,8 +12,8 @@
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/catalog_question.h"
-#include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/flow_row.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
@@ -63,14 +63,14 @@ QLineEdit* wizardLine(const QString& key, bool leftToRight)
     return field;
 }
 
-QWidget* wizardButtonRow(std::initializer_list<QWidget*> buttons)
+// A step card's content: a column of its fields and actions, 12 apart.
+QWidget* stepContent(QVBoxLayout*& column)
 {
-    auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* button : buttons)
-        flow->addWidget(button);
-    return row;
+    auto* content = new QWidget;
+    column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    return content;
 }
 
 QString stepTitle(int number)
@@ -265,11 +265,9 @@ void MudianSettingsPage::buildWizard()
     addToColumn(buildIntro());
 
     // Every step at a glance: its mark and title; a click shows it.
-    auto* list = new QWidget;
-    auto* flow = new FlowLayout(list, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
+    std::vector<QWidget*> list;
     for (int number = 1; number <= 5; ++number) {
-        auto* button = new QPushButton(list);
+        auto* button = new QPushButton;
         button->setObjectName(stepKey(number));
         button->setProperty("orvaneVariant", QStringLiteral("text"));
         button->setCheckable(true);
@@ -287,10 +285,10 @@ void MudianSettingsPage::buildWizard()
         inside->addWidget(title);
         button->setMinimumSize(inside->sizeHint());
         connect(button, &QPushButton::clicked, this, [this, number] { showStep(number); });
-        flow->addWidget(button);
+        list.push_back(button);
         m_stepButtons[number - 1] = button;
     }
-    addToColumn(list);
+    addToColumn(flowRow(list));
 
     // One step's card at a time; a hidden one takes no room.
     m_steps = new QWidget;
@@ -371,10 +369,8 @@ QWidget* MudianSettingsPage::buildIntro()
 
 QWidget* MudianSettingsPage::detailsStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = stepContent(column);
     m_fiscalId = wizardLine(kFiscalIdKey, true);
     m_fiscalId->setInputMethodHints(Qt::ImhUppercaseOnly);
     installInputFilters(m_fiscalId, {upperCase(), maxLength(6)});
@@ -392,17 +388,15 @@ QWidget* MudianSettingsPage::detailsStep()
     connect(m_saveDetails, &QPushButton::clicked, this, save);
     connect(m_fiscalId, &QLineEdit::returnPressed, this, save);
     connect(m_economicCode, &QLineEdit::returnPressed, this, save);
-    column->addWidget(wizardButtonRow({m_saveDetails}));
+    column->addWidget(flowRow({m_saveDetails}));
     return content;
 }
 
 QWidget* MudianSettingsPage::keyStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = stepContent(column);
     m_organization = wizardLine(kOrganizationKey, false);
     m_nationalId = wizardLine(kNationalIdKey, true);
     m_nationalId->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -414,7 +408,7 @@ QWidget* MudianSettingsPage::keyStep()
         captionedField(QStringLiteral("شناسه‌ی ملی یا کد ملی"), m_nationalId));
     m_createKey = new StepActionButton(kCreateKeyText, false, kCreateKeyKey);
     connect(m_createKey, &QPushButton::clicked, this, [this] { runDetached(createKey()); });
-    column->addWidget(wizardButtonRow({m_createKey}));
+    column->addWidget(flowRow({m_createKey}));
 
     m_csrBox = new QFrame;
     m_csrBox->setObjectName(QStringLiteral("mudian-csr-box"));
@@ -445,10 +439,8 @@ QWidget* MudianSettingsPage::keyStep()
 
 QWidget* MudianSettingsPage::certificateStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = stepContent(column);
     m_certificate = new QPlainTextEdit;
     m_certificate->setObjectName(kCertificateKey);
     m_certificate->setLayoutDirection(Qt::LeftToRight);
@@ -464,20 +456,18 @@ QWidget* MudianSettingsPage::certificateStep()
     m_selfSigned = new StepActionButton(QStringLiteral("گواهی آزمایشی بساز"), true, kSelfSignedKey);
     connect(m_selfSigned, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->makeTrialCertificate()); });
-    column->addWidget(wizardButtonRow({m_upload, m_selfSigned}));
+    column->addWidget(flowRow({m_upload, m_selfSigned}));
     return content;
 }
 
 QWidget* MudianSettingsPage::checkStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = stepContent(column);
     m_check = new StepActionButton(QStringLiteral("بررسی اتصال"), true, kCheckKey);
     connect(m_check, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->checkConnection()); });
-    column->addWidget(wizardButtonRow({m_check}));
+    column->addWidget(flowRow({m_check}));
     m_checkRow = new QWidget;
     m_checkRow->setObjectName(kCheckMessageKey);
     // Announced when it changes.
@@ -499,10 +489,8 @@ QWidget* MudianSettingsPage::checkStep()
 QWidget* MudianSettingsPage::enableStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    QVBoxLayout* column = nullptr;
+    QWidget* content = stepContent(column);
     m_enabled = new SwitchRow(QStringLiteral("ارسال فاکتورها به مؤدیان"), QString());
     m_enabled->setObjectName(kEnabledKey);
     connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) {

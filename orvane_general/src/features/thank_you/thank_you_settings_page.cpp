@@ -5,8 +5,8 @@
 #include "platform/ui/detached.h"
 #include "thank_you/thank_you_settings_controller.h"
 #include "theme/orvane_theme.h"
-#include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/flow_row.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
@@ -58,16 +58,6 @@ void thankYouRecolour(QLabel* label, const QColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
-}
-
-QWidget* thankYouStatRow(std::initializer_list<QWidget*> stats)
-{
-    auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* stat : stats)
-        flow->addWidget(stat);
-    return row;
 }
 
 QString thankYouDaysText(qint64 days)
@@ -246,7 +236,7 @@ void ThankYouSettingsPage::buildForm()
             "خاموش‌اند تا خودتان روشن کنید، و مشتری می‌تواند از صفحه‌اش "
             "همه‌ی پیام‌های خودکار را قطع کند."),
         {m_debtReminders, m_paymentReceipts,
-         thankYouStatRow({m_remindersStat, m_receiptsStat, m_noticesOpenedStat})}));
+         flowRow({m_remindersStat, m_receiptsStat, m_noticesOpenedStat})}));
 
     m_note = new QPlainTextEdit;
     m_note->setObjectName(kNoteKey);
@@ -331,7 +321,7 @@ void ThankYouSettingsPage::buildForm()
         kStatsSectionKey, m_statsTitle,
         QStringLiteral(
             "پیام‌هایی که رفت و تعداد مشتری‌هایی که لینک را باز کردند."),
-        {thankYouStatRow({m_sentStat, m_openedStat, m_skippedStat, m_failedStat})}));
+        {flowRow({m_sentStat, m_openedStat, m_skippedStat, m_failedStat})}));
 
     addSaveButton(kSaveKey, Qt::AlignLeading, [this] { runDetached(m_controller->save(draft())); });
     addToColumn(wrappedText(
