@@ -362,9 +362,8 @@ void InvoiceFormPage::buildViews()
     errorLayout->setContentsMargins(24, 24, 24, 24);
     errorLayout->setSpacing(16);
     errorLayout->addStretch(1);
-    auto* icon = new QLabel(m_errorView);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("error_outline"), theme.scheme.error, 48).pixmap(48, 48));
+    auto* icon =
+        materialIconLabel(QStringLiteral("error_outline"), theme.scheme.error, 48, m_errorView);
     errorLayout->addWidget(icon, 0, Qt::AlignCenter);
     m_errorMessage = new QLabel(m_errorView);
     m_errorMessage->setObjectName(kHydrationErrorKey);
@@ -448,9 +447,8 @@ QWidget* InvoiceFormPage::buildForm()
         auto* row = new QHBoxLayout(m_creditWarning);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
-        auto* warningIcon = new QLabel(m_creditWarning);
-        warningIcon->setPixmap(
-            materialIcon(QStringLiteral("warning_amber"), amber, 20).pixmap(20, 20));
+        auto* warningIcon =
+            materialIconLabel(QStringLiteral("warning_amber"), amber, 20, m_creditWarning);
         row->addWidget(warningIcon, 0, Qt::AlignTop);
         m_creditText = new QLabel(m_creditWarning);
         m_creditText->setWordWrap(true);
@@ -759,9 +757,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto* icon = new QLabel(tile);
-        icon->setPixmap(materialIcon(QStringLiteral("person_add_alt"), theme.scheme.primary, 24)
-                            .pixmap(24, 24));
+        auto* icon =
+            materialIconLabel(QStringLiteral("person_add_alt"), theme.scheme.primary, 24, tile);
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -777,10 +774,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
                       "کنید"),
             tile));
         row->addLayout(texts, 1);
-        auto* chevron = new QLabel(tile);
-        chevron->setPixmap(
-            materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 24)
-                .pixmap(24, 24));
+        auto* chevron = materialIconLabel(QStringLiteral("chevron_left"),
+                                          theme.scheme.onSurfaceVariant, 24, tile);
         row->addWidget(chevron);
         connect(tile, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
         layout->addWidget(tile);
@@ -792,9 +787,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(12);
-    auto* icon = new QLabel(block);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("person_outline"), theme.scheme.primary, 24).pixmap(24, 24));
+    auto* icon =
+        materialIconLabel(QStringLiteral("person_outline"), theme.scheme.primary, 24, block);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -156,18 +156,15 @@ SoftCard* settingsLinkTile(ProviderContainer& container, const QString& key, con
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* leading = new QLabel(body);
-    leading->setPixmap(materialIcon(icon, theme.scheme.primary, 24).pixmap(24, 24));
+    auto* leading = materialIconLabel(icon, theme.scheme.primary, 24, body);
     row->addWidget(leading);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(title, body));
     texts->addWidget(settingsMutedText(subtitle, body));
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(body);
-    chevron->setPixmap(
-        materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 20)
-            .pixmap(20, 20));
+    auto* chevron =
+        materialIconLabel(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 20, body);
     row->addWidget(chevron);
     auto* tile = new SoftCard(body, parent);
     tile->setObjectName(key);
@@ -637,10 +634,8 @@ QWidget* AccountingSettingsTabs::chequeTab()
         auto* noticeColumn = new QVBoxLayout(notice);
         noticeColumn->setContentsMargins(0, 0, 0, 0);
         auto* line = new QHBoxLayout;
-        auto* icon = new QLabel(notice);
-        icon->setPixmap(
-            materialIcon(QStringLiteral("info_outline"), currentOrvaneTheme().scheme.primary, 22)
-                .pixmap(22, 22));
+        auto* icon = materialIconLabel(QStringLiteral("info_outline"),
+                                       currentOrvaneTheme().scheme.primary, 22, notice);
         line->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QLabel(
             QStringLiteral(
