@@ -7,6 +7,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/icon_text_button.h"
@@ -66,6 +67,15 @@ void settlementShowMapped(QLineEdit* field, const QString& text)
 }
 
 } // namespace
+
+Subscription followTreasuryAccounts(ProviderContainer& container,
+                                    std::function<void(const TreasuryAccountList&)> shown)
+{
+    return container.listen(
+        treasuryAccountListControllerProvider,
+        [shown = std::move(shown)](const auto&, const TreasuryAccountList& list) { shown(list); },
+        FireImmediately::yes);
+}
 
 QString InvoiceSettlementRow::key(Part part, int index)
 {

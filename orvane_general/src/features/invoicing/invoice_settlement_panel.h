@@ -6,6 +6,7 @@
 
 #include "formatting/money_format.h"
 #include "invoicing/models/settlement_payment.h"
+#include "platform/providers/providers.h"
 #include "treasury/treasury_account_list_controller.h"
 
 #include <QDate>
@@ -24,6 +25,11 @@ class QVBoxLayout;
 namespace orvane {
 
 class TreasuryAccountPickerField;
+
+// Follows the business's cash and bank accounts for a settlement: `shown` gets the list at once
+// and after each change (an account added, renamed or switched off elsewhere).
+Subscription followTreasuryAccounts(ProviderContainer& container,
+                                    std::function<void(const TreasuryAccountList&)> shown);
 
 // One row: its header with the delete button, the amount, and the account of a treasury row or
 // the cheque's details. Its text fields are filled once, when the row is made: later edits flow

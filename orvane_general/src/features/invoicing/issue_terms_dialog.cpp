@@ -1,5 +1,6 @@
 #include "features/invoicing/issue_terms_dialog.h"
 
+#include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/currency_unit.h"
 #include "formatting/formatting_providers.h"
 #include "invoicing/settlement_terms.h"
@@ -100,13 +101,10 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
                           [this] { m_closer.dismiss(); }, [this] { submit(); })
                           .row);
 
-    m_accountList = m_container.listen(
-        treasuryAccountListControllerProvider,
-        [this](const auto&, const TreasuryAccountList& list) {
-            m_accounts = list;
-            renderAccounts();
-        },
-        FireImmediately::yes);
+    m_accountList = followTreasuryAccounts(m_container, [this](const TreasuryAccountList& list) {
+        m_accounts = list;
+        renderAccounts();
+    });
     render();
 }
 
