@@ -20,6 +20,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
@@ -40,6 +41,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -260,20 +262,18 @@ private:
         }
         setBusy(true);
         setErrorText(m_error, QString());
-        std::optional<QString> refusal;
+        std::exception_ptr failure;
         try {
             const qint64 amount =
                 co_await guarded(this, m_controller->attachCheque(m_invoice, cheque, m_key));
             m_closer.close(AttachedCheque{std::move(cheque), amount});
             co_return;
-        } catch (const TreasuryException& error) {
-            refusal = error.message();
         } catch (...) {
-            refusal = QString();
+            failure = std::current_exception();
         }
         setBusy(false);
-        if (refusal && !refusal->isEmpty())
-            setErrorText(m_error, *refusal);
+        // A refusal says why in the dialog; any other failure leaves it as it was.
+        setErrorText(m_error, failureMessage<TreasuryException>(failure, QString()));
     }
 
     void setBusy(bool busy)
@@ -351,19 +351,16 @@ private:
         }
         setBusy(true);
         setErrorText(m_error, QString());
-        std::optional<QString> refusal;
+        std::exception_ptr failure;
         try {
             co_await guarded(this, m_controller->removePayment(m_invoiceId, m_entryId, m_key));
             m_closer.close(true);
             co_return;
-        } catch (const InvoicingException& error) {
-            refusal = error.message();
         } catch (...) {
-            refusal = QString();
+            failure = std::current_exception();
         }
         setBusy(false);
-        if (refusal && !refusal->isEmpty())
-            setErrorText(m_error, *refusal);
+        setErrorText(m_error, failureMessage<InvoicingException>(failure, QString()));
     }
 
     void setBusy(bool busy)
