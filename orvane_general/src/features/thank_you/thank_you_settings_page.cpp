@@ -67,12 +67,19 @@ QString thankYouDaysText(qint64 days)
 
 } // namespace
 
+void ThemedFrame::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshStyle();
+}
+
 QString MessagePreview::lineFor(const QString& shopName)
 {
     return shopName + QStringLiteral(": از خریدتون ممنونیم. فاکتور و حسابتون رو اینجا ببینین: …");
 }
 
-MessagePreview::MessagePreview(QWidget* parent) : QFrame(parent)
+MessagePreview::MessagePreview(QWidget* parent) : ThemedFrame(parent)
 {
     setAccessibleName(kCaption);
     auto* column = new QVBoxLayout(this);
@@ -98,6 +105,8 @@ QString MessagePreview::line() const
 
 void MessagePreview::refreshStyle()
 {
+    if (!m_line)
+        return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     thankYouRecolour(m_caption, scheme.onSurfaceVariant);
     thankYouRecolour(m_line, scheme.onSurface);
@@ -113,14 +122,7 @@ void MessagePreview::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
-void MessagePreview::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_line)
-        refreshStyle();
-}
-
-ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : QFrame(parent)
+ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : ThemedFrame(parent)
 {
     setObjectName(key);
     auto* column = new QVBoxLayout(this);
@@ -156,6 +158,8 @@ QString ThankYouStat::labelText() const
 
 void ThankYouStat::refreshStyle()
 {
+    if (!m_count)
+        return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     thankYouRecolour(m_count, m_emphasised ? scheme.error : scheme.onSurface);
     thankYouRecolour(m_label, scheme.onSurfaceVariant);
@@ -169,13 +173,6 @@ void ThankYouStat::paintEvent(QPaintEvent*)
     painter.setPen(QPen(currentOrvaneTheme().scheme.outlineVariant, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-}
-
-void ThankYouStat::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_count)
-        refreshStyle();
 }
 
 QString ThankYouSettingsPage::socialKey(const QString& key)
