@@ -3,6 +3,8 @@
 #include "features/invoicing/discount_field.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/icon_text_button.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
@@ -19,17 +21,6 @@
 namespace orvane {
 
 namespace {
-
-QLabel* extraText(const QString& text, TextRole role, bool muted, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(currentOrvaneTheme().font(role));
-    if (muted)
-        label->setProperty("orvaneTone", QStringLiteral("variant"));
-    return label;
-}
 
 QVBoxLayout* extraColumn(QWidget* body)
 {
@@ -63,11 +54,8 @@ InvoiceFormExtra::InvoiceFormExtra(InvoiceFormController& form, const QString& a
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_add = new QPushButton(addText, this);
-    m_add->setObjectName(addKey);
-    m_add->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_add->setIcon(materialIcon(addIcon, currentOrvaneTheme().scheme.primary, 18));
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add = iconTextButton(addText, addKey, QStringLiteral("text"), addIcon,
+                           currentOrvaneTheme().scheme.primary, this);
     // At the start of the row, as a text button is.
     column->addWidget(m_add, 0, Qt::AlignLeading);
     connect(m_add, &QPushButton::clicked, this, [this] { open(true); });
@@ -110,14 +98,14 @@ InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, Mone
     auto* body = new QWidget(this);
     QVBoxLayout* column = extraColumn(body);
     column->addWidget(
-        extraText(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, false, body));
-    column->addWidget(extraText(
+        plainLabel(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, Ink::normal, body));
+    column->addWidget(plainLabel(
         QStringLiteral(
             "پس از تخفیف ردیف‌ها، به نسبت مبلغ ردیف‌ها "
             "تقسیم "
             "می‌شود و مالیات روی مبلغ پس از تخفیف محاسبه "
             "می‌شود."),
-        TextRole::bodySmall, true, body));
+        TextRole::bodySmall, Ink::muted, body));
     DiscountFieldConfig config;
     config.fieldKey = kFieldKey;
     config.typeKey = kTypeKey;
@@ -238,10 +226,10 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
     m_field->setMaxLength(kMaxLength);
     column->addWidget(m_field);
     column->addWidget(
-        extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
-                                 "تأمین‌کننده "
-                                 "است."),
-                  TextRole::bodySmall, true, body));
+        plainLabel(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
+                                  "تأمین‌کننده "
+                                  "است."),
+                   TextRole::bodySmall, Ink::muted, body));
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
     setBody(body);
