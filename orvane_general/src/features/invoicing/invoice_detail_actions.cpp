@@ -20,6 +20,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/router_entry.h"
@@ -63,10 +64,7 @@ QWidget* issueSummaryDialog(const Invoice& invoice, const MoneyFormatter& money,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [content, column] = columnBox(8);
     QLabel* lead = plainLabel(
         QStringLiteral(
             "پیش از صدور، خلاصه‌ی فاکتور را بررسی کنید:"),

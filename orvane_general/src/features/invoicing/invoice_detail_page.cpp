@@ -15,6 +15,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/error_state_view.h"
 #include "widgets/invoice_page_location.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -226,10 +227,7 @@ void InvoiceDetailPage::buildViews()
     m_error->setObjectName(kErrorKey);
     m_views->addWidget(m_error);
 
-    auto* content = new QWidget(m_views);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
+    const auto [content, contentColumn] = columnBox(0, m_views);
     m_scroll = new QScrollArea(content);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

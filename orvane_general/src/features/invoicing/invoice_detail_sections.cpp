@@ -16,6 +16,7 @@
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
@@ -67,10 +68,7 @@ struct Section
 
 Section section(const QString& key = {})
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* card = new SoftCard(body);
     card->setPadding(QMargins(16, 16, 16, 16));
     if (!key.isEmpty())
@@ -133,10 +131,7 @@ QWidget* InvoiceDetailPage::buildCancelledBanner(const Invoice& invoice)
 
 QWidget* InvoiceDetailPage::metaItem(const QString& label, const QString& value, const QString& key)
 {
-    auto* item = new QWidget;
-    auto* column = new QVBoxLayout(item);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    const auto [item, column] = columnBox(2);
     column->addWidget(faint(text(label, TextRole::bodySmall, item)));
     QLabel* shown = text(value, TextRole::bodyMedium, item);
     QFont medium = shown->font();

@@ -12,6 +12,7 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/layout_clearing.h"
 
@@ -116,10 +117,7 @@ QFrame* formDivider(QWidget* parent)
 // An empty host that keeps its place in the card until a part is put into it.
 QWidget* formSlot(QWidget* parent)
 {
-    auto* host = new QWidget(parent);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    const auto [host, layout] = columnBox(0, parent);
     host->hide();
     return host;
 }
@@ -395,10 +393,7 @@ void InvoiceFormPage::buildViews()
 
 QWidget* InvoiceFormPage::buildForm()
 {
-    auto* view = new QWidget(m_views);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [view, column] = columnBox(0, m_views);
 
     m_scroll = new QScrollArea(view);
     m_scroll->setObjectName(kListKey);

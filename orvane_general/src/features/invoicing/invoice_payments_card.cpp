@@ -20,6 +20,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/icon_text_button.h"
@@ -451,10 +452,7 @@ void InvoicePaymentsCard::render()
     setVisible(true);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [body, column] = columnBox(12);
     auto* title =
         new QLabel(flowWord(m_invoice.type, "پرداخت‌ها", "دریافت‌ها"));
     title->setObjectName(kTitleKey);

@@ -9,6 +9,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/amount_field.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
@@ -43,10 +44,7 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
     setObjectName(kDialogKey);
     QVBoxLayout* column = dialogColumn(this, kTitle, 16);
 
-    auto* content = new QWidget;
-    auto* fields = new QVBoxLayout(content);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(12);
+    const auto [content, fields] = columnBox(12);
     fields->addWidget(new QLabel(
         QStringLiteral("مبلغ سند: ") + m_money.formatWithUnit(m_invoice.total), content));
 

@@ -13,6 +13,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/catalog_question.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/flow_row.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/kit/settings_follow.h"
@@ -168,10 +169,7 @@ StepCard::StepCard(int number, QString title, QWidget* content, QWidget* parent)
 {
     setObjectName(MudianSettingsPage::stepCardKey(number));
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [body, column] = columnBox(12);
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     m_circle = new StepCircle(number);
@@ -336,10 +334,7 @@ void MudianSettingsPage::buildWizard()
 QWidget* MudianSettingsPage::buildIntro()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(

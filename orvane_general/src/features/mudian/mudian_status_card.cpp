@@ -13,6 +13,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -286,10 +287,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QString& status = info.status;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const auto [body, column] = columnBox(10);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -345,10 +343,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
         column->addWidget(tile);
     }
     if (!info.warnings.empty()) {
-        auto* list = new QWidget;
-        auto* listColumn = new QVBoxLayout(list);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(8);
+        const auto [list, listColumn] = columnBox(8);
         for (const MudianIssue& warning : info.warnings)
             listColumn->addWidget(new IssueTile(warning));
         column->addWidget(
@@ -383,10 +378,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
     column->addWidget(actions);
 
     if (!info.history.empty()) {
-        auto* list = new QWidget;
-        auto* listColumn = new QVBoxLayout(list);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(0);
+        const auto [list, listColumn] = columnBox(0);
         std::for_each(
             info.history.rbegin(), info.history.rend(),
             [&](const MudianHistoryItem& item) { listColumn->addWidget(new HistoryTile(item)); });

@@ -11,6 +11,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/picker_option_row.h"
@@ -289,10 +290,7 @@ void InvoiceAttachmentsCard::render()
     }
     setVisible(true);
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(kTitleText);

@@ -17,6 +17,7 @@
 #include "widgets/column_states.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -257,10 +258,7 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     QWidget* content = m_rows->parentWidget();
 
     // The header: the seller, the invoice's number and dates, the seller's total.
-    auto* header = new QWidget;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(6);
+    const auto [header, headerColumn] = columnBox(6);
     headerColumn->addWidget(
         homeText(invoice.sellerName, TextRole::titleMedium, theme.scheme.onSurface, true, header));
     QStringList due;
@@ -339,10 +337,7 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     m_rows->addSpacing(8);
     const MoneyFormatter money = MoneyFormatterScope::of(this);
     for (const ReceivedLine& line : invoice.lines) {
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        const auto [body, column] = columnBox(6);
         auto* top = new QHBoxLayout;
         auto* description =
             homeText(line.description, TextRole::bodyLarge, theme.scheme.onSurface, true, body);

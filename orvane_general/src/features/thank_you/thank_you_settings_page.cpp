@@ -6,6 +6,7 @@
 #include "thank_you/thank_you_settings_controller.h"
 #include "theme/orvane_theme.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/flow_row.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
@@ -250,10 +251,7 @@ void ThankYouSettingsPage::buildForm()
         wrappedText(QStringLiteral("0/300"), TextRole::bodySmall, scheme.onSurfaceVariant);
     m_noteCounter->setObjectName(kNoteCounterKey);
     m_noteCounter->setWordWrap(false);
-    auto* noteBox = new QWidget;
-    auto* noteColumn = new QVBoxLayout(noteBox);
-    noteColumn->setContentsMargins(0, 0, 0, 0);
-    noteColumn->setSpacing(4);
+    const auto [noteBox, noteColumn] = columnBox(4);
     noteColumn->addWidget(fieldCaption(QStringLiteral("پیام شما روی صفحه (اختیاری)"), noteBox));
     noteColumn->addWidget(m_note);
     auto* under = new QHBoxLayout;
@@ -264,10 +262,7 @@ void ThankYouSettingsPage::buildForm()
     under->addWidget(m_noteCounter, 0, Qt::AlignTop);
     noteColumn->addLayout(under);
 
-    auto* socials = new QWidget;
-    auto* socialColumn = new QVBoxLayout(socials);
-    socialColumn->setContentsMargins(0, 0, 0, 0);
-    socialColumn->setSpacing(12);
+    const auto [socials, socialColumn] = columnBox(12);
     std::vector<QWidget*> captioned;
     for (std::size_t i = 0; i < kSocialFields.size(); ++i) {
         const SocialField& field = kSocialFields[i];
@@ -287,10 +282,7 @@ void ThankYouSettingsPage::buildForm()
         connect(edit, &QLineEdit::returnPressed, this,
                 [this] { runDetached(m_controller->save(draft())); });
         m_socials[i] = edit;
-        auto* box = new QWidget;
-        auto* boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(0, 0, 0, 0);
-        boxColumn->setSpacing(4);
+        const auto [box, boxColumn] = columnBox(4);
         boxColumn->addWidget(fieldCaption(QString::fromUtf8(field.label), box));
         boxColumn->addWidget(edit);
         captioned.push_back(box);
