@@ -64,16 +64,6 @@ QLineEdit* wizardLine(const QString& key, bool leftToRight)
     return field;
 }
 
-// A step card's content: a column of its fields and actions, 12 apart.
-QWidget* stepContent(QVBoxLayout*& column)
-{
-    auto* content = new QWidget;
-    column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    return content;
-}
-
 QString stepTitle(int number)
 {
     return QString::fromUtf8(kStepTitles[number - 1]);
@@ -364,8 +354,7 @@ QWidget* MudianSettingsPage::buildIntro()
 
 QWidget* MudianSettingsPage::detailsStep()
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* content = stepContent(column);
+    const auto [content, column] = columnBox(12);
     m_fiscalId = wizardLine(kFiscalIdKey, true);
     m_fiscalId->setInputMethodHints(Qt::ImhUppercaseOnly);
     installInputFilters(m_fiscalId, {upperCase(), maxLength(6)});
@@ -390,8 +379,7 @@ QWidget* MudianSettingsPage::detailsStep()
 QWidget* MudianSettingsPage::keyStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    QVBoxLayout* column = nullptr;
-    QWidget* content = stepContent(column);
+    const auto [content, column] = columnBox(12);
     m_organization = wizardLine(kOrganizationKey, false);
     m_nationalId = wizardLine(kNationalIdKey, true);
     m_nationalId->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -434,8 +422,7 @@ QWidget* MudianSettingsPage::keyStep()
 
 QWidget* MudianSettingsPage::certificateStep()
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* content = stepContent(column);
+    const auto [content, column] = columnBox(12);
     m_certificate = new QPlainTextEdit;
     m_certificate->setObjectName(kCertificateKey);
     m_certificate->setLayoutDirection(Qt::LeftToRight);
@@ -457,8 +444,7 @@ QWidget* MudianSettingsPage::certificateStep()
 
 QWidget* MudianSettingsPage::checkStep()
 {
-    QVBoxLayout* column = nullptr;
-    QWidget* content = stepContent(column);
+    const auto [content, column] = columnBox(12);
     m_check = new StepActionButton(QStringLiteral("بررسی اتصال"), true, kCheckKey);
     connect(m_check, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->checkConnection()); });
@@ -484,8 +470,7 @@ QWidget* MudianSettingsPage::checkStep()
 QWidget* MudianSettingsPage::enableStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    QVBoxLayout* column = nullptr;
-    QWidget* content = stepContent(column);
+    const auto [content, column] = columnBox(12);
     m_enabled = new SwitchRow(QStringLiteral("ارسال فاکتورها به مؤدیان"), QString());
     m_enabled->setObjectName(kEnabledKey);
     connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) {
