@@ -59,8 +59,8 @@ public:
         m_vendor = new VendorNumberSection(form);
         m_discount = new InvoiceDiscountSection(form, money);
         m_note = new InvoiceNoteSection(form);
-        m_showTax = new ShowTaxSwitch(form);
-        m_applyVat = new ApplyVatSwitch(form);
+        m_showTax = new InvoiceFormSwitch(form, showTaxSwitch());
+        m_applyVat = new InvoiceFormSwitch(form, applyVatSwitch());
         for (QWidget* part :
              std::initializer_list<QWidget*>{m_vendor, m_discount, m_note, m_showTax, m_applyVat})
             column->addWidget(part);
@@ -207,8 +207,8 @@ private:
     VendorNumberSection* m_vendor = nullptr;
     InvoiceDiscountSection* m_discount = nullptr;
     InvoiceNoteSection* m_note = nullptr;
-    ShowTaxSwitch* m_showTax = nullptr;
-    ApplyVatSwitch* m_applyVat = nullptr;
+    InvoiceFormSwitch* m_showTax = nullptr;
+    InvoiceFormSwitch* m_applyVat = nullptr;
     InvoiceTotalsFooter* m_footer = nullptr;
 };
 

@@ -867,18 +867,21 @@ protected:
         sale.cash = shown.parseInput(shown.inputText(sale.total * 2 / 5)).value_or(0);
         sale.cheque = shown.parseInput(shown.inputText(sale.total / 3)).value_or(0);
         click(InvoiceSettlementPanel::kAddTreasuryKey);
-        retype(visible<QLineEdit>(InvoiceSettlementRow::amountKey(0)),
+        retype(visible<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::amount, 0)),
                toPersianDigits(shown.inputText(sale.cash)));
         click(InvoiceSettlementPanel::kAddChequeKey);
-        retype(visible<QLineEdit>(InvoiceSettlementRow::amountKey(1)),
+        retype(visible<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::amount, 1)),
                shown.inputText(sale.cheque));
-        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(1)),
+        retype(visible<QLineEdit>(
+                   InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 1)),
                toPersianDigits(chequeNumber));
-        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeBankKey(1)),
+        retype(visible<QLineEdit>(
+                   InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeBank, 1)),
                QStringLiteral("بانک ملت"));
-        retype(visible<QLineEdit>(InvoiceSettlementRow::chequeSayadKey(1)),
+        retype(visible<QLineEdit>(
+                   InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeSayad, 1)),
                toPersianDigits(sayadId));
-        click(InvoiceSettlementRow::chequeDueKey(1));
+        click(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeDue, 1));
         const QDate due = clock.now().date().addDays(30);
         pickDay(due);
         EXPECT_TRUE(settle([] { return !modalOpen(); }));

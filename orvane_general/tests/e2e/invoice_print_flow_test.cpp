@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -283,8 +284,22 @@ TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
                       Qt::LeftButton);
     EXPECT_EQ(m_record->copied, QStringList{share.url});
 
-    QTest::mouseClick(inModal<QAbstractButton>(QStringLiteral("invoice-share-revoke-") + share.id),
-                      Qt::LeftButton);
+    // Revoking cannot be undone: Enter in its question presses «انصراف» and the link stays.
+    const QString revokeKey = QStringLiteral("invoice-share-revoke-") + share.id;
+    QTest::mouseClick(inModal<QAbstractButton>(revokeKey), Qt::LeftButton);
+    QWidget* question = inModal(revoke_share_dialog::kKey);
+    ASSERT_NE(question, nullptr);
+    QPushButton* enterPresses = nullptr;
+    for (QPushButton* button : question->window()->findChildren<QPushButton*>())
+        if (button->isDefault())
+            enterPresses = button;
+    ASSERT_NE(enterPresses, nullptr);
+    EXPECT_EQ(enterPresses->text(), QStringLiteral("انصراف"));
+    QTest::keyClick(enterPresses, Qt::Key_Return);
+    ASSERT_TRUE(testing::driveUntil([&] { return !question->isVisible(); }));
+    EXPECT_EQ(shares().size(), 1u);
+
+    QTest::mouseClick(inModal<QAbstractButton>(revokeKey), Qt::LeftButton);
     QTest::mouseClick(inModal<QAbstractButton>(revoke_share_dialog::kConfirmKey), Qt::LeftButton);
     ASSERT_TRUE(testing::driveUntil([&] {
         auto* empty = inModal(InvoiceShareSheet::kEmptyKey);

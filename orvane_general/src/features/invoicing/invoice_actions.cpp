@@ -11,6 +11,8 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -30,22 +32,11 @@ namespace {
 constexpr int kInvoiceDialogWidth = 480;
 constexpr auto kInvoiceDoneDuration = std::chrono::seconds(4);
 
-QLabel* invoiceParagraph(const QString& text, TextRole role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(currentOrvaneTheme().font(role));
-    return label;
-}
-
 QVBoxLayout* invoiceDialogColumn(QWidget* content, const QString& title)
 {
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(0);
-    auto* heading = invoiceParagraph(title, TextRole::titleLarge, content);
-    column->addWidget(heading);
+    QVBoxLayout* column = dialogColumn(content, title, 0);
+    // The title carries the invoice's number: shown as written, never as markup.
+    static_cast<QLabel*>(column->itemAt(0)->widget())->setTextFormat(Qt::PlainText);
     column->addSpacing(16);
     return column;
 }
@@ -130,26 +121,25 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     QVBoxLayout* column =
         invoiceDialogColumn(this, QStringLiteral("ابطال ") + invoiceTitle(invoice));
     const QString party = invoicePartyName(invoice);
-    column->addWidget(invoiceParagraph(
+    column->addWidget(plainLabel(
         party.isEmpty()
             ? QStringLiteral("با ابطال، سند حسابداری این فاکتور خنثی و موجودی کالاها "
                              "برگردانده می‌شود.")
             : QStringLiteral("با ابطال، سند حسابداری فاکتور «") + party +
                   QStringLiteral(
                       "» خنثی و موجودی کالاها برگردانده می‌شود."),
-        TextRole::bodyMedium, this));
+        TextRole::bodyMedium, Ink::normal, this));
     column->addSpacing(8);
-    QLabel* note = invoiceParagraph(
+    QLabel* note = plainLabel(
         QStringLiteral(
             "شماره و اقلام فاکتور در سوابق می‌ماند، اما دیگر قابل ویرایش یا بازگردانی "
             "نیست. اگر اشتباه بوده، فاکتور جدیدی صادر کنید. برای اینکه هیچ اثری "
             "نماند، «حذف کامل» را بزنید."),
-        TextRole::bodySmall, this);
-    note->setProperty("orvaneTone", QStringLiteral("variant"));
+        TextRole::bodySmall, Ink::muted, this);
     column->addWidget(note);
     column->addSpacing(16);
-    auto* label =
-        invoiceParagraph(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium, this);
+    auto* label = plainLabel(QStringLiteral("دلیل ابطال (اختیاری)"), TextRole::labelMedium,
+                             Ink::normal, this);
     column->addWidget(label);
     column->addSpacing(4);
     m_reason = new QPlainTextEdit(this);
@@ -160,10 +150,9 @@ CancelInvoiceDialog::CancelInvoiceDialog(const Invoice& invoice, ModalCloser<QSt
     m_reason->setFixedHeight(2 * line + 2 * int(m_reason->document()->documentMargin()) + 8);
     label->setBuddy(m_reason);
     column->addWidget(m_reason);
-    m_counter = invoiceParagraph(QString(), TextRole::bodySmall, this);
+    m_counter = plainLabel(QString(), TextRole::bodySmall, Ink::muted, this);
     m_counter->setObjectName(kCounterKey);
     m_counter->setAlignment(Qt::AlignTrailing);
-    m_counter->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(m_counter);
     connect(m_reason, &QPlainTextEdit::textChanged, this, [this] { reasonChanged(); });
     reasonChanged();
@@ -196,28 +185,27 @@ EraseInvoiceDialog::EraseInvoiceDialog(const Invoice& invoice, ModalCloser<QStri
     setObjectName(kKey);
     QVBoxLayout* column =
         invoiceDialogColumn(this, QStringLiteral("حذف کامل ") + invoiceTitle(invoice));
-    QLabel* warning = invoiceParagraph(
+    QLabel* warning = plainLabel(
         QStringLiteral(
             "این فاکتور و همه سندهای حسابداری آن برای همیشه پاک می‌شوند و هیچ اثری "
             "در دفتر نمی‌ماند. موجودی کالاها برمی‌گردد. این کار قابل بازگشت نیست."),
-        TextRole::bodyMedium, this);
+        TextRole::bodyMedium, Ink::normal, this);
     warning->setStyleSheet(
         QStringLiteral("color: %1;").arg(currentOrvaneTheme().scheme.error.name()));
     column->addWidget(warning);
     column->addSpacing(8);
-    QLabel* note = invoiceParagraph(
+    QLabel* note = plainLabel(
         QStringLiteral(
             "اگر فاکتور آخرین شماره باشد، شماره‌اش دوباره استفاده می‌شود؛ در غیر "
             "این صورت یک شماره خالی می‌ماند. فقط یک ردپای کوچک (شماره، مبلغ، چه "
             "کسی) برای پشتیبانی نگه داشته می‌شود. اگر می‌خواهید سابقه بماند، "
             "به‌جای آن «ابطال» کنید."),
-        TextRole::bodySmall, this);
-    note->setProperty("orvaneTone", QStringLiteral("variant"));
+        TextRole::bodySmall, Ink::muted, this);
     column->addWidget(note);
     column->addSpacing(16);
-    auto* label = invoiceParagraph(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
-                                       QStringLiteral(") را بنویسید"),
-                                   TextRole::labelMedium, this);
+    auto* label = plainLabel(QStringLiteral("برای تأیید، شماره فاکتور (") + m_expected +
+                                 QStringLiteral(") را بنویسید"),
+                             TextRole::labelMedium, Ink::normal, this);
     column->addWidget(label);
     column->addSpacing(4);
     m_number = new QLineEdit(this);

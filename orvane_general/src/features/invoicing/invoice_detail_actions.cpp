@@ -20,6 +20,9 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
@@ -54,25 +57,18 @@ QWidget* issueSummaryDialog(const Invoice& invoice, const MoneyFormatter& money,
 {
     auto* dialog = new QWidget;
     dialog->setObjectName(InvoiceDetailPage::kIssueDialogKey);
-    auto* outer = new QVBoxLayout(dialog);
-    outer->setContentsMargins(24, 24, 24, 20);
-    outer->setSpacing(0);
-    outer->addWidget(paragraph(QStringLiteral("صدور فاکتور"), TextRole::titleLarge, dialog));
+    QVBoxLayout* outer = dialogColumn(dialog, QStringLiteral("صدور فاکتور"), 0);
     outer->addSpacing(16);
 
     auto* scroll = new QScrollArea(dialog);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    QLabel* lead = paragraph(
+    const auto [content, column] = columnBox(8);
+    QLabel* lead = plainLabel(
         QStringLiteral(
             "پیش از صدور، خلاصه‌ی فاکتور را بررسی کنید:"),
-        TextRole::bodySmall, content);
-    lead->setProperty("orvaneTone", QStringLiteral("variant"));
+        TextRole::bodySmall, Ink::muted, content);
     column->addWidget(lead);
 
     auto* summary = new QWidget(content);
@@ -118,13 +114,12 @@ QWidget* issueSummaryDialog(const Invoice& invoice, const MoneyFormatter& money,
     row(QStringLiteral("مبلغ قابل پرداخت"), money.formatWithUnit(invoice.total), true);
     column->addWidget(summary);
 
-    QLabel* closing = paragraph(
+    QLabel* closing = plainLabel(
         QStringLiteral(
             "پس از صدور، فاکتور در دفتر حسابداری ثبت می‌شود و حذف نمی‌شود. تا "
             "پایان مهلت ویرایش (یا بسته شدن سال مالی) همچنان می‌توانید آن را "
             "ویرایش یا در صورت اشتباه ابطال کنید."),
-        TextRole::bodySmall, content);
-    closing->setProperty("orvaneTone", QStringLiteral("variant"));
+        TextRole::bodySmall, Ink::muted, content);
     column->addWidget(closing);
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);

@@ -15,9 +15,10 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/error_state_view.h"
 #include "widgets/invoice_page_location.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
@@ -217,12 +218,8 @@ void InvoiceDetailPage::buildViews()
     m_views = new QStackedWidget(this);
     column->addWidget(m_views, 1);
 
-    m_loading = new QWidget(m_views);
+    m_loading = spinnerFace(m_views);
     m_loading->setObjectName(kLoadingKey);
-    auto* loadingColumn = new QVBoxLayout(m_loading);
-    loadingColumn->addStretch(1);
-    loadingColumn->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignHCenter);
-    loadingColumn->addStretch(1);
     m_views->addWidget(m_loading);
 
     m_error = new ErrorStateView(
@@ -230,10 +227,7 @@ void InvoiceDetailPage::buildViews()
     m_error->setObjectName(kErrorKey);
     m_views->addWidget(m_error);
 
-    auto* content = new QWidget(m_views);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(0, 0, 0, 0);
-    contentColumn->setSpacing(0);
+    const auto [content, contentColumn] = columnBox(0, m_views);
     m_scroll = new QScrollArea(content);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);

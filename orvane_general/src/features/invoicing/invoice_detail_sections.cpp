@@ -16,6 +16,8 @@
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -66,10 +68,7 @@ struct Section
 
 Section section(const QString& key = {})
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* card = new SoftCard(body);
     card->setPadding(QMargins(16, 16, 16, 16));
     if (!key.isEmpty())
@@ -132,10 +131,7 @@ QWidget* InvoiceDetailPage::buildCancelledBanner(const Invoice& invoice)
 
 QWidget* InvoiceDetailPage::metaItem(const QString& label, const QString& value, const QString& key)
 {
-    auto* item = new QWidget;
-    auto* column = new QVBoxLayout(item);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    const auto [item, column] = columnBox(2);
     column->addWidget(faint(text(label, TextRole::bodySmall, item)));
     QLabel* shown = text(value, TextRole::bodyMedium, item);
     QFont medium = shown->font();
@@ -451,12 +447,11 @@ void InvoiceDetailPage::renderContent(const Invoice& invoice)
     if (invoice.canReturn && (invoice.type == InvoiceType::sales ||
                               (invoice.type == InvoiceType::purchase && m_mayManagePurchases))) {
         const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-        auto* button = new QPushButton(invoice_detail_page::typeLabel(
-            invoice.type == InvoiceType::sales ? InvoiceType::salesReturn
-                                               : InvoiceType::purchaseReturn));
-        button->setObjectName(kReturnKey);
-        button->setProperty("orvaneVariant", QStringLiteral("outlined"));
-        button->setIcon(materialIcon(QStringLiteral("undo"), s.primary, 18));
+        auto* button = iconTextButton(
+            invoice_detail_page::typeLabel(invoice.type == InvoiceType::sales
+                                               ? InvoiceType::salesReturn
+                                               : InvoiceType::purchaseReturn),
+            kReturnKey, QStringLiteral("outlined"), QStringLiteral("undo"), s.primary);
         connect(button, &QPushButton::clicked, this, [this] { startReturn(); });
         side.push_back(buttonRow(button));
     }
@@ -467,10 +462,9 @@ void InvoiceDetailPage::renderContent(const Invoice& invoice)
                 side.push_back(card);
     {
         const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-        auto* pdf = new QPushButton(QStringLiteral("چاپ / خروجی PDF"));
-        pdf->setObjectName(kPdfKey);
-        pdf->setProperty("orvaneVariant", QStringLiteral("outlined"));
-        pdf->setIcon(materialIcon(QStringLiteral("picture_as_pdf"), s.primary, 18));
+        auto* pdf =
+            iconTextButton(QStringLiteral("چاپ / خروجی PDF"), kPdfKey, QStringLiteral("outlined"),
+                           QStringLiteral("picture_as_pdf"), s.primary);
         connect(pdf, &QPushButton::clicked, this, [this] { print(); });
         side.push_back(buttonRow(pdf));
     }

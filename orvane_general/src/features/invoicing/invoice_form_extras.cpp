@@ -3,6 +3,8 @@
 #include "features/invoicing/discount_field.h"
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/icon_text_button.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/switch_row.h"
 #include "widgets/theme_application.h"
@@ -19,17 +21,6 @@
 namespace orvane {
 
 namespace {
-
-QLabel* extraText(const QString& text, TextRole role, bool muted, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setFont(currentOrvaneTheme().font(role));
-    if (muted)
-        label->setProperty("orvaneTone", QStringLiteral("variant"));
-    return label;
-}
 
 QVBoxLayout* extraColumn(QWidget* body)
 {
@@ -63,11 +54,8 @@ InvoiceFormExtra::InvoiceFormExtra(InvoiceFormController& form, const QString& a
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_add = new QPushButton(addText, this);
-    m_add->setObjectName(addKey);
-    m_add->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_add->setIcon(materialIcon(addIcon, currentOrvaneTheme().scheme.primary, 18));
-    m_add->setCursor(Qt::PointingHandCursor);
+    m_add = iconTextButton(addText, addKey, QStringLiteral("text"), addIcon,
+                           currentOrvaneTheme().scheme.primary, this);
     // At the start of the row, as a text button is.
     column->addWidget(m_add, 0, Qt::AlignLeading);
     connect(m_add, &QPushButton::clicked, this, [this] { open(true); });
@@ -110,14 +98,14 @@ InvoiceDiscountSection::InvoiceDiscountSection(InvoiceFormController& form, Mone
     auto* body = new QWidget(this);
     QVBoxLayout* column = extraColumn(body);
     column->addWidget(
-        extraText(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, false, body));
-    column->addWidget(extraText(
+        plainLabel(QStringLiteral("تخفیف کل فاکتور"), TextRole::titleSmall, Ink::normal, body));
+    column->addWidget(plainLabel(
         QStringLiteral(
             "پس از تخفیف ردیف‌ها، به نسبت مبلغ ردیف‌ها "
             "تقسیم "
             "می‌شود و مالیات روی مبلغ پس از تخفیف محاسبه "
             "می‌شود."),
-        TextRole::bodySmall, true, body));
+        TextRole::bodySmall, Ink::muted, body));
     DiscountFieldConfig config;
     config.fieldKey = kFieldKey;
     config.typeKey = kTypeKey;
@@ -238,10 +226,10 @@ VendorNumberSection::VendorNumberSection(InvoiceFormController& form, QWidget* p
     m_field->setMaxLength(kMaxLength);
     column->addWidget(m_field);
     column->addWidget(
-        extraText(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
-                                 "تأمین‌کننده "
-                                 "است."),
-                  TextRole::bodySmall, true, body));
+        plainLabel(QStringLiteral("همان شماره‌ای که روی فاکتور کاغذی "
+                                  "تأمین‌کننده "
+                                  "است."),
+                   TextRole::bodySmall, Ink::muted, body));
     connect(m_field, &QLineEdit::textEdited, this,
             [this](const QString& text) { m_form.setVendorInvoiceNumber(text); });
     setBody(body);
@@ -262,78 +250,73 @@ QWidget* VendorNumberSection::focusTarget() const
     return m_field;
 }
 
-// ---- ShowTaxSwitch ----
+// ---- InvoiceFormSwitch ----
 
-InvoiceFormSwitch::InvoiceFormSwitch(InvoiceFormController& form, const QString& key,
-                                     const QString& title, const QString& subtitle, QWidget* parent)
-    : QWidget(parent), m_form(form)
+InvoiceFormSwitch::InvoiceFormSwitch(InvoiceFormController& form, InvoiceFormSwitchRule rule,
+                                     QWidget* parent)
+    : QWidget(parent), m_form(form), m_rule(std::move(rule))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    m_row = new SwitchRow(title, subtitle, this);
-    m_row->setObjectName(key);
+    m_row = new SwitchRow(m_rule.title, m_rule.subtitle(m_form), this);
+    m_row->setObjectName(m_rule.key);
     column->addWidget(m_row);
     // The controller decides: the switch shows what it holds after the change.
     connect(m_row, &SwitchRow::clicked, this, [this](bool on) {
-        apply(on);
+        m_rule.set(m_form, on);
         refresh();
     });
-}
-
-ShowTaxSwitch::ShowTaxSwitch(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormSwitch(
-          form, kKey, QStringLiteral("نمایش مالیات به مشتری"),
-          QStringLiteral(
-              "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
-              "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
-              "است)."),
-          parent)
-{
     refresh();
 }
 
-void ShowTaxSwitch::apply(bool on)
+void InvoiceFormSwitch::refresh()
 {
-    m_form.setShowTax(on);
+    showPartWhen(this, !m_form.state().lines.empty() && m_rule.shown(m_form));
+    m_row->setSubtitle(m_rule.subtitle(m_form));
+    m_row->setChecked(m_rule.on(m_form));
 }
 
-void ShowTaxSwitch::refresh()
+InvoiceFormSwitchRule showTaxSwitch()
 {
-    showPartWhen(this, m_form.invoiceType() == InvoiceType::sales &&
-                           !m_form.state().lines.empty() && m_form.chargedVatRate() > 0);
-    m_row->setChecked(m_form.showTax());
+    return {
+        QStringLiteral("invoice-form-show-tax-switch"),
+        QStringLiteral("نمایش مالیات به مشتری"),
+        [](const InvoiceFormController& form) {
+            return form.invoiceType() == InvoiceType::sales && form.chargedVatRate() > 0;
+        },
+        [](const InvoiceFormController&) {
+            return QStringLiteral(
+                "اگر خاموش باشد، مالیات روی نمایش و چاپ فاکتور جدا نشان "
+                "داده نمی‌شود (در مبلغ قابل پرداخت لحاظ شده "
+                "است).");
+        },
+        [](const InvoiceFormController& form) { return form.showTax(); },
+        [](InvoiceFormController& form, bool on) { form.setShowTax(on); },
+    };
 }
 
-// ---- ApplyVatSwitch ----
-
-ApplyVatSwitch::ApplyVatSwitch(InvoiceFormController& form, QWidget* parent)
-    : InvoiceFormSwitch(form, kKey, QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"),
-                        QString(), parent)
+InvoiceFormSwitchRule applyVatSwitch()
 {
-    refresh();
-}
-
-void ApplyVatSwitch::apply(bool on)
-{
-    m_form.setApplyVat(on);
-}
-
-void ApplyVatSwitch::refresh()
-{
-    const InvoiceType type = m_form.invoiceType();
-    showPartWhen(this, type != InvoiceType::sales && !m_form.state().lines.empty() &&
-                           m_form.vatEnabled());
-    m_row->setSubtitle(
-        isReturnForm(type)
-            ? QStringLiteral(
-                  "مالیات برگشت همان‌طور محاسبه می‌شود که "
-                  "روی "
-                  "فاکتور "
-                  "اصلی بوده است.")
-            : QStringLiteral(
-                  "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
-                  "به‌عنوان اعتبار مالیاتی ثبت می‌شود."));
-    m_row->setChecked(m_form.state().applyVat.value_or(true));
+    return {
+        QStringLiteral("invoice-form-apply-vat-switch"),
+        QStringLiteral("این فاکتور مالیات بر ارزش افزوده دارد"),
+        [](const InvoiceFormController& form) {
+            return form.invoiceType() != InvoiceType::sales && form.vatEnabled();
+        },
+        [](const InvoiceFormController& form) {
+            return isReturnForm(form.invoiceType())
+                       ? QStringLiteral(
+                             "مالیات برگشت همان‌طور محاسبه می‌شود که "
+                             "روی "
+                             "فاکتور "
+                             "اصلی بوده است.")
+                       : QStringLiteral(
+                             "اگر فروشنده مالیات نگرفته، خاموش کنید. مالیات خرید "
+                             "به‌عنوان اعتبار مالیاتی ثبت می‌شود.");
+        },
+        [](const InvoiceFormController& form) { return form.state().applyVat.value_or(true); },
+        [](InvoiceFormController& form, bool on) { form.setApplyVat(on); },
+    };
 }
 
 // ---- InvoiceFormExtrasSection ----
@@ -350,8 +333,8 @@ InvoiceFormExtrasSection::InvoiceFormExtrasSection(InvoiceFormController& form,
     column->addWidget(divider);
     m_discount = new InvoiceDiscountSection(form, money, this);
     m_note = new InvoiceNoteSection(form, this);
-    m_showTax = new ShowTaxSwitch(form, this);
-    m_applyVat = new ApplyVatSwitch(form, this);
+    m_showTax = new InvoiceFormSwitch(form, showTaxSwitch(), this);
+    m_applyVat = new InvoiceFormSwitch(form, applyVatSwitch(), this);
     for (QWidget* part : std::initializer_list<QWidget*>{m_discount, m_note, m_showTax, m_applyVat})
         column->addWidget(part);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -123,6 +125,17 @@ private:
     QLineEdit* m_field = nullptr;
 };
 
+// What a switch of the form's card says, when it shows, whether it is on, and what a click sets.
+struct InvoiceFormSwitchRule
+{
+    QString key;
+    QString title;
+    std::function<bool(const InvoiceFormController&)> shown;
+    std::function<QString(const InvoiceFormController&)> subtitle;
+    std::function<bool(const InvoiceFormController&)> on;
+    std::function<void(InvoiceFormController&, bool)> set;
+};
+
 // A switch of the form's card: a click goes to the controller, which decides, and the switch
 // then shows what the controller holds.
 class InvoiceFormSwitch : public QWidget
@@ -130,50 +143,23 @@ class InvoiceFormSwitch : public QWidget
     Q_OBJECT
 
 public:
-    Q_INVOKABLE virtual void refresh() = 0;
+    InvoiceFormSwitch(InvoiceFormController& form, InvoiceFormSwitchRule rule,
+                      QWidget* parent = nullptr);
+
+    Q_INVOKABLE void refresh();
     SwitchRow* row() const { return m_row; }
 
-protected:
-    InvoiceFormSwitch(InvoiceFormController& form, const QString& key, const QString& title,
-                      const QString& subtitle, QWidget* parent);
-    virtual void apply(bool on) = 0;
-
+private:
     InvoiceFormController& m_form;
+    InvoiceFormSwitchRule m_rule;
     SwitchRow* m_row = nullptr;
 };
 
 // Whether the printed sale shows its tax: a sale with at least one line while VAT is charged.
-class ShowTaxSwitch : public InvoiceFormSwitch
-{
-    Q_OBJECT
-
-public:
-    static inline const QString kKey = QStringLiteral("invoice-form-show-tax-switch");
-
-    explicit ShowTaxSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
-
-    void refresh() override;
-
-protected:
-    void apply(bool on) override;
-};
-
+InvoiceFormSwitchRule showTaxSwitch();
 // Whether a purchase or a return carries VAT: any form but a sale, with at least one line,
 // while the business charges VAT.
-class ApplyVatSwitch : public InvoiceFormSwitch
-{
-    Q_OBJECT
-
-public:
-    static inline const QString kKey = QStringLiteral("invoice-form-apply-vat-switch");
-
-    explicit ApplyVatSwitch(InvoiceFormController& form, QWidget* parent = nullptr);
-
-    void refresh() override;
-
-protected:
-    void apply(bool on) override;
-};
+InvoiceFormSwitchRule applyVatSwitch();
 
 // What follows the lines on the form's card, once there is a line: a divider, the invoice
 // discount and note, and the tax switch of the page's type.
@@ -194,8 +180,8 @@ public:
 private:
     InvoiceDiscountSection* m_discount = nullptr;
     InvoiceNoteSection* m_note = nullptr;
-    ShowTaxSwitch* m_showTax = nullptr;
-    ApplyVatSwitch* m_applyVat = nullptr;
+    InvoiceFormSwitch* m_showTax = nullptr;
+    InvoiceFormSwitch* m_applyVat = nullptr;
 };
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
 #include "widgets/text_input_filter.h"
@@ -85,10 +86,7 @@ QLabel* lineSmallLabel(QWidget* parent, int lines)
 QWidget* lineFieldBox(const QString& caption, QLineEdit* field, const QString& suffix, int width,
                       QLabel** suffixLabel, QVBoxLayout** below, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    const auto [box, column] = columnBox(4, parent);
     column->addWidget(fieldCaption(caption, box));
     auto* row = new QHBoxLayout;
     row->setSpacing(6);

@@ -1,6 +1,7 @@
 #include "features/invoicing/invoice_form_page.h"
 #include "features/invoicing/invoicing_error_bar.h"
 
+#include "features/invoicing/invoice_detail_page.h"
 #include "features/invoicing/invoice_form_extras.h"
 #include "features/invoicing/invoice_form_of_type.h"
 #include "features/invoicing/invoice_original_section.h"
@@ -11,6 +12,8 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/layout_clearing.h"
 
 #include "catalog/barcode.h"
@@ -46,7 +49,6 @@
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/party_picker_sheet.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
@@ -96,23 +98,6 @@ bool formTypeIsSupplierSide(InvoiceType type)
     return type == InvoiceType::purchase || type == InvoiceType::purchaseReturn;
 }
 
-// The type word of the titles.
-QString formTypeLabel(InvoiceType type)
-{
-    switch (type) {
-    case InvoiceType::purchase:
-        return QStringLiteral("فاکتور خرید");
-    case InvoiceType::salesReturn:
-        return QStringLiteral("برگشت از فروش");
-    case InvoiceType::purchaseReturn:
-        return QStringLiteral("برگشت از خرید");
-    case InvoiceType::sales:
-    case InvoiceType::unknown:
-        break;
-    }
-    return QStringLiteral("فاکتور");
-}
-
 QLabel* formMutedLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -132,10 +117,7 @@ QFrame* formDivider(QWidget* parent)
 // An empty host that keeps its place in the card until a part is put into it.
 QWidget* formSlot(QWidget* parent)
 {
-    auto* host = new QWidget(parent);
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    const auto [host, layout] = columnBox(0, parent);
     host->hide();
     return host;
 }
@@ -331,7 +313,9 @@ bool InvoiceFormPage::canCreateProducts() const
 
 QString InvoiceFormPage::title() const
 {
-    const QString label = formTypeLabel(m_type);
+    // A sale's form says only "فاکتور", as its new title does.
+    const QString label = m_type == InvoiceType::sales ? QStringLiteral("فاکتور")
+                                                       : invoice_detail_page::typeLabel(m_type);
     if (!m_id)
         return newInvoiceTitle(m_type);
     if (revising() && loadedInvoice()->number)
@@ -366,12 +350,8 @@ void InvoiceFormPage::buildViews()
     m_views = new QStackedWidget(this);
     outer->addWidget(m_views, 1);
 
-    m_loadingView = new QWidget(m_views);
+    m_loadingView = spinnerFace(m_views);
     m_loadingView->setObjectName(kLoadingKey);
-    auto* loadingLayout = new QVBoxLayout(m_loadingView);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new ProgressSpinner(36, m_loadingView), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
     m_views->addWidget(m_loadingView);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
@@ -380,9 +360,8 @@ void InvoiceFormPage::buildViews()
     errorLayout->setContentsMargins(24, 24, 24, 24);
     errorLayout->setSpacing(16);
     errorLayout->addStretch(1);
-    auto* icon = new QLabel(m_errorView);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("error_outline"), theme.scheme.error, 48).pixmap(48, 48));
+    auto* icon =
+        materialIconLabel(QStringLiteral("error_outline"), theme.scheme.error, 48, m_errorView);
     errorLayout->addWidget(icon, 0, Qt::AlignCenter);
     m_errorMessage = new QLabel(m_errorView);
     m_errorMessage->setObjectName(kHydrationErrorKey);
@@ -414,10 +393,7 @@ void InvoiceFormPage::buildViews()
 
 QWidget* InvoiceFormPage::buildForm()
 {
-    auto* view = new QWidget(m_views);
-    auto* column = new QVBoxLayout(view);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [view, column] = columnBox(0, m_views);
 
     m_scroll = new QScrollArea(view);
     m_scroll->setObjectName(kListKey);
@@ -466,9 +442,8 @@ QWidget* InvoiceFormPage::buildForm()
         auto* row = new QHBoxLayout(m_creditWarning);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(8);
-        auto* warningIcon = new QLabel(m_creditWarning);
-        warningIcon->setPixmap(
-            materialIcon(QStringLiteral("warning_amber"), amber, 20).pixmap(20, 20));
+        auto* warningIcon =
+            materialIconLabel(QStringLiteral("warning_amber"), amber, 20, m_creditWarning);
         row->addWidget(warningIcon, 0, Qt::AlignTop);
         m_creditText = new QLabel(m_creditWarning);
         m_creditText->setWordWrap(true);
@@ -777,9 +752,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
         auto* row = new QHBoxLayout(tile);
         row->setContentsMargins(12, 10, 12, 10);
         row->setSpacing(12);
-        auto* icon = new QLabel(tile);
-        icon->setPixmap(materialIcon(QStringLiteral("person_add_alt"), theme.scheme.primary, 24)
-                            .pixmap(24, 24));
+        auto* icon =
+            materialIconLabel(QStringLiteral("person_add_alt"), theme.scheme.primary, 24, tile);
         row->addWidget(icon);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);
@@ -795,10 +769,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
                       "کنید"),
             tile));
         row->addLayout(texts, 1);
-        auto* chevron = new QLabel(tile);
-        chevron->setPixmap(
-            materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 24)
-                .pixmap(24, 24));
+        auto* chevron = materialIconLabel(QStringLiteral("chevron_left"),
+                                          theme.scheme.onSurfaceVariant, 24, tile);
         row->addWidget(chevron);
         connect(tile, &QPushButton::clicked, this, [this] { runDetached(openPartyPicker()); });
         layout->addWidget(tile);
@@ -810,9 +782,8 @@ void InvoiceFormPage::renderParty(const InvoiceFormState& form)
     auto* row = new QHBoxLayout(block);
     row->setContentsMargins(4, 4, 4, 4);
     row->setSpacing(12);
-    auto* icon = new QLabel(block);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("person_outline"), theme.scheme.primary, 24).pixmap(24, 24));
+    auto* icon =
+        materialIconLabel(QStringLiteral("person_outline"), theme.scheme.primary, 24, block);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

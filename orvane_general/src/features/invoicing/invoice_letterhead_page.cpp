@@ -9,6 +9,8 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -63,10 +65,7 @@ QLineEdit* lineField(const QString& key, int maxLength, bool leftToRight, bool l
 // Two lines high, cut at the limit, with the count under it.
 QWidget* textArea(const QString& key, const QString& helper, QPlainTextEdit** out)
 {
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    const auto [box, column] = columnBox(2);
     auto* edit = new QPlainTextEdit(box);
     edit->setObjectName(key);
     edit->setTabChangesFocus(true);
@@ -187,13 +186,9 @@ InvoiceLetterheadPage::InvoiceLetterheadPage(ProviderContainer& container,
     addSaveButton(kSaveKey, Qt::AlignRight, [this] { runDetached(m_controller->save(draft())); });
     setFirstField([this] { return m_lines[0]; });
 
-    connect(m_controller, &InvoiceProfileController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &InvoiceProfileController::profileApplied, this,
-            [this](const InvoiceProfile& profile) { apply(profile); });
-    connect(m_controller, &InvoiceProfileController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &InvoiceProfileController::profileApplied, [this] { render(); },
+        [this](const InvoiceProfile& profile) { apply(profile); });
 }
 
 QWidget* InvoiceLetterheadPage::sellerSection()

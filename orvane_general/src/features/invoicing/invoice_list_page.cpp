@@ -17,6 +17,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/paged_records.h"
 #include "widgets/list_search_bar.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
@@ -190,31 +191,25 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     bodyColumn->addWidget(m_search);
     buildChips(bodyColumn);
 
-    m_states = new ListStates(kLoadingKey, body);
-
     // Only the cards in view are painted: a long history costs no more than a screenful.
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
-    m_list->setAccessibleName(searchLabel(type));
-    m_rows = InvoiceRowDelegate::makeModel(m_list);
-    m_list->setModel(m_rows);
-    m_list->setItemDelegate(new InvoiceRowDelegate(*m_rows, m_list));
-    m_list->setLoadMoreDistance(kLoadMoreDistance);
-    m_list->setBottomPadding(kBottomPadding);
-    m_footer = new PagedListFooter([this] { runDetached(controller().loadMore(true)); });
-    m_footer->setObjectName(kFooterKey);
-    m_footer->setOnReachedEnd([this] { runDetached(controller().loadMore()); });
-    m_list->setFooter(m_footer);
-    connect(m_list, &PagedListView::nearEnd, this, [this] { maybeLoadMore(); });
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { openDetail(m_rows->item(index.row())); });
-    connect(m_list, &PagedListView::buttonPressed, this,
+    InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(nullptr);
+    m_records = new PagedRecords<Invoice>({.list = kListKey,
+                                           .loading = kLoadingKey,
+                                           .footer = kFooterKey,
+                                           .loadMoreDistance = kLoadMoreDistance,
+                                           .bottomPadding = kBottomPadding},
+                                          rows, new InvoiceRowDelegate(*rows), body);
+    m_records->setActions([this] { runDetached(controller().load()); },
+                          [this](bool retry) { runDetached(controller().loadMore(retry)); },
+                          [this](int row) { openDetail(m_records->item(row)); });
+    m_records->setOnEmpty([this] { m_records->setEmptyView(emptyView()); });
+    m_records->list()->setAccessibleName(searchLabel(type));
+    connect(m_records->list(), &PagedListView::buttonPressed, this,
             [this](const QModelIndex& index, const QString& button, const QRect& anchor) {
                 if (button == InvoiceRowDelegate::kMenuButton)
-                    openRowMenu(m_rows->item(index.row()), anchor);
+                    openRowMenu(m_records->item(index.row()), anchor);
             });
-    m_states->setList(m_list);
-    bodyColumn->addWidget(m_states, 1);
+    bodyColumn->addWidget(m_records, 1);
 
     auto* center = new ResponsiveCenter(body, kMaxWidth, this);
     // Table rows take the width that cards would leave empty.
@@ -232,6 +227,11 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
 }
 
 InvoiceListView::~InvoiceListView() = default;
+
+PagedListView* InvoiceListView::listView() const
+{
+    return m_records->list();
+}
 
 InvoiceListController& InvoiceListView::controller()
 {
@@ -339,52 +339,20 @@ void InvoiceListView::followList()
 void InvoiceListView::showState(const InvoiceListState& state)
 {
     followList();
-    if (std::holds_alternative<InvoiceListLoading>(state)) {
-        m_states->showLoading();
-        return;
-    }
-    if (const auto* error = std::get_if<InvoiceListError>(&state)) {
-        m_states->showError(
-            new ErrorStateView(error->message, [this] { runDetached(controller().load()); }));
-        return;
-    }
-    const auto& loaded = std::get<InvoiceListLoaded>(state);
-    m_hasMore = loaded.hasMore;
-    if (loaded.invoices.empty()) {
-        m_rows->setItems({});
-        showEmpty();
-        return;
-    }
-    // A further page adds cards below those shown; anything else starts the list over.
-    if (m_rows->setItems(loaded.invoices))
-        m_list->scrollToTop();
-    m_footer->setState(loaded.hasMore, loaded.loadMoreFailed);
-    m_states->showList();
+    m_records->showState(state, [](const InvoiceListLoaded& loaded) { return loaded.invoices; });
 }
 
-void InvoiceListView::showEmpty()
+QWidget* InvoiceListView::emptyView()
 {
-    EmptyStateView* view = nullptr;
-    if (isFiltered()) {
-        view = new EmptyStateView(QStringLiteral("receipt_long"), kFilteredEmptyText);
-    } else {
-        const InvoiceType type = m_type;
-        view = new EmptyStateView(
-            QStringLiteral("receipt_long"), emptyText(type),
-            isReturnType(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
-            [this, type] {
-                runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
-            });
-    }
-    m_states->setEmptyView(view);
-    m_states->showEmpty();
-}
-
-void InvoiceListView::maybeLoadMore()
-{
-    QScrollBar* bar = m_list->verticalScrollBar();
-    if (m_hasMore && bar->value() >= bar->maximum() - kLoadMoreDistance)
-        runDetached(controller().loadMore());
+    if (isFiltered())
+        return new EmptyStateView(QStringLiteral("receipt_long"), kFilteredEmptyText);
+    const InvoiceType type = m_type;
+    return new EmptyStateView(
+        QStringLiteral("receipt_long"), emptyText(type),
+        isReturnType(type) ? QStringLiteral("برگشت جدید") : QStringLiteral("فاکتور جدید"),
+        [this, type] {
+            runDetached(m_container.read(routerProvider)->push(newInvoiceRoute(type)));
+        });
 }
 
 void InvoiceListView::chooseStatus(std::optional<InvoiceStatus> status)
@@ -417,12 +385,14 @@ void InvoiceListView::chooseRange(std::optional<QDate> from, std::optional<QDate
 
 void InvoiceListView::openMenuOf(qint64 id)
 {
-    for (int row = 0; row < m_rows->rowCount(); ++row) {
-        if (m_rows->item(row).id != id)
+    PagedRowsModel<Invoice>* rows = m_records->model();
+    PagedListView* list = m_records->list();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (rows->item(row).id != id)
             continue;
-        const QModelIndex index = m_rows->index(row);
-        m_list->scrollTo(index);
-        openRowMenu(m_rows->item(row), m_list->buttonRect(index, InvoiceRowDelegate::kMenuButton));
+        const QModelIndex index = rows->index(row);
+        list->scrollTo(index);
+        openRowMenu(rows->item(row), list->buttonRect(index, InvoiceRowDelegate::kMenuButton));
         return;
     }
 }
@@ -432,7 +402,7 @@ void InvoiceListView::openRowMenu(const Invoice& invoice, const QRect& anchor)
     if (!invoiceHasMenu(invoice))
         return;
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* menu = new QMenu(m_list);
+    auto* menu = new QMenu(m_records->list());
     menu->setObjectName(QStringLiteral("invoice-menu-%1").arg(invoice.id));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 32px; padding: 8px 24px; }"));
@@ -462,7 +432,7 @@ void InvoiceListView::openRowMenu(const Invoice& invoice, const QRect& anchor)
                       QStringLiteral("delete_forever"), true),
                 &QAction::triggered, this,
                 [this, invoice] { runDetached(eraseInvoiceFlow(this, m_container, invoice)); });
-    m_list->popupRowMenu(menu, anchor);
+    m_records->list()->popupRowMenu(menu, anchor);
 }
 
 void InvoiceListView::openDetail(const Invoice& invoice)

@@ -28,6 +28,7 @@ class InvoiceListController;
 class ListSearchBar;
 class PagedListFooter;
 class PagedListView;
+template<typename Item> class PagedRecords;
 template<typename Item> class PagedRowsModel;
 
 // The list controller serving a type: purchases, purchase returns and sales returns have their
@@ -82,7 +83,7 @@ public:
     // Until the overdue flag has reached the controller, or the kept list has been refreshed.
     bool isOpening() const { return !m_opened; }
     ListSearchBar* searchBar() const { return m_search; }
-    PagedListView* listView() const { return m_list; }
+    PagedListView* listView() const;
     // Opens the row menu of the invoice, as pressing its button does.
     void openMenuOf(qint64 id);
 
@@ -93,9 +94,8 @@ private:
     void refreshChips();
     void followList();
     void showState(const InvoiceListState& state);
-    void showEmpty();
+    QWidget* emptyView();
     bool isFiltered() const;
-    void maybeLoadMore();
 
     void chooseStatus(std::optional<InvoiceStatus> status);
     void chooseOverdue();
@@ -119,7 +119,6 @@ private:
     std::optional<QString> m_query;
     bool m_refreshing = false;
     bool m_opened = false;
-    bool m_hasMore = false;
     Subscription m_subscription;
 
     QProgressBar* m_refreshBar = nullptr;
@@ -127,10 +126,7 @@ private:
     CatalogChip* m_allChip = nullptr;
     CatalogChip* m_overdueChip = nullptr;
     std::vector<std::pair<InvoiceStatus, CatalogChip*>> m_statusChips;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    PagedRowsModel<Invoice>* m_rows = nullptr;
-    PagedListFooter* m_footer = nullptr;
+    PagedRecords<Invoice>* m_records = nullptr;
 };
 
 class InvoiceListPage : public InvoiceTabsPage

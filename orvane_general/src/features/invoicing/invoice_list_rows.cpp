@@ -14,6 +14,9 @@
 #include <QAbstractItemView>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+
+#include <memory>
 
 namespace orvane {
 namespace {
@@ -137,9 +140,11 @@ struct InvoiceRowDelegate::Metrics
 
 InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 {
-    return new InvoiceRowsModel(
+    // The money is read where the model sits when a row is read: a list may take it over.
+    auto self = std::make_shared<QPointer<InvoiceRowsModel>>();
+    auto* model = new InvoiceRowsModel(
         [](const Invoice& invoice) { return invoicePartKey("invoice-row-", invoice.id); },
-        [parent](const Invoice& invoice, int role) -> QVariant {
+        [self](const Invoice& invoice, int role) -> QVariant {
             switch (role) {
             case Qt::DisplayRole:
                 return invoiceRowTitle(invoice);
@@ -148,7 +153,8 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
             case Qt::AccessibleTextRole:
             case kBadgeTextsRole:
             case PagedListView::kPartKeysRole: {
-                const auto* widget = qobject_cast<const QWidget*>(parent);
+                const auto* widget =
+                    *self ? qobject_cast<const QWidget*>((*self)->QObject::parent()) : nullptr;
                 const std::vector<InvoiceBadge> badges =
                     invoiceBadges(invoice, currentOrvaneTheme(), MoneyFormatterScope::of(widget));
                 QStringList texts, keys{invoicePartKey("invoice-subtitle-", invoice.id)};
@@ -170,6 +176,8 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
             }
         },
         parent);
+    *self = model;
+    return model;
 }
 
 InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)

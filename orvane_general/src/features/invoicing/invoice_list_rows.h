@@ -63,7 +63,8 @@ public:
     static inline const QString kMenuButton = QStringLiteral("menu");
 
     // The model of the list's rows, keyed "invoice-row-<id>"; the parts' keys are the badges',
-    // "invoice-subtitle-<id>" and, with a menu, "invoice-menu-<id>".
+    // "invoice-subtitle-<id>" and, with a menu, "invoice-menu-<id>". Its amounts are in the unit
+    // of the widget it belongs to when read.
     static InvoiceRowsModel* makeModel(QObject* parent);
 
     InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent = nullptr);

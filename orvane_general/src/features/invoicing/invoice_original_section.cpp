@@ -51,9 +51,8 @@ InvoiceOriginalSection::InvoiceOriginalSection(ProviderContainer& container,
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(12);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("assignment_return"), theme.scheme.primary, 24).pixmap(24, 24));
+    auto* icon =
+        materialIconLabel(QStringLiteral("assignment_return"), theme.scheme.primary, 24, this);
     row->addWidget(icon, 0, Qt::AlignTop);
 
     auto* texts = new QVBoxLayout;

@@ -20,7 +20,10 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/picker_option_row.h"
@@ -39,6 +42,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -259,20 +263,18 @@ private:
         }
         setBusy(true);
         setErrorText(m_error, QString());
-        std::optional<QString> refusal;
+        std::exception_ptr failure;
         try {
             const qint64 amount =
                 co_await guarded(this, m_controller->attachCheque(m_invoice, cheque, m_key));
             m_closer.close(AttachedCheque{std::move(cheque), amount});
             co_return;
-        } catch (const TreasuryException& error) {
-            refusal = error.message();
         } catch (...) {
-            refusal = QString();
+            failure = std::current_exception();
         }
         setBusy(false);
-        if (refusal && !refusal->isEmpty())
-            setErrorText(m_error, *refusal);
+        // A refusal says why in the dialog; any other failure leaves it as it was.
+        setErrorText(m_error, failureMessage<TreasuryException>(failure, QString()));
     }
 
     void setBusy(bool busy)
@@ -350,19 +352,16 @@ private:
         }
         setBusy(true);
         setErrorText(m_error, QString());
-        std::optional<QString> refusal;
+        std::exception_ptr failure;
         try {
             co_await guarded(this, m_controller->removePayment(m_invoiceId, m_entryId, m_key));
             m_closer.close(true);
             co_return;
-        } catch (const InvoicingException& error) {
-            refusal = error.message();
         } catch (...) {
-            refusal = QString();
+            failure = std::current_exception();
         }
         setBusy(false);
-        if (refusal && !refusal->isEmpty())
-            setErrorText(m_error, *refusal);
+        setErrorText(m_error, failureMessage<InvoicingException>(failure, QString()));
     }
 
     void setBusy(bool busy)
@@ -453,10 +452,7 @@ void InvoicePaymentsCard::render()
     setVisible(true);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [body, column] = columnBox(12);
     auto* title =
         new QLabel(flowWord(m_invoice.type, "پرداخت‌ها", "دریافت‌ها"));
     title->setObjectName(kTitleKey);
@@ -515,19 +511,14 @@ QWidget* InvoicePaymentsCard::actionsRow()
         flow->addWidget(button);
     }
     if (canAttachCheque()) {
-        auto* button = new QPushButton(kAttachChequeText, row);
-        button->setObjectName(kAttachChequeKey);
-        button->setProperty("orvaneVariant", QStringLiteral("text"));
-        button->setIcon(materialIcon(QStringLiteral("receipt"), scheme.primary, 18));
-        button->setCursor(Qt::PointingHandCursor);
+        auto* button = iconTextButton(kAttachChequeText, kAttachChequeKey, QStringLiteral("text"),
+                                      QStringLiteral("receipt"), scheme.primary, row);
         connect(button, &QPushButton::clicked, this, [this] { runDetached(attachCheque()); });
         flow->addWidget(button);
     }
-    auto* record = new QPushButton(flowWord(m_invoice.type, "ثبت پرداخت", "ثبت دریافت"), row);
-    record->setObjectName(kRecordKey);
-    record->setProperty("orvaneVariant", QStringLiteral("text"));
-    record->setIcon(materialIcon(QStringLiteral("add"), scheme.primary, 18));
-    record->setCursor(Qt::PointingHandCursor);
+    auto* record =
+        iconTextButton(flowWord(m_invoice.type, "ثبت پرداخت", "ثبت دریافت"), kRecordKey,
+                       QStringLiteral("text"), QStringLiteral("add"), scheme.primary, row);
     connect(record, &QPushButton::clicked, this, [this] { runDetached(this->record()); });
     flow->addWidget(record);
     return row;

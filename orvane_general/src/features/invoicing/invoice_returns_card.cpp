@@ -6,6 +6,7 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -168,10 +169,7 @@ InvoiceReturnsCard::InvoiceReturnsCard(ProviderContainer& container, Invoice inv
         setVisible(false);
         return;
     }
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    const auto [body, column] = columnBox(4);
     auto* title = new QLabel(kTitle, body);
     title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
     column->addWidget(title);

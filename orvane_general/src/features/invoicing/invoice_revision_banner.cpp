@@ -31,10 +31,8 @@ InvoiceRevisionBanner::InvoiceRevisionBanner(std::int64_t paidTotal, MoneyFormat
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* icon = new QLabel(this);
-    icon->setPixmap(
-        materialIcon(QStringLiteral("info_outline"), theme.scheme.onPrimaryContainer, 20)
-            .pixmap(20, 20));
+    auto* icon = materialIconLabel(QStringLiteral("info_outline"), theme.scheme.onPrimaryContainer,
+                                   20, this);
     row->addWidget(icon, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);

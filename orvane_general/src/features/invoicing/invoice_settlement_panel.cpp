@@ -7,7 +7,10 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
+#include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/form_controls.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/responsive_layout.h"
@@ -43,34 +46,13 @@ QString settlementTreasuryTitle(bool purchase)
     return settlementWording(purchase) + QStringLiteral(" نقد یا بانکی");
 }
 
-QLabel* settlementIcon(const QString& name, const QColor& color, QWidget* parent)
+// A field for digits, left to right inside the right-to-left form, told by `caption`.
+QLineEdit* settlementDigitsField(const QString& key, const QString& caption, QWidget* parent)
 {
-    auto* icon = new QLabel(parent);
-    icon->setPixmap(materialIcon(name, color, 20).pixmap(20, 20));
-    icon->setFixedSize(20, 20);
-    return icon;
-}
-
-// A field for digits, left to right inside the right-to-left form.
-QLineEdit* settlementDigitsField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QLineEdit* field = leftToRightField(key, parent);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
+    field->setAccessibleName(caption);
     return field;
-}
-
-QWidget* settlementCaptioned(const QString& caption, QWidget* field, QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    column->addWidget(field);
-    return box;
 }
 
 // Replaces the field's text with `text` when they differ, keeping the caret as far from the
@@ -86,45 +68,25 @@ void settlementShowMapped(QLineEdit* field, const QString& text)
 
 } // namespace
 
-QString InvoiceSettlementRow::rowKey(int index)
+Subscription followTreasuryAccounts(ProviderContainer& container,
+                                    std::function<void(const TreasuryAccountList&)> shown)
 {
-    return QStringLiteral("settlement-row-%1").arg(index);
+    return container.listen(
+        treasuryAccountListControllerProvider,
+        [shown = std::move(shown)](const auto&, const TreasuryAccountList& list) { shown(list); },
+        FireImmediately::yes);
 }
-QString InvoiceSettlementRow::removeKey(int index)
+
+QString InvoiceSettlementRow::key(Part part, int index)
 {
-    return QStringLiteral("settlement-remove-%1").arg(index);
-}
-QString InvoiceSettlementRow::amountKey(int index)
-{
-    return QStringLiteral("settlement-amount-%1").arg(index);
-}
-QString InvoiceSettlementRow::noAccountKey(int index)
-{
-    return QStringLiteral("settlement-no-account-%1").arg(index);
-}
-QString InvoiceSettlementRow::accountKey(int index)
-{
-    return QStringLiteral("settlement-account-%1").arg(index);
+    static const char* const kParts[] = {"row",         "remove",     "amount",
+                                         "no-account",  "account",    "cheque-number",
+                                         "cheque-bank", "cheque-due", "cheque-sayad"};
+    return QStringLiteral("settlement-%1-%2").arg(QLatin1String(kParts[int(part)])).arg(index);
 }
 QString InvoiceSettlementRow::accountOptionKey(int index, qint64 accountId)
 {
-    return QStringLiteral("settlement-account-%1-%2").arg(index).arg(accountId);
-}
-QString InvoiceSettlementRow::chequeNumberKey(int index)
-{
-    return QStringLiteral("settlement-cheque-number-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeBankKey(int index)
-{
-    return QStringLiteral("settlement-cheque-bank-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeDueKey(int index)
-{
-    return QStringLiteral("settlement-cheque-due-%1").arg(index);
-}
-QString InvoiceSettlementRow::chequeSayadKey(int index)
-{
-    return QStringLiteral("settlement-cheque-sayad-%1").arg(index);
+    return key(Part::account, index) + QStringLiteral("-%1").arg(accountId);
 }
 
 InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment, bool purchase,
@@ -138,7 +100,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     const OrvaneTheme& theme = currentOrvaneTheme();
     const bool cheque = m_payment.type == SettlementPaymentType::cheque;
     setFrameShape(QFrame::NoFrame);
-    setObjectName(rowKey(index));
+    setObjectName(key(Part::row, index));
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet(QStringLiteral("#%1 { border: 1px solid %2; border-radius: 12px; }")
                       .arg(objectName(), theme.scheme.outlineVariant.name()));
@@ -149,20 +111,17 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(settlementIcon(cheque ? QStringLiteral("receipt_long")
-                                            : QStringLiteral("account_balance_wallet"),
-                                     theme.scheme.primary, this));
+    header->addWidget(materialIconLabel(cheque ? QStringLiteral("receipt_long")
+                                               : QStringLiteral("account_balance_wallet"),
+                                        theme.scheme.primary, 20, this));
     auto* title =
         new QLabel(cheque ? QStringLiteral("چک") : settlementTreasuryTitle(m_purchase), this);
     title->setFont(theme.font(TextRole::titleSmall));
     header->addWidget(title, 1);
-    m_remove = new QPushButton(this);
-    m_remove->setObjectName(removeKey(index));
+    m_remove = keyedButton(QString(), key(Part::remove, index), QStringLiteral("text"), this);
     m_remove->setIcon(materialIcon(QStringLiteral("delete"), theme.scheme.error, 20));
     m_remove->setToolTip(QStringLiteral("حذف این ردیف"));
     m_remove->setAccessibleName(QStringLiteral("حذف این ردیف"));
-    m_remove->setProperty("orvaneVariant", QStringLiteral("text"));
-    m_remove->setCursor(Qt::PointingHandCursor);
     connect(m_remove, &QPushButton::clicked, this, [this] {
         if (m_removed)
             m_removed();
@@ -170,8 +129,7 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     header->addWidget(m_remove);
     column->addLayout(header);
 
-    m_amount = settlementDigitsField(amountKey(index), this);
-    m_amount->setAccessibleName(QStringLiteral("مبلغ"));
+    m_amount = settlementDigitsField(key(Part::amount, index), QStringLiteral("مبلغ"), this);
     m_amount->setText(m_payment.amount >= 1 ? m_money.inputText(m_payment.amount) : QString());
     installInputFilters(m_amount, {thousandsSeparatorInputFormatter});
     connect(m_amount, &QLineEdit::textChanged, this, [this](const QString& text) {
@@ -186,11 +144,12 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
     m_amountUnit = new QLabel(currencyUnitLabel(m_money.unit()), amountRow);
     m_amountUnit->setProperty("orvaneTone", QStringLiteral("variant"));
     amountLayout->addWidget(m_amountUnit);
-    column->addWidget(settlementCaptioned(QStringLiteral("مبلغ"), amountRow, this));
+    column->addWidget(captionedField(QStringLiteral("مبلغ"), amountRow, {}, this));
 
+    m_keyed = {{this, Part::row}, {m_remove, Part::remove}, {m_amount, Part::amount}};
     if (!cheque) {
         m_noAccount = new QLabel(QStringLiteral("ابتدا یک صندوق یا حساب بانکی بسازید."), this);
-        m_noAccount->setObjectName(noAccountKey(index));
+        m_noAccount->setObjectName(key(Part::noAccount, index));
         m_noAccount->setWordWrap(true);
         paintErrorLine(m_noAccount);
         m_noAccount->hide();
@@ -204,17 +163,18 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
                 return accountOptionKey(m_index, account.id);
             },
             this);
-        m_account->setObjectName(accountKey(index));
+        m_account->setObjectName(key(Part::account, index));
         m_account->hide();
         column->addWidget(m_account);
+        m_keyed.insert(m_keyed.end(), {{m_noAccount, Part::noAccount}, {m_account, Part::account}});
         return;
     }
 
     // Two fields a row where the row has room, one under the other on a narrow window.
     auto* numberRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
     auto* dueRow = new ResponsiveFieldRow({}, kChequeFieldsBreakpoint, this);
-    m_number = settlementDigitsField(chequeNumberKey(index), this);
-    m_number->setAccessibleName(QStringLiteral("شماره چک"));
+    m_number =
+        settlementDigitsField(key(Part::chequeNumber, index), QStringLiteral("شماره چک"), this);
     m_number->setText(m_payment.chequeNumber);
     connect(m_number, &QLineEdit::textEdited, this, [this](const QString& text) {
         const QString latin = typedChequeNumber(text);
@@ -222,26 +182,22 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         edited({.chequeNumber = latin});
     });
     m_bank = new QLineEdit(this);
-    m_bank->setObjectName(chequeBankKey(index));
+    m_bank->setObjectName(key(Part::chequeBank, index));
     m_bank->setAccessibleName(QStringLiteral("نام بانک"));
     m_bank->setText(m_payment.bankName);
     connect(m_bank, &QLineEdit::textEdited, this,
             [this](const QString& text) { edited({.bankName = text}); });
-    numberRow->addWidget(settlementCaptioned(QStringLiteral("شماره چک"), m_number, numberRow));
-    numberRow->addWidget(settlementCaptioned(QStringLiteral("نام بانک"), m_bank, numberRow));
+    numberRow->addWidget(captionedField(QStringLiteral("شماره چک"), m_number, {}, numberRow));
+    numberRow->addWidget(captionedField(QStringLiteral("نام بانک"), m_bank, {}, numberRow));
 
-    m_due = new QPushButton(this);
-    m_due->setObjectName(chequeDueKey(index));
+    m_due = iconTextButton(QString(), key(Part::chequeDue, index), QStringLiteral("outlined"),
+                           QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, this);
     m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
-    m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(
-        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
-    m_due->setCursor(Qt::PointingHandCursor);
     connect(m_due, &QPushButton::clicked, this, [this] { pickDueDate(); });
-    dueRow->addWidget(settlementCaptioned(QStringLiteral("تاریخ سررسید"), m_due, dueRow));
+    dueRow->addWidget(captionedField(QStringLiteral("تاریخ سررسید"), m_due, {}, dueRow));
 
-    m_sayad = settlementDigitsField(chequeSayadKey(index), this);
-    m_sayad->setAccessibleName(QStringLiteral("شناسه صیاد (اختیاری)"));
+    m_sayad = settlementDigitsField(key(Part::chequeSayad, index),
+                                    QStringLiteral("شناسه صیاد (اختیاری)"), this);
     m_sayad->setText(m_payment.sayadId);
     // Latin digits only, at most 16: a Sayad id typed with Persian digits passes its rule.
     connect(m_sayad, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -249,17 +205,15 @@ InvoiceSettlementRow::InvoiceSettlementRow(int index, SettlementPayment payment,
         settlementShowMapped(m_sayad, digits);
         edited({.sayadId = digits});
     });
-    auto* sayadBox = new QWidget(dueRow);
-    auto* sayadColumn = new QVBoxLayout(sayadBox);
-    sayadColumn->setContentsMargins(0, 0, 0, 0);
-    sayadColumn->setSpacing(4);
-    sayadColumn->addWidget(fieldCaption(QStringLiteral("شناسه صیاد (اختیاری)"), sayadBox));
-    sayadColumn->addWidget(m_sayad);
-    m_sayadError = errorLine(sayadBox, Qt::AlignLeading);
-    sayadColumn->addWidget(m_sayadError);
-    dueRow->addWidget(sayadBox);
+    m_sayadError = errorLine(this, Qt::AlignLeading);
+    dueRow->addWidget(
+        captionedField(QStringLiteral("شناسه صیاد (اختیاری)"), m_sayad, {m_sayadError}, dueRow));
     column->addWidget(numberRow);
     column->addWidget(dueRow);
+    m_keyed.insert(m_keyed.end(), {{m_number, Part::chequeNumber},
+                                   {m_bank, Part::chequeBank},
+                                   {m_due, Part::chequeDue},
+                                   {m_sayad, Part::chequeSayad}});
     renderCheque();
 }
 
@@ -268,20 +222,10 @@ void InvoiceSettlementRow::setIndex(int index)
     if (index == m_index)
         return;
     m_index = index;
-    setObjectName(rowKey(index));
+    for (const auto& [widget, part] : m_keyed)
+        widget->setObjectName(key(part, index));
     setStyleSheet(styleSheet().replace(QRegularExpression(QStringLiteral("^#[^ ]+")),
                                        QStringLiteral("#") + objectName()));
-    m_remove->setObjectName(removeKey(index));
-    m_amount->setObjectName(amountKey(index));
-    if (m_account) {
-        m_noAccount->setObjectName(noAccountKey(index));
-        m_account->setObjectName(accountKey(index));
-    } else {
-        m_number->setObjectName(chequeNumberKey(index));
-        m_bank->setObjectName(chequeBankKey(index));
-        m_due->setObjectName(chequeDueKey(index));
-        m_sayad->setObjectName(chequeSayadKey(index));
-    }
 }
 
 void InvoiceSettlementRow::setPayment(const SettlementPayment& payment)
@@ -390,19 +334,13 @@ InvoiceSettlementPanel::InvoiceSettlementPanel(MoneyFormatter money, std::functi
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    m_addTreasury = new QPushButton(this);
-    m_addTreasury->setObjectName(kAddTreasuryKey);
-    m_addTreasury->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_addTreasury->setIcon(
-        materialIcon(QStringLiteral("account_balance_wallet"), theme.scheme.primary, 18));
-    m_addTreasury->setCursor(Qt::PointingHandCursor);
+    m_addTreasury =
+        iconTextButton(QString(), kAddTreasuryKey, QStringLiteral("outlined"),
+                       QStringLiteral("account_balance_wallet"), theme.scheme.primary, this);
     connect(m_addTreasury, &QPushButton::clicked, this,
             [this] { add(SettlementPaymentType::treasury); });
-    m_addCheque = new QPushButton(QStringLiteral("چک"), this);
-    m_addCheque->setObjectName(kAddChequeKey);
-    m_addCheque->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_addCheque->setIcon(materialIcon(QStringLiteral("receipt_long"), theme.scheme.primary, 18));
-    m_addCheque->setCursor(Qt::PointingHandCursor);
+    m_addCheque = iconTextButton(QStringLiteral("چک"), kAddChequeKey, QStringLiteral("outlined"),
+                                 QStringLiteral("receipt_long"), theme.scheme.primary, this);
     connect(m_addCheque, &QPushButton::clicked, this,
             [this] { add(SettlementPaymentType::cheque); });
     buttons->addWidget(m_addTreasury);

@@ -6,6 +6,7 @@
 
 #include "formatting/money_format.h"
 #include "invoicing/models/settlement_payment.h"
+#include "platform/providers/providers.h"
 #include "treasury/treasury_account_list_controller.h"
 
 #include <QDate>
@@ -13,6 +14,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -24,6 +26,11 @@ namespace orvane {
 
 class TreasuryAccountPickerField;
 
+// Follows the business's cash and bank accounts for a settlement: `shown` gets the list at once
+// and after each change (an account added, renamed or switched off elsewhere).
+Subscription followTreasuryAccounts(ProviderContainer& container,
+                                    std::function<void(const TreasuryAccountList&)> shown);
+
 // One row: its header with the delete button, the amount, and the account of a treasury row or
 // the cheque's details. Its text fields are filled once, when the row is made: later edits flow
 // from the fields into the row and are never written back.
@@ -32,16 +39,20 @@ class InvoiceSettlementRow : public QFrame
     Q_OBJECT
 
 public:
-    static QString rowKey(int index);
-    static QString removeKey(int index);
-    static QString amountKey(int index);
-    static QString noAccountKey(int index);
-    static QString accountKey(int index);
+    // The parts of a row that are keyed by its place: "settlement-<part>-<index>".
+    enum class Part {
+        row,
+        remove,
+        amount,
+        noAccount,
+        account,
+        chequeNumber,
+        chequeBank,
+        chequeDue,
+        chequeSayad,
+    };
+    static QString key(Part part, int index);
     static QString accountOptionKey(int index, qint64 accountId);
-    static QString chequeNumberKey(int index);
-    static QString chequeBankKey(int index);
-    static QString chequeDueKey(int index);
-    static QString chequeSayadKey(int index);
     static inline const QString kSayadError = QStringLiteral("شناسه صیاد باید دقیقاً ۱۶ رقم باشد.");
     // Narrower than this, a cheque's fields go one under the other.
     static constexpr int kChequeFieldsBreakpoint = 420;
@@ -77,6 +88,8 @@ private:
     std::function<void()> m_removed;
     std::vector<TreasuryAccount> m_accounts;
     bool m_loadFailed = false;
+    // What carries a key of the row's place, renamed when the place changes.
+    std::vector<std::pair<QWidget*, Part>> m_keyed;
 
     QPushButton* m_remove = nullptr;
     QLineEdit* m_amount = nullptr;

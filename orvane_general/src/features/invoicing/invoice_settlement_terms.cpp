@@ -138,13 +138,10 @@ InvoiceSettlementTerms::InvoiceSettlementTerms(ProviderContainer& container, Inv
     setObjectName(kSectionKey);
     build();
     m_form = listenToInvoiceFormOfType(m_container, m_type, m_formKey, [this] { render(); });
-    m_accountList = m_container.listen(
-        treasuryAccountListControllerProvider,
-        [this](const auto&, const TreasuryAccountList& list) {
-            m_accounts = list;
-            renderAccounts();
-        },
-        FireImmediately::yes);
+    m_accountList = followTreasuryAccounts(m_container, [this](const TreasuryAccountList& list) {
+        m_accounts = list;
+        renderAccounts();
+    });
     render();
 }
 

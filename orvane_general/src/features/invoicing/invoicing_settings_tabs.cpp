@@ -15,6 +15,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/form_parts.h"
 #include "widgets/go_to_accounting_view_button.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
@@ -57,10 +58,7 @@ QLabel* settingsMutedText(const QString& text, QWidget* parent)
 SoftCard* settingsSection(const QString& key, const QString& title, const QString& subtitle,
                           const std::vector<QWidget*>& children, QWidget* parent)
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     if (!title.isEmpty()) {
         auto* heading = new QLabel(title, body);
         heading->setWordWrap(true);
@@ -156,18 +154,15 @@ SoftCard* settingsLinkTile(ProviderContainer& container, const QString& key, con
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* leading = new QLabel(body);
-    leading->setPixmap(materialIcon(icon, theme.scheme.primary, 24).pixmap(24, 24));
+    auto* leading = materialIconLabel(icon, theme.scheme.primary, 24, body);
     row->addWidget(leading);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     texts->addWidget(new QLabel(title, body));
     texts->addWidget(settingsMutedText(subtitle, body));
     row->addLayout(texts, 1);
-    auto* chevron = new QLabel(body);
-    chevron->setPixmap(
-        materialIcon(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 20)
-            .pixmap(20, 20));
+    auto* chevron =
+        materialIconLabel(QStringLiteral("chevron_left"), theme.scheme.onSurfaceVariant, 20, body);
     row->addWidget(chevron);
     auto* tile = new SoftCard(body, parent);
     tile->setObjectName(key);
@@ -503,10 +498,7 @@ QWidget* AccountingSettingsTabs::salesTab()
             "فاکتورهای قبلی تغییری نمی‌کنند."),
         &Values::vatEnabled, page));
 
-    auto* rateBlock = new QWidget(page);
-    auto* rateColumn = new QVBoxLayout(rateBlock);
-    rateColumn->setContentsMargins(0, 0, 0, 0);
-    rateColumn->setSpacing(4);
+    const auto [rateBlock, rateColumn] = columnBox(4, page);
     rateColumn->addWidget(fieldCaption(
         QStringLiteral("نرخ مالیات بر ارزش‌افزوده"), rateBlock));
     auto* rateRow = new QHBoxLayout;
@@ -563,10 +555,7 @@ QWidget* AccountingSettingsTabs::salesTab()
             "پنهان می‌شود."),
         vatParts, page));
 
-    auto* windowBlock = new QWidget(page);
-    auto* windowColumn = new QVBoxLayout(windowBlock);
-    windowColumn->setContentsMargins(0, 0, 0, 0);
-    windowColumn->setSpacing(4);
+    const auto [windowBlock, windowColumn] = columnBox(4, page);
     windowColumn->addWidget(fieldCaption(QStringLiteral("مهلت ویرایش پس از صدور"), windowBlock));
     m_editWindow = new OrvaneDropDown(windowBlock);
     m_editWindow->setObjectName(kEditWindowKey);
@@ -606,10 +595,7 @@ QWidget* AccountingSettingsTabs::chequeTab()
     if (m_accountingView) {
         const auto assets = postableOfType(m_chart, AccountType::asset);
         const auto liabilities = postableOfType(m_chart, AccountType::liability);
-        auto* rows = new QWidget(page);
-        auto* rowsColumn = new QVBoxLayout(rows);
-        rowsColumn->setContentsMargins(0, 0, 0, 0);
-        rowsColumn->setSpacing(12);
+        const auto [rows, rowsColumn] = columnBox(12, page);
         rowsColumn->addWidget(settingsFieldRow(
             {accountField(
                  QStringLiteral("accounting-settings-cheque-receivable-holding-field"),
@@ -637,10 +623,8 @@ QWidget* AccountingSettingsTabs::chequeTab()
         auto* noticeColumn = new QVBoxLayout(notice);
         noticeColumn->setContentsMargins(0, 0, 0, 0);
         auto* line = new QHBoxLayout;
-        auto* icon = new QLabel(notice);
-        icon->setPixmap(
-            materialIcon(QStringLiteral("info_outline"), currentOrvaneTheme().scheme.primary, 22)
-                .pixmap(22, 22));
+        auto* icon = materialIconLabel(QStringLiteral("info_outline"),
+                                       currentOrvaneTheme().scheme.primary, 22, notice);
         line->addWidget(icon, 0, Qt::AlignTop);
         auto* text = new QLabel(
             QStringLiteral(

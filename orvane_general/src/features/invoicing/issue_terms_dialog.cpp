@@ -1,5 +1,6 @@
 #include "features/invoicing/issue_terms_dialog.h"
 
+#include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/currency_unit.h"
 #include "formatting/formatting_providers.h"
 #include "invoicing/settlement_terms.h"
@@ -8,6 +9,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/amount_field.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
@@ -42,10 +44,7 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
     setObjectName(kDialogKey);
     QVBoxLayout* column = dialogColumn(this, kTitle, 16);
 
-    auto* content = new QWidget;
-    auto* fields = new QVBoxLayout(content);
-    fields->setContentsMargins(0, 0, 0, 0);
-    fields->setSpacing(12);
+    const auto [content, fields] = columnBox(12);
     fields->addWidget(new QLabel(
         QStringLiteral("مبلغ سند: ") + m_money.formatWithUnit(m_invoice.total), content));
 
@@ -100,13 +99,10 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
                           [this] { m_closer.dismiss(); }, [this] { submit(); })
                           .row);
 
-    m_accountList = m_container.listen(
-        treasuryAccountListControllerProvider,
-        [this](const auto&, const TreasuryAccountList& list) {
-            m_accounts = list;
-            renderAccounts();
-        },
-        FireImmediately::yes);
+    m_accountList = followTreasuryAccounts(m_container, [this](const TreasuryAccountList& list) {
+        m_accounts = list;
+        renderAccounts();
+    });
     render();
 }
 

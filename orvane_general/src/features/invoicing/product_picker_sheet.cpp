@@ -17,6 +17,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -256,10 +257,7 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     middle->addWidget(m_sidebarPane);
     m_sidebarPane->setVisible(false);
 
-    auto* main = new QWidget(this);
-    auto* mainColumn = new QVBoxLayout(main);
-    mainColumn->setContentsMargins(0, 0, 0, 0);
-    mainColumn->setSpacing(0);
+    const auto [main, mainColumn] = columnBox(0, this);
     m_search = addPickerSearchField(mainColumn, kSearchKey, kSearchLabel, main);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {

@@ -11,6 +11,7 @@
 #include "platform/ui/modal.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
@@ -59,10 +60,7 @@ QScrollArea* pickerList(const QString& key, const std::vector<QWidget*>& rows)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    const auto [content, column] = columnBox(0, scroll);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) {
             auto* divider = new QFrame(content);

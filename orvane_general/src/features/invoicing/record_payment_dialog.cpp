@@ -1,6 +1,7 @@
 #include "features/invoicing/record_payment_dialog.h"
 
 #include "api/connection_status.h"
+#include "features/invoicing/invoice_settlement_panel.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/jalali_format.h"
 #include "foundation/foundation_providers.h"
@@ -156,10 +157,8 @@ RecordPaymentDialog::RecordPaymentDialog(ProviderContainer& container, Invoice i
     connect(m_dateButton, &QPushButton::clicked, this, [this] { runDetached(pickDate()); });
 
     // Watched: an account added, renamed or switched off elsewhere shows here at once.
-    m_accountList = m_container.listen(
-        treasuryAccountListControllerProvider,
-        [this](const auto&, const TreasuryAccountList& list) { setAccounts(list); },
-        FireImmediately::yes);
+    m_accountList = followTreasuryAccounts(
+        m_container, [this](const TreasuryAccountList& list) { setAccounts(list); });
 }
 
 RecordPaymentDialog::~RecordPaymentDialog() = default;

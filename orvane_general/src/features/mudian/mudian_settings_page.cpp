@@ -12,8 +12,11 @@
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/catalog_question.h"
-#include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/flow_row.h"
+#include "widgets/kit/icon_text_button.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
@@ -59,16 +62,6 @@ QLineEdit* wizardLine(const QString& key, bool leftToRight)
         field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     }
     return field;
-}
-
-QWidget* wizardButtonRow(std::initializer_list<QWidget*> buttons)
-{
-    auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* button : buttons)
-        flow->addWidget(button);
-    return row;
 }
 
 QString stepTitle(int number)
@@ -166,10 +159,7 @@ StepCard::StepCard(int number, QString title, QWidget* content, QWidget* parent)
 {
     setObjectName(MudianSettingsPage::stepCardKey(number));
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [body, column] = columnBox(12);
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     m_circle = new StepCircle(number);
@@ -252,13 +242,9 @@ MudianSettingsPage::MudianSettingsPage(ProviderContainer& container, QWidget* pa
     buildWizard();
     // The first field is the first step's, when the wizard opens on it.
     setFirstField([this]() -> QWidget* { return m_current == 1 ? m_fiscalId : nullptr; });
-    connect(m_controller, &MudianSettingsController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &MudianSettingsController::settingsApplied, this,
-            [this](const MudianSettings& settings) { apply(settings); });
-    connect(m_controller, &MudianSettingsController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &MudianSettingsController::settingsApplied, [this] { render(); },
+        [this](const MudianSettings& settings) { apply(settings); });
 }
 
 void MudianSettingsPage::buildWizard()
@@ -267,11 +253,9 @@ void MudianSettingsPage::buildWizard()
     addToColumn(buildIntro());
 
     // Every step at a glance: its mark and title; a click shows it.
-    auto* list = new QWidget;
-    auto* flow = new FlowLayout(list, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
+    std::vector<QWidget*> list;
     for (int number = 1; number <= 5; ++number) {
-        auto* button = new QPushButton(list);
+        auto* button = new QPushButton;
         button->setObjectName(stepKey(number));
         button->setProperty("orvaneVariant", QStringLiteral("text"));
         button->setCheckable(true);
@@ -289,10 +273,10 @@ void MudianSettingsPage::buildWizard()
         inside->addWidget(title);
         button->setMinimumSize(inside->sizeHint());
         connect(button, &QPushButton::clicked, this, [this, number] { showStep(number); });
-        flow->addWidget(button);
+        list.push_back(button);
         m_stepButtons[number - 1] = button;
     }
-    addToColumn(list);
+    addToColumn(flowRow(list));
 
     // One step's card at a time; a hidden one takes no room.
     m_steps = new QWidget;
@@ -328,11 +312,9 @@ void MudianSettingsPage::buildWizard()
     navigation->addWidget(m_next);
     addToColumn(navigationRow);
 
-    auto* overview = new QPushButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"));
-    overview->setObjectName(kOverviewKey);
-    overview->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    overview->setIcon(materialIcon(QStringLiteral("fact_check"), scheme.primary, 18));
-    overview->setCursor(Qt::PointingHandCursor);
+    auto* overview =
+        iconTextButton(QStringLiteral("وضعیت مؤدیان (فاکتورهای نیازمند توجه)"), kOverviewKey,
+                       QStringLiteral("outlined"), QStringLiteral("fact_check"), scheme.primary);
     connect(overview, &QPushButton::clicked, this,
             [this] { runDetached(container().read(routerProvider)->push(routes::kMudian)); });
     addToColumn(overview, Qt::AlignLeading);
@@ -342,10 +324,7 @@ void MudianSettingsPage::buildWizard()
 QWidget* MudianSettingsPage::buildIntro()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(
@@ -363,11 +342,9 @@ QWidget* MudianSettingsPage::buildIntro()
             "می‌شوند و شماره‌ی مالیاتی می‌گیرند. اگه جایی مشکلی "
             "باشه، همان‌جا می‌گیم چرا و چه کار کنی."),
         TextRole::bodyMedium, scheme.onSurfaceVariant));
-    auto* rules = new QPushButton(QStringLiteral("قوانین مؤدیان که باید بدانی"));
-    rules->setObjectName(kRulesLinkKey);
-    rules->setProperty("orvaneVariant", QStringLiteral("text"));
-    rules->setIcon(materialIcon(QStringLiteral("menu_book"), scheme.primary, 18));
-    rules->setCursor(Qt::PointingHandCursor);
+    auto* rules =
+        iconTextButton(QStringLiteral("قوانین مؤدیان که باید بدانی"), kRulesLinkKey,
+                       QStringLiteral("text"), QStringLiteral("menu_book"), scheme.primary);
     connect(rules, &QPushButton::clicked, this, [this] { runDetached(openRules()); });
     column->addWidget(rules, 0, Qt::AlignLeading);
     auto* card = new SoftCard(body);
@@ -377,10 +354,7 @@ QWidget* MudianSettingsPage::buildIntro()
 
 QWidget* MudianSettingsPage::detailsStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [content, column] = columnBox(12);
     m_fiscalId = wizardLine(kFiscalIdKey, true);
     m_fiscalId->setInputMethodHints(Qt::ImhUppercaseOnly);
     installInputFilters(m_fiscalId, {upperCase(), maxLength(6)});
@@ -398,17 +372,14 @@ QWidget* MudianSettingsPage::detailsStep()
     connect(m_saveDetails, &QPushButton::clicked, this, save);
     connect(m_fiscalId, &QLineEdit::returnPressed, this, save);
     connect(m_economicCode, &QLineEdit::returnPressed, this, save);
-    column->addWidget(wizardButtonRow({m_saveDetails}));
+    column->addWidget(flowRow({m_saveDetails}));
     return content;
 }
 
 QWidget* MudianSettingsPage::keyStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [content, column] = columnBox(12);
     m_organization = wizardLine(kOrganizationKey, false);
     m_nationalId = wizardLine(kNationalIdKey, true);
     m_nationalId->setInputMethodHints(Qt::ImhDigitsOnly);
@@ -420,7 +391,7 @@ QWidget* MudianSettingsPage::keyStep()
         captionedField(QStringLiteral("شناسه‌ی ملی یا کد ملی"), m_nationalId));
     m_createKey = new StepActionButton(kCreateKeyText, false, kCreateKeyKey);
     connect(m_createKey, &QPushButton::clicked, this, [this] { runDetached(createKey()); });
-    column->addWidget(wizardButtonRow({m_createKey}));
+    column->addWidget(flowRow({m_createKey}));
 
     m_csrBox = new QFrame;
     m_csrBox->setObjectName(QStringLiteral("mudian-csr-box"));
@@ -440,11 +411,8 @@ QWidget* MudianSettingsPage::keyStep()
     const int line = m_csr->fontMetrics().lineSpacing();
     m_csr->setMaximumHeight(line * 6 + 16);
     box->addWidget(m_csr);
-    auto* copy = new QPushButton(QStringLiteral("کپی"));
-    copy->setObjectName(kCopyCsrKey);
-    copy->setProperty("orvaneVariant", QStringLiteral("text"));
-    copy->setIcon(materialIcon(QStringLiteral("content_copy"), scheme.primary, 18));
-    copy->setCursor(Qt::PointingHandCursor);
+    auto* copy = iconTextButton(QStringLiteral("کپی"), kCopyCsrKey, QStringLiteral("text"),
+                                QStringLiteral("content_copy"), scheme.primary);
     connect(copy, &QPushButton::clicked, this, [this] { copyCsr(); });
     box->addWidget(copy, 0, Qt::AlignLeading);
     m_csrBox->hide();
@@ -454,10 +422,7 @@ QWidget* MudianSettingsPage::keyStep()
 
 QWidget* MudianSettingsPage::certificateStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [content, column] = columnBox(12);
     m_certificate = new QPlainTextEdit;
     m_certificate->setObjectName(kCertificateKey);
     m_certificate->setLayoutDirection(Qt::LeftToRight);
@@ -473,20 +438,17 @@ QWidget* MudianSettingsPage::certificateStep()
     m_selfSigned = new StepActionButton(QStringLiteral("گواهی آزمایشی بساز"), true, kSelfSignedKey);
     connect(m_selfSigned, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->makeTrialCertificate()); });
-    column->addWidget(wizardButtonRow({m_upload, m_selfSigned}));
+    column->addWidget(flowRow({m_upload, m_selfSigned}));
     return content;
 }
 
 QWidget* MudianSettingsPage::checkStep()
 {
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [content, column] = columnBox(12);
     m_check = new StepActionButton(QStringLiteral("بررسی اتصال"), true, kCheckKey);
     connect(m_check, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->checkConnection()); });
-    column->addWidget(wizardButtonRow({m_check}));
+    column->addWidget(flowRow({m_check}));
     m_checkRow = new QWidget;
     m_checkRow->setObjectName(kCheckMessageKey);
     // Announced when it changes.
@@ -508,10 +470,7 @@ QWidget* MudianSettingsPage::checkStep()
 QWidget* MudianSettingsPage::enableStep()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [content, column] = columnBox(12);
     m_enabled = new SwitchRow(QStringLiteral("ارسال فاکتورها به مؤدیان"), QString());
     m_enabled->setObjectName(kEnabledKey);
     connect(m_enabled, &QAbstractButton::toggled, this, [this](bool on) {

@@ -13,6 +13,8 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
@@ -60,11 +62,8 @@ QLabel* mudianIconLabel(const QString& icon, const QColor& color, int size)
 
 QPushButton* mudianTextButton(const QString& icon, const QString& text)
 {
-    auto* button = new QPushButton(text);
-    button->setProperty("orvaneVariant", QStringLiteral("text"));
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.primary, 18));
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return iconTextButton(text, QString(), QStringLiteral("text"), icon,
+                          currentOrvaneTheme().scheme.primary);
 }
 
 } // namespace
@@ -288,10 +287,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QString& status = info.status;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const auto [body, column] = columnBox(10);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
@@ -347,10 +343,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
         column->addWidget(tile);
     }
     if (!info.warnings.empty()) {
-        auto* list = new QWidget;
-        auto* listColumn = new QVBoxLayout(list);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(8);
+        const auto [list, listColumn] = columnBox(8);
         for (const MudianIssue& warning : info.warnings)
             listColumn->addWidget(new IssueTile(warning));
         column->addWidget(
@@ -385,10 +378,7 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
     column->addWidget(actions);
 
     if (!info.history.empty()) {
-        auto* list = new QWidget;
-        auto* listColumn = new QVBoxLayout(list);
-        listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(0);
+        const auto [list, listColumn] = columnBox(0);
         std::for_each(
             info.history.rbegin(), info.history.rend(),
             [&](const MudianHistoryItem& item) { listColumn->addWidget(new HistoryTile(item)); });

@@ -8,6 +8,9 @@
 
 #include <QColor>
 
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace orvane {
@@ -28,6 +31,10 @@ public:
     pdf::NodePtr ltr(const QString& value, std::optional<double> size = {}, bool bold = false,
                      std::optional<QColor> colour = {}, pdf::Align align = pdf::Align::start) const;
     static bool has(const std::optional<QString>& value);
+    // A party's block: its name, then each field that has a value, after its label.
+    static std::vector<std::pair<QString, QString>>
+    blockLines(const QString& name,
+               std::initializer_list<std::pair<QString, std::optional<QString>>> fields);
     QString amount(qint64 rials) const;
     pdf::NodePtr money(qint64 rials, std::optional<QColor> colour,
                        std::optional<double> size) const;

@@ -148,35 +148,34 @@ NodePtr InvoicePdf::header() const
 std::vector<std::pair<QString, QString>> InvoicePdf::tenantLines() const
 {
     const InvoiceProfile& profile = m_data.profile;
-    std::vector<std::pair<QString, QString>> lines{{QString(), m_data.sellerName()}};
-    const auto add = [&](const QString& label, const std::optional<QString>& value) {
-        if (has(value))
-            lines.emplace_back(label, *value);
-    };
-    add(QStringLiteral("شناسه ملی"), profile.nationalId);
-    add(QStringLiteral("کد اقتصادی"), profile.economicCode);
-    add(QStringLiteral("شماره ثبت"), profile.registrationNumber);
-    add(QStringLiteral("کد پستی"), profile.postalCode);
-    add(QStringLiteral("تلفن"), profile.phone);
-    add(QStringLiteral("نشانی"), profile.address);
-    return lines;
+    return blockLines(m_data.sellerName(),
+                      {{QStringLiteral("شناسه ملی"), profile.nationalId},
+                       {QStringLiteral("کد اقتصادی"), profile.economicCode},
+                       {QStringLiteral("شماره ثبت"), profile.registrationNumber},
+                       {QStringLiteral("کد پستی"), profile.postalCode},
+                       {QStringLiteral("تلفن"), profile.phone},
+                       {QStringLiteral("نشانی"), profile.address}});
 }
 
 std::vector<std::pair<QString, QString>> InvoicePdf::buyerLines() const
 {
-    std::vector<std::pair<QString, QString>> lines;
     if (!m_data.invoice.party)
-        return lines;
+        return {};
     const InvoicePartySummary& party = *m_data.invoice.party;
-    lines.emplace_back(QString(), party.name);
-    const auto add = [&](const QString& label, const std::optional<QString>& value) {
+    return blockLines(party.name, {{QStringLiteral("شناسه/کد ملی"), party.nationalId},
+                                   {QStringLiteral("کد اقتصادی"), party.economicCode},
+                                   {QStringLiteral("تلفن"), party.phone},
+                                   {QStringLiteral("نشانی"), party.address}});
+}
+
+std::vector<std::pair<QString, QString>>
+InvoicePdf::blockLines(const QString& name,
+                       std::initializer_list<std::pair<QString, std::optional<QString>>> fields)
+{
+    std::vector<std::pair<QString, QString>> lines{{QString(), name}};
+    for (const auto& [label, value] : fields)
         if (has(value))
             lines.emplace_back(label, *value);
-    };
-    add(QStringLiteral("شناسه/کد ملی"), party.nationalId);
-    add(QStringLiteral("کد اقتصادی"), party.economicCode);
-    add(QStringLiteral("تلفن"), party.phone);
-    add(QStringLiteral("نشانی"), party.address);
     return lines;
 }
 

@@ -4,6 +4,9 @@
 #include "platform/ui/modal.h"
 #include "printing/thermal_printer_client.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/plain_label.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -18,43 +21,18 @@ namespace orvane {
 
 namespace {
 
-QLabel* paragraph(const QString& text, TextRole role, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(currentOrvaneTheme().font(role));
-    return label;
-}
-
-QVBoxLayout* dialogColumn(QWidget* content, const QString& title)
-{
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(0);
-    column->addWidget(paragraph(title, TextRole::titleLarge, content));
-    column->addSpacing(16);
-    return column;
-}
-
-// A text button that closes with nothing and the filled one that confirms, at the trailing end.
+// «انصراف», which closes with nothing, and the filled button that confirms, Enter's, at the
+// trailing end.
 QPushButton* addButtons(QVBoxLayout* column, QWidget* content, const QString& confirmText,
-                        const QString& confirmKey, const std::function<void()>& onCancel)
+                        const QString& confirmKey, std::function<void()> onCancel,
+                        std::function<void()> onConfirm)
 {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(8);
-    row->addStretch(1);
-    auto* cancel = new QPushButton(QStringLiteral("انصراف"), content);
-    cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    QObject::connect(cancel, &QPushButton::clicked, content, onCancel);
-    row->addWidget(cancel);
-    auto* confirm = new QPushButton(confirmText, content);
-    confirm->setObjectName(confirmKey);
-    confirm->setDefault(true);
-    row->addWidget(confirm);
+    const DialogActions actions = dialogActions(content, QString(), confirmText, confirmKey,
+                                                std::move(onCancel), std::move(onConfirm));
+    actions.confirm->setDefault(true);
     column->addSpacing(24);
-    column->addLayout(row);
-    return confirm;
+    column->addLayout(actions.row);
+    return actions.confirm;
 }
 
 struct AddressForm
@@ -77,9 +55,10 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
 {
     auto* content = new QWidget;
     content->setObjectName(form.key);
-    QVBoxLayout* column = dialogColumn(content, form.title);
+    QVBoxLayout* column = dialogColumn(content, form.title, 0);
+    column->addSpacing(16);
     if (!form.explanation.isEmpty()) {
-        column->addWidget(paragraph(form.explanation, TextRole::bodyMedium, content));
+        column->addWidget(plainLabel(form.explanation, TextRole::bodyMedium, Ink::normal, content));
         column->addSpacing(16);
     }
     column->addWidget(fieldCaption(form.label, content));
@@ -101,9 +80,8 @@ QWidget* addressDialog(const AddressForm& form, const QString& initial, ModalClo
         setErrorText(error, QString());
         closer.close(trimmed);
     };
-    QPushButton* confirm = addButtons(column, content, form.confirmText, form.confirmKey,
-                                      [closer] { closer.dismiss(); });
-    QObject::connect(confirm, &QPushButton::clicked, content, submit);
+    addButtons(
+        column, content, form.confirmText, form.confirmKey, [closer] { closer.dismiss(); }, submit);
     QObject::connect(field, &QLineEdit::returnPressed, content, submit);
     return content;
 }
@@ -161,28 +139,15 @@ QCoro::Task<std::optional<QString>> askEmailAddress(QWidget* anchor)
 
 QCoro::Task<bool> confirmRevokeShare(QWidget* anchor)
 {
-    DialogOptions options;
-    options.maxWidth = 440;
-    const std::optional<bool> answer = co_await showDialog<bool>(
+    return confirmDestructive(
         anchor,
-        [](ModalCloser<bool> closer) -> QWidget* {
-            auto* content = new QWidget;
-            content->setObjectName(revoke_share_dialog::kKey);
-            QVBoxLayout* column = dialogColumn(content, QStringLiteral("لغو لینک"));
-            column->addWidget(paragraph(
-                QStringLiteral(
-                    "بعد از لغو، لینک دیگر باز نمی‌شود و فایل PDF آن حذف می‌شود. "
-                    "ادامه می‌دهید؟"),
-                TextRole::bodyMedium, content));
-            QPushButton* confirm =
-                addButtons(column, content, QStringLiteral("لغو لینک"),
-                           revoke_share_dialog::kConfirmKey, [closer] { closer.close(false); });
-            QObject::connect(confirm, &QPushButton::clicked, content,
-                             [closer] { closer.close(true); });
-            return content;
-        },
-        options);
-    co_return answer == true;
+        {.key = revoke_share_dialog::kKey,
+         .title = QStringLiteral("لغو لینک"),
+         .message = QStringLiteral(
+             "بعد از لغو، لینک دیگر باز نمی‌شود و فایل PDF آن حذف می‌شود. "
+             "ادامه می‌دهید؟"),
+         .yesText = QStringLiteral("لغو لینک"),
+         .yesKey = revoke_share_dialog::kConfirmKey});
 }
 
 } // namespace orvane

@@ -11,6 +11,8 @@
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/catalog_question.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/icon_text_button.h"
 #include "widgets/material_icons.h"
 #include "widgets/picker_option_row.h"
 #include "widgets/soft_card.h"
@@ -274,11 +276,8 @@ void InvoiceAttachmentsCard::render()
             setVisible(false);
             return;
         }
-        auto* open = new QPushButton(kOpenText);
-        open->setObjectName(kOpenKey);
-        open->setProperty("orvaneVariant", QStringLiteral("text"));
-        open->setIcon(materialIcon(QStringLiteral("attach_file"), theme.scheme.primary, 18));
-        open->setCursor(Qt::PointingHandCursor);
+        auto* open = iconTextButton(kOpenText, kOpenKey, QStringLiteral("text"),
+                                    QStringLiteral("attach_file"), theme.scheme.primary);
         connect(open, &QPushButton::clicked, this, [this] { m_controller->expand(); });
         auto* row = new QWidget;
         auto* rowLayout = new QHBoxLayout(row);
@@ -291,10 +290,7 @@ void InvoiceAttachmentsCard::render()
     }
     setVisible(true);
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     auto* title = new QLabel(kTitleText);
@@ -306,11 +302,8 @@ void InvoiceAttachmentsCard::render()
     header->addWidget(title);
     header->addStretch();
     if (m_canEdit) {
-        m_add = new QPushButton(kAddText);
-        m_add->setObjectName(kAddKey);
-        m_add->setProperty("orvaneVariant", QStringLiteral("text"));
-        m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.primary, 18));
-        m_add->setCursor(Qt::PointingHandCursor);
+        m_add = iconTextButton(kAddText, kAddKey, QStringLiteral("text"), QStringLiteral("add"),
+                               theme.scheme.primary);
         m_add->setEnabled(!m_controller->state().busy);
         connect(m_add, &QPushButton::clicked, this, [this] { runDetached(add()); });
         header->addWidget(m_add);

@@ -1,5 +1,7 @@
 #include "features/received_invoices/received_invoice_detail_page.h"
 
+#include "features/received_invoices/received_invoice_rows.h"
+
 #include "connected_business/connected_business_exception.h"
 #include "connected_business/connected_business_providers.h"
 #include "connected_business/received_invoice_review.h"
@@ -15,6 +17,7 @@
 #include "widgets/column_states.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -255,25 +258,14 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     QWidget* content = m_rows->parentWidget();
 
     // The header: the seller, the invoice's number and dates, the seller's total.
-    auto* header = new QWidget;
-    auto* headerColumn = new QVBoxLayout(header);
-    headerColumn->setContentsMargins(0, 0, 0, 0);
-    headerColumn->setSpacing(6);
+    const auto [header, headerColumn] = columnBox(6);
     headerColumn->addWidget(
         homeText(invoice.sellerName, TextRole::titleMedium, theme.scheme.onSurface, true, header));
-    QStringList parts;
-    if (invoice.sellerNumber && !invoice.sellerNumber->isEmpty())
-        parts << QStringLiteral("فاکتور ") + *invoice.sellerNumber;
-    parts << formatJalali(invoice.date.toLocalTime().date());
+    QStringList due;
     if (invoice.dueDate)
-        parts << QStringLiteral("سررسید ") + formatJalali(invoice.dueDate->toLocalTime().date());
-    // Each part isolated, so the seller's number and the dates keep their order, in a line that a
-    // right-to-left mark makes right to left.
-    QStringList isolated;
-    for (const QString& part : parts)
-        isolated << QChar(0x2068) + part + QChar(0x2069);
-    headerColumn->addWidget(homeText(QChar(0x200F) + isolated.join(QStringLiteral(" · ")),
-                                     TextRole::bodySmall, mutedColor(), false, header));
+        due << QStringLiteral("سررسید ") + formatJalali(invoice.dueDate->toLocalTime().date());
+    headerColumn->addWidget(homeText(receivedInvoiceLine(invoice, due), TextRole::bodySmall,
+                                     mutedColor(), false, header));
     auto* totalRow = new QHBoxLayout;
     totalRow->addWidget(homeText(QStringLiteral("جمع فاکتور فروشنده"), TextRole::bodyMedium,
                                  theme.scheme.onSurface, false, header),
@@ -345,10 +337,7 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     m_rows->addSpacing(8);
     const MoneyFormatter money = MoneyFormatterScope::of(this);
     for (const ReceivedLine& line : invoice.lines) {
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(6);
+        const auto [body, column] = columnBox(6);
         auto* top = new QHBoxLayout;
         auto* description =
             homeText(line.description, TextRole::bodyLarge, theme.scheme.onSurface, true, body);

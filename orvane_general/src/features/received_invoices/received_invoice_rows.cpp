@@ -64,19 +64,9 @@ QString linesOf(const ReceivedInvoice& invoice)
     return QString::number(invoice.lineCount) + QStringLiteral(" قلم");
 }
 
-// Each part in a bidi isolate, so a number and a date next to each other keep their order in the
-// right-to-left line.
 QString receivedSubtitle(const ReceivedInvoice& invoice)
 {
-    QStringList parts;
-    if (!sellerNumberOf(invoice).isEmpty())
-        parts << QStringLiteral("فاکتور ") + sellerNumberOf(invoice);
-    parts << dayOf(invoice) << linesOf(invoice);
-    QStringList isolated;
-    for (const QString& part : parts)
-        isolated << QChar(0x2068) + part + QChar(0x2069);
-    // A right-to-left mark first: isolates alone leave the line's direction to its dots.
-    return QChar(0x200F) + isolated.join(QStringLiteral(" · "));
+    return receivedInvoiceLine(invoice, {linesOf(invoice)});
 }
 
 struct ReceivedFonts
@@ -131,6 +121,19 @@ int paintReceivedTotal(QPainter* painter, const QRect& area, Qt::LayoutDirection
 }
 
 } // namespace
+
+QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& more)
+{
+    QStringList parts;
+    if (!sellerNumberOf(invoice).isEmpty())
+        parts << QStringLiteral("فاکتور ") + sellerNumberOf(invoice);
+    parts << dayOf(invoice) << more;
+    QStringList isolated;
+    for (const QString& part : parts)
+        isolated << QChar(0x2068) + part + QChar(0x2069);
+    // A right-to-left mark first: isolates alone leave the line's direction to its dots.
+    return QChar(0x200F) + isolated.join(QStringLiteral(" · "));
+}
 
 ReceivedInvoiceRowsModel*
 ReceivedInvoiceRowDelegate::makeModel(std::function<QString(const QString&)> key, QObject* parent)

@@ -13,6 +13,11 @@ namespace orvane {
 
 using ReceivedInvoiceRowsModel = PagedRowsModel<ReceivedInvoice>;
 
+// The line under a received invoice's seller, in its row and on its page: "فاکتور" and the
+// seller's number when there is one, the day, then `more`. Each part in a bidi isolate after a
+// right-to-left mark, so a number and a date next to each other keep their order.
+QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& more);
+
 class ReceivedInvoiceRowDelegate final : public CardOrTableRowDelegate
 {
     Q_OBJECT

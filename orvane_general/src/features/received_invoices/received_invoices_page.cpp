@@ -17,6 +17,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -124,10 +125,7 @@ void ReceivedInvoicesPage::renderContent()
     for (const IncomingConnection& connection : connections) {
         if (!connection.isPending())
             continue;
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(10);
+        const auto [body, column] = columnBox(10);
         auto* titleRow = new QHBoxLayout;
         titleRow->setSpacing(10);
         titleRow->addWidget(homeIcon(QStringLiteral("hub"), theme.scheme.primary, 24, body));

@@ -5,8 +5,10 @@
 #include "platform/ui/detached.h"
 #include "thank_you/thank_you_settings_controller.h"
 #include "theme/orvane_theme.h"
-#include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/column_box.h"
+#include "widgets/kit/flow_row.h"
+#include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
@@ -59,16 +61,6 @@ void thankYouRecolour(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
-QWidget* thankYouStatRow(std::initializer_list<QWidget*> stats)
-{
-    auto* row = new QWidget;
-    auto* flow = new FlowLayout(row, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* stat : stats)
-        flow->addWidget(stat);
-    return row;
-}
-
 QString thankYouDaysText(qint64 days)
 {
     return QString::number(days);
@@ -76,12 +68,19 @@ QString thankYouDaysText(qint64 days)
 
 } // namespace
 
+void ThemedFrame::changeEvent(QEvent* event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        refreshStyle();
+}
+
 QString MessagePreview::lineFor(const QString& shopName)
 {
     return shopName + QStringLiteral(": از خریدتون ممنونیم. فاکتور و حسابتون رو اینجا ببینین: …");
 }
 
-MessagePreview::MessagePreview(QWidget* parent) : QFrame(parent)
+MessagePreview::MessagePreview(QWidget* parent) : ThemedFrame(parent)
 {
     setAccessibleName(kCaption);
     auto* column = new QVBoxLayout(this);
@@ -107,6 +106,8 @@ QString MessagePreview::line() const
 
 void MessagePreview::refreshStyle()
 {
+    if (!m_line)
+        return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     thankYouRecolour(m_caption, scheme.onSurfaceVariant);
     thankYouRecolour(m_line, scheme.onSurface);
@@ -122,14 +123,7 @@ void MessagePreview::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
 }
 
-void MessagePreview::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_line)
-        refreshStyle();
-}
-
-ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : QFrame(parent)
+ThankYouStat::ThankYouStat(const QString& key, QWidget* parent) : ThemedFrame(parent)
 {
     setObjectName(key);
     auto* column = new QVBoxLayout(this);
@@ -165,6 +159,8 @@ QString ThankYouStat::labelText() const
 
 void ThankYouStat::refreshStyle()
 {
+    if (!m_count)
+        return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     thankYouRecolour(m_count, m_emphasised ? scheme.error : scheme.onSurface);
     thankYouRecolour(m_label, scheme.onSurfaceVariant);
@@ -180,13 +176,6 @@ void ThankYouStat::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
-void ThankYouStat::changeEvent(QEvent* event)
-{
-    QFrame::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_count)
-        refreshStyle();
-}
-
 QString ThankYouSettingsPage::socialKey(const QString& key)
 {
     return QStringLiteral("thank-you-") + key + QStringLiteral("-field");
@@ -200,13 +189,9 @@ ThankYouSettingsPage::ThankYouSettingsPage(ProviderContainer& container, QWidget
 {
     buildForm();
     setFirstField([this] { return m_enabled; });
-    connect(m_controller, &ThankYouSettingsController::stateChanged, this, [this] { render(); });
-    connect(m_controller, &ThankYouSettingsController::settingsApplied, this,
-            [this](const ThankYouSettings& settings) { apply(settings); });
-    connect(m_controller, &ThankYouSettingsController::message, this,
-            [this](const QString& text) { showMessage(text); });
-    startLoading([this] { runDetached(m_controller->load()); });
-    render();
+    followSettingsController(
+        this, m_controller, &ThankYouSettingsController::settingsApplied, [this] { render(); },
+        [this](const ThankYouSettings& settings) { apply(settings); });
 }
 
 void ThankYouSettingsPage::buildForm()
@@ -249,7 +234,7 @@ void ThankYouSettingsPage::buildForm()
             "خاموش‌اند تا خودتان روشن کنید، و مشتری می‌تواند از صفحه‌اش "
             "همه‌ی پیام‌های خودکار را قطع کند."),
         {m_debtReminders, m_paymentReceipts,
-         thankYouStatRow({m_remindersStat, m_receiptsStat, m_noticesOpenedStat})}));
+         flowRow({m_remindersStat, m_receiptsStat, m_noticesOpenedStat})}));
 
     m_note = new QPlainTextEdit;
     m_note->setObjectName(kNoteKey);
@@ -266,10 +251,7 @@ void ThankYouSettingsPage::buildForm()
         wrappedText(QStringLiteral("0/300"), TextRole::bodySmall, scheme.onSurfaceVariant);
     m_noteCounter->setObjectName(kNoteCounterKey);
     m_noteCounter->setWordWrap(false);
-    auto* noteBox = new QWidget;
-    auto* noteColumn = new QVBoxLayout(noteBox);
-    noteColumn->setContentsMargins(0, 0, 0, 0);
-    noteColumn->setSpacing(4);
+    const auto [noteBox, noteColumn] = columnBox(4);
     noteColumn->addWidget(fieldCaption(QStringLiteral("پیام شما روی صفحه (اختیاری)"), noteBox));
     noteColumn->addWidget(m_note);
     auto* under = new QHBoxLayout;
@@ -280,10 +262,7 @@ void ThankYouSettingsPage::buildForm()
     under->addWidget(m_noteCounter, 0, Qt::AlignTop);
     noteColumn->addLayout(under);
 
-    auto* socials = new QWidget;
-    auto* socialColumn = new QVBoxLayout(socials);
-    socialColumn->setContentsMargins(0, 0, 0, 0);
-    socialColumn->setSpacing(12);
+    const auto [socials, socialColumn] = columnBox(12);
     std::vector<QWidget*> captioned;
     for (std::size_t i = 0; i < kSocialFields.size(); ++i) {
         const SocialField& field = kSocialFields[i];
@@ -303,10 +282,7 @@ void ThankYouSettingsPage::buildForm()
         connect(edit, &QLineEdit::returnPressed, this,
                 [this] { runDetached(m_controller->save(draft())); });
         m_socials[i] = edit;
-        auto* box = new QWidget;
-        auto* boxColumn = new QVBoxLayout(box);
-        boxColumn->setContentsMargins(0, 0, 0, 0);
-        boxColumn->setSpacing(4);
+        const auto [box, boxColumn] = columnBox(4);
         boxColumn->addWidget(fieldCaption(QString::fromUtf8(field.label), box));
         boxColumn->addWidget(edit);
         captioned.push_back(box);
@@ -334,7 +310,7 @@ void ThankYouSettingsPage::buildForm()
         kStatsSectionKey, m_statsTitle,
         QStringLiteral(
             "پیام‌هایی که رفت و تعداد مشتری‌هایی که لینک را باز کردند."),
-        {thankYouStatRow({m_sentStat, m_openedStat, m_skippedStat, m_failedStat})}));
+        {flowRow({m_sentStat, m_openedStat, m_skippedStat, m_failedStat})}));
 
     addSaveButton(kSaveKey, Qt::AlignLeading, [this] { runDetached(m_controller->save(draft())); });
     addToColumn(wrappedText(

@@ -23,8 +23,20 @@ namespace orvane {
 class SwitchRow;
 class ThankYouSettingsController;
 
+// A frame drawn in the theme's colours, which it takes again when the palette changes.
+class ThemedFrame : public QFrame
+{
+    Q_OBJECT
+
+protected:
+    using QFrame::QFrame;
+    // Puts the theme's colours on its parts, once they are made.
+    virtual void refreshStyle() = 0;
+    void changeEvent(QEvent* event) override;
+};
+
 // The sample message: a caption and the line the customer gets.
-class MessagePreview : public QFrame
+class MessagePreview : public ThemedFrame
 {
     Q_OBJECT
 
@@ -37,18 +49,16 @@ public:
     QString line() const;
 
 protected:
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void refreshStyle() override;
 
 private:
-    void refreshStyle();
-
     QLabel* m_caption = nullptr;
     QLabel* m_line = nullptr;
 };
 
 // One count, large, over its label; an emphasised one in the error colour.
-class ThankYouStat : public QFrame
+class ThankYouStat : public ThemedFrame
 {
     Q_OBJECT
 
@@ -60,12 +70,10 @@ public:
     bool emphasised() const { return m_emphasised; }
 
 protected:
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void refreshStyle() override;
 
 private:
-    void refreshStyle();
-
     QLabel* m_count = nullptr;
     QLabel* m_label = nullptr;
     bool m_emphasised = false;

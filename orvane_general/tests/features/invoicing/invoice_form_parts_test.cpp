@@ -52,8 +52,8 @@ protected:
         vendor = new VendorNumberSection(form, host.get());
         discount = new InvoiceDiscountSection(form, kRials, host.get());
         note = new InvoiceNoteSection(form, host.get());
-        showTax = new ShowTaxSwitch(form, host.get());
-        applyVat = new ApplyVatSwitch(form, host.get());
+        showTax = new InvoiceFormSwitch(form, showTaxSwitch(), host.get());
+        applyVat = new InvoiceFormSwitch(form, applyVatSwitch(), host.get());
         footer = new InvoiceTotalsFooter(form, kRials, host.get());
         for (QWidget* part :
              std::initializer_list<QWidget*>{vendor, discount, note, showTax, applyVat, footer})
@@ -133,8 +133,8 @@ protected:
     VendorNumberSection* vendor = nullptr;
     InvoiceDiscountSection* discount = nullptr;
     InvoiceNoteSection* note = nullptr;
-    ShowTaxSwitch* showTax = nullptr;
-    ApplyVatSwitch* applyVat = nullptr;
+    InvoiceFormSwitch* showTax = nullptr;
+    InvoiceFormSwitch* applyVat = nullptr;
     InvoiceTotalsFooter* footer = nullptr;
 
 private:

@@ -161,17 +161,21 @@ TEST_F(InvoiceSettlementTest, ChequeFieldsKeepLatinDigitsAndTheirOwnTextWhenARow
     }
     ASSERT_EQ(form.state().payments.size(), 3u);
     for (int i = 0; i < 3; ++i)
-        typeInto(child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(i)),
+        typeInto(child<QLineEdit>(
+                     InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, i)),
                  QStringLiteral("۱۰۰%1").arg(i));
     EXPECT_EQ(form.state().payments[0].chequeNumber, QStringLiteral("1000"));
-    EXPECT_EQ(child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(2))->text(),
-              QStringLiteral("1002"))
+    EXPECT_EQ(
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 2))
+            ->text(),
+        QStringLiteral("1002"))
         << "the field shows what is stored";
 
     // A Sayad id typed in Persian digits is kept in Latin ones and passes its rule.
-    auto* sayad = child<QLineEdit>(InvoiceSettlementRow::chequeSayadKey(0));
+    auto* sayad =
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeSayad, 0));
     typeInto(sayad, QStringLiteral("۱۲۳۴۵۶۷۸۹۰۱۲۳۴۵"));
-    QWidget* row0 = child(InvoiceSettlementRow::rowKey(0));
+    QWidget* row0 = child(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::row, 0));
     const auto sayadErrorShown = [&] {
         for (QLabel* label : row0->findChildren<QLabel*>())
             if (label->text() == InvoiceSettlementRow::kSayadError && label->isVisible())
@@ -191,14 +195,20 @@ TEST_F(InvoiceSettlementTest, ChequeFieldsKeepLatinDigitsAndTheirOwnTextWhenARow
     }
     EXPECT_EQ(form.validate(), std::nullopt);
 
-    QTest::mouseClick(child<QAbstractButton>(InvoiceSettlementRow::removeKey(1)), Qt::LeftButton);
+    QTest::mouseClick(
+        child<QAbstractButton>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::remove, 1)),
+        Qt::LeftButton);
     processEvents();
     ASSERT_EQ(form.state().payments.size(), 2u);
     EXPECT_EQ(form.state().payments[1].chequeNumber, QStringLiteral("1002"));
-    EXPECT_EQ(child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(0))->text(),
-              QStringLiteral("1000"));
-    EXPECT_EQ(child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(1))->text(),
-              QStringLiteral("1002"))
+    EXPECT_EQ(
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 0))
+            ->text(),
+        QStringLiteral("1000"));
+    EXPECT_EQ(
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 1))
+            ->text(),
+        QStringLiteral("1002"))
         << "the third row's text moved up with it";
 }
 
@@ -220,7 +230,8 @@ TEST_F(InvoiceSettlementTest, AChequeBeingTypedKeepsItsFieldsWhenTheBusinesssUni
     ASSERT_EQ(form.state().payments.size(), 1u);
     const qint64 amount = form.state().payments[0].amount;
     ASSERT_GT(amount, 0);
-    QPointer<QLineEdit> number = child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(0));
+    QPointer<QLineEdit> number =
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 0));
     typeInto(number, QStringLiteral("۱۰"));
 
     server->answers().stopHolding(settingsPath);
@@ -233,12 +244,14 @@ TEST_F(InvoiceSettlementTest, AChequeBeingTypedKeepsItsFieldsWhenTheBusinesssUni
     processEvents();
 
     ASSERT_TRUE(number) << "the field typed in is still there";
-    EXPECT_EQ(number, child<QLineEdit>(InvoiceSettlementRow::chequeNumberKey(0)));
+    EXPECT_EQ(number, child<QLineEdit>(
+                          InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 0)));
     EXPECT_EQ(number->text(), QStringLiteral("105"));
     EXPECT_EQ(form.state().payments[0].chequeNumber, QStringLiteral("105"));
     EXPECT_EQ(form.state().payments[0].amount, amount) << "the amount is not read back";
-    EXPECT_EQ(child<QLineEdit>(InvoiceSettlementRow::amountKey(0))->text(),
-              MoneyFormatter(CurrencyUnit::rial).inputText(amount))
+    EXPECT_EQ(
+        child<QLineEdit>(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::amount, 0))->text(),
+        MoneyFormatter(CurrencyUnit::rial).inputText(amount))
         << "the amount is shown in the business's unit";
 }
 
@@ -266,10 +279,14 @@ TEST_F(InvoiceSettlementTest, AChequesFieldsShareRowsOnlyWhereThereIsRoom)
         window->resize(c.width, 800);
         processEvents();
         ASSERT_EQ(window->width(), c.width);
-        const QRect number = place(InvoiceSettlementRow::chequeNumberKey(0));
-        const QRect bank = place(InvoiceSettlementRow::chequeBankKey(0));
-        const QRect due = place(InvoiceSettlementRow::chequeDueKey(0));
-        const QRect sayad = place(InvoiceSettlementRow::chequeSayadKey(0));
+        const QRect number =
+            place(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeNumber, 0));
+        const QRect bank =
+            place(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeBank, 0));
+        const QRect due =
+            place(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeDue, 0));
+        const QRect sayad =
+            place(InvoiceSettlementRow::key(InvoiceSettlementRow::Part::chequeSayad, 0));
         for (const QRect& field : {number, bank, due, sayad}) {
             EXPECT_GE(field.left(), 0) << c.width;
             EXPECT_LE(field.right(), c.width) << c.width;
