@@ -57,17 +57,6 @@ namespace {
 // The address under the tax-system id field.
 const QString kMudianSite = QStringLiteral("stuffid.tax.gov.ir");
 
-// A field with its unit after it, left to right.
-QLineEdit* productNumberField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
-
 QLabel* productHint(const QString& text, QWidget* parent, int lines = 2)
 {
     auto* label = new QLabel(text, parent);

@@ -34,21 +34,12 @@ namespace orvane {
 
 namespace {
 
+// The field read by its caption, with its error line under it when it has one.
 QWidget* labelled(const QString& caption, QWidget* field, QLabel* error, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    field->setParent(box);
     field->setAccessibleName(caption);
-    column->addWidget(field);
-    if (error) {
-        error->setParent(box);
-        column->addWidget(error);
-    }
-    return box;
+    return captionedField(caption, field,
+                          error ? std::vector<QWidget*>{error} : std::vector<QWidget*>{}, parent);
 }
 
 QLineEdit* textField(const QString& key, QWidget* parent)
