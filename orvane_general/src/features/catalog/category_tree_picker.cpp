@@ -47,16 +47,6 @@ QLabel* pickerLeadingIcon(const QString& icon, const QColor& color)
 
 } // namespace
 
-QString CategoryTreePicker::nodeKey(qint64 id)
-{
-    return QStringLiteral("category-picker-node-%1").arg(id);
-}
-
-QString CategoryTreePicker::toggleKey(qint64 id)
-{
-    return QStringLiteral("category-picker-toggle-%1").arg(id);
-}
-
 CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::optional<qint64> chosen,
                                        ModalCloser<CategoryPickResult> closer, QWidget* parent)
     : QWidget(parent), m_container(container), m_chosen(chosen), m_closer(std::move(closer))

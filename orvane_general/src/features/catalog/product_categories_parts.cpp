@@ -320,16 +320,6 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     }
 }
 
-QString CategoryRow::toggleKey(qint64 id)
-{
-    return QStringLiteral("product-category-toggle-%1").arg(id);
-}
-
-QString CategoryRow::menuKey(qint64 id)
-{
-    return QStringLiteral("product-category-menu-%1").arg(id);
-}
-
 QSize CategoryRow::sizeHint() const
 {
     return {240, kHeight};

@@ -7,6 +7,8 @@
 #include "catalog/category_page_view.h"
 #include "catalog/category_tree.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -98,8 +100,8 @@ public:
     static constexpr int kIndentStep = 16;
     static constexpr int kToggleSlot = 44;
     // "product-category-toggle-<id>" and "product-category-menu-<id>".
-    static QString toggleKey(qint64 id);
-    static QString menuKey(qint64 id);
+    static constexpr RecordKey toggleKey{u"product-category-toggle"};
+    static constexpr RecordKey menuKey{u"product-category-menu"};
     static inline const QString kNameKey = QStringLiteral("product-category-name");
 
     CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,

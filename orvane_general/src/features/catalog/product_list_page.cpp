@@ -88,27 +88,6 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& icon, const 
 
 } // namespace
 
-QString ProductListPage::rowKey(qint64 id)
-{
-    return QStringLiteral("product-row-%1").arg(id);
-}
-QString ProductListPage::inactiveKey(qint64 id)
-{
-    return QStringLiteral("product-inactive-%1").arg(id);
-}
-QString ProductListPage::editKey(qint64 id)
-{
-    return QStringLiteral("product-edit-%1").arg(id);
-}
-QString ProductListPage::actionsKey(qint64 id)
-{
-    return QStringLiteral("product-actions-%1").arg(id);
-}
-QString ProductListPage::deleteKey(qint64 id)
-{
-    return QStringLiteral("product-delete-%1").arg(id);
-}
-
 std::optional<qint64> ProductListPage::categoryFromLocation(const QString& location)
 {
     const std::optional<QString> text = queryParameter(location, QStringLiteral("category"));

@@ -58,16 +58,6 @@ QLabel* fieldError(const QString& key, QWidget* parent)
 
 } // namespace
 
-QString QuickProductForm::similarKey(qint64 id)
-{
-    return QStringLiteral("quick-product-similar-%1").arg(id);
-}
-
-QString QuickProductForm::similarPickKey(qint64 id)
-{
-    return QStringLiteral("quick-product-similar-pick-%1").arg(id);
-}
-
 QuickProductForm::QuickProductForm(ProviderContainer& container, QString initialName,
                                    std::optional<qint64> initialCategoryId,
                                    std::optional<QString> initialBarcode,

@@ -35,11 +35,6 @@ QString signedStockQuantity(double quantity)
            formatQuantity(std::fabs(quantity));
 }
 
-QString StockMovementsSheet::rowKey(qint64 movementId)
-{
-    return QStringLiteral("stock-movement-%1").arg(movementId);
-}
-
 StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product product,
                                          QWidget* parent)
     : QWidget(parent), m_product(std::move(product)),

@@ -11,6 +11,8 @@
 #include "platform/ui/modal.h"
 #include "widgets/kit/sheet_rows.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -33,7 +35,7 @@ public:
     static inline const QString kEmptyText = QStringLiteral("هنوز گردشی ثبت نشده است.");
     static inline const PagedSheetKeys kKeys = sheetKeys(QStringLiteral("stock-movements"));
     // "stock-movement-<id>".
-    static QString rowKey(qint64 movementId);
+    static constexpr RecordKey rowKey{u"stock-movement"};
 
     StockMovementsSheet(ProviderContainer& container, Product product, QWidget* parent = nullptr);
 
