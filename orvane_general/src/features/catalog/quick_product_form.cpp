@@ -4,6 +4,7 @@
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
+#include "catalog/product_type_text.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/formatting_providers.h"
@@ -159,9 +160,9 @@ QWidget* QuickProductForm::buildForm()
     more->addWidget(m_barcodes);
 
     auto* types = new QHBoxLayout;
-    m_goods = new QRadioButton(QStringLiteral("کالا"), m_moreBody);
+    m_goods = new QRadioButton(productTypeText(ProductType::goods), m_moreBody);
     m_goods->setObjectName(kGoodsKey);
-    m_service = new QRadioButton(QStringLiteral("خدمت"), m_moreBody);
+    m_service = new QRadioButton(productTypeText(ProductType::service), m_moreBody);
     m_service->setObjectName(kServiceKey);
     auto* typeGroup = new QButtonGroup(m_moreBody);
     typeGroup->addButton(m_goods);
