@@ -33,6 +33,13 @@ enum class RowAction { addChild, rename, move, viewProducts, delete_ };
 QString debugName(RowAction action);
 // The chevron of a closed row: it points the way the text reads (left in right-to-left text).
 QIcon readingChevron(const QColor& color, int size);
+// A borderless button of the categories' icon `icon` in the muted ink, its tooltip also its
+// accessible name.
+QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
+                                QWidget* parent, int size = 20);
+// The button that opens or closes a category's children: its chevron points the way the text
+// reads while they are closed, down while they are open.
+QToolButton* categoryExpandToggle(bool expanded, const QString& key, QWidget* parent);
 // "product-category-action-" and the action's name.
 QString rowActionKey(RowAction action);
 
