@@ -2,6 +2,7 @@
 
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
+#include "dashboard/dashboard_period_text.h"
 #include "features/catalog/insight_blocks.h"
 #include "formatting/latin_digits.h"
 #include "widgets/flow_layout.h"
@@ -273,21 +274,6 @@ QString periodChipKey(DashboardPeriod period)
     return QStringLiteral("insights-period-") + toWire(period);
 }
 
-QString periodLabel(DashboardPeriod period)
-{
-    switch (period) {
-    case DashboardPeriod::today:
-        return QStringLiteral("امروز");
-    case DashboardPeriod::sevenDays:
-        return QStringLiteral("۷ روز");
-    case DashboardPeriod::month:
-        return QStringLiteral("این ماه");
-    case DashboardPeriod::fiscalYear:
-        return QStringLiteral("امسال مالی");
-    }
-    return {};
-}
-
 QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod)> change,
                      QWidget* parent)
 {
@@ -297,7 +283,7 @@ QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod
     auto* layout = new FlowLayout(row, 8, 8, FlowLayout::Hint::widestItem);
     layout->setContentsMargins(0, 0, 0, 0);
     for (DashboardPeriod period : kDashboardPeriods) {
-        auto* chip = new QPushButton(periodLabel(period), row);
+        auto* chip = new QPushButton(dashboardPeriodText(period), row);
         chip->setObjectName(periodChipKey(period));
         chip->setCheckable(true);
         chip->setChecked(period == current);

@@ -10,6 +10,7 @@
 
 #include <QAbstractAnimation>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -82,6 +83,31 @@ TEST(ProductInsightCardsTest, TheHeroShowsWhatTheSnapshotHolds)
                   c.uncosted);
         EXPECT_NE(hero->findChild<QWidget*>(QStringLiteral("product-insights-count-chip")), nullptr)
             << "always shown";
+    }
+}
+
+// Each period's chip reads as the home page's does, the current one checked; a tap asks for its
+// period.
+TEST(ProductInsightCardsTest, ThePeriodChipsNameTheirPeriods)
+{
+    std::optional<DashboardPeriod> asked;
+    const std::unique_ptr<QWidget> chips(
+        periodChips(DashboardPeriod::month, [&](DashboardPeriod period) { asked = period; }));
+    const struct
+    {
+        DashboardPeriod period;
+        const char16_t* text;
+    } cases[] = {{DashboardPeriod::today, u"امروز"},
+                 {DashboardPeriod::sevenDays, u"۷ روز"},
+                 {DashboardPeriod::month, u"این ماه"},
+                 {DashboardPeriod::fiscalYear, u"امسال مالی"}};
+    for (const auto& c : cases) {
+        auto* chip = chips->findChild<QPushButton*>(periodChipKey(c.period));
+        ASSERT_NE(chip, nullptr) << toWire(c.period).toStdString();
+        EXPECT_EQ(chip->text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(chip->isChecked(), c.period == DashboardPeriod::month);
+        chip->click();
+        EXPECT_EQ(asked, c.period);
     }
 }
 
