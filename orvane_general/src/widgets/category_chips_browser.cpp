@@ -13,22 +13,12 @@ namespace orvane {
 CategoryChipsBrowser::CategoryChipsBrowser(ProductCategoryTree tree, bool frequentOffered,
                                            bool frequentSelected, std::optional<qint64> selectedId,
                                            Callbacks callbacks, QString keyPrefix, QWidget* parent)
-    : QWidget(parent), m_tree(std::move(tree)), m_frequentOffered(frequentOffered),
-      m_frequentSelected(frequentSelected), m_selectedId(selectedId),
-      m_callbacks(std::move(callbacks)), m_prefix(std::move(keyPrefix))
+    : CategoryBrowserWidget(std::move(tree), frequentOffered, frequentSelected, selectedId,
+                            std::move(callbacks), std::move(keyPrefix), parent)
 {
     m_rows = new QVBoxLayout(this);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(4);
-    rebuild();
-}
-
-void CategoryChipsBrowser::setContent(ProductCategoryTree tree, bool frequentSelected,
-                                      std::optional<qint64> selectedId)
-{
-    m_tree = std::move(tree);
-    m_frequentSelected = frequentSelected;
-    m_selectedId = selectedId;
     rebuild();
 }
 
@@ -58,12 +48,10 @@ QWidget* CategoryChipsBrowser::scrollingRow(const std::vector<QWidget*>& chips, 
 CatalogChip* CategoryChipsBrowser::categoryChip(const CategoryChip& chip)
 {
     auto* button = new CatalogChip(chip.category.name);
-    button->setObjectName(m_prefix + QStringLiteral("-category-%1").arg(chip.category.id));
+    button->setObjectName(entryKey(chip.category.id));
     button->setSelected(chip.selected);
-    connect(button, &CatalogChip::clicked, this, [this, category = chip.category] {
-        if (m_callbacks.onCategory)
-            m_callbacks.onCategory(category);
-    });
+    connect(button, &CatalogChip::clicked, this,
+            [this, category = chip.category] { chooseCategory(category); });
     return button;
 }
 
@@ -80,21 +68,15 @@ void CategoryChipsBrowser::rebuild()
     std::vector<QWidget*> first;
     if (m_frequentOffered) {
         auto* frequent = new CatalogChip(QStringLiteral("پرکاربرد"), QStringLiteral("star"));
-        frequent->setObjectName(m_prefix + QStringLiteral("-category-frequent"));
+        frequent->setObjectName(frequentKey());
         frequent->setSelected(view.frequentSelected);
-        connect(frequent, &CatalogChip::clicked, this, [this] {
-            if (m_callbacks.onFrequent)
-                m_callbacks.onFrequent();
-        });
+        connect(frequent, &CatalogChip::clicked, this, [this] { chooseFrequent(); });
         first.push_back(frequent);
     }
     auto* all = new CatalogChip(QStringLiteral("همه"));
-    all->setObjectName(m_prefix + QStringLiteral("-category-all"));
+    all->setObjectName(allKey());
     all->setSelected(view.allSelected);
-    connect(all, &CatalogChip::clicked, this, [this] {
-        if (m_callbacks.onAll)
-            m_callbacks.onAll();
-    });
+    connect(all, &CatalogChip::clicked, this, [this] { chooseAll(); });
     first.push_back(all);
     for (const CategoryChip& chip : view.roots)
         first.push_back(categoryChip(chip));

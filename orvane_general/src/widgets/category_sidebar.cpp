@@ -200,9 +200,8 @@ SidebarSectionLabel::SidebarSectionLabel(const QString& text, QWidget* parent) :
 CategorySidebar::CategorySidebar(ProductCategoryTree tree, bool frequentOffered,
                                  bool frequentSelected, std::optional<qint64> selectedId,
                                  Callbacks callbacks, QString keyPrefix, QWidget* parent)
-    : QWidget(parent), m_tree(std::move(tree)), m_frequentOffered(frequentOffered),
-      m_frequentSelected(frequentSelected), m_selectedId(selectedId),
-      m_callbacks(std::move(callbacks)), m_prefix(std::move(keyPrefix))
+    : CategoryBrowserWidget(std::move(tree), frequentOffered, frequentSelected, selectedId,
+                            std::move(callbacks), std::move(keyPrefix), parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 8, 0, 8);
@@ -254,20 +253,6 @@ CategorySidebar::CategorySidebar(ProductCategoryTree tree, bool frequentOffered,
     rebuild();
 }
 
-QString CategorySidebar::entryKey(qint64 categoryId) const
-{
-    return m_prefix + QStringLiteral("-category-%1").arg(categoryId);
-}
-
-void CategorySidebar::setContent(ProductCategoryTree tree, bool frequentSelected,
-                                 std::optional<qint64> selectedId)
-{
-    m_tree = std::move(tree);
-    m_frequentSelected = frequentSelected;
-    m_selectedId = selectedId;
-    rebuild();
-}
-
 void CategorySidebar::toggleOpen(qint64 id)
 {
     if (m_opened.contains(id))
@@ -301,13 +286,8 @@ void CategorySidebar::rebuild()
         look.iconName = QStringLiteral("star");
         look.selected = view.frequentSelected;
         auto* item = new CategorySidebarItem(
-            look,
-            [this] {
-                if (m_callbacks.onFrequent)
-                    m_callbacks.onFrequent();
-            },
-            {}, list);
-        item->setObjectName(m_prefix + QStringLiteral("-category-frequent"));
+            look, [this] { chooseFrequent(); }, {}, list);
+        item->setObjectName(frequentKey());
         rows->addWidget(item);
     }
     {
@@ -316,13 +296,8 @@ void CategorySidebar::rebuild()
         look.iconName = QStringLiteral("grid_view");
         look.selected = view.allSelected;
         auto* item = new CategorySidebarItem(
-            look,
-            [this] {
-                if (m_callbacks.onAll)
-                    m_callbacks.onAll();
-            },
-            {}, list);
-        item->setObjectName(m_prefix + QStringLiteral("-category-all"));
+            look, [this] { chooseAll(); }, {}, list);
+        item->setObjectName(allKey());
         rows->addWidget(item);
     }
     if (view.sectionLabel)
@@ -341,12 +316,7 @@ void CategorySidebar::rebuild()
         if (row.canToggle)
             onToggle = [this, id = category.id] { toggleOpen(id); };
         auto* item = new CategorySidebarItem(
-            look,
-            [this, category] {
-                if (m_callbacks.onCategory)
-                    m_callbacks.onCategory(category);
-            },
-            std::move(onToggle), list);
+            look, [this, category] { chooseCategory(category); }, std::move(onToggle), list);
         item->setObjectName(entryKey(category.id));
         if (QToolButton* toggle = item->toggle())
             toggle->setObjectName(item->objectName() + QStringLiteral("-toggle"));

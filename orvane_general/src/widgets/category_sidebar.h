@@ -5,7 +5,7 @@
 // user, a search over the names once the tree is large, and the manage button. It loads nothing:
 // the host passes the tree and the selection and hears taps through the callbacks.
 
-#include "catalog/category_browser.h"
+#include "widgets/category_browser_widget.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -81,7 +81,7 @@ public:
     explicit SidebarSectionLabel(const QString& text, QWidget* parent = nullptr);
 };
 
-class CategorySidebar : public QWidget
+class CategorySidebar final : public CategoryBrowserWidget
 {
     Q_OBJECT
 
@@ -91,23 +91,10 @@ public:
         QStringLiteral("دسته‌ای با این نام پیدا نشد.");
     static inline const QString kNoMatchObjectName = QStringLiteral("category-sidebar-no-match");
 
-    struct Callbacks
-    {
-        std::function<void()> onFrequent; // optional
-        std::function<void()> onManage;   // optional: without it there is no manage button
-        std::function<void()> onAll;
-        std::function<void(const ProductCategory&)> onCategory;
-    };
-
     CategorySidebar(ProductCategoryTree tree, bool frequentOffered, bool frequentSelected,
                     std::optional<qint64> selectedId, Callbacks callbacks, QString keyPrefix,
                     QWidget* parent = nullptr);
 
-    // A new tree or selection from the host; what the user opened and searched stays.
-    void setContent(ProductCategoryTree tree, bool frequentSelected,
-                    std::optional<qint64> selectedId);
-
-    QString entryKey(qint64 categoryId) const;
     const QSet<qint64>& opened() const { return m_opened; }
     QString searchText() const { return m_search; }
 
@@ -115,15 +102,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void rebuild();
+    void rebuild() override;
     void toggleOpen(qint64 id);
 
-    ProductCategoryTree m_tree;
-    bool m_frequentOffered;
-    bool m_frequentSelected;
-    std::optional<qint64> m_selectedId;
-    Callbacks m_callbacks;
-    QString m_prefix;
     QSet<qint64> m_opened;
     QString m_search;
 

@@ -24,19 +24,6 @@ namespace orvane {
 
 namespace {
 
-QToolButton* pickerIconButton(const QString& icon, const QString& tooltip, const QString& key,
-                              QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, 20));
-    button->setIconSize(QSize(20, 20));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    return button;
-}
-
 QLabel* pickerLeadingIcon(const QString& icon, const QColor& color)
 {
     auto* label = new QLabel;
@@ -46,16 +33,6 @@ QLabel* pickerLeadingIcon(const QString& icon, const QColor& color)
 }
 
 } // namespace
-
-QString CategoryTreePicker::nodeKey(qint64 id)
-{
-    return QStringLiteral("category-picker-node-%1").arg(id);
-}
-
-QString CategoryTreePicker::toggleKey(qint64 id)
-{
-    return QStringLiteral("category-picker-toggle-%1").arg(id);
-}
 
 CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::optional<qint64> chosen,
                                        ModalCloser<CategoryPickResult> closer, QWidget* parent)
@@ -75,7 +52,7 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
     title->setFont(theme.font(TextRole::titleMedium));
     header->addWidget(title, 1);
     auto* close =
-        pickerIconButton(QStringLiteral("close"), QStringLiteral("بستن"), kCloseKey, this);
+        categoryIconButton(QStringLiteral("close"), QStringLiteral("بستن"), kCloseKey, this);
     connect(close, &QToolButton::clicked, this, [this] { m_closer.dismiss(); });
     header->addWidget(close);
     column->addLayout(header);
@@ -87,8 +64,8 @@ CategoryTreePicker::CategoryTreePicker(ProviderContainer& container, std::option
         makeSearchField(kSearchKey, QStringLiteral("جستجوی دسته‌بندی"), this);
     m_searchField->setClearButtonEnabled(false);
     searchRow->addWidget(m_searchField, 1);
-    m_clear = pickerIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
-                               QStringLiteral("category-picker-search-clear"), this);
+    m_clear = categoryIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن"),
+                                 QStringLiteral("category-picker-search-clear"), this);
     m_clear->hide();
     searchRow->addWidget(m_clear);
     column->addLayout(searchRow);
@@ -159,13 +136,7 @@ void CategoryTreePicker::render()
         const qint64 id = row.category.id;
         QWidget* leading = nullptr;
         if (row.canExpand) {
-            auto* toggle =
-                pickerIconButton(QStringLiteral("expand_more"),
-                                 row.expanded ? QStringLiteral("بستن زیردسته‌ها")
-                                              : QStringLiteral("نمایش زیردسته‌ها"),
-                                 toggleKey(id), nullptr);
-            if (!row.expanded)
-                toggle->setIcon(readingChevron(s.onSurfaceVariant, 20));
+            QToolButton* toggle = categoryExpandToggle(row.expanded, toggleKey(id), nullptr);
             connect(toggle, &QToolButton::clicked, this, [this, id] {
                 if (!m_expanded.remove(id))
                     m_expanded.insert(id);

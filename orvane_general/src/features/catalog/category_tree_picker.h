@@ -7,6 +7,8 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QCoro/QCoroTask>
 #include <QSet>
 #include <QWidget>
@@ -44,8 +46,8 @@ public:
     static inline const QString kCloseKey = QStringLiteral("category-picker-close");
     static inline const QString kEmptyKey = QStringLiteral("category-picker-empty");
     // "category-picker-node-<id>", "category-picker-toggle-<id>".
-    static QString nodeKey(qint64 id);
-    static QString toggleKey(qint64 id);
+    static constexpr RecordKey nodeKey{u"category-picker-node"};
+    static constexpr RecordKey toggleKey{u"category-picker-toggle"};
 
     CategoryTreePicker(ProviderContainer& container, std::optional<qint64> chosen,
                        ModalCloser<CategoryPickResult> closer, QWidget* parent = nullptr);

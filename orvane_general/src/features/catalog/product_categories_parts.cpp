@@ -43,20 +43,6 @@ QLabel* categoryMutedLabel(const QString& text, TextRole role, QWidget* parent)
     return label;
 }
 
-QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
-                                QWidget* parent, int size = 20)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setIcon(cachedIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, size));
-    button->setIconSize(QSize(size, size));
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setAutoRaise(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
-
 // A small rounded chip of text, as the summary's counts are shown.
 QLabel* categoryInfoChip(const QString& text, QWidget* parent)
 {
@@ -116,6 +102,32 @@ protected:
 };
 
 } // namespace
+
+QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
+                                QWidget* parent, int size)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(key);
+    button->setIcon(cachedIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, size));
+    button->setIconSize(QSize(size, size));
+    button->setToolTip(tooltip);
+    button->setAccessibleName(tooltip);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+QToolButton* categoryExpandToggle(bool expanded, const QString& key, QWidget* parent)
+{
+    QToolButton* toggle =
+        categoryIconButton(QStringLiteral("expand_more"),
+                           expanded ? QStringLiteral("بستن زیردسته‌ها")
+                                    : QStringLiteral("نمایش زیردسته‌ها"),
+                           key, parent);
+    if (!expanded)
+        toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
+    return toggle;
+}
 
 QIcon readingChevron(const QColor& color, int size)
 {
@@ -280,13 +292,7 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
     if (row.canExpand) {
         auto* slotLayout = new QHBoxLayout(slot);
         slotLayout->setContentsMargins(0, 0, 0, 0);
-        auto* toggle =
-            categoryIconButton(QStringLiteral("expand_more"),
-                               row.expanded ? QStringLiteral("بستن زیردسته‌ها")
-                                            : QStringLiteral("نمایش زیردسته‌ها"),
-                               toggleKey(m_id), slot);
-        if (!row.expanded)
-            toggle->setIcon(readingChevron(currentOrvaneTheme().scheme.onSurfaceVariant, 20));
+        QToolButton* toggle = categoryExpandToggle(row.expanded, toggleKey(m_id), slot);
         connect(toggle, &QToolButton::clicked, this, [onToggle] { onToggle(); });
         slotLayout->addWidget(toggle, 0, Qt::AlignCenter);
     }
@@ -318,16 +324,6 @@ CategoryRow::CategoryRow(const CategoryListRow& row, bool selected, bool highlig
         connect(menu, &QToolButton::clicked, this, [onTap] { onTap(); });
         layout->addWidget(menu);
     }
-}
-
-QString CategoryRow::toggleKey(qint64 id)
-{
-    return QStringLiteral("product-category-toggle-%1").arg(id);
-}
-
-QString CategoryRow::menuKey(qint64 id)
-{
-    return QStringLiteral("product-category-menu-%1").arg(id);
 }
 
 QSize CategoryRow::sizeHint() const

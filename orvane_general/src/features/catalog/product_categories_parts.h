@@ -7,6 +7,8 @@
 #include "catalog/category_page_view.h"
 #include "catalog/category_tree.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -31,6 +33,13 @@ enum class RowAction { addChild, rename, move, viewProducts, delete_ };
 QString debugName(RowAction action);
 // The chevron of a closed row: it points the way the text reads (left in right-to-left text).
 QIcon readingChevron(const QColor& color, int size);
+// A borderless button of the categories' icon `icon` in the muted ink, its tooltip also its
+// accessible name.
+QToolButton* categoryIconButton(const QString& icon, const QString& tooltip, const QString& key,
+                                QWidget* parent, int size = 20);
+// The button that opens or closes a category's children: its chevron points the way the text
+// reads while they are closed, down while they are open.
+QToolButton* categoryExpandToggle(bool expanded, const QString& key, QWidget* parent);
 // "product-category-action-" and the action's name.
 QString rowActionKey(RowAction action);
 
@@ -98,8 +107,8 @@ public:
     static constexpr int kIndentStep = 16;
     static constexpr int kToggleSlot = 44;
     // "product-category-toggle-<id>" and "product-category-menu-<id>".
-    static QString toggleKey(qint64 id);
-    static QString menuKey(qint64 id);
+    static constexpr RecordKey toggleKey{u"product-category-toggle"};
+    static constexpr RecordKey menuKey{u"product-category-menu"};
     static inline const QString kNameKey = QStringLiteral("product-category-name");
 
     CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,

@@ -8,11 +8,11 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
-#include "widgets/progress_spinner.h"
-#include "widgets/theme_application.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/form_controls.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,42 +20,30 @@
 
 namespace orvane {
 
-ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container,
-                                             std::optional<ProductCategory> editing,
-                                             std::optional<qint64> initialParentId,
+ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container, Opening opening,
                                              ModalCloser<ProductCategory> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_editing(std::move(editing)),
+    : QWidget(parent), m_container(container), m_editing(std::move(opening.editing)),
       m_closer(std::move(closer))
 {
     setObjectName(QStringLiteral("product-category-dialog"));
-    const OrvaneTheme& theme = currentOrvaneTheme();
     // What the choice shows at first is what a submit sends: a parent the rule does not allow is
     // shown and sent as no parent.
     m_parentId =
         initialCategoryParent(m_container.read(productCategoryControllerProvider.notifier()).tree(),
-                              m_editing, initialParentId);
+                              m_editing, opening.initialParentId);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(6);
-    auto* title = new QLabel(m_editing ? QStringLiteral("ویرایش دسته‌بندی")
-                                       : QStringLiteral("دسته‌بندی جدید"),
-                             this);
-    title->setFont(theme.font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column =
+        dialogColumn(this,
+                     m_editing ? QStringLiteral("ویرایش دسته‌بندی")
+                               : QStringLiteral("دسته‌بندی جدید"),
+                     6);
     column->addSpacing(10);
 
-    const QString nameLabel = QStringLiteral("نام دسته‌بندی");
-    column->addWidget(fieldCaption(nameLabel, this));
-    m_name = new QLineEdit(this);
-    m_name->setObjectName(kNameKey);
-    m_name->setAccessibleName(nameLabel);
+    m_name =
+        addCaptionedField(column, QStringLiteral("نام دسته‌بندی"), kNameKey, this);
     m_name->setText(m_editing ? m_editing->name : QString());
-    column->addWidget(m_name);
-    m_nameError = errorLine(this, Qt::AlignLeading);
-    m_nameError->setObjectName(kNameErrorKey);
+    m_nameError = addFieldError(column, kNameErrorKey, this);
     m_nameError->setMaximumHeight(m_nameError->fontMetrics().lineSpacing() * 3 + 2);
-    column->addWidget(m_nameError);
     column->addSpacing(16);
 
     const QString parentLabel = QStringLiteral("دسته‌بندی والد");
@@ -66,36 +54,21 @@ ProductCategoryDialog::ProductCategoryDialog(ProviderContainer& container,
     m_parent->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_parent->setMinimumContentsLength(10);
     column->addWidget(m_parent);
-    m_parentError = errorLine(this, Qt::AlignLeading);
-    m_parentError->setObjectName(kParentErrorKey);
-    column->addWidget(m_parentError);
+    m_parentError = addFieldError(column, kParentErrorKey, this);
     connect(m_parent, &QComboBox::activated, this, [this](int index) {
         const QVariant id = m_parent->itemData(index);
         m_parentId = id.isValid() ? std::optional(id.toLongLong()) : std::nullopt;
     });
 
     column->addSpacing(12);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(m_cancel);
-    m_submit =
-        new QPushButton(m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"), this);
-    m_submit->setObjectName(kSubmitKey);
+    const DialogActions actions = dialogActions(
+        this, kCancelKey, m_editing ? QStringLiteral("ذخیره") : QStringLiteral("افزودن"),
+        kSubmitKey, [this] { m_closer.dismiss(); }, [this] { submit(); });
+    m_cancel = actions.cancel;
+    m_submit = actions.confirm;
     m_submit->setMinimumWidth(96);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(18, m_submit);
-    m_spinner->hide();
-    submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
-    actions->addWidget(m_submit);
-    column->addLayout(actions);
+    column->addLayout(actions.row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_name, &QLineEdit::textEdited, this, [this] { setErrorText(m_nameError, QString()); });
 
@@ -118,7 +91,7 @@ void ProductCategoryDialog::refreshParents()
     for (const ProductCategoryNode& node :
          allowedCategoryParents(tree, m_editing ? std::optional(m_editing->id) : std::nullopt)) {
         const QString path = tree.pathLabel(node.category.id);
-        m_parent->addItem(fontMetrics().elidedText(path, Qt::ElideRight, kWidth - 96),
+        m_parent->addItem(fontMetrics().elidedText(path, Qt::ElideRight, kWidth - 144),
                           node.category.id);
         m_parent->setItemData(m_parent->count() - 1, path, Qt::ToolTipRole);
         if (m_parentId == node.category.id)
@@ -133,13 +106,9 @@ void ProductCategoryDialog::refreshParents()
 void ProductCategoryDialog::render()
 {
     m_cancel->setEnabled(!m_saving);
-    m_submit->setEnabled(!m_saving);
+    m_submit->setBusy(m_saving);
     m_name->setEnabled(!m_saving);
     m_parent->setEnabled(!m_saving);
-    m_spinner->setVisible(m_saving);
-    m_submit->setText(m_saving    ? QString()
-                      : m_editing ? QStringLiteral("ذخیره")
-                                  : QStringLiteral("افزودن"));
 }
 
 void ProductCategoryDialog::submit()
@@ -202,17 +171,10 @@ showProductCategoryDialog(QWidget* anchor, ProviderContainer& container,
                           std::optional<ProductCategory> editing,
                           std::optional<qint64> initialParentId)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = ProductCategoryDialog::kWidth + 48;
-    options.barrierDismissible = false;
-    co_return co_await showDialog<ProductCategory>(
-        anchor,
-        [scope, editing = std::move(editing),
-         initialParentId](ModalCloser<ProductCategory> closer) -> QWidget* {
-            return new ProductCategoryDialog(*scope, editing, initialParentId, std::move(closer));
-        },
-        options);
+    // A tap outside does not close it.
+    co_return co_await showDialogOf<ProductCategoryDialog, ProductCategory>(
+        anchor, container, ProductCategoryDialog::Opening{std::move(editing), initialParentId},
+        false);
 }
 
 } // namespace orvane

@@ -19,14 +19,14 @@ class QPushButton;
 
 namespace orvane {
 
-class ProgressSpinner;
+class BusyButton;
 
 class ProductCategoryDialog : public QWidget
 {
     Q_OBJECT
 
 public:
-    static constexpr int kWidth = 400;
+    static constexpr int kWidth = 448;
     static inline const QString kNameKey = QStringLiteral("product-category-name-field");
     static inline const QString kParentKey = QStringLiteral("product-category-parent-field");
     static inline const QString kCancelKey = QStringLiteral("product-category-cancel-button");
@@ -35,8 +35,14 @@ public:
     static inline const QString kParentErrorKey = QStringLiteral("product-category-parent-error");
     static inline const QString kNoParent = QStringLiteral("بدون والد");
 
-    ProductCategoryDialog(ProviderContainer& container, std::optional<ProductCategory> editing,
-                          std::optional<qint64> initialParentId,
+    // The category edited, none for a new one; the parent a new one starts under.
+    struct Opening
+    {
+        std::optional<ProductCategory> editing;
+        std::optional<qint64> initialParentId;
+    };
+
+    ProductCategoryDialog(ProviderContainer& container, Opening opening,
                           ModalCloser<ProductCategory> closer, QWidget* parent = nullptr);
 
     bool isSaving() const { return m_saving; }
@@ -60,8 +66,7 @@ private:
     QComboBox* m_parent = nullptr;
     QLabel* m_parentError = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // Opens the dialog over the window of `anchor`; a tap outside does not close it. The created or

@@ -1,5 +1,7 @@
 #include "features/catalog/product_fields.h"
 
+#include "widgets/form_parts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +12,13 @@
 #include <algorithm>
 
 namespace orvane {
+
+QLineEdit* productNumberField(const QString& key, QWidget* parent)
+{
+    QLineEdit* field = leftToRightField(key, parent);
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    return field;
+}
 
 QWidget* fieldWithSuffix(QLineEdit* field, const QString& suffix, QWidget* parent)
 {

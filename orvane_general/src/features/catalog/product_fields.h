@@ -1,6 +1,6 @@
 #pragma once
 
-// The fields the product form and the quick product form share: a number field with its unit
+// The fields the product forms and the stock adjustment share: a number field with its unit
 // after it, and the optional description.
 
 #include <QPlainTextEdit>
@@ -9,6 +9,9 @@
 class QLineEdit;
 
 namespace orvane {
+
+// A field for a number (a price, a quantity), left to right, keyed `key`.
+QLineEdit* productNumberField(const QString& key, QWidget* parent);
 
 // The field with `suffix` after it in the muted colour; the row holds both.
 QWidget* fieldWithSuffix(QLineEdit* field, const QString& suffix, QWidget* parent = nullptr);

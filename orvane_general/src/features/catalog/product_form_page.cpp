@@ -5,6 +5,7 @@
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
+#include "catalog/product_type_text.h"
 #include "catalog/stock_text.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
@@ -56,17 +57,6 @@ namespace {
 
 // The address under the tax-system id field.
 const QString kMudianSite = QStringLiteral("stuffid.tax.gov.ir");
-
-// A field with its unit after it, left to right.
-QLineEdit* productNumberField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
 
 QLabel* productHint(const QString& text, QWidget* parent, int lines = 2)
 {
@@ -201,8 +191,8 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     m_type = new OrvaneDropDown;
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(QStringLiteral("نوع"));
-    m_type->addItem(QStringLiteral("کالا"), int(ProductType::goods));
-    m_type->addItem(QStringLiteral("خدمت"), int(ProductType::service));
+    m_type->addItem(productTypeText(ProductType::goods), int(ProductType::goods));
+    m_type->addItem(productTypeText(ProductType::service), int(ProductType::service));
     m_type->setCurrentIndex(!m_choices.type ? -1 : *m_choices.type == ProductType::service ? 1 : 0);
     connect(m_type, &QComboBox::activated, this, [this](int index) {
         m_choices.type = ProductType(m_type->itemData(index).toInt());

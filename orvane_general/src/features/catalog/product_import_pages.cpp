@@ -13,6 +13,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/detail_page.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -231,14 +232,10 @@ void ProductImportMappingPage::render(const ProductImportFlowState& state)
 QWidget* ProductImportMappingPage::mappingBody(const ProductImportMappingReady& ready)
 {
     m_rows.clear();
-    auto* scroll = new QScrollArea;
-    scroll->setObjectName(import_keys::kMappingList);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setSpacing(0);
+    QScrollArea* scroll =
+        columnFace(import_keys::kMappingList, 720, QMargins(16, 16, 16, 16), 0, nullptr);
+    QWidget* content = scroll->widget();
+    QVBoxLayout* column = faceColumn(scroll);
 
     const ProductImportAnalysis& analysis = ready.analysis;
     if (!analysis.mappingPresets.empty()) {
@@ -320,8 +317,6 @@ QWidget* ProductImportMappingPage::mappingBody(const ProductImportMappingReady& 
     column->addWidget(validateButton);
     column->addStretch(1);
 
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 16, 16, 16));
     return scroll;
 }
 
@@ -408,21 +403,7 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
     if (result.errors.empty()) {
         column->addStretch(1);
     } else {
-        auto* list = new QScrollArea(body);
-        list->setObjectName(import_keys::kErrorList);
-        list->setFrameShape(QFrame::NoFrame);
-        list->setWidgetResizable(true);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        auto* tiles = new QWidget;
-        auto* tileColumn = new QVBoxLayout(tiles);
-        tileColumn->setContentsMargins(0, 0, 0, 0);
-        tileColumn->setSpacing(8);
-        for (const ProductImportRowError& issue : result.errors)
-            tileColumn->addWidget(importIssueTile(issue, tiles));
-        tileColumn->addStretch(1);
-        list->setWidget(tiles);
-        ResponsiveScrollPadding::install(list, 720, QMargins(16, 0, 16, 0));
-        column->addWidget(list, 1);
+        column->addWidget(importIssueList(result.errors, import_keys::kErrorList, 0, body), 1);
     }
 
     auto* commit = new QPushButton(QStringLiteral("تأیید و شروع ورود اطلاعات"));

@@ -1,5 +1,6 @@
 #include "features/catalog/product_import_parts.h"
 
+#include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -91,26 +92,6 @@ QWidget* tileRow(std::vector<QWidget*> tiles, const QString& key, QWidget* paren
     return row;
 }
 
-QWidget* issueList(const std::vector<ProductImportRowError>& issues, const QString& key,
-                   QWidget* parent)
-{
-    auto* scroll = new QScrollArea(parent);
-    scroll->setObjectName(key);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
-    for (const ProductImportRowError& issue : issues)
-        column->addWidget(importIssueTile(issue, content));
-    column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 0, 16, 8));
-    return scroll;
-}
-
 QWidget* backButton(std::function<void()> back, QWidget* parent)
 {
     auto* button = new QPushButton(QStringLiteral("بازگشت به لیست محصولات"), parent);
@@ -136,6 +117,17 @@ QWidget* centred(QWidget* content, QWidget* parent)
 }
 
 } // namespace
+
+QWidget* importIssueList(const std::vector<ProductImportRowError>& issues, const QString& key,
+                         int bottomPadding, QWidget* parent)
+{
+    QScrollArea* scroll = columnFace(key, 720, QMargins(16, 0, 16, bottomPadding), 8, parent);
+    QVBoxLayout* column = faceColumn(scroll);
+    for (const ProductImportRowError& issue : issues)
+        column->addWidget(importIssueTile(issue, scroll->widget()));
+    column->addStretch(1);
+    return scroll;
+}
 
 QWidget* importCountTile(const QString& label, qint64 count, const QColor& color, QWidget* parent)
 {
@@ -198,14 +190,9 @@ QWidget* pickFileView(std::function<void()> pick,
                       std::function<void(ProductImportKind)> downloadTemplate, QWidget* parent)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* scroll = new QScrollArea(parent);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(16);
+    QScrollArea* scroll = columnFace({}, 560, QMargins(24, 24, 24, 24), 16, parent);
+    QWidget* content = scroll->widget();
+    QVBoxLayout* column = faceColumn(scroll);
     column->addStretch(1);
     column->addWidget(icon(QStringLiteral("upload_file"), mutedColor(theme), 72, content));
     column->addWidget(text(
@@ -247,8 +234,6 @@ QWidget* pickFileView(std::function<void()> pick,
     templates->addStretch(1);
     column->addLayout(templates);
     column->addStretch(1);
-    scroll->setWidget(content);
-    ResponsiveScrollPadding::install(scroll, 560, QMargins(24, 24, 24, 24));
     return scroll;
 }
 
@@ -418,7 +403,8 @@ QWidget* completedBody(const ProductImportJob& job, std::function<void()> back, 
     if (job.errorReport.empty())
         column->addStretch(1);
     else
-        column->addWidget(issueList(job.errorReport, import_keys::kResultErrorList, body), 1);
+        column->addWidget(importIssueList(job.errorReport, import_keys::kResultErrorList, 8, body),
+                          1);
     QWidget* backRow = backButton(std::move(back), body);
     backRow->setContentsMargins(16, 0, 16, 0);
     column->addWidget(backRow);

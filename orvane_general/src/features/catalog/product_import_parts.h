@@ -56,6 +56,9 @@ QWidget* importCountTile(const QString& label, qint64 count, const QColor& color
                          QWidget* parent = nullptr);
 // One issue of one row: an icon by type, "ردیف {row} — {field}" over the message.
 QWidget* importIssueTile(const ProductImportRowError& issue, QWidget* parent = nullptr);
+// The issues, a tile each, in a column that scrolls, at most 720 wide.
+QWidget* importIssueList(const std::vector<ProductImportRowError>& issues, const QString& key,
+                         int bottomPadding, QWidget* parent);
 // Choosing a file, or downloading a blank template of a kind.
 QWidget* pickFileView(std::function<void()> pick,
                       std::function<void(ProductImportKind)> downloadTemplate,

@@ -2,6 +2,7 @@
 
 #include "catalog/insight_formatters.h"
 #include "catalog/product_insights_summary.h"
+#include "dashboard/dashboard_period_text.h"
 #include "features/catalog/insight_blocks.h"
 #include "formatting/latin_digits.h"
 #include "widgets/flow_layout.h"
@@ -259,11 +260,36 @@ private:
     std::function<void()> m_tap;
 };
 
-QWidget* tapLine(const QString& key, std::function<void()> tap, QWidget* parent)
+// Adds a product's line, keyed `key`, that opens the product: its name at the start over
+// `detail` when there is one, and `value` bold in `ink` at the end. Returns the value's label.
+QLabel* addProductLine(QVBoxLayout* column, const QString& key, qint64 productId,
+                       const OpenProduct& open, const QString& name, const QString& detail,
+                       const QString& value, const QColor& ink, int padY)
 {
-    auto* line = new ProductLine(std::move(tap), parent);
+    const OrvaneTheme& theme = currentOrvaneTheme();
+    auto* line = new ProductLine(
+        [open, productId] {
+            if (open)
+                open(productId);
+        },
+        column->parentWidget());
     line->setObjectName(key);
-    return line;
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(4, padY, 4, padY);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    QLabel* nameLabel = insightLabel(name, TextRole::bodyMedium, theme.scheme.onSurface, line);
+    nameLabel->setWordWrap(false);
+    nameLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    texts->addWidget(nameLabel);
+    if (!detail.isEmpty())
+        texts->addWidget(insightLabel(detail, TextRole::bodySmall, mutedInsightColor(theme), line));
+    row->addLayout(texts, 1);
+    QLabel* valueLabel = insightLabel(value, TextRole::titleSmall, ink, line, true);
+    valueLabel->setWordWrap(false);
+    row->addWidget(valueLabel);
+    column->addWidget(line);
+    return valueLabel;
 }
 
 } // namespace
@@ -271,21 +297,6 @@ QWidget* tapLine(const QString& key, std::function<void()> tap, QWidget* parent)
 QString periodChipKey(DashboardPeriod period)
 {
     return QStringLiteral("insights-period-") + toWire(period);
-}
-
-QString periodLabel(DashboardPeriod period)
-{
-    switch (period) {
-    case DashboardPeriod::today:
-        return QStringLiteral("امروز");
-    case DashboardPeriod::sevenDays:
-        return QStringLiteral("۷ روز");
-    case DashboardPeriod::month:
-        return QStringLiteral("این ماه");
-    case DashboardPeriod::fiscalYear:
-        return QStringLiteral("امسال مالی");
-    }
-    return {};
 }
 
 QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod)> change,
@@ -297,7 +308,7 @@ QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod
     auto* layout = new FlowLayout(row, 8, 8, FlowLayout::Hint::widestItem);
     layout->setContentsMargins(0, 0, 0, 0);
     for (DashboardPeriod period : kDashboardPeriods) {
-        auto* chip = new QPushButton(periodLabel(period), row);
+        auto* chip = new QPushButton(dashboardPeriodText(period), row);
         chip->setObjectName(periodChipKey(period));
         chip->setCheckable(true);
         chip->setChecked(period == current);
@@ -569,28 +580,11 @@ QWidget* belowCostCard(const BelowCostSummary& belowCost, const MoneyFormatter& 
             "%1 کالا در این بازه کمتر از قیمت تمام‌شده‌شون فروش رفتن.")
             .arg(faCount(belowCost.count)),
         content));
-    for (const ProductRankItem& item : belowCost.items) {
-        QWidget* line = tapLine(
-            QStringLiteral("below-cost-%1").arg(item.productId),
-            [open, id = item.productId] {
-                if (open)
-                    open(id);
-            },
-            content);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(4, 0, 4, 0);
-        QLabel* name = insightLabel(item.name, TextRole::bodyMedium, theme.scheme.onSurface, line);
-        name->setWordWrap(false);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(name, 1);
-        QLabel* value =
-            insightLabel(QStringLiteral("زیان ") + faMoney(money, -item.profit.value_or(0)),
-                         TextRole::titleSmall, loss, line, true);
-        value->setWordWrap(false);
-        value->setObjectName(QStringLiteral("below-cost-value"));
-        row->addWidget(value);
-        column->addWidget(line);
-    }
+    for (const ProductRankItem& item : belowCost.items)
+        addProductLine(column, QStringLiteral("below-cost-%1").arg(item.productId), item.productId,
+                       open, item.name, {},
+                       QStringLiteral("زیان ") + faMoney(money, -item.profit.value_or(0)), loss, 0)
+            ->setObjectName(QStringLiteral("below-cost-value"));
     const QColor base = theme.cardColor.isValid() ? theme.cardColor : theme.scheme.surface;
     QWidget* card = insightCard(content,
                                 QColor::fromRgbF(base.redF() * 0.94 + loss.redF() * 0.06,
@@ -664,33 +658,12 @@ QWidget* idleStockCard(const IdleStock& idle, const MoneyFormatter& money, OpenP
         QStringLiteral("%1 کالا به ارزش %2 بیش از %3 روزه نه فروخته شده نه خریده شده.")
             .arg(faCount(idle.count), faMoney(money, idle.value), faCount(idle.days)),
         content));
-    for (const IdleStockItem& item : idle.items) {
-        QWidget* line = tapLine(
-            QStringLiteral("idle-%1").arg(item.productId),
-            [open, id = item.productId] {
-                if (open)
-                    open(id);
-            },
-            content);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(4, 4, 4, 4);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(0);
-        QLabel* name = insightLabel(item.name, TextRole::bodyMedium, theme.scheme.onSurface, line);
-        name->setWordWrap(false);
-        name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        texts->addWidget(name);
-        texts->addWidget(
-            insightLabel(QStringLiteral("%1 روز بدون جابه‌جایی · %2")
-                             .arg(faCount(item.idleDays), faQuantity(item.quantity, item.unit)),
-                         TextRole::bodySmall, mutedInsightColor(theme), line));
-        row->addLayout(texts, 1);
-        QLabel* value =
-            insightLabel(faMoney(money, item.value), TextRole::titleSmall, warning, line, true);
-        value->setWordWrap(false);
-        row->addWidget(value);
-        column->addWidget(line);
-    }
+    for (const IdleStockItem& item : idle.items)
+        addProductLine(column, QStringLiteral("idle-%1").arg(item.productId), item.productId, open,
+                       item.name,
+                       QStringLiteral("%1 روز بدون جابه‌جایی · %2")
+                           .arg(faCount(item.idleDays), faQuantity(item.quantity, item.unit)),
+                       faMoney(money, item.value), warning, 4);
     const qint64 rest = idle.count - static_cast<qint64>(idle.items.size());
     if (rest > 0) {
         QLabel* more = insightLabel(QStringLiteral("و %1 کالای دیگر").arg(faCount(rest)),

@@ -17,7 +17,6 @@ using OpenProduct = std::function<void(qint64)>;
 
 // "insights-period-<wire value>".
 QString periodChipKey(DashboardPeriod period);
-QString periodLabel(DashboardPeriod period);
 
 QWidget* periodChips(DashboardPeriod current, std::function<void(DashboardPeriod)> change,
                      QWidget* parent = nullptr);

@@ -88,27 +88,6 @@ QAction* menuEntry(QMenu* menu, const QString& text, const QString& icon, const 
 
 } // namespace
 
-QString ProductListPage::rowKey(qint64 id)
-{
-    return QStringLiteral("product-row-%1").arg(id);
-}
-QString ProductListPage::inactiveKey(qint64 id)
-{
-    return QStringLiteral("product-inactive-%1").arg(id);
-}
-QString ProductListPage::editKey(qint64 id)
-{
-    return QStringLiteral("product-edit-%1").arg(id);
-}
-QString ProductListPage::actionsKey(qint64 id)
-{
-    return QStringLiteral("product-actions-%1").arg(id);
-}
-QString ProductListPage::deleteKey(qint64 id)
-{
-    return QStringLiteral("product-delete-%1").arg(id);
-}
-
 std::optional<qint64> ProductListPage::categoryFromLocation(const QString& location)
 {
     const std::optional<QString> text = queryParameter(location, QStringLiteral("category"));
@@ -261,40 +240,25 @@ void ProductListPage::buildAppBar(QVBoxLayout* column)
 
 void ProductListPage::buildStockRow(QVBoxLayout* column)
 {
-    auto* area = new QScrollArea(this);
-    area->setObjectName(kStockRowKey);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    keepChipsClearOfScrollBar(area, kStockRowHeight);
-    auto* line = new QWidget(area);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    m_stockAll = new CatalogChip(QStringLiteral("همه"), {}, line);
+    m_stockAll = new CatalogChip(QStringLiteral("همه"), {});
     m_stockAll->setObjectName(kStockAllKey);
     connect(m_stockAll, &CatalogChip::clicked, this, [this] { chooseStock(std::nullopt); });
-    m_stockLow = new CatalogChip(QStringLiteral("کم‌موجودی"),
-                                 QStringLiteral("trending_down"), line);
+    m_stockLow =
+        new CatalogChip(QStringLiteral("کم‌موجودی"), QStringLiteral("trending_down"));
     m_stockLow->setObjectName(kStockLowKey);
     connect(m_stockLow, &CatalogChip::clicked, this,
             [this] { chooseStock(ProductStockFilter::low); });
-    m_stockOut =
-        new CatalogChip(QStringLiteral("ناموجود"), QStringLiteral("remove_shopping_cart"), line);
+    m_stockOut = new CatalogChip(QStringLiteral("ناموجود"), QStringLiteral("remove_shopping_cart"));
     m_stockOut->setObjectName(kStockOutKey);
     connect(m_stockOut, &CatalogChip::clicked, this,
             [this] { chooseStock(ProductStockFilter::out); });
     m_manageChip = new CatalogChip(QStringLiteral("مدیریت دسته‌بندی‌ها"),
-                                   QStringLiteral("settings"), line);
+                                   QStringLiteral("settings"));
     m_manageChip->setObjectName(kManageChipKey);
     m_manageChip->setToolTip(m_manageChip->text());
     connect(m_manageChip, &CatalogChip::clicked, this, [this] { runDetached(manageCategories()); });
-    for (QWidget* chip : {static_cast<QWidget*>(m_stockAll), static_cast<QWidget*>(m_stockLow),
-                          static_cast<QWidget*>(m_stockOut), static_cast<QWidget*>(m_manageChip)})
-        row->addWidget(chip, 0, Qt::AlignVCenter);
-    row->addStretch(1);
-    area->setWidget(line);
-    column->addWidget(area);
+    column->addWidget(scrollingChipRow(
+        kStockRowKey, {m_stockAll, m_stockLow, m_stockOut, m_manageChip}, kStockRowHeight));
 }
 
 QCoro::Task<> ProductListPage::start()

@@ -15,6 +15,8 @@
 #include "platform/time/clock.h"
 #include "widgets/list_states.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QWidget>
@@ -85,11 +87,11 @@ public:
     // Per product: the row's key "product-row-<id>"; the keys of its parts "product-inactive-<id>",
     // "product-edit-<id>", "product-actions-<id>" (PagedListView::kPartKeysRole); and its menu's
     // one entry "product-delete-<id>". Stock is adjusted and its movements read in the form.
-    static QString rowKey(qint64 id);
-    static QString inactiveKey(qint64 id);
-    static QString editKey(qint64 id);
-    static QString actionsKey(qint64 id);
-    static QString deleteKey(qint64 id);
+    static constexpr RecordKey rowKey{u"product-row"};
+    static constexpr RecordKey inactiveKey{u"product-inactive"};
+    static constexpr RecordKey editKey{u"product-edit"};
+    static constexpr RecordKey actionsKey{u"product-actions"};
+    static constexpr RecordKey deleteKey{u"product-delete"};
 
     // The category query of the route ("?category=<id>"), when it is a number.
     static std::optional<qint64> categoryFromLocation(const QString& location);

@@ -1,5 +1,6 @@
 #include "features/catalog/product_list_rows.h"
 
+#include "catalog/product_type_text.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_badge.h"
 #include "widgets/money_formatter_scope.h"
@@ -67,15 +68,8 @@ struct ProductRowDelegate::Metrics : RowFonts
 
 QString ProductRowDelegate::typeLabel(ProductType type)
 {
-    switch (type) {
-    case ProductType::goods:
-        return QStringLiteral("کالا");
-    case ProductType::service:
-        return QStringLiteral("خدمت");
-    case ProductType::unknown:
-        break;
-    }
-    return QStringLiteral("نامشخص");
+    const QString text = productTypeText(type);
+    return text.isEmpty() ? QStringLiteral("نامشخص") : text;
 }
 
 ProductRowsModel* ProductRowDelegate::makeModel(QObject* parent)

@@ -4,6 +4,7 @@
 #include "catalog/catalog_providers.h"
 #include "catalog/category_controller.h"
 #include "catalog/product_list_controller.h"
+#include "catalog/product_type_text.h"
 #include "features/catalog/category_tree_picker.h"
 #include "features/catalog/product_fields.h"
 #include "formatting/formatting_providers.h"
@@ -34,21 +35,12 @@ namespace orvane {
 
 namespace {
 
+// The field read by its caption, with its error line under it when it has one.
 QWidget* labelled(const QString& caption, QWidget* field, QLabel* error, QWidget* parent)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    field->setParent(box);
     field->setAccessibleName(caption);
-    column->addWidget(field);
-    if (error) {
-        error->setParent(box);
-        column->addWidget(error);
-    }
-    return box;
+    return captionedField(caption, field,
+                          error ? std::vector<QWidget*>{error} : std::vector<QWidget*>{}, parent);
 }
 
 QLineEdit* textField(const QString& key, QWidget* parent)
@@ -66,16 +58,6 @@ QLabel* fieldError(const QString& key, QWidget* parent)
 }
 
 } // namespace
-
-QString QuickProductForm::similarKey(qint64 id)
-{
-    return QStringLiteral("quick-product-similar-%1").arg(id);
-}
-
-QString QuickProductForm::similarPickKey(qint64 id)
-{
-    return QStringLiteral("quick-product-similar-pick-%1").arg(id);
-}
 
 QuickProductForm::QuickProductForm(ProviderContainer& container, QString initialName,
                                    std::optional<qint64> initialCategoryId,
@@ -178,9 +160,9 @@ QWidget* QuickProductForm::buildForm()
     more->addWidget(m_barcodes);
 
     auto* types = new QHBoxLayout;
-    m_goods = new QRadioButton(QStringLiteral("کالا"), m_moreBody);
+    m_goods = new QRadioButton(productTypeText(ProductType::goods), m_moreBody);
     m_goods->setObjectName(kGoodsKey);
-    m_service = new QRadioButton(QStringLiteral("خدمت"), m_moreBody);
+    m_service = new QRadioButton(productTypeText(ProductType::service), m_moreBody);
     m_service->setObjectName(kServiceKey);
     auto* typeGroup = new QButtonGroup(m_moreBody);
     typeGroup->addButton(m_goods);

@@ -8,6 +8,8 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
@@ -63,8 +65,8 @@ public:
     // The message line under a field: its key and "-error".
     static QString errorKey(const QString& fieldKey) { return fieldKey + QStringLiteral("-error"); }
     // "quick-product-similar-<id>" and its pick button.
-    static QString similarKey(qint64 id);
-    static QString similarPickKey(qint64 id);
+    static constexpr RecordKey similarKey{u"quick-product-similar"};
+    static constexpr RecordKey similarPickKey{u"quick-product-similar-pick"};
 
     QuickProductForm(ProviderContainer& container, QString initialName,
                      std::optional<qint64> initialCategoryId, std::optional<QString> initialBarcode,

@@ -25,20 +25,6 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-namespace {
-
-QLineEdit* numberField(const QString& key, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    return field;
-}
-
-} // namespace
-
 StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product product,
                                      ModalCloser<Product> closer, QWidget* parent)
     : QWidget(parent), m_container(container),
@@ -58,7 +44,7 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
 
     const QString quantityLabel = QStringLiteral("موجودی جدید");
     column->addWidget(fieldCaption(quantityLabel, this));
-    m_quantity = numberField(kQuantityKey, this);
+    m_quantity = productNumberField(kQuantityKey, this);
     m_quantity->setAccessibleName(quantityLabel);
     m_quantity->setText(m_form.initialQuantityText());
     installInputFilters(m_quantity, {quantityInputFormatter});
@@ -73,7 +59,7 @@ StockAdjustDialog::StockAdjustDialog(ProviderContainer& container, Product produ
     const QString costLabel =
         QStringLiteral("بهای هر واحد کالای اضافه‌شده (اختیاری)");
     cost->addWidget(fieldCaption(costLabel, m_costSection));
-    m_cost = numberField(kCostKey, m_costSection);
+    m_cost = productNumberField(kCostKey, m_costSection);
     m_cost->setAccessibleName(costLabel);
     m_cost->setText(m_form.initialCostText());
     installInputFilters(m_cost, {thousandsSeparatorInputFormatter});

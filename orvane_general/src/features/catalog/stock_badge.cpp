@@ -26,11 +26,6 @@ std::optional<StockBadgeLook> stockBadgeLook(const Product& product, const Orvan
     return StockBadgeLook{stock, theme.scheme.onSurfaceVariant};
 }
 
-QString stockBadgeKey(qint64 productId)
-{
-    return QStringLiteral("stock-badge-%1").arg(productId);
-}
-
 namespace {
 
 constexpr int kBadgePaddingX = 8;

@@ -5,6 +5,8 @@
 
 #include "catalog/models/product.h"
 
+#include "widgets/kit/record_keys.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -25,7 +27,7 @@ struct StockBadgeLook
 std::optional<StockBadgeLook> stockBadgeLook(const Product& product, const OrvaneTheme& theme);
 
 // "stock-badge-<id>".
-QString stockBadgeKey(qint64 productId);
+inline constexpr RecordKey stockBadgeKey{u"stock-badge"};
 
 class StockBadge : public QWidget
 {

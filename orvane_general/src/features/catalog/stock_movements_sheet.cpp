@@ -7,10 +7,10 @@
 #include "formatting/jalali_format.h"
 #include "formatting/quantity_format.h"
 #include "widgets/kit/paged_sheet.h"
+#include "widgets/kit/sheet_rows.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -35,11 +35,6 @@ QString signedStockQuantity(double quantity)
            formatQuantity(std::fabs(quantity));
 }
 
-QString StockMovementsSheet::cardKey(qint64 movementId)
-{
-    return QStringLiteral("stock-movement-%1").arg(movementId);
-}
-
 StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product product,
                                          QWidget* parent)
     : QWidget(parent), m_product(std::move(product)),
@@ -47,23 +42,18 @@ StockMovementsSheet::StockMovementsSheet(ProviderContainer& container, Product p
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new PagedSheetBody({.list = {},
-                                 .title = kTitleKey,
-                                 .loading = kLoadingKey,
-                                 .empty = kEmptyKey,
-                                 .retry = kRetryKey,
-                                 .more = kMoreKey},
-                                QStringLiteral("گردش موجودی «") + m_product.name + u'»', kEmptyText,
-                                this);
-    outer->addWidget(m_body);
+    m_rows = new SheetRecords<StockMovement>(
+        kKeys, QStringLiteral("گردش موجودی «") + m_product.name + u'»', kEmptyText,
+        [](const StockMovement& movement) { return rowKey(movement.id); },
+        [this](const StockMovement& movement) { return face(movement); }, this);
+    outer->addWidget(m_rows);
 
     const auto& entry = stockMovementsControllerProvider(m_product.id);
     // A sheet closed a moment ago may still hold the product's list (the entry goes only once
     // nothing watches it): each opening starts from loading and reads the first page again.
     container.invalidate(entry);
     m_controller = &container.read(entry.notifier());
-    m_state = followPagedSheet(m_body, container, entry,
-                               [this](const StockMovement& movement) { return card(movement); });
+    m_state = m_rows->follow(container, entry);
 }
 
 PagedItems<StockMovement> StockMovementsSheet::movements() const
@@ -74,31 +64,22 @@ PagedItems<StockMovement> StockMovementsSheet::movements() const
 
 bool StockMovementsSheet::isLoading() const
 {
-    return m_body->isLoading();
+    return m_rows->isLoading();
 }
 
-QWidget* StockMovementsSheet::card(const StockMovement& movement)
+SheetRowFace StockMovementsSheet::face(const StockMovement& movement) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* quantity = new QLabel(signedStockQuantity(movement.quantity));
-    quantity->setObjectName(QStringLiteral("stock-movement-quantity"));
-    // The sign stays before the digits whatever the page's direction.
-    quantity->setLayoutDirection(Qt::LeftToRight);
-    quantity->setTextFormat(Qt::PlainText);
-    QFont strong = theme.font(TextRole::titleMedium);
-    strong.setWeight(QFont::Bold);
-    quantity->setFont(strong);
-    const QColor ink = movement.quantity > 0 ? successColor(theme) : theme.scheme.error;
-    quantity->setStyleSheet(QStringLiteral("color: %1;").arg(ink.name()));
-    quantity->setProperty("orvaneInk", ink);
-    quantity->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    auto* remaining = new QLabel(QStringLiteral("مانده: ") +
-                                 formatQuantity(movement.quantityAfter) + u' ' + m_product.unit);
-    remaining->setProperty("orvaneTone", QStringLiteral("variant"));
-    remaining->setFont(theme.font(TextRole::labelSmall));
-    return pagedSheetCard(cardKey(movement.id), stockMovementTypeLabel(movement.type),
-                          stockMovementSubtitle(movement, m_money),
-                          QStringLiteral("stock-movement-subtitle"), {quantity, remaining});
+    return {.title = stockMovementTypeLabel(movement.type),
+            .subtitle = stockMovementSubtitle(movement, m_money),
+            .figures = {{.text = signedStockQuantity(movement.quantity),
+                         .role = TextRole::titleMedium,
+                         .bold = true,
+                         .ink = movement.quantity > 0 ? successColor(theme) : theme.scheme.error,
+                         .leftToRight = true},
+                        {.text = QStringLiteral("مانده: ") +
+                                 formatQuantity(movement.quantityAfter) + u' ' + m_product.unit,
+                         .role = TextRole::labelSmall}}};
 }
 
 QCoro::Task<> showStockMovementsSheet(QWidget* anchor, ProviderContainer& container,

@@ -9,16 +9,18 @@
 #include "formatting/money_format.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/sheet_rows.h"
+
+#include "widgets/kit/record_keys.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace orvane {
 
-class PagedSheetBody;
 class StockMovementsController;
 
-// The subtitle of a movement's card: the Jalali date, the note, and the value's magnitude with
+// The subtitle of a movement's row: the Jalali date, the note, and the value's magnitude with
 // the unit when it is not zero, joined by " · ".
 QString stockMovementSubtitle(const StockMovement& movement, const MoneyFormatter& money);
 // "+3" or "−3" (U+2212) for the signed quantity.
@@ -31,25 +33,22 @@ class StockMovementsSheet : public QWidget
 public:
     static constexpr int kMaxWidth = 640;
     static inline const QString kEmptyText = QStringLiteral("هنوز گردشی ثبت نشده است.");
-    static inline const QString kEmptyKey = QStringLiteral("stock-movements-empty");
-    static inline const QString kRetryKey = QStringLiteral("stock-movements-retry");
-    static inline const QString kLoadingKey = QStringLiteral("stock-movements-loading");
-    static inline const QString kMoreKey = QStringLiteral("stock-movements-more");
-    static inline const QString kTitleKey = QStringLiteral("stock-movements-title");
+    static inline const PagedSheetKeys kKeys = sheetKeys(QStringLiteral("stock-movements"));
     // "stock-movement-<id>".
-    static QString cardKey(qint64 movementId);
+    static constexpr RecordKey rowKey{u"stock-movement"};
 
     StockMovementsSheet(ProviderContainer& container, Product product, QWidget* parent = nullptr);
 
     PagedItems<StockMovement> movements() const;
     bool isLoading() const;
+    // How a movement's row reads: its type over the subtitle, the signed quantity (in the
+    // success ink when stock came in, the error ink when it went out) over what remained.
+    SheetRowFace face(const StockMovement& movement) const;
 
 private:
-    QWidget* card(const StockMovement& movement);
-
     Product m_product;
     MoneyFormatter m_money;
-    PagedSheetBody* m_body = nullptr;
+    SheetRecords<StockMovement>* m_rows = nullptr;
     StockMovementsController* m_controller = nullptr;
     Subscription m_state;
 };

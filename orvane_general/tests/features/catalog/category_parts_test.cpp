@@ -1,6 +1,13 @@
 // The category picking dialog's row on its own: indents, selection marks, counts and elision.
 
+#include "catalog/product_type_text.h"
+#include "features/catalog/category_tree_picker.h"
 #include "features/catalog/picker_row.h"
+#include "features/catalog/product_categories_parts.h"
+#include "features/catalog/product_list_page.h"
+#include "features/catalog/product_list_rows.h"
+#include "features/catalog/stock_badge.h"
+#include "features/catalog/stock_movements_sheet.h"
 #include "platform/testing/sync_await.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +23,45 @@
 
 namespace orvane {
 namespace {
+
+// The keys the catalog's rows and their parts are found by name their record after their kind.
+TEST(CatalogKeysTest, AKeyIsItsKindAndTheRecordsId)
+{
+    const struct
+    {
+        QString key;
+        const char* expected;
+    } cases[] = {
+        {ProductListPage::rowKey(12), "product-row-12"},
+        {ProductListPage::deleteKey(9'000'000'001), "product-delete-9000000001"},
+        {stockBadgeKey(7), "stock-badge-7"},
+        {StockMovementsSheet::rowKey(3), "stock-movement-3"},
+        {CategoryRow::toggleKey(4), "product-category-toggle-4"},
+        {CategoryTreePicker::nodeKey(5), "category-picker-node-5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.key, QString::fromLatin1(c.expected));
+}
+
+// A product's type reads the same on its row as in the forms; a type this program does not know
+// yet still says so on the row.
+TEST(CatalogKeysTest, AProductsTypeReadsTheSameEverywhere)
+{
+    const struct
+    {
+        ProductType type;
+        const char16_t* row;
+        const char16_t* text;
+    } cases[] = {
+        {ProductType::goods, u"کالا", u"کالا"},
+        {ProductType::service, u"خدمت", u"خدمت"},
+        {ProductType::unknown, u"نامشخص", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProductRowDelegate::typeLabel(c.type), QString::fromUtf16(c.row));
+        EXPECT_EQ(productTypeText(c.type), QString::fromUtf16(c.text));
+    }
+}
 
 TEST(PickerRowTest, IndentsByDepthAndMarksTheSelection)
 {

@@ -10,6 +10,8 @@
 
 #include <QAbstractAnimation>
 #include <QLabel>
+#include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -85,6 +87,31 @@ TEST(ProductInsightCardsTest, TheHeroShowsWhatTheSnapshotHolds)
     }
 }
 
+// Each period's chip reads as the home page's does, the current one checked; a tap asks for its
+// period.
+TEST(ProductInsightCardsTest, ThePeriodChipsNameTheirPeriods)
+{
+    std::optional<DashboardPeriod> asked;
+    const std::unique_ptr<QWidget> chips(
+        periodChips(DashboardPeriod::month, [&](DashboardPeriod period) { asked = period; }));
+    const struct
+    {
+        DashboardPeriod period;
+        const char16_t* text;
+    } cases[] = {{DashboardPeriod::today, u"امروز"},
+                 {DashboardPeriod::sevenDays, u"۷ روز"},
+                 {DashboardPeriod::month, u"این ماه"},
+                 {DashboardPeriod::fiscalYear, u"امسال مالی"}};
+    for (const auto& c : cases) {
+        auto* chip = chips->findChild<QPushButton*>(periodChipKey(c.period));
+        ASSERT_NE(chip, nullptr) << toWire(c.period).toStdString();
+        EXPECT_EQ(chip->text(), QString::fromUtf16(c.text));
+        EXPECT_EQ(chip->isChecked(), c.period == DashboardPeriod::month);
+        chip->click();
+        EXPECT_EQ(asked, c.period);
+    }
+}
+
 TEST(ProductInsightCardsTest, ThePeriodNoteFollowsTheSoldAndUncostedCounts)
 {
     struct Case
@@ -115,6 +142,47 @@ TEST(ProductInsightCardsTest, IdleStockNamesTheRestOnlyWhenItemsAreLeftOut)
     idle.count = 1;
     card.reset(idleStockCard(idle, kTomanFormatter, {}));
     EXPECT_EQ(card->findChild<QWidget*>(QStringLiteral("product-insights-idle-rest")), nullptr);
+}
+
+// A product's line on the idle and below-cost cards reads its name, its figure at the end, and
+// opens its product on a click.
+TEST(ProductInsightCardsTest, AProductsLineReadsItsFiguresAndOpensIt)
+{
+    std::optional<qint64> opened;
+    const OpenProduct open = [&](qint64 id) { opened = id; };
+    const IdleStock idle{
+        30, 1, 1000, {{7, QStringLiteral("الف"), QStringLiteral("عدد"), 2, 500, 40}}};
+    BelowCostSummary belowCost;
+    belowCost.count = 1;
+    ProductRankItem sold;
+    sold.productId = 9;
+    sold.name = QStringLiteral("ب");
+    sold.profit = -2'000;
+    belowCost.items = {sold};
+    const struct
+    {
+        std::unique_ptr<QWidget> card;
+        QString line;
+        qint64 product;
+    } cases[] = {{std::unique_ptr<QWidget>(idleStockCard(idle, kTomanFormatter, open)),
+                  QStringLiteral("idle-7"), 7},
+                 {std::unique_ptr<QWidget>(belowCostCard(belowCost, kTomanFormatter, open)),
+                  QStringLiteral("below-cost-9"), 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        auto* line = c.card->findChild<QWidget*>(c.line);
+        ASSERT_NE(line, nullptr);
+        QStringList texts;
+        for (QLabel* label : line->findChildren<QLabel*>())
+            texts << label->text();
+        EXPECT_TRUE(texts.contains(c.product == 7 ? QStringLiteral("الف") : QStringLiteral("ب")))
+            << texts.join(u'|').toStdString();
+        opened.reset();
+        QTest::mouseClick(line, Qt::LeftButton);
+        EXPECT_EQ(opened, c.product);
+    }
+    EXPECT_EQ(cases[1].card->findChild<QLabel*>(QStringLiteral("below-cost-value"))->text(),
+              QStringLiteral("زیان ۲۰۰ تومان"));
 }
 
 TEST(ProductInsightCardsTest, CategorySharesLeaveOutZerosAndNameTheNameless)

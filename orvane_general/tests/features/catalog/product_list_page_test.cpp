@@ -13,6 +13,7 @@
 #include "platform/router/router.h"
 #include "router/router_provider.h"
 #include "widgets/category_sidebar.h"
+#include "widgets/kit/sheet_rows.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/row_columns.h"
 #include "widgets/stock_warning_color.h"
@@ -350,10 +351,12 @@ TEST_F(ProductListPageTest, AdjustingStockInTheFormShowsInTheRowAndInTheMovement
     EXPECT_EQ(newest.type, StockMovementType::adjustment);
     EXPECT_DOUBLE_EQ(newest.quantity, 100 - before);
     EXPECT_EQ(newest.note, QStringLiteral("شمارش انبار"));
-    auto* card = sheet->findChild<SoftCard*>(StockMovementsSheet::cardKey(newest.id));
-    ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->findChild<QLabel*>(QStringLiteral("stock-movement-quantity"))->text(),
-              QStringLiteral("+") + formatQuantity(100 - before));
+    const QModelIndex row =
+        sheet->findChild<PagedListView*>()->indexOfKey(StockMovementsSheet::rowKey(newest.id));
+    ASSERT_TRUE(row.isValid());
+    const auto face = row.data(SheetRowDelegate::kFaceRole).value<SheetRowFace>();
+    ASSERT_FALSE(face.figures.empty());
+    EXPECT_EQ(face.figures[0].text, QStringLiteral("+") + formatQuantity(100 - before));
     QTest::keyClick(modal(), Qt::Key_Escape);
     ASSERT_TRUE(driveUntil([&] { return modal() == nullptr; }));
 }

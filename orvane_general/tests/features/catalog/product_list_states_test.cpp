@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_providers.h"
 #include "catalog/product_list_controller.h"
+#include "catalog/stock_text.h"
 #include "features/catalog/product_insights_strip.h"
 #include "features/catalog/product_list_page.h"
 #include "features/catalog/stock_adjust_dialog.h"
@@ -19,6 +20,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/sheet_rows.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/soft_card.h"
@@ -43,6 +45,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace orvane {
 namespace {
@@ -515,6 +518,19 @@ std::string movementPage(std::vector<Json> movements, int page, int lastPage)
     return Json{{"data", data}, {"meta", {{"current_page", page}, {"last_page", lastPage}}}}.dump();
 }
 
+// The face of the row of movement `movementId` in the sheet's painted list; none while no shown
+// row has it.
+std::optional<SheetRowFace> movementFace(StockMovementsSheet* sheet, qint64 movementId)
+{
+    auto* list = sheet->findChild<PagedListView*>();
+    if (!list || !list->isVisible())
+        return std::nullopt;
+    const QModelIndex row = list->indexOfKey(StockMovementsSheet::rowKey(movementId));
+    if (!row.isValid())
+        return std::nullopt;
+    return row.data(SheetRowDelegate::kFaceRole).value<SheetRowFace>();
+}
+
 TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
 {
     open();
@@ -529,21 +545,24 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     auto* sheet = modalChild<StockMovementsSheet>(QString());
     // Loading from its first frame, and never the empty text meanwhile.
     EXPECT_TRUE(sheet->isLoading());
-    EXPECT_EQ(sheet->findChild<QWidget*>(StockMovementsSheet::kEmptyKey), nullptr);
+    EXPECT_EQ(sheet->findChild<QWidget*>(StockMovementsSheet::kKeys.empty), nullptr);
     ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
     processEvents();
     ASSERT_EQ(sheet->movements().size(), 1u);
-    auto* first = sheet->findChild<QWidget*>(StockMovementsSheet::cardKey(1));
-    ASSERT_NE(first, nullptr);
-    auto* quantity = first->findChild<QLabel*>(QStringLiteral("stock-movement-quantity"));
-    EXPECT_EQ(quantity->text(), QStringLiteral("\u22123"));
-    EXPECT_EQ(quantity->property("orvaneInk").value<QColor>(), currentOrvaneTheme().scheme.error);
+    const std::optional<SheetRowFace> first = movementFace(sheet, 1);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->title, stockMovementTypeLabel(StockMovementType::sale));
+    ASSERT_EQ(first->figures.size(), 2u);
+    EXPECT_EQ(first->figures[0].text, QStringLiteral("\u22123"));
+    EXPECT_TRUE(first->figures[0].leftToRight) << "the sign stays before the digits";
+    EXPECT_EQ(first->figures[0].ink, currentOrvaneTheme().scheme.error);
+    EXPECT_EQ(first->figures[1].text, QStringLiteral("مانده: 7 کیلو"));
     // A value of 0 adds no amount.
-    EXPECT_EQ(first->findChild<QLabel*>(QStringLiteral("stock-movement-subtitle"))->text(),
-              QStringLiteral("1403/01/01"));
+    EXPECT_EQ(first->subtitle, QStringLiteral("1403/01/01"));
 
     auto more = [&] {
-        for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kMoreKey))
+        for (QPushButton* button :
+             sheet->findChildren<QPushButton*>(StockMovementsSheet::kKeys.more))
             if (button->isVisible())
                 return button;
         return static_cast<QPushButton*>(nullptr);
@@ -553,7 +572,7 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     ASSERT_TRUE(driveUntil([&] { return !sheet->isLoading(); }));
     processEvents();
     QPushButton* retry = nullptr;
-    for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kRetryKey))
+    for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kKeys.retry))
         if (button->isVisible())
             retry = button;
     ASSERT_NE(retry, nullptr);
@@ -564,12 +583,12 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     ASSERT_TRUE(driveUntil([&] { return sheet->movements().size() == 2; }));
     processEvents();
     EXPECT_EQ(more(), nullptr);
-    auto* second = sheet->findChild<QWidget*>(StockMovementsSheet::cardKey(2));
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("stock-movement-quantity"))->text(),
-              QStringLiteral("+2.5"));
-    EXPECT_EQ(second->findChild<QLabel*>(QStringLiteral("stock-movement-subtitle"))->text(),
-              QStringLiteral("1403/01/01 · 15,000 تومان"));
+    const std::optional<SheetRowFace> second = movementFace(sheet, 2);
+    ASSERT_TRUE(second.has_value());
+    ASSERT_FALSE(second->figures.empty());
+    EXPECT_EQ(second->figures[0].text, QStringLiteral("+2.5"));
+    EXPECT_EQ(second->figures[0].ink, successColor(currentOrvaneTheme()));
+    EXPECT_EQ(second->subtitle, QStringLiteral("1403/01/01 · 15,000 تومان"));
     // The second page is asked for as page 2, the retry too.
     std::vector<std::string> pages;
     for (const TestRequest& request : server.requests())
@@ -578,6 +597,68 @@ TEST_F(ProductListStatesTest, TheMovementsSheetLoadsPagesAndRetriesAFailedOne)
     ASSERT_EQ(pages.size(), 3u);
     EXPECT_NE(pages[1].find("page=2"), std::string::npos);
     EXPECT_NE(pages[2].find("page=2"), std::string::npos);
+
+    QTest::keyClick(openModal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
+}
+
+// A long history is painted: two pages of movements build no widget per movement.
+TEST_F(ProductListStatesTest, ALongMovementsSheetBuildsNoWidgetPerMovement)
+{
+    constexpr int kPerPage = 50;
+    open();
+    const std::string path = "GET /api/products/7/stock-movements";
+    for (int page = 1; page <= 2; ++page) {
+        std::vector<Json> movements;
+        for (int i = 1; i <= kPerPage; ++i)
+            movements.push_back(movementJson((page - 1) * kPerPage + i, "-1", 0));
+        catalog->answerNext(path, TestResponse(200, movementPage(std::move(movements), page, 2)));
+    }
+    runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(7, 1)));
+    ASSERT_TRUE(driveUntil([] { return modalChild<StockMovementsSheet>(QString()) != nullptr; }));
+    auto* sheet = modalChild<StockMovementsSheet>(QString());
+    ASSERT_TRUE(driveUntil([&] { return movementFace(sheet, 1).has_value(); }));
+    processEvents(3);
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), kPerPage) << "a widget per movement";
+
+    QPushButton* more = nullptr;
+    for (QPushButton* button : sheet->findChildren<QPushButton*>(StockMovementsSheet::kKeys.more))
+        if (button->isVisible())
+            more = button;
+    ASSERT_NE(more, nullptr);
+    QTest::mouseClick(more, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return movementFace(sheet, 2 * kPerPage).has_value(); }));
+    processEvents(3);
+    EXPECT_EQ(sheet->findChild<PagedListView*>()->model()->rowCount(), 2 * kPerPage);
+    EXPECT_LT(sheet->findChildren<QWidget*>().size(), kPerPage) << "a widget per movement";
+
+    QTest::keyClick(openModal(), Qt::Key_Escape);
+    ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
+}
+
+// A failed first page says its message on a button that asks for page 1 again.
+TEST_F(ProductListStatesTest, AFailedFirstPageOfTheMovementsSheetAsksAgain)
+{
+    open();
+    const std::string path = "GET /api/products/7/stock-movements";
+    catalog->answerNext(path, TestResponse(422, R"({"message":"گردش نیامد."})"));
+    catalog->answerNext(path, TestResponse(200, movementPage({movementJson(4, "1", 0)}, 1, 1)));
+    runDetached(showStockMovementsSheet(window.get(), *container, stockProduct(7, 1)));
+    ASSERT_TRUE(driveUntil([] { return modalChild<StockMovementsSheet>(QString()) != nullptr; }));
+    auto* sheet = modalChild<StockMovementsSheet>(QString());
+    QPushButton* retry = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (QPushButton* button :
+             sheet->findChildren<QPushButton*>(StockMovementsSheet::kKeys.retry))
+            if (button->isVisible())
+                retry = button;
+        return retry != nullptr;
+    }));
+    EXPECT_FALSE(sheet->isLoading());
+    EXPECT_EQ(retry->text(), QStringLiteral("گردش نیامد. — تلاش دوباره"));
+    QTest::mouseClick(retry, Qt::LeftButton);
+    ASSERT_TRUE(driveUntil([&] { return movementFace(sheet, 4).has_value(); }));
+    EXPECT_FALSE(sheet->isLoading());
 
     QTest::keyClick(openModal(), Qt::Key_Escape);
     ASSERT_TRUE(driveUntil([] { return openModal() == nullptr; }));
@@ -629,7 +710,7 @@ TEST_F(ProductListStatesTest, AProductWithoutMovementsSaysSo)
         return sheet && !sheet->isLoading();
     }));
     processEvents();
-    auto* empty = modalChild<QLabel>(StockMovementsSheet::kEmptyKey);
+    auto* empty = modalChild<QLabel>(StockMovementsSheet::kKeys.empty);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->text(), StockMovementsSheet::kEmptyText);
     QTest::keyClick(openModal(), Qt::Key_Escape);
