@@ -6,6 +6,7 @@
 // the member an unknown text falls back to. An entry may also give the member's name in code,
 // for test and log output, where it differs from the wire text.
 
+#include "api/wire_names.h"
 #include "platform/http/json.h"
 
 #include <QLatin1String>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace orvane {
@@ -90,6 +92,41 @@ constexpr WireTable<Enum, N> wireTable(const WireName<Enum> (&names)[N])
     for (std::size_t i = 0; i < N; ++i)
         copy[i] = names[i];
     return WireTable<Enum, N>(copy);
+}
+
+// What Wire<Enum> reads with, specialised in the enumeration's source file:
+//   template<> struct WireNames<Colour>
+//   {
+//       static constexpr const char* name = "Colour";
+//       static constexpr Colour fallback = Colour::unknown;
+//       static constexpr auto table = wireTable<Colour>({...});
+//   };
+//   template struct Wire<Colour>;
+template<typename Enum> struct WireNames;
+
+template<typename Enum> std::optional<Enum> Wire<Enum>::find(QStringView wire)
+{
+    return WireNames<Enum>::table.find(wire);
+}
+
+template<typename Enum> Enum Wire<Enum>::read(QStringView wire)
+{
+    return WireNames<Enum>::table.read(wire, WireNames<Enum>::fallback);
+}
+
+template<typename Enum> QString Wire<Enum>::write(Enum member)
+{
+    return WireNames<Enum>::table.write(member);
+}
+
+template<typename Enum> QString Wire<Enum>::debugName(Enum member)
+{
+    return WireNames<Enum>::table.debugName(WireNames<Enum>::name, member);
+}
+
+template<typename Enum> void Wire<Enum>::print(Enum member, std::ostream* out)
+{
+    *out << debugName(member).toStdString();
 }
 
 } // namespace orvane
