@@ -1,6 +1,6 @@
 #pragma once
 
-#include "api/wire_names.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -23,16 +23,47 @@ enum class DiscountType { amount, percent };
 // through a return invoice, or a cheque. Wire values: "payment", "credit", "cheque".
 enum class InvoicePaymentKind { payment, credit, cheque };
 
-// Each has its wire table: toWire, fromWire, debugName ("InvoiceStatus.partiallyPaid") and the
-// stream operator that names the member in test failures come from it.
-template<> inline constexpr bool kWireEnum<InvoiceType> = true;
-template<> inline constexpr bool kWireEnum<InvoiceStatus> = true;
-template<> inline constexpr bool kWireEnum<DiscountType> = true;
-template<> inline constexpr bool kWireEnum<InvoicePaymentKind> = true;
-extern template struct Wire<InvoiceType>;
-extern template struct Wire<InvoiceStatus>;
-extern template struct Wire<DiscountType>;
-extern template struct Wire<InvoicePaymentKind>;
+// The wire tables, read by toWire, fromWire, findWire, debugName ("InvoiceStatus.partiallyPaid")
+// and the stream operator.
+template<> struct WireNames<InvoiceType>
+{
+    static constexpr auto wire =
+        wireEnum<InvoiceType>("InvoiceType", InvoiceType::unknown,
+                              {{InvoiceType::sales, "sales"},
+                               {InvoiceType::purchase, "purchase"},
+                               {InvoiceType::salesReturn, "sales_return", "salesReturn"},
+                               {InvoiceType::purchaseReturn, "purchase_return", "purchaseReturn"},
+                               {InvoiceType::unknown, "unknown"}});
+};
+
+template<> struct WireNames<InvoiceStatus>
+{
+    static constexpr auto wire =
+        wireEnum<InvoiceStatus>("InvoiceStatus", InvoiceStatus::unknown,
+                                {{InvoiceStatus::draft, "draft"},
+                                 {InvoiceStatus::issued, "issued"},
+                                 {InvoiceStatus::partiallyPaid, "partially_paid", "partiallyPaid"},
+                                 {InvoiceStatus::paid, "paid"},
+                                 {InvoiceStatus::cancelled, "cancelled"},
+                                 {InvoiceStatus::unknown, "unknown"}});
+};
+
+template<> struct WireNames<DiscountType>
+{
+    // Never read with a fallback: tryParseDiscountType gives nothing for an unknown text.
+    static constexpr auto wire = wireEnum<DiscountType>(
+        "DiscountType", DiscountType::amount,
+        {{DiscountType::amount, "amount"}, {DiscountType::percent, "percent"}});
+};
+
+template<> struct WireNames<InvoicePaymentKind>
+{
+    static constexpr auto wire =
+        wireEnum<InvoicePaymentKind>("InvoicePaymentKind", InvoicePaymentKind::payment,
+                                     {{InvoicePaymentKind::payment, "payment"},
+                                      {InvoicePaymentKind::credit, "credit"},
+                                      {InvoicePaymentKind::cheque, "cheque"}});
+};
 
 // Wire strings compare exactly (case matters); a string that matches no member gives the
 // fallback: unknown for types and statuses, payment for payment kinds. Never fail.
