@@ -54,25 +54,23 @@ QCoro::Task<std::optional<AuthSession>> readKept(std::shared_ptr<SecureStorage> 
     co_return co_await cache->reading.run([storage, cache] { return readStored(storage, cache); });
 }
 
-QCoro::Task<> writeSession(std::shared_ptr<SecureStorage> storage, std::shared_ptr<Cache> cache,
-                           AuthSession session)
+// A write or a clear. The kept session is unknown until the keyring has done `change` (a failed
+// one leaves the next read to the keyring), and is `settled` after.
+template<typename Change>
+QCoro::Task<> changeStored(std::shared_ptr<Cache> cache, Change change,
+                           std::optional<AuthSession> settled)
 {
-    // Unknown until the keyring has it: a failed write leaves the next read to the keyring.
     ++cache->changes;
     cache->session.reset();
-    co_await storage->write(kAuthSessionKey, QString::fromStdString(session.toJson().dump()));
+    co_await change();
     ++cache->changes;
-    cache->session.emplace(std::move(session));
+    cache->session.emplace(std::move(settled));
 }
 
-QCoro::Task<> clearAll(std::shared_ptr<SecureStorage> storage, std::shared_ptr<Cache> cache)
+QCoro::Task<> removeAll(std::shared_ptr<SecureStorage> storage)
 {
-    ++cache->changes;
-    cache->session.reset();
     co_await storage->remove(kAuthSessionKey);
     co_await storage->remove(kActiveTenantIdKey);
-    ++cache->changes;
-    cache->session.emplace(std::nullopt);
 }
 
 } // namespace
@@ -94,7 +92,13 @@ QCoro::Task<std::optional<AuthSession>> SecureTokenStorage::keptSession()
 
 QCoro::Task<> SecureTokenStorage::saveSession(AuthSession session)
 {
-    return writeSession(m_storage, m_cache, std::move(session));
+    QString text = QString::fromStdString(session.toJson().dump());
+    return changeStored(
+        m_cache,
+        [storage = m_storage, text = std::move(text)] {
+            return storage->write(kAuthSessionKey, text);
+        },
+        std::move(session));
 }
 
 QCoro::Task<std::optional<qint64>> SecureTokenStorage::readActiveTenantId()
@@ -116,7 +120,8 @@ QCoro::Task<> SecureTokenStorage::saveActiveTenantId(qint64 id)
 
 QCoro::Task<> SecureTokenStorage::clear()
 {
-    return clearAll(m_storage, m_cache);
+    return changeStored(
+        m_cache, [storage = m_storage] { return removeAll(storage); }, std::nullopt);
 }
 
 } // namespace orvane

@@ -94,14 +94,29 @@ QCoro::Task<> InvoiceProfileController::save(InvoiceProfile draft)
     emit message(failure.value_or(kSavedText));
 }
 
-QCoro::Task<> InvoiceProfileController::uploadLogo(QByteArray bytes, QString fileName)
+bool InvoiceProfileController::startLogoChange()
 {
     if (m_state.logoBusy)
-        co_return;
+        return false;
     ++m_logoOperations;
-    // Busy from the start: checking a large image takes a while, off the window's thread.
     m_state.logoBusy = true;
     changed();
+    return true;
+}
+
+void InvoiceProfileController::endLogoChange(std::optional<QString> failure)
+{
+    m_state.logoBusy = false;
+    changed();
+    if (failure)
+        emit message(*failure);
+}
+
+QCoro::Task<> InvoiceProfileController::uploadLogo(QByteArray bytes, QString fileName)
+{
+    // Busy from the start: checking a large image takes a while, off the window's thread.
+    if (!startLogoChange())
+        co_return;
     const std::shared_ptr<InvoiceProfileRepository> repository = m_repository;
     std::optional<QString> failure;
     try {
@@ -125,19 +140,13 @@ QCoro::Task<> InvoiceProfileController::uploadLogo(QByteArray bytes, QString fil
     } catch (...) {
         failure = kUnexpectedText;
     }
-    m_state.logoBusy = false;
-    changed();
-    if (failure)
-        emit message(*failure);
+    endLogoChange(std::move(failure));
 }
 
 QCoro::Task<> InvoiceProfileController::removeLogo()
 {
-    if (m_state.logoBusy)
+    if (!startLogoChange())
         co_return;
-    ++m_logoOperations;
-    m_state.logoBusy = true;
-    changed();
     const std::shared_ptr<InvoiceProfileRepository> repository = m_repository;
     std::optional<QString> failure;
     try {
@@ -150,10 +159,7 @@ QCoro::Task<> InvoiceProfileController::removeLogo()
     } catch (...) {
         failure = kUnexpectedText;
     }
-    m_state.logoBusy = false;
-    changed();
-    if (failure)
-        emit message(*failure);
+    endLogoChange(std::move(failure));
 }
 
 InvoiceProfileController* makeInvoiceProfileController(ProviderContainer& container,

@@ -73,6 +73,10 @@ signals:
 
 private:
     void changed() { emit stateChanged(); }
+    // One logo upload or removal at a time: false while one runs, else busy from here on.
+    bool startLogoChange();
+    // Not busy any more, and a failure said in a message.
+    void endLogoChange(std::optional<QString> failure);
 
     ProviderContainer& m_container;
     std::shared_ptr<InvoiceProfileRepository> m_repository;

@@ -3,6 +3,7 @@
 #include "api/connection_status.h"
 #include "formatting/latin_digits.h"
 #include "foundation/invoicing_exception.h"
+#include "foundation/settings_read.h"
 #include "mudian/mudian_certificate_text.h"
 #include "mudian/mudian_providers.h"
 #include "mudian/mudian_repository.h"
@@ -19,22 +20,7 @@ MudianSettingsController::MudianSettingsController(ProviderContainer& container,
 
 QCoro::Task<> MudianSettingsController::load()
 {
-    m_state.loading = true;
-    m_state.loadError.reset();
-    emit stateChanged();
-    const std::shared_ptr<MudianRepository> repository = m_repository;
-    try {
-        MudianSettings settings = co_await guarded(this, repository->getSettings());
-        m_state.settings = settings;
-        emit settingsApplied(settings);
-    } catch (const InvoicingException& error) {
-        m_state.loadError = error.message();
-    } catch (...) {
-        // An answer of another shape: the page still leaves its spinner.
-        m_state.loadError = genericFallbackText();
-    }
-    m_state.loading = false;
-    emit stateChanged();
+    return readSettings(this, m_state, m_repository);
 }
 
 QCoro::Task<> MudianSettingsController::runStep(QString key, Request request,

@@ -5,6 +5,7 @@
 #include "auth/auth_providers.h"
 #include "auth/auth_state.h"
 #include "foundation/invoicing_exception.h"
+#include "foundation/settings_read.h"
 #include "platform/async/guarded.h"
 #include "thank_you/thank_you_providers.h"
 #include "thank_you/thank_you_repository.h"
@@ -31,22 +32,7 @@ QString ThankYouSettingsController::shopName() const
 
 QCoro::Task<> ThankYouSettingsController::load()
 {
-    m_state.loading = true;
-    m_state.loadError.reset();
-    emit stateChanged();
-    const std::shared_ptr<ThankYouRepository> repository = m_repository;
-    try {
-        ThankYouSettings settings = co_await guarded(this, repository->getSettings());
-        m_state.settings = settings;
-        emit settingsApplied(settings);
-    } catch (const InvoicingException& error) {
-        m_state.loadError = error.message();
-    } catch (...) {
-        // An answer of another shape: the page still leaves its spinner.
-        m_state.loadError = genericFallbackText();
-    }
-    m_state.loading = false;
-    emit stateChanged();
+    return readSettings(this, m_state, m_repository);
 }
 
 QCoro::Task<> ThankYouSettingsController::save(ThankYouUpdate update)

@@ -113,7 +113,7 @@ TEST(AccountLabelTest, LevelsTypesAndTheLevelOfANewAccount)
         {AccountLevel::unknown, "unknown", QStringLiteral("نامشخص"), AccountLevel::detail},
     };
     for (const auto& c : levels) {
-        EXPECT_EQ(accountLevelFromWire(QLatin1String(c.wire)), c.level) << c.wire;
+        EXPECT_EQ(fromWire<AccountLevel>(QString::fromLatin1(c.wire)), c.level) << c.wire;
         EXPECT_EQ(toWire(c.level), QLatin1String(c.wire));
         EXPECT_EQ(accountLevelLabel(c.level), c.label) << c.wire;
         EXPECT_EQ(levelForNewAccount(c.level), c.child) << c.wire;
@@ -133,7 +133,7 @@ TEST(AccountLabelTest, LevelsTypesAndTheLevelOfANewAccount)
         {AccountType::expense, "expense", QStringLiteral("هزینه")},
     };
     for (const auto& c : types) {
-        EXPECT_EQ(accountTypeFromWire(QLatin1String(c.wire)), c.type) << c.wire;
+        EXPECT_EQ(fromWire<AccountType>(QString::fromLatin1(c.wire)), c.type) << c.wire;
         EXPECT_EQ(toWire(c.type), QLatin1String(c.wire));
         EXPECT_EQ(accountTypeLabel(c.type), c.label) << c.wire;
     }

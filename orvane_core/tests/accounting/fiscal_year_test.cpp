@@ -46,9 +46,10 @@ TEST(FiscalYearReadTest, DatesStatusesAndTheClosingTime)
     EXPECT_EQ(FiscalYear::fromJson(json).closedAt, std::nullopt);
 
     for (const char* status : {"Closed", "CLOSED", "archived", ""})
-        EXPECT_EQ(fiscalYearStatusFromValue(QString::fromLatin1(status)), FiscalYearStatus::unknown)
+        EXPECT_EQ(fromWire<FiscalYearStatus>(QString::fromLatin1(status)),
+                  FiscalYearStatus::unknown)
             << status;
-    EXPECT_EQ(fiscalYearStatusFromValue(QStringLiteral("open")), FiscalYearStatus::open);
+    EXPECT_EQ(fromWire<FiscalYearStatus>(QStringLiteral("open")), FiscalYearStatus::open);
 }
 
 TEST(FiscalYearReadTest, AMissingOrMistypedKeyFailsTheWholeYear)

@@ -65,16 +65,16 @@ TEST(ProductImportEnums, WireValuesAndFallbacks)
          ProductImportRowErrorType::error, Target::unknown},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(productImportKindFromWire(c.wire), c.kind) << c.wire.toStdString();
-        EXPECT_EQ(productImportJobStatusFromWire(c.wire), c.status) << c.wire.toStdString();
-        EXPECT_EQ(productImportRowErrorTypeFromWire(c.wire), c.type) << c.wire.toStdString();
-        EXPECT_EQ(productImportTargetFieldFromWire(c.wire), c.target) << c.wire.toStdString();
+        EXPECT_EQ(fromWire<ProductImportKind>(c.wire), c.kind) << c.wire.toStdString();
+        EXPECT_EQ(fromWire<ProductImportJobStatus>(c.wire), c.status) << c.wire.toStdString();
+        EXPECT_EQ(fromWire<ProductImportRowErrorType>(c.wire), c.type) << c.wire.toStdString();
+        EXPECT_EQ(fromWire<ProductImportTargetField>(c.wire), c.target) << c.wire.toStdString();
     }
     // Every member survives the trip to the wire and back.
     for (int i = 0; i <= int(Target::unknown); ++i)
-        EXPECT_EQ(productImportTargetFieldFromWire(toWire(Target(i))), Target(i)) << i;
+        EXPECT_EQ(fromWire<ProductImportTargetField>(toWire(Target(i))), Target(i)) << i;
     for (int i = 0; i <= int(ProductImportJobStatus::unknown); ++i)
-        EXPECT_EQ(productImportJobStatusFromWire(toWire(ProductImportJobStatus(i))),
+        EXPECT_EQ(fromWire<ProductImportJobStatus>(toWire(ProductImportJobStatus(i))),
                   ProductImportJobStatus(i));
     EXPECT_EQ(toWire(ProductImportDuplicateStrategy::createOnly), "create_only");
     EXPECT_EQ(toWire(ProductImportDuplicateStrategy::upsert), "upsert");
@@ -82,19 +82,20 @@ TEST(ProductImportEnums, WireValuesAndFallbacks)
 
 TEST(ProductImportEnums, TextFormsAndOfferedFields)
 {
-    EXPECT_EQ(toText(ProductImportKind::products), "ProductImportKind.products");
-    EXPECT_EQ(toText(ProductImportDuplicateStrategy::createOnly),
+    EXPECT_EQ(debugName(ProductImportKind::products), "ProductImportKind.products");
+    EXPECT_EQ(debugName(ProductImportDuplicateStrategy::createOnly),
               "ProductImportDuplicateStrategy.createOnly");
-    EXPECT_EQ(toText(Target::categoryParentPath), "ProductImportTargetField.categoryParentPath");
-    EXPECT_EQ(toText(ProductImportJobStatus::processing), "ProductImportJobStatus.processing");
-    EXPECT_EQ(toText(ProductImportRowErrorType::skip), "ProductImportRowErrorType.skip");
+    EXPECT_EQ(debugName(Target::categoryParentPath), "ProductImportTargetField.categoryParentPath");
+    EXPECT_EQ(debugName(ProductImportJobStatus::processing), "ProductImportJobStatus.processing");
+    EXPECT_EQ(debugName(ProductImportRowErrorType::skip), "ProductImportRowErrorType.skip");
 
     const std::vector<Target> offered = offeredProductImportTargetFields();
     ASSERT_EQ(offered.size(), 13u);
     EXPECT_EQ(offered.front(), Target::code);
     EXPECT_EQ(offered.back(), Target::barcode);
     for (const Target field : offered)
-        EXPECT_FALSE(productImportTargetFieldLabel(field).isEmpty()) << toText(field).toStdString();
+        EXPECT_FALSE(productImportTargetFieldLabel(field).isEmpty())
+            << debugName(field).toStdString();
     for (const Target hidden : {Target::categoryPath, Target::categoryParentPath, Target::unknown})
         EXPECT_TRUE(productImportTargetFieldLabel(hidden).isEmpty());
     EXPECT_EQ(productImportTargetFieldLabel(Target::type), QStringLiteral("نوع (کالا/خدمت)"));

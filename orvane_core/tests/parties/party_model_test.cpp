@@ -132,7 +132,7 @@ TEST(PartyJson, TypesMatchTheirWireValueExactly)
     }
     for (PartyType type :
          {PartyType::customer, PartyType::supplier, PartyType::both, PartyType::unknown})
-        EXPECT_EQ(partyTypeFromValue(toWire(type)), type);
+        EXPECT_EQ(fromWire<PartyType>(toWire(type)), type);
 
     std::ostringstream text;
     text << PartyType::both << ' ' << PartyBalanceStatus::settled;

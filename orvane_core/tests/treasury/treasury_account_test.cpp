@@ -38,7 +38,7 @@ TEST(TreasuryAccountTest, OnlyExactWireValuesNameAType)
         Json json = bankAccount();
         json["type"] = wire;
         EXPECT_EQ(TreasuryAccount::fromJson(json).type, TreasuryAccountType::unknown) << wire;
-        EXPECT_EQ(treasuryAccountTypeFromValue(QString::fromUtf8(wire)),
+        EXPECT_EQ(fromWire<TreasuryAccountType>(QString::fromUtf8(wire)),
                   TreasuryAccountType::unknown);
     }
     EXPECT_EQ(toWire(TreasuryAccountType::cash), QStringLiteral("cash"));

@@ -7,57 +7,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr auto kLevelWire = wireTable<AccountLevel>({{AccountLevel::group, "group"},
-                                                     {AccountLevel::general, "general"},
-                                                     {AccountLevel::sub, "sub"},
-                                                     {AccountLevel::detail, "detail"},
-                                                     {AccountLevel::unknown, "unknown"}});
-
-constexpr auto kTypeWire = wireTable<AccountType>({{AccountType::asset, "asset"},
-                                                   {AccountType::liability, "liability"},
-                                                   {AccountType::equity, "equity"},
-                                                   {AccountType::revenue, "revenue"},
-                                                   {AccountType::expense, "expense"},
-                                                   {AccountType::unknown, "unknown"}});
-
-constexpr auto kBalanceWire = wireTable<NormalBalance>({{NormalBalance::debit, "debit"},
-                                                        {NormalBalance::credit, "credit"},
-                                                        {NormalBalance::unknown, "unknown"}});
-
-} // namespace
-
-AccountLevel accountLevelFromWire(const QString& wire)
-{
-    return kLevelWire.read(wire, AccountLevel::unknown);
-}
-
-AccountType accountTypeFromWire(const QString& wire)
-{
-    return kTypeWire.read(wire, AccountType::unknown);
-}
-
-NormalBalance normalBalanceFromWire(const QString& wire)
-{
-    return kBalanceWire.read(wire, NormalBalance::unknown);
-}
-
-QString toWire(AccountLevel level)
-{
-    return kLevelWire.write(level);
-}
-
-QString toWire(AccountType type)
-{
-    return kTypeWire.write(type);
-}
-
-QString toWire(NormalBalance balance)
-{
-    return kBalanceWire.write(balance);
-}
-
 QString accountLevelLabel(AccountLevel level)
 {
     switch (level) {
@@ -119,12 +68,12 @@ Account Account::fromJson(const Json& json)
     Account account;
     account.id = requiredInteger(json, record, "id");
     account.parentId = optionalInteger(json, record, "parent_id");
-    account.level = accountLevelFromWire(requiredText(json, record, "level"));
-    account.type = accountTypeFromWire(requiredText(json, record, "type"));
+    account.level = fromWire<AccountLevel>(requiredText(json, record, "level"));
+    account.type = fromWire<AccountType>(requiredText(json, record, "type"));
     account.code = requiredText(json, record, "code");
     account.name = requiredText(json, record, "name");
     account.nameEn = optionalText(json, record, "name_en");
-    account.normalBalance = normalBalanceFromWire(requiredText(json, record, "normal_balance"));
+    account.normalBalance = fromWire<NormalBalance>(requiredText(json, record, "normal_balance"));
     account.isPostable = requiredBool(json, record, "is_postable");
     account.isActive = requiredBool(json, record, "is_active");
     account.currency = requiredText(json, record, "currency");

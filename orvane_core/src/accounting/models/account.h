@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounting/models/business_category.h"
+#include "api/wire_enum.h"
 #include "platform/http/json_fwd.h"
 
 #include <QString>
@@ -16,13 +17,36 @@ enum class AccountLevel { group, general, sub, detail, unknown };
 enum class AccountType { asset, liability, equity, revenue, expense, unknown };
 enum class NormalBalance { debit, credit, unknown };
 
-// Exact, case-sensitive match of the wire value; any other text gives `unknown`.
-AccountLevel accountLevelFromWire(const QString& wire);
-AccountType accountTypeFromWire(const QString& wire);
-NormalBalance normalBalanceFromWire(const QString& wire);
-QString toWire(AccountLevel level);
-QString toWire(AccountType type);
-QString toWire(NormalBalance balance);
+// The wire tables, read by toWire, fromWire, findWire, debugName and the stream operator. An
+// exact, case-sensitive match of the wire value; any other text reads as `unknown`.
+template<> struct WireNames<AccountLevel>
+{
+    static constexpr auto wire = wireEnum<AccountLevel>("AccountLevel", AccountLevel::unknown,
+                                                        {{AccountLevel::group, "group"},
+                                                         {AccountLevel::general, "general"},
+                                                         {AccountLevel::sub, "sub"},
+                                                         {AccountLevel::detail, "detail"},
+                                                         {AccountLevel::unknown, "unknown"}});
+};
+
+template<> struct WireNames<AccountType>
+{
+    static constexpr auto wire = wireEnum<AccountType>("AccountType", AccountType::unknown,
+                                                       {{AccountType::asset, "asset"},
+                                                        {AccountType::liability, "liability"},
+                                                        {AccountType::equity, "equity"},
+                                                        {AccountType::revenue, "revenue"},
+                                                        {AccountType::expense, "expense"},
+                                                        {AccountType::unknown, "unknown"}});
+};
+
+template<> struct WireNames<NormalBalance>
+{
+    static constexpr auto wire = wireEnum<NormalBalance>("NormalBalance", NormalBalance::unknown,
+                                                         {{NormalBalance::debit, "debit"},
+                                                          {NormalBalance::credit, "credit"},
+                                                          {NormalBalance::unknown, "unknown"}});
+};
 
 QString accountLevelLabel(AccountLevel level);
 QString accountTypeLabel(AccountType type);

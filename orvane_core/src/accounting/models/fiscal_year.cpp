@@ -5,24 +5,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr auto kStatusWire = wireTable<FiscalYearStatus>({{FiscalYearStatus::open, "open"},
-                                                          {FiscalYearStatus::closed, "closed"},
-                                                          {FiscalYearStatus::unknown, "unknown"}});
-
-} // namespace
-
-FiscalYearStatus fiscalYearStatusFromValue(const QString& wire)
-{
-    return kStatusWire.read(wire, FiscalYearStatus::unknown);
-}
-
-QString toWire(FiscalYearStatus status)
-{
-    return kStatusWire.write(status);
-}
-
 FiscalYear FiscalYear::fromJson(const Json& json)
 {
     using namespace json_read;
@@ -33,7 +15,7 @@ FiscalYear FiscalYear::fromJson(const Json& json)
     year.label = requiredText(json, record, "label");
     year.startDate = requiredDateTime(json, record, "start_date");
     year.endDate = requiredDateTime(json, record, "end_date");
-    year.status = fiscalYearStatusFromValue(requiredText(json, record, "status"));
+    year.status = fromWire<FiscalYearStatus>(requiredText(json, record, "status"));
     year.closedAt = optionalDateTime(json, record, "closed_at");
     return year;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire_enum.h"
 #include "platform/http/json_fwd.h"
 
 #include <QDateTime>
@@ -12,9 +13,16 @@ namespace orvane {
 // The client only ever tests for `closed`; any other text is `unknown`.
 enum class FiscalYearStatus { open, closed, unknown };
 
-// Exact, case-sensitive match of the wire value.
-FiscalYearStatus fiscalYearStatusFromValue(const QString& wire);
-QString toWire(FiscalYearStatus status);
+// The wire table, read by toWire, fromWire, findWire, debugName and the stream operator; an
+// exact, case-sensitive match.
+template<> struct WireNames<FiscalYearStatus>
+{
+    static constexpr auto wire =
+        wireEnum<FiscalYearStatus>("FiscalYearStatus", FiscalYearStatus::unknown,
+                                   {{FiscalYearStatus::open, "open"},
+                                    {FiscalYearStatus::closed, "closed"},
+                                    {FiscalYearStatus::unknown, "unknown"}});
+};
 
 // An accounting period of the active business. Dates without a time are local midnight; a text
 // with a zone designator is held as that instant in UTC. Read strictly: a missing required key

@@ -13,54 +13,13 @@ namespace {
 constexpr const char* kProductRecord = "product";
 } // namespace
 
-constexpr auto kProductTypeWire = wireTable<ProductType>({{ProductType::goods, "goods"},
-                                                          {ProductType::service, "service"},
-                                                          {ProductType::unknown, "unknown"}});
-constexpr auto kStockFilterWire = wireTable<ProductStockFilter>(
-    {{ProductStockFilter::low, "low"}, {ProductStockFilter::out, "out"}});
-
-ProductType productTypeFromValue(const QString& value)
-{
-    return kProductTypeWire.read(value, ProductType::unknown);
-}
-
-QString toWire(ProductType type)
-{
-    return kProductTypeWire.write(type);
-}
-
-QString toWire(ProductStockFilter filter)
-{
-    return kStockFilterWire.write(filter);
-}
-
-QString debugName(ProductType type)
-{
-    return QStringLiteral("ProductType.") + toWire(type);
-}
-
-QString debugName(ProductStockFilter filter)
-{
-    return QStringLiteral("ProductStockFilter.") + toWire(filter);
-}
-
-void PrintTo(ProductType type, std::ostream* out)
-{
-    *out << debugName(type).toStdString();
-}
-
-void PrintTo(ProductStockFilter filter, std::ostream* out)
-{
-    *out << debugName(filter).toStdString();
-}
-
 Product Product::fromJson(const Json& json)
 {
     using namespace product_fields;
     requireObject(json, kProductRecord);
     Product product;
     product.id = requiredInteger(json, kProductRecord, "id");
-    product.type = productTypeFromValue(requiredText(json, kProductRecord, "type"));
+    product.type = fromWire<ProductType>(requiredText(json, kProductRecord, "type"));
     product.code = optionalText(json, kProductRecord, "code");
     product.name = requiredText(json, kProductRecord, "name");
     product.categoryId = optionalInteger(json, kProductRecord, "category_id");

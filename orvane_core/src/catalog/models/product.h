@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,16 +22,23 @@ enum class ProductType { goods, service, unknown };
 // Wire values: "low", "out".
 enum class ProductStockFilter { low, out };
 
-// The member whose wire value equals the text exactly; unknown for any other text.
-ProductType productTypeFromValue(const QString& value);
-QString toWire(ProductType type);
-QString toWire(ProductStockFilter filter);
+// The wire tables, read by toWire, fromWire, findWire, debugName ("ProductType.goods") and the
+// stream operator. A text that is no wire value exactly reads as unknown.
+template<> struct WireNames<ProductType>
+{
+    static constexpr auto wire = wireEnum<ProductType>("ProductType", ProductType::unknown,
+                                                       {{ProductType::goods, "goods"},
+                                                        {ProductType::service, "service"},
+                                                        {ProductType::unknown, "unknown"}});
+};
 
-// "ProductType.goods": the enumeration's name, a dot and the member's name.
-QString debugName(ProductType type);
-QString debugName(ProductStockFilter filter);
-void PrintTo(ProductType type, std::ostream* out);
-void PrintTo(ProductStockFilter filter, std::ostream* out);
+template<> struct WireNames<ProductStockFilter>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire = wireEnum<ProductStockFilter>(
+        "ProductStockFilter", ProductStockFilter::low,
+        {{ProductStockFilter::low, "low"}, {ProductStockFilter::out, "out"}});
+};
 
 // A product or service as the general API sends it. Money in whole rials, quantities decimal.
 struct Product

@@ -77,7 +77,7 @@ bool importFlag(const Json& object, const char* key)
 ProductImportKind importKind(const Json& object)
 {
     const auto wire = json_read::textIfText(importField(object, "kind"));
-    return wire ? productImportKindFromWire(*wire) : ProductImportKind::products;
+    return wire ? fromWire<ProductImportKind>(*wire) : ProductImportKind::products;
 }
 
 const Json& importArray(const Json& value, const char* key)
@@ -101,41 +101,7 @@ std::pair<qint64, qint64> importCategorySummary(const Json& object)
             importCount(*summary, "categories_matched")};
 }
 
-constexpr auto kImportKindWire = wireTable<ProductImportKind>(
-    {{ProductImportKind::products, "products"}, {ProductImportKind::categories, "categories"}});
-constexpr auto kImportStatusWire =
-    wireTable<ProductImportJobStatus>({{ProductImportJobStatus::analyzing, "analyzing"},
-                                       {ProductImportJobStatus::validated, "validated"},
-                                       {ProductImportJobStatus::queued, "queued"},
-                                       {ProductImportJobStatus::processing, "processing"},
-                                       {ProductImportJobStatus::completed, "completed"},
-                                       {ProductImportJobStatus::failed, "failed"},
-                                       {ProductImportJobStatus::unknown, "unknown"}});
-constexpr auto kImportStrategyWire = wireTable<ProductImportDuplicateStrategy>(
-    {{ProductImportDuplicateStrategy::createOnly, "create_only", "createOnly"},
-     {ProductImportDuplicateStrategy::upsert, "upsert"}});
-constexpr auto kImportRowErrorWire =
-    wireTable<ProductImportRowErrorType>({{ProductImportRowErrorType::error, "error"},
-                                          {ProductImportRowErrorType::skip, "skip"},
-                                          {ProductImportRowErrorType::warning, "warning"}});
 using Target = ProductImportTargetField;
-constexpr auto kImportTargetWire =
-    wireTable<Target>({{Target::code, "code"},
-                       {Target::name, "name"},
-                       {Target::type, "type"},
-                       {Target::category, "category"},
-                       {Target::unit, "unit"},
-                       {Target::salePrice, "sale_price", "salePrice"},
-                       {Target::purchasePrice, "purchase_price", "purchasePrice"},
-                       {Target::isTaxExempt, "is_tax_exempt", "isTaxExempt"},
-                       {Target::mudianItemId, "mudian_item_id", "mudianItemId"},
-                       {Target::isActive, "is_active", "isActive"},
-                       {Target::minStock, "min_stock", "minStock"},
-                       {Target::openingQuantity, "opening_quantity", "openingQuantity"},
-                       {Target::barcode, "barcode"},
-                       {Target::categoryPath, "path", "categoryPath"},
-                       {Target::categoryParentPath, "parent_path", "categoryParentPath"},
-                       {Target::unknown, "unknown"}});
 
 // Hashes a cell as it compares: numbers by value (1 equals 1.0), objects without regard to
 // key order.
@@ -188,76 +154,6 @@ size_t importOptionalHash(const std::optional<qint64>& value, size_t seed)
 }
 
 } // namespace
-
-ProductImportKind productImportKindFromWire(const QString& wire)
-{
-    return kImportKindWire.read(wire, ProductImportKind::products);
-}
-
-ProductImportJobStatus productImportJobStatusFromWire(const QString& wire)
-{
-    return kImportStatusWire.read(wire, ProductImportJobStatus::unknown);
-}
-
-ProductImportRowErrorType productImportRowErrorTypeFromWire(const QString& wire)
-{
-    return kImportRowErrorWire.read(wire, ProductImportRowErrorType::error);
-}
-
-ProductImportTargetField productImportTargetFieldFromWire(const QString& wire)
-{
-    return kImportTargetWire.read(wire, ProductImportTargetField::unknown);
-}
-
-QString toWire(ProductImportKind kind)
-{
-    return kImportKindWire.write(kind);
-}
-
-QString toWire(ProductImportJobStatus status)
-{
-    return kImportStatusWire.write(status);
-}
-
-QString toWire(ProductImportDuplicateStrategy strategy)
-{
-    return kImportStrategyWire.write(strategy);
-}
-
-QString toWire(ProductImportRowErrorType type)
-{
-    return kImportRowErrorWire.write(type);
-}
-
-QString toWire(ProductImportTargetField field)
-{
-    return kImportTargetWire.write(field);
-}
-
-QString toText(ProductImportKind kind)
-{
-    return kImportKindWire.debugName("ProductImportKind", kind);
-}
-
-QString toText(ProductImportJobStatus status)
-{
-    return kImportStatusWire.debugName("ProductImportJobStatus", status);
-}
-
-QString toText(ProductImportDuplicateStrategy strategy)
-{
-    return kImportStrategyWire.debugName("ProductImportDuplicateStrategy", strategy);
-}
-
-QString toText(ProductImportRowErrorType type)
-{
-    return kImportRowErrorWire.debugName("ProductImportRowErrorType", type);
-}
-
-QString toText(ProductImportTargetField field)
-{
-    return kImportTargetWire.debugName("ProductImportTargetField", field);
-}
 
 QString productImportTargetFieldLabel(ProductImportTargetField field)
 {
@@ -348,7 +244,7 @@ ProductImportColumnMapping ProductImportColumnMapping::fromWireList(const Json& 
         if (!target)
             mapping.set(column, std::nullopt);
         else if (const auto wire = json_read::textIfText(target))
-            mapping.set(column, productImportTargetFieldFromWire(*wire));
+            mapping.set(column, fromWire<ProductImportTargetField>(*wire));
         else
             mapping.set(column, ProductImportTargetField::unknown);
     }
@@ -432,7 +328,8 @@ ProductImportRowError ProductImportRowError::fromJson(const Json& json)
     error.field = importText(importRequired(json, "field"), "field");
     error.message = importText(importRequired(json, "message"), "message");
     const auto type = json_read::textIfText(importField(json, "type"));
-    error.type = type ? productImportRowErrorTypeFromWire(*type) : ProductImportRowErrorType::error;
+    error.type =
+        type ? fromWire<ProductImportRowErrorType>(*type) : ProductImportRowErrorType::error;
     return error;
 }
 
@@ -470,7 +367,7 @@ ProductImportJob ProductImportJob::fromJson(const Json& json)
     job.kind = importKind(json);
     std::tie(job.categoriesCreated, job.categoriesMatched) = importCategorySummary(json);
     job.status =
-        productImportJobStatusFromWire(importText(importRequired(json, "status"), "status"));
+        fromWire<ProductImportJobStatus>(importText(importRequired(json, "status"), "status"));
     job.totalRows = importOptionalCount(json, "total_rows");
     job.validRows = importOptionalCount(json, "valid_rows");
     job.errorRows = importOptionalCount(json, "error_rows");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,23 +51,68 @@ enum class ProductImportTargetField {
     unknown
 };
 
-// Wire values; a missing or unknown text gives the fallback (products, unknown, error, unknown).
-ProductImportKind productImportKindFromWire(const QString& wire);
-ProductImportJobStatus productImportJobStatusFromWire(const QString& wire);
-ProductImportRowErrorType productImportRowErrorTypeFromWire(const QString& wire);
-ProductImportTargetField productImportTargetFieldFromWire(const QString& wire);
-QString toWire(ProductImportKind kind);
-QString toWire(ProductImportJobStatus status);
-QString toWire(ProductImportDuplicateStrategy strategy);
-QString toWire(ProductImportRowErrorType type);
-QString toWire(ProductImportTargetField field);
+// The wire tables, read by toWire, fromWire, findWire, debugName ("ProductImportKind.products")
+// and the stream operator. An unknown text reads as the fallback (products, unknown, error,
+// unknown).
+template<> struct WireNames<ProductImportKind>
+{
+    static constexpr auto wire = wireEnum<ProductImportKind>(
+        "ProductImportKind", ProductImportKind::products,
+        {{ProductImportKind::products, "products"}, {ProductImportKind::categories, "categories"}});
+};
 
-// "ProductImportKind.products" and so on: the type name, a dot and the member.
-QString toText(ProductImportKind kind);
-QString toText(ProductImportJobStatus status);
-QString toText(ProductImportDuplicateStrategy strategy);
-QString toText(ProductImportRowErrorType type);
-QString toText(ProductImportTargetField field);
+template<> struct WireNames<ProductImportJobStatus>
+{
+    static constexpr auto wire =
+        wireEnum<ProductImportJobStatus>("ProductImportJobStatus", ProductImportJobStatus::unknown,
+                                         {{ProductImportJobStatus::analyzing, "analyzing"},
+                                          {ProductImportJobStatus::validated, "validated"},
+                                          {ProductImportJobStatus::queued, "queued"},
+                                          {ProductImportJobStatus::processing, "processing"},
+                                          {ProductImportJobStatus::completed, "completed"},
+                                          {ProductImportJobStatus::failed, "failed"},
+                                          {ProductImportJobStatus::unknown, "unknown"}});
+};
+
+template<> struct WireNames<ProductImportDuplicateStrategy>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire = wireEnum<ProductImportDuplicateStrategy>(
+        "ProductImportDuplicateStrategy", ProductImportDuplicateStrategy::createOnly,
+        {{ProductImportDuplicateStrategy::createOnly, "create_only", "createOnly"},
+         {ProductImportDuplicateStrategy::upsert, "upsert"}});
+};
+
+template<> struct WireNames<ProductImportRowErrorType>
+{
+    static constexpr auto wire = wireEnum<ProductImportRowErrorType>(
+        "ProductImportRowErrorType", ProductImportRowErrorType::error,
+        {{ProductImportRowErrorType::error, "error"},
+         {ProductImportRowErrorType::skip, "skip"},
+         {ProductImportRowErrorType::warning, "warning"}});
+};
+
+template<> struct WireNames<ProductImportTargetField>
+{
+    static constexpr auto wire = wireEnum<ProductImportTargetField>(
+        "ProductImportTargetField", ProductImportTargetField::unknown,
+        {{ProductImportTargetField::code, "code"},
+         {ProductImportTargetField::name, "name"},
+         {ProductImportTargetField::type, "type"},
+         {ProductImportTargetField::category, "category"},
+         {ProductImportTargetField::unit, "unit"},
+         {ProductImportTargetField::salePrice, "sale_price", "salePrice"},
+         {ProductImportTargetField::purchasePrice, "purchase_price", "purchasePrice"},
+         {ProductImportTargetField::isTaxExempt, "is_tax_exempt", "isTaxExempt"},
+         {ProductImportTargetField::mudianItemId, "mudian_item_id", "mudianItemId"},
+         {ProductImportTargetField::isActive, "is_active", "isActive"},
+         {ProductImportTargetField::minStock, "min_stock", "minStock"},
+         {ProductImportTargetField::openingQuantity, "opening_quantity", "openingQuantity"},
+         {ProductImportTargetField::barcode, "barcode"},
+         {ProductImportTargetField::categoryPath, "path", "categoryPath"},
+         {ProductImportTargetField::categoryParentPath, "parent_path", "categoryParentPath"},
+         {ProductImportTargetField::unknown, "unknown"}});
+};
 
 // The label the mapping screen shows; empty for the fields it never offers.
 QString productImportTargetFieldLabel(ProductImportTargetField field);

@@ -19,6 +19,14 @@ constexpr auto kPeriodWire =
                                 {DashboardPeriod::month, "month"},
                                 {DashboardPeriod::fiscalYear, "fiscal_year"}});
 
+// The label and the span of a point of the sales trend or a month of the comparison.
+template<typename Span> void readTrendSpan(const Json& json, const char* record, Span& span)
+{
+    span.label = requiredText(json, record, "label");
+    span.from = requiredDateTime(json, record, "from");
+    span.to = requiredDateTime(json, record, "to");
+}
+
 } // namespace
 
 QString toWire(DashboardPeriod period)
@@ -59,9 +67,7 @@ SalesTrendPoint SalesTrendPoint::fromJson(const Json& json)
     constexpr const char* record = "sales trend point";
     requireObject(json, record);
     SalesTrendPoint point;
-    point.label = requiredText(json, record, "label");
-    point.from = requiredDateTime(json, record, "from");
-    point.to = requiredDateTime(json, record, "to");
+    readTrendSpan(json, record, point);
     point.total = whole(json, record, "total");
     return point;
 }
@@ -83,9 +89,7 @@ SalesPurchasesMonth SalesPurchasesMonth::fromJson(const Json& json)
     constexpr const char* record = "sales and purchases month";
     requireObject(json, record);
     SalesPurchasesMonth month;
-    month.label = requiredText(json, record, "label");
-    month.from = requiredDateTime(json, record, "from");
-    month.to = requiredDateTime(json, record, "to");
+    readTrendSpan(json, record, month);
     month.sales = whole(json, record, "sales");
     month.purchases = whole(json, record, "purchases");
     return month;

@@ -9,6 +9,19 @@ using json_read::requiredObject;
 using json_read::requiredText;
 using json_read::requireObject;
 
+namespace {
+
+// What a ranked product and an idle one both open with.
+template<typename Item> void readInsightProduct(const Json& json, const char* record, Item& item)
+{
+    item.productId = tolerantWhole(json, "product_id");
+    item.name = requiredText(json, record, "name");
+    item.unit = requiredText(json, record, "unit");
+    item.quantity = tolerantDecimal(json, "quantity");
+}
+
+} // namespace
+
 ProductSnapshot ProductSnapshot::fromJson(const Json& json)
 {
     constexpr const char* record = "product snapshot";
@@ -32,10 +45,7 @@ ProductRankItem ProductRankItem::fromJson(const Json& json)
     constexpr const char* record = "ranked product";
     requireObject(json, record);
     ProductRankItem item;
-    item.productId = tolerantWhole(json, "product_id");
-    item.name = requiredText(json, record, "name");
-    item.unit = requiredText(json, record, "unit");
-    item.quantity = tolerantDecimal(json, "quantity");
+    readInsightProduct(json, record, item);
     item.revenue = tolerantWhole(json, "revenue");
     item.profit = json_read::optionalInteger(json, record, "profit", json_read::Integer::truncated);
     item.marginPercent = optionalDecimal(json, record, "margin_percent");
@@ -80,10 +90,7 @@ IdleStockItem IdleStockItem::fromJson(const Json& json)
     constexpr const char* record = "idle stock item";
     requireObject(json, record);
     IdleStockItem item;
-    item.productId = tolerantWhole(json, "product_id");
-    item.name = requiredText(json, record, "name");
-    item.unit = requiredText(json, record, "unit");
-    item.quantity = tolerantDecimal(json, "quantity");
+    readInsightProduct(json, record, item);
     item.value = tolerantWhole(json, "value");
     item.idleDays = tolerantWhole(json, "idle_days");
     return item;

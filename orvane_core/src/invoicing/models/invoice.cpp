@@ -173,7 +173,7 @@ InvoiceLine InvoiceLine::fromJson(const Json& json)
     line.lineTotal = ij::requiredAmount(json, record, "line_total");
     line.productId = ij::optionalInteger(json, record, "product_id");
     line.note = ij::optionalText(json, record, "note");
-    line.itemType = productTypeFromValue(invoiceEnumText(json, record, "item_type"));
+    line.itemType = fromWire<ProductType>(invoiceEnumText(json, record, "item_type"));
     line.unit = ij::optionalText(json, record, "unit");
     line.itemCode = ij::optionalText(json, record, "item_code");
     line.discountType = tryParseDiscountType(ij::optionalText(json, record, "discount_type"));

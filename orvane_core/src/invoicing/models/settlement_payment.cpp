@@ -10,14 +10,6 @@
 
 namespace orvane {
 
-constexpr auto kSettlementPaymentTypeWire = wireTable<SettlementPaymentType>(
-    {{SettlementPaymentType::treasury, "treasury"}, {SettlementPaymentType::cheque, "cheque"}});
-
-QString toWire(SettlementPaymentType type)
-{
-    return kSettlementPaymentTypeWire.write(type);
-}
-
 SettlementPayment SettlementPayment::treasury(qint64 amount,
                                               std::optional<qint64> treasuryAccountId)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire_enum.h"
 #include "platform/http/json_fwd.h"
 
 #include <QDate>
@@ -14,7 +15,14 @@ namespace orvane {
 // Wire values: "treasury", "cheque".
 enum class SettlementPaymentType { treasury, cheque };
 
-QString toWire(SettlementPaymentType type);
+// The wire table, read by toWire, debugName and the stream operator.
+template<> struct WireNames<SettlementPaymentType>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire = wireEnum<SettlementPaymentType>(
+        "SettlementPaymentType", SettlementPaymentType::treasury,
+        {{SettlementPaymentType::treasury, "treasury"}, {SettlementPaymentType::cheque, "cheque"}});
+};
 
 // One row of a mixed settlement made when an invoice is issued: money into or out of a cash or
 // bank account, or a cheque. Rows live only in the open form and travel only with the issue

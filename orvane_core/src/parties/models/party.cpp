@@ -6,26 +6,6 @@
 
 namespace orvane {
 
-constexpr auto kPartyTypeWire = wireTable<PartyType>({{PartyType::customer, "customer"},
-                                                      {PartyType::supplier, "supplier"},
-                                                      {PartyType::both, "both"},
-                                                      {PartyType::unknown, "unknown"}});
-
-PartyType partyTypeFromValue(const QString& wire)
-{
-    return kPartyTypeWire.read(wire, PartyType::unknown);
-}
-
-QString toWire(PartyType type)
-{
-    return kPartyTypeWire.write(type);
-}
-
-std::ostream& operator<<(std::ostream& out, PartyType type)
-{
-    return out << "PartyType." << toWire(type).toStdString();
-}
-
 PartyBalanceBreakdown PartyBalanceBreakdown::fromJson(const Json& json)
 {
     return {party_json::amountOrZero(json, "receivable"),
@@ -38,7 +18,7 @@ Party Party::fromJson(const Json& json)
     requireObject(json, "a party");
     Party party;
     party.id = requiredInteger(json, "id");
-    party.type = partyTypeFromValue(requiredText(json, "type"));
+    party.type = fromWire<PartyType>(requiredText(json, "type"));
     party.name = requiredText(json, "name");
     party.nationalId = optionalText(json, "national_id");
     party.economicCode = optionalText(json, "economic_code");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -12,12 +13,17 @@ namespace orvane {
 
 enum class PartyType { customer, supplier, both, unknown };
 
-// The member whose wire value equals the text exactly (case-sensitive); `unknown` otherwise.
-PartyType partyTypeFromValue(const QString& wire);
-// "customer", "supplier", "both" or "unknown".
-QString toWire(PartyType type);
-// "PartyType.both".
-std::ostream& operator<<(std::ostream& out, PartyType type);
+// The wire table, read by toWire, fromWire, findWire, debugName ("PartyType.both") and the
+// stream operator. The member whose wire value equals the text exactly (case-sensitive);
+// `unknown` otherwise.
+template<> struct WireNames<PartyType>
+{
+    static constexpr auto wire = wireEnum<PartyType>("PartyType", PartyType::unknown,
+                                                     {{PartyType::customer, "customer"},
+                                                      {PartyType::supplier, "supplier"},
+                                                      {PartyType::both, "both"},
+                                                      {PartyType::unknown, "unknown"}});
+};
 
 // What the party owes the business and what the business owes it, in rials.
 struct PartyBalanceBreakdown

@@ -17,30 +17,6 @@ std::optional<QString> queryValue(PartyActiveFilter filter)
     return std::nullopt;
 }
 
-constexpr auto kBalanceFilterWire =
-    wireTable<PartyBalanceFilter>({{PartyBalanceFilter::debtor, "debtor"},
-                                   {PartyBalanceFilter::creditor, "creditor"},
-                                   {PartyBalanceFilter::settled, "settled"}});
-constexpr auto kPartySortWire =
-    wireTable<PartySort>({{PartySort::name, "name"}, {PartySort::balance, "balance"}});
-constexpr auto kSortDirectionWire = wireTable<PartySortDirection>(
-    {{PartySortDirection::asc, "asc"}, {PartySortDirection::desc, "desc"}});
-
-QString toWire(PartyBalanceFilter filter)
-{
-    return kBalanceFilterWire.write(filter);
-}
-
-QString toWire(PartySort sort)
-{
-    return kPartySortWire.write(sort);
-}
-
-QString toWire(PartySortDirection direction)
-{
-    return kSortDirectionWire.write(direction);
-}
-
 PartyFilters PartyFilters::copyWith(const PartyFiltersChange& change) const
 {
     PartyFilters next = *this;

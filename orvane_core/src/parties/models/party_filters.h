@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire_enum.h"
 #include "parties/models/party.h"
 #include "platform/http/http_types.h"
 
@@ -14,11 +15,34 @@ enum class PartyBalanceFilter { debtor, creditor, settled };
 enum class PartySort { name, balance };
 enum class PartySortDirection { asc, desc };
 
+// The wire tables, read by toWire, findWire, debugName and the stream operator.
+template<> struct WireNames<PartyBalanceFilter>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire =
+        wireEnum<PartyBalanceFilter>("PartyBalanceFilter", PartyBalanceFilter::debtor,
+                                     {{PartyBalanceFilter::debtor, "debtor"},
+                                      {PartyBalanceFilter::creditor, "creditor"},
+                                      {PartyBalanceFilter::settled, "settled"}});
+};
+
+template<> struct WireNames<PartySort>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire = wireEnum<PartySort>(
+        "PartySort", PartySort::name, {{PartySort::name, "name"}, {PartySort::balance, "balance"}});
+};
+
+template<> struct WireNames<PartySortDirection>
+{
+    // Only written: no answer carries it.
+    static constexpr auto wire = wireEnum<PartySortDirection>(
+        "PartySortDirection", PartySortDirection::asc,
+        {{PartySortDirection::asc, "asc"}, {PartySortDirection::desc, "desc"}});
+};
+
 // The `is_active` value: nothing for `active` (the key is left out), "0" or "all".
 std::optional<QString> queryValue(PartyActiveFilter filter);
-QString toWire(PartyBalanceFilter filter);
-QString toWire(PartySort sort);
-QString toWire(PartySortDirection direction);
 
 // What PartyFilters::copyWith changes. A clear flag empties its field and wins over a value
 // given for the same field; `active` and `direction` are never empty.

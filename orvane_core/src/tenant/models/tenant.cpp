@@ -5,35 +5,6 @@
 
 namespace orvane {
 
-constexpr auto kTenantStatusWire = wireTable<TenantStatus>({{TenantStatus::active, "active"},
-                                                            {TenantStatus::suspended, "suspended"},
-                                                            {TenantStatus::unknown, "unknown"}});
-constexpr auto kTenantRoleWire = wireTable<TenantRole>({{TenantRole::owner, "owner"},
-                                                        {TenantRole::staff, "staff"},
-                                                        {TenantRole::accountant, "accountant"},
-                                                        {TenantRole::seller, "seller"},
-                                                        {TenantRole::unknown, "unknown"}});
-
-TenantStatus tenantStatusFromWire(const QString& wire)
-{
-    return kTenantStatusWire.read(wire, TenantStatus::unknown);
-}
-
-TenantRole tenantRoleFromWire(const QString& wire)
-{
-    return kTenantRoleWire.read(wire, TenantRole::unknown);
-}
-
-QString toWire(TenantStatus status)
-{
-    return kTenantStatusWire.write(status);
-}
-
-QString toWire(TenantRole role)
-{
-    return kTenantRoleWire.write(role);
-}
-
 QString tenantRoleLabel(TenantRole role)
 {
     switch (role) {
@@ -59,8 +30,8 @@ Tenant Tenant::fromJson(const Json& json)
     Tenant tenant;
     tenant.id = requiredInteger(json, record, "id");
     tenant.name = requiredText(json, record, "name");
-    tenant.status = tenantStatusFromWire(requiredText(json, record, "status"));
-    tenant.role = tenantRoleFromWire(requiredText(json, record, "role"));
+    tenant.status = fromWire<TenantStatus>(requiredText(json, record, "status"));
+    tenant.role = fromWire<TenantRole>(requiredText(json, record, "role"));
     return tenant;
 }
 

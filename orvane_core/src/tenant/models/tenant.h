@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -9,11 +10,26 @@ namespace orvane {
 enum class TenantStatus { active, suspended, unknown };
 enum class TenantRole { owner, staff, accountant, seller, unknown };
 
-// Any text other than the known wire values gives `unknown`.
-TenantStatus tenantStatusFromWire(const QString& wire);
-TenantRole tenantRoleFromWire(const QString& wire);
-QString toWire(TenantStatus status);
-QString toWire(TenantRole role);
+// The wire tables, read by toWire, fromWire, findWire, debugName and the stream operator. Any
+// text other than the known wire values reads as `unknown`.
+template<> struct WireNames<TenantStatus>
+{
+    static constexpr auto wire = wireEnum<TenantStatus>("TenantStatus", TenantStatus::unknown,
+                                                        {{TenantStatus::active, "active"},
+                                                         {TenantStatus::suspended, "suspended"},
+                                                         {TenantStatus::unknown, "unknown"}});
+};
+
+template<> struct WireNames<TenantRole>
+{
+    static constexpr auto wire = wireEnum<TenantRole>("TenantRole", TenantRole::unknown,
+                                                      {{TenantRole::owner, "owner"},
+                                                       {TenantRole::staff, "staff"},
+                                                       {TenantRole::accountant, "accountant"},
+                                                       {TenantRole::seller, "seller"},
+                                                       {TenantRole::unknown, "unknown"}});
+};
+
 // The role as the business picker shows it.
 QString tenantRoleLabel(TenantRole role);
 

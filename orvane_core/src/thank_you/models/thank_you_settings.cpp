@@ -13,6 +13,11 @@ qint64 count(const Json& json, const char* record, const char* key, qint64 fallb
     return json_read::optionalInteger(json, record, key, Integer::truncated).value_or(fallback);
 }
 
+// The members in kSocialKeys order: the one table the reader and toMap both walk.
+constexpr std::array<std::optional<QString> BusinessSocials::*, kSocialKeys.size()> kSocialMembers{
+    &BusinessSocials::instagram, &BusinessSocials::telegram, &BusinessSocials::whatsapp,
+    &BusinessSocials::bale,      &BusinessSocials::eitaa,    &BusinessSocials::website};
+
 Json textOrNull(const std::optional<QString>& text)
 {
     return text ? Json(text->toStdString()) : Json(nullptr);
@@ -47,26 +52,19 @@ NoticeStats NoticeStats::fromJson(const Json& json)
 
 SocialMap BusinessSocials::toMap() const
 {
-    const std::array<const std::optional<QString>*, 6> values{&instagram, &telegram, &whatsapp,
-                                                              &bale,      &eitaa,    &website};
     SocialMap map;
     for (std::size_t i = 0; i < kSocialKeys.size(); ++i)
-        map[i] = {QString::fromLatin1(kSocialKeys[i]), *values[i]};
+        map[i] = {QString::fromLatin1(kSocialKeys[i]), this->*kSocialMembers[i]};
     return map;
 }
 
 BusinessSocials BusinessSocials::fromJson(const Json& json)
 {
-    using json_read::optionalText;
     constexpr const char* record = "social links";
     json_read::requireObject(json, record);
     BusinessSocials socials;
-    socials.instagram = optionalText(json, record, "instagram");
-    socials.telegram = optionalText(json, record, "telegram");
-    socials.whatsapp = optionalText(json, record, "whatsapp");
-    socials.bale = optionalText(json, record, "bale");
-    socials.eitaa = optionalText(json, record, "eitaa");
-    socials.website = optionalText(json, record, "website");
+    for (std::size_t i = 0; i < kSocialKeys.size(); ++i)
+        socials.*kSocialMembers[i] = json_read::optionalText(json, record, kSocialKeys[i]);
     return socials;
 }
 

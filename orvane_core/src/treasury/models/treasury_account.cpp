@@ -6,21 +6,6 @@
 
 namespace orvane {
 
-constexpr auto kTreasuryAccountTypeWire =
-    wireTable<TreasuryAccountType>({{TreasuryAccountType::cash, "cash"},
-                                    {TreasuryAccountType::bank, "bank"},
-                                    {TreasuryAccountType::unknown, "unknown"}});
-
-TreasuryAccountType treasuryAccountTypeFromValue(const QString& wire)
-{
-    return kTreasuryAccountTypeWire.read(wire, TreasuryAccountType::unknown);
-}
-
-QString toWire(TreasuryAccountType type)
-{
-    return kTreasuryAccountTypeWire.write(type);
-}
-
 TreasuryAccount TreasuryAccount::fromJson(const Json& json)
 {
     using namespace json_read;
@@ -28,7 +13,7 @@ TreasuryAccount TreasuryAccount::fromJson(const Json& json)
     requireObject(json, record);
     TreasuryAccount account;
     account.id = requiredInteger(json, record, "id");
-    account.type = treasuryAccountTypeFromValue(requiredText(json, record, "type"));
+    account.type = fromWire<TreasuryAccountType>(requiredText(json, record, "type"));
     account.name = requiredText(json, record, "name");
     account.bankName = optionalText(json, record, "bank_name");
     account.accountNumber = optionalText(json, record, "account_number");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -11,9 +12,16 @@ namespace orvane {
 
 enum class TreasuryAccountType { cash, bank, unknown };
 
-// Exact, case-sensitive match of the wire value; anything else gives `unknown`.
-TreasuryAccountType treasuryAccountTypeFromValue(const QString& wire);
-QString toWire(TreasuryAccountType type);
+// The wire table, read by toWire, fromWire, findWire, debugName and the stream operator; an
+// exact, case-sensitive match, anything else reads as `unknown`.
+template<> struct WireNames<TreasuryAccountType>
+{
+    static constexpr auto wire =
+        wireEnum<TreasuryAccountType>("TreasuryAccountType", TreasuryAccountType::unknown,
+                                      {{TreasuryAccountType::cash, "cash"},
+                                       {TreasuryAccountType::bank, "bank"},
+                                       {TreasuryAccountType::unknown, "unknown"}});
+};
 
 // A cash box or bank account of the business, tied to one ledger account of the chart.
 struct TreasuryAccount
