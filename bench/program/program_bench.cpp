@@ -339,26 +339,25 @@ int seed(const QString& base, int drafts, int longLines, int statementRows, int 
         });
 
     // Watches of outside prices, each with its first reading; following the source's price,
-    // each reading away from the product's own price is a suggestion to apply or dismiss.
+    // each reading away from the product's own price is a suggestion to apply or dismiss. A
+    // product may be watched at several shops: each watch suggests on its own.
     auto radar = container.read(priceRadarRepositoryProvider);
-    const int watchesFailed =
-        runMany(std::min(watches, int(products->data.size())), [&](int index) -> QCoro::Task<> {
-            PriceWatchDraft watch;
-            watch.productId = products->data[size_t(index)].id;
-            watch.sourceKind = QStringLiteral("url");
-            watch.ruleType = PriceRuleType::equal;
-            watch.mode = PriceWatchMode::suggest;
-            watch.source =
-                QStringLiteral("https://www.digikala.com/product/dkp-%1/").arg(7000 + index);
-            LinkPreview reading;
-            reading.url = watch.source;
-            reading.siteName = QStringLiteral("دیجی‌کالا");
-            reading.title = QStringLiteral("کالای %1").arg(index + 1);
-            reading.price = 1'000'000 + index * 25'000;
-            reading.inStock = index % 5 != 0;
-            watch.reading = reading;
-            co_await radar->createWatch(std::move(watch));
-        });
+    const int watchesFailed = runMany(watches, [&](int index) -> QCoro::Task<> {
+        PriceWatchDraft watch;
+        watch.productId = products->data[size_t(index) % products->data.size()].id;
+        watch.sourceKind = QStringLiteral("url");
+        watch.ruleType = PriceRuleType::equal;
+        watch.mode = PriceWatchMode::suggest;
+        watch.source = QStringLiteral("https://www.digikala.com/product/dkp-%1/").arg(7000 + index);
+        LinkPreview reading;
+        reading.url = watch.source;
+        reading.siteName = QStringLiteral("دیجی‌کالا");
+        reading.title = QStringLiteral("کالای %1").arg(index + 1);
+        reading.price = 1'000'000 + index * 25'000;
+        reading.inStock = index % 5 != 0;
+        watch.reading = reading;
+        co_await radar->createWatch(std::move(watch));
+    });
 
     // A large chart for the journal's account picker: postable accounts under the chart's
     // subsidiary accounts, named as a shop names its customers, banks and suppliers.
