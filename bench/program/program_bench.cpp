@@ -4,19 +4,25 @@
 // work the user waits for, not a bare page's.
 //
 //   orvane_program_bench seed <base url> <drafts> <lines of the long draft> [statement rows]
-//           [sales for the tax system] [watches]
+//           [sales for the tax system] [watches] [ledger accounts]
 //       as the supermarket's owner, adds that many sales drafts of 3 to 6 lines and one long
 //       draft, issues a purchase of one line a statement row from a supplier (5,000), issues
-//       that many of the drafts, left unsent to the tax system (300), and watches that many
-//       products' outside prices (50); prints "long_draft=<id>" and "statement_party=<id>".
+//       that many of the drafts, left unsent to the tax system (300), watches that many
+//       products' outside prices, each suggesting the market's price (50), and adds that many
+//       postable accounts to the chart (3,000); prints "long_draft=<id>" and
+//       "statement_party=<id>".
 //   orvane_program_bench <scene> <base url> [long draft id | statement party id]
 //       starts the program, waits for its home page, then plays the scene once and prints
 //       "<figure>=<value>" lines. Scenes: home, sales, detail, edit, radar, mudian, journal,
-//       statement (the supplier's id), update, forced.
+//       picker, statement (the supplier's id), update, forced. Every scene starts with the
+//       stand-in's version check answering "ok", and the update scenes leave it so.
 //
 // A scene's "open" is from the navigation to the end of the last busy dispatch before the
 // program has been quiet for a while: what the user sees settle, however many answers it takes.
 
+#include "accounting/accounting_providers.h"
+#include "accounting/chart_of_accounts_repository.h"
+#include "accounting/models/account.h"
 #include "api/api_providers.h"
 #include "app/app_entry.h"
 #include "app/app_root.h"
@@ -45,6 +51,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -63,6 +71,11 @@
 namespace {
 
 using namespace orvane;
+
+// The supermarket's owner, who may open every page a scene visits (its staff may not see the
+// radar or the books).
+constexpr const char* kOwnerMobile = "09120000002";
+constexpr const char* kOwnerPassword = "orvane-owner";
 
 // Dispatches shorter than this are the loop idling (a timer with nothing to do, a socket read).
 constexpr double kBusyMs = 1.0;
@@ -169,16 +182,16 @@ Work workSince(qint64 sinceNs, qint64 untilNs = std::numeric_limits<qint64>::max
     return work;
 }
 
-// Runs the loop until nothing busy has happened for kQuietNs (or a minute); the time from
+// Runs the loop until nothing busy has happened for `quietNs` (or a minute); the time from
 // `sinceNs` to the end of the last busy dispatch.
-double settledAfter(qint64 sinceNs)
+double settledAfter(qint64 sinceNs, qint64 quietNs = kQuietNs)
 {
     QElapsedTimer limit;
     limit.start();
     while (limit.elapsed() < 60'000) {
         turn();
         const qint64 last = std::max(timed()->lastBusyEndNs(), sinceNs);
-        if (timed()->nowNs() - last > kQuietNs)
+        if (timed()->nowNs() - last > quietNs)
             break;
     }
     return double(std::max(timed()->lastBusyEndNs(), sinceNs) - sinceNs) / 1e6;
@@ -230,7 +243,7 @@ int runMany(int count, const std::function<QCoro::Task<>(int)>& one)
 // Adds the drafts, the supplier's statement, the sales the tax system waits for and the
 // watches through the API, as the supermarket's owner.
 int seed(const QString& base, int drafts, int longLines, int statementRows, int attention,
-         int watches)
+         int watches, int ledgerAccounts)
 {
     ProviderContainer container({
         hubBaseUrlProvider.overrideWithValue(base),
@@ -241,7 +254,8 @@ int seed(const QString& base, int drafts, int longLines, int statementRows, int 
             std::shared_ptr<PreferencesStore>(std::make_shared<MemoryPreferencesStore>())),
     });
     AuthController& session = container.read(authControllerProvider.notifier());
-    runDetached(session.login(QStringLiteral("09120000000"), QStringLiteral("orvane-demo")));
+    runDetached(
+        session.login(QString::fromLatin1(kOwnerMobile), QString::fromLatin1(kOwnerPassword)));
     if (!bench::settle([&] {
             return std::holds_alternative<AuthAuthenticated>(
                 container.read(authControllerProvider));
@@ -324,29 +338,55 @@ int seed(const QString& base, int drafts, int longLines, int statementRows, int 
             co_await repository->issueInvoice(draftIds[size_t(index)]);
         });
 
-    // Watches of outside prices, each with its first reading.
+    // Watches of outside prices, each with its first reading; following the source's price,
+    // each reading away from the product's own price is a suggestion to apply or dismiss. A
+    // product may be watched at several shops: each watch suggests on its own.
     auto radar = container.read(priceRadarRepositoryProvider);
-    const int watchesFailed =
-        runMany(std::min(watches, int(products->data.size())), [&](int index) -> QCoro::Task<> {
-            PriceWatchDraft watch;
-            watch.productId = products->data[size_t(index)].id;
-            watch.sourceKind = QStringLiteral("url");
-            watch.source =
-                QStringLiteral("https://www.digikala.com/product/dkp-%1/").arg(7000 + index);
-            LinkPreview reading;
-            reading.url = watch.source;
-            reading.siteName = QStringLiteral("دیجی‌کالا");
-            reading.title = QStringLiteral("کالای %1").arg(index + 1);
-            reading.price = 1'000'000 + index * 25'000;
-            reading.inStock = index % 5 != 0;
-            watch.reading = reading;
-            co_await radar->createWatch(std::move(watch));
-        });
-    if (purchasesFailed + salesFailed + watchesFailed > 0) {
-        std::fprintf(stderr, "seed: %d purchases, %d sales and %d watches failed\n",
-                     purchasesFailed, salesFailed, watchesFailed);
+    const int watchesFailed = runMany(watches, [&](int index) -> QCoro::Task<> {
+        PriceWatchDraft watch;
+        watch.productId = products->data[size_t(index) % products->data.size()].id;
+        watch.sourceKind = QStringLiteral("url");
+        watch.ruleType = PriceRuleType::equal;
+        watch.mode = PriceWatchMode::suggest;
+        watch.source = QStringLiteral("https://www.digikala.com/product/dkp-%1/").arg(7000 + index);
+        LinkPreview reading;
+        reading.url = watch.source;
+        reading.siteName = QStringLiteral("دیجی‌کالا");
+        reading.title = QStringLiteral("کالای %1").arg(index + 1);
+        reading.price = 1'000'000 + index * 25'000;
+        reading.inStock = index % 5 != 0;
+        watch.reading = reading;
+        co_await radar->createWatch(std::move(watch));
+    });
+
+    // A large chart for the journal's account picker: postable accounts under the chart's
+    // subsidiary accounts, named as a shop names its customers, banks and suppliers.
+    auto chart = container.read(chartOfAccountsRepositoryProvider);
+    const auto accounts = awaitTask(chart->listAccounts());
+    std::vector<Account> parents;
+    if (accounts)
+        for (const Account& account : *accounts)
+            if (account.level == AccountLevel::sub)
+                parents.push_back(account);
+    if (parents.empty()) {
+        std::fprintf(stderr, "seed: the chart has no subsidiary accounts\n");
         return 1;
     }
+    static const char* const kNames[] = {"مشتری", "بانک", "صندوق", "فروشنده", "پیمانکار", "انبار"};
+    const int accountsFailed = runMany(ledgerAccounts, [&](int index) -> QCoro::Task<> {
+        const Account& parent = parents[size_t(index) % parents.size()];
+        co_await chart->createAccount(
+            parent.code + QStringLiteral("-%1").arg(index + 1, 5, 10, QLatin1Char('0')),
+            QString::fromUtf8(kNames[index % 6]) + QStringLiteral(" %1").arg(index + 1),
+            std::nullopt, parent.id, std::nullopt);
+    });
+    if (purchasesFailed + salesFailed + watchesFailed + accountsFailed > 0) {
+        std::fprintf(stderr, "seed: %d purchases, %d sales, %d watches and %d accounts failed\n",
+                     purchasesFailed, salesFailed, watchesFailed, accountsFailed);
+        return 1;
+    }
+    const auto suggestions = awaitTask(radar->listSuggestions());
+    std::printf("suggestions=%zu\n", suggestions ? suggestions->size() : size_t(0));
     std::printf("long_draft=%lld\n", static_cast<long long>(longDraft->id));
     std::printf("statement_party=%lld\n", static_cast<long long>(supplier));
     return 0;
@@ -434,7 +474,8 @@ int updateScene(Program& program, const QString& base, const char* scene, const 
     }
     std::printf("%s_open_ms=%.1f\n", scene, open);
     printWork(scene, workSince(since));
-    return 0;
+    // Undone, so that the next program started meets no release.
+    return setVersionAnswer(base, "ok") ? 0 : 1;
 }
 
 // Scrolls the sales list to its end until every invoice is shown: each further page's GUI work
@@ -532,6 +573,90 @@ int statementScene(Program& program, const QString& party)
     return 0;
 }
 
+// Sends one key to `field` as the keyboard would: a press and a release, each its own dispatch.
+void postKey(QWidget* field, int key, const QString& text)
+{
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(field,
+                                new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+QLineEdit* shownLineEdit(const QString& key)
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (auto* field : top->findChildren<QLineEdit*>(key))
+            if (field->isVisible())
+                return field;
+    return nullptr;
+}
+
+// The journal form's first line opens the ledger account picker over the whole chart; the search
+// is typed one key at a time and erased again, each keystroke's GUI work timed from the key to
+// the list settled.
+int pickerScene(Program& program)
+{
+    program.router().go(QStringLiteral("/accounting/journal/new"));
+    QAbstractButton* box = nullptr;
+    bench::settle([&] {
+        for (auto* field :
+             program.root->findChildren<QWidget*>(QStringLiteral("journal-line-0-account")))
+            if (field->isVisible())
+                for (auto* button :
+                     field->findChildren<QAbstractButton*>(QStringLiteral("account-picker-box")))
+                    if (button->isEnabled())
+                        box = button;
+        return box != nullptr;
+    });
+    if (!box) {
+        std::fprintf(stderr, "picker: the journal form shows no account field (at %s)\n",
+                     qPrintable(program.router().location()));
+        return 1;
+    }
+    settledAfter(timed()->nowNs());
+    const qint64 opening = timed()->nowNs();
+    box->click();
+    const QString searchKey = QStringLiteral("ledger-account-search-field");
+    QLineEdit* search = nullptr;
+    bench::settle([&] { return (search = shownLineEdit(searchKey)) != nullptr; });
+    if (!search) {
+        std::fprintf(stderr, "picker: the picker did not open\n");
+        return 1;
+    }
+    std::printf("picker_open_ms=%.1f\n", settledAfter(opening));
+    PagedListView* options = listOf(search->window(), QStringLiteral("ledger-account-options"));
+    std::printf("picker_accounts=%d\n", options ? options->model()->rowCount() : 0);
+
+    const QString query = QStringLiteral("مشتری 12");
+    std::vector<double> keys;
+    const auto timeKey = [&](int key, const QString& text) {
+        const qint64 since = timed()->nowNs();
+        postKey(search, key, text);
+        // The search answers within the keystroke's own dispatches: no answer to wait for.
+        settledAfter(since, 200'000'000);
+        keys.push_back(workSince(since).totalMs);
+    };
+    for (const QChar c : query)
+        timeKey(c.isDigit() ? Qt::Key_0 + c.digitValue()
+                : c == u' ' ? Qt::Key_Space
+                            : Qt::Key_unknown,
+                QString(c));
+    const int matched = options ? options->model()->rowCount() : 0;
+    for (int i = 0; i < int(query.size()); ++i)
+        timeKey(Qt::Key_Backspace, QString());
+    if (search->text() != QString()) {
+        std::fprintf(stderr, "picker: the search kept \"%s\"\n", qPrintable(search->text()));
+        return 1;
+    }
+    std::sort(keys.begin(), keys.end());
+    std::printf("picker_matched=%d picker_keys=%zu\n", matched, keys.size());
+    // Every keystroke of every run is one sample: the runs' lines are pooled by the run script.
+    for (const double key : keys)
+        std::printf("picker_key_ms=%.1f\n", key);
+    std::printf("picker_key_ms_p95=%.1f picker_key_ms_worst=%.1f\n",
+                keys[size_t(0.95 * double(keys.size() - 1))], keys.back());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -551,10 +676,15 @@ int main(int argc, char** argv)
             return argc > at ? std::atoi(argv[at]) : otherwise;
         };
         return seed(base, count(3, 10'000), count(4, 500), count(5, 5'000), count(6, 300),
-                    count(7, 50));
+                    count(7, 50), count(8, 3'000));
     }
     const QString seeded = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
 
+    // A scene starts from a version check that lets the program in, whatever the last one left.
+    if (!setVersionAnswer(base, "ok")) {
+        std::fprintf(stderr, "the stand-in took no version answer\n");
+        return 1;
+    }
     const qint64 started = timed()->nowNs();
     auto program = start(base);
     if (!bench::settle([&] { return program->router().location() == QStringLiteral("/home"); })) {
@@ -587,12 +717,19 @@ int main(int argc, char** argv)
     }
     if (scene == QStringLiteral("radar")) {
         openScene(*program, "radar", QStringLiteral("/price-radar"));
+        // What the figure stands for: the suggestion cards on the page.
+        PagedListView* cards = listOf(program->root, QStringLiteral("radar-suggestion-list"));
+        std::printf("radar_cards=%d\n", cards && cards->model() ? cards->model()->rowCount() : 0);
         return 0;
     }
     if (scene == QStringLiteral("mudian")) {
         openScene(*program, "mudian", QStringLiteral("/mudian"));
+        PagedListView* items = listOf(program->root, QStringLiteral("mudian-attention-list"));
+        std::printf("mudian_items=%d\n", items && items->model() ? items->model()->rowCount() : 0);
         return 0;
     }
+    if (scene == QStringLiteral("picker"))
+        return pickerScene(*program);
     if (scene == QStringLiteral("journal")) {
         openScene(*program, "journal", QStringLiteral("/accounting/journal"));
         return 0;

@@ -275,7 +275,8 @@ Reply overview(Call& call)
             continue;
         const std::string status = statusOf(business, id);
         ++counts[status];
-        if ((status == "none" || status == "rejected") && items.size() < 20) {
+        // The overview is not paged: every invoice that waits on the user is listed.
+        if (status == "none" || status == "rejected") {
             const PartyRecord* party = findParty(business, invoice.partyId);
             // The first problem found, as the invoice's card shows it; past the deadline, no count.
             const auto record = business.accounting.mudianInvoices.find(id);

@@ -9,6 +9,7 @@
 #include "features/price_radar/radar_monitor_page.h"
 #include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/radar_suggestion_rows.h"
 #include "features/price_radar/watch_detail_page.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
@@ -202,8 +203,8 @@ TEST_F(PriceRadarFlowTest, ASuggestionFromANewWatchIsAppliedAndUndoneOnTheRadarP
 
     runDetached(program().read(routerProvider)->push(QStringLiteral("/price-radar")));
     awaitLocation(QStringLiteral("/price-radar"));
-    ASSERT_NE(visible(SuggestionCard::key(suggestion.id)), nullptr);
-    click(SuggestionCard::applyKey(suggestion.id));
+    ASSERT_TRUE(shownRow(SuggestionList::key(suggestion.id)));
+    pressRowButton(SuggestionList::key(suggestion.id), SuggestionRowDelegate::kApplyButton);
     auto* undo = visible<QAbstractButton>(QStringLiteral("snack-bar-action"));
     ASSERT_NE(undo, nullptr);
     EXPECT_EQ(visible<QLabel>(QStringLiteral("snack-bar-text"))->text(),
@@ -218,14 +219,14 @@ TEST_F(PriceRadarFlowTest, ASuggestionFromANewWatchIsAppliedAndUndoneOnTheRadarP
                         return widget;
         return nullptr;
     };
-    ASSERT_TRUE(driveUntil([&] { return !shownAnywhere(SuggestionCard::key(suggestion.id)); }));
+    ASSERT_TRUE(driveUntil([&] { return !testing::shownRow(SuggestionList::key(suggestion.id)); }));
 
     // Within its 8 seconds the snack bar undoes the change.
     clock.advance(7s);
     click(QStringLiteral("snack-bar-action"));
     ASSERT_TRUE(driveUntil([&] {
         auto* text = qobject_cast<QLabel*>(shownAnywhere(QStringLiteral("snack-bar-text")));
-        return text && text->text() == SuggestionCard::kUndoneText;
+        return text && text->text() == SuggestionList::kUndoneText;
     }));
     EXPECT_EQ(salePrice(), before);
 }
@@ -274,13 +275,13 @@ TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenR
     const std::vector<RadarSuggestion> suggestions = syncAwait(radar().listSuggestions());
     ASSERT_EQ(suggestions.size(), 1u);
     const RadarSuggestion suggestion = suggestions.front();
-    click(SuggestionCard::applyKey(suggestion.id));
+    pressRowButton(SuggestionList::key(suggestion.id), SuggestionRowDelegate::kApplyButton);
     ASSERT_NE(visible<QAbstractButton>(QStringLiteral("snack-bar-action")), nullptr);
     clock.advance(7s);
     click(QStringLiteral("snack-bar-action"));
     ASSERT_TRUE(driveUntil([&] {
         auto* text = visible<QLabel>(QStringLiteral("snack-bar-text"));
-        return text && text->text() == SuggestionCard::kUndoneText;
+        return text && text->text() == SuggestionList::kUndoneText;
     }));
 
     // Just read with its creation, the watch is not read again at once; a watch never read is,
@@ -302,7 +303,7 @@ TEST_F(PriceRadarFlowTest, AWatchAddedOnItsPageIsCheckedSuggestsAndIsUndoneThenR
                         if (text->isVisible())
                             now = text->text();
             said = now;
-            return !said.isEmpty() && said != SuggestionCard::kUndoneText && said != lastSaid &&
+            return !said.isEmpty() && said != SuggestionList::kUndoneText && said != lastSaid &&
                    !said.endsWith(QStringLiteral(" شروع شد."));
         });
         lastSaid = said;

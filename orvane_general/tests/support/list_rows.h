@@ -47,4 +47,19 @@ inline bool clickShownRow(const QString& key, QWidget* root = nullptr)
     return true;
 }
 
+// Scrolls the row into view and clicks the middle of its button `name`; false when no shown list
+// has the row or the row shows no such button.
+inline bool clickShownRowButton(const QString& key, const QString& name, QWidget* root = nullptr)
+{
+    const ShownRow row = shownRow(key, root);
+    if (!row)
+        return false;
+    row.list->scrollTo(row.index);
+    const QRect button = row.list->buttonRect(row.index, name);
+    if (button.isEmpty())
+        return false;
+    QTest::mouseClick(row.list->viewport(), Qt::LeftButton, {}, button.center());
+    return true;
+}
+
 } // namespace orvane::testing

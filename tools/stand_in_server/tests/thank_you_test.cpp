@@ -1,8 +1,11 @@
 // The customer-message settings over HTTP: a business starts with everything off and no numbers,
 // a save keeps what it is sent (a missing text clears it) and comes back on the next read, and a
 // note over 300 characters is refused; the demo market comes with its statistics. The overview
-// of the tax system gives its attention items their problem and no count past the deadline.
+// of the tax system gives its attention items their problem and no count past the deadline, and
+// lists every one of them.
 #include "tools/stand_in_server/tests/invoicing_fixture.h"
+
+#include <set>
 
 namespace orvane::standin::testing {
 namespace {
@@ -61,6 +64,29 @@ TEST_F(ThankYou, TheTaxSystemOverviewGivesEachItemItsProblem)
         withProblem |= item["status"] == "rejected" && item["message"].is_string();
     }
     EXPECT_TRUE(withProblem) << overview.dump();
+}
+
+TEST_F(ThankYou, TheTaxSystemOverviewListsEveryInvoiceWaitingOnTheUser)
+{
+    const std::int64_t customer = partyId(m_market, "حمید کریمی");
+    const std::int64_t service = productId(m_market, "S-0001");
+    std::set<std::int64_t> issued;
+    for (int i = 0; i < 30; ++i) {
+        const std::int64_t id =
+            createDraft(m_market, draftBody(customer, {line(service, 1, 1'000)}));
+        ASSERT_EQ(issue(m_market, id).status, 200) << id;
+        issued.insert(id);
+    }
+
+    const Json overview = data(m_market, "/api/mudian/overview");
+    std::set<std::int64_t> listed;
+    for (const Json& item : overview["items"])
+        listed.insert(item["invoice_id"].get<std::int64_t>());
+    for (const std::int64_t id : issued)
+        EXPECT_TRUE(listed.count(id)) << "issued sale " << id << " is not listed";
+    EXPECT_EQ(overview["needs_attention"], overview["items"].size());
+    EXPECT_EQ(overview["items"].size(), overview["counts"]["none"].get<std::size_t>() +
+                                            overview["counts"]["rejected"].get<std::size_t>());
 }
 
 } // namespace

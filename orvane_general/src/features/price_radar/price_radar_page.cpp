@@ -2,6 +2,7 @@
 
 #include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/radar_suggestion_rows.h"
 #include "features/price_radar/radar_watch_rows.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/money_format.h"
@@ -50,6 +51,11 @@ QLabel* sectionTitle(const QString& text)
         wrappedText(text, TextRole::titleMedium, currentOrvaneTheme().scheme.onSurface, true);
     title->setContentsMargins(0, 0, 0, 8);
     return title;
+}
+
+QString suggestionsTitle(size_t count)
+{
+    return QStringLiteral("پیشنهادهای قیمت (%1)").arg(formatAmount(qint64(count)));
 }
 
 QWidget* tinted(QWidget* content, const QColor& color, qreal opacity, const QString& name)
@@ -158,6 +164,7 @@ void PriceRadarPage::render()
     const RadarSummary* summary = m_summary.valueOrNull();
     if (!summary) {
         m_sections = {};
+        m_suggestionList = nullptr;
         if (m_summary.hasError())
             showError(failureMessage<PriceRadarException>(m_summary.error(), kLoadFailedText),
                       [this] { m_container.invalidate(priceRadarSummaryProvider); });
@@ -166,6 +173,7 @@ void PriceRadarPage::render()
         return;
     }
     if (!m_sections.top) {
+        m_suggestionList = nullptr;
         buildList();
         sections = kTop | kSuggestions | kWatches | kChanges;
     }
@@ -182,8 +190,16 @@ void PriceRadarPage::render()
             if (summary->brokenWatches > 0)
                 column->addWidget(brokenBanner(summary->brokenWatches));
         });
-    if (sections & kSuggestions)
-        refill(m_sections.suggestions, [this](QVBoxLayout* column) { addSuggestions(column); });
+    if (sections & kSuggestions) {
+        const std::vector<RadarSuggestion>* suggestions = m_suggestions.valueOrNull();
+        if (m_suggestionList && suggestions && !suggestions->empty()) {
+            m_suggestionsTitle->setText(suggestionsTitle(suggestions->size()));
+            m_suggestionList->setSuggestions(*suggestions);
+        } else {
+            m_suggestionList = nullptr;
+            refill(m_sections.suggestions, [this](QVBoxLayout* column) { addSuggestions(column); });
+        }
+    }
     if (sections & kWatches)
         refill(m_sections.watches, [this](QVBoxLayout* column) { addWatches(column); });
     if (sections & kChanges)
@@ -379,10 +395,12 @@ void PriceRadarPage::addSuggestions(QVBoxLayout* column)
     auto* stack = new QVBoxLayout(section);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(8);
-    stack->addWidget(sectionTitle(
-        QStringLiteral("پیشنهادهای قیمت (%1)").arg(formatAmount(qint64(suggestions->size())))));
-    for (const RadarSuggestion& suggestion : *suggestions)
-        stack->addWidget(new SuggestionCard(m_container, suggestion));
+    m_suggestionsTitle = sectionTitle(suggestionsTitle(suggestions->size()));
+    stack->addWidget(m_suggestionsTitle);
+    // Painted cards, as tall as they are: the page scrolls them.
+    m_suggestionList = new SuggestionList(m_container);
+    m_suggestionList->setSuggestions(*suggestions);
+    stack->addWidget(m_suggestionList);
     column->addWidget(section);
 }
 
@@ -486,7 +504,7 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
                                          TextRole::bodySmall, scheme.onSurfaceVariant));
             line->addLayout(texts, 1);
             if (change.canUndo) {
-                auto* undo = new QPushButton(SuggestionCard::kUndoText);
+                auto* undo = new QPushButton(SuggestionList::kUndoText);
                 undo->setObjectName(QStringLiteral("radar-undo-") + change.id);
                 undo->setProperty("orvaneVariant", QStringLiteral("text"));
                 ProviderContainer* scope = &m_container;

@@ -9,14 +9,18 @@
 #include "widgets/kit/detail_page.h"
 
 #include <QCoro/QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace orvane {
+
+class SuggestionList;
 
 class PriceRadarPage : public DetailPage
 {
@@ -86,6 +90,9 @@ private:
     };
     // Null while the summary's spinner or failure is shown.
     Sections m_sections;
+    // Kept while the suggestions answer again, so a card stays busy until an answer drops it.
+    QPointer<SuggestionList> m_suggestionList;
+    QPointer<QLabel> m_suggestionsTitle;
     int m_dirty = 0;
     bool m_changesExpanded = false;
     bool m_tableRows = false;

@@ -135,34 +135,23 @@ void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
               marketGapLabel(gap));
 }
 
-// The amount in bold and the unit after it, smaller and fainter, from the start of `box`; "—"
-// without a price.
+// The amount in bold and its unit, from the start of `box`; "—" without a price.
 void watchPaintPrice(QPainter* painter, const QRect& box, const std::optional<qint64>& price,
                      const MoneyFormatter& money, Qt::LayoutDirection direction)
 {
     const WatchFonts& f = watchFonts();
-    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    const int flags = int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
-                      Qt::TextSingleLine;
-    painter->setPen(scheme.onSurface);
+    const QColor ink = currentOrvaneTheme().scheme.onSurface;
     if (!price) {
+        painter->setPen(ink);
         painter->setFont(f.dash);
-        painter->drawText(box, flags, QStringLiteral("—"));
+        painter->drawText(box,
+                          int(QStyle::visualAlignment(direction, Qt::AlignLeading)) |
+                              Qt::AlignVCenter | Qt::TextSingleLine,
+                          QStringLiteral("—"));
         return;
     }
-    const QString amount = money.format(*price);
-    const int amountWidth =
-        std::min(QFontMetrics(f.amount).horizontalAdvance(amount) + 2, box.width());
-    painter->setFont(f.amount);
-    painter->drawText(
-        PagedRowDelegate::boxFromStart(box, direction, 0, amountWidth, box.top(), box.height()),
-        flags, amount);
-    const int rest = std::max(0, box.width() - amountWidth - 4);
-    painter->setPen(PagedRowDelegate::faded(scheme.onSurface, 0.7));
-    painter->setFont(f.unit);
-    painter->drawText(PagedRowDelegate::boxFromStart(box, direction, amountWidth + 4, rest,
-                                                     box.top(), box.height()),
-                      flags, currencyUnitLabel(money.unit()));
+    paintRadarAmount(painter, box, money.format(*price), currencyUnitLabel(money.unit()), f.amount,
+                     f.unit, ink, direction);
 }
 
 void watchPaintElided(QPainter* painter, const QRect& box, const QString& text, const QFont& font,

@@ -2,6 +2,7 @@
 
 #include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
+#include "features/price_radar/radar_suggestion_rows.h"
 #include "formatting/formatting_providers.h"
 #include "formatting/latin_digits.h"
 #include "formatting/money_format.h"
@@ -139,11 +140,12 @@ void WatchDetailPage::buildBody(const PriceWatch& watch)
     column->addWidget(marketCard(watch));
     if (watch.pendingSuggestion) {
         QPointer<WatchDetailPage> page = this;
-        column->addWidget(
-            new SuggestionCard(m_container, namedFrom(*watch.pendingSuggestion, watch), [page] {
-                if (page)
-                    page->refresh();
-            }));
+        auto* suggestion = new SuggestionList(m_container, [page] {
+            if (page)
+                page->refresh();
+        });
+        suggestion->setSuggestions({namedFrom(*watch.pendingSuggestion, watch)});
+        column->addWidget(suggestion);
     }
     column->addWidget(historyCard(watch));
     column->addWidget(ruleCard(watch));

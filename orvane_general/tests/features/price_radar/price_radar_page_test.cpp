@@ -3,12 +3,14 @@
 
 #include "features/price_radar/price_radar_page.h"
 #include "features/price_radar/radar_parts.h"
+#include "features/price_radar/radar_suggestion_rows.h"
 #include "features/price_radar/radar_watch_rows.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/testing/test_http_server.h"
 #include "platform/ui/snack_bar_host.h"
 #include "price_radar/price_radar_providers.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "widgets/error_state_view.h"
 #include "widgets/money_text.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -234,14 +237,15 @@ TEST_F(PriceRadarPageTest, TheSummaryDecidesBetweenFirstRunAndHealth)
 }
 
 // A list that answers again makes only its own section anew: what the other lists show stays on
-// screen as it was, and the page is not made over for every answer.
+// screen as it was, and the page is not made over for every answer. The suggestions' list is
+// kept and takes the new answer, so a busy card stays busy.
 TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
 {
     answerData("/suggestions", Json::array({suggestionJson(QStringLiteral("s1"))}));
     answerData("/watches", Json::array({watchJson(QStringLiteral("w1"))}));
     open();
     const QString health = PriceRadarPage::kHealthKey;
-    const QString suggestion = SuggestionCard::key(QStringLiteral("s1"));
+    const QString suggestion = SuggestionList::kListKey;
     const QString watches = PriceRadarPage::kWatchListKey;
     const struct
     {
@@ -250,7 +254,7 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
         QString remade;
     } cases[] = {
         {"the watches", priceRadarWatchesProvider, watches},
-        {"the suggestions", priceRadarSuggestionsProvider, suggestion},
+        {"the suggestions", priceRadarSuggestionsProvider, QString()},
         {"the summary", priceRadarSummaryProvider, health},
     };
     for (const auto& c : cases) {
@@ -268,6 +272,15 @@ TEST_F(PriceRadarPageTest, AListThatAnswersAgainRemakesOnlyItsOwnSection)
             EXPECT_EQ(find(key) == widget.data(), key != c.remade);
         }
     }
+    QPointer<QWidget> kept = find(suggestion);
+    answerData("/suggestions", Json::array({suggestionJson(QStringLiteral("s1")),
+                                            suggestionJson(QStringLiteral("s2"))}));
+    container->invalidate(priceRadarSuggestionsProvider);
+    settle();
+    EXPECT_EQ(find(suggestion), kept.data());
+    EXPECT_TRUE(shownRow(SuggestionList::key(QStringLiteral("s2")), window.get()));
+    EXPECT_TRUE(textsIn(find(QStringLiteral("radar-suggestions")))
+                    .contains(QStringLiteral("پیشنهادهای قیمت (2)")));
 }
 
 TEST_F(PriceRadarPageTest, FailedListsLeaveNoTraceButTheWatchesAskForAPull)
@@ -321,26 +334,56 @@ TEST_F(PriceRadarPageTest, ASuggestionShowsItsPricesMarginAndKnownAdjustments)
                                                   {"adjustments", {"step", "teapot", "floor"}}}),
                             suggestionJson("s2", {{"suggested_price", 100000}})}));
     open();
-    auto* first = find(SuggestionCard::key(QStringLiteral("s1")));
-    ASSERT_NE(first, nullptr);
-    const QStringList texts = textsIn(first);
-    EXPECT_TRUE(texts.contains(QStringLiteral("حاشیه سود با این قیمت: 12.5٪")));
-    QStringList adjustments;
-    for (QLabel* line : first->findChildren<QLabel*>(QStringLiteral("radar-adjustment")))
-        adjustments << line->text();
-    EXPECT_EQ(adjustments,
+    const ShownRow first = shownRow(SuggestionList::key(QStringLiteral("s1")), window.get());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.index.data(SuggestionList::kPricesRole).toStringList(),
+              (QStringList{QStringLiteral("قیمت دیجی: 12,500 تومان"),
+                           QStringLiteral("قیمت فعلی شما: 10,000 تومان"),
+                           QStringLiteral("پیشنهاد: 12,000 تومان")}));
+    EXPECT_EQ(first.index.data(SuggestionList::kMarginRole).toString(),
+              QStringLiteral("حاشیه سود با این قیمت: 12.5٪"));
+    EXPECT_EQ(first.index.data(SuggestionList::kAdjustmentsRole).toStringList(),
               (QStringList{QStringLiteral("• تغییر روزانه محدود شد"),
                            QStringLiteral(
                                "• پایین‌تر از کف قیمت (هزینه + حاشیه "
                                "سود) نمی‌رود")}));
-    const auto suggestedColour = [&](const QString& id) {
-        QWidget* card = find(SuggestionCard::key(id));
-        auto* cell = card->findChild<QWidget*>(QStringLiteral("radar-price-suggested"));
-        return cell->findChild<MoneyText*>()->palette().color(QPalette::WindowText);
-    };
-    EXPECT_EQ(suggestedColour(QStringLiteral("s1")), successColor());
-    EXPECT_EQ(suggestedColour(QStringLiteral("s2")), currentOrvaneTheme().scheme.primary)
+    const ShownRow second = shownRow(SuggestionList::key(QStringLiteral("s2")), window.get());
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second.index.data(SuggestionList::kMarginRole).toString().isEmpty());
+    EXPECT_EQ(first.index.data(SuggestionList::kSuggestedColorRole).value<QColor>(),
+              successColor());
+    EXPECT_EQ(second.index.data(SuggestionList::kSuggestedColorRole).value<QColor>(),
+              currentOrvaneTheme().scheme.primary)
         << "an equal price is not a rise";
+    // The card with more lines is the taller, and its buttons sit below them.
+    const QRect tall = first.list->visualRect(first.index);
+    const QRect plain = second.list->visualRect(second.index);
+    EXPECT_GT(tall.height(), plain.height());
+    const QRect apply = first.list->buttonRect(first.index, SuggestionRowDelegate::kApplyButton);
+    EXPECT_TRUE(tall.contains(apply)) << "the buttons are inside their card";
+    EXPECT_GT(apply.top() - tall.top(), plain.height() / 2);
+}
+
+// However many suggestions there are, the page makes the same widgets: one list paints them all.
+TEST_F(PriceRadarPageTest, FiftySuggestionsBuildNoWidgetPerCard)
+{
+    const auto widgetsFor = [&](int count) {
+        window.reset();
+        processEvents(5);
+        Json list = Json::array();
+        for (int i = 1; i <= count; ++i)
+            list.push_back(suggestionJson(QStringLiteral("s%1").arg(i)));
+        answerData("/suggestions", list);
+        container->invalidate(priceRadarSuggestionsProvider);
+        open();
+        auto* cards = find<PagedListView>(SuggestionList::kListKey);
+        EXPECT_NE(cards, nullptr);
+        EXPECT_EQ(cards ? cards->model()->rowCount() : 0, count);
+        return window->findChildren<QWidget*>().size();
+    };
+    const qsizetype one = widgetsFor(1);
+    EXPECT_EQ(widgetsFor(50), one);
+    EXPECT_TRUE(shownRow(SuggestionList::key(QStringLiteral("s50")), window.get()));
 }
 
 TEST_F(PriceRadarPageTest, ApplySendsNoForceThenOffersAnUndo)
@@ -350,20 +393,20 @@ TEST_F(PriceRadarPageTest, ApplySendsNoForceThenOffersAnUndo)
                Json{{"id", "c7"}, {"old_price", 1}, {"new_price", 2}});
     answerData("POST /changes/c7/undo", Json{{"id", "c8"}, {"old_price", 2}, {"new_price", 1}});
     open();
-    auto* apply = find<QPushButton>(SuggestionCard::applyKey(QStringLiteral("s1")));
-    ASSERT_NE(apply, nullptr);
     // The list no longer holds the suggestion once it is applied.
     answerData("/suggestions", Json::array());
-    QTest::mouseClick(apply, Qt::LeftButton);
+    ASSERT_TRUE(clickShownRowButton(SuggestionList::key(QStringLiteral("s1")),
+                                    SuggestionRowDelegate::kApplyButton, window.get()));
     ASSERT_TRUE(driveUntil([&] { return snackText().contains(QStringLiteral("تغییر کرد.")); }));
     EXPECT_EQ(snackText(), QStringLiteral("قیمت چای s1 تغییر کرد."));
     EXPECT_EQ(posts(), (std::vector<std::string>{kBase + "/suggestions/s1/apply {}"}));
-    ASSERT_TRUE(driveUntil([&] { return !find(SuggestionCard::key(QStringLiteral("s1"))); }));
+    ASSERT_TRUE(driveUntil(
+        [&] { return !shownRow(SuggestionList::key(QStringLiteral("s1")), window.get()); }));
 
     auto* undo = snackBars->current()->findChild<QAbstractButton*>();
     ASSERT_NE(undo, nullptr);
     QTest::mouseClick(undo, Qt::LeftButton);
-    ASSERT_TRUE(driveUntil([&] { return snackText() == SuggestionCard::kUndoneText; }));
+    ASSERT_TRUE(driveUntil([&] { return snackText() == SuggestionList::kUndoneText; }));
     EXPECT_EQ(posts().back(), kBase + "/changes/c7/undo ");
 }
 
@@ -373,9 +416,12 @@ TEST_F(PriceRadarPageTest, AnOutlierAsksFirstAndACancelSendsNothing)
     answer("POST /suggestions/s1/apply",
            TestResponse(403, R"({"error":"consent_required","message":"x"})"));
     open();
-    auto* apply = find<QPushButton>(SuggestionCard::applyKey(QStringLiteral("s1")));
+    const QString card = SuggestionList::key(QStringLiteral("s1"));
+    const auto locked = [&] {
+        return shownRow(card, window.get()).index.data(SuggestionList::kBusyRole).toBool();
+    };
     const auto answerDialog = [&](const QString& key) {
-        QTest::mouseClick(apply, Qt::LeftButton);
+        EXPECT_TRUE(clickShownRowButton(card, SuggestionRowDelegate::kApplyButton, window.get()));
         const auto shownButton = [&]() -> QAbstractButton* {
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->isVisible())
@@ -392,15 +438,65 @@ TEST_F(PriceRadarPageTest, AnOutlierAsksFirstAndACancelSendsNothing)
     };
     answerDialog(QStringLiteral("radar-cancel-outlier"));
     EXPECT_TRUE(posts().empty());
-    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_FALSE(locked());
 
-    answerDialog(SuggestionCard::kConfirmOutlierKey);
+    answerDialog(SuggestionList::kConfirmOutlierKey);
     ASSERT_TRUE(driveUntil([&] { return !snackText().isEmpty(); }));
     EXPECT_EQ(posts(),
               (std::vector<std::string>{kBase + R"(/suggestions/s1/apply {"force":true})"}));
     EXPECT_EQ(snackText(),
               QStringLiteral("قبل از شروع پایش باید قوانین استفاده از رادار قیمت را بپذیرید."));
-    EXPECT_TRUE(apply->isEnabled()) << "a refusal clears busy";
+    EXPECT_FALSE(locked()) << "a refusal clears busy";
+}
+
+// The keyboard reaches both actions: Enter applies the card it is on, the card's menu (the menu
+// key) dismisses; a busy card takes neither again.
+TEST_F(PriceRadarPageTest, TheKeyboardAppliesAndDismissesACard)
+{
+    answerData("/suggestions", Json::array({suggestionJson("s1"), suggestionJson("s2")}));
+    answerData("POST /suggestions/s1/apply",
+               Json{{"id", "c7"}, {"old_price", 1}, {"new_price", 2}});
+    answerData("POST /suggestions/s2/dismiss", Json::object());
+    open();
+    // The reload after each action is held back: the cards stay on screen as they are.
+    answer("/suggestions",
+           TestResponse(200, R"({"data":[]})", "application/json", {}, std::chrono::minutes(1)));
+    auto* cards = find<PagedListView>(SuggestionList::kListKey);
+    ASSERT_NE(cards, nullptr);
+    cards->setFocus(Qt::TabFocusReason);
+    const auto keyOn = [&](const QString& id, Qt::Key key) {
+        cards->setCurrentIndex(cards->indexOfKey(SuggestionList::key(id)));
+        QTest::keyClick(cards, key);
+    };
+    const auto busy = [&](const QString& id) {
+        return cards->indexOfKey(SuggestionList::key(id)).data(SuggestionList::kBusyRole).toBool();
+    };
+
+    keyOn(QStringLiteral("s1"), Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return posts().size() == 1; }));
+    EXPECT_EQ(posts().back(), kBase + "/suggestions/s1/apply {}");
+    EXPECT_TRUE(busy(QStringLiteral("s1")));
+    keyOn(QStringLiteral("s1"), Qt::Key_Return);
+
+    keyOn(QStringLiteral("s2"), Qt::Key_Menu);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->objectName() == SuggestionList::kMenuKey)
+                menu = qobject_cast<QMenu*>(top);
+        return menu != nullptr;
+    }));
+    QStringList entries;
+    for (QAction* action : menu->actions())
+        entries << action->text();
+    EXPECT_EQ(entries, (QStringList{SuggestionList::kApplyText, SuggestionList::kDismissText}));
+    menu->actions().back()->trigger();
+    menu->close();
+    ASSERT_TRUE(driveUntil([&] { return posts().size() == 2; }));
+    EXPECT_EQ(posts().back(), kBase + "/suggestions/s2/dismiss ");
+    EXPECT_TRUE(busy(QStringLiteral("s2")));
+    settle();
+    EXPECT_EQ(posts().size(), 2u) << "a busy card sends nothing again";
 }
 
 TEST_F(PriceRadarPageTest, ChangesShowFiveAndUndoOnlyWhereAllowed)
