@@ -1,5 +1,6 @@
 #include "platform/http/http_client.h"
 
+#include "platform/async/in_background.h"
 #include "platform/async/resume_later.h"
 #include "platform/http/json.h"
 #include "platform/http/json_parse.h"
@@ -138,6 +139,39 @@ Json decodeText(const QByteArray& raw)
     return Json(QString::fromUtf8(raw).toStdString());
 }
 
+// A body this long is parsed on the thread pool, so a long list or record does not hold the
+// window while it is read; a shorter one costs less to parse than to hand over.
+constexpr qsizetype kParsedOffThreadFrom = 16 * 1024;
+
+bool isBlank(const QByteArray& raw)
+{
+    return std::all_of(raw.begin(), raw.end(), [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    });
+}
+
+// The body as JSON, or as text when it is not JSON.
+struct Decoded
+{
+    Json data;
+    bool isJson = true;
+};
+
+Decoded decodeBody(const QByteArray& raw)
+{
+    Json data = parseJsonOrDiscarded(std::string_view(raw.constData(), std::size_t(raw.size())));
+    if (data.is_discarded())
+        return {decodeText(raw), false};
+    return {std::move(data), true};
+}
+
+// Opens the latch however the coroutine that holds it ends.
+struct OpenWhenGone
+{
+    Latch latch;
+    ~OpenWhenGone() { latch.open(); }
+};
+
 struct DeleteLater
 {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -152,6 +186,9 @@ struct HttpClient::State
     std::unique_ptr<QNetworkAccessManager> manager;
     std::vector<QPointer<QNetworkReply>> inFlight;
     bool alive = true;
+    // Opened once the last finished reply has been handed on: answers go on in the order their
+    // replies finished, though a long one is parsed on the thread pool meanwhile.
+    Latch handedOn;
 
     static QCoro::Task<HttpResponse> run(std::shared_ptr<State> self, HttpRequest request);
     static QCoro::Task<HttpResponse> runIfAlive(std::weak_ptr<State> weak, HttpRequest request);
@@ -159,8 +196,10 @@ struct HttpClient::State
                                                    HttpRequest request);
     QNetworkReply* dispatch(const HttpRequest& request);
     void watchTimeouts(QNetworkReply* reply, const std::shared_ptr<ReplyWatch>& watch) const;
-    TransportOutcome finish(QNetworkReply* reply, const ReplyWatch& watch,
-                            HttpRequest request) const;
+    // The reply's status, headers and raw body, or how it failed; the body is not read yet.
+    TransportOutcome collect(QNetworkReply* reply, const ReplyWatch& watch,
+                             HttpRequest request) const;
+    TransportOutcome judge(HttpResponse response, std::optional<Decoded> decoded) const;
 };
 
 namespace {
@@ -322,17 +361,41 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
     // Resumed from the reply's own finished signal: let it finish emitting before it goes.
     std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     std::erase_if(self->inFlight, [reply](const auto& entry) { return entry == reply; });
+    const Latch before = std::exchange(self->handedOn, Latch());
+    const OpenWhenGone handOn{self->handedOn};
     if (!self->alive) {
         // Aborted by the client's destructor: the caller hears of it on a later turn, not
         // inside the destructor.
         co_await NextTurn();
         co_return cancelledFailure(std::move(request));
     }
-    co_return self->finish(reply, *watch, std::move(request));
+    TransportOutcome collected = self->collect(reply, *watch, std::move(request));
+    auto* response = std::get_if<HttpResponse>(&collected);
+    std::optional<Decoded> decoded;
+    if (response && response->request.responseType == ResponseType::json &&
+        !isBlank(response->rawBody)) {
+        if (response->rawBody.size() < kParsedOffThreadFrom) {
+            decoded = decodeBody(response->rawBody);
+        } else {
+            decoded = co_await inBackground(QCoreApplication::instance(),
+                                            [raw = response->rawBody] { return decodeBody(raw); });
+            if (!self->alive)
+                co_return cancelledFailure(std::move(response->request));
+        }
+    }
+    co_await before.wait();
+    if (!self->alive) {
+        HttpRequest asked =
+            response ? response->request : std::get<HttpFailure>(collected).request();
+        co_return cancelledFailure(std::move(asked));
+    }
+    if (!response)
+        co_return collected;
+    co_return self->judge(std::move(*response), std::move(decoded));
 }
 
-TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatch& watch,
-                                           HttpRequest request) const
+TransportOutcome HttpClient::State::collect(QNetworkReply* reply, const ReplyWatch& watch,
+                                            HttpRequest request) const
 {
     if (watch.tooLargeAt)
         return HttpFailure(std::move(request), std::nullopt, HttpFailureKind::badResponse,
@@ -361,18 +424,19 @@ TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatc
         response.headers.set(QString::fromLatin1(name), QString::fromUtf8(value));
     response.rawBody = reply->readAll();
     response.request = std::move(request);
+    return response;
+}
 
+TransportOutcome HttpClient::State::judge(HttpResponse response,
+                                          std::optional<Decoded> decoded) const
+{
     const bool success = response.status >= 200 && response.status <= 299;
     const bool accepted = success || options.acceptEveryStatus;
     std::optional<QString> decodeError;
-    if (response.request.responseType == ResponseType::json &&
-        !response.rawBody.trimmed().isEmpty()) {
-        response.data = parseJsonOrDiscarded(
-            std::string_view(response.rawBody.constData(), std::size_t(response.rawBody.size())));
-        if (response.data->is_discarded()) {
-            response.data = decodeText(response.rawBody);
+    if (decoded) {
+        response.data = std::move(decoded->data);
+        if (!decoded->isJson)
             decodeError = QStringLiteral("The response body is not valid JSON.");
-        }
     }
 
     // Error bodies may be text; a success the caller reads as JSON must be JSON.
@@ -392,6 +456,7 @@ TransportOutcome HttpClient::State::finish(QNetworkReply* reply, const ReplyWatc
 
 HttpClient::HttpClient(HttpClientOptions options) : m_state(std::make_shared<State>())
 {
+    m_state->handedOn.open();
     m_state->options = std::move(options);
     m_state->manager = std::make_unique<QNetworkAccessManager>();
     m_state->manager->setRedirectPolicy(m_state->options.followRedirects

@@ -6,7 +6,6 @@
 #include "api/idempotency.h"
 #include "api/json_read.h"
 #include "formatting/latin_digits.h"
-#include "invoicing/answer_off_thread.h"
 #include "invoicing/models/invoice_json_fields.h"
 
 #include <QHashFunctions>
@@ -65,13 +64,6 @@ std::string invoiceWire(const QString& text)
 Invoice invoiceOf(const HttpResponse& response)
 {
     return Invoice::fromJson(invoiceAnswerObject(response));
-}
-
-Invoice invoiceOfBody(const Json& body)
-{
-    return Invoice::fromJson(json_read::answerData(
-        body, kInvoicesAnswer,
-        {.shape = json_read::AnswerDataRules::Shape::object, .nullIsMissing = false}));
 }
 
 Json invoiceWriteBody(std::optional<InvoiceType> type, std::optional<qint64> originalInvoiceId,
@@ -233,9 +225,9 @@ QCoro::Task<InvoicePage> InvoiceRepository::listInvoices(InvoiceListQuery query)
 
 QCoro::Task<Invoice> InvoiceRepository::getInvoice(qint64 id)
 {
-    // Hundreds of lines are read off the window's thread.
-    co_return co_await readAnswerOffThread(m_client, apiRequest("GET", invoiceResourcePath(id)),
-                                           [](const Json& body) { return invoiceOfBody(body); });
+    HttpRequest request = apiRequest("GET", invoiceResourcePath(id));
+    co_return invoiceOf(
+        co_await sendApi(m_client, std::move(request), &InvoicingException::fromFailure));
 }
 
 QCoro::Task<std::vector<InvoiceRevision>> InvoiceRepository::listRevisions(qint64 id)

@@ -3,7 +3,6 @@
 #include "api/answer_data.h"
 #include "api/api_request.h"
 #include "api/json_read.h"
-#include "invoicing/answer_off_thread.h"
 #include "invoicing/invoice_error_text.h"
 
 #include <QUrl>
@@ -78,10 +77,11 @@ QCoro::Task<> InvoiceShareRepository::email(QString address, qint64 invoiceId, Q
 QCoro::Task<std::vector<InvoiceRevision>> listInvoiceRevisions(std::shared_ptr<HubApiClient> client,
                                                                qint64 invoiceId)
 {
-    co_return co_await readAnswerOffThread(
+    const HttpResponse response = co_await sendApi(
         std::move(client),
         apiRequest("GET", QStringLiteral("/api/invoices/%1/revisions").arg(invoiceId)),
-        [](const Json& body) { return invoiceRevisionsFromBody(body); });
+        &InvoicingException::fromFailure);
+    co_return invoiceRevisionsFromBody(response.data);
 }
 
 } // namespace orvane

@@ -1,13 +1,10 @@
-#include "api/api_providers.h"
-#include "api/api_request.h"
 #include "api/json_read.h"
-#include "invoicing/answer_off_thread.h"
 #include "invoicing/invoice_repository.h"
 #include "invoicing/invoicing_providers.h"
+#include "platform/testing/off_thread_probes.h"
 #include "support/general_client_fixture.h"
 
 #include <QRegularExpression>
-#include <QThread>
 
 #include <functional>
 #include <stdexcept>
@@ -594,17 +591,43 @@ TEST_F(InvoiceRepositoryTest, FailuresBecomeOneReadyMessage)
 
 TEST_F(InvoiceRepositoryTest, AnInvoiceAndItsHistoryAreReadOffTheWindowsThread)
 {
-    server.enqueue(status(200, repoInvoiceAnswer(5)));
-    QThread* readOn = nullptr;
-    const qint64 id = syncAwait(readAnswerOffThread(
-        container->read(generalApiClientProvider), apiRequest("GET", QStringLiteral("/api/x")),
-        [&readOn](const Json& body) {
-            readOn = QThread::currentThread();
-            return body.at("data").at("id").get<qint64>();
-        }));
-    EXPECT_EQ(id, 5);
-    EXPECT_NE(readOn, nullptr);
-    EXPECT_NE(readOn, QCoreApplication::instance()->thread());
+    // A long answer is parsed on the thread pool: held, the invoice waits and the window's
+    // thread goes on.
+    const std::string padding(64 * 1024, ' ');
+    const struct
+    {
+        const char* name;
+        std::string answer;
+        std::function<QCoro::Task<qint64>(InvoiceRepository&)> read;
+        qint64 expected;
+    } cases[] = {
+        {"invoice", R"({"data":)" + repoInvoiceJson(5) + padding + "}",
+         [](InvoiceRepository& r) -> QCoro::Task<qint64> {
+             co_return (co_await r.getInvoice(5)).id;
+         },
+         5},
+        {"history", R"({"data":[)" + padding + "]}",
+         [](InvoiceRepository& r) -> QCoro::Task<qint64> {
+             co_return qint64((co_await r.listRevisions(5)).size());
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::FinishedReplies finished;
+        testing::HeldPool pool;
+        server.enqueue(status(200, c.answer));
+        std::optional<qint64> read;
+        auto reading = [](QCoro::Task<qint64> task, std::optional<qint64>* into) -> QCoro::Task<> {
+            *into = co_await std::move(task);
+        }(c.read(repository()), &read);
+        ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 1; }));
+        testing::processEvents();
+        EXPECT_FALSE(read) << "read on the window's thread";
+        pool.release();
+        ASSERT_TRUE(testing::driveUntil([&] { return read.has_value(); }));
+        EXPECT_EQ(*read, c.expected);
+    }
 
     // What a success that is not JSON, or not the shape, ends as.
     server.enqueue(TestResponse(200, "<html>oops</html>", "text/html"));

@@ -545,6 +545,9 @@ void PagedListView::resizeEvent(QResizeEvent* event)
     if ((m_fitsRows || (delegate && delegate->measuresByWidth())) &&
         viewport()->width() != m_laidOutWidth) {
         m_laidOutWidth = viewport()->width();
+        // Rows that wrap at the view's width, whatever width the layout hands them.
+        if (delegate && delegate->measuresByWidth())
+            delegate->forgetRowSizes();
         scheduleDelayedItemsLayout();
     }
     QListView::resizeEvent(event);
@@ -605,9 +608,16 @@ void PagedListView::followMoneyScope()
         return;
     disconnect(m_moneyFollow);
     m_moneyScope = scope;
+    // An amount in another unit may take another width, and a row that wraps beside it another
+    // height: the rows are measured again.
     if (scope)
-        m_moneyFollow = connect(scope, &MoneyFormatterScope::unitChanged, viewport(),
-                                qOverload<>(&QWidget::update));
+        m_moneyFollow = connect(scope, &MoneyFormatterScope::unitChanged, this, [this] {
+            if (PagedRowDelegate* delegate = rowDelegate()) {
+                delegate->forgetRowSizes();
+                scheduleDelayedItemsLayout();
+            }
+            viewport()->update();
+        });
 }
 
 QRect PagedRowDelegate::boxFromStart(const QRect& area, Qt::LayoutDirection direction, int offset,

@@ -4,6 +4,7 @@
 
 #include "catalog/models/product.h"
 #include "platform/testing/sync_await.h"
+#include "widgets/money_formatter_scope.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
@@ -877,6 +878,27 @@ TEST_F(MeasuredRowsTest, ARowIsMeasuredOnceUntilItOrTheWidthChanges)
     EXPECT_EQ(measured(), range(0, 9)) << "other records";
     view.doItemsLayout();
     EXPECT_EQ(measured(), std::vector<int>{}) << "laid out again";
+}
+
+// An amount in another unit takes another width, so rows beside it may wrap anew: a new unit of
+// the money scope measures every row again, another formatter of the same unit none.
+TEST_F(MeasuredRowsTest, ANewMoneyUnitMeasuresTheRowsAgain)
+{
+    QWidget page;
+    auto* scope = new MoneyFormatterScope(&page);
+    view.setParent(&page);
+    rows.setItems(PagedItems<Record>(records(1, 20)));
+    page.show();
+    processEvents(3);
+    EXPECT_EQ(measured(), range(0, 19));
+
+    scope->setFormatter(MoneyFormatter(CurrencyUnit::toman));
+    processEvents(3);
+    EXPECT_EQ(measured(), std::vector<int>{}) << "the same unit";
+    scope->setFormatter(MoneyFormatter(CurrencyUnit::rial));
+    processEvents(3);
+    EXPECT_EQ(measured(), range(0, 19)) << "another unit";
+    view.setParent(nullptr);
 }
 
 // Inside a page that scrolls, the view is as tall as its rows and the page scrolls it: the

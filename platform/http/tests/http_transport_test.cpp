@@ -1,5 +1,6 @@
 // What the client puts on the wire and how it reads the answer, against a real local server.
 #include "platform/http/tests/http_test_support.h"
+#include "platform/testing/off_thread_probes.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,8 @@ namespace orvane {
 namespace {
 
 using testing::awaitFailure;
+using testing::FinishedReplies;
+using testing::HeldPool;
 using testing::syncAwait;
 using testing::TestRequest;
 using testing::TestResponse;
@@ -247,6 +250,13 @@ TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
     const std::string binary("\x00\xff{not json", 11);
     // Far deeper than any answer nests: refused as not JSON, not followed down the stack.
     const std::string deep = std::string(100'000, '[') + std::string(100'000, ']');
+    std::string longList = "[";
+    for (int i = 0; i < 5'000; ++i)
+        longList += (i ? ",{\"id\":" : "{\"id\":") + std::to_string(i) + ",\"name\":\"سطر\"}";
+    longList += "]";
+    const std::string longPage = "<html>" + std::string(100'000, 'x') + "</html>";
+    const std::string longEnvelope =
+        R"({"message":"m","errors":{"x":[")" + std::string(100'000, 'e') + R"("]}})";
     const std::vector<Case> cases{
         {"json object keeps key order",
          {200, R"({"b":1,"a":2})"},
@@ -286,6 +296,32 @@ TEST_F(HttpTransportTest, AnswersAreDecodedByStatusAndResponseType)
          ResponseType::json,
          HttpFailureKind::badResponse,
          deep},
+        // Long enough to be parsed on the thread pool: they end the same way.
+        {"long json list",
+         {200, longList},
+         ResponseType::json,
+         std::nullopt,
+         Json::parse(longList)},
+        {"long success that is not json",
+         {200, longPage, "text/html"},
+         ResponseType::json,
+         HttpFailureKind::other,
+         longPage},
+        {"long error envelope",
+         {422, longEnvelope},
+         ResponseType::json,
+         HttpFailureKind::badResponse,
+         Json::parse(longEnvelope)},
+        {"long error body that is text",
+         {502, longPage, "text/plain"},
+         ResponseType::json,
+         HttpFailureKind::badResponse,
+         longPage},
+        {"long blank success is null",
+         {200, std::string(100'000, ' ')},
+         ResponseType::json,
+         std::nullopt,
+         nullptr},
         {"bytes", {200, binary, "application/pdf"}, ResponseType::bytes, std::nullopt, nullptr},
         {"bytes that failed",
          {500, binary, "application/octet-stream"},
@@ -381,6 +417,75 @@ TEST_F(HttpTransportTest, CookiesAreNeitherStoredNorSent)
     const auto received = m_server.requests();
     ASSERT_EQ(received.size(), 2u);
     EXPECT_FALSE(received[1].hasHeader("Cookie"));
+}
+
+std::string longAnswer()
+{
+    std::string text = R"({"data":[)";
+    for (int i = 0; i < 2'000; ++i)
+        text += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + R"(,"t":"ردیف"})";
+    return text + "]}";
+}
+
+// Where each answer ended, in the order they ended.
+struct Ends
+{
+    std::vector<std::string> order;
+    std::vector<HttpResponse> responses;
+    std::vector<HttpFailure> failures;
+};
+
+QCoro::Task<> endInto(QCoro::Task<HttpResponse> task, std::string name, Ends* ends)
+{
+    try {
+        ends->responses.push_back(co_await std::move(task));
+    } catch (const HttpFailure& failure) {
+        ends->failures.push_back(failure);
+    }
+    ends->order.push_back(std::move(name));
+}
+
+TEST_F(HttpTransportTest, ALongAnswerIsParsedOnThePoolAndAnswersGoOnInTheOrderTheyCame)
+{
+    FinishedReplies finished;
+    HeldPool pool;
+    Ends ends;
+    const std::string answer = longAnswer();
+    m_server.enqueue({200, answer});
+    QCoro::Task<> longOne = endInto(m_client->get("/long"), "long", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 1; }));
+    testing::processEvents();
+    EXPECT_TRUE(ends.order.empty()) << "the long answer was parsed on the window's thread";
+
+    // A short answer that came after it waits for it.
+    m_server.enqueue({200, R"({"short":true})"});
+    QCoro::Task<> shortOne = endInto(m_client->get("/short"), "short", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 2; }));
+    testing::processEvents();
+    EXPECT_TRUE(ends.order.empty()) << "the short answer overtook the long one";
+
+    pool.release();
+    ASSERT_TRUE(testing::driveUntil([&] { return ends.order.size() == 2; }));
+    EXPECT_EQ(ends.order, (std::vector<std::string>{"long", "short"}));
+    ASSERT_EQ(ends.responses.size(), 2u);
+    EXPECT_EQ(*ends.responses[0].data, Json::parse(answer));
+    EXPECT_EQ(*ends.responses[1].data, Json::parse(R"({"short":true})"));
+}
+
+TEST_F(HttpTransportTest, AClientClosedWhileALongAnswerIsParsedReportsCancelled)
+{
+    FinishedReplies finished;
+    HeldPool pool;
+    Ends ends;
+    m_server.enqueue({200, longAnswer()});
+    QCoro::Task<> longOne = endInto(m_client->get("/long"), "long", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 1; }));
+    m_client.reset();
+    pool.release();
+    ASSERT_TRUE(testing::driveUntil([&] { return ends.order.size() == 1; }));
+    ASSERT_EQ(ends.failures.size(), 1u);
+    EXPECT_EQ(ends.failures[0].kind(), HttpFailureKind::cancelled);
+    EXPECT_EQ(ends.failures[0].request().path, "/long");
 }
 
 } // namespace

@@ -183,10 +183,6 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
 InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
     : CardOrTableRowDelegate(parent), m_rows(rows)
 {
-    // A row's height changes only with its invoice: heights measured before stay good until
-    // the rows start over or a row changes in place.
-    connect(&m_rows, &QAbstractItemModel::modelReset, this, [this] { m_heights.clear(); });
-    connect(&m_rows, &QAbstractItemModel::dataChanged, this, [this] { m_heights.clear(); });
 }
 
 const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
@@ -356,40 +352,45 @@ std::vector<RowColumn> InvoiceRowDelegate::columns() const
     return invoiceColumns();
 }
 
-const InvoiceRowDelegate::MeasuredHeight&
-InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelIndex& index) const
+namespace {
+
+// The width the badges wrap in: the rows fill the view, so the view's width, not the option's.
+int invoiceRowsWidth(const QStyleOptionViewItem& option)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+    return view ? view->viewport()->width() : std::max(option.rect.width(), 360);
+}
+
+// Where a table row's badges go: in the badges' column of a row as wide as the rows.
+template<typename M>
+InvoiceBadgeFlow invoiceTableBadgeFlow(const std::vector<InvoiceBadge>& badges,
+                                       const QStyleOptionViewItem& option, const M& m)
+{
+    const std::vector<QRect> cells = rowColumnCells(
+        invoiceColumns(), QRect(0, 0, invoiceRowsWidth(option), 100), option.direction);
+    return flowInvoiceBadges(badges, cells[kBadgesColumn].width(), m);
+}
+
+} // namespace
+
+// Measured once per row by the list (again for a new width, a changed invoice or a new look),
+// not on every layout of a long list.
+QSize InvoiceRowDelegate::measureRow(const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const
 {
     const Metrics& m = metrics();
     const Invoice& invoice = m_rows.item(index.row());
-    // The rows fill the view: the badges wrap at the view's width, not at the option's.
-    const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const int width = view ? view->viewport()->width() : std::max(option.rect.width(), 360);
-    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
-    // Every layout asks every row; shaping the badges of thousands of rows each time would
-    // cost a page append far more than a frame. Nothing is made before the look-up.
-    const bool table = tableRows();
-    const bool first = index.row() == 0;
-    if (const auto found = m_heights.constFind(invoice.id);
-        found != m_heights.cend() && found->width == width && found->first == first &&
-        found->table == table && found->unit == formatter.unit() && found->ink == m.ink &&
-        found->size == m.size && found->family == m.family)
-        return *found;
     const OrvaneTheme& theme = currentOrvaneTheme();
-    MeasuredHeight asked{width, first, table, m.family, m.size, formatter.unit(),
-                         m.ink, 0,     {},    {},       0};
-    if (table) {
-        const std::vector<QRect> cells =
-            rowColumnCells(invoiceColumns(), QRect(0, 0, width, 100), option.direction);
-        asked.badges = invoiceBadges(invoice, theme, formatter);
-        InvoiceBadgeFlow flow = flowInvoiceBadges(asked.badges, cells[kBadgesColumn].width(), m);
-        asked.badgeBoxes = std::move(flow.boxes);
-        asked.badgesHeight = flow.height;
-        asked.height = std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
-                       2 * kInvoiceTablePadY;
-        return *m_heights.insert(invoice.id, std::move(asked));
+    const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
+    if (tableRows()) {
+        const InvoiceBadgeFlow flow =
+            invoiceTableBadgeFlow(invoiceBadges(invoice, theme, formatter), option, m);
+        return QSize(0, std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
+                            2 * kInvoiceTablePadY);
     }
-    const InvoiceRowGeometry g = invoiceRowGeometry(QRect(0, 0, width, 200), index.row() == 0,
-                                                    option.direction, invoice, m, formatter);
+    const InvoiceRowGeometry g =
+        invoiceRowGeometry(QRect(0, 0, invoiceRowsWidth(option), 200), index.row() == 0,
+                           option.direction, invoice, m, formatter);
     const InvoiceBadgeFlow flow =
         flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
     const int texts =
@@ -397,14 +398,7 @@ InvoiceRowDelegate::measure(const QStyleOptionViewItem& option, const QModelInde
     const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    asked.height = top + content + 2 * kInvoicePadY + int(tokens.spaceSm);
-    return *m_heights.insert(invoice.id, std::move(asked));
-}
-
-QSize InvoiceRowDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                   const QModelIndex& index) const
-{
-    return QSize(0, measure(option, index).height);
+    return QSize(0, top + content + 2 * kInvoicePadY + int(tokens.spaceSm));
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -511,12 +505,12 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     painter->setFont(m.subtitle);
     painter->drawText(cells[kDateColumn], leading, invoiceDateText(invoice.date));
 
-    // The badges as measured with the row.
-    const MeasuredHeight& measured = measure(option, index);
+    // The badges placed as the row was measured.
+    const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
+    const InvoiceBadgeFlow flow = invoiceTableBadgeFlow(badges, option, m);
     const QRect badgeCell = cells[kBadgesColumn];
-    paintInvoiceBadges(painter, measured.badges,
-                       InvoiceBadgeFlow{measured.badgeBoxes, measured.badgesHeight}, badgeCell,
-                       badgeCell.center().y() - measured.badgesHeight / 2, direction, m, m_icons);
+    paintInvoiceBadges(painter, badges, flow, badgeCell, badgeCell.center().y() - flow.height / 2,
+                       direction, m, m_icons);
 
     // The total at the end of its cell, the unit after the amount, so totals line up.
     const QRect totalCell = cells[kTotalColumn];

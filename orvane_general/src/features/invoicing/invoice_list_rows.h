@@ -13,7 +13,6 @@
 #include "widgets/row_painting.h"
 
 #include <QColor>
-#include <QHash>
 
 namespace orvane {
 
@@ -69,11 +68,15 @@ public:
 
     InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent = nullptr);
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The badges wrap at the view's width.
+    bool measuresByWidth() const override { return true; }
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
     QString menuButton() const override { return kMenuButton; }
     std::vector<RowColumn> columns() const override;
+
+protected:
+    QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
     struct Metrics;
@@ -83,30 +86,8 @@ private:
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
 
-    // A row's height as last measured, with what it was measured for.
-    struct MeasuredHeight
-    {
-        int width = 0;
-        bool first = false;
-        bool table = false;
-        QString family;
-        qreal size = 0;
-        CurrencyUnit unit = CurrencyUnit::toman;
-        // The theme's ink: badges are kept with their colours.
-        QRgb ink = 0;
-        int height = 0;
-        // Table rows keep their badges and where they go, for painting.
-        std::vector<InvoiceBadge> badges;
-        std::vector<QRect> badgeBoxes;
-        int badgesHeight = 0;
-    };
-    // The row's measure, made again only when the layout changed.
-    const MeasuredHeight& measure(const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const;
-
     const InvoiceRowsModel& m_rows;
     RowIcons m_icons;
-    mutable QHash<qint64, MeasuredHeight> m_heights;
 };
 
 } // namespace orvane

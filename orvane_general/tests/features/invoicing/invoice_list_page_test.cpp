@@ -117,6 +117,42 @@ TEST(InvoiceListLabelsTest, ARowIsMeasuredAgainWhenItsInvoiceChangesOrTheWidthDo
     EXPECT_EQ(height(360), more);
 }
 
+// Every layout of a long list asks every row for its height: only the rows of a further page
+// are measured, not the thousands shown before it.
+TEST(InvoiceListLabelsTest, AFurtherPageMeasuresOnlyItsOwnRows)
+{
+    PagedListView view;
+    InvoiceRowsModel* rows = InvoiceRowDelegate::makeModel(&view);
+    auto* delegate = new InvoiceRowDelegate(*rows, &view);
+    view.setModel(rows);
+    view.setItemDelegate(delegate);
+    view.resize(420, 600);
+    const auto invoices = [](int from, int to) {
+        std::vector<Invoice> made;
+        for (int id = from; id <= to; ++id) {
+            Invoice invoice;
+            invoice.id = id;
+            invoice.status = id % 2 ? InvoiceStatus::paid : InvoiceStatus::issued;
+            invoice.outstandingTotal = id % 2 ? 0 : 1'000 * id;
+            invoice.date = QDateTime(QDate(2024, 3, 20), QTime(0, 0));
+            made.push_back(invoice);
+        }
+        return made;
+    };
+    PagedItems<Invoice> list(invoices(1, 1'000));
+    rows->setItems(list);
+    view.show();
+    processEvents(3);
+    const int first = delegate->measuredRows();
+    EXPECT_GE(first, 1'000);
+
+    list = list.appended(invoices(1'001, 1'015));
+    rows->setItems(list);
+    processEvents(3);
+    EXPECT_EQ(delegate->measuredRows() - first, 15);
+    EXPECT_GT(view.visualRect(rows->index(1'014)).height(), 0);
+}
+
 TEST(InvoiceListLabelsTest, SubtitleAndTitleByWhatTheInvoiceHas)
 {
     Invoice draft;
