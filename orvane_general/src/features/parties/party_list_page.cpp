@@ -11,6 +11,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/kit/list_page_header.h"
+#include "widgets/kit/menu_icon_button.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -73,19 +74,6 @@ QString activeLabel(PartyActiveFilter active)
     return QStringLiteral("همه");
 }
 
-QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& key,
-                        QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kIconSize));
-    button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    return button;
-}
-
 } // namespace
 
 QString PartyListPage::sortKey(PartySort sort, PartySortDirection direction)
@@ -137,8 +125,8 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     column->setSpacing(0);
 
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    auto* invite = iconButton(QStringLiteral("outgoing_mail"),
-                              QStringLiteral("دعوت گروهی به پورتال"), kPortalInviteKey, bar);
+    auto* invite = menuIconButton(QStringLiteral("outgoing_mail"),
+                                  QStringLiteral("دعوت گروهی به پورتال"), kPortalInviteKey, bar);
     connect(invite, &QToolButton::clicked, this, [this] {
         runDetached(
             m_container.read(routerProvider)->push(QStringLiteral("/parties/portal-invite")));
@@ -213,8 +201,8 @@ QWidget* PartyListPage::buildFilterBar()
     // Our own clear button: it carries a key and clears through the search callback.
     m_search->setClearButtonEnabled(false);
     m_search->setText(m_filters.query.value_or(QString()));
-    m_searchClear = iconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
-                               kSearchClearKey, m_search);
+    m_searchClear = menuIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
+                                   kSearchClearKey, m_search);
     m_searchClear->setCursor(Qt::ArrowCursor);
     m_searchClear->setAutoRaise(true);
     searchRow->addWidget(m_search, 1);
@@ -229,8 +217,8 @@ QWidget* PartyListPage::buildFilterBar()
     });
     m_searchClear->setVisible(!m_search->text().isEmpty());
 
-    m_sortButton = iconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
-                              kSortKey, barWidget);
+    m_sortButton = menuIconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
+                                  kSortKey, barWidget);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortMenu = new QMenu(m_sortButton);
     m_sortMenu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
