@@ -4,6 +4,7 @@
 #include "formatting/latin_digits.h"
 #include "foundation/foundation_providers.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/models/party_type_label.h"
 #include "parties/party_picker_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -440,11 +441,9 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     m_type = new QComboBox(this);
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(typeLabel);
-    if (suppliers)
-        m_type->addItem(QStringLiteral("تأمین‌کننده"), int(PartyType::supplier));
-    else
-        m_type->addItem(QStringLiteral("مشتری"), int(PartyType::customer));
-    m_type->addItem(QStringLiteral("مشتری/تأمین‌کننده"), int(PartyType::both));
+    for (const PartyType type :
+         {suppliers ? PartyType::supplier : PartyType::customer, PartyType::both})
+        m_type->addItem(partyTypeLabel(type), int(type));
     column->addWidget(m_type);
 
     m_error = errorLine(this, Qt::AlignLeading);

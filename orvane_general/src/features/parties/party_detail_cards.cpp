@@ -2,6 +2,7 @@
 
 #include "features/parties/party_list_rows.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/models/party_type_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -15,21 +16,6 @@
 namespace orvane {
 
 namespace {
-
-QString typeIcon(PartyType type)
-{
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("person_outline");
-    case PartyType::supplier:
-        return QStringLiteral("local_shipping");
-    case PartyType::both:
-        return QStringLiteral("swap_horiz");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("help_outline");
-}
 
 QLabel* textLabel(const QString& text, TextRole role, const QColor& color, QWidget* parent)
 {
@@ -106,8 +92,8 @@ PartyBalanceHeader::PartyBalanceHeader(const Party& party, QWidget* parent)
     column->setSpacing(int(theme.tokens.spaceSm));
 
     auto* first = new QHBoxLayout;
-    auto* avatar =
-        materialIconLabel(typeIcon(party.type), theme.scheme.onPrimaryContainer, 24, content);
+    auto* avatar = materialIconLabel(PartyRowDelegate::typeIcon(party.type, true),
+                                     theme.scheme.onPrimaryContainer, 24, content);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background:%1;border-radius:22px;")
@@ -118,7 +104,7 @@ PartyBalanceHeader::PartyBalanceHeader(const Party& party, QWidget* parent)
     name->setObjectName(QStringLiteral("party-detail-name"));
     name->setWordWrap(true);
     names->addWidget(name);
-    names->addWidget(textLabel(PartyRowDelegate::typeLabel(party.type), TextRole::bodySmall,
+    names->addWidget(textLabel(partyTypeLabel(party.type), TextRole::bodySmall,
                                theme.scheme.onSurfaceVariant, content));
     first->addLayout(names, 1);
     if (!party.isActive) {

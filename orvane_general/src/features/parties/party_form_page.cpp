@@ -1,11 +1,13 @@
 #include "features/parties/party_form_page.h"
 
 #include "api/connection_status.h"
+#include "features/parties/party_list_rows.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
+#include "parties/models/party_type_label.h"
 #include "parties/party_form_controller.h"
 #include "parties/party_validation_exception.h"
 #include "platform/async/guarded.h"
@@ -44,22 +46,9 @@ namespace {
 const QString kPartyNameRequired = QStringLiteral("نام طرف‌حساب الزامی است.");
 const QString kPartyLimitUnreadable = QStringLiteral("سقف اعتبار را به صورت عدد وارد کنید.");
 
-struct PartyTypeSegment
-{
-    PartyType type;
-    const char* icon;
-    QString label;
-};
-
-const std::array<PartyTypeSegment, 3>& partyTypeSegments()
-{
-    static const std::array<PartyTypeSegment, 3> segments{{
-        {PartyType::customer, "person", QStringLiteral("مشتری")},
-        {PartyType::supplier, "local_shipping", QStringLiteral("تأمین‌کننده")},
-        {PartyType::both, "swap_horiz", QStringLiteral("مشتری/تأمین‌کننده")},
-    }};
-    return segments;
-}
+// The choices of the type segments, in their order.
+constexpr std::array<PartyType, 3> kPartyTypeChoices{PartyType::customer, PartyType::supplier,
+                                                     PartyType::both};
 
 const std::array<std::pair<const char*, QString>, 4>& partyPersonKinds()
 {
@@ -203,18 +192,18 @@ void PartyForm::buildForm(QVBoxLayout* column)
 
     // Type: three equal segments that narrow with the window rather than push the card wider.
     std::vector<SegmentChoice> choices;
-    for (const PartyTypeSegment& segment : partyTypeSegments()) {
-        m_typeIcons[segment.type] =
-            materialIcon(QLatin1String(segment.icon), theme.scheme.primary, 18);
+    for (const PartyType type : kPartyTypeChoices) {
+        m_typeIcons[type] =
+            materialIcon(PartyRowDelegate::typeIcon(type), theme.scheme.primary, 18);
         choices.push_back(
-            {kTypeKey + u'-' + toWire(segment.type), segment.label, m_typeIcons[segment.type]});
+            {kTypeKey + u'-' + toWire(type), partyTypeLabel(type), m_typeIcons[type]});
     }
     std::vector<QPushButton*> buttons;
     QWidget* types = segmentRow(
         kTypeKey, choices,
         [this](int index) {
             clearFieldError(QStringLiteral("type"));
-            const PartyType type = partyTypeSegments()[std::size_t(index)].type;
+            const PartyType type = kPartyTypeChoices[std::size_t(index)];
             if (m_type == type)
                 return;
             m_type = type;
@@ -224,7 +213,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
         },
         &buttons, host);
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        m_typeButtons[partyTypeSegments()[i].type] = buttons[i];
+        m_typeButtons[kPartyTypeChoices[i]] = buttons[i];
     column->addWidget(types);
     column->addWidget(errorUnder(QStringLiteral("type"), host));
 

@@ -3,6 +3,7 @@
 #include "features/parties/party_delete_flow.h"
 #include "features/parties/party_list_rows.h"
 #include "nav/routes.h"
+#include "parties/models/party_type_label.h"
 #include "parties/parties_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -250,7 +251,7 @@ QWidget* PartyListPage::buildFilterBar()
     connect(m_typeAll, &CatalogChip::clicked, this, [this] { onType(std::nullopt); });
     typeRow.push_back(m_typeAll);
     for (const PartyType type : {PartyType::customer, PartyType::supplier, PartyType::both}) {
-        auto* chip = new CatalogChip(PartyRowDelegate::typeLabel(type));
+        auto* chip = new CatalogChip(partyTypeLabel(type));
         chip->setObjectName(typeChipKey(type));
         connect(chip, &CatalogChip::clicked, this, [this, type] { onType(type); });
         m_typeChips.push_back({chip, type});

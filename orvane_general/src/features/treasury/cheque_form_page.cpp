@@ -11,6 +11,7 @@
 #include "foundation/foundation_providers.h"
 #include "handoff/handoff_providers.h"
 #include "invoicing/settlement_terms.h"
+#include "parties/models/party_type_label.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
@@ -45,21 +46,6 @@
 namespace orvane {
 
 namespace {
-
-QString chequePartyTypeLabel(PartyType type)
-{
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("مشتری");
-    case PartyType::supplier:
-        return QStringLiteral("تأمین‌کننده");
-    case PartyType::both:
-        return QStringLiteral("مشتری/تأمین‌کننده");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("نامشخص");
-}
 
 QLabel* chequeNote(const QString& text, QWidget* parent, int pixels = 13)
 {
@@ -305,7 +291,7 @@ void ChequeFormPage::buildPartyField()
         texts->setSpacing(0);
         texts->addWidget(new QLabel(m_party->name, row));
         texts->addWidget(
-            chequeNote(QStringLiteral("طرف حساب · ") + chequePartyTypeLabel(m_party->type), row));
+            chequeNote(QStringLiteral("طرف حساب · ") + partyTypeLabel(m_party->type), row));
         line->addLayout(texts, 1);
         auto* change = new QPushButton(QStringLiteral("تغییر"), row);
         change->setObjectName(kPartyChangeKey);
