@@ -147,13 +147,8 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
         sayadBox, 12));
     column->addWidget(sayadBox);
 
-    m_due = new QPushButton(form);
-    m_due->setObjectName(kDueKey);
-    m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
-    m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(
-        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
-    connect(m_due, &QPushButton::clicked, this, [this] { runDetached(pickDueDate()); });
+    m_due = chequeDueButton(
+        kDueKey, [this] { runDetached(pickDueDate()); }, form);
     m_dueBelow = errorLine(form, Qt::AlignLeading);
     auto* dueBox = captionedField(QStringLiteral("تاریخ سررسید"), m_due, m_dueBelow, form);
     dueBox->setObjectName(kDueFieldKey);
