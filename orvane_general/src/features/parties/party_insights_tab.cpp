@@ -4,6 +4,7 @@
 #include "catalog/product_insights_summary.h"
 #include "features/parties/party_debt_reminder_button.h"
 #include "features/parties/party_detail_tasks.h"
+#include "features/parties/party_page_text.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "foundation/invoicing_exception.h"
@@ -38,18 +39,12 @@ namespace {
 
 constexpr int kGap = 16;
 
+// The tab's texts wrap to their column.
 QLabel* insightText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
                     QFont::Weight weight = QFont::Normal)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(role);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
+    QLabel* label = partyPageText(text, role, color, parent, weight);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
     return label;
 }
 

@@ -1,6 +1,7 @@
 #include "features/parties/party_statement_tab.h"
 
 #include "features/parties/party_detail_tasks.h"
+#include "features/parties/party_page_text.h"
 #include "features/parties/party_statement_rows.h"
 #include "formatting/isolated_code.h"
 #include "foundation/foundation_providers.h"
@@ -46,20 +47,6 @@ namespace orvane {
 
 namespace {
 
-QLabel* statementText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
-                      QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(role);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* centredSpinner(const QString& key)
 {
     auto* box = new QWidget;
@@ -84,10 +71,10 @@ SoftCard* balanceStrip(const QString& label, qint64 balance, const QString& key,
     auto* line = new QHBoxLayout(content);
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(
-        statementText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
+        partyPageText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
     line->addStretch(1);
     const PartyBalanceLabel shown = PartyBalanceLabel::from(balance).value_or(PartyBalanceLabel{});
-    line->addWidget(statementText(shown.textFor(money), TextRole::titleSmall,
+    line->addWidget(partyPageText(shown.textFor(money), TextRole::titleSmall,
                                   balanceColor(shown.status), content, QFont::DemiBold));
     auto* card = new SoftCard(content);
     card->setPadding(QMargins(16, 12, 16, 12));
@@ -330,7 +317,7 @@ void PartyStatementTab::openRowMenu(const PartyStatementRow& row, const QRect& a
     erase->setObjectName(kRowEraseKey);
     erase->setEnabled(row.canErase);
     if (!row.canErase && row.eraseBlockedReason && !row.eraseBlockedReason->isEmpty()) {
-        auto* reason = statementText(*row.eraseBlockedReason, TextRole::bodySmall,
+        auto* reason = partyPageText(*row.eraseBlockedReason, TextRole::bodySmall,
                                      scheme.onSurfaceVariant, menu);
         reason->setObjectName(kRowEraseKey + QStringLiteral("-reason"));
         reason->setWordWrap(true);
