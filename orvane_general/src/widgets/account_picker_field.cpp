@@ -1,5 +1,6 @@
 #include "widgets/account_picker_field.h"
 
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -120,9 +121,7 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     : QWidget(parent), m_label(std::move(label))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(this, 4);
 
     m_caption = new QLabel(m_label, this);
     m_caption->setObjectName(kLabelObjectName);

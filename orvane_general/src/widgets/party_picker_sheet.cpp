@@ -12,6 +12,7 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -207,9 +208,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
         new PartyPickerController(container.read(partyPageSourceProvider),
                                   *container.read(clockProvider), kSearchPause, suppliers, this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, inDialog ? 12 : 0, 16, 8);

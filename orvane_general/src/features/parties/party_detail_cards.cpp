@@ -4,6 +4,7 @@
 #include "features/parties/party_page_text.h"
 #include "parties/models/party_balance_label.h"
 #include "parties/models/party_type_label.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -23,8 +24,7 @@ QWidget* overdueRow(const QString& key, const QString& text, qint64 amount, cons
 {
     auto* row = new QWidget(parent);
     row->setObjectName(key);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareRow(row);
     layout->addWidget(materialIconLabel(QStringLiteral("schedule"), color, 18, row));
     layout->addWidget(partyPageText(text, TextRole::bodyMedium, color, row));
     layout->addStretch(1);
@@ -40,8 +40,7 @@ QWidget* splitCell(const QString& key, const QString& text, qint64 amount, QWidg
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(column);
     layout->addWidget(
         partyPageText(text, TextRole::bodySmall, theme.scheme.onSurfaceVariant, column));
     // Nothing owed reads as a bare nought, without a unit.
@@ -79,8 +78,7 @@ PartyBalanceHeader::PartyBalanceHeader(const Party& party, QWidget* parent)
     setObjectName(QStringLiteral("party-detail-header"));
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(content);
     column->setSpacing(int(theme.tokens.spaceSm));
 
     auto* first = new QHBoxLayout;

@@ -21,6 +21,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -169,20 +170,14 @@ void PartyDetailPage::buildContent()
     arrangement->setSpacing(16);
 
     m_side = new QWidget(inner);
-    m_cards = new QVBoxLayout(m_side);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(16);
+    m_cards = bareColumn(m_side, 16);
     arrangement->addWidget(m_side, 0, Qt::AlignTop);
 
     m_main = new QWidget(inner);
-    auto* mainColumn = new QVBoxLayout(m_main);
-    mainColumn->setContentsMargins(0, 0, 0, 0);
-    mainColumn->setSpacing(16);
+    auto* mainColumn = bareColumn(m_main, 16);
     auto* strip = new QWidget(m_main);
     strip->setObjectName(kTabsKey);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(0);
+    auto* stripRow = bareRow(strip, 0);
     m_tabButtons.clear();
     const std::pair<PartyTab, QString> tabs[] = {
         {PartyTab::statement, QStringLiteral("صورت‌حساب")},
@@ -206,8 +201,7 @@ void PartyDetailPage::buildContent()
     }
     mainColumn->addWidget(strip);
     auto* slot = new QWidget(m_main);
-    m_tabSlot = new QVBoxLayout(slot);
-    m_tabSlot->setContentsMargins(0, 0, 0, 0);
+    m_tabSlot = bareColumn(slot);
     mainColumn->addWidget(slot);
     mainColumn->addStretch(1);
     arrangement->addWidget(m_main, 1);
@@ -231,9 +225,7 @@ void PartyDetailPage::refreshCards(const Party& party)
     m_cards->addWidget(header);
 
     auto* settleRow = new QWidget(m_side);
-    auto* buttons = new QHBoxLayout(settleRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(12);
+    auto* buttons = bareRow(settleRow, 12);
     auto* receive = settleButton(QStringLiteral("دریافت"), QStringLiteral("arrow_downward"),
                                  kReceiveKey, true, settleRow);
     connect(receive, &QPushButton::clicked, this,

@@ -18,6 +18,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -146,15 +147,12 @@ PartyForm::PartyForm(ProviderContainer& container, PartyFormController& controll
                                  !m_creditLimitInitial.isEmpty() || m_personKind.has_value());
 
     m_record = new RecordForm(this, [this] { submit(); });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* cardBody = new QWidget;
     m_cardColumn = new QVBoxLayout(cardBody);
     m_cardColumn->setContentsMargins(16, 16, 16, 16);
     m_formBody = new QWidget(cardBody);
-    auto* column = new QVBoxLayout(m_formBody);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(m_formBody, 8);
     buildForm(column);
     m_cardColumn->addWidget(m_formBody);
     // The card's own margins are the column's: the duplicates' notice takes the form's place.
@@ -249,9 +247,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
     column->addWidget(m_moreToggle, 0, Qt::AlignLeading);
 
     m_more = new QWidget(host);
-    auto* more = new QVBoxLayout(m_more);
-    more->setContentsMargins(0, 0, 0, 0);
-    more->setSpacing(8);
+    auto* more = bareColumn(m_more, 8);
 
     m_nationalId = partyLatinField(kNationalIdKey, Qt::ImhDigitsOnly);
     m_nationalId->setAccessibleName(QStringLiteral("کد ملی / شناسه ملی"));
@@ -335,18 +331,14 @@ void PartyForm::buildForm(QVBoxLayout* column)
         showErrors();
     });
     auto* limitRow = new QWidget;
-    auto* limitLayout = new QHBoxLayout(limitRow);
-    limitLayout->setContentsMargins(0, 0, 0, 0);
-    limitLayout->setSpacing(8);
+    auto* limitLayout = bareRow(limitRow, 8);
     m_creditLimit->setParent(limitRow);
     limitLayout->addWidget(m_creditLimit, 1);
     auto* unit = new QLabel(currencyUnitLabel(m_controller.money().unit()), limitRow);
     unit->setProperty("orvaneTone", QStringLiteral("variant"));
     limitLayout->addWidget(unit);
     m_creditLimitBox = new QWidget(m_more);
-    auto* limitColumn = new QVBoxLayout(m_creditLimitBox);
-    limitColumn->setContentsMargins(0, 0, 0, 0);
-    limitColumn->setSpacing(2);
+    auto* limitColumn = bareColumn(m_creditLimitBox, 2);
     limitColumn->addWidget(labelled(QStringLiteral("سقف اعتبار (اختیاری)"), limitRow,
                                     QStringLiteral("credit_limit"), m_creditLimitBox));
     QLabel* help = partyMutedText(
@@ -505,9 +497,7 @@ QWidget* PartyForm::buildNotice()
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* notice = new QWidget;
     notice->setObjectName(kWarningNoticeKey);
-    auto* column = new QVBoxLayout(notice);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(notice, 8);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(notice);
     icon->setPixmap(
@@ -564,9 +554,7 @@ PartyFormPage::PartyFormPage(ProviderContainer& container, std::optional<qint64>
 {
     setObjectName(QStringLiteral("party-form-page"));
     setLayoutDirection(Qt::RightToLeft);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
     m_layout->addWidget(new OrvaneSubPageAppBar(id ? kEditTitle : kNewTitle,
                                                 m_container.read(routerProvider).get(), this));
     m_guard = new UnsavedChangesGuard(this);

@@ -11,6 +11,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/list_page_header.h"
 #include "widgets/kit/menu_icon_button.h"
 #include "widgets/kit/paged_records.h"
@@ -121,9 +122,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     // The controller lives for the session: the page starts from its filters and search text.
     m_filters = list().filters();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     auto* invite = menuIconButton(QStringLiteral("outgoing_mail"),
@@ -191,9 +190,7 @@ PartyListController& PartyListPage::list()
 QWidget* PartyListPage::buildFilterBar()
 {
     auto* barWidget = new QWidget;
-    auto* rows = new QVBoxLayout(barWidget);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    auto* rows = bareColumn(barWidget, 4);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);

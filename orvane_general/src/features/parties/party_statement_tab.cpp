@@ -23,6 +23,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -68,8 +69,7 @@ SoftCard* balanceStrip(const QString& label, qint64 balance, const QString& key,
                        const MoneyFormatter& money)
 {
     auto* content = new QWidget;
-    auto* line = new QHBoxLayout(content);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* line = bareRow(content);
     line->addWidget(
         partyPageText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
     line->addStretch(1);
@@ -107,9 +107,7 @@ PartyStatementTab::PartyStatementTab(ProviderContainer& container, qint64 partyI
                                      QString partyName, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId), m_partyName(std::move(partyName))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(this, 12);
 
     auto* toolbar = new QWidget(this);
     auto* flow = new FlowLayout(toolbar, 8);
@@ -141,8 +139,7 @@ PartyStatementTab::PartyStatementTab(ProviderContainer& container, qint64 partyI
     column->addWidget(toolbar);
 
     auto* slot = new QWidget(this);
-    m_bodySlot = new QVBoxLayout(slot);
-    m_bodySlot->setContentsMargins(0, 0, 0, 0);
+    m_bodySlot = bareColumn(slot);
     column->addWidget(slot);
 
     refreshToolbar();
@@ -235,9 +232,7 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
 {
     const MoneyFormatter money = MoneyFormatterScope::of(this);
     auto* body = new QWidget;
-    m_rowsColumn = new QVBoxLayout(body);
-    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    m_rowsColumn->setSpacing(8);
+    m_rowsColumn = bareColumn(body, 8);
     m_rowsColumn->addWidget(balanceStrip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance,
                                          kOpeningKey, money));
     m_tail = nullptr;

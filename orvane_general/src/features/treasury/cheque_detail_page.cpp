@@ -24,6 +24,7 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -164,9 +165,7 @@ void ChequeDetailPage::buildContent(const Cheque& cheque)
         rows->addWidget(buildPhotoCard(*cheque.photoUrl));
 
     auto* details = new QWidget;
-    auto* detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->setSpacing(0);
+    auto* detailColumn = bareColumn(details, 0);
     detailColumn->addWidget(
         chequeDetailRow(QStringLiteral("شماره چک"), cheque.chequeNumber, false));
     detailColumn->addWidget(chequeDetailRow(QStringLiteral("نام بانک"), cheque.bankName, false));
@@ -196,9 +195,7 @@ QWidget* ChequeDetailPage::buildSummary(const Cheque& cheque)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(body, 8);
     auto* first = new QHBoxLayout;
     auto* party = chequeText(cheque.party ? cheque.party->name : QStringLiteral("بدون طرف حساب"),
                              body, 17, QFont::DemiBold);
@@ -246,9 +243,7 @@ QWidget* ChequeDetailPage::buildPhotoCard(const QString& url)
 {
     auto* row = new QWidget;
     row->setObjectName(kPhotoKey);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+    auto* line = bareRow(row, 12);
     auto* thumbnail = new ChequePhotoThumbnail(56, QStringLiteral("تصویر چک"), row);
     thumbnail->setObjectName(QStringLiteral("cheque-detail-photo-thumbnail"));
     thumbnail->load(m_container, url);

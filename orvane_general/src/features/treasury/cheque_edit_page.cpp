@@ -17,6 +17,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -39,9 +40,7 @@ ChequeEditPage::ChequeEditPage(ProviderContainer& container, qint64 id,
                                std::optional<Cheque> cheque, QWidget* parent)
     : QWidget(parent), m_container(container), m_id(id), m_read{.cheque = std::move(cheque)}
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     m_column->addWidget(m_bar);
     m_record = new RecordForm(this, [this] { runDetached(submit()); });
@@ -105,9 +104,7 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     m_touched = false;
 
     auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(form, 12);
 
     m_number = chequeDigitsField(kNumberKey, form);
     m_number->setText(cheque.chequeNumber);
@@ -145,9 +142,7 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     }
 
     auto* locked = new QWidget;
-    auto* lockedColumn = new QVBoxLayout(locked);
-    lockedColumn->setContentsMargins(0, 0, 0, 0);
-    lockedColumn->setSpacing(6);
+    auto* lockedColumn = bareColumn(locked, 6);
     auto* heading = new QHBoxLayout;
     auto* lock = new QLabel(locked);
     lock->setPixmap(materialIcon(QStringLiteral("lock_outline"), theme.scheme.onSurfaceVariant, 18)

@@ -5,6 +5,7 @@
 #include "treasury/cheque_reader.h"
 #include "treasury/treasury_exception.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -68,8 +69,7 @@ QWidget* captionedField(const QString& caption, QWidget* field, QLabel* below, Q
         return captionedField(caption, field, std::vector<QWidget*>{below}, parent);
     // The counter stands at the end of the error line's row.
     auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = bareRow(line);
     row->addWidget(below, 1);
     row->addWidget(counter, 0, Qt::AlignTrailing);
     return captionedField(caption, field, std::vector<QWidget*>{line}, parent);

@@ -15,6 +15,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -118,9 +119,7 @@ PermissionRow::PermissionRow(const QString& identifier, bool granted, const QStr
     setObjectName(key(identifier));
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareRow(body, 12);
     row->addWidget(granted ? pageIcon(QStringLiteral("check_circle"), theme.scheme.primary, body)
                            : pageIcon(QStringLiteral("warning_amber"), theme.scheme.tertiary, body),
                    0, Qt::AlignTop);
@@ -140,8 +139,7 @@ PermissionRow::PermissionRow(const QString& identifier, bool granted, const QStr
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
     auto* card = new SoftCard(body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(card);
 }
 
@@ -149,9 +147,7 @@ PosPairingPage::PosPairingPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_name(QStringLiteral("کارت‌خوان"))
 {
     setObjectName(QStringLiteral("pos-pairing-page"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
     m_layout->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
@@ -240,9 +236,7 @@ QWidget* PosPairingPage::buildPairForm()
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(body, 12);
     column->addWidget(pageText(QStringLiteral("وصل کردن این کارت‌خوان"), body,
                                TextRole::titleMedium));
     column->addWidget(
@@ -288,8 +282,7 @@ QWidget* PosPairingPage::buildPairForm()
     m_submit = new QPushButton(body);
     m_submit->setObjectName(kSubmitKey);
     m_submit->setMinimumHeight(48);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
+    auto* submitLayout = bareRow(m_submit);
     m_spinner = new ProgressSpinner(18, m_submit);
     submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_submit, &QPushButton::clicked, this, [this] { pair(); });
@@ -307,14 +300,10 @@ QWidget* PosPairingPage::buildPaired()
         !read.isLoading() && !read.hasError() && read.hasValue() ? read.value() : PosRemoteStatus{};
     const bool both = status.overlayGranted && status.batteryExempt;
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(body, 12);
 
     auto* head = new QWidget;
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->setSpacing(12);
+    auto* headRow = bareRow(head, 12);
     headRow->addWidget(pageIcon(QStringLiteral("check_circle"), theme.scheme.primary, head), 0,
                        Qt::AlignTop);
     auto* headText = new QVBoxLayout;
@@ -355,9 +344,7 @@ QWidget* PosPairingPage::buildPaired()
         body));
     if (status.screenLockSet) {
         auto* lock = new QWidget;
-        auto* lockRow = new QHBoxLayout(lock);
-        lockRow->setContentsMargins(0, 0, 0, 0);
-        lockRow->setSpacing(12);
+        auto* lockRow = bareRow(lock, 12);
         lockRow->addWidget(pageIcon(QStringLiteral("lock"), theme.scheme.tertiary, lock), 0,
                            Qt::AlignTop);
         auto* lockText = new QVBoxLayout;
