@@ -189,16 +189,6 @@ QString PartyPickerSheet::scopeKey(PartyScope scope)
     return QStringLiteral("party-picker-scope-") + partyScopeName(scope);
 }
 
-QString PartyPickerSheet::itemKey(qint64 id)
-{
-    return QStringLiteral("party-picker-item-") + QString::number(id);
-}
-
-QString PartyPickerSheet::balanceKey(qint64 id)
-{
-    return QStringLiteral("party-balance-") + QString::number(id);
-}
-
 PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
                                    ModalCloser<Party> closer, QWidget* parent)
     : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))

@@ -7,6 +7,7 @@
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/record_key.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 
@@ -58,8 +59,8 @@ public:
 
     static QString scopeKey(PartyScope scope);
     // The row's key; its balance's key is among the row's part keys.
-    static QString itemKey(qint64 id);
-    static QString balanceKey(qint64 id);
+    static constexpr RecordKey itemKey{"party-picker-item-%1"};
+    static constexpr RecordKey balanceKey{"party-balance-%1"};
 
     PartyPickerController& controller() { return *m_controller; }
     // The parties listed, in order.

@@ -377,11 +377,6 @@ QCoro::Task<> EmptyChartSetup::confirm()
 
 // ---- The page ----
 
-QString ChartOfAccountsPage::nodeKey(qint64 id)
-{
-    return QStringLiteral("account-node-%1").arg(id);
-}
-
 ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {

@@ -86,23 +86,6 @@ QLabel* formErrorLabel(const QString& key, QWidget* parent)
 
 } // namespace
 
-QString JournalEntryFormPage::accountKey(int line)
-{
-    return QStringLiteral("journal-line-%1-account").arg(line);
-}
-QString JournalEntryFormPage::debitKey(int line)
-{
-    return QStringLiteral("journal-line-%1-debit").arg(line);
-}
-QString JournalEntryFormPage::creditKey(int line)
-{
-    return QStringLiteral("journal-line-%1-credit").arg(line);
-}
-QString JournalEntryFormPage::removeKey(int line)
-{
-    return QStringLiteral("journal-line-%1-remove").arg(line);
-}
-
 JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_idempotencyKey(newIdempotencyKey()),
       m_date(container.read(clockProvider)->now().date()),

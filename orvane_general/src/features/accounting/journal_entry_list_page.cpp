@@ -213,11 +213,6 @@ void JournalEntryModel::setMoney(MoneyFormatter money)
         emit dataChanged(index(0), index(rowCount() - 1), {totalRole});
 }
 
-QString JournalEntryListPage::entryKey(qint64 id)
-{
-    return QStringLiteral("journal-entry-%1").arg(id);
-}
-
 JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {

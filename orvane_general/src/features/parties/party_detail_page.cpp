@@ -78,11 +78,6 @@ QString PartyDetailPage::tabKey(PartyTab tab)
     return kTabsKey + QStringLiteral("-insights");
 }
 
-QString PartyDetailPage::settleOptionKey(qint64 accountId)
-{
-    return QStringLiteral("party-settle-account-%1").arg(accountId);
-}
-
 PartyDetailPage::PartyDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
     : DetailPage(container, kTitle, parent), m_id(id)
 {

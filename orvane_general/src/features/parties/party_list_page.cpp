@@ -95,27 +95,6 @@ QString PartyListPage::activeChipKey(PartyActiveFilter active)
     static const char* const names[] = {"active", "inactive", "all"};
     return QStringLiteral("party-active-chip-") + QLatin1String(names[int(active)]);
 }
-QString PartyListPage::rowKey(qint64 id)
-{
-    return QStringLiteral("party-row-%1").arg(id);
-}
-QString PartyListPage::inactiveKey(qint64 id)
-{
-    return QStringLiteral("party-inactive-%1").arg(id);
-}
-QString PartyListPage::editKey(qint64 id)
-{
-    return QStringLiteral("party-edit-%1").arg(id);
-}
-QString PartyListPage::deleteKey(qint64 id)
-{
-    return QStringLiteral("party-delete-%1").arg(id);
-}
-QString PartyListPage::balanceKey(qint64 id)
-{
-    return QStringLiteral("party-balance-%1").arg(id);
-}
-
 PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {

@@ -23,11 +23,6 @@ namespace orvane {
 
 // ---- invoices ----
 
-QString PartyInvoicesTab::rowKey(qint64 invoiceId)
-{
-    return QStringLiteral("party-invoice-%1").arg(invoiceId);
-}
-
 PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId)
 {
@@ -67,11 +62,6 @@ void PartyInvoicesTab::render()
 }
 
 // ---- cheques ----
-
-QString PartyChequesTab::rowKey(qint64 chequeId)
-{
-    return QStringLiteral("party-cheque-%1").arg(chequeId);
-}
 
 ChequeListQuery PartyChequesTab::queryFor(qint64 partyId)
 {

@@ -98,11 +98,6 @@ QColor balanceColor(PartyBalanceStatus status)
     return scheme.onSurfaceVariant;
 }
 
-QString PartyStatementTab::rowKey(int index)
-{
-    return QStringLiteral("party-statement-row-%1").arg(index);
-}
-
 PartyStatementTab::PartyStatementTab(ProviderContainer& container, qint64 partyId,
                                      QString partyName, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId), m_partyName(std::move(partyName))

@@ -20,11 +20,6 @@
 
 namespace orvane {
 
-QString ChequeActionDialog::treasuryOptionKey(qint64 id)
-{
-    return QStringLiteral("cheque-detail-treasury-account-option-%1").arg(id);
-}
-
 ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clock,
                                        ModalCloser<ChequeActionInput> closer, QWidget* parent)
     : QWidget(parent), m_setup(std::move(setup)), m_clock(clock), m_closer(std::move(closer)),

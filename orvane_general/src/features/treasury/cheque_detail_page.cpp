@@ -116,11 +116,6 @@ QString ChequeDetailPage::actionKey(ChequeAction action)
     return QStringLiteral("cheque-detail-action-") + chequeActionName(action);
 }
 
-QString ChequeDetailPage::invoiceKey(qint64 invoiceId)
-{
-    return QStringLiteral("cheque-detail-invoice-%1").arg(invoiceId);
-}
-
 ChequeDetailPage::ChequeDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
     : DetailPage(container, kTitle, parent), m_id(id)
 {

@@ -9,6 +9,7 @@
 #include "treasury/cheque_actions.h"
 #include "treasury/models/cheque.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -42,7 +43,7 @@ public:
         "حساب قابل ثبتی وجود ندارد؛ ابتدا در بخش «حساب‌ها» یکی بسازید.");
 
     static QString actionKey(ChequeAction action);
-    static QString invoiceKey(qint64 invoiceId);
+    static constexpr RecordKey invoiceKey{"cheque-detail-invoice-%1"};
 
     ChequeDetailPage(ProviderContainer& container, qint64 id, QWidget* parent = nullptr);
 

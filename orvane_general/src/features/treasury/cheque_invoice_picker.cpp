@@ -20,11 +20,6 @@
 
 namespace orvane {
 
-QString ChequeInvoicePicker::invoiceKey(qint64 id)
-{
-    return QStringLiteral("cheque-form-invoice-%1").arg(id);
-}
-
 ChequeInvoicePicker::ChequeInvoicePicker(ProviderContainer& container, qint64 partyId,
                                          ChequeDirection direction, qint64 amount,
                                          OnChanged onChanged, QWidget* parent)
