@@ -13,6 +13,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/round_avatar.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -158,19 +159,8 @@ private:
             fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) + QString::number(ratio);
         if (key == m_avatarKey)
             return m_avatar;
-        QPixmap avatar(QSize(kPartyAvatarSize, kPartyAvatarSize) * ratio);
-        avatar.setDevicePixelRatio(ratio);
-        avatar.fill(Qt::transparent);
-        QPainter painter(&avatar);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(QRectF(0, 0, kPartyAvatarSize, kPartyAvatarSize));
-        const int inset = (kPartyAvatarSize - kPartyIconSize) / 2;
-        painter.drawPixmap(
-            QRect(inset, inset, kPartyIconSize, kPartyIconSize),
-            materialIcon(QStringLiteral("person"), ink, kPartyIconSize).pixmap(kPartyIconSize));
-        painter.end();
+        const QPixmap avatar = roundAvatarPixmap(QStringLiteral("person"), fill, ink,
+                                                 kPartyAvatarSize, kPartyIconSize, ratio);
         m_avatarKey = key;
         m_avatar = avatar;
         return avatar;
