@@ -362,8 +362,7 @@ QCoro::Task<> PartyDetailPage::setActive(Party party, bool active)
 {
     if (m_busy)
         co_return;
-    m_busy = true;
-    render();
+    setBusy(true);
     try {
         const std::shared_ptr<PartyActions> actions = m_container.read(partyActionsProvider);
         co_await guarded(this, actions->setActive(party.id, active));
@@ -372,30 +371,25 @@ QCoro::Task<> PartyDetailPage::setActive(Party party, bool active)
     } catch (const InvoicingException& failure) {
         showMessage(failure.message());
     } catch (...) {
-        m_busy = false;
-        render();
+        setBusy(false);
         throw;
     }
-    m_busy = false;
-    render();
+    setBusy(false);
 }
 
 QCoro::Task<> PartyDetailPage::remove(Party party)
 {
     if (m_busy)
         co_return;
-    m_busy = true;
-    render();
+    setBusy(true);
     bool deleted = false;
     try {
         deleted = co_await guarded(this, confirmAndDeleteParty(this, m_container, party));
     } catch (...) {
-        m_busy = false;
-        render();
+        setBusy(false);
         throw;
     }
-    m_busy = false;
-    render();
+    setBusy(false);
     if (!deleted)
         co_return;
     const std::shared_ptr<Router> router = m_container.read(routerProvider);
@@ -403,6 +397,12 @@ QCoro::Task<> PartyDetailPage::remove(Party party)
         router->pop();
     else
         router->go(routes::kParties);
+}
+
+void PartyDetailPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    render();
 }
 
 void PartyDetailPage::onMenu(PartyMenuAction action, const Party& party)

@@ -75,6 +75,8 @@ protected:
 private:
     const Party* shownParty() const;
     void render() override;
+    // The menu's steps run one at a time; the menu is off while one runs.
+    void setBusy(bool busy);
     void buildContent();
     void refreshCards(const Party& party);
     void refreshTabContent();
