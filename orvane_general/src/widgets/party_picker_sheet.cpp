@@ -13,6 +13,8 @@
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/round_avatar.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
@@ -379,25 +381,21 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 }
 
 PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& container,
-                                                     QString initialName, bool suppliers,
-                                                     ModalCloser<Party> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))
+                                                     const Start& start, ModalCloser<Party> closer,
+                                                     QWidget* parent)
+    : QWidget(parent), m_container(container), m_suppliers(start.suppliers),
+      m_closer(std::move(closer))
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(6);
-    auto* title =
-        new QLabel(pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
-                                 QStringLiteral("مشتری جدید")),
-                   this);
-    title->setFont(theme.font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column =
+        dialogColumn(this,
+                     pickerTextFor(m_suppliers, QStringLiteral("تأمین‌کننده جدید"),
+                                   QStringLiteral("مشتری جدید")),
+                     6);
     column->addSpacing(8);
 
     const QString nameLabel = QStringLiteral("نام");
     column->addWidget(fieldCaption(nameLabel, this));
-    m_name = new QLineEdit(initialName, this);
+    m_name = new QLineEdit(start.name, this);
     m_name->setObjectName(kNameKey);
     m_name->setAccessibleName(nameLabel);
     column->addWidget(m_name);
@@ -421,7 +419,7 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(typeLabel);
     for (const PartyType type :
-         {suppliers ? PartyType::supplier : PartyType::customer, PartyType::both})
+         {m_suppliers ? PartyType::supplier : PartyType::customer, PartyType::both})
         m_type->addItem(partyTypeLabel(type), int(type));
     column->addWidget(m_type);
 
@@ -431,20 +429,13 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     column->addWidget(m_error);
 
     column->addSpacing(8);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(m_cancel);
-    m_submit = new QPushButton(QStringLiteral("افزودن"), this);
-    m_submit->setObjectName(kSubmitKey);
-    actions->addWidget(m_submit);
-    column->addLayout(actions);
+    const DialogActions actions = dialogActions(
+        this, kCancelKey, QStringLiteral("افزودن"), kSubmitKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); });
+    m_cancel = actions.cancel;
+    m_submit = actions.confirm;
+    column->addLayout(actions.row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(m_name, &QLineEdit::returnPressed, m_phone, [this] { m_phone->setFocus(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_name, &QLineEdit::textChanged, this, [this] {
@@ -457,7 +448,7 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
 void PartyPickerQuickAddDialog::render()
 {
     m_cancel->setEnabled(!m_submitting);
-    m_submit->setEnabled(!m_submitting);
+    m_submit->setBusy(m_submitting);
 }
 
 void PartyPickerQuickAddDialog::submit()
@@ -519,16 +510,8 @@ QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,
                                                           ProviderContainer& container,
                                                           QString initialName, bool suppliers)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = PartyPickerQuickAddDialog::kWidth;
-    co_return co_await showDialog<Party>(
-        anchor,
-        [scope, initialName = std::move(initialName),
-         suppliers](ModalCloser<Party> closer) -> QWidget* {
-            return new PartyPickerQuickAddDialog(*scope, initialName, suppliers, std::move(closer));
-        },
-        options);
+    return showDialogOf<PartyPickerQuickAddDialog, Party>(
+        anchor, container, PartyPickerQuickAddDialog::Start{std::move(initialName), suppliers});
 }
 
 } // namespace orvane

@@ -27,6 +27,7 @@ class QVBoxLayout;
 
 namespace orvane {
 
+class BusyButton;
 class CatalogChip;
 class PagedListFooter;
 
@@ -107,7 +108,14 @@ public:
     static inline const QString kNameRequired = QStringLiteral("نام الزامی است.");
     static constexpr int kWidth = 420;
 
-    PartyPickerQuickAddDialog(ProviderContainer& container, QString initialName, bool suppliers,
+    // What the dialog opens with: the name typed so far, and whether it adds a supplier.
+    struct Start
+    {
+        QString name;
+        bool suppliers = false;
+    };
+
+    PartyPickerQuickAddDialog(ProviderContainer& container, const Start& start,
                               ModalCloser<Party> closer, QWidget* parent = nullptr);
 
     bool isSubmitting() const { return m_submitting; }
@@ -127,7 +135,7 @@ private:
     QComboBox* m_type = nullptr;
     QLabel* m_error = nullptr;
     QPushButton* m_cancel = nullptr;
-    QPushButton* m_submit = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // The chosen or created party, or nothing when the picker is closed without a choice.
