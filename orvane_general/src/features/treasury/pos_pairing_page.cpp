@@ -56,6 +56,22 @@ QLabel* pageIcon(const QString& name, const QColor& color, QWidget* parent)
     return icon;
 }
 
+// A card with an icon at the start, its title over its text; the title is keyed `titleKey`.
+SoftCard* noticeCard(const QString& icon, const QColor& color, const QString& title,
+                     TextRole titleRole, const QString& titleKey, const QString& text)
+{
+    auto* body = new QWidget;
+    auto* row = bareRow(body, 12);
+    row->addWidget(pageIcon(icon, color, body), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    QLabel* heading = pageText(title, body, titleRole);
+    heading->setObjectName(titleKey);
+    texts->addWidget(heading);
+    texts->addWidget(pageText(text, body));
+    row->addLayout(texts, 1);
+    return new SoftCard(body);
+}
+
 // The active bank accounts, by id ascending.
 std::vector<TreasuryAccount> pairableBankAccounts(const std::vector<TreasuryAccount>& accounts)
 {
@@ -302,16 +318,10 @@ QWidget* PosPairingPage::buildPaired()
     auto* body = new QWidget;
     auto* column = bareColumn(body, 12);
 
-    auto* head = new QWidget;
-    auto* headRow = bareRow(head, 12);
-    headRow->addWidget(pageIcon(QStringLiteral("check_circle"), theme.scheme.primary, head), 0,
-                       Qt::AlignTop);
-    auto* headText = new QVBoxLayout;
-    QLabel* title = pageText(QStringLiteral("این کارت‌خوان وصل است"), head,
-                             TextRole::titleMedium);
-    title->setObjectName(kPairedTitleKey);
-    headText->addWidget(title);
-    headText->addWidget(pageText(
+    column->addWidget(noticeCard(
+        QStringLiteral("check_circle"), theme.scheme.primary,
+        QStringLiteral("این کارت‌خوان وصل است"), TextRole::titleMedium,
+        kPairedTitleKey,
         both
             ? QStringLiteral(
                   "پرداخت‌هایی که از دستگاه‌های دیگر "
@@ -320,46 +330,50 @@ QWidget* PosPairingPage::buildPaired()
             : QStringLiteral(
                   "برای این‌که صفحه‌ی کارت بدون هیچ لمسی باز "
                   "شود، دو اجازه‌ی زیر را بدهید. بدون آن‌ها باید "
-                  "هر بار اعلان را لمس کنید."),
-        head));
-    headRow->addLayout(headText, 1);
-    column->addWidget(new SoftCard(head));
+                  "هر بار اعلان را لمس کنید.")));
 
+    // The two permissions that let a payment open the card page without a touch.
+    struct Permission
+    {
+        const char* id;
+        bool granted;
+        QString title;
+        QString text;
+        QCoro::Task<> (PosRemoteChannel::*open)() const;
+    };
+    const Permission permissions[] = {
+        {"overlay", status.overlayGranted,
+         QStringLiteral("باز شدن خودکار صفحه‌ی کارت"),
+         QStringLiteral(
+             "اجازه‌ی «نمایش روی سایر برنامه‌ها» را به "
+             "اوروان بدهید."),
+         &PosRemoteChannel::openOverlaySettings},
+        {"battery", status.batteryExempt,
+         QStringLiteral("ادامه‌ی کار در پس‌زمینه"),
+         QStringLiteral(
+             "اوروان را از «بهینه‌سازی باتری» معاف کنید تا "
+             "دستگاه خوابش نبرد."),
+         &PosRemoteChannel::openBatterySettings},
+    };
     ProviderContainer* scope = &m_container;
-    column->addWidget(new PermissionRow(
-        QStringLiteral("overlay"), status.overlayGranted,
-        QStringLiteral("باز شدن خودکار صفحه‌ی کارت"),
-        QStringLiteral(
-            "اجازه‌ی «نمایش روی سایر برنامه‌ها» را به "
-            "اوروان بدهید."),
-        [scope] { runDetached(scope->read(posRemoteChannelProvider)->openOverlaySettings()); },
-        body));
-    column->addWidget(new PermissionRow(
-        QStringLiteral("battery"), status.batteryExempt,
-        QStringLiteral("ادامه‌ی کار در پس‌زمینه"),
-        QStringLiteral(
-            "اوروان را از «بهینه‌سازی باتری» معاف کنید تا "
-            "دستگاه خوابش نبرد."),
-        [scope] { runDetached(scope->read(posRemoteChannelProvider)->openBatterySettings()); },
-        body));
+    for (const Permission& permission : permissions) {
+        column->addWidget(new PermissionRow(
+            QLatin1String(permission.id), permission.granted, permission.title, permission.text,
+            [scope, open = permission.open] {
+                runDetached((scope->read(posRemoteChannelProvider).get()->*open)());
+            },
+            body));
+    }
     if (status.screenLockSet) {
-        auto* lock = new QWidget;
-        auto* lockRow = bareRow(lock, 12);
-        lockRow->addWidget(pageIcon(QStringLiteral("lock"), theme.scheme.tertiary, lock), 0,
-                           Qt::AlignTop);
-        auto* lockText = new QVBoxLayout;
-        lockText->addWidget(
-            pageText(QStringLiteral("قفل صفحه فعال است"), lock, TextRole::titleSmall));
-        lockText->addWidget(pageText(
+        SoftCard* lock = noticeCard(
+            QStringLiteral("lock"), theme.scheme.tertiary, QStringLiteral("قفل صفحه فعال است"),
+            TextRole::titleSmall, {},
             QStringLiteral(
                 "با قفل صفحه، هر پرداخت یک بار باز کردن قفل را "
                 "می‌خواهد. برای کشیدن کارت بدون هیچ لمسی، قفل "
-                "صفحه‌ی کارت‌خوان را روی «هیچ» بگذارید."),
-            lock));
-        lockRow->addLayout(lockText, 1);
-        auto* card = new SoftCard(lock);
-        card->setObjectName(kLockWarningKey);
-        column->addWidget(card);
+                "صفحه‌ی کارت‌خوان را روی «هیچ» بگذارید."));
+        lock->setObjectName(kLockWarningKey);
+        column->addWidget(lock);
     }
     m_errorLine = errorLine(body, Qt::AlignLeading);
     m_errorLine->setObjectName(kErrorKey);
