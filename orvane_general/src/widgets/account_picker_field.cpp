@@ -2,7 +2,6 @@
 
 #include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/event_hook.h"
-#include "widgets/kit/round_avatar.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -233,9 +232,20 @@ void AccountPickerFieldBase::render()
         tintFieldLabel(m_title, faded(s.onSurface));
         tintFieldLabel(m_subtitle, faded(s.onSurfaceVariant));
         if (m_shown->avatarIcon) {
-            m_avatar->setPixmap(roundAvatarPixmap(*m_shown->avatarIcon, s.secondaryContainer,
-                                                  s.onSecondaryContainer, kFieldAvatarSize, 18,
-                                                  devicePixelRatioF()));
+            const qreal ratio = devicePixelRatioF();
+            QPixmap avatar(QSize(kFieldAvatarSize, kFieldAvatarSize) * ratio);
+            avatar.setDevicePixelRatio(ratio);
+            avatar.fill(Qt::transparent);
+            QPainter painter(&avatar);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(s.secondaryContainer);
+            painter.drawEllipse(QRectF(0, 0, kFieldAvatarSize, kFieldAvatarSize));
+            painter.drawPixmap(
+                QRect(5, 5, 18, 18),
+                materialIcon(*m_shown->avatarIcon, s.onSecondaryContainer, 18).pixmap(18));
+            painter.end();
+            m_avatar->setPixmap(avatar);
         }
         m_box->setAccessibleDescription(m_shown->title + QStringLiteral("، ") + m_shown->subtitle);
     } else {

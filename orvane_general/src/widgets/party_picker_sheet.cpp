@@ -15,9 +15,9 @@
 #include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
-#include "widgets/kit/round_avatar.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/picker_option_row.h"
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -47,7 +47,6 @@ QString pickerTextFor(bool suppliers, const QString& supplierText, const QString
 }
 
 constexpr int kPartyAvatarSize = 40;
-constexpr int kPartyIconSize = 22;
 constexpr int kPartyRowMinHeight = 56;
 constexpr int kPartyRowPadX = 16;
 constexpr int kPartyRowPadY = 8;
@@ -112,8 +111,9 @@ public:
         const QRect avatar(fromStart(0, kPartyAvatarSize),
                            inner.center().y() - kPartyAvatarSize / 2 + 1, kPartyAvatarSize,
                            kPartyAvatarSize);
-        painter->drawPixmap(avatar, avatarPixmap(s.secondaryContainer, s.onSecondaryContainer,
-                                                 painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(avatar, pickerAvatarPixmap(QStringLiteral("person"),
+                                                       s.secondaryContainer, s.onSecondaryContainer,
+                                                       painter->device()->devicePixelRatioF()));
 
         // The balance at the end edge, then the texts in what is left.
         int end = 0;
@@ -155,23 +155,8 @@ private:
         });
     }
 
-    QPixmap avatarPixmap(const QColor& fill, const QColor& ink, qreal ratio) const
-    {
-        const QString key =
-            fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) + QString::number(ratio);
-        if (key == m_avatarKey)
-            return m_avatar;
-        const QPixmap avatar = roundAvatarPixmap(QStringLiteral("person"), fill, ink,
-                                                 kPartyAvatarSize, kPartyIconSize, ratio);
-        m_avatarKey = key;
-        m_avatar = avatar;
-        return avatar;
-    }
-
     const PagedRowsModel<Party>& m_rows;
     MoneyFormatter m_money;
-    mutable QString m_avatarKey;
-    mutable QPixmap m_avatar;
 };
 
 } // namespace
@@ -429,12 +414,10 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     column->addWidget(m_error);
 
     column->addSpacing(8);
-    const DialogActions actions = dialogActions(
+    m_actions = dialogActions(
         this, kCancelKey, QStringLiteral("افزودن"), kSubmitKey, [this] { m_closer.dismiss(); },
         [this] { submit(); });
-    m_cancel = actions.cancel;
-    m_submit = actions.confirm;
-    column->addLayout(actions.row);
+    column->addLayout(m_actions.row);
 
     connect(m_name, &QLineEdit::returnPressed, m_phone, [this] { m_phone->setFocus(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { submit(); });
@@ -447,8 +430,8 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
 
 void PartyPickerQuickAddDialog::render()
 {
-    m_cancel->setEnabled(!m_submitting);
-    m_submit->setBusy(m_submitting);
+    m_actions.cancel->setEnabled(!m_submitting);
+    m_actions.confirm->setBusy(m_submitting);
 }
 
 void PartyPickerQuickAddDialog::submit()

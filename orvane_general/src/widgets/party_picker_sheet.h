@@ -7,6 +7,7 @@
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/record_key.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
@@ -27,7 +28,6 @@ class QVBoxLayout;
 
 namespace orvane {
 
-class BusyButton;
 class CatalogChip;
 class PagedListFooter;
 
@@ -134,8 +134,7 @@ private:
     QLineEdit* m_phone = nullptr;
     QComboBox* m_type = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_cancel = nullptr;
-    BusyButton* m_submit = nullptr;
+    DialogActions m_actions{};
 };
 
 // The chosen or created party, or nothing when the picker is closed without a choice.

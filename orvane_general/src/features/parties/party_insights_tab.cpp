@@ -44,9 +44,7 @@ constexpr int kGap = 16;
 QLabel* insightText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
                     QFont::Weight weight = QFont::Normal)
 {
-    QLabel* label = partyPageText(text, role, color, parent, weight);
-    label->setWordWrap(true);
-    return label;
+    return partyPageText(text, role, color, parent, weight, true);
 }
 
 QColor insightMuted()

@@ -1,20 +1,22 @@
 #include "features/parties/party_page_text.h"
 
+#include "widgets/kit/page_text.h"
+
 #include <QLabel>
 
 namespace orvane {
 
 QLabel* partyPageText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
-                      QFont::Weight weight)
+                      QFont::Weight weight, bool wraps)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(role);
-    if (weight != QFont::Normal)
+    QLabel* label = wrappedText(text, role, color);
+    label->setWordWrap(wraps);
+    label->setParent(parent);
+    if (weight != QFont::Normal) {
+        QFont font = label->font();
         font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+        label->setFont(font);
+    }
     return label;
 }
 

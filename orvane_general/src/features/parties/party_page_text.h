@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of a party's page and its tabs: a label in a type role of the theme, at a weight, in
-// a colour.
+// The texts of a party's page and its tabs: the kit's page text at a weight, wrapped to its column
+// only when asked.
 
 #include "widgets/theme_application.h"
 
@@ -15,6 +15,6 @@ class QWidget;
 namespace orvane {
 
 QLabel* partyPageText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
-                      QFont::Weight weight = QFont::Normal);
+                      QFont::Weight weight = QFont::Normal, bool wraps = false);
 
 } // namespace orvane
