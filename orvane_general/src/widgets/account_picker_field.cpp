@@ -1,5 +1,7 @@
 #include "widgets/account_picker_field.h"
 
+#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -48,71 +50,38 @@ void tintFieldLabel(QLabel* label, const QColor& color)
     label->setPalette(palette);
 }
 
-// Keeps a label's text cut to its width as it resizes.
-class FieldElidingFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Resize) {
-            auto* label = static_cast<QLabel*>(watched);
-            elideFieldLabel(label, label->property("fullText").toString());
-        }
-        return false;
-    }
-};
-
-// A push button outside a dialog answers Space only; the field's box opens with Enter too.
-class EnterClicks : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        static_cast<QAbstractButton*>(watched)->click();
-        return true;
-    }
-};
-
 // The theme's button rule gives every button its own minimum height when it is polished, which
 // would squeeze a chosen account's two lines against the box's border: the box takes back the
 // room its lines need after every polish.
-class KeepsRoomForItsLines : public QObject
+void keepRoomForLines(QWidget* box, QEvent* event)
 {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::Polish:
-        case QEvent::StyleChange:
-        case QEvent::FontChange:
-        case QEvent::LayoutRequest: {
-            auto* box = static_cast<QWidget*>(watched);
-            const int needed = box->layout() ? box->layout()->minimumSize().height() : 0;
-            const int height = std::max(kFieldBoxMinHeight, needed);
-            if (box->minimumHeight() != height)
-                box->setMinimumHeight(height);
-            break;
-        }
-        default:
-            break;
-        }
-        return false;
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::LayoutRequest: {
+        const int needed = box->layout() ? box->layout()->minimumSize().height() : 0;
+        const int height = std::max(kFieldBoxMinHeight, needed);
+        if (box->minimumHeight() != height)
+            box->setMinimumHeight(height);
+        break;
     }
-};
+    default:
+        break;
+    }
+}
+
+// A push button outside a dialog answers Space only; the field's box opens with Enter too.
+bool clickOnEnter(QAbstractButton* button, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    button->click();
+    return true;
+}
 
 } // namespace
 
@@ -120,9 +89,7 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     : QWidget(parent), m_label(std::move(label))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(this, 4);
 
     m_caption = new QLabel(m_label, this);
     m_caption->setObjectName(kLabelObjectName);
@@ -136,8 +103,11 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_box->setProperty("orvaneFocusRadius", 4);
     m_box->setCursor(Qt::PointingHandCursor);
     m_box->setMinimumHeight(kFieldBoxMinHeight);
-    m_box->installEventFilter(new EnterClicks(m_box));
-    m_box->installEventFilter(new KeepsRoomForItsLines(m_box));
+    hookEvents(m_box, [box = m_box](QEvent* event) { return clickOnEnter(box, event); });
+    hookEvents(m_box, [box = m_box](QEvent* event) {
+        keepRoomForLines(box, event);
+        return false;
+    });
     m_box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // A page that focuses the field (its first field) lands on the box. Without a policy of its
     // own, QWidget::setTabOrder on the field would do nothing and leave its box where it was made.
@@ -166,9 +136,13 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
     m_arrow->setFixedSize(kFieldArrowSize, kFieldArrowSize);
     m_arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(m_arrow, 0, Qt::AlignVCenter);
-    auto* eliding = new FieldElidingFilter(this);
+    // Each label's text stays cut to its width as it resizes.
     for (QLabel* label : {m_title, m_subtitle, m_placeholderLabel})
-        label->installEventFilter(eliding);
+        hookEvents(label, [label](QEvent* event) {
+            if (event->type() == QEvent::Resize)
+                elideFieldLabel(label, label->property("fullText").toString());
+            return false;
+        });
     column->addWidget(m_box);
 
     m_helperLabel = new QLabel(this);

@@ -175,11 +175,6 @@ private:
 
 } // namespace
 
-QString LedgerAccountPickerSheet::defaultOptionKey(qint64 id)
-{
-    return QStringLiteral("ledger-account-option-") + QString::number(id);
-}
-
 LedgerAccountPickerSheet::LedgerAccountPickerSheet(LedgerAccountPickerOptions options,
                                                    std::function<void(LedgerAccountChoice)> chosen,
                                                    QWidget* parent)

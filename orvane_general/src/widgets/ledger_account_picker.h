@@ -5,6 +5,7 @@
 
 #include "accounting/ledger_account_display.h"
 #include "widgets/account_picker_field.h"
+#include "widgets/kit/record_key.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
@@ -71,7 +72,7 @@ public:
     // The rows shown, in order, the none option excluded.
     std::vector<qint64> shownIds() const { return m_shownIds; }
     PagedListView* list() const { return m_list; }
-    static QString defaultOptionKey(qint64 id);
+    static constexpr RecordKey defaultOptionKey{"ledger-account-option-%1"};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "formatting/latin_digits.h"
 #include "foundation/foundation_providers.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/models/party_type_label.h"
 #include "parties/party_picker_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
@@ -11,8 +12,12 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
+#include "widgets/picker_option_row.h"
 #include "widgets/picker_sheet_parts.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -42,7 +47,6 @@ QString pickerTextFor(bool suppliers, const QString& supplierText, const QString
 }
 
 constexpr int kPartyAvatarSize = 40;
-constexpr int kPartyIconSize = 22;
 constexpr int kPartyRowMinHeight = 56;
 constexpr int kPartyRowPadX = 16;
 constexpr int kPartyRowPadY = 8;
@@ -107,8 +111,9 @@ public:
         const QRect avatar(fromStart(0, kPartyAvatarSize),
                            inner.center().y() - kPartyAvatarSize / 2 + 1, kPartyAvatarSize,
                            kPartyAvatarSize);
-        painter->drawPixmap(avatar, avatarPixmap(s.secondaryContainer, s.onSecondaryContainer,
-                                                 painter->device()->devicePixelRatioF()));
+        painter->drawPixmap(avatar, pickerAvatarPixmap(QStringLiteral("person"),
+                                                       s.secondaryContainer, s.onSecondaryContainer,
+                                                       painter->device()->devicePixelRatioF()));
 
         // The balance at the end edge, then the texts in what is left.
         int end = 0;
@@ -150,34 +155,8 @@ private:
         });
     }
 
-    QPixmap avatarPixmap(const QColor& fill, const QColor& ink, qreal ratio) const
-    {
-        const QString key =
-            fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb) + QString::number(ratio);
-        if (key == m_avatarKey)
-            return m_avatar;
-        QPixmap avatar(QSize(kPartyAvatarSize, kPartyAvatarSize) * ratio);
-        avatar.setDevicePixelRatio(ratio);
-        avatar.fill(Qt::transparent);
-        QPainter painter(&avatar);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawEllipse(QRectF(0, 0, kPartyAvatarSize, kPartyAvatarSize));
-        const int inset = (kPartyAvatarSize - kPartyIconSize) / 2;
-        painter.drawPixmap(
-            QRect(inset, inset, kPartyIconSize, kPartyIconSize),
-            materialIcon(QStringLiteral("person"), ink, kPartyIconSize).pixmap(kPartyIconSize));
-        painter.end();
-        m_avatarKey = key;
-        m_avatar = avatar;
-        return avatar;
-    }
-
     const PagedRowsModel<Party>& m_rows;
     MoneyFormatter m_money;
-    mutable QString m_avatarKey;
-    mutable QPixmap m_avatar;
 };
 
 } // namespace
@@ -185,16 +164,6 @@ private:
 QString PartyPickerSheet::scopeKey(PartyScope scope)
 {
     return QStringLiteral("party-picker-scope-") + partyScopeName(scope);
-}
-
-QString PartyPickerSheet::itemKey(qint64 id)
-{
-    return QStringLiteral("party-picker-item-") + QString::number(id);
-}
-
-QString PartyPickerSheet::balanceKey(qint64 id)
-{
-    return QStringLiteral("party-balance-") + QString::number(id);
 }
 
 PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers, bool inDialog,
@@ -206,9 +175,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
         new PartyPickerController(container.read(partyPageSourceProvider),
                                   *container.read(clockProvider), kSearchPause, suppliers, this);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(16, inDialog ? 12 : 0, 16, 8);
@@ -399,25 +366,21 @@ QCoro::Task<> PartyPickerSheet::quickAdd()
 }
 
 PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& container,
-                                                     QString initialName, bool suppliers,
-                                                     ModalCloser<Party> closer, QWidget* parent)
-    : QWidget(parent), m_container(container), m_suppliers(suppliers), m_closer(std::move(closer))
+                                                     const Start& start, ModalCloser<Party> closer,
+                                                     QWidget* parent)
+    : QWidget(parent), m_container(container), m_suppliers(start.suppliers),
+      m_closer(std::move(closer))
 {
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 24, 24, 20);
-    column->setSpacing(6);
-    auto* title =
-        new QLabel(pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
-                                 QStringLiteral("مشتری جدید")),
-                   this);
-    title->setFont(theme.font(TextRole::titleLarge));
-    column->addWidget(title);
+    QVBoxLayout* column =
+        dialogColumn(this,
+                     pickerTextFor(m_suppliers, QStringLiteral("تأمین‌کننده جدید"),
+                                   QStringLiteral("مشتری جدید")),
+                     6);
     column->addSpacing(8);
 
     const QString nameLabel = QStringLiteral("نام");
     column->addWidget(fieldCaption(nameLabel, this));
-    m_name = new QLineEdit(initialName, this);
+    m_name = new QLineEdit(start.name, this);
     m_name->setObjectName(kNameKey);
     m_name->setAccessibleName(nameLabel);
     column->addWidget(m_name);
@@ -440,11 +403,9 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     m_type = new QComboBox(this);
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(typeLabel);
-    if (suppliers)
-        m_type->addItem(QStringLiteral("تأمین‌کننده"), int(PartyType::supplier));
-    else
-        m_type->addItem(QStringLiteral("مشتری"), int(PartyType::customer));
-    m_type->addItem(QStringLiteral("مشتری/تأمین‌کننده"), int(PartyType::both));
+    for (const PartyType type :
+         {m_suppliers ? PartyType::supplier : PartyType::customer, PartyType::both})
+        m_type->addItem(partyTypeLabel(type), int(type));
     column->addWidget(m_type);
 
     m_error = errorLine(this, Qt::AlignLeading);
@@ -453,20 +414,11 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
     column->addWidget(m_error);
 
     column->addSpacing(8);
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    m_cancel = new QPushButton(QStringLiteral("انصراف"), this);
-    m_cancel->setObjectName(kCancelKey);
-    m_cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    actions->addWidget(m_cancel);
-    m_submit = new QPushButton(QStringLiteral("افزودن"), this);
-    m_submit->setObjectName(kSubmitKey);
-    actions->addWidget(m_submit);
-    column->addLayout(actions);
+    m_actions = dialogActions(
+        this, kCancelKey, QStringLiteral("افزودن"), kSubmitKey, [this] { m_closer.dismiss(); },
+        [this] { submit(); });
+    column->addLayout(m_actions.row);
 
-    connect(m_cancel, &QPushButton::clicked, this, [this] { m_closer.dismiss(); });
-    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
     connect(m_name, &QLineEdit::returnPressed, m_phone, [this] { m_phone->setFocus(); });
     connect(m_phone, &QLineEdit::returnPressed, this, [this] { submit(); });
     connect(m_name, &QLineEdit::textChanged, this, [this] {
@@ -478,8 +430,8 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
 
 void PartyPickerQuickAddDialog::render()
 {
-    m_cancel->setEnabled(!m_submitting);
-    m_submit->setEnabled(!m_submitting);
+    m_actions.cancel->setEnabled(!m_submitting);
+    m_actions.confirm->setBusy(m_submitting);
 }
 
 void PartyPickerQuickAddDialog::submit()
@@ -541,16 +493,8 @@ QCoro::Task<std::optional<Party>> showPartyQuickAddDialog(QWidget* anchor,
                                                           ProviderContainer& container,
                                                           QString initialName, bool suppliers)
 {
-    ProviderContainer* scope = &container;
-    DialogOptions options;
-    options.maxWidth = PartyPickerQuickAddDialog::kWidth;
-    co_return co_await showDialog<Party>(
-        anchor,
-        [scope, initialName = std::move(initialName),
-         suppliers](ModalCloser<Party> closer) -> QWidget* {
-            return new PartyPickerQuickAddDialog(*scope, initialName, suppliers, std::move(closer));
-        },
-        options);
+    return showDialogOf<PartyPickerQuickAddDialog, Party>(
+        anchor, container, PartyPickerQuickAddDialog::Start{std::move(initialName), suppliers});
 }
 
 } // namespace orvane

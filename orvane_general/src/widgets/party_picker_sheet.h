@@ -7,6 +7,8 @@
 #include "parties/party_picker_controller.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/record_key.h"
 #include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 
@@ -58,8 +60,8 @@ public:
 
     static QString scopeKey(PartyScope scope);
     // The row's key; its balance's key is among the row's part keys.
-    static QString itemKey(qint64 id);
-    static QString balanceKey(qint64 id);
+    static constexpr RecordKey itemKey{"party-picker-item-%1"};
+    static constexpr RecordKey balanceKey{"party-balance-%1"};
 
     PartyPickerController& controller() { return *m_controller; }
     // The parties listed, in order.
@@ -106,7 +108,14 @@ public:
     static inline const QString kNameRequired = QStringLiteral("نام الزامی است.");
     static constexpr int kWidth = 420;
 
-    PartyPickerQuickAddDialog(ProviderContainer& container, QString initialName, bool suppliers,
+    // What the dialog opens with: the name typed so far, and whether it adds a supplier.
+    struct Start
+    {
+        QString name;
+        bool suppliers = false;
+    };
+
+    PartyPickerQuickAddDialog(ProviderContainer& container, const Start& start,
                               ModalCloser<Party> closer, QWidget* parent = nullptr);
 
     bool isSubmitting() const { return m_submitting; }
@@ -125,8 +134,7 @@ private:
     QLineEdit* m_phone = nullptr;
     QComboBox* m_type = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_cancel = nullptr;
-    QPushButton* m_submit = nullptr;
+    DialogActions m_actions{};
 };
 
 // The chosen or created party, or nothing when the picker is closed without a choice.

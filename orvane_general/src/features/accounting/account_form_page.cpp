@@ -11,6 +11,7 @@
 #include "preferences/last_choice_store.h"
 #include "preferences/preferences_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
@@ -110,9 +111,7 @@ AccountLevel AccountFormPage::level() const
 
 void AccountFormPage::build()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     const QString title = m_mode == AccountFormMode::createRoot ? QStringLiteral("گروه جدید")
                           : m_mode == AccountFormMode::createChild ? QStringLiteral("حساب جدید")
                                                                    : QStringLiteral("ویرایش حساب");
@@ -141,8 +140,7 @@ void AccountFormPage::build()
                                  "می‌توانند تراکنش بپذیرند.");
     auto* contextRow = new QWidget(inside);
     contextRow->setObjectName(kContextKey);
-    auto* contextLayout = new QHBoxLayout(contextRow);
-    contextLayout->setContentsMargins(0, 0, 0, 0);
+    auto* contextLayout = bareRow(contextRow);
     contextLayout->addWidget(materialIconLabel(QStringLiteral("info_outline"),
                                                currentOrvaneTheme().scheme.primary, 20, contextRow),
                              0, Qt::AlignTop);

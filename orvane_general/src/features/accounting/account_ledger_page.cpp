@@ -11,6 +11,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -34,8 +35,7 @@ namespace {
 SoftCard* balanceCard(const QString& title, MoneyText* amount, QWidget* extra = nullptr)
 {
     auto* inside = new QWidget;
-    auto* column = new QVBoxLayout(inside);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(inside);
     if (extra)
         column->addWidget(extra);
     auto* row = new QHBoxLayout;
@@ -63,9 +63,7 @@ AccountLedgerPage::AccountLedgerPage(ProviderContainer& container, qint64 accoun
     : QWidget(parent), m_container(container), m_accountId(accountId),
       m_money(container.read(moneyFormatterProvider))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     column->addWidget(m_bar);
 
@@ -107,12 +105,9 @@ AccountLedgerPage::AccountLedgerPage(ProviderContainer& container, qint64 accoun
     scroll->setWidgetResizable(true);
     m_contentScroll = scroll;
     m_content = new QWidget;
-    auto* content = new QVBoxLayout(m_content);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(12);
+    auto* content = bareColumn(m_content, 12);
     auto* headingBox = new QWidget;
-    auto* headingColumn = new QVBoxLayout(headingBox);
-    headingColumn->setContentsMargins(0, 0, 0, 0);
+    auto* headingColumn = bareColumn(headingBox);
     m_heading = new QLabel;
     QFont headingFont = m_heading->font();
     headingFont.setBold(true);

@@ -2,7 +2,7 @@
 
 #include "formatting/jalali_format.h"
 #include "platform/ui/snack_bar_host.h"
-#include "widgets/material_icons.h"
+#include "widgets/kit/menu_icon_button.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
@@ -11,8 +11,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr int kAccountingIconSize = 22;
 
 // Repaints its text in the muted colour whenever the theme changes.
 class MutedLabel : public QLabel
@@ -74,15 +72,8 @@ void showAccountingSnack(QWidget* screen, const QString& text)
 QToolButton* accountingIconButton(const QString& icon, const QString& tooltip, const QString& key,
                                   QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(
-        materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kAccountingIconSize));
-    button->setIconSize(QSize(kAccountingIconSize, kAccountingIconSize));
+    QToolButton* button = menuIconButton(icon, tooltip, key, parent);
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 

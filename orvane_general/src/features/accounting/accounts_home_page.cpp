@@ -8,6 +8,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"
@@ -56,9 +57,7 @@ AccountsHomePage::AccountsHomePage(ProviderContainer& container, QWidget* parent
     : QWidget(parent), m_container(container)
 {
     setObjectName(kPageKey);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    bareColumn(this, 0);
     m_preferences = m_container.listen(
         userPreferencesControllerProvider,
         [this](const auto&, const UserPreferencesState&) { choose(); }, FireImmediately::yes);
@@ -107,9 +106,7 @@ QWidget* AccountsHomePage::lockedView()
 {
     auto* page = new QWidget;
     page->setObjectName(kLockedKey);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(page, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), page));
     column->addWidget(new EmptyStateView(QStringLiteral("lock"), kLockedText, {}, {}, page), 1);
@@ -122,9 +119,7 @@ QWidget* AccountsHomePage::hub()
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* page = new QWidget;
     page->setObjectName(kHubKey);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(page, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), page));
 
@@ -136,9 +131,7 @@ QWidget* AccountsHomePage::hub()
          accountantHubTiles(canIn(preferences, permissions::kAccountingView),
                             canIn(preferences, permissions::kAccountingManage))) {
         auto* body = new QWidget;
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(16);
+        auto* row = bareRow(body, 16);
         row->addWidget(materialIconLabel(tile.icon, theme.scheme.primary, 28, body));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(2);

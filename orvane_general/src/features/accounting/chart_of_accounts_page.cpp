@@ -16,6 +16,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -248,8 +249,7 @@ EmptyChartSetup::EmptyChartSetup(ProviderContainer& container, std::function<voi
     });
     column->addWidget(m_yearToggle, 0, Qt::AlignLeading);
     m_yearSection = new QWidget(inside);
-    auto* yearColumn = new QVBoxLayout(m_yearSection);
-    yearColumn->setContentsMargins(0, 0, 0, 0);
+    auto* yearColumn = bareColumn(m_yearSection);
     yearColumn->addWidget(new QLabel(QStringLiteral("تاریخ شروع سال مالی")));
     m_yearField = new QPushButton(m_yearSection);
     m_yearField->setObjectName(kYearFieldKey);
@@ -377,17 +377,10 @@ QCoro::Task<> EmptyChartSetup::confirm()
 
 // ---- The page ----
 
-QString ChartOfAccountsPage::nodeKey(qint64 id)
-{
-    return QStringLiteral("account-node-%1").arg(id);
-}
-
 ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     auto* year = accountingIconButton(QStringLiteral("event_note"), QStringLiteral("سال مالی"),
                                       kFiscalYearKey, bar);

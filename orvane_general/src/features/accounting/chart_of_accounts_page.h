@@ -4,6 +4,7 @@
 #include "accounting/chart_of_accounts_controller.h"
 #include "accounting/models/business_category.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 
 #include <QAbstractItemModel>
 #include <QDate>
@@ -120,7 +121,7 @@ public:
     static inline const QString kDeleteKey = QStringLiteral("account-node-delete");
     static inline const QString kDeleteConfirmKey = QStringLiteral("account-delete-confirm");
     static inline const QString kDeleteCancelKey = QStringLiteral("account-delete-cancel");
-    static QString nodeKey(qint64 id);
+    static constexpr RecordKey nodeKey{"account-node-%1"};
 
     explicit ChartOfAccountsPage(ProviderContainer& container, QWidget* parent = nullptr);
     ~ChartOfAccountsPage() override;

@@ -12,6 +12,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -139,8 +140,7 @@ QWidget* reportSection(const QString& title, const std::vector<ReportLine>& line
                        const MoneyFormatter& money, const QString& key)
 {
     auto* inside = new QWidget;
-    auto* column = new QVBoxLayout(inside);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(inside);
     auto* heading = new QLabel(title);
     heading->setFont(reportTitleFont(heading->font(), 1.1));
     column->addWidget(heading);
@@ -179,8 +179,7 @@ std::vector<QWidget*> trialBalanceParts(const TrialBalance& report, const MoneyF
         return parts;
     }
     auto* inside = new QWidget;
-    auto* column = new QVBoxLayout(inside);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(inside);
     // Each row: the account, then both sides in one text as the statement writes them.
     auto* table = reportTable({QStringLiteral("حساب"), QStringLiteral("گردش")},
                               int(report.rows.size()), FinancialReportsPage::kTrialRowsKey);
@@ -243,8 +242,7 @@ std::vector<QWidget*> balanceSheetParts(const BalanceSheet& report, const MoneyF
     parts.push_back(reportSection(QStringLiteral("حقوق صاحبان سهام"), report.equity,
                                   report.totalEquity, money, QStringLiteral("balance-equity")));
     auto* inside = new QWidget;
-    auto* column = new QVBoxLayout(inside);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(inside);
     column->addWidget(reportEntry(QStringLiteral("سود (زیان) جاری"), report.currentEarnings,
                                   FinancialReportsPage::kCurrentEarningsKey));
     column->addWidget(
@@ -285,8 +283,7 @@ ReportBody::ReportBody(QString key, std::function<void()> onRetry, QWidget* pare
     : QWidget(parent), m_onRetry(std::move(onRetry))
 {
     setObjectName(key);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
     m_loading = new QWidget;
@@ -361,9 +358,7 @@ FinancialReportsPage::FinancialReportsPage(ProviderContainer& container, int ini
                                            QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
     m_tabs = new QTabWidget(this);

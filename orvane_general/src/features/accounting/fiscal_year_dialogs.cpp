@@ -10,6 +10,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
@@ -71,9 +72,7 @@ void showDate(QPushButton* field, QDate date)
 QWidget* captioned(const QString& caption, QWidget* field, QWidget* under = nullptr)
 {
     auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(box, 4);
     column->addWidget(fieldCaption(caption, box));
     column->addWidget(field);
     if (under)
@@ -193,8 +192,7 @@ FiscalYearEditSheet::FiscalYearEditSheet(ProviderContainer& container, FiscalYea
     connect(m_endField, &QPushButton::clicked, this, [this] { runDetached(pickEnd()); });
     column->addWidget(captioned(QStringLiteral("تاریخ پایان"), m_endField, m_endError));
 
-    m_errorSlot = new QVBoxLayout;
-    m_errorSlot->setContentsMargins(0, 0, 0, 0);
+    m_errorSlot = bareColumn(nullptr);
     column->addLayout(m_errorSlot);
 
     m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this, 20);
@@ -276,8 +274,7 @@ FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, Fisca
 {
     setObjectName(kDialogKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(24, 24, 24, 8);
@@ -349,8 +346,7 @@ FiscalYearCloseDialog::FiscalYearCloseDialog(ProviderContainer& container, Fisca
     acknowledgeRow->addWidget(m_acknowledgeText, 1);
     column->addLayout(acknowledgeRow);
 
-    m_errorSlot = new QVBoxLayout;
-    m_errorSlot->setContentsMargins(0, 0, 0, 0);
+    m_errorSlot = bareColumn(nullptr);
     column->addLayout(m_errorSlot);
 
     auto* scroll = new QScrollArea(this);

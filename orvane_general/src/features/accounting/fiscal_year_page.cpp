@@ -9,6 +9,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -87,9 +88,7 @@ FiscalYearPage::FiscalYearPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     setObjectName(kPageKey);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
@@ -152,9 +151,7 @@ QWidget* FiscalYearPage::currentYearCard(const FiscalYear& year)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* column = bareColumn(body, 16);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
@@ -164,8 +161,7 @@ QWidget* FiscalYearPage::currentYearCard(const FiscalYear& year)
     badge->setStyleSheet(QStringLiteral("QFrame#fiscal-year-badge { background: %1; "
                                         "border-radius: 22px; }")
                              .arg(theme.scheme.primaryContainer.name()));
-    auto* badgeLayout = new QVBoxLayout(badge);
-    badgeLayout->setContentsMargins(0, 0, 0, 0);
+    auto* badgeLayout = bareColumn(badge);
     badgeLayout->addWidget(
         materialIconLabel(QStringLiteral("event_note"), theme.scheme.onPrimaryContainer, 24, badge),
         0, Qt::AlignCenter);
@@ -220,9 +216,7 @@ QWidget* FiscalYearPage::history(const FiscalYearLoaded& loaded)
     const OrvaneTheme& theme = currentOrvaneTheme();
     if (loaded.closedYears.empty()) {
         auto* body = new QWidget;
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        auto* row = bareRow(body, 12);
         row->addWidget(
             materialIconLabel(QStringLiteral("history"), theme.scheme.onSurfaceVariant, 24, body),
             0, Qt::AlignTop);
@@ -241,9 +235,7 @@ QWidget* FiscalYearPage::history(const FiscalYearLoaded& loaded)
         return card;
     }
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(body, 12);
     bool first = true;
     for (const FiscalYear& year : loaded.closedYears) {
         if (!first) {
@@ -256,9 +248,7 @@ QWidget* FiscalYearPage::history(const FiscalYearLoaded& loaded)
         first = false;
         auto* entry = new QWidget(body);
         entry->setObjectName(QStringLiteral("fiscal-year-history-%1").arg(year.id));
-        auto* row = new QHBoxLayout(entry);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(12);
+        auto* row = bareRow(entry, 12);
         row->addWidget(
             materialIconLabel(QStringLiteral("lock"), theme.scheme.onSurfaceVariant, 20, entry), 0,
             Qt::AlignTop);

@@ -17,6 +17,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "preferences/onboarding_exception.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -85,31 +86,12 @@ QLabel* formErrorLabel(const QString& key, QWidget* parent)
 
 } // namespace
 
-QString JournalEntryFormPage::accountKey(int line)
-{
-    return QStringLiteral("journal-line-%1-account").arg(line);
-}
-QString JournalEntryFormPage::debitKey(int line)
-{
-    return QStringLiteral("journal-line-%1-debit").arg(line);
-}
-QString JournalEntryFormPage::creditKey(int line)
-{
-    return QStringLiteral("journal-line-%1-credit").arg(line);
-}
-QString JournalEntryFormPage::removeKey(int line)
-{
-    return QStringLiteral("journal-line-%1-remove").arg(line);
-}
-
 JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_idempotencyKey(newIdempotencyKey()),
       m_date(container.read(clockProvider)->now().date()),
       m_money(container.read(moneyFormatterProvider)), m_lines(2)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     column->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
@@ -159,8 +141,7 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
     // The lines stay (their accounts offer nothing), so what is typed is kept for the retry.
     m_chartFailure = new QWidget(body);
     m_chartFailure->setObjectName(kChartErrorKey);
-    auto* failure = new QHBoxLayout(m_chartFailure);
-    failure->setContentsMargins(0, 0, 0, 0);
+    auto* failure = bareRow(m_chartFailure);
     m_chartMessage = formErrorLabel(QString(), m_chartFailure);
     m_chartMessage->show();
     failure->addWidget(m_chartMessage, 1);

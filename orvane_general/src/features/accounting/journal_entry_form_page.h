@@ -4,6 +4,7 @@
 #include "accounting/journal_entry_draft.h"
 #include "formatting/money_format.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 
 #include <QDate>
 #include <QWidget>
@@ -47,10 +48,10 @@ public:
     static inline const QString kChartRetryKey = QStringLiteral("journal-chart-retry");
     static inline const QString kUnbalancedText =
         QStringLiteral("جمع بدهکار و بستانکار باید برابر و بیشتر از صفر باشد.");
-    static QString accountKey(int line);
-    static QString debitKey(int line);
-    static QString creditKey(int line);
-    static QString removeKey(int line);
+    static constexpr RecordKey accountKey{"journal-line-%1-account"};
+    static constexpr RecordKey debitKey{"journal-line-%1-debit"};
+    static constexpr RecordKey creditKey{"journal-line-%1-credit"};
+    static constexpr RecordKey removeKey{"journal-line-%1-remove"};
 
     explicit JournalEntryFormPage(ProviderContainer& container, QWidget* parent = nullptr);
     ~JournalEntryFormPage() override;

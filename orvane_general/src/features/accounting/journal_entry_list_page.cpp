@@ -16,6 +16,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/code_text.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -212,17 +213,10 @@ void JournalEntryModel::setMoney(MoneyFormatter money)
         emit dataChanged(index(0), index(rowCount() - 1), {totalRole});
 }
 
-QString JournalEntryListPage::entryKey(qint64 id)
-{
-    return QStringLiteral("journal-entry-%1").arg(id);
-}
-
 JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     // In the header at its natural width rather than floating over the last row.
     auto* addSlot = new QWidget(bar);

@@ -3,6 +3,7 @@
 #include "accounting/journal_list_controller.h"
 #include "formatting/money_format.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 
 #include <QAbstractListModel>
 #include <QWidget>
@@ -63,7 +64,7 @@ public:
     static inline const QString kLoadingKey = QStringLiteral("journal-loading");
     static inline const QString kErrorKey = QStringLiteral("journal-error");
     static inline const QString kEmptyKey = QStringLiteral("journal-empty");
-    static QString entryKey(qint64 id);
+    static constexpr RecordKey entryKey{"journal-entry-%1"};
 
     explicit JournalEntryListPage(ProviderContainer& container, QWidget* parent = nullptr);
     ~JournalEntryListPage() override;

@@ -8,6 +8,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "preferences/onboarding_exception.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
@@ -26,8 +27,7 @@ EntrySheet::EntrySheet(ProviderContainer& container, JournalEntry entry, bool ma
       m_closer(std::move(closer))
 {
     setObjectName(QStringLiteral("journal-entry-sheet"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

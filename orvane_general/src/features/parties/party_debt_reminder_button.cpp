@@ -10,6 +10,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/catalog_question.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/theme_application.h"
@@ -47,9 +48,7 @@ PartyDebtReminderButton::PartyDebtReminderButton(ProviderContainer& container, P
       m_controller(makePartyDebtReminderController(container, m_party.id, this))
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(this, 4);
 
     m_button = new QPushButton(kButtonText);
     m_button->setObjectName(kButtonKey);

@@ -1,7 +1,10 @@
 #include "features/parties/party_detail_cards.h"
 
 #include "features/parties/party_list_rows.h"
+#include "features/parties/party_page_text.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/models/party_type_label.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"
@@ -16,40 +19,14 @@ namespace orvane {
 
 namespace {
 
-QString typeIcon(PartyType type)
-{
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("person_outline");
-    case PartyType::supplier:
-        return QStringLiteral("local_shipping");
-    case PartyType::both:
-        return QStringLiteral("swap_horiz");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("help_outline");
-}
-
-QLabel* textLabel(const QString& text, TextRole role, const QColor& color, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(currentOrvaneTheme().font(role));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* overdueRow(const QString& key, const QString& text, qint64 amount, const QColor& color,
                     QWidget* parent)
 {
     auto* row = new QWidget(parent);
     row->setObjectName(key);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareRow(row);
     layout->addWidget(materialIconLabel(QStringLiteral("schedule"), color, 18, row));
-    layout->addWidget(textLabel(text, TextRole::bodyMedium, color, row));
+    layout->addWidget(partyPageText(text, TextRole::bodyMedium, color, row));
     layout->addStretch(1);
     auto* money = new MoneyText(amount, row);
     QPalette palette = money->palette();
@@ -63,12 +40,12 @@ QWidget* splitCell(const QString& key, const QString& text, qint64 amount, QWidg
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(textLabel(text, TextRole::bodySmall, theme.scheme.onSurfaceVariant, column));
+    auto* layout = bareColumn(column);
+    layout->addWidget(
+        partyPageText(text, TextRole::bodySmall, theme.scheme.onSurfaceVariant, column));
     // Nothing owed reads as a bare nought, without a unit.
-    QLabel* value = amount == 0 ? textLabel(QStringLiteral("۰"), TextRole::titleMedium,
-                                            theme.scheme.onSurface, column)
+    QLabel* value = amount == 0 ? partyPageText(QStringLiteral("۰"), TextRole::titleMedium,
+                                                theme.scheme.onSurface, column)
                                 : new MoneyText(amount, column);
     value->setObjectName(key + QStringLiteral("-amount"));
     layout->addWidget(value);
@@ -101,29 +78,29 @@ PartyBalanceHeader::PartyBalanceHeader(const Party& party, QWidget* parent)
     setObjectName(QStringLiteral("party-detail-header"));
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(content);
     column->setSpacing(int(theme.tokens.spaceSm));
 
     auto* first = new QHBoxLayout;
-    auto* avatar =
-        materialIconLabel(typeIcon(party.type), theme.scheme.onPrimaryContainer, 24, content);
+    auto* avatar = materialIconLabel(PartyRowDelegate::typeIcon(party.type, true),
+                                     theme.scheme.onPrimaryContainer, 24, content);
     avatar->setFixedSize(44, 44);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background:%1;border-radius:22px;")
                               .arg(theme.scheme.primaryContainer.name()));
     first->addWidget(avatar);
     auto* names = new QVBoxLayout;
-    QLabel* name = textLabel(party.name, TextRole::titleMedium, theme.scheme.onSurface, content);
+    QLabel* name =
+        partyPageText(party.name, TextRole::titleMedium, theme.scheme.onSurface, content);
     name->setObjectName(QStringLiteral("party-detail-name"));
     name->setWordWrap(true);
     names->addWidget(name);
-    names->addWidget(textLabel(PartyRowDelegate::typeLabel(party.type), TextRole::bodySmall,
-                               theme.scheme.onSurfaceVariant, content));
+    names->addWidget(partyPageText(partyTypeLabel(party.type), TextRole::bodySmall,
+                                   theme.scheme.onSurfaceVariant, content));
     first->addLayout(names, 1);
     if (!party.isActive) {
-        QLabel* chip = textLabel(QStringLiteral("غیرفعال"), TextRole::labelMedium,
-                                 theme.scheme.onSurface, content);
+        QLabel* chip = partyPageText(QStringLiteral("غیرفعال"), TextRole::labelMedium,
+                                     theme.scheme.onSurface, content);
         chip->setObjectName(QStringLiteral("party-detail-inactive"));
         chip->setContentsMargins(10, 2, 10, 2);
         chip->setStyleSheet(QStringLiteral("background:%1;border-radius:10px;")
@@ -133,14 +110,14 @@ PartyBalanceHeader::PartyBalanceHeader(const Party& party, QWidget* parent)
     column->addLayout(first);
 
     if (const auto balance = PartyBalanceLabel::from(party.outstandingBalance)) {
-        column->addWidget(textLabel(QStringLiteral("مانده حساب"), TextRole::bodySmall,
-                                    theme.scheme.onSurfaceVariant, content));
+        column->addWidget(partyPageText(QStringLiteral("مانده حساب"), TextRole::bodySmall,
+                                        theme.scheme.onSurfaceVariant, content));
         const QColor color = balance->status == PartyBalanceStatus::debtor ? theme.scheme.error
                              : balance->status == PartyBalanceStatus::creditor
                                  ? theme.scheme.primary
                                  : theme.scheme.onSurfaceVariant;
-        QLabel* amount = textLabel(balance->textFor(MoneyFormatterScope::of(parent)),
-                                   TextRole::titleLarge, color, content);
+        QLabel* amount = partyPageText(balance->textFor(MoneyFormatterScope::of(parent)),
+                                       TextRole::titleLarge, color, content);
         amount->setObjectName(QStringLiteral("party-detail-balance"));
         column->addWidget(amount);
     }
@@ -177,7 +154,7 @@ PartyContactCard::PartyContactCard(const Party& party, QWidget* parent) : SoftCa
     const std::vector<PartyContactRow> rows = partyContactRows(party);
     if (rows.empty()) {
         QLabel* empty =
-            textLabel(kEmptyText, TextRole::bodyMedium, theme.scheme.onSurfaceVariant, content);
+            partyPageText(kEmptyText, TextRole::bodyMedium, theme.scheme.onSurfaceVariant, content);
         empty->setObjectName(QStringLiteral("party-detail-no-contact"));
         grid->addWidget(empty, 0, 0);
     }
@@ -186,10 +163,11 @@ PartyContactCard::PartyContactCard(const Party& party, QWidget* parent) : SoftCa
     int line = 0;
     for (const PartyContactRow& row : rows) {
         QLabel* label =
-            textLabel(row.label, TextRole::bodySmall, theme.scheme.onSurfaceVariant, content);
+            partyPageText(row.label, TextRole::bodySmall, theme.scheme.onSurfaceVariant, content);
         label->setFixedWidth(96);
         grid->addWidget(label, line, 0);
-        QLabel* value = textLabel(row.value, TextRole::bodyMedium, theme.scheme.onSurface, content);
+        QLabel* value =
+            partyPageText(row.value, TextRole::bodyMedium, theme.scheme.onSurface, content);
         value->setObjectName(QStringLiteral("party-contact-value-%1").arg(line));
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setWordWrap(!row.leftToRight);

@@ -21,6 +21,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -75,11 +76,6 @@ QString PartyDetailPage::tabKey(PartyTab tab)
         break;
     }
     return kTabsKey + QStringLiteral("-insights");
-}
-
-QString PartyDetailPage::settleOptionKey(qint64 accountId)
-{
-    return QStringLiteral("party-settle-account-%1").arg(accountId);
 }
 
 PartyDetailPage::PartyDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
@@ -169,20 +165,14 @@ void PartyDetailPage::buildContent()
     arrangement->setSpacing(16);
 
     m_side = new QWidget(inner);
-    m_cards = new QVBoxLayout(m_side);
-    m_cards->setContentsMargins(0, 0, 0, 0);
-    m_cards->setSpacing(16);
+    m_cards = bareColumn(m_side, 16);
     arrangement->addWidget(m_side, 0, Qt::AlignTop);
 
     m_main = new QWidget(inner);
-    auto* mainColumn = new QVBoxLayout(m_main);
-    mainColumn->setContentsMargins(0, 0, 0, 0);
-    mainColumn->setSpacing(16);
+    auto* mainColumn = bareColumn(m_main, 16);
     auto* strip = new QWidget(m_main);
     strip->setObjectName(kTabsKey);
-    auto* stripRow = new QHBoxLayout(strip);
-    stripRow->setContentsMargins(0, 0, 0, 0);
-    stripRow->setSpacing(0);
+    auto* stripRow = bareRow(strip, 0);
     m_tabButtons.clear();
     const std::pair<PartyTab, QString> tabs[] = {
         {PartyTab::statement, QStringLiteral("صورت‌حساب")},
@@ -206,8 +196,7 @@ void PartyDetailPage::buildContent()
     }
     mainColumn->addWidget(strip);
     auto* slot = new QWidget(m_main);
-    m_tabSlot = new QVBoxLayout(slot);
-    m_tabSlot->setContentsMargins(0, 0, 0, 0);
+    m_tabSlot = bareColumn(slot);
     mainColumn->addWidget(slot);
     mainColumn->addStretch(1);
     arrangement->addWidget(m_main, 1);
@@ -231,9 +220,7 @@ void PartyDetailPage::refreshCards(const Party& party)
     m_cards->addWidget(header);
 
     auto* settleRow = new QWidget(m_side);
-    auto* buttons = new QHBoxLayout(settleRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(12);
+    auto* buttons = bareRow(settleRow, 12);
     auto* receive = settleButton(QStringLiteral("دریافت"), QStringLiteral("arrow_downward"),
                                  kReceiveKey, true, settleRow);
     connect(receive, &QPushButton::clicked, this,
@@ -375,8 +362,7 @@ QCoro::Task<> PartyDetailPage::setActive(Party party, bool active)
 {
     if (m_busy)
         co_return;
-    m_busy = true;
-    render();
+    setBusy(true);
     try {
         const std::shared_ptr<PartyActions> actions = m_container.read(partyActionsProvider);
         co_await guarded(this, actions->setActive(party.id, active));
@@ -385,30 +371,25 @@ QCoro::Task<> PartyDetailPage::setActive(Party party, bool active)
     } catch (const InvoicingException& failure) {
         showMessage(failure.message());
     } catch (...) {
-        m_busy = false;
-        render();
+        setBusy(false);
         throw;
     }
-    m_busy = false;
-    render();
+    setBusy(false);
 }
 
 QCoro::Task<> PartyDetailPage::remove(Party party)
 {
     if (m_busy)
         co_return;
-    m_busy = true;
-    render();
+    setBusy(true);
     bool deleted = false;
     try {
         deleted = co_await guarded(this, confirmAndDeleteParty(this, m_container, party));
     } catch (...) {
-        m_busy = false;
-        render();
+        setBusy(false);
         throw;
     }
-    m_busy = false;
-    render();
+    setBusy(false);
     if (!deleted)
         co_return;
     const std::shared_ptr<Router> router = m_container.read(routerProvider);
@@ -416,6 +397,12 @@ QCoro::Task<> PartyDetailPage::remove(Party party)
         router->pop();
     else
         router->go(routes::kParties);
+}
+
+void PartyDetailPage::setBusy(bool busy)
+{
+    m_busy = busy;
+    render();
 }
 
 void PartyDetailPage::onMenu(PartyMenuAction action, const Party& party)

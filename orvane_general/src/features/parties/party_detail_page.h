@@ -8,6 +8,7 @@
 #include "parties/models/party.h"
 #include "platform/providers/providers.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -52,7 +53,7 @@ public:
     static constexpr int kSideBySideWidth = 1000;
 
     static QString tabKey(PartyTab tab);
-    static QString settleOptionKey(qint64 accountId);
+    static constexpr RecordKey settleOptionKey{"party-settle-account-%1"};
 
     PartyDetailPage(ProviderContainer& container, qint64 id, QWidget* parent = nullptr);
     ~PartyDetailPage() override;
@@ -74,6 +75,8 @@ protected:
 private:
     const Party* shownParty() const;
     void render() override;
+    // The menu's steps run one at a time; the menu is off while one runs.
+    void setBusy(bool busy);
     void buildContent();
     void refreshCards(const Party& party);
     void refreshTabContent();

@@ -1,11 +1,13 @@
 #include "features/parties/party_form_page.h"
 
 #include "api/connection_status.h"
+#include "features/parties/party_list_rows.h"
 #include "formatting/currency_unit.h"
 #include "formatting/latin_digits.h"
 #include "formatting/thousands_separator_input_formatter.h"
 #include "foundation/invoicing_exception.h"
 #include "nav/routes.h"
+#include "parties/models/party_type_label.h"
 #include "parties/party_form_controller.h"
 #include "parties/party_validation_exception.h"
 #include "platform/async/guarded.h"
@@ -16,6 +18,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -44,22 +47,9 @@ namespace {
 const QString kPartyNameRequired = QStringLiteral("نام طرف‌حساب الزامی است.");
 const QString kPartyLimitUnreadable = QStringLiteral("سقف اعتبار را به صورت عدد وارد کنید.");
 
-struct PartyTypeSegment
-{
-    PartyType type;
-    const char* icon;
-    QString label;
-};
-
-const std::array<PartyTypeSegment, 3>& partyTypeSegments()
-{
-    static const std::array<PartyTypeSegment, 3> segments{{
-        {PartyType::customer, "person", QStringLiteral("مشتری")},
-        {PartyType::supplier, "local_shipping", QStringLiteral("تأمین‌کننده")},
-        {PartyType::both, "swap_horiz", QStringLiteral("مشتری/تأمین‌کننده")},
-    }};
-    return segments;
-}
+// The choices of the type segments, in their order.
+constexpr std::array<PartyType, 3> kPartyTypeChoices{PartyType::customer, PartyType::supplier,
+                                                     PartyType::both};
 
 const std::array<std::pair<const char*, QString>, 4>& partyPersonKinds()
 {
@@ -157,15 +147,12 @@ PartyForm::PartyForm(ProviderContainer& container, PartyFormController& controll
                                  !m_creditLimitInitial.isEmpty() || m_personKind.has_value());
 
     m_record = new RecordForm(this, [this] { submit(); });
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* cardBody = new QWidget;
     m_cardColumn = new QVBoxLayout(cardBody);
     m_cardColumn->setContentsMargins(16, 16, 16, 16);
     m_formBody = new QWidget(cardBody);
-    auto* column = new QVBoxLayout(m_formBody);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(m_formBody, 8);
     buildForm(column);
     m_cardColumn->addWidget(m_formBody);
     // The card's own margins are the column's: the duplicates' notice takes the form's place.
@@ -203,18 +190,18 @@ void PartyForm::buildForm(QVBoxLayout* column)
 
     // Type: three equal segments that narrow with the window rather than push the card wider.
     std::vector<SegmentChoice> choices;
-    for (const PartyTypeSegment& segment : partyTypeSegments()) {
-        m_typeIcons[segment.type] =
-            materialIcon(QLatin1String(segment.icon), theme.scheme.primary, 18);
+    for (const PartyType type : kPartyTypeChoices) {
+        m_typeIcons[type] =
+            materialIcon(PartyRowDelegate::typeIcon(type), theme.scheme.primary, 18);
         choices.push_back(
-            {kTypeKey + u'-' + toWire(segment.type), segment.label, m_typeIcons[segment.type]});
+            {kTypeKey + u'-' + toWire(type), partyTypeLabel(type), m_typeIcons[type]});
     }
     std::vector<QPushButton*> buttons;
     QWidget* types = segmentRow(
         kTypeKey, choices,
         [this](int index) {
             clearFieldError(QStringLiteral("type"));
-            const PartyType type = partyTypeSegments()[std::size_t(index)].type;
+            const PartyType type = kPartyTypeChoices[std::size_t(index)];
             if (m_type == type)
                 return;
             m_type = type;
@@ -224,7 +211,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
         },
         &buttons, host);
     for (std::size_t i = 0; i < buttons.size(); ++i)
-        m_typeButtons[partyTypeSegments()[i].type] = buttons[i];
+        m_typeButtons[kPartyTypeChoices[i]] = buttons[i];
     column->addWidget(types);
     column->addWidget(errorUnder(QStringLiteral("type"), host));
 
@@ -260,9 +247,7 @@ void PartyForm::buildForm(QVBoxLayout* column)
     column->addWidget(m_moreToggle, 0, Qt::AlignLeading);
 
     m_more = new QWidget(host);
-    auto* more = new QVBoxLayout(m_more);
-    more->setContentsMargins(0, 0, 0, 0);
-    more->setSpacing(8);
+    auto* more = bareColumn(m_more, 8);
 
     m_nationalId = partyLatinField(kNationalIdKey, Qt::ImhDigitsOnly);
     m_nationalId->setAccessibleName(QStringLiteral("کد ملی / شناسه ملی"));
@@ -346,18 +331,14 @@ void PartyForm::buildForm(QVBoxLayout* column)
         showErrors();
     });
     auto* limitRow = new QWidget;
-    auto* limitLayout = new QHBoxLayout(limitRow);
-    limitLayout->setContentsMargins(0, 0, 0, 0);
-    limitLayout->setSpacing(8);
+    auto* limitLayout = bareRow(limitRow, 8);
     m_creditLimit->setParent(limitRow);
     limitLayout->addWidget(m_creditLimit, 1);
     auto* unit = new QLabel(currencyUnitLabel(m_controller.money().unit()), limitRow);
     unit->setProperty("orvaneTone", QStringLiteral("variant"));
     limitLayout->addWidget(unit);
     m_creditLimitBox = new QWidget(m_more);
-    auto* limitColumn = new QVBoxLayout(m_creditLimitBox);
-    limitColumn->setContentsMargins(0, 0, 0, 0);
-    limitColumn->setSpacing(2);
+    auto* limitColumn = bareColumn(m_creditLimitBox, 2);
     limitColumn->addWidget(labelled(QStringLiteral("سقف اعتبار (اختیاری)"), limitRow,
                                     QStringLiteral("credit_limit"), m_creditLimitBox));
     QLabel* help = partyMutedText(
@@ -516,9 +497,7 @@ QWidget* PartyForm::buildNotice()
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* notice = new QWidget;
     notice->setObjectName(kWarningNoticeKey);
-    auto* column = new QVBoxLayout(notice);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(notice, 8);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(notice);
     icon->setPixmap(
@@ -575,9 +554,7 @@ PartyFormPage::PartyFormPage(ProviderContainer& container, std::optional<qint64>
 {
     setObjectName(QStringLiteral("party-form-page"));
     setLayoutDirection(Qt::RightToLeft);
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
     m_layout->addWidget(new OrvaneSubPageAppBar(id ? kEditTitle : kNewTitle,
                                                 m_container.read(routerProvider).get(), this));
     m_guard = new UnsavedChangesGuard(this);

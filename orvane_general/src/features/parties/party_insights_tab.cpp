@@ -4,6 +4,7 @@
 #include "catalog/product_insights_summary.h"
 #include "features/parties/party_debt_reminder_button.h"
 #include "features/parties/party_detail_tasks.h"
+#include "features/parties/party_page_text.h"
 #include "formatting/jalali_format.h"
 #include "formatting/latin_digits.h"
 #include "foundation/invoicing_exception.h"
@@ -15,6 +16,7 @@
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -38,19 +40,11 @@ namespace {
 
 constexpr int kGap = 16;
 
+// The tab's texts wrap to their column.
 QLabel* insightText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
                     QFont::Weight weight = QFont::Normal)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(role);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
+    return partyPageText(text, role, color, parent, weight, true);
 }
 
 QColor insightMuted()
@@ -94,9 +88,7 @@ InsightCardParts insightCard(const QString& key, const QString& icon, const QStr
                              std::optional<QColor> color = std::nullopt)
 {
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(content, 10);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
     const QColor tone = color.value_or(currentOrvaneTheme().scheme.primary);
@@ -116,9 +108,7 @@ QWidget* insightStat(const QString& label, const QString& value, const QString& 
                      QWidget* parent)
 {
     auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    auto* column = bareColumn(box, 2);
     column->addWidget(insightText(label, TextRole::bodySmall, insightMuted(), box));
     auto* shown = insightText(value, TextRole::titleMedium, insightInk(), box, QFont::DemiBold);
     if (!valueKey.isEmpty())
@@ -130,9 +120,7 @@ QWidget* insightStat(const QString& label, const QString& value, const QString& 
 QWidget* insightStatRow(std::vector<QWidget*> stats, QWidget* parent)
 {
     auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
+    auto* line = bareRow(row, 16);
     for (QWidget* one : stats) {
         one->setParent(row);
         line->addWidget(one, 1);
@@ -220,9 +208,7 @@ QWidget* heroCard(const PartySalesSummary& summary, const MoneyFormatter& money)
         auto* box = new QWidget(chipBox);
         if (!key.isEmpty())
             box->setObjectName(key);
-        auto* line = new QHBoxLayout(box);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(4);
+        auto* line = bareRow(box, 4);
         line->addWidget(materialIconLabel(icon, on, 16, box));
         auto* label = insightText(text, TextRole::labelMedium, on, box);
         label->setWordWrap(false);
@@ -395,9 +381,7 @@ QWidget* topProductsCard(const std::vector<PartyTopProduct>& products, const QSt
     for (const PartyTopProduct& product : products) {
         auto* row = new QWidget(parts.content);
         row->setObjectName(prefix + QStringLiteral("-row-%1").arg(product.productId));
-        auto* rowColumn = new QVBoxLayout(row);
-        rowColumn->setContentsMargins(0, 0, 0, 0);
-        rowColumn->setSpacing(4);
+        auto* rowColumn = bareColumn(row, 4);
         auto* line = new QHBoxLayout;
         auto* names = new QVBoxLayout;
         names->setSpacing(0);
@@ -550,9 +534,7 @@ PartyInsightSections::PartyInsightSections(ProviderContainer& container,
                                            const MoneyFormatter& money, QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
+    auto* column = bareColumn(this, kGap);
     const bool noSales = !insights.summary ||
                          (insights.summary->invoicesCount < 1 && insights.summary->revenue == 0);
     if (insights.isEmpty() && noSales) {
@@ -619,9 +601,7 @@ QString PartyInsightsTab::periodKey(PartyInsightsPeriod period)
 PartyInsightsTab::PartyInsightsTab(ProviderContainer& container, Party party, QWidget* parent)
     : QWidget(parent), m_container(container), m_party(std::move(party))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(kGap);
+    auto* column = bareColumn(this, kGap);
     auto* chips = new QWidget(this);
     chips->setObjectName(QStringLiteral("party-insights-periods"));
     chips->setAccessibleName(QStringLiteral("بازه زمانی"));
@@ -639,8 +619,7 @@ PartyInsightsTab::PartyInsightsTab(ProviderContainer& container, Party party, QW
     }
     column->addWidget(chips);
     auto* slot = new QWidget(this);
-    m_slot = new QVBoxLayout(slot);
-    m_slot->setContentsMargins(0, 0, 0, 0);
+    m_slot = bareColumn(slot);
     column->addWidget(slot);
     follow();
 }
@@ -675,9 +654,7 @@ void PartyInsightsTab::render()
     if (value.isLoading() && !value.hasValue()) {
         next = new QWidget;
         next->setObjectName(kLoadingKey);
-        auto* column = new QVBoxLayout(next);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(kGap);
+        auto* column = bareColumn(next, kGap);
         for (int i = 0; i < 2; ++i) {
             auto* placeholder = new SoftCard(nullptr, next);
             placeholder->setFixedHeight(140);

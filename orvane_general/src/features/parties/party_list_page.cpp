@@ -3,6 +3,7 @@
 #include "features/parties/party_delete_flow.h"
 #include "features/parties/party_list_rows.h"
 #include "nav/routes.h"
+#include "parties/models/party_type_label.h"
 #include "parties/parties_providers.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
@@ -10,7 +11,9 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/list_page_header.h"
+#include "widgets/kit/menu_icon_button.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -73,19 +76,6 @@ QString activeLabel(PartyActiveFilter active)
     return QStringLiteral("همه");
 }
 
-QToolButton* iconButton(const QString& icon, const QString& tooltip, const QString& key,
-                        QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    button->setObjectName(key);
-    button->setToolTip(tooltip);
-    button->setAccessibleName(tooltip);
-    button->setIcon(materialIcon(icon, currentOrvaneTheme().scheme.onSurfaceVariant, kIconSize));
-    button->setIconSize(QSize(kIconSize, kIconSize));
-    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    return button;
-}
-
 } // namespace
 
 QString PartyListPage::sortKey(PartySort sort, PartySortDirection direction)
@@ -105,40 +95,17 @@ QString PartyListPage::activeChipKey(PartyActiveFilter active)
     static const char* const names[] = {"active", "inactive", "all"};
     return QStringLiteral("party-active-chip-") + QLatin1String(names[int(active)]);
 }
-QString PartyListPage::rowKey(qint64 id)
-{
-    return QStringLiteral("party-row-%1").arg(id);
-}
-QString PartyListPage::inactiveKey(qint64 id)
-{
-    return QStringLiteral("party-inactive-%1").arg(id);
-}
-QString PartyListPage::editKey(qint64 id)
-{
-    return QStringLiteral("party-edit-%1").arg(id);
-}
-QString PartyListPage::deleteKey(qint64 id)
-{
-    return QStringLiteral("party-delete-%1").arg(id);
-}
-QString PartyListPage::balanceKey(qint64 id)
-{
-    return QStringLiteral("party-balance-%1").arg(id);
-}
-
 PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     // The controller lives for the session: the page starts from its filters and search text.
     m_filters = list().filters();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
 
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
-    auto* invite = iconButton(QStringLiteral("outgoing_mail"),
-                              QStringLiteral("دعوت گروهی به پورتال"), kPortalInviteKey, bar);
+    auto* invite = menuIconButton(QStringLiteral("outgoing_mail"),
+                                  QStringLiteral("دعوت گروهی به پورتال"), kPortalInviteKey, bar);
     connect(invite, &QToolButton::clicked, this, [this] {
         runDetached(
             m_container.read(routerProvider)->push(QStringLiteral("/parties/portal-invite")));
@@ -202,9 +169,7 @@ PartyListController& PartyListPage::list()
 QWidget* PartyListPage::buildFilterBar()
 {
     auto* barWidget = new QWidget;
-    auto* rows = new QVBoxLayout(barWidget);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(4);
+    auto* rows = bareColumn(barWidget, 4);
 
     auto* searchRow = new QHBoxLayout;
     searchRow->setSpacing(8);
@@ -213,8 +178,8 @@ QWidget* PartyListPage::buildFilterBar()
     // Our own clear button: it carries a key and clears through the search callback.
     m_search->setClearButtonEnabled(false);
     m_search->setText(m_filters.query.value_or(QString()));
-    m_searchClear = iconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
-                               kSearchClearKey, m_search);
+    m_searchClear = menuIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
+                                   kSearchClearKey, m_search);
     m_searchClear->setCursor(Qt::ArrowCursor);
     m_searchClear->setAutoRaise(true);
     searchRow->addWidget(m_search, 1);
@@ -229,8 +194,8 @@ QWidget* PartyListPage::buildFilterBar()
     });
     m_searchClear->setVisible(!m_search->text().isEmpty());
 
-    m_sortButton = iconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
-                              kSortKey, barWidget);
+    m_sortButton = menuIconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
+                                  kSortKey, barWidget);
     m_sortButton->setPopupMode(QToolButton::InstantPopup);
     m_sortMenu = new QMenu(m_sortButton);
     m_sortMenu->setStyleSheet(QStringLiteral("QMenu::item { min-height: 48px; }"));
@@ -262,7 +227,7 @@ QWidget* PartyListPage::buildFilterBar()
     connect(m_typeAll, &CatalogChip::clicked, this, [this] { onType(std::nullopt); });
     typeRow.push_back(m_typeAll);
     for (const PartyType type : {PartyType::customer, PartyType::supplier, PartyType::both}) {
-        auto* chip = new CatalogChip(PartyRowDelegate::typeLabel(type));
+        auto* chip = new CatalogChip(partyTypeLabel(type));
         chip->setObjectName(typeChipKey(type));
         connect(chip, &CatalogChip::clicked, this, [this, type] { onType(type); });
         m_typeChips.push_back({chip, type});

@@ -9,6 +9,7 @@
 #include "parties/models/party_filters.h"
 #include "parties/party_list_controller.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -62,11 +63,11 @@ public:
     static QString balanceChipKey(PartyBalanceFilter balance);
     static QString activeChipKey(PartyActiveFilter active);
     // Per party: "party-row-<id>" and the keys of its parts (PagedListView::kPartKeysRole).
-    static QString rowKey(qint64 id);
-    static QString inactiveKey(qint64 id);
-    static QString editKey(qint64 id);
-    static QString deleteKey(qint64 id);
-    static QString balanceKey(qint64 id);
+    static constexpr RecordKey rowKey{"party-row-%1"};
+    static constexpr RecordKey inactiveKey{"party-inactive-%1"};
+    static constexpr RecordKey editKey{"party-edit-%1"};
+    static constexpr RecordKey deleteKey{"party-delete-%1"};
+    static constexpr RecordKey balanceKey{"party-balance-%1"};
 
     explicit PartyListPage(ProviderContainer& container, QWidget* parent = nullptr);
     ~PartyListPage() override;

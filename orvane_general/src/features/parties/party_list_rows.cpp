@@ -3,6 +3,7 @@
 #include "features/parties/party_list_page.h"
 #include "formatting/isolated_code.h"
 #include "parties/models/party_balance_label.h"
+#include "parties/models/party_type_label.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
@@ -36,21 +37,6 @@ QString inactivePillText()
     return QStringLiteral("غیرفعال");
 }
 
-QString avatarIcon(PartyType type)
-{
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("person");
-    case PartyType::supplier:
-        return QStringLiteral("local_shipping");
-    case PartyType::both:
-        return QStringLiteral("swap_horiz");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("question_mark");
-}
-
 QString phoneOf(const Party& party)
 {
     return party.phone && !party.phone->isEmpty() ? *party.phone : QString();
@@ -59,7 +45,7 @@ QString phoneOf(const Party& party)
 // The type, then the phone when there is one.
 QString partySubtitle(const Party& party)
 {
-    QString line = PartyRowDelegate::typeLabel(party.type);
+    QString line = partyTypeLabel(party.type);
     if (const QString phone = phoneOf(party); !phone.isEmpty())
         line += QStringLiteral(" · ") + isolatedCode(phone);
     return QChar(0x200F) + line;
@@ -141,19 +127,19 @@ RowPlaces placesOf(const QStyleOptionViewItem& option, const QModelIndex& index,
 
 } // namespace
 
-QString PartyRowDelegate::typeLabel(PartyType type)
+QString PartyRowDelegate::typeIcon(PartyType type, bool outlined)
 {
     switch (type) {
     case PartyType::customer:
-        return QStringLiteral("مشتری");
+        return outlined ? QStringLiteral("person_outline") : QStringLiteral("person");
     case PartyType::supplier:
-        return QStringLiteral("تأمین‌کننده");
+        return QStringLiteral("local_shipping");
     case PartyType::both:
-        return QStringLiteral("مشتری/تأمین‌کننده");
+        return QStringLiteral("swap_horiz");
     case PartyType::unknown:
         break;
     }
-    return QStringLiteral("نامشخص");
+    return outlined ? QStringLiteral("help_outline") : QStringLiteral("question_mark");
 }
 
 PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
@@ -164,7 +150,7 @@ PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
                                   case Qt::DisplayRole:
                                       return party.name;
                                   case Qt::AccessibleTextRole: {
-                                      QStringList said{party.name, typeLabel(party.type)};
+                                      QStringList said{party.name, partyTypeLabel(party.type)};
                                       if (const QString phone = phoneOf(party); !phone.isEmpty())
                                           said << phone;
                                       if (!party.isActive)
@@ -245,7 +231,7 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     avatar.addEllipse(QRectF(places.avatar));
     painter->fillPath(avatar, theme.scheme.primaryContainer);
     const QPixmap icon =
-        m_icons.get(avatarIcon(party.type), theme.scheme.onPrimaryContainer, kAvatarIconSize);
+        m_icons.get(typeIcon(party.type), theme.scheme.onPrimaryContainer, kAvatarIconSize);
     painter->drawPixmap(
         places.avatar.center() - QPoint(kAvatarIconSize, kAvatarIconSize) / 2 + QPoint(1, 1), icon);
 
@@ -353,7 +339,7 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
                       QFontMetrics(f.name).elidedText(party.name, Qt::ElideRight, name.width()));
     painter->setPen(ink);
     painter->setFont(f.subtitle);
-    painter->drawText(cells[kTypeColumn], leading, typeLabel(party.type));
+    painter->drawText(cells[kTypeColumn], leading, partyTypeLabel(party.type));
     painter->drawText(cells[kPhoneColumn], leading, QChar(0x200F) + isolatedCode(phoneOf(party)));
     painter->setOpacity(1);
 

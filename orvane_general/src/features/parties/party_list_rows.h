@@ -27,8 +27,8 @@ public:
     // Not drawn: the right click and the menu key open the row's menu where the row is.
     static inline const QString kMenuButton = QStringLiteral("menu");
 
-    // "مشتری", "تأمین‌کننده", "مشتری/تأمین‌کننده" or "نامشخص".
-    static QString typeLabel(PartyType type);
+    // The type's icon: the row's avatar, or the outlined one of the party's own page.
+    static QString typeIcon(PartyType type, bool outlined = false);
     // The row's keys: "party-row-<id>", and its parts' (PagedListView::kPartKeysRole).
     static PartyRowsModel* makeModel(QObject* parent);
 

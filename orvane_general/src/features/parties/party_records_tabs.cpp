@@ -12,6 +12,7 @@
 #include "treasury/cheque_display.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/invoice_status_badge.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_rows.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -22,16 +23,10 @@ namespace orvane {
 
 // ---- invoices ----
 
-QString PartyInvoicesTab::rowKey(qint64 invoiceId)
-{
-    return QStringLiteral("party-invoice-%1").arg(invoiceId);
-}
-
 PartyInvoicesTab::PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(this);
     m_rows = makeRecordRows<Invoice>(
         {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
         QStringLiteral("receipt_long"), kEmptyText,
@@ -68,11 +63,6 @@ void PartyInvoicesTab::render()
 
 // ---- cheques ----
 
-QString PartyChequesTab::rowKey(qint64 chequeId)
-{
-    return QStringLiteral("party-cheque-%1").arg(chequeId);
-}
-
 ChequeListQuery PartyChequesTab::queryFor(qint64 partyId)
 {
     ChequeListQuery query;
@@ -83,8 +73,7 @@ ChequeListQuery PartyChequesTab::queryFor(qint64 partyId)
 PartyChequesTab::PartyChequesTab(ProviderContainer& container, qint64 partyId, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    auto* column = bareColumn(this);
     m_rows = makeRecordRows<Cheque>(
         {.list = kListKey, .loading = kLoadingKey, .showMore = kLoadMoreKey},
         QStringLiteral("payments"), kEmptyText,

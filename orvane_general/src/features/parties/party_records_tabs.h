@@ -6,6 +6,7 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/cheque_list_controller.h"
+#include "widgets/kit/record_key.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     static inline const QString kEmptyText =
         QStringLiteral("فاکتوری برای این طرف‌حساب ثبت نشده است.");
 
-    static QString rowKey(qint64 invoiceId);
+    static constexpr RecordKey rowKey{"party-invoice-%1"};
 
     PartyInvoicesTab(ProviderContainer& container, qint64 partyId, QWidget* parent = nullptr);
 
@@ -50,7 +51,7 @@ public:
     static inline const QString kEmptyText =
         QStringLiteral("چکی برای این طرف‌حساب ثبت نشده است.");
 
-    static QString rowKey(qint64 chequeId);
+    static constexpr RecordKey rowKey{"party-cheque-%1"};
     // Only the party: both directions, every status, any due date.
     static ChequeListQuery queryFor(qint64 partyId);
 

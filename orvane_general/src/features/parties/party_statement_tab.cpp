@@ -1,6 +1,7 @@
 #include "features/parties/party_statement_tab.h"
 
 #include "features/parties/party_detail_tasks.h"
+#include "features/parties/party_page_text.h"
 #include "features/parties/party_statement_rows.h"
 #include "formatting/isolated_code.h"
 #include "foundation/foundation_providers.h"
@@ -22,6 +23,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -46,20 +48,6 @@ namespace orvane {
 
 namespace {
 
-QLabel* statementText(const QString& text, TextRole role, const QColor& color, QWidget* parent,
-                      QFont::Weight weight = QFont::Normal)
-{
-    auto* label = new QLabel(text, parent);
-    QFont font = currentOrvaneTheme().font(role);
-    if (weight != QFont::Normal)
-        font.setWeight(weight);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* centredSpinner(const QString& key)
 {
     auto* box = new QWidget;
@@ -81,13 +69,12 @@ SoftCard* balanceStrip(const QString& label, qint64 balance, const QString& key,
                        const MoneyFormatter& money)
 {
     auto* content = new QWidget;
-    auto* line = new QHBoxLayout(content);
-    line->setContentsMargins(0, 0, 0, 0);
+    auto* line = bareRow(content);
     line->addWidget(
-        statementText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
+        partyPageText(label, TextRole::titleSmall, currentOrvaneTheme().scheme.onSurface, content));
     line->addStretch(1);
     const PartyBalanceLabel shown = PartyBalanceLabel::from(balance).value_or(PartyBalanceLabel{});
-    line->addWidget(statementText(shown.textFor(money), TextRole::titleSmall,
+    line->addWidget(partyPageText(shown.textFor(money), TextRole::titleSmall,
                                   balanceColor(shown.status), content, QFont::DemiBold));
     auto* card = new SoftCard(content);
     card->setPadding(QMargins(16, 12, 16, 12));
@@ -111,18 +98,11 @@ QColor balanceColor(PartyBalanceStatus status)
     return scheme.onSurfaceVariant;
 }
 
-QString PartyStatementTab::rowKey(int index)
-{
-    return QStringLiteral("party-statement-row-%1").arg(index);
-}
-
 PartyStatementTab::PartyStatementTab(ProviderContainer& container, qint64 partyId,
                                      QString partyName, QWidget* parent)
     : QWidget(parent), m_container(container), m_partyId(partyId), m_partyName(std::move(partyName))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(this, 12);
 
     auto* toolbar = new QWidget(this);
     auto* flow = new FlowLayout(toolbar, 8);
@@ -154,8 +134,7 @@ PartyStatementTab::PartyStatementTab(ProviderContainer& container, qint64 partyI
     column->addWidget(toolbar);
 
     auto* slot = new QWidget(this);
-    m_bodySlot = new QVBoxLayout(slot);
-    m_bodySlot->setContentsMargins(0, 0, 0, 0);
+    m_bodySlot = bareColumn(slot);
     column->addWidget(slot);
 
     refreshToolbar();
@@ -248,9 +227,7 @@ QWidget* PartyStatementTab::buildBody(const PartyStatementLoaded& loaded)
 {
     const MoneyFormatter money = MoneyFormatterScope::of(this);
     auto* body = new QWidget;
-    m_rowsColumn = new QVBoxLayout(body);
-    m_rowsColumn->setContentsMargins(0, 0, 0, 0);
-    m_rowsColumn->setSpacing(8);
+    m_rowsColumn = bareColumn(body, 8);
     m_rowsColumn->addWidget(balanceStrip(QStringLiteral("مانده ابتدای دوره"), loaded.openingBalance,
                                          kOpeningKey, money));
     m_tail = nullptr;
@@ -330,7 +307,7 @@ void PartyStatementTab::openRowMenu(const PartyStatementRow& row, const QRect& a
     erase->setObjectName(kRowEraseKey);
     erase->setEnabled(row.canErase);
     if (!row.canErase && row.eraseBlockedReason && !row.eraseBlockedReason->isEmpty()) {
-        auto* reason = statementText(*row.eraseBlockedReason, TextRole::bodySmall,
+        auto* reason = partyPageText(*row.eraseBlockedReason, TextRole::bodySmall,
                                      scheme.onSurfaceVariant, menu);
         reason->setObjectName(kRowEraseKey + QStringLiteral("-reason"));
         reason->setWordWrap(true);

@@ -7,6 +7,7 @@
 #include "parties/models/party_balance_label.h"
 #include "parties/party_statement_controller.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
@@ -55,7 +56,7 @@ public:
         QStringLiteral("خروجی PDF ساخته نشد. دوباره تلاش کنید.");
 
     // "party-statement-row-<index>", in server order from 0: a row of the list kRowsKey.
-    static QString rowKey(int index);
+    static constexpr RecordKey rowKey{"party-statement-row-%1"};
 
     PartyStatementTab(ProviderContainer& container, qint64 partyId, QString partyName,
                       QWidget* parent = nullptr);

@@ -3,6 +3,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "treasury/cheque_display.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
@@ -18,11 +19,6 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-
-QString ChequeActionDialog::treasuryOptionKey(qint64 id)
-{
-    return QStringLiteral("cheque-detail-treasury-account-option-%1").arg(id);
-}
 
 ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clock,
                                        ModalCloser<ChequeActionInput> closer, QWidget* parent)
@@ -45,9 +41,7 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
     column->addWidget(title);
 
     auto* content = new QWidget;
-    auto* body = new QVBoxLayout(content);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(0);
+    auto* body = bareColumn(content, 0);
     auto* description = new QLabel(m_setup.description, content);
     description->setWordWrap(true);
     description->setProperty("orvaneTone", QStringLiteral("variant"));
@@ -61,9 +55,7 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
         body->addWidget(new QLabel(QStringLiteral("حساب صندوق یا بانک"), content));
         body->addSpacing(8);
         auto* list = new QWidget;
-        auto* rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        auto* rows = bareColumn(list, 0);
         for (const TreasuryAccount& account : *m_setup.treasuryAccounts) {
             auto* tile = new TreasuryAccountOptionTile(
                 account, m_treasury && m_treasury->id == account.id, list);

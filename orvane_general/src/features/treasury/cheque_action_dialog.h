@@ -8,6 +8,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
 #include "treasury/models/treasury_account.h"
+#include "widgets/kit/record_key.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -53,7 +54,7 @@ public:
         QStringLiteral("انتخاب حساب صندوق یا بانک الزامی است.");
     static inline const QString kContraRequired = QStringLiteral("انتخاب حساب مقابل الزامی است.");
 
-    static QString treasuryOptionKey(qint64 id);
+    static constexpr RecordKey treasuryOptionKey{"cheque-detail-treasury-account-option-%1"};
 
     ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clock,
                        ModalCloser<ChequeActionInput> closer, QWidget* parent = nullptr);

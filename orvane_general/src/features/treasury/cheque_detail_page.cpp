@@ -24,6 +24,7 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -115,11 +116,6 @@ QString ChequeDetailPage::actionKey(ChequeAction action)
     return QStringLiteral("cheque-detail-action-") + chequeActionName(action);
 }
 
-QString ChequeDetailPage::invoiceKey(qint64 invoiceId)
-{
-    return QStringLiteral("cheque-detail-invoice-%1").arg(invoiceId);
-}
-
 ChequeDetailPage::ChequeDetailPage(ProviderContainer& container, qint64 id, QWidget* parent)
     : DetailPage(container, kTitle, parent), m_id(id)
 {
@@ -132,34 +128,22 @@ ChequeDetailPage::ChequeDetailPage(ProviderContainer& container, qint64 id, QWid
 
 QCoro::Task<> ChequeDetailPage::load()
 {
-    m_loading = true;
-    m_error.reset();
-    render();
-    try {
-        const Cheque cheque = co_await guarded(this, readCheque(m_container, m_id));
-        m_cheque = cheque;
-    } catch (const TreasuryException& error) {
-        m_error = error.message();
-    } catch (...) {
-        m_error = QStringLiteral("پاسخ سرور خوانده نشد.");
-    }
-    m_loading = false;
-    render();
+    return m_read.read(this, m_container, m_id, [this] { render(); });
 }
 
 void ChequeDetailPage::render()
 {
-    const bool loaded = !m_loading && !m_error && m_cheque;
-    setTitle(loaded ? kTitle + u' ' + m_cheque->chequeNumber : kTitle);
-    m_edit->setVisible(loaded && m_cheque->status == ChequeStatus::inHand);
+    const bool loaded = !m_read.loading && !m_read.error && m_read.cheque;
+    setTitle(loaded ? kTitle + u' ' + m_read.cheque->chequeNumber : kTitle);
+    m_edit->setVisible(loaded && m_read.cheque->status == ChequeStatus::inHand);
     m_edit->setEnabled(!m_busy);
-    if (m_loading)
+    if (m_read.loading)
         showLoading(kLoadingKey);
-    else if (m_error || !m_cheque)
-        showError(m_error.value_or(QStringLiteral("چک یافت نشد.")),
+    else if (m_read.error || !m_read.cheque)
+        showError(m_read.error.value_or(QStringLiteral("چک یافت نشد.")),
                   [this] { runDetached(load()); });
     else
-        buildContent(*m_cheque);
+        buildContent(*m_read.cheque);
 }
 
 void ChequeDetailPage::buildContent(const Cheque& cheque)
@@ -176,9 +160,7 @@ void ChequeDetailPage::buildContent(const Cheque& cheque)
         rows->addWidget(buildPhotoCard(*cheque.photoUrl));
 
     auto* details = new QWidget;
-    auto* detailColumn = new QVBoxLayout(details);
-    detailColumn->setContentsMargins(0, 0, 0, 0);
-    detailColumn->setSpacing(0);
+    auto* detailColumn = bareColumn(details, 0);
     detailColumn->addWidget(
         chequeDetailRow(QStringLiteral("شماره چک"), cheque.chequeNumber, false));
     detailColumn->addWidget(chequeDetailRow(QStringLiteral("نام بانک"), cheque.bankName, false));
@@ -208,9 +190,7 @@ QWidget* ChequeDetailPage::buildSummary(const Cheque& cheque)
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(body, 8);
     auto* first = new QHBoxLayout;
     auto* party = chequeText(cheque.party ? cheque.party->name : QStringLiteral("بدون طرف حساب"),
                              body, 17, QFont::DemiBold);
@@ -258,9 +238,7 @@ QWidget* ChequeDetailPage::buildPhotoCard(const QString& url)
 {
     auto* row = new QWidget;
     row->setObjectName(kPhotoKey);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+    auto* line = bareRow(row, 12);
     auto* thumbnail = new ChequePhotoThumbnail(56, QStringLiteral("تصویر چک"), row);
     thumbnail->setObjectName(QStringLiteral("cheque-detail-photo-thumbnail"));
     thumbnail->load(m_container, url);
@@ -347,13 +325,13 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
 
 QCoro::Task<> ChequeDetailPage::edit()
 {
-    if (!m_cheque || m_busy)
+    if (!m_read.cheque || m_busy)
         co_return;
     try {
-        const std::optional<QVariant> result =
-            co_await guarded(this, m_container.read(routerProvider)
-                                       ->push(routes::withId(routes::kChequeEdit, m_cheque->id),
-                                              QVariant::fromValue(*m_cheque)));
+        const std::optional<QVariant> result = co_await guarded(
+            this, m_container.read(routerProvider)
+                      ->push(routes::withId(routes::kChequeEdit, m_read.cheque->id),
+                             QVariant::fromValue(*m_read.cheque)));
         if (result && result->toBool())
             co_await load();
     } catch (...) {
@@ -438,9 +416,9 @@ QCoro::Task<Cheque> ChequeDetailPage::send(ChequeAction action, qint64 id,
 
 QCoro::Task<> ChequeDetailPage::runAction(ChequeAction action)
 {
-    if (m_busy || !m_cheque)
+    if (m_busy || !m_read.cheque)
         co_return;
-    const Cheque cheque = *m_cheque;
+    const Cheque cheque = *m_read.cheque;
     Clock& clock = *m_container.read(clockProvider);
     ChequeActionDialogSetup setup{chequeActionLabel(action, cheque.direction),
                                   chequeActionDescription(action, cheque.direction), std::nullopt,
@@ -530,7 +508,7 @@ QCoro::Task<> ChequeDetailPage::runAction(ChequeAction action)
     try {
         const Cheque moved =
             co_await guarded(this, send(action, cheque.id, input->date, accountId));
-        m_cheque = moved;
+        m_read.cheque = moved;
         showMessage(QStringLiteral("وضعیت چک به «") +
                     chequeStatusLabel(moved.status, moved.direction) +
                     QStringLiteral("» تغییر کرد."));

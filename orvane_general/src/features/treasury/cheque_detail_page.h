@@ -4,10 +4,12 @@
 // into a cash or bank account, bounced, spent against a ledger account or cancelled. The page
 // keeps its own copy, fetched once and replaced by the server's answer after every action.
 
+#include "features/treasury/cheque_fields.h"
 #include "platform/providers/providers.h"
 #include "treasury/cheque_actions.h"
 #include "treasury/models/cheque.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -41,11 +43,11 @@ public:
         "حساب قابل ثبتی وجود ندارد؛ ابتدا در بخش «حساب‌ها» یکی بسازید.");
 
     static QString actionKey(ChequeAction action);
-    static QString invoiceKey(qint64 invoiceId);
+    static constexpr RecordKey invoiceKey{"cheque-detail-invoice-%1"};
 
     ChequeDetailPage(ProviderContainer& container, qint64 id, QWidget* parent = nullptr);
 
-    const std::optional<Cheque>& cheque() const { return m_cheque; }
+    const std::optional<Cheque>& cheque() const { return m_read.cheque; }
     bool isBusy() const { return m_busy; }
 
     QCoro::Task<> load();
@@ -66,9 +68,7 @@ private:
                              std::optional<qint64> accountId);
 
     qint64 m_id;
-    bool m_loading = true;
-    std::optional<QString> m_error;
-    std::optional<Cheque> m_cheque;
+    ChequeRead m_read{.loading = true};
     bool m_busy = false;
 
     QToolButton* m_edit = nullptr;

@@ -17,6 +17,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -37,17 +38,15 @@ namespace orvane {
 
 ChequeEditPage::ChequeEditPage(ProviderContainer& container, qint64 id,
                                std::optional<Cheque> cheque, QWidget* parent)
-    : QWidget(parent), m_container(container), m_id(id), m_cheque(std::move(cheque))
+    : QWidget(parent), m_container(container), m_id(id), m_read{.cheque = std::move(cheque)}
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     m_column->addWidget(m_bar);
     m_record = new RecordForm(this, [this] { runDetached(submit()); });
     m_record->guardLeaving(this);
-    if (!m_cheque) {
-        m_loading = true;
+    if (!m_read.cheque) {
+        m_read.loading = true;
         QTimer::singleShot(0, this, [this] { runDetached(load()); });
     }
     render();
@@ -65,18 +64,7 @@ bool ChequeEditPage::isSaving() const
 
 QCoro::Task<> ChequeEditPage::load()
 {
-    m_loading = true;
-    m_error.reset();
-    render();
-    try {
-        m_cheque = co_await guarded(this, readCheque(m_container, m_id));
-    } catch (const TreasuryException& error) {
-        m_error = error.message();
-    } catch (...) {
-        m_error = QStringLiteral("پاسخ سرور خوانده نشد.");
-    }
-    m_loading = false;
-    render();
+    return m_read.read(this, m_container, m_id, [this] { render(); });
 }
 
 void ChequeEditPage::render()
@@ -84,19 +72,19 @@ void ChequeEditPage::render()
     QWidget* next = nullptr;
     m_bar->setTitle(kTitle);
     const auto retry = [this] { runDetached(load()); };
-    if (m_loading) {
+    if (m_read.loading) {
         next = new QWidget;
         auto* column = new QVBoxLayout(next);
         column->addWidget(new ProgressSpinner(36, next), 0, Qt::AlignCenter);
-    } else if (m_error) {
-        next = new ErrorStateView(*m_error, retry);
-    } else if (!m_cheque) {
+    } else if (m_read.error) {
+        next = new ErrorStateView(*m_read.error, retry);
+    } else if (!m_read.cheque) {
         next = new ErrorStateView(QStringLiteral("چک یافت نشد."), retry);
-    } else if (m_cheque->status != ChequeStatus::inHand) {
+    } else if (m_read.cheque->status != ChequeStatus::inHand) {
         next = new ErrorStateView(kNotInHand, retry);
     } else {
-        m_bar->setTitle(kTitle + u' ' + m_cheque->chequeNumber);
-        next = buildForm(*m_cheque);
+        m_bar->setTitle(kTitle + u' ' + m_read.cheque->chequeNumber);
+        next = buildForm(*m_read.cheque);
     }
     if (m_body) {
         m_column->removeWidget(m_body);
@@ -116,9 +104,7 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     m_touched = false;
 
     auto* form = new QWidget;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(form, 12);
 
     m_number = chequeDigitsField(kNumberKey, form);
     m_number->setText(cheque.chequeNumber);
@@ -139,13 +125,8 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     column->addWidget(captionedField(QStringLiteral("شناسه صیاد (اختیاری)"), m_sayad, m_sayadError,
                                      form, m_sayadCounter));
 
-    m_due = new QPushButton(form);
-    m_due->setObjectName(kDueKey);
-    m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
-    m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(
-        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
-    connect(m_due, &QPushButton::clicked, this, [this] { runDetached(pickDueDate()); });
+    m_due = chequeDueButton(
+        kDueKey, [this] { runDetached(pickDueDate()); }, form);
     m_dueRelative = new QLabel(form);
     m_dueRelative->setProperty("orvaneTone", QStringLiteral("variant"));
     column->addWidget(captionedField(QStringLiteral("تاریخ سررسید"), m_due, m_dueRelative, form));
@@ -161,9 +142,7 @@ QWidget* ChequeEditPage::buildForm(const Cheque& cheque)
     }
 
     auto* locked = new QWidget;
-    auto* lockedColumn = new QVBoxLayout(locked);
-    lockedColumn->setContentsMargins(0, 0, 0, 0);
-    lockedColumn->setSpacing(6);
+    auto* lockedColumn = bareColumn(locked, 6);
     auto* heading = new QHBoxLayout;
     auto* lock = new QLabel(locked);
     lock->setPixmap(materialIcon(QStringLiteral("lock_outline"), theme.scheme.onSurfaceVariant, 18)
@@ -241,7 +220,7 @@ QCoro::Task<> ChequeEditPage::pickDueDate()
 
 QCoro::Task<> ChequeEditPage::submit()
 {
-    if (m_record->isSaving() || !m_cheque)
+    if (m_record->isSaving() || !m_read.cheque)
         co_return;
     m_touched = true;
     if (!validate(true))
@@ -259,7 +238,7 @@ QCoro::Task<> ChequeEditPage::submit()
     SnackBarHost* host = SnackBarHost::of(this);
     try {
         co_await guarded(this, m_container.read(chequeFormControllerProvider.notifier())
-                                   .updateDetails(m_cheque->id, details));
+                                   .updateDetails(m_read.cheque->id, details));
         m_record->setDirty(false);
         m_record->setSaving(false);
         if (host)

@@ -4,6 +4,7 @@
 // Sayad id and due date. Amount, party and direction are already in the books and shown locked.
 // Closes with true after a save, so the detail page reloads.
 
+#include "features/treasury/cheque_fields.h"
 #include "platform/providers/providers.h"
 #include "treasury/models/cheque.h"
 
@@ -60,9 +61,7 @@ private:
 
     ProviderContainer& m_container;
     qint64 m_id;
-    bool m_loading = false;
-    std::optional<QString> m_error;
-    std::optional<Cheque> m_cheque;
+    ChequeRead m_read;
 
     QDateTime m_dueDate;
     bool m_touched = false;

@@ -1,13 +1,21 @@
 #include "features/treasury/cheque_fields.h"
 
 #include "invoicing/settlement_terms.h"
+#include "platform/async/guarded.h"
+#include "treasury/cheque_reader.h"
+#include "treasury/treasury_exception.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/detail_page.h"
+#include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"
+#include "widgets/theme_application.h"
 
 #include <QCalendar>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orvane {
@@ -28,10 +36,7 @@ void showChequeMapped(QLineEdit* field, const QString& text)
 
 QLineEdit* chequeDigitsField(const QString& key, QWidget* parent)
 {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(key);
-    field->setLayoutDirection(Qt::LeftToRight);
-    field->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    QLineEdit* field = leftToRightField(key, parent);
     field->setInputMethodHints(Qt::ImhDigitsOnly);
     return field;
 }
@@ -60,25 +65,42 @@ QLabel* followSayadRule(QLineEdit* field, QWidget* parent)
 QWidget* captionedField(const QString& caption, QWidget* field, QLabel* below, QWidget* parent,
                         QLabel* counter)
 {
-    auto* box = new QWidget(parent);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(fieldCaption(caption, box));
-    field->setParent(box);
-    column->addWidget(field);
-    auto* line = new QHBoxLayout;
-    line->setContentsMargins(0, 0, 0, 0);
-    if (below) {
-        below->setParent(box);
-        line->addWidget(below, 1);
+    if (!counter)
+        return captionedField(caption, field, std::vector<QWidget*>{below}, parent);
+    // The counter stands at the end of the error line's row.
+    auto* line = new QWidget(parent);
+    auto* row = bareRow(line);
+    row->addWidget(below, 1);
+    row->addWidget(counter, 0, Qt::AlignTrailing);
+    return captionedField(caption, field, std::vector<QWidget*>{line}, parent);
+}
+
+QPushButton* chequeDueButton(const QString& key, std::function<void()> pick, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(key);
+    button->setAccessibleName(QStringLiteral("تاریخ سررسید"));
+    button->setProperty("orvaneVariant", QStringLiteral("outlined"));
+    button->setIcon(materialIcon(QStringLiteral("calendar_today"),
+                                 currentOrvaneTheme().scheme.onSurfaceVariant, 18));
+    QObject::connect(button, &QPushButton::clicked, button, std::move(pick));
+    return button;
+}
+
+QCoro::Task<> ChequeRead::read(QObject* page, ProviderContainer& container, qint64 id,
+                               std::function<void()> changed)
+{
+    loading = true;
+    error.reset();
+    changed();
+    try {
+        cheque = co_await guarded(page, readCheque(container, id));
+    } catch (...) {
+        error = failureMessage<TreasuryException>(std::current_exception(),
+                                                  QStringLiteral("پاسخ سرور خوانده نشد."));
     }
-    if (counter) {
-        counter->setParent(box);
-        line->addWidget(counter, 0, Qt::AlignTrailing);
-    }
-    column->addLayout(line);
-    return box;
+    loading = false;
+    changed();
 }
 
 QCoro::Task<std::optional<QDate>> pickChequeDueDate(QWidget* anchor, Clock& clock, QDate initial)

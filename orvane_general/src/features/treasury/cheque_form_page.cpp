@@ -11,6 +11,7 @@
 #include "foundation/foundation_providers.h"
 #include "handoff/handoff_providers.h"
 #include "invoicing/settlement_terms.h"
+#include "parties/models/party_type_label.h"
 #include "platform/async/guarded.h"
 #include "platform/router/router.h"
 #include "platform/time/clock.h"
@@ -21,6 +22,7 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/ledger_account_picker.h"
@@ -45,21 +47,6 @@
 namespace orvane {
 
 namespace {
-
-QString chequePartyTypeLabel(PartyType type)
-{
-    switch (type) {
-    case PartyType::customer:
-        return QStringLiteral("مشتری");
-    case PartyType::supplier:
-        return QStringLiteral("تأمین‌کننده");
-    case PartyType::both:
-        return QStringLiteral("مشتری/تأمین‌کننده");
-    case PartyType::unknown:
-        break;
-    }
-    return QStringLiteral("نامشخص");
-}
 
 QLabel* chequeNote(const QString& text, QWidget* parent, int pixels = 13)
 {
@@ -97,24 +84,18 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
       m_idempotencyKey(newIdempotencyKey())
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
     m_record = new RecordForm(this, [this] { runDetached(submit()); });
 
     auto* form = new QWidget;
     m_form = form;
-    auto* column = new QVBoxLayout(form);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    auto* column = bareColumn(form, 14);
 
     // Direction: two segments, no tick on the chosen one.
     auto* segments = new QWidget(form);
     segments->setObjectName(kDirectionKey);
-    auto* segmentRow = new QHBoxLayout(segments);
-    segmentRow->setContentsMargins(0, 0, 0, 0);
-    segmentRow->setSpacing(0);
+    auto* segmentRow = bareRow(segments, 0);
     for (const ChequeDirection direction :
          {ChequeDirection::receivable, ChequeDirection::payable}) {
         auto* segment = new QPushButton(chequeDirectionLabel(direction), segments);
@@ -133,9 +114,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
 
     m_partyField = new QWidget(form);
     m_partyField->setObjectName(kPartyKey);
-    m_partyColumn = new QVBoxLayout(m_partyField);
-    m_partyColumn->setContentsMargins(0, 0, 0, 0);
-    m_partyColumn->setSpacing(4);
+    m_partyColumn = bareColumn(m_partyField, 4);
     column->addWidget(m_partyField);
 
     m_number = chequeDigitsField(kNumberKey, form);
@@ -161,13 +140,8 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
         sayadBox, 12));
     column->addWidget(sayadBox);
 
-    m_due = new QPushButton(form);
-    m_due->setObjectName(kDueKey);
-    m_due->setAccessibleName(QStringLiteral("تاریخ سررسید"));
-    m_due->setProperty("orvaneVariant", QStringLiteral("outlined"));
-    m_due->setIcon(
-        materialIcon(QStringLiteral("calendar_today"), theme.scheme.onSurfaceVariant, 18));
-    connect(m_due, &QPushButton::clicked, this, [this] { runDetached(pickDueDate()); });
+    m_due = chequeDueButton(
+        kDueKey, [this] { runDetached(pickDueDate()); }, form);
     m_dueBelow = errorLine(form, Qt::AlignLeading);
     auto* dueBox = captionedField(QStringLiteral("تاریخ سررسید"), m_due, m_dueBelow, form);
     dueBox->setObjectName(kDueFieldKey);
@@ -186,8 +160,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     refreshDue();
 
     auto* accountSlot = new QWidget(form);
-    auto* accountColumn = new QVBoxLayout(accountSlot);
-    accountColumn->setContentsMargins(0, 0, 0, 0);
+    auto* accountColumn = bareColumn(accountSlot);
     column->addWidget(accountSlot);
     const auto buildAccountField = [this, accountSlot, accountColumn] {
         clearLayout(accountColumn);
@@ -237,14 +210,11 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
     buildAccountField();
 
     auto* pickerSlot = new QWidget(form);
-    m_pickerSlot = new QVBoxLayout(pickerSlot);
-    m_pickerSlot->setContentsMargins(0, 0, 0, 0);
+    m_pickerSlot = bareColumn(pickerSlot);
     column->addWidget(pickerSlot);
 
     auto* photoBox = new QWidget;
-    auto* photoOuter = new QVBoxLayout(photoBox);
-    photoOuter->setContentsMargins(0, 0, 0, 0);
-    photoOuter->setSpacing(6);
+    auto* photoOuter = bareColumn(photoBox, 6);
     auto* photoTitle = new QLabel(QStringLiteral("تصویر چک (اختیاری)"), photoBox);
     QFont titleFont = photoTitle->font();
     titleFont.setWeight(QFont::Medium);
@@ -255,8 +225,7 @@ ChequeFormPage::ChequeFormPage(ProviderContainer& container, QWidget* parent)
             "از روی برگه‌ی چک عکس بگیرید تا هر زمان لازم شد در دسترس باشد."),
         photoBox));
     auto* photoSlot = new QWidget(photoBox);
-    m_photoColumn = new QVBoxLayout(photoSlot);
-    m_photoColumn->setContentsMargins(0, 0, 0, 0);
+    m_photoColumn = bareColumn(photoSlot);
     photoOuter->addWidget(photoSlot);
     // Flat inside the form's card: one shadow per surface.
     auto* photoCard = new SoftCard(photoBox, form);
@@ -295,8 +264,7 @@ void ChequeFormPage::buildPartyField()
     const OrvaneTheme& theme = currentOrvaneTheme();
     if (m_party) {
         auto* row = new QWidget(m_partyField);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
+        auto* line = bareRow(row);
         auto* icon = new QLabel(row);
         icon->setPixmap(materialIcon(QStringLiteral("person"), theme.scheme.onSurfaceVariant, 22)
                             .pixmap(22, 22));
@@ -305,7 +273,7 @@ void ChequeFormPage::buildPartyField()
         texts->setSpacing(0);
         texts->addWidget(new QLabel(m_party->name, row));
         texts->addWidget(
-            chequeNote(QStringLiteral("طرف حساب · ") + chequePartyTypeLabel(m_party->type), row));
+            chequeNote(QStringLiteral("طرف حساب · ") + partyTypeLabel(m_party->type), row));
         line->addLayout(texts, 1);
         auto* change = new QPushButton(QStringLiteral("تغییر"), row);
         change->setObjectName(kPartyChangeKey);

@@ -6,6 +6,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -19,11 +20,6 @@
 
 namespace orvane {
 
-QString ChequeInvoicePicker::invoiceKey(qint64 id)
-{
-    return QStringLiteral("cheque-form-invoice-%1").arg(id);
-}
-
 ChequeInvoicePicker::ChequeInvoicePicker(ProviderContainer& container, qint64 partyId,
                                          ChequeDirection direction, qint64 amount,
                                          OnChanged onChanged, QWidget* parent)
@@ -33,9 +29,7 @@ ChequeInvoicePicker::ChequeInvoicePicker(ProviderContainer& container, qint64 pa
 {
     setObjectName(kKey);
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(content, 4);
     m_header = new QToolButton(content);
     m_header->setObjectName(kTileKey);
     m_header->setText(QStringLiteral("بابت فاکتور (اختیاری)"));
@@ -59,8 +53,7 @@ ChequeInvoicePicker::ChequeInvoicePicker(ProviderContainer& container, qint64 pa
     auto* card = new SoftCard(content, this);
     // It sits inside the form's card.
     card->setFlat(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(card);
     render();
     runDetached(load());

@@ -9,6 +9,7 @@
 #include "invoicing/cheque_invoice_choices.h"
 #include "invoicing/models/invoice.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -33,7 +34,7 @@ public:
     static inline const QString kTileKey = QStringLiteral("cheque-form-invoices-tile");
     static inline const QString kEmptyKey = QStringLiteral("cheque-form-invoices-empty");
     static inline const QString kLeftoverKey = QStringLiteral("cheque-form-invoices-leftover");
-    static QString invoiceKey(qint64 id);
+    static constexpr RecordKey invoiceKey{"cheque-form-invoice-%1"};
 
     using OnChanged = std::function<void(const std::vector<ChequeAllocation>&)>;
 

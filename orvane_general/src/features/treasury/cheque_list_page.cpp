@@ -15,6 +15,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/list_page_header.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/list_search_bar.h"
@@ -73,9 +74,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     m_dueSoonQuery = ChequeListQuery::dueSoon(m_clock.now());
     const auto now = [clock = &m_clock] { return clock->now(); };
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     auto* bar = new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this);
     addHeaderAddButton(bar, kAddText, kAddKey, [this] { openNew(); });
     column->addWidget(bar);
@@ -89,9 +88,7 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
 
     // The due-soon section: shown only while its list has cheques.
     auto* dueSoonBody = new QWidget;
-    auto* dueSoonColumn = new QVBoxLayout(dueSoonBody);
-    dueSoonColumn->setContentsMargins(0, 0, 0, 0);
-    dueSoonColumn->setSpacing(4);
+    auto* dueSoonColumn = bareColumn(dueSoonBody, 4);
     auto* header = new QHBoxLayout;
     auto* clockIcon = new QLabel(dueSoonBody);
     clockIcon->setPixmap(
@@ -212,9 +209,7 @@ ChequeListController& ChequeListPage::list()
 QWidget* ChequeListPage::buildChips()
 {
     auto* box = new QWidget;
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(0);
+    auto* rows = bareColumn(box, 0);
 
     std::vector<QWidget*> directionRow;
     m_directionAll = new CatalogChip(QStringLiteral("همه"));

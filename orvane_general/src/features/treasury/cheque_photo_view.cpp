@@ -6,6 +6,7 @@
 #include "platform/ui/modal.h"
 #include "treasury/cheque_photo.h"
 #include "treasury/treasury_exception.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -261,8 +262,7 @@ QCoro::Task<> showChequePhotoViewer(QWidget* anchor, ProviderContainer& containe
             frame->setAutoFillBackground(true);
             frame->setStyleSheet(QStringLiteral("background: black;"));
             frame->setFixedSize(size);
-            auto* column = new QVBoxLayout(frame);
-            column->setContentsMargins(0, 0, 0, 0);
+            auto* column = bareColumn(frame);
             auto* viewer = new ChequePhotoViewer(frame);
             column->addWidget(viewer);
             auto* close = new QToolButton(frame);

@@ -18,6 +18,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/amount_field.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"
@@ -121,9 +122,7 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget(m_list);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(content, 10);
 
     buildModeSelector(content);
     column->addWidget(m_modes);
@@ -132,8 +131,7 @@ ManualTreasuryTransactionSheet::ManualTreasuryTransactionSheet(ProviderContainer
     buildPartyField(content);
     column->addWidget(m_partyBox);
     m_otherAccountBox = new QWidget(content);
-    auto* otherColumn = new QVBoxLayout(m_otherAccountBox);
-    otherColumn->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_otherAccountBox);
     column->addWidget(m_otherAccountBox);
 
     m_transferTarget = new TreasuryAccountPickerField(
@@ -213,9 +211,7 @@ void ManualTreasuryTransactionSheet::buildModeSelector(QWidget* host)
     const OrvaneTheme& theme = currentOrvaneTheme();
     m_modes = new QWidget(host);
     m_modes->setObjectName(kModeKey);
-    auto* row = new QHBoxLayout(m_modes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(m_modes, 0);
     auto* group = new QButtonGroup(m_modes);
     group->setExclusive(true);
     for (const ModeSegment& segment : modeSegments()) {
@@ -238,9 +234,7 @@ void ManualTreasuryTransactionSheet::buildReasonField(QWidget* host)
 {
     m_reasonField = new QWidget(host);
     m_reasonField->setObjectName(kReasonKey);
-    auto* column = new QVBoxLayout(m_reasonField);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(m_reasonField, 4);
     auto* chipBox = new QWidget(m_reasonField);
     auto* chips = new FlowLayout(chipBox, 8, 8, FlowLayout::Hint::widestItem);
     for (const TreasuryTransactionReason reason : ManualTreasuryTransactionForm::offeredReasons()) {
@@ -260,9 +254,7 @@ void ManualTreasuryTransactionSheet::buildPartyField(QWidget* host)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     m_partyBox = new QWidget(host);
-    auto* column = new QVBoxLayout(m_partyBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(m_partyBox, 4);
     m_partyCaption = fieldCaption(QString(), m_partyBox);
     column->addWidget(m_partyCaption);
     m_party = new QPushButton(m_partyBox);

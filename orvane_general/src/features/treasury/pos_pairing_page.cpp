@@ -15,6 +15,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -53,6 +54,22 @@ QLabel* pageIcon(const QString& name, const QColor& color, QWidget* parent)
     icon->setPixmap(materialIcon(name, color, 24).pixmap(24, 24));
     icon->setFixedSize(24, 24);
     return icon;
+}
+
+// A card with an icon at the start, its title over its text; the title is keyed `titleKey`.
+SoftCard* noticeCard(const QString& icon, const QColor& color, const QString& title,
+                     TextRole titleRole, const QString& titleKey, const QString& text)
+{
+    auto* body = new QWidget;
+    auto* row = bareRow(body, 12);
+    row->addWidget(pageIcon(icon, color, body), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    QLabel* heading = pageText(title, body, titleRole);
+    heading->setObjectName(titleKey);
+    texts->addWidget(heading);
+    texts->addWidget(pageText(text, body));
+    row->addLayout(texts, 1);
+    return new SoftCard(body);
 }
 
 // The active bank accounts, by id ascending.
@@ -118,9 +135,7 @@ PermissionRow::PermissionRow(const QString& identifier, bool granted, const QStr
     setObjectName(key(identifier));
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareRow(body, 12);
     row->addWidget(granted ? pageIcon(QStringLiteral("check_circle"), theme.scheme.primary, body)
                            : pageIcon(QStringLiteral("warning_amber"), theme.scheme.tertiary, body),
                    0, Qt::AlignTop);
@@ -140,8 +155,7 @@ PermissionRow::PermissionRow(const QString& identifier, bool granted, const QStr
         row->addWidget(button, 0, Qt::AlignVCenter);
     }
     auto* card = new SoftCard(body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(card);
 }
 
@@ -149,9 +163,7 @@ PosPairingPage::PosPairingPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container), m_name(QStringLiteral("کارت‌خوان"))
 {
     setObjectName(QStringLiteral("pos-pairing-page"));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = bareColumn(this, 0);
     m_layout->addWidget(
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
@@ -240,9 +252,7 @@ QWidget* PosPairingPage::buildPairForm()
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(body, 12);
     column->addWidget(pageText(QStringLiteral("وصل کردن این کارت‌خوان"), body,
                                TextRole::titleMedium));
     column->addWidget(
@@ -288,8 +298,7 @@ QWidget* PosPairingPage::buildPairForm()
     m_submit = new QPushButton(body);
     m_submit->setObjectName(kSubmitKey);
     m_submit->setMinimumHeight(48);
-    auto* submitLayout = new QHBoxLayout(m_submit);
-    submitLayout->setContentsMargins(0, 0, 0, 0);
+    auto* submitLayout = bareRow(m_submit);
     m_spinner = new ProgressSpinner(18, m_submit);
     submitLayout->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_submit, &QPushButton::clicked, this, [this] { pair(); });
@@ -307,22 +316,12 @@ QWidget* PosPairingPage::buildPaired()
         !read.isLoading() && !read.hasError() && read.hasValue() ? read.value() : PosRemoteStatus{};
     const bool both = status.overlayGranted && status.batteryExempt;
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(body, 12);
 
-    auto* head = new QWidget;
-    auto* headRow = new QHBoxLayout(head);
-    headRow->setContentsMargins(0, 0, 0, 0);
-    headRow->setSpacing(12);
-    headRow->addWidget(pageIcon(QStringLiteral("check_circle"), theme.scheme.primary, head), 0,
-                       Qt::AlignTop);
-    auto* headText = new QVBoxLayout;
-    QLabel* title = pageText(QStringLiteral("این کارت‌خوان وصل است"), head,
-                             TextRole::titleMedium);
-    title->setObjectName(kPairedTitleKey);
-    headText->addWidget(title);
-    headText->addWidget(pageText(
+    column->addWidget(noticeCard(
+        QStringLiteral("check_circle"), theme.scheme.primary,
+        QStringLiteral("این کارت‌خوان وصل است"), TextRole::titleMedium,
+        kPairedTitleKey,
         both
             ? QStringLiteral(
                   "پرداخت‌هایی که از دستگاه‌های دیگر "
@@ -331,48 +330,50 @@ QWidget* PosPairingPage::buildPaired()
             : QStringLiteral(
                   "برای این‌که صفحه‌ی کارت بدون هیچ لمسی باز "
                   "شود، دو اجازه‌ی زیر را بدهید. بدون آن‌ها باید "
-                  "هر بار اعلان را لمس کنید."),
-        head));
-    headRow->addLayout(headText, 1);
-    column->addWidget(new SoftCard(head));
+                  "هر بار اعلان را لمس کنید.")));
 
+    // The two permissions that let a payment open the card page without a touch.
+    struct Permission
+    {
+        const char* id;
+        bool granted;
+        QString title;
+        QString text;
+        QCoro::Task<> (PosRemoteChannel::*open)() const;
+    };
+    const Permission permissions[] = {
+        {"overlay", status.overlayGranted,
+         QStringLiteral("باز شدن خودکار صفحه‌ی کارت"),
+         QStringLiteral(
+             "اجازه‌ی «نمایش روی سایر برنامه‌ها» را به "
+             "اوروان بدهید."),
+         &PosRemoteChannel::openOverlaySettings},
+        {"battery", status.batteryExempt,
+         QStringLiteral("ادامه‌ی کار در پس‌زمینه"),
+         QStringLiteral(
+             "اوروان را از «بهینه‌سازی باتری» معاف کنید تا "
+             "دستگاه خوابش نبرد."),
+         &PosRemoteChannel::openBatterySettings},
+    };
     ProviderContainer* scope = &m_container;
-    column->addWidget(new PermissionRow(
-        QStringLiteral("overlay"), status.overlayGranted,
-        QStringLiteral("باز شدن خودکار صفحه‌ی کارت"),
-        QStringLiteral(
-            "اجازه‌ی «نمایش روی سایر برنامه‌ها» را به "
-            "اوروان بدهید."),
-        [scope] { runDetached(scope->read(posRemoteChannelProvider)->openOverlaySettings()); },
-        body));
-    column->addWidget(new PermissionRow(
-        QStringLiteral("battery"), status.batteryExempt,
-        QStringLiteral("ادامه‌ی کار در پس‌زمینه"),
-        QStringLiteral(
-            "اوروان را از «بهینه‌سازی باتری» معاف کنید تا "
-            "دستگاه خوابش نبرد."),
-        [scope] { runDetached(scope->read(posRemoteChannelProvider)->openBatterySettings()); },
-        body));
+    for (const Permission& permission : permissions) {
+        column->addWidget(new PermissionRow(
+            QLatin1String(permission.id), permission.granted, permission.title, permission.text,
+            [scope, open = permission.open] {
+                runDetached((scope->read(posRemoteChannelProvider).get()->*open)());
+            },
+            body));
+    }
     if (status.screenLockSet) {
-        auto* lock = new QWidget;
-        auto* lockRow = new QHBoxLayout(lock);
-        lockRow->setContentsMargins(0, 0, 0, 0);
-        lockRow->setSpacing(12);
-        lockRow->addWidget(pageIcon(QStringLiteral("lock"), theme.scheme.tertiary, lock), 0,
-                           Qt::AlignTop);
-        auto* lockText = new QVBoxLayout;
-        lockText->addWidget(
-            pageText(QStringLiteral("قفل صفحه فعال است"), lock, TextRole::titleSmall));
-        lockText->addWidget(pageText(
+        SoftCard* lock = noticeCard(
+            QStringLiteral("lock"), theme.scheme.tertiary, QStringLiteral("قفل صفحه فعال است"),
+            TextRole::titleSmall, {},
             QStringLiteral(
                 "با قفل صفحه، هر پرداخت یک بار باز کردن قفل را "
                 "می‌خواهد. برای کشیدن کارت بدون هیچ لمسی، قفل "
-                "صفحه‌ی کارت‌خوان را روی «هیچ» بگذارید."),
-            lock));
-        lockRow->addLayout(lockText, 1);
-        auto* card = new SoftCard(lock);
-        card->setObjectName(kLockWarningKey);
-        column->addWidget(card);
+                "صفحه‌ی کارت‌خوان را روی «هیچ» بگذارید."));
+        lock->setObjectName(kLockWarningKey);
+        column->addWidget(lock);
     }
     m_errorLine = errorLine(body, Qt::AlignLeading);
     m_errorLine->setObjectName(kErrorKey);

@@ -5,6 +5,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "pos_terminal/pos_terminal_providers.h"
+#include "widgets/kit/bare_layouts.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -24,9 +25,7 @@ PosRecoveryHost::PosRecoveryHost(ProviderContainer& container, QWidget* child, Q
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("pos-recovery-host"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = bareColumn(this, 0);
     layout->addWidget(child);
     m_active = m_container.listen(
         posTerminalActiveProvider,

@@ -6,6 +6,7 @@
 #include "pos_terminal/pos_terminal_providers.h"
 #include "pos_terminal/pos_terminal_settings.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -55,9 +56,7 @@ void PosTerminalPromptCard::render()
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor ink = theme.scheme.onPrimaryContainer;
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareRow(body, 12);
     row->addWidget(homeIcon(QStringLiteral("credit_card"), ink, 24, body), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(6);

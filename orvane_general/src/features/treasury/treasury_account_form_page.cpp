@@ -20,6 +20,7 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"
@@ -95,9 +96,7 @@ TreasuryAccountFormPage::TreasuryAccountFormPage(ProviderContainer& container,
         m_ledgerAccountId = m_account->accountId;
         m_active = m_account->isActive;
     }
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     outer->addWidget(new OrvaneSubPageAppBar(m_account ? kEditTitle : kNewTitle,
                                              m_container.read(routerProvider).get(), this));
     m_form = new RecordForm(this, [this] { submit(); });
@@ -136,9 +135,7 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    auto* column = bareColumn(host, 12);
     const auto watch = [this](QLineEdit* field) { m_form->watch(field, [this] { showErrors(); }); };
 
     std::vector<SegmentChoice> choices;
@@ -190,9 +187,7 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     column->addWidget(m_accountBox);
 
     m_lockedBox = new QWidget(host);
-    auto* lockedColumn = new QVBoxLayout(m_lockedBox);
-    lockedColumn->setContentsMargins(0, 0, 0, 0);
-    lockedColumn->setSpacing(4);
+    auto* lockedColumn = bareColumn(m_lockedBox, 4);
     lockedColumn->addWidget(fieldCaption(QStringLiteral("حساب حسابداری مرتبط"), m_lockedBox));
     auto* lockedRow = new QHBoxLayout;
     m_locked = new QLabel(m_lockedBox);
@@ -216,9 +211,7 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     installInputFilters(m_openingBalance, {thousandsSeparatorInputFormatter});
     watch(m_openingBalance);
     auto* openingRow = new QWidget;
-    auto* openingLayout = new QHBoxLayout(openingRow);
-    openingLayout->setContentsMargins(0, 0, 0, 0);
-    openingLayout->setSpacing(8);
+    auto* openingLayout = bareRow(openingRow, 8);
     m_openingBalance->setParent(openingRow);
     openingLayout->addWidget(m_openingBalance, 1);
     auto* unit = new QLabel(currencyUnitLabel(money.unit()), openingRow);
@@ -234,9 +227,7 @@ void TreasuryAccountFormPage::buildForm(QWidget* host)
     column->addWidget(m_openingBox);
 
     m_bankBox = new QWidget(host);
-    auto* bankColumn = new QVBoxLayout(m_bankBox);
-    bankColumn->setContentsMargins(0, 0, 0, 0);
-    bankColumn->setSpacing(12);
+    auto* bankColumn = bareColumn(m_bankBox, 12);
     m_bankName = new QLineEdit;
     m_bankName->setObjectName(kBankNameKey);
     m_bankName->setText(m_account ? m_account->bankName.value_or(QString()) : QString());
@@ -411,8 +402,7 @@ void TreasuryAccountFormPage::offerAccountingView(const QString& message)
     bar.persist = true;
     bar.content = [hostOf, container, message]() -> QWidget* {
         auto* body = new QWidget;
-        auto* row = new QHBoxLayout(body);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* row = bareRow(body);
         auto* text = new QLabel(message, body);
         text->setObjectName(QStringLiteral("snack-bar-text"));
         text->setWordWrap(true);

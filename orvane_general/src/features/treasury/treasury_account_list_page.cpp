@@ -11,6 +11,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -32,9 +33,7 @@ TreasuryAccountListPage::TreasuryAccountListPage(ProviderContainer& container, b
     : QWidget(parent), m_container(container)
 {
     setObjectName(QStringLiteral("treasury-account-list-page"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     auto* bar =
         new OrvaneSubPageAppBar(rootTab ? kTitle : kRouteTitle,
                                 rootTab ? nullptr : m_container.read(routerProvider).get(), this);

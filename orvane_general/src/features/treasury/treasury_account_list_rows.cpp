@@ -138,31 +138,6 @@ int paintAccountPill(QPainter* painter, const QRect& area, Qt::LayoutDirection d
 
 } // namespace
 
-QString TreasuryAccountRowDelegate::rowKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-") + QString::number(id);
-}
-
-QString TreasuryAccountRowDelegate::editKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-edit-button-") + QString::number(id);
-}
-
-QString TreasuryAccountRowDelegate::transactionKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-tile-transaction-button-") + QString::number(id);
-}
-
-QString TreasuryAccountRowDelegate::bankLineKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-bank-line-") + QString::number(id);
-}
-
-QString TreasuryAccountRowDelegate::ibanKey(qint64 id)
-{
-    return QStringLiteral("treasury-account-iban-") + QString::number(id);
-}
-
 QString TreasuryAccountRowDelegate::bankLine(const TreasuryAccount& account)
 {
     QStringList parts;

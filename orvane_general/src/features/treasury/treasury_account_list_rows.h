@@ -7,6 +7,7 @@
 // painted.
 
 #include "treasury/models/treasury_account.h"
+#include "widgets/kit/record_key.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
@@ -31,11 +32,11 @@ public:
     // Not drawn: the right click and the menu key open the row's menu where the row is.
     static inline const QString kMenuButton = QStringLiteral("menu");
 
-    static QString rowKey(qint64 id);
-    static QString editKey(qint64 id);
-    static QString transactionKey(qint64 id);
-    static QString bankLineKey(qint64 id);
-    static QString ibanKey(qint64 id);
+    static constexpr RecordKey rowKey{"treasury-account-tile-%1"};
+    static constexpr RecordKey editKey{"treasury-account-tile-edit-button-%1"};
+    static constexpr RecordKey transactionKey{"treasury-account-tile-transaction-button-%1"};
+    static constexpr RecordKey bankLineKey{"treasury-account-bank-line-%1"};
+    static constexpr RecordKey ibanKey{"treasury-account-iban-%1"};
     // The bank name and account number that are present and not empty, joined by " · ".
     static QString bankLine(const TreasuryAccount& account);
     // The rows keyed by rowKey(), with the keys of their parts (PagedListView::kPartKeysRole):

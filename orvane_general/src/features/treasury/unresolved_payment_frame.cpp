@@ -1,6 +1,7 @@
 #include "features/treasury/unresolved_payment_frame.h"
 
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layouts.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -33,9 +34,7 @@ UnresolvedPaymentFrame::Card UnresolvedPaymentFrame::beginCard(const QString& ex
     Card card;
     card.ink = theme.scheme.onErrorContainer;
     card.body = new QWidget;
-    card.row = new QHBoxLayout(card.body);
-    card.row->setContentsMargins(0, 0, 0, 0);
-    card.row->setSpacing(12);
+    card.row = bareRow(card.body, 12);
     card.row->addWidget(
         homeIcon(QStringLiteral("error_outline"), theme.scheme.error, 24, card.body), 0,
         Qt::AlignTop);
