@@ -11,7 +11,7 @@
 #include "preferences/last_choice_store.h"
 #include "preferences/preferences_providers.h"
 #include "widgets/form_parts.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_drop_down.h"

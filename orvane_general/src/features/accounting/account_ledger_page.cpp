@@ -11,7 +11,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_date_picker.h"
 #include "widgets/orvane_sub_page_app_bar.h"

@@ -8,7 +8,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/responsive_layout.h"

@@ -16,7 +16,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"

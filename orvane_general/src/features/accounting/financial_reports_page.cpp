@@ -12,7 +12,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"

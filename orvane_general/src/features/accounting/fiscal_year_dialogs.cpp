@@ -10,7 +10,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/detached.h"
 #include "widgets/form_parts.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"

@@ -16,7 +16,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/code_text.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/list_states.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"

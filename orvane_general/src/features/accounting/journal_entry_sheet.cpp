@@ -8,7 +8,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
 #include "preferences/onboarding_exception.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"

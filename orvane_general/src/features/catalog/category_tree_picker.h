@@ -7,7 +7,7 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QSet>
@@ -46,8 +46,8 @@ public:
     static inline const QString kCloseKey = QStringLiteral("category-picker-close");
     static inline const QString kEmptyKey = QStringLiteral("category-picker-empty");
     // "category-picker-node-<id>", "category-picker-toggle-<id>".
-    static constexpr RecordKey nodeKey{u"category-picker-node"};
-    static constexpr RecordKey toggleKey{u"category-picker-toggle"};
+    static constexpr RecordKey nodeKey{"category-picker-node-%1"};
+    static constexpr RecordKey toggleKey{"category-picker-toggle-%1"};
 
     CategoryTreePicker(ProviderContainer& container, std::optional<qint64> chosen,
                        ModalCloser<CategoryPickResult> closer, QWidget* parent = nullptr);

@@ -7,7 +7,7 @@
 #include "catalog/category_page_view.h"
 #include "catalog/category_tree.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -107,8 +107,8 @@ public:
     static constexpr int kIndentStep = 16;
     static constexpr int kToggleSlot = 44;
     // "product-category-toggle-<id>" and "product-category-menu-<id>".
-    static constexpr RecordKey toggleKey{u"product-category-toggle"};
-    static constexpr RecordKey menuKey{u"product-category-menu"};
+    static constexpr RecordKey toggleKey{"product-category-toggle-%1"};
+    static constexpr RecordKey menuKey{"product-category-menu-%1"};
     static inline const QString kNameKey = QStringLiteral("product-category-name");
 
     CategoryRow(const CategoryListRow& row, bool selected, bool highlighted, bool showMenu,

@@ -15,7 +15,7 @@
 #include "platform/time/clock.h"
 #include "widgets/list_states.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -87,11 +87,11 @@ public:
     // Per product: the row's key "product-row-<id>"; the keys of its parts "product-inactive-<id>",
     // "product-edit-<id>", "product-actions-<id>" (PagedListView::kPartKeysRole); and its menu's
     // one entry "product-delete-<id>". Stock is adjusted and its movements read in the form.
-    static constexpr RecordKey rowKey{u"product-row"};
-    static constexpr RecordKey inactiveKey{u"product-inactive"};
-    static constexpr RecordKey editKey{u"product-edit"};
-    static constexpr RecordKey actionsKey{u"product-actions"};
-    static constexpr RecordKey deleteKey{u"product-delete"};
+    static constexpr RecordKey rowKey{"product-row-%1"};
+    static constexpr RecordKey inactiveKey{"product-inactive-%1"};
+    static constexpr RecordKey editKey{"product-edit-%1"};
+    static constexpr RecordKey actionsKey{"product-actions-%1"};
+    static constexpr RecordKey deleteKey{"product-delete-%1"};
 
     // The category query of the route ("?category=<id>"), when it is a number.
     static std::optional<qint64> categoryFromLocation(const QString& location);

@@ -8,7 +8,7 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -65,8 +65,8 @@ public:
     // The message line under a field: its key and "-error".
     static QString errorKey(const QString& fieldKey) { return fieldKey + QStringLiteral("-error"); }
     // "quick-product-similar-<id>" and its pick button.
-    static constexpr RecordKey similarKey{u"quick-product-similar"};
-    static constexpr RecordKey similarPickKey{u"quick-product-similar-pick"};
+    static constexpr RecordKey similarKey{"quick-product-similar-%1"};
+    static constexpr RecordKey similarPickKey{"quick-product-similar-pick-%1"};
 
     QuickProductForm(ProviderContainer& container, QString initialName,
                      std::optional<qint64> initialCategoryId, std::optional<QString> initialBarcode,

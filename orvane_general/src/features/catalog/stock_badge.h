@@ -5,7 +5,7 @@
 
 #include "catalog/models/product.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QColor>
 #include <QWidget>
@@ -27,7 +27,7 @@ struct StockBadgeLook
 std::optional<StockBadgeLook> stockBadgeLook(const Product& product, const OrvaneTheme& theme);
 
 // "stock-badge-<id>".
-inline constexpr RecordKey stockBadgeKey{u"stock-badge"};
+inline constexpr RecordKey stockBadgeKey{"stock-badge-%1"};
 
 class StockBadge : public QWidget
 {

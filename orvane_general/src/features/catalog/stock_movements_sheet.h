@@ -11,7 +11,7 @@
 #include "platform/ui/modal.h"
 #include "widgets/kit/sheet_rows.h"
 
-#include "widgets/kit/record_keys.h"
+#include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -35,7 +35,7 @@ public:
     static inline const QString kEmptyText = QStringLiteral("هنوز گردشی ثبت نشده است.");
     static inline const PagedSheetKeys kKeys = sheetKeys(QStringLiteral("stock-movements"));
     // "stock-movement-<id>".
-    static constexpr RecordKey rowKey{u"stock-movement"};
+    static constexpr RecordKey rowKey{"stock-movement-%1"};
 
     StockMovementsSheet(ProviderContainer& container, Product product, QWidget* parent = nullptr);
 

@@ -4,7 +4,7 @@
 #include "features/parties/party_page_text.h"
 #include "parties/models/party_balance_label.h"
 #include "parties/models/party_type_label.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
 #include "widgets/money_text.h"

@@ -16,7 +16,7 @@
 #include "widgets/charts/orvane_bar_chart.h"
 #include "widgets/error_state_view.h"
 #include "widgets/flow_layout.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"

@@ -11,7 +11,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/list_page_header.h"
 #include "widgets/kit/menu_icon_button.h"
 #include "widgets/kit/paged_records.h"

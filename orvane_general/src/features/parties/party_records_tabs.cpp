@@ -12,7 +12,7 @@
 #include "treasury/cheque_display.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/invoice_status_badge.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/record_rows.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"

@@ -23,7 +23,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"

@@ -5,7 +5,7 @@
 #include "treasury/cheque_reader.h"
 #include "treasury/treasury_exception.h"
 #include "widgets/form_parts.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_date_picker.h"

@@ -22,7 +22,7 @@
 #include "treasury/treasury_exception.h"
 #include "treasury/treasury_providers.h"
 #include "widgets/form_parts.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/ledger_account_picker.h"

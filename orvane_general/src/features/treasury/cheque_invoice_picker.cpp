@@ -6,7 +6,7 @@
 #include "platform/async/guarded.h"
 #include "platform/ui/after_next_frame.h"
 #include "platform/ui/detached.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"

@@ -15,7 +15,7 @@
 #include "widgets/chip_strip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/feature_entries.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/list_page_header.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/list_search_bar.h"

@@ -6,7 +6,7 @@
 #include "platform/ui/modal.h"
 #include "treasury/cheque_photo.h"
 #include "treasury/treasury_exception.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 

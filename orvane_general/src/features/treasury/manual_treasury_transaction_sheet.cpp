@@ -18,7 +18,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/amount_field.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/material_icons.h"

@@ -5,7 +5,7 @@
 #include "platform/ui/snack_bar_host.h"
 #include "pos_terminal/pos_payment_service.h"
 #include "pos_terminal/pos_terminal_providers.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

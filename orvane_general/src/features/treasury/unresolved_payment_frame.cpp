@@ -1,7 +1,7 @@
 #include "features/treasury/unresolved_payment_frame.h"
 
 #include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layouts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 

@@ -10,7 +10,8 @@ template<typename Layout> Layout* bare(QWidget* owner, int spacing)
 {
     auto* layout = new Layout(owner);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    if (spacing >= 0)
+        layout->setSpacing(spacing);
     return layout;
 }
 

@@ -9,8 +9,9 @@ class QWidget;
 
 namespace orvane {
 
-// On `owner` (none for one that goes into another layout), `spacing` between its items.
-QHBoxLayout* bareRow(QWidget* owner, int spacing);
-QVBoxLayout* bareColumn(QWidget* owner, int spacing);
+// On `owner` (none for one that goes into another layout), `spacing` between its items (the
+// style's when negative).
+QHBoxLayout* bareRow(QWidget* owner, int spacing = -1);
+QVBoxLayout* bareColumn(QWidget* owner, int spacing = -1);
 
 } // namespace orvane
