@@ -538,5 +538,27 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
     EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 16);
 }
 
+// A column shown only once its data has come has not been laid out for the window yet: the bar
+// still keeps to the width it will take (the lines' grid on a wide window), not its narrow one.
+TEST_F(SubPageAppBarTest, AColumnNotYetShownGivesTheWidthItWillTake)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new OrvaneSubPageAppBar(QStringLiteral("برگشت از فروش جدید"));
+    layout->addWidget(bar);
+    auto* form = new QWidget;
+    auto* column = new ResponsiveCenter(new QLabel(QStringLiteral("فرم")), 900, form);
+    column->setExpandedMaxWidth(1200);
+    form->hide();
+    layout->addWidget(form, 1);
+    page.resize(1280, 400);
+    page.show();
+    processEvents();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    EXPECT_EQ(bar->width() - 1 - title->geometry().right(), (1280 - 1200) / 2 + 16);
+}
+
 } // namespace
 } // namespace orvane
