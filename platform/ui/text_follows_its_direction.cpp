@@ -1,7 +1,9 @@
 #include "platform/ui/text_follows_its_direction.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
@@ -87,6 +89,57 @@ private:
     QPointer<QTextDocument> m_document;
 };
 
+const char* const kStartEdgeProperty = "orvaneEmptyAtStartEdge";
+
+// Qt's own alignment of a one-line field, which it mirrors by the text's direction.
+bool leadingAlignment(Qt::Alignment alignment)
+{
+    return !(alignment &
+             (Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignHCenter | Qt::AlignJustify));
+}
+
+void placeEmptyLine(QLineEdit* field)
+{
+    const Qt::Alignment vertical = field->alignment() & Qt::AlignVertical_Mask;
+    const Qt::Alignment atStart = Qt::AlignAbsolute | Qt::AlignRight | vertical;
+    const bool placed = field->property(kStartEdgeProperty).toBool();
+    const bool wanted =
+        field->text().isEmpty() && field->layoutDirection() == Qt::RightToLeft &&
+        (field->placeholderText().isEmpty() || field->placeholderText().isRightToLeft());
+    if (wanted && !placed && leadingAlignment(field->alignment())) {
+        field->setProperty(kStartEdgeProperty, true);
+        field->setAlignment(atStart);
+    } else if (!wanted && placed) {
+        field->setProperty(kStartEdgeProperty, false);
+        // Unless aligned otherwise meanwhile, back to Qt's alignment by the text.
+        if (field->alignment() == atStart)
+            field->setAlignment(Qt::AlignLeft | vertical);
+    }
+}
+
+class EmptyLineFollower final : public QObject
+{
+public:
+    explicit EmptyLineFollower(QLineEdit* field) : QObject(field), m_field(field)
+    {
+        field->installEventFilter(this);
+        connect(field, &QLineEdit::textChanged, this, [this] { placeEmptyLine(m_field); });
+        placeEmptyLine(field);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field &&
+            (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::Polish))
+            placeEmptyLine(m_field);
+        return false;
+    }
+
+private:
+    QLineEdit* m_field;
+};
+
 class FollowOnPolish final : public QObject
 {
 public:
@@ -95,9 +148,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Polish)
-            if (auto* field = qobject_cast<QPlainTextEdit*>(watched))
-                followTextDirection(field);
+        if (event->type() != QEvent::Polish)
+            return false;
+        if (auto* field = qobject_cast<QPlainTextEdit*>(watched))
+            followTextDirection(field);
+        else if (auto* line = qobject_cast<QLineEdit*>(watched);
+                 line && !qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+            followTextDirection(line); // a spin box aligns its own
         return false;
     }
 };
@@ -110,6 +167,14 @@ void followTextDirection(QPlainTextEdit* field)
         return;
     field->setProperty(kFollowsProperty, true);
     new DirectionFollower(field);
+}
+
+void followTextDirection(QLineEdit* field)
+{
+    if (!field || field->property(kFollowsProperty).toBool())
+        return;
+    field->setProperty(kFollowsProperty, true);
+    new EmptyLineFollower(field);
 }
 
 void textFieldsFollowTheirText(QApplication& app)

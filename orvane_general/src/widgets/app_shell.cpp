@@ -126,19 +126,30 @@ int firstMatch(const std::vector<ShellDestination>& list, const QString& locatio
     return -1;
 }
 
+// The journal and the reports are opened from the accounts place, so they highlight it; they
+// still count as subpages for the layout.
+int highlightedMatch(const std::vector<ShellDestination>& list, const QString& location,
+                     const std::optional<QString>& invoiceType)
+{
+    const int index = firstMatch(list, location, invoiceType);
+    if (index >= 0 || !location.startsWith(QLatin1String("/accounting/")))
+        return index;
+    return firstMatch(list, routes::kAccounts, invoiceType);
+}
+
 } // namespace
 
 int railSelectedIndex(const std::vector<ShellDestination>& rail, const QString& location,
                       const std::optional<QString>& invoiceType)
 {
-    return qMax(0, firstMatch(rail, location, invoiceType));
+    return qMax(0, highlightedMatch(rail, location, invoiceType));
 }
 
 int selectedIndex(const std::vector<ShellDestination>& bottom,
                   const std::vector<ShellDestination>& rail, const QString& location,
                   const std::optional<QString>& invoiceType)
 {
-    const int index = firstMatch(bottom, location, invoiceType);
+    const int index = highlightedMatch(bottom, location, invoiceType);
     if (index >= 0)
         return index;
     return isPrimaryLocation(rail, location, invoiceType) ? -1 : kFeaturedBottomIndex;

@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -72,8 +73,10 @@ QString OrvaneSubPageAppBar::title() const
 
 void OrvaneSubPageAppBar::addAction(QWidget* action)
 {
-    if (action)
-        m_actions->addWidget(action);
+    if (!action)
+        return;
+    m_actions->addWidget(action);
+    refreshBack();
 }
 
 void OrvaneSubPageAppBar::setBackAction(std::function<void()> back)
@@ -153,9 +156,12 @@ void OrvaneSubPageAppBar::refreshBack()
     // the button. Margins are visual, so the leading side depends on the direction.
     // Beyond the content's widest, both sides give way, so the actions stay over the content
     // rather than at the window's far edge.
+    // An icon button's own padding keeps its icon off the edge; a button with a text has none.
     const int aside = std::max(0, (width() - contentMaxWidth()) / 2);
     const int lead = aside + (show ? 4 : 16);
-    const int trail = aside + 4;
+    QLayoutItem* last = m_actions->count() ? m_actions->itemAt(m_actions->count() - 1) : nullptr;
+    const bool textLast = last && qobject_cast<QPushButton*>(last->widget());
+    const int trail = aside + (textLast ? 16 : 4);
     const int gap = show ? 12 : 0;
     if (layoutDirection() == Qt::RightToLeft) {
         m_layout->setContentsMargins(trail, 0, lead, 0);

@@ -277,11 +277,16 @@ void ResponsiveCenter::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void ResponsiveCenter::refreshMaxWidth()
+int ResponsiveCenter::currentMaxWidth() const
 {
     const bool wider =
         m_expandedMaxWidth > 0 && windowSizeClassOf(this) == WindowSizeClass::expanded;
-    const int maxWidth = wider ? m_expandedMaxWidth : m_maxWidth;
+    return wider ? m_expandedMaxWidth : m_maxWidth;
+}
+
+void ResponsiveCenter::refreshMaxWidth()
+{
+    const int maxWidth = currentMaxWidth();
     if (maxWidth != m_layout->maxWidth())
         m_layout->setMaxWidth(maxWidth);
 }

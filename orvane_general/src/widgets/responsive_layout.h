@@ -106,7 +106,8 @@ public:
     void setMaxWidth(int maxWidth);
     // A wider maximum from the expanded width up, for content that shows table rows; 0 for none.
     void setExpandedMaxWidth(int maxWidth);
-    int currentMaxWidth() const { return m_layout->maxWidth(); }
+    // For the window's width now, also before this widget was laid out for it (hidden, say).
+    int currentMaxWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -251,6 +251,9 @@ TEST(ShellSelectionTest, highlightsTheDestinationALocationBelongsTo)
         {"team", true, "/team", std::nullopt, "/home", 2, false},
         {"otherSettings", true, "/settings/pos-terminal", std::nullopt, "/home", 2, false},
         {"treasury", true, "/treasury-accounts", std::nullopt, "/home", 2, false},
+        // The accountant's pages are opened from the accounts place.
+        {"journalForm", true, "/accounting/journal/new", std::nullopt, "/accounts", 0, false},
+        {"reports", true, "/accounting/reports?tab=2", std::nullopt, "/accounts", 0, false},
     };
     for (const SelectionCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -496,7 +496,8 @@ TEST_F(SubPageAppBarTest, ABackActionReplacesTheRouter)
 }
 
 // On a wide window the title and the actions stay over the centred content, not at the window's
-// far edges; on a narrower one they keep to the edges.
+// far edges; on a narrower one they keep to the edges: a button with a text as far from the edge
+// as the title, an icon button closer, its own padding keeping the icon off.
 TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
 {
     QWidget page;
@@ -507,6 +508,10 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
     auto* add = new QPushButton(QStringLiteral("شخص جدید"));
     bar->addAction(add);
     layout->addWidget(bar);
+    auto* iconBar = new OrvaneSubPageAppBar(QStringLiteral("اشخاص"));
+    auto* icon = new QToolButton;
+    iconBar->addAction(icon);
+    layout->addWidget(iconBar);
     layout->addStretch(1);
     page.show();
     auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
@@ -516,7 +521,8 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
         processEvents();
         const int aside = std::max(0, (width - kTableListWidth) / 2);
         // Right to left: the title at the right, the action at the left.
-        EXPECT_EQ(add->geometry().left(), aside + 4);
+        EXPECT_EQ(add->geometry().left(), aside + 16);
+        EXPECT_EQ(icon->geometry().left(), aside + 4);
         EXPECT_EQ(bar->width() - 1 - title->geometry().right(), aside + 16);
     }
     // Over a page's centred column, the column's width; or the width it is given.
@@ -526,10 +532,32 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
     processEvents();
     page.resize(1824, 300);
     processEvents();
-    EXPECT_EQ(add->geometry().left(), (1824 - 720) / 2 + 4);
+    EXPECT_EQ(add->geometry().left(), (1824 - 720) / 2 + 16);
     bar->setContentMaxWidth(900);
     processEvents();
-    EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 4);
+    EXPECT_EQ(add->geometry().left(), (1824 - 900) / 2 + 16);
+}
+
+// A column shown only once its data has come has not been laid out for the window yet: the bar
+// still keeps to the width it will take (the lines' grid on a wide window), not its narrow one.
+TEST_F(SubPageAppBarTest, AColumnNotYetShownGivesTheWidthItWillTake)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new OrvaneSubPageAppBar(QStringLiteral("برگشت از فروش جدید"));
+    layout->addWidget(bar);
+    auto* form = new QWidget;
+    auto* column = new ResponsiveCenter(new QLabel(QStringLiteral("فرم")), 900, form);
+    column->setExpandedMaxWidth(1200);
+    form->hide();
+    layout->addWidget(form, 1);
+    page.resize(1280, 400);
+    page.show();
+    processEvents();
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    EXPECT_EQ(bar->width() - 1 - title->geometry().right(), (1280 - 1200) / 2 + 16);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Multi-line fields in a right-to-left window: where their lines sit as the text in them changes,
-// read from the laid-out lines and the cursor rather than from the options set.
+// read from the laid-out lines and the cursor rather than from the options set; and where a
+// one-line field's caret stands.
 
 #include "platform/ui/text_follows_its_direction.h"
 
 #include "platform/testing/sync_await.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -33,6 +35,19 @@ Side sideOf(QPlainTextEdit& field)
     EXPECT_LT(line.width(), middle) << "the text must not fill the line";
     return line.center().x() > middle ? Side::right : Side::left;
 }
+
+// A one-line field with its caret where Qt paints it.
+class CaretField : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+    Side caretSide()
+    {
+        processEvents();
+        grab(); // the field places its text when painted
+        return cursorRect().center().x() > width() / 2 ? Side::right : Side::left;
+    }
+};
 
 struct TextCase
 {
@@ -88,6 +103,60 @@ TEST(TextFollowsItsDirectionTest, EveryFieldShownInTheApplicationFollowsItsText)
     window.show();
     field->setPlainText(QStringLiteral("تهران"));
     EXPECT_EQ(sideOf(*field), Side::right);
+    auto* line = new CaretField(&window);
+    line->resize(300, 40);
+    line->show();
+    EXPECT_EQ(line->caretSide(), Side::right);
+}
+
+struct LineCase
+{
+    const char* what;
+    QString placeholder;
+    Qt::Alignment alignment; // 0: as made
+    QString text;
+    Side side;
+};
+
+TEST(TextFollowsItsDirectionTest, AnEmptyLineFieldHasItsCaretAtItsStartEdge)
+{
+    const QString persian = QStringLiteral("جستجوی محصول");
+    const std::vector<LineCase> cases{
+        {"empty", {}, {}, {}, Side::right},
+        {"empty under a Persian placeholder", persian, {}, {}, Side::right},
+        {"empty under a Latin placeholder", QStringLiteral("https://"), {}, {}, Side::left},
+        {"aligned on purpose", {}, Qt::AlignLeft | Qt::AlignAbsolute, {}, Side::left},
+        {"Persian typed", persian, {}, QStringLiteral("شیر"), Side::right},
+        {"Latin typed", persian, {}, QStringLiteral("abc"), Side::left},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* field = new CaretField(&window);
+        field->resize(300, 40);
+        field->setPlaceholderText(c.placeholder);
+        if (c.alignment)
+            field->setAlignment(c.alignment);
+        followTextDirection(field);
+        window.show();
+        field->setFocus();
+        field->setText(c.text);
+        EXPECT_EQ(field->caretSide(), c.side);
+    }
+
+    // Emptied again after Latin text, and in a left-to-right window.
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    auto* field = new CaretField(&window);
+    field->resize(300, 40);
+    followTextDirection(field);
+    window.show();
+    field->setText(QStringLiteral("abc"));
+    field->clear();
+    EXPECT_EQ(field->caretSide(), Side::right);
+    window.setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(field->caretSide(), Side::left);
 }
 
 } // namespace

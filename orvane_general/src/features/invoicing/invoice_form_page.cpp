@@ -58,6 +58,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -68,6 +69,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace orvane {
@@ -569,6 +571,7 @@ void InvoiceFormPage::buildProductTools()
         materialIcon(QStringLiteral("search"), currentOrvaneTheme().scheme.onSurfaceVariant, 20),
         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &InvoiceFormPage::onProductSearchChanged);
+    m_search->installEventFilter(this);
     // Enter takes the first result, so a cashier never needs the mouse.
     connect(m_search, &QLineEdit::returnPressed, this, [this] {
         if (!m_searchResults.empty())
@@ -873,11 +876,41 @@ void InvoiceFormPage::renderSearchResults()
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(name, 1);
         connect(row, &QPushButton::clicked, this, [this, product] { addSearchResult(product); });
+        row->installEventFilter(this);
         layout->addWidget(row);
     }
     m_results->setVisible(!m_searchResults.empty());
     if (!m_searchResults.empty())
         QTimer::singleShot(0, this, [this] { revealSearchResults(); });
+}
+
+bool InvoiceFormPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_Up)
+        return QWidget::eventFilter(watched, event);
+    // The rows in the layout: those of an earlier search may still wait for their deletion.
+    std::vector<QWidget*> rows;
+    for (int i = 0; i < m_results->layout()->count(); ++i)
+        if (QWidget* row = m_results->layout()->itemAt(i)->widget())
+            rows.push_back(row);
+    if (watched == m_search) {
+        if (key != Qt::Key_Down || rows.empty() || !m_results->isVisible())
+            return QWidget::eventFilter(watched, event);
+        rows.front()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    const auto at = std::find(rows.begin(), rows.end(), watched);
+    if (at == rows.end())
+        return QWidget::eventFilter(watched, event);
+    if (key == Qt::Key_Up)
+        (at == rows.begin() ? static_cast<QWidget*>(m_search) : *(at - 1))
+            ->setFocus(Qt::TabFocusReason);
+    else if (at + 1 != rows.end())
+        (*(at + 1))->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void InvoiceFormPage::revealSearchResults()

@@ -157,6 +157,10 @@ public:
     QCoro::Task<> addSideCostLine();
     void retryHydrate();
 
+protected:
+    // Down from the product search walks its results, Up walks back to the field.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildViews();
     // The payment terms and the save bar, in their places.

@@ -79,6 +79,7 @@ TenantPickerPage::TenantPickerPage(ProviderContainer& container, QWidget* parent
 void TenantPickerPage::showState(const AuthState& state)
 {
     // Later, not now: the state may change inside a card's own tap.
+    setFocusProxy(nullptr);
     clearLayout(m_rows);
     if (const auto* signedIn = std::get_if<AuthAuthenticated>(&state)) {
         for (const Tenant& tenant : signedIn->tenants) {
@@ -95,6 +96,10 @@ void TenantPickerPage::showState(const AuthState& state)
             const qint64 id = tenant.id;
             card->setOnTap([this, id] { runDetached(switchTo(id)); });
             m_rows->addWidget(card);
+            // The page opens on the active business's card, else on the first, so Enter
+            // chooses at once.
+            if (active || !focusProxy())
+                setFocusProxy(card);
         }
     }
     m_rows->addStretch(1);

@@ -295,6 +295,8 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
         button->setObjectName(actionKey(action));
         button->setMinimumHeight(44);
         button->setEnabled(!m_busy);
+        // The page opens on its main action, so Enter runs it; never on a cancel.
+        button->setDefault(i == 0 && action != ChequeAction::cancel);
         if (i > 0) {
             button->setProperty("orvaneVariant", QStringLiteral("outlined"));
             if (action == ChequeAction::bounce)

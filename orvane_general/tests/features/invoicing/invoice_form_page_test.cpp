@@ -617,6 +617,42 @@ TEST_F(InvoiceFormPageTest, SearchResultsComeAfterThePauseAndAddWithTheKeyboard)
     EXPECT_TRUE(row(0)->discountField()->textField()->hasFocus());
 }
 
+// Down from the search field puts the focus on the first result, so the row Enter takes is the
+// one shown focused; the arrows walk the results and Up from the first goes back to the field.
+TEST_F(InvoiceFormPageTest, TheArrowsWalkTheSearchResultsAndEnterAddsTheFocusedOne)
+{
+    // The program's conventions, among them Enter on the focused button.
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    openForm(std::nullopt, InvoiceType::sales);
+    QLineEdit* search = page->productSearchField();
+    search->setFocus();
+    typeText(search, QStringLiteral("شیر"));
+    clock.advance(InvoiceFormPage::kSearchPause);
+    ASSERT_TRUE(driveUntil([&] { return page->searchResults().size() >= 2; }));
+    processEvents();
+    const std::vector<Product> found = page->searchResults();
+    auto* first = find<QPushButton>(InvoiceFormPage::searchResultKey(found[0].id));
+    auto* second = find<QPushButton>(InvoiceFormPage::searchResultKey(found[1].id));
+    ASSERT_TRUE(first && second);
+
+    const std::vector<std::pair<Qt::Key, QWidget*>> steps = {
+        {Qt::Key_Down, first}, {Qt::Key_Down, second}, {Qt::Key_Up, first},
+        {Qt::Key_Up, search},  {Qt::Key_Down, first},  {Qt::Key_Down, second}};
+    for (const auto& [key, lands] : steps) {
+        QTest::keyClick(window->focusWidget(), key);
+        processEvents();
+        EXPECT_EQ(window->focusWidget(), lands) << "after key " << key;
+    }
+    QTest::keyClick(window->focusWidget(), Qt::Key_Return);
+    processEvents(5);
+    ASSERT_EQ(form().state().lines.size(), 1u);
+    EXPECT_EQ(form().state().lines[0].product.id, found[1].id);
+}
+
 // With the search field scrolled down to the totals, the results that open under it are brought
 // into view with the field, their names starting at the right as the form's text does.
 TEST_F(InvoiceFormPageTest, SearchResultsOpenInViewUnderTheField)

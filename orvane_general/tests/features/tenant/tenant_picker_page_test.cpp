@@ -119,6 +119,21 @@ TEST_F(TenantPickerPageTest, theCardsAreCentredAtAListsWidthOnWideWindows)
     }
 }
 
+// The router gives a page without a field or a default button the focus itself: the picker
+// passes it on to the active business's card, else to the first.
+TEST_F(TenantPickerPageTest, theFocusGivenToThePageLandsOnTheActiveCardElseTheFirst)
+{
+    const std::vector<std::pair<std::optional<qint64>, qint64>> cases = {{2, 2}, {std::nullopt, 1}};
+    for (const auto& [active, focused] : cases) {
+        SCOPED_TRACE(active.value_or(0));
+        signIn(active);
+        open();
+        page->setFocus(Qt::OtherFocusReason);
+        EXPECT_EQ(page->focusWidget(), card(focused));
+        page.reset();
+    }
+}
+
 TEST_F(TenantPickerPageTest, aSuccessfulSwitchMovesTheMarkAndClosesOntoHome)
 {
     // Every answer also serves as preferences with the welcome done, so "/home" is where it ends.

@@ -10,6 +10,7 @@
 #include "features/treasury/cheque_photo_view.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/snack_bar_host.h"
 #include "support/general_client_fixture.h"
 #include "support/typing.h"
@@ -236,6 +237,11 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
                 button->objectName().startsWith(QStringLiteral("cheque-detail-action-")))
                 labels.push_back(button->text());
         EXPECT_EQ(labels, testCase.buttons);
+        // The router puts the focus where the page opens: on the filled main action.
+        auto* opening = qobject_cast<QPushButton*>(openingFocusIn(page));
+        EXPECT_EQ(opening ? std::optional(opening->text()) : std::nullopt,
+                  testCase.buttons.empty() ? std::nullopt
+                                           : std::optional(testCase.buttons.front()));
         QWidget* none = window->findChild<QWidget*>(ChequeDetailPage::kNoActionsKey);
         if (none && !none->isVisible())
             none = nullptr;
