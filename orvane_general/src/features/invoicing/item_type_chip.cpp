@@ -1,5 +1,6 @@
 #include "features/invoicing/item_type_chip.h"
 
+#include "catalog/product_type_text.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -26,15 +27,7 @@ QString chipIconName(ProductType type)
 
 QString ItemTypeChip::textOf(ProductType type)
 {
-    switch (type) {
-    case ProductType::goods:
-        return QStringLiteral("کالا");
-    case ProductType::service:
-        return QStringLiteral("خدمت");
-    case ProductType::unknown:
-        break;
-    }
-    return {};
+    return productTypeText(type);
 }
 
 QColor ItemTypeChip::tintOf(ProductType type)
