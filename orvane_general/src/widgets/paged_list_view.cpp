@@ -1,5 +1,6 @@
 #include "widgets/paged_list_view.h"
 
+#include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
 #include "theme/orvane_colors.h"
 #include "widgets/money_formatter_scope.h"
@@ -507,8 +508,13 @@ void PagedListView::popupRowMenu(QMenu* menu, const QRect& anchor)
 void PagedListView::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
+    // A modal that opens on its rows shows where the keyboard starts, as it does for a button.
+    const bool modalOpening =
+        window()->property(kShowFocusAtOpenProperty).toBool() &&
+        (reason == Qt::OtherFocusReason || reason == Qt::ActiveWindowFocusReason ||
+         reason == Qt::PopupFocusReason);
     m_keyboardFocus = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                      reason == Qt::ShortcutFocusReason;
+                      reason == Qt::ShortcutFocusReason || modalOpening;
     QListView::focusInEvent(event);
     // The keyboard lands on a row, never on nothing.
     if (m_keyboardFocus && !currentIndex().isValid() && model() && model()->rowCount() > 0)

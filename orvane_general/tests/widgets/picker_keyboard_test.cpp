@@ -156,6 +156,10 @@ TEST_F(PickerKeyboardTest, TheTreasuryPickerMovesWithTheArrowsAndChoosesWithEnte
             collectKeyAnswer(showTreasuryAccountPicker(window.get(), accounts, options), outcome));
         ASSERT_TRUE(driveUntil([&] { return open(); }));
         processEvents();
+        // With no field to type into, the rows hold the keyboard and show where it starts.
+        const auto* rows = qobject_cast<PagedListView*>(QApplication::focusWidget());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_TRUE(rows->showsFocusRing());
         for (Qt::Key key : c.keys)
             press(key);
         ASSERT_TRUE(driveUntil([&] { return outcome->done; }));
