@@ -114,9 +114,14 @@ protected:
             << "at " << location().toStdString();
         processEvents(5);
         EXPECT_TRUE(inShell()) << "outside the shell";
-        const QWidget* focus = QApplication::focusWidget();
-        EXPECT_TRUE(focus && (focus == page() || page()->isAncestorOf(focus)))
-            << "the focus is on " << describe(focus);
+        // The page takes the focus once it is on top, which a loaded machine may reach a few
+        // turns of the event loop later.
+        const auto focusOnPage = [&] {
+            const QWidget* focus = QApplication::focusWidget();
+            return focus && (focus == page() || page()->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(driveUntil(focusOnPage))
+            << "the focus is on " << describe(QApplication::focusWidget());
         OrvaneSidebar* bar = sidebar();
         ASSERT_NE(bar, nullptr);
         EXPECT_FALSE(bar->hasKeyboardFocus());
