@@ -172,7 +172,12 @@ TEST_F(PortalAccountTest, AnAnswerIsSentAndTheAccountReadAgain)
     } catch (const PortalException& refusal) {
         EXPECT_EQ(refusal.message(), QStringLiteral("توضیح لازم است."));
     }
-    EXPECT_EQ(testing::bodyOf(server.requests().back()),
+    // The list read again after the first answer may reach the server after the second answer.
+    const std::vector<TestRequest> after = server.requests();
+    const auto disputed = std::find_if(after.rbegin(), after.rend(),
+                                       [](const auto& r) { return r.method == "POST"; });
+    ASSERT_NE(disputed, after.rend());
+    EXPECT_EQ(testing::bodyOf(*disputed),
               (Json{{"status", "disputed"}, {"note", "فاکتور ۷۷ پرداخت شده"}}));
     testing::processEvents();
     EXPECT_EQ(accountReads, 2); // a refused answer reads nothing again
