@@ -21,11 +21,13 @@
 #include "features/catalog/product_list_page.h"
 #include "features/purchases/product_purchase_history_sheet.h"
 #include "formatting/formatting_providers.h"
+#include "invoicing/invoice_labels.h"
 #include "nav/routes.h"
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
 #include "router/router_provider.h"
+#include "support/list_rows.h"
 #include "support/local_scope.h"
 #include "support/program_fixture.h"
 #include "support/typing.h"
@@ -244,6 +246,11 @@ TEST_F(CatalogScreensFlowTest, CategoriesAndAProductFromCreationToItsPurchaseHis
         for (QWidget* more : top->findChildren<QWidget*>(ProductPurchaseHistorySheet::kMoreKey))
             moreShown = moreShown || more->isVisible();
     EXPECT_FALSE(moreShown) << "no third page";
+
+    // A purchase's row opens its invoice, filed under purchases.
+    const qint64 invoiceId = sheet->rows().front().invoiceId;
+    ASSERT_TRUE(testing::clickShownRow(ProductPurchaseHistorySheet::rowKey(invoiceId)));
+    awaitLocation(invoiceDetailRouteOf(invoiceId, InvoiceType::purchase));
 }
 
 // The road of a new user: the list's add action, a service in a category made on the spot in the

@@ -9,11 +9,10 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "widgets/kit/paged_sheet.h"
+#include "widgets/kit/sheet_rows.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -50,25 +49,29 @@ ProductPurchaseHistorySheet::ProductPurchaseHistorySheet(ProviderContainer& cont
     setLayoutDirection(Qt::RightToLeft);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    m_body = new PagedSheetBody({.list = kListKey,
-                                 .title = kTitleKey,
-                                 .loading = kLoadingKey,
-                                 .empty = kEmptyKey,
-                                 .retry = kRetryKey,
-                                 .more = kMoreKey},
-                                QStringLiteral("سابقه خرید «") + m_product.name + u'»', kEmptyText,
-                                this);
-    outer->addWidget(m_body);
+    m_rows = new SheetRecords<ProductPurchase>(
+        {.list = kListKey,
+         .title = kTitleKey,
+         .loading = kLoadingKey,
+         .empty = kEmptyKey,
+         .retry = kRetryKey,
+         .more = kMoreKey},
+        QStringLiteral("سابقه خرید «") + m_product.name + u'»', kEmptyText,
+        [](const ProductPurchase& purchase) { return rowKey(purchase.invoiceId); },
+        [this](const ProductPurchase& purchase) { return face(purchase); }, this);
+    outer->addWidget(m_rows);
+    m_rows->setOpen([this](int row) {
+        runDetached(
+            m_container.read(routerProvider)
+                ->push(invoiceDetailRouteOf(m_rows->item(row).invoiceId, InvoiceType::purchase)));
+    });
 
     const auto& entry = productPurchasesControllerProvider(m_product.id);
     m_controller = &m_container.read(entry.notifier());
-    m_state = followPagedSheet(m_body, m_container, entry,
-                               [this](const ProductPurchase& purchase) { return card(purchase); });
+    m_state = m_rows->follow(m_container, entry);
     // The amounts follow a change of the business's currency unit.
-    m_money = m_container.listen(moneyFormatterProvider, [this](const auto&, const auto&) {
-        m_body->clearCards();
-        render();
-    });
+    m_money = m_container.listen(moneyFormatterProvider,
+                                 [this](const auto&, const auto&) { m_rows->repaintRows(); });
 }
 
 PagedItems<ProductPurchase> ProductPurchaseHistorySheet::rows() const
@@ -79,7 +82,7 @@ PagedItems<ProductPurchase> ProductPurchaseHistorySheet::rows() const
 
 bool ProductPurchaseHistorySheet::isLoading() const
 {
-    return m_body->isLoading();
+    return m_rows->isLoading();
 }
 
 int ProductPurchaseHistorySheet::pagesLoaded() const
@@ -89,39 +92,19 @@ int ProductPurchaseHistorySheet::pagesLoaded() const
     return loaded ? m_controller->page() : 0;
 }
 
-void ProductPurchaseHistorySheet::render()
+SheetRowFace ProductPurchaseHistorySheet::face(const ProductPurchase& purchase) const
 {
-    m_body->show(m_controller->state(),
-                 [this](const ProductPurchase& purchase) { return card(purchase); });
-}
-
-QWidget* ProductPurchaseHistorySheet::card(const ProductPurchase& purchase)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     const QString unit = currencyUnitLabel(money.unit());
-    auto* price = new QLabel(money.format(purchase.unitPrice) + u' ' + unit);
-    price->setObjectName(QStringLiteral("purchase-history-price"));
-    price->setFont(theme.font(TextRole::titleSmall));
-    std::vector<QLabel*> figures{price};
-    if (purchase.landedUnitCost && *purchase.landedUnitCost != purchase.unitPrice) {
-        auto* landed = new QLabel(QStringLiteral("بهای تمام‌شده: ") +
-                                  money.format(*purchase.landedUnitCost) + u' ' + unit);
-        landed->setObjectName(QStringLiteral("purchase-history-landed"));
-        landed->setFont(theme.font(TextRole::bodySmall));
-        figures.push_back(landed);
-    }
-    SoftCard* card = pagedSheetCard(rowKey(purchase.invoiceId), purchase.supplierName,
-                                    purchaseSubtitle(purchase),
-                                    QStringLiteral("purchase-history-subtitle"), figures);
-    // The card answers the pointer as a whole.
-    card->child()->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const qint64 invoiceId = purchase.invoiceId;
-    card->setOnTap([this, invoiceId] {
-        runDetached(m_container.read(routerProvider)
-                        ->push(invoiceDetailRouteOf(invoiceId, InvoiceType::purchase)));
-    });
-    return card;
+    SheetRowFace face{.title = purchase.supplierName,
+                      .subtitle = purchaseSubtitle(purchase),
+                      .figures = {{.text = money.format(purchase.unitPrice) + u' ' + unit,
+                                   .role = TextRole::titleSmall}}};
+    if (purchase.landedUnitCost && *purchase.landedUnitCost != purchase.unitPrice)
+        face.figures.push_back({.text = QStringLiteral("بهای تمام‌شده: ") +
+                                        money.format(*purchase.landedUnitCost) + u' ' + unit,
+                                .role = TextRole::bodySmall});
+    return face;
 }
 
 QCoro::Task<> showProductPurchaseHistory(QWidget* anchor, ProviderContainer& container,

@@ -8,13 +8,13 @@
 #include "catalog/models/product.h"
 #include "catalog/models/product_purchase.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/sheet_rows.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
 namespace orvane {
 
-class PagedSheetBody;
 class ProductPurchasesController;
 
 // The quantity rounded to four decimals, without a decimal point when whole: 1.23456 -> 1.2346.
@@ -46,13 +46,14 @@ public:
     // The last page shown, 0 before the first one.
     int pagesLoaded() const;
 
-private:
-    void render();
-    QWidget* card(const ProductPurchase& purchase);
+    // How a purchase's row reads: the supplier over the subtitle, the unit price over the landed
+    // cost when that differs, in the business's unit.
+    SheetRowFace face(const ProductPurchase& purchase) const;
 
+private:
     ProviderContainer& m_container;
     Product m_product;
-    PagedSheetBody* m_body = nullptr;
+    SheetRecords<ProductPurchase>* m_rows = nullptr;
     ProductPurchasesController* m_controller = nullptr;
     Subscription m_state;
     Subscription m_money;

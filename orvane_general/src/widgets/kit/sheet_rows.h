@@ -11,7 +11,6 @@
 #include "theme/orvane_theme.h"
 #include "widgets/kit/paged_records.h"
 #include "widgets/paged_list_view.h"
-#include "widgets/paged_sheet_body.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -24,6 +23,17 @@
 #include <vector>
 
 namespace orvane {
+
+// The automation keys of a sheet's parts.
+struct PagedSheetKeys
+{
+    QString list; // the scroll area, when the sheet names it
+    QString title;
+    QString loading;
+    QString empty;
+    QString retry;
+    QString more;
+};
 
 // The keys of a sheet named `name`: its scrolling column is `name`, its parts `name-title`,
 // `name-loading`, `name-empty`, `name-retry` and `name-more`.

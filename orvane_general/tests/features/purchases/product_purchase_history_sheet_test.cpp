@@ -5,6 +5,7 @@
 #include "catalog/product_repository.h"
 #include "features/catalog/catalog_forms_fixture.h"
 #include "features/purchases/product_purchase_history_sheet.h"
+#include "widgets/paged_list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,13 @@ TEST_F(ProductPurchaseHistorySheetTest, ShowsTheSeededPurchaseAndAnEmptyProduct)
     processEvents(3);
     ASSERT_FALSE(sheet->rows().empty());
     const ProductPurchase& first = sheet->rows().front();
-    EXPECT_TRUE(shown(ProductPurchaseHistorySheet::rowKey(first.invoiceId)));
-    EXPECT_EQ(labelText(QStringLiteral("purchase-history-subtitle")), purchaseSubtitle(first));
+    auto* rows = sheet->findChild<PagedListView*>();
+    ASSERT_NE(rows, nullptr);
+    const QModelIndex row = rows->indexOfKey(ProductPurchaseHistorySheet::rowKey(first.invoiceId));
+    ASSERT_TRUE(row.isValid());
+    const auto face = row.data(SheetRowDelegate::kFaceRole).value<SheetRowFace>();
+    EXPECT_EQ(face.title, first.supplierName);
+    EXPECT_EQ(face.subtitle, purchaseSubtitle(first));
     EXPECT_FALSE(shown(ProductPurchaseHistorySheet::kMoreKey));
     window.reset();
 
