@@ -56,8 +56,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent*) override
     {
         auto* reply = qobject_cast<QNetworkReply*>(watched);
-        if (reply && m_seen.insert(reply).second)
+        if (reply && m_seen.insert(reply).second) {
             connect(reply, &QNetworkReply::finished, this, [this] { ++m_finished; });
+            // A later reply may be made at the address of one already gone.
+            connect(reply, &QObject::destroyed, this, [this, reply] { m_seen.erase(reply); });
+        }
         return false;
     }
 
