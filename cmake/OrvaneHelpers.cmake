@@ -101,6 +101,11 @@ function(_orvane_add_test_executable)
     add_executable(${name})
     target_link_libraries(${name} PRIVATE ${groups} orvane_testing GTest::gtest GTest::gmock)
     _orvane_common_settings(${name})
+    # Test files share the same heavy headers and instantiate the same templates, so a larger
+    # batch saves more here than in the libraries, where an edit would recompile more.
+    if(ORVANE_UNITY_BUILD)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ORVANE_TEST_UNITY_BATCH_SIZE})
+    endif()
     # The printers must be the same in every file of an executable, whatever each file includes.
     target_compile_options(${name} PRIVATE
         "SHELL:-include ${PROJECT_SOURCE_DIR}/platform/testing/test_printers.h")
@@ -124,7 +129,10 @@ function(_orvane_add_test_executable)
     foreach(shard RANGE 1 ${ORVANE_TEST_SHARDS})
         math(EXPR index "${shard} - 1")
         add_test(NAME "${name}:${shard}/${ORVANE_TEST_SHARDS}" COMMAND ${name})
+        # A fresh clone has no record of how long each test took: the larger executables start
+        # first, so that they do not run on alone at the end of a run on a small machine.
         set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES TIMEOUT 600
+            COST ${source_count}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
 endfunction()

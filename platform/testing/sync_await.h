@@ -67,15 +67,20 @@ template<typename T> T syncAwait(QCoro::Task<T> task, std::chrono::milliseconds 
 }
 
 // Lets the event loop run until the condition holds; false once `limitMs` real time has passed.
+// Between events it sleeps rather than spins: a spinning wait took the cores that the server it
+// waited for and the other tests running beside it needed. The tick bounds each sleep, so the
+// limit is kept and a condition no event announces (another thread's state) is still read.
 inline bool driveUntil(const std::function<bool()>& condition,
                        int limitMs = static_cast<int>(kPatience.count()))
 {
     QElapsedTimer timer;
     timer.start();
+    QTimer tick;
+    tick.start(2);
     while (!condition()) {
         if (timer.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -120,7 +120,9 @@ TEST_F(PartyPortalFlowTest, ADebtorsLinkIsEnabledSentRefusedForTheDayAndRevoked)
     ASSERT_NE(inModal(Card::kRevokeConfirmKey), nullptr);
     click(Card::kRevokeConfirmKey);
     ASSERT_NE(visible(Card::kEnableKey), nullptr);
-    EXPECT_EQ(visible(Card::kLinkKey), nullptr);
+    // The card is rebuilt by now: the link's absence is read at once, not waited for.
+    const QWidget* oldLink = m_card->findChild<QWidget*>(Card::kLinkKey);
+    EXPECT_TRUE(oldLink == nullptr || !oldLink->isVisible());
 }
 
 TEST_F(PartyPortalFlowTest, AConnectionIsOfferedAndWithdrawn)
