@@ -113,6 +113,17 @@ void paintRadarAmount(QPainter* painter, const QRect& box, const QString& amount
                       flags, unit);
 }
 
+void paintRadarLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                    const QColor& color, Qt::LayoutDirection direction)
+{
+    painter->setPen(color);
+    painter->setFont(font);
+    painter->drawText(box,
+                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
 QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold)
 {
     auto* label = homeText(content, role, color, bold);

@@ -51,5 +51,8 @@ QColor radarWarningColor();
 void paintRadarAmount(QPainter* painter, const QRect& box, const QString& amount,
                       const QString& unit, const QFont& amountFont, const QFont& unitFont,
                       const QColor& color, Qt::LayoutDirection direction);
+// One line from the start of `box`, centred on its height and cut short at its width.
+void paintRadarLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                    const QColor& color, Qt::LayoutDirection direction);
 
 } // namespace orvane

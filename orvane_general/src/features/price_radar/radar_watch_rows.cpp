@@ -154,17 +154,6 @@ void watchPaintPrice(QPainter* painter, const QRect& box, const std::optional<qi
                      f.unit, ink, direction);
 }
 
-void watchPaintElided(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
-                      const QColor& color, Qt::LayoutDirection direction)
-{
-    painter->setPen(color);
-    painter->setFont(font);
-    painter->drawText(box,
-                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
-
 } // namespace
 
 QString WatchRowDelegate::detailsText(const PriceWatch& watch, const MoneyFormatter& money)
@@ -255,15 +244,15 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const int status = std::min(watchStatusWidth(watch.status), inner.width());
     watchPaintStatus(painter, boxFromEnd(inner, direction, 0, status, y, first), watch.status,
                      direction);
-    watchPaintElided(
+    paintRadarLine(
         painter,
         boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
         watch.productName, f.name, theme.scheme.onSurface, direction);
     y += first + kWatchLineGap;
 
-    watchPaintElided(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
-                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                     direction);
+    paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
+                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                   direction);
     y += f.detailsHeight + kWatchLineGap;
 
     // The market price at the start; the gap pill and the suggestion's mark at the end.
@@ -301,13 +290,13 @@ void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     const QRect product = cells[kWatchProductColumn];
     const int lines = f.tableNameHeight + kWatchTableLineGap + f.detailsHeight;
     const int top = product.center().y() - lines / 2;
-    watchPaintElided(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
-                     watch.productName, f.tableName, theme.scheme.onSurface, direction);
-    watchPaintElided(painter,
-                     QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
-                           product.width(), f.detailsHeight),
-                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                     direction);
+    paintRadarLine(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
+                   watch.productName, f.tableName, theme.scheme.onSurface, direction);
+    paintRadarLine(painter,
+                   QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
+                         product.width(), f.detailsHeight),
+                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                   direction);
 
     watchPaintPrice(painter, cells[kWatchPriceColumn], watch.lastPrice,
                     MoneyFormatterScope::of(option.widget), direction);
