@@ -20,6 +20,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
@@ -411,10 +412,7 @@ void AddWatchPage::sync()
         clearLayout(m_previewHolder->layout());
         if (previewValid()) {
             const LinkPreview& preview = *m_preview;
-            auto* body = new QWidget;
-            auto* stack = new QVBoxLayout(body);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(4);
+            const auto [body, stack] = columnBox(4);
             auto* top = new QHBoxLayout;
             top->addWidget(homeIcon(QStringLiteral("check_circle"), successColor(), 20), 0,
                            Qt::AlignTop);
@@ -438,10 +436,7 @@ void AddWatchPage::sync()
                 out->setObjectName(QStringLiteral("add-watch-preview-out"));
                 stack->addWidget(out);
             }
-            auto* card = new SoftCard(body);
-            card->setObjectName(kPreviewKey);
-            card->setFlat(true);
-            card->setPadding(QMargins(12, 10, 12, 10));
+            auto* card = radarCard(body, kPreviewKey, QMargins(12, 10, 12, 10), true);
             m_previewHolder->layout()->addWidget(card);
         }
     }
@@ -769,10 +764,7 @@ void ProductSearchSheet::render()
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(radarText(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
             row->addWidget(new MoneyText(product.salePrice));
-            auto* card = new SoftCard(body);
-            card->setObjectName(rowKey(product.id));
-            card->setFlat(true);
-            card->setPadding(QMargins(12, 10, 12, 10));
+            auto* card = radarCard(body, rowKey(product.id), QMargins(12, 10, 12, 10), true);
             const Product chosen = product;
             card->setOnTap([this, chosen] { m_closer.close(chosen); });
             m_list->addWidget(card);

@@ -6,6 +6,7 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/page_text.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/soft_card.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
@@ -122,6 +123,16 @@ void paintRadarLine(QPainter* painter, const QRect& box, const QString& text, co
                       int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
                           Qt::TextSingleLine,
                       QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+SoftCard* radarCard(QWidget* body, const QString& key, const QMargins& padding, bool flat)
+{
+    auto* card = new SoftCard(body);
+    if (!key.isEmpty())
+        card->setObjectName(key);
+    card->setFlat(flat);
+    card->setPadding(padding);
+    return card;
 }
 
 QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold)

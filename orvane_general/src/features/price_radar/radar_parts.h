@@ -7,6 +7,7 @@
 #include "theme/orvane_theme.h"
 
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,8 @@
 class QPainter;
 
 namespace orvane {
+
+class SoftCard;
 
 // A filled dot and the status's label, both in the status's colour.
 class WatchStatusChip : public QWidget
@@ -38,6 +41,11 @@ public:
 private:
     QColor m_color;
 };
+
+// A card of the radar's pages around `body`, keyed `key` (unless empty), `padding` inside its rim;
+// a flat card sits inside another.
+SoftCard* radarCard(QWidget* body, const QString& key, const QMargins& padding = {16, 14, 16, 14},
+                    bool flat = false);
 
 // A wrapping label of the radar screens.
 QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold = false);
