@@ -20,6 +20,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -328,10 +329,7 @@ void AddWatchPage::build()
     m_error = radarText(QString(), TextRole::bodyMedium, scheme.error);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
-    m_submit = new QPushButton(QStringLiteral("شروع پایش"));
-    m_submit->setObjectName(kSubmitKey);
-    m_submitSpinner = new ProgressSpinner(18, m_submit);
-    putSpinnerInside(m_submit, m_submitSpinner);
+    m_submit = new BusyButton(QStringLiteral("شروع پایش"), kSubmitKey);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
     column->addWidget(m_submit);
     column->addStretch(1);
@@ -487,9 +485,7 @@ void AddWatchPage::sync()
 
     m_error->setText(m_submitError.value_or(QString()));
     m_error->setVisible(m_submitError.has_value());
-    m_submit->setEnabled(!m_submitting);
-    m_submit->setText(m_submitting ? QString() : QStringLiteral("شروع پایش"));
-    m_submitSpinner->setVisible(m_submitting);
+    m_submit->setBusy(m_submitting);
 }
 
 void AddWatchPage::syncCatalog()
