@@ -47,12 +47,6 @@ QString pickerTextFor(bool suppliers, const QString& supplierText, const QString
     return suppliers ? supplierText : customerText;
 }
 
-constexpr int kPartyAvatarSize = 40;
-constexpr int kPartyRowMinHeight = 56;
-constexpr int kPartyRowPadX = 16;
-constexpr int kPartyRowPadY = 8;
-constexpr int kPartyRowGap = 16;
-
 QColor partyBalanceColor(PartyBalanceStatus status, const OrvaneColorScheme& scheme)
 {
     return status == PartyBalanceStatus::debtor     ? scheme.error
@@ -85,58 +79,28 @@ public:
 
     QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const int texts =
-            fonts().texts.textsHeight(!partyPhone(m_rows.item(index.row())).isEmpty());
-        return QSize(
-            0, std::max(kPartyRowMinHeight, std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
+        return QSize(0, pickerOptionHeight(fonts().texts.textsHeight(
+                            !partyPhone(m_rows.item(index.row())).isEmpty())));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        const OrvaneColorScheme& s = theme.scheme;
         const Fonts& f = fonts();
         const Party& party = m_rows.item(index.row());
-        const bool rtl = option.direction == Qt::RightToLeft;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setLayoutDirection(option.direction);
-        paintPickerRowHover(painter, option, 0.08);
-
-        const QRect inner =
-            option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX, -kPartyRowPadY);
-        const auto fromStart = [&](int offset, int width) {
-            return rtl ? inner.right() + 1 - offset - width : inner.left() + offset;
-        };
-        const QRect avatar(fromStart(0, kPartyAvatarSize),
-                           inner.center().y() - kPartyAvatarSize / 2 + 1, kPartyAvatarSize,
-                           kPartyAvatarSize);
-        painter->drawPixmap(avatar, pickerAvatarPixmap(QStringLiteral("person"),
-                                                       s.secondaryContainer, s.onSecondaryContainer,
-                                                       painter->device()->devicePixelRatioF()));
-
-        // The balance at the end edge, then the texts in what is left.
-        int end = 0;
-        if (const std::optional<PartyBalanceLabel> balance =
-                PartyBalanceLabel::from(party.outstandingBalance)) {
-            const QString text = balance->textFor(m_money);
-            const int width = QFontMetrics(f.balance).horizontalAdvance(text) + 1;
-            end = width + kPartyRowGap;
-            const QRect at(rtl ? inner.left() : inner.right() + 1 - width, inner.top(), width,
-                           inner.height());
-            painter->setFont(f.balance);
-            painter->setPen(partyBalanceColor(balance->status, s));
-            painter->drawText(at, Qt::AlignCenter | Qt::TextSingleLine, text);
+        PickerOption row{QStringLiteral("person"), party.name, partyPhone(party)};
+        const std::optional<PartyBalanceLabel> balance =
+            PartyBalanceLabel::from(party.outstandingBalance);
+        const QString text = balance ? balance->textFor(m_money) : QString();
+        if (balance) {
+            row.endWidth = QFontMetrics(f.balance).horizontalAdvance(text) + 1;
+            row.paintEnd = [&](const QRect& end) {
+                painter->setFont(f.balance);
+                painter->setPen(partyBalanceColor(balance->status, currentOrvaneTheme().scheme));
+                painter->drawText(end, Qt::AlignCenter | Qt::TextSingleLine, text);
+            };
         }
-        const int textStart = kPartyAvatarSize + kPartyRowGap;
-        const int textWidth = std::max(0, inner.width() - textStart - end);
-        paintPickerRowTexts(
-            painter, option.direction,
-            QRect(fromStart(textStart, textWidth), inner.top(), textWidth, inner.height()), f.texts,
-            party.name, partyPhone(party));
-        paintPickerRowFocus(painter, option);
-        painter->restore();
+        paintPickerOption(painter, option, f.texts, row);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "widgets/picker_sheet_parts.h"
 
+#include "widgets/picker_option_row.h"
 #include "widgets/row_painting.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
@@ -11,7 +12,19 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace orvane {
+
+namespace {
+
+constexpr int kOptionPadX = 16;
+constexpr int kOptionPadY = 8;
+constexpr int kOptionGap = 16;
+constexpr int kOptionMinHeight = 56;
+constexpr int kOptionCheckSize = 22;
+
+} // namespace
 
 QLineEdit* addPickerSearchField(QVBoxLayout* column, const QString& key, const QString& label,
                                 QWidget* parent)
@@ -108,6 +121,53 @@ void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const
 void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option)
 {
     paintRowFocusRing(painter, option, pickerRowShape(option.rect), 12);
+}
+
+int pickerOptionHeight(int textsHeight)
+{
+    return std::max(kOptionMinHeight,
+                    std::max(PickerOptionRow::kAvatarSize, textsHeight) + 2 * kOptionPadY);
+}
+
+void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
+                       const PickerRowFonts& fonts, const PickerOption& row)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    const Qt::LayoutDirection direction = option.direction;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintPickerRowHover(painter, option, 0.08);
+    const QRect inner = option.rect.adjusted(kOptionPadX, kOptionPadY, -kOptionPadX, -kOptionPadY);
+    const int avatar = PickerOptionRow::kAvatarSize;
+    painter->drawPixmap(PagedRowDelegate::boxFromStart(inner, direction, 0, avatar,
+                                                       inner.center().y() - avatar / 2 + 1, avatar),
+                        pickerAvatarPixmap(row.icon, s.secondaryContainer, s.onSecondaryContainer,
+                                           painter->device()->devicePixelRatioF()));
+    const int end = row.endWidth > 0 ? row.endWidth + kOptionGap : 0;
+    if (row.endWidth > 0 && row.paintEnd)
+        row.paintEnd(PagedRowDelegate::boxFromEnd(inner, direction, 0, row.endWidth, inner.top(),
+                                                  inner.height()));
+    const int start = avatar + kOptionGap;
+    paintPickerRowTexts(painter, direction,
+                        PagedRowDelegate::boxFromStart(inner, direction, start,
+                                                       std::max(0, inner.width() - start - end),
+                                                       inner.top(), inner.height()),
+                        fonts, row.title, row.subtitle);
+    paintPickerRowFocus(painter, option);
+    painter->restore();
+}
+
+int pickerCheckWidth()
+{
+    return kOptionCheckSize;
+}
+
+void paintPickerCheck(QPainter* painter, const QRect& end)
+{
+    painter->drawPixmap(QRect(end.left(), end.top() + (end.height() - kOptionCheckSize) / 2,
+                              kOptionCheckSize, kOptionCheckSize),
+                        pickerCheckPixmap(currentOrvaneTheme().scheme.primary));
 }
 
 } // namespace orvane
