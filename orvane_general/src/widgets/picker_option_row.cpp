@@ -16,7 +16,6 @@ namespace orvane {
 namespace {
 
 constexpr int kRowIconSize = 22;
-constexpr int kRowCheckSize = 22;
 
 QLabel* rowPassiveLabel(QWidget* parent)
 {
@@ -58,8 +57,8 @@ QPixmap pickerCheckPixmap(const QColor& color)
     static QHash<QRgb, QPixmap> cache;
     if (const auto found = cache.constFind(color.rgba()); found != cache.cend())
         return *found;
-    const QPixmap check =
-        materialIcon(QStringLiteral("check"), color, kRowCheckSize).pixmap(kRowCheckSize);
+    const QPixmap check = materialIcon(QStringLiteral("check"), color, PickerOptionRow::kCheckSize)
+                              .pixmap(PickerOptionRow::kCheckSize);
     cache.insert(color.rgba(), check);
     return check;
 }
@@ -76,8 +75,8 @@ PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
     setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral("، ") + subtitle);
 
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(16, 8, 16, 8);
-    m_row->setSpacing(16);
+    m_row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    m_row->setSpacing(kGap);
     m_avatar = rowPassiveLabel(this);
     m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
     m_avatar->setAlignment(Qt::AlignCenter);
@@ -104,7 +103,7 @@ PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
     m_row->addLayout(texts, 1);
 
     m_check = rowPassiveLabel(this);
-    m_check->setFixedSize(kRowCheckSize, kRowCheckSize);
+    m_check->setFixedSize(kCheckSize, kCheckSize);
     m_check->hide();
     m_row->addWidget(m_check, 0, Qt::AlignVCenter);
     alignTexts();
@@ -152,7 +151,7 @@ QSize PickerOptionRow::sizeHint() const
 {
     QSize hint = QAbstractButton::sizeHint();
     hint.setHeight(std::max(hint.height(), layout()->sizeHint().height()));
-    hint.setHeight(std::max(hint.height(), 56));
+    hint.setHeight(std::max(hint.height(), kMinHeight));
     return hint;
 }
 

@@ -17,7 +17,13 @@ class PickerOptionRow : public QAbstractButton
     Q_OBJECT
 
 public:
+    // Its measures, which the painted option rows of the pickers' lists share.
     static constexpr int kAvatarSize = 40;
+    static constexpr int kCheckSize = 22;
+    static constexpr int kPadX = 16;
+    static constexpr int kPadY = 8;
+    static constexpr int kGap = 16;
+    static constexpr int kMinHeight = 56;
 
     // An empty subtitle leaves one line; `subtitleLines` caps how many it may take.
     PickerOptionRow(const QString& iconName, const QString& title, const QString& subtitle,

@@ -16,16 +16,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr int kOptionPadX = 16;
-constexpr int kOptionPadY = 8;
-constexpr int kOptionGap = 16;
-constexpr int kOptionMinHeight = 56;
-constexpr int kOptionCheckSize = 22;
-
-} // namespace
-
 QLineEdit* addPickerSearchField(QVBoxLayout* column, const QString& key, const QString& label,
                                 QWidget* parent)
 {
@@ -123,10 +113,13 @@ void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option)
     paintRowFocusRing(painter, option, pickerRowShape(option.rect), 12);
 }
 
+// The painted option rows take the measures of the widget one.
+using Option = PickerOptionRow;
+
 int pickerOptionHeight(int textsHeight)
 {
-    return std::max(kOptionMinHeight,
-                    std::max(PickerOptionRow::kAvatarSize, textsHeight) + 2 * kOptionPadY);
+    return std::max(Option::kMinHeight,
+                    std::max(Option::kAvatarSize, textsHeight) + 2 * Option::kPadY);
 }
 
 void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
@@ -138,17 +131,18 @@ void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setLayoutDirection(direction);
     paintPickerRowHover(painter, option, 0.08);
-    const QRect inner = option.rect.adjusted(kOptionPadX, kOptionPadY, -kOptionPadX, -kOptionPadY);
-    const int avatar = PickerOptionRow::kAvatarSize;
+    const QRect inner =
+        option.rect.adjusted(Option::kPadX, Option::kPadY, -Option::kPadX, -Option::kPadY);
+    const int avatar = Option::kAvatarSize;
     painter->drawPixmap(PagedRowDelegate::boxFromStart(inner, direction, 0, avatar,
                                                        inner.center().y() - avatar / 2 + 1, avatar),
                         pickerAvatarPixmap(row.icon, s.secondaryContainer, s.onSecondaryContainer,
                                            painter->device()->devicePixelRatioF()));
-    const int end = row.endWidth > 0 ? row.endWidth + kOptionGap : 0;
+    const int end = row.endWidth > 0 ? row.endWidth + Option::kGap : 0;
     if (row.endWidth > 0 && row.paintEnd)
         row.paintEnd(PagedRowDelegate::boxFromEnd(inner, direction, 0, row.endWidth, inner.top(),
                                                   inner.height()));
-    const int start = avatar + kOptionGap;
+    const int start = avatar + Option::kGap;
     paintPickerRowTexts(painter, direction,
                         PagedRowDelegate::boxFromStart(inner, direction, start,
                                                        std::max(0, inner.width() - start - end),
@@ -160,13 +154,13 @@ void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
 
 int pickerCheckWidth()
 {
-    return kOptionCheckSize;
+    return Option::kCheckSize;
 }
 
 void paintPickerCheck(QPainter* painter, const QRect& end)
 {
-    painter->drawPixmap(QRect(end.left(), end.top() + (end.height() - kOptionCheckSize) / 2,
-                              kOptionCheckSize, kOptionCheckSize),
+    painter->drawPixmap(QRect(end.left(), end.top() + (end.height() - Option::kCheckSize) / 2,
+                              Option::kCheckSize, Option::kCheckSize),
                         pickerCheckPixmap(currentOrvaneTheme().scheme.primary));
 }
 
