@@ -63,20 +63,23 @@ WatchStatusChip::WatchStatusChip(PriceWatchStatus status, QWidget* parent) : QWi
     setAccessibleName(label(status));
 }
 
+QColor marketGapColor(double gap)
+{
+    switch (marketGapKind(gap)) {
+    case MarketGapKind::dearer:
+        return currentOrvaneTheme().scheme.error;
+    case MarketGapKind::cheaper:
+        return successColor();
+    case MarketGapKind::inLine:
+        break;
+    }
+    return currentOrvaneTheme().scheme.onSurfaceVariant;
+}
+
 MarketGapPill::MarketGapPill(double gap, QWidget* parent) : QLabel(marketGapLabel(gap), parent)
 {
     setObjectName(QStringLiteral("radar-gap-pill"));
-    switch (marketGapKind(gap)) {
-    case MarketGapKind::dearer:
-        m_color = currentOrvaneTheme().scheme.error;
-        break;
-    case MarketGapKind::cheaper:
-        m_color = successColor();
-        break;
-    case MarketGapKind::inLine:
-        m_color = currentOrvaneTheme().scheme.onSurfaceVariant;
-        break;
-    }
+    m_color = marketGapColor(gap);
     QFont font = currentOrvaneTheme().font(TextRole::labelMedium);
     font.setWeight(QFont::DemiBold);
     setFont(font);

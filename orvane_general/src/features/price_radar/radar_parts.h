@@ -29,6 +29,9 @@ public:
     static QColor statusColor(PriceWatchStatus status);
 };
 
+// The colour of the market gap: the error colour dearer, the success colour cheaper, muted in line.
+QColor marketGapColor(double gap);
+
 // The server's gap in percent as a rounded pill: dearer, in line or cheaper than the market.
 class MarketGapPill : public QLabel
 {

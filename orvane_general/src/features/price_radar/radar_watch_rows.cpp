@@ -6,7 +6,6 @@
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
@@ -80,19 +79,6 @@ const std::vector<RowColumn>& watchColumns()
     return columns;
 }
 
-QColor watchGapColor(double gap)
-{
-    switch (marketGapKind(gap)) {
-    case MarketGapKind::dearer:
-        return currentOrvaneTheme().scheme.error;
-    case MarketGapKind::cheaper:
-        return successColor();
-    case MarketGapKind::inLine:
-        break;
-    }
-    return currentOrvaneTheme().scheme.onSurfaceVariant;
-}
-
 int watchStatusWidth(PriceWatchStatus status)
 {
     const WatchFonts& f = watchFonts();
@@ -130,7 +116,7 @@ int watchPillWidth(double gap)
 
 void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
 {
-    const QColor color = watchGapColor(gap);
+    const QColor color = marketGapColor(gap);
     paintPill(painter, box, PagedRowDelegate::faded(color, 0.12), color, watchFonts().pill,
               marketGapLabel(gap));
 }
