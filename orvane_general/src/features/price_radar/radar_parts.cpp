@@ -63,7 +63,7 @@ WatchStatusChip::WatchStatusChip(PriceWatchStatus status, QWidget* parent) : QWi
     setAccessibleName(label(status));
 }
 
-QColor marketGapColor(double gap)
+QColor MarketGapPill::gapColor(double gap)
 {
     switch (marketGapKind(gap)) {
     case MarketGapKind::dearer:
@@ -79,7 +79,7 @@ QColor marketGapColor(double gap)
 MarketGapPill::MarketGapPill(double gap, QWidget* parent) : QLabel(marketGapLabel(gap), parent)
 {
     setObjectName(QStringLiteral("radar-gap-pill"));
-    m_color = marketGapColor(gap);
+    m_color = gapColor(gap);
     QFont font = currentOrvaneTheme().font(TextRole::labelMedium);
     font.setWeight(QFont::DemiBold);
     setFont(font);

@@ -29,9 +29,6 @@ public:
     static QColor statusColor(PriceWatchStatus status);
 };
 
-// The colour of the market gap: the error colour dearer, the success colour cheaper, muted in line.
-QColor marketGapColor(double gap);
-
 // The server's gap in percent as a rounded pill: dearer, in line or cheaper than the market.
 class MarketGapPill : public QLabel
 {
@@ -39,6 +36,8 @@ class MarketGapPill : public QLabel
 
 public:
     explicit MarketGapPill(double gap, QWidget* parent = nullptr);
+    // The error colour dearer, the success colour cheaper, muted in line.
+    static QColor gapColor(double gap);
     QColor color() const { return m_color; }
 
 private:

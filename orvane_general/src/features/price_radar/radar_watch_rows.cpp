@@ -116,7 +116,7 @@ int watchPillWidth(double gap)
 
 void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
 {
-    const QColor color = marketGapColor(gap);
+    const QColor color = MarketGapPill::gapColor(gap);
     paintPill(painter, box, PagedRowDelegate::faded(color, 0.12), color, watchFonts().pill,
               marketGapLabel(gap));
 }

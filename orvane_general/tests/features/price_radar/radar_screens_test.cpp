@@ -802,7 +802,7 @@ TEST(RadarGapColourTest, ThePillSaysWhichSideOfTheMarketThePriceStandsOn)
                           Case{1.0, scheme.onSurfaceVariant}, Case{-0.5, scheme.onSurfaceVariant},
                           Case{-1.5, successColor()}, Case{-30, successColor()}}) {
         SCOPED_TRACE(c.gap);
-        EXPECT_EQ(marketGapColor(c.gap), c.color);
+        EXPECT_EQ(MarketGapPill::gapColor(c.gap), c.color);
         EXPECT_EQ(MarketGapPill(c.gap).color(), c.color);
     }
 }
