@@ -15,8 +15,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kRowIconSize = 22;
-
 QLabel* rowPassiveLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -29,24 +27,25 @@ QLabel* rowPassiveLabel(QWidget* parent)
 
 // Long lists draw the same few avatars again and again.
 QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink,
-                           qreal ratio)
+                           qreal ratio, int size, int iconSize)
 {
     static QHash<QString, QPixmap> cache;
     const QString key = iconName + u'|' + fill.name(QColor::HexArgb) + u'|' +
-                        ink.name(QColor::HexArgb) + u'|' + QString::number(ratio);
+                        ink.name(QColor::HexArgb) + u'|' + QString::number(ratio) + u'|' +
+                        QString::number(size) + u'|' + QString::number(iconSize);
     if (const auto found = cache.constFind(key); found != cache.cend())
         return *found;
-    QPixmap avatar(QSize(PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize) * ratio);
+    QPixmap avatar(QSize(size, size) * ratio);
     avatar.setDevicePixelRatio(ratio);
     avatar.fill(Qt::transparent);
     QPainter painter(&avatar);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawEllipse(QRectF(0, 0, PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize));
-    const QPixmap glyph = materialIcon(iconName, ink, kRowIconSize).pixmap(kRowIconSize);
-    const int inset = (PickerOptionRow::kAvatarSize - kRowIconSize) / 2;
-    painter.drawPixmap(QRect(inset, inset, kRowIconSize, kRowIconSize), glyph);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    const QPixmap glyph = materialIcon(iconName, ink, iconSize).pixmap(iconSize);
+    const int inset = (size - iconSize) / 2;
+    painter.drawPixmap(QRect(inset, inset, iconSize, iconSize), glyph);
     painter.end();
     cache.insert(key, avatar);
     return avatar;
