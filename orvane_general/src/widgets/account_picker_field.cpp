@@ -3,13 +3,13 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
+#include "widgets/picker_option_row.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -22,6 +22,7 @@ namespace {
 constexpr int kFieldBoxMinHeight = 56;
 
 constexpr int kFieldAvatarSize = 28;
+constexpr int kFieldAvatarIconSize = 18;
 constexpr int kFieldArrowSize = 24;
 
 QLabel* fieldBoxLabel(const QString& key, QWidget* parent)
@@ -232,20 +233,9 @@ void AccountPickerFieldBase::render()
         tintFieldLabel(m_title, faded(s.onSurface));
         tintFieldLabel(m_subtitle, faded(s.onSurfaceVariant));
         if (m_shown->avatarIcon) {
-            const qreal ratio = devicePixelRatioF();
-            QPixmap avatar(QSize(kFieldAvatarSize, kFieldAvatarSize) * ratio);
-            avatar.setDevicePixelRatio(ratio);
-            avatar.fill(Qt::transparent);
-            QPainter painter(&avatar);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(s.secondaryContainer);
-            painter.drawEllipse(QRectF(0, 0, kFieldAvatarSize, kFieldAvatarSize));
-            painter.drawPixmap(
-                QRect(5, 5, 18, 18),
-                materialIcon(*m_shown->avatarIcon, s.onSecondaryContainer, 18).pixmap(18));
-            painter.end();
-            m_avatar->setPixmap(avatar);
+            m_avatar->setPixmap(pickerAvatarPixmap(*m_shown->avatarIcon, s.secondaryContainer,
+                                                   s.onSecondaryContainer, devicePixelRatioF(),
+                                                   kFieldAvatarSize, kFieldAvatarIconSize));
         }
         m_box->setAccessibleDescription(m_shown->title + QStringLiteral("، ") + m_shown->subtitle);
     } else {

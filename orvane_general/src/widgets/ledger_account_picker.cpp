@@ -15,16 +15,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr int kRowPadX = 16;
-constexpr int kRowPadY = 8;
-constexpr int kRowGap = 16;
-constexpr int kRowMinHeight = 56;
-constexpr int kCheckSize = 22;
-
-} // namespace
-
 // The rows shown: the none option (row -1) while nothing is typed, then the accounts that match.
 class LedgerOptionsModel final : public QAbstractListModel
 {
@@ -123,45 +113,20 @@ public:
         // the detail of every account a search leaves.
         const bool sub =
             index.data(PagedListView::kKeyRole).toString() != LedgerAccountPickerSheet::kNoneKey;
-        return QSize(0, std::max(kRowMinHeight,
-                                 std::max(PickerOptionRow::kAvatarSize, fonts().textsHeight(sub)) +
-                                     2 * kRowPadY));
+        return QSize(0, pickerOptionHeight(fonts().textsHeight(sub)));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-        const Qt::LayoutDirection direction = option.direction;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setLayoutDirection(direction);
-        paintPickerRowHover(painter, option, 0.08);
-        const QRect inner = option.rect.adjusted(kRowPadX, kRowPadY, -kRowPadX, -kRowPadY);
-        const int avatar = PickerOptionRow::kAvatarSize;
-        const QRect avatarBox = boxFromStart(inner, direction, 0, avatar,
-                                             inner.top() + (inner.height() - avatar) / 2, avatar);
-        painter->drawPixmap(avatarBox,
-                            pickerAvatarPixmap(index.data(Qt::DecorationRole).toString(),
-                                               s.secondaryContainer, s.onSecondaryContainer,
-                                               painter->device()->devicePixelRatioF()));
-        const bool selected = index.data(LedgerAccountPickerSheet::kSelectedRole).toBool();
-        const int checkRoom = selected ? kCheckSize + kRowGap : 0;
-        if (selected)
-            painter->drawPixmap(boxFromEnd(inner, direction, 0, kCheckSize,
-                                           inner.top() + (inner.height() - kCheckSize) / 2,
-                                           kCheckSize),
-                                pickerCheckPixmap(s.primary));
-        const int textStart = avatar + kRowGap;
-        const QRect texts = boxFromStart(inner, direction, textStart,
-                                         std::max(0, inner.width() - textStart - checkRoom),
-                                         inner.top(), inner.height());
-        painter->setPen(s.onSurface);
-        paintPickerRowTexts(painter, direction, texts, fonts(),
-                            index.data(Qt::DisplayRole).toString(),
-                            index.data(LedgerAccountPickerSheet::kSubtitleRole).toString());
-        paintPickerRowFocus(painter, option);
-        painter->restore();
+        PickerOption row{index.data(Qt::DecorationRole).toString(),
+                         index.data(Qt::DisplayRole).toString(),
+                         index.data(LedgerAccountPickerSheet::kSubtitleRole).toString()};
+        if (index.data(LedgerAccountPickerSheet::kSelectedRole).toBool()) {
+            row.endWidth = pickerCheckWidth();
+            row.paintEnd = [painter](const QRect& end) { paintPickerCheck(painter, end); };
+        }
+        paintPickerOption(painter, option, fonts(), row);
     }
 
 private:

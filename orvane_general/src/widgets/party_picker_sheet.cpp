@@ -15,6 +15,7 @@
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/picker_sheet.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_option_row.h"
@@ -45,12 +46,6 @@ QString pickerTextFor(bool suppliers, const QString& supplierText, const QString
 {
     return suppliers ? supplierText : customerText;
 }
-
-constexpr int kPartyAvatarSize = 40;
-constexpr int kPartyRowMinHeight = 56;
-constexpr int kPartyRowPadX = 16;
-constexpr int kPartyRowPadY = 8;
-constexpr int kPartyRowGap = 16;
 
 QColor partyBalanceColor(PartyBalanceStatus status, const OrvaneColorScheme& scheme)
 {
@@ -84,58 +79,28 @@ public:
 
     QSize measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
-        const int texts =
-            fonts().texts.textsHeight(!partyPhone(m_rows.item(index.row())).isEmpty());
-        return QSize(
-            0, std::max(kPartyRowMinHeight, std::max(kPartyAvatarSize, texts) + 2 * kPartyRowPadY));
+        return QSize(0, pickerOptionHeight(fonts().texts.textsHeight(
+                            !partyPhone(m_rows.item(index.row())).isEmpty())));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const OrvaneTheme& theme = currentOrvaneTheme();
-        const OrvaneColorScheme& s = theme.scheme;
         const Fonts& f = fonts();
         const Party& party = m_rows.item(index.row());
-        const bool rtl = option.direction == Qt::RightToLeft;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setLayoutDirection(option.direction);
-        paintPickerRowHover(painter, option, 0.08);
-
-        const QRect inner =
-            option.rect.adjusted(kPartyRowPadX, kPartyRowPadY, -kPartyRowPadX, -kPartyRowPadY);
-        const auto fromStart = [&](int offset, int width) {
-            return rtl ? inner.right() + 1 - offset - width : inner.left() + offset;
-        };
-        const QRect avatar(fromStart(0, kPartyAvatarSize),
-                           inner.center().y() - kPartyAvatarSize / 2 + 1, kPartyAvatarSize,
-                           kPartyAvatarSize);
-        painter->drawPixmap(avatar, pickerAvatarPixmap(QStringLiteral("person"),
-                                                       s.secondaryContainer, s.onSecondaryContainer,
-                                                       painter->device()->devicePixelRatioF()));
-
-        // The balance at the end edge, then the texts in what is left.
-        int end = 0;
-        if (const std::optional<PartyBalanceLabel> balance =
-                PartyBalanceLabel::from(party.outstandingBalance)) {
-            const QString text = balance->textFor(m_money);
-            const int width = QFontMetrics(f.balance).horizontalAdvance(text) + 1;
-            end = width + kPartyRowGap;
-            const QRect at(rtl ? inner.left() : inner.right() + 1 - width, inner.top(), width,
-                           inner.height());
-            painter->setFont(f.balance);
-            painter->setPen(partyBalanceColor(balance->status, s));
-            painter->drawText(at, Qt::AlignCenter | Qt::TextSingleLine, text);
+        PickerOption row{QStringLiteral("person"), party.name, partyPhone(party)};
+        const std::optional<PartyBalanceLabel> balance =
+            PartyBalanceLabel::from(party.outstandingBalance);
+        const QString text = balance ? balance->textFor(m_money) : QString();
+        if (balance) {
+            row.endWidth = QFontMetrics(f.balance).horizontalAdvance(text) + 1;
+            row.paintEnd = [&](const QRect& end) {
+                painter->setFont(f.balance);
+                painter->setPen(partyBalanceColor(balance->status, currentOrvaneTheme().scheme));
+                painter->drawText(end, Qt::AlignCenter | Qt::TextSingleLine, text);
+            };
         }
-        const int textStart = kPartyAvatarSize + kPartyRowGap;
-        const int textWidth = std::max(0, inner.width() - textStart - end);
-        paintPickerRowTexts(
-            painter, option.direction,
-            QRect(fromStart(textStart, textWidth), inner.top(), textWidth, inner.height()), f.texts,
-            party.name, partyPhone(party));
-        paintPickerRowFocus(painter, option);
-        painter->restore();
+        paintPickerOption(painter, option, f.texts, row);
     }
 
 private:
@@ -177,12 +142,7 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
 
     auto* column = bareColumn(this, 0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, inDialog ? 12 : 0, 16, 8);
-    header->setSpacing(8);
-    auto* title = new QLabel(kTitle, this);
-    title->setFont(theme.font(TextRole::titleMedium));
-    header->addWidget(title, 1);
+    QHBoxLayout* header = addPickerSheetTitle(column, kTitle, inDialog, 16, this);
     auto* quickAdd = new QPushButton(
         materialIcon(QStringLiteral("person_add"), theme.scheme.onSecondaryContainer, 18),
         pickerTextFor(suppliers, QStringLiteral("تأمین‌کننده جدید"),
@@ -192,7 +152,6 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     quickAdd->setProperty("orvaneVariant", QStringLiteral("tonal"));
     connect(quickAdd, &QPushButton::clicked, this, [this] { runDetached(this->quickAdd()); });
     header->addWidget(quickAdd);
-    column->addLayout(header);
 
     m_search = addPickerSearchField(column, kSearchKey, kSearchLabel, this);
     connect(m_search, &QLineEdit::textChanged, this,
@@ -218,14 +177,9 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
     chips->addStretch(1);
     column->addWidget(scopes);
 
-    m_states = new ListStates(kLoadingKey, this);
-
-    // Only the rows in view are painted, however long the list grows.
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
-    m_list->setAccessibleName(kTitle);
-    m_rows = new PagedRowsModel<Party>(
-        [](const Party& party) { return itemKey(party.id); },
+    m_picker.emplace(
+        this, PickerSheetList<Party>::Keys{kListKey, kLoadingKey, kFooterKey}, kTitle,
+        kLoadMoreDistance, [](const Party& party) { return itemKey(party.id); },
         [money = container.read(moneyFormatterProvider)](const Party& party, int role) -> QVariant {
             const std::optional<PartyBalanceLabel> balance =
                 PartyBalanceLabel::from(party.outstandingBalance);
@@ -255,16 +209,11 @@ PartyPickerSheet::PartyPickerSheet(ProviderContainer& container, bool suppliers,
                 return {};
             }
         },
-        m_list);
-    m_list->setModel(m_rows);
-    m_list->setItemDelegate(
-        new PartyRowDelegate(*m_rows, container.read(moneyFormatterProvider), m_list));
-    m_footer = pagePickerList(*m_list, kFooterKey, kLoadMoreDistance,
-                              [this](bool retry) { m_controller->loadMore(retry); });
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { m_closer.close(m_rows->item(index.row())); });
-    m_states->setList(m_list);
-    column->addWidget(m_states, 1);
+        [this](bool retry) { m_controller->loadMore(retry); });
+    m_picker->list()->setItemDelegate(new PartyRowDelegate(
+        m_picker->rows(), container.read(moneyFormatterProvider), m_picker->list()));
+    m_picker->onChosen(this, [this](const Party& party) { m_closer.close(party); });
+    column->addWidget(m_picker->states(), 1);
 
     connect(m_controller, &PartyPickerController::changed, this, [this] { render(); });
     render();
@@ -275,8 +224,8 @@ bool PartyPickerSheet::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_search || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
-    return pickerSearchKey(static_cast<QKeyEvent*>(event)->key(), *m_states, *m_list,
-                           [this] { m_closer.close(m_rows->item(0)); });
+    return m_picker->searchKey(static_cast<QKeyEvent*>(event)->key(),
+                               [this](const Party& first) { m_closer.close(first); });
 }
 
 void PartyPickerSheet::render()
@@ -286,70 +235,40 @@ void PartyPickerSheet::render()
         chip->setVisible(scope != PartyScope::recent || state.hasRecent);
         chip->setSelected(scope == state.scope);
     }
-    if (state.loading) {
-        m_states->showLoading();
-        return;
-    }
-    if (state.error) {
-        m_emptyFor.clear();
-        m_states->showError(new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
-        return;
-    }
-    if (state.items.empty()) {
-        renderEmpty();
-        return;
-    }
-    m_emptyFor.clear();
-    renderList();
+    m_picker->show(
+        state, [this] { m_controller->reload(); }, state.query + u'|' + partyScopeName(state.scope),
+        [this] { return emptyView(); });
 }
 
-void PartyPickerSheet::renderEmpty()
+QWidget* PartyPickerSheet::emptyView()
 {
     const PartyPickerState& state = m_controller->state();
-    m_rows->setItems({});
-    const QString key = state.query + u'|' + partyScopeName(state.scope);
-    if (m_emptyFor != key || !m_states->showsEmpty()) {
-        m_emptyFor = key;
-        QWidget* view = nullptr;
-        if (!state.query.isEmpty()) {
-            view = new EmptyStateView(
-                QStringLiteral("search_off"),
-                pickerTextFor(
-                    m_suppliers,
-                    QStringLiteral(
-                        "تأمین‌کننده‌ای با این مشخصات پیدا نشد."),
-                    QStringLiteral("مشتری‌ای با این مشخصات پیدا نشد.")),
-                QStringLiteral("افزودن «") + state.query + QStringLiteral("»"),
-                [this] { runDetached(quickAdd()); });
-        } else {
-            QString message;
-            if (state.scope == PartyScope::debtor)
-                message = QStringLiteral("مشتری بدهکاری وجود ندارد.");
-            else if (state.scope == PartyScope::creditor)
-                message = QStringLiteral("مشتری بستانکاری وجود ندارد.");
-            else
-                message = pickerTextFor(
-                    m_suppliers,
-                    QStringLiteral(
-                        "هنوز تأمین‌کننده‌ای ثبت نشده است."),
-                    QStringLiteral("هنوز مشتری‌ای ثبت نشده است."));
-            view = new EmptyStateView(QStringLiteral("people"), message);
-        }
-        m_states->setEmptyView(view);
-    }
-    m_states->showEmpty();
+    if (!state.query.isEmpty())
+        return new EmptyStateView(
+            QStringLiteral("search_off"),
+            pickerTextFor(
+                m_suppliers,
+                QStringLiteral(
+                    "تأمین‌کننده‌ای با این مشخصات پیدا نشد."),
+                QStringLiteral("مشتری‌ای با این مشخصات پیدا نشد.")),
+            QStringLiteral("افزودن «") + state.query + QStringLiteral("»"),
+            [this] { runDetached(quickAdd()); });
+    QString message;
+    if (state.scope == PartyScope::debtor)
+        message = QStringLiteral("مشتری بدهکاری وجود ندارد.");
+    else if (state.scope == PartyScope::creditor)
+        message = QStringLiteral("مشتری بستانکاری وجود ندارد.");
+    else
+        message = pickerTextFor(
+            m_suppliers,
+            QStringLiteral("هنوز تأمین‌کننده‌ای ثبت نشده است."),
+            QStringLiteral("هنوز مشتری‌ای ثبت نشده است."));
+    return new EmptyStateView(QStringLiteral("people"), message);
 }
 
 std::vector<qint64> PartyPickerSheet::shownIds() const
 {
-    return shownRowIds(*m_rows);
-}
-
-void PartyPickerSheet::renderList()
-{
-    const PartyPickerState& state = m_controller->state();
-    showPickerRows(*m_states, *m_list, *m_rows, *m_footer, state.items, state.hasMore,
-                   state.loadMoreFailed);
+    return m_picker->shownIds();
 }
 
 QCoro::Task<> PartyPickerSheet::quickAdd()

@@ -8,8 +8,8 @@
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/picker_sheet.h"
 #include "widgets/kit/record_key.h"
-#include "widgets/list_states.h"
 #include "widgets/paged_list_view.h"
 
 #include <QCoro/QCoroTask>
@@ -29,7 +29,6 @@ class QVBoxLayout;
 namespace orvane {
 
 class CatalogChip;
-class PagedListFooter;
 
 class PartyPickerSheet : public QWidget
 {
@@ -66,7 +65,7 @@ public:
     PartyPickerController& controller() { return *m_controller; }
     // The parties listed, in order.
     std::vector<qint64> shownIds() const;
-    PagedListView* list() const { return m_list; }
+    PagedListView* list() const { return m_picker->list(); }
 
 protected:
     // Down in the search field moves into the list; Enter there takes the first party shown.
@@ -74,8 +73,7 @@ protected:
 
 private:
     void render();
-    void renderList();
-    void renderEmpty();
+    QWidget* emptyView();
     QCoro::Task<> quickAdd();
 
     ProviderContainer& m_container;
@@ -85,12 +83,8 @@ private:
 
     QLineEdit* m_search = nullptr;
     std::map<PartyScope, CatalogChip*> m_chips;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    PagedRowsModel<Party>* m_rows = nullptr;
-    PagedListFooter* m_footer = nullptr;
-    // What the empty view was built for, so it is not built again on every change.
-    QString m_emptyFor;
+    // Made after the search field and the chips, which come before it in the keyboard's order.
+    std::optional<PickerSheetList<Party>> m_picker;
 };
 
 class PartyPickerQuickAddDialog : public QWidget

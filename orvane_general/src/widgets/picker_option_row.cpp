@@ -15,9 +15,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kRowIconSize = 22;
-constexpr int kRowCheckSize = 22;
-
 QLabel* rowPassiveLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -30,24 +27,25 @@ QLabel* rowPassiveLabel(QWidget* parent)
 
 // Long lists draw the same few avatars again and again.
 QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink,
-                           qreal ratio)
+                           qreal ratio, int size, int iconSize)
 {
     static QHash<QString, QPixmap> cache;
     const QString key = iconName + u'|' + fill.name(QColor::HexArgb) + u'|' +
-                        ink.name(QColor::HexArgb) + u'|' + QString::number(ratio);
+                        ink.name(QColor::HexArgb) + u'|' + QString::number(ratio) + u'|' +
+                        QString::number(size) + u'|' + QString::number(iconSize);
     if (const auto found = cache.constFind(key); found != cache.cend())
         return *found;
-    QPixmap avatar(QSize(PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize) * ratio);
+    QPixmap avatar(QSize(size, size) * ratio);
     avatar.setDevicePixelRatio(ratio);
     avatar.fill(Qt::transparent);
     QPainter painter(&avatar);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawEllipse(QRectF(0, 0, PickerOptionRow::kAvatarSize, PickerOptionRow::kAvatarSize));
-    const QPixmap glyph = materialIcon(iconName, ink, kRowIconSize).pixmap(kRowIconSize);
-    const int inset = (PickerOptionRow::kAvatarSize - kRowIconSize) / 2;
-    painter.drawPixmap(QRect(inset, inset, kRowIconSize, kRowIconSize), glyph);
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    const QPixmap glyph = materialIcon(iconName, ink, iconSize).pixmap(iconSize);
+    const int inset = (size - iconSize) / 2;
+    painter.drawPixmap(QRect(inset, inset, iconSize, iconSize), glyph);
     painter.end();
     cache.insert(key, avatar);
     return avatar;
@@ -58,8 +56,8 @@ QPixmap pickerCheckPixmap(const QColor& color)
     static QHash<QRgb, QPixmap> cache;
     if (const auto found = cache.constFind(color.rgba()); found != cache.cend())
         return *found;
-    const QPixmap check =
-        materialIcon(QStringLiteral("check"), color, kRowCheckSize).pixmap(kRowCheckSize);
+    const QPixmap check = materialIcon(QStringLiteral("check"), color, PickerOptionRow::kCheckSize)
+                              .pixmap(PickerOptionRow::kCheckSize);
     cache.insert(color.rgba(), check);
     return check;
 }
@@ -76,8 +74,8 @@ PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
     setAccessibleName(subtitle.isEmpty() ? title : title + QStringLiteral("، ") + subtitle);
 
     m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(16, 8, 16, 8);
-    m_row->setSpacing(16);
+    m_row->setContentsMargins(kPadX, kPadY, kPadX, kPadY);
+    m_row->setSpacing(kGap);
     m_avatar = rowPassiveLabel(this);
     m_avatar->setFixedSize(kAvatarSize, kAvatarSize);
     m_avatar->setAlignment(Qt::AlignCenter);
@@ -104,7 +102,7 @@ PickerOptionRow::PickerOptionRow(const QString& iconName, const QString& title,
     m_row->addLayout(texts, 1);
 
     m_check = rowPassiveLabel(this);
-    m_check->setFixedSize(kRowCheckSize, kRowCheckSize);
+    m_check->setFixedSize(kCheckSize, kCheckSize);
     m_check->hide();
     m_row->addWidget(m_check, 0, Qt::AlignVCenter);
     alignTexts();
@@ -152,7 +150,7 @@ QSize PickerOptionRow::sizeHint() const
 {
     QSize hint = QAbstractButton::sizeHint();
     hint.setHeight(std::max(hint.height(), layout()->sizeHint().height()));
-    hint.setHeight(std::max(hint.height(), 56));
+    hint.setHeight(std::max(hint.height(), kMinHeight));
     return hint;
 }
 

@@ -17,7 +17,14 @@ class PickerOptionRow : public QAbstractButton
     Q_OBJECT
 
 public:
+    // Its measures, which the painted option rows of the pickers' lists share.
     static constexpr int kAvatarSize = 40;
+    static constexpr int kIconSize = 22;
+    static constexpr int kCheckSize = 22;
+    static constexpr int kPadX = 16;
+    static constexpr int kPadY = 8;
+    static constexpr int kGap = 16;
+    static constexpr int kMinHeight = 56;
 
     // An empty subtitle leaves one line; `subtitleLines` caps how many it may take.
     PickerOptionRow(const QString& iconName, const QString& title, const QString& subtitle,
@@ -54,10 +61,11 @@ private:
     QHBoxLayout* m_row = nullptr;
 };
 
-// The round avatar with its icon, and the check of the chosen row, as picker rows draw them;
-// made once per look.
+// The round avatar with its icon (the option row's unless sized), and the check of the chosen
+// row, as picker rows draw them; made once per look.
 QPixmap pickerAvatarPixmap(const QString& iconName, const QColor& fill, const QColor& ink,
-                           qreal ratio);
+                           qreal ratio, int size = PickerOptionRow::kAvatarSize,
+                           int iconSize = PickerOptionRow::kIconSize);
 QPixmap pickerCheckPixmap(const QColor& color);
 
 } // namespace orvane

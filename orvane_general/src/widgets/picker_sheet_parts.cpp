@@ -1,5 +1,6 @@
 #include "widgets/picker_sheet_parts.h"
 
+#include "widgets/picker_option_row.h"
 #include "widgets/row_painting.h"
 #include "widgets/search_field.h"
 #include "widgets/theme_application.h"
@@ -10,6 +11,8 @@
 #include <QPainterPath>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace orvane {
 
@@ -108,6 +111,57 @@ void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const
 void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option)
 {
     paintRowFocusRing(painter, option, pickerRowShape(option.rect), 12);
+}
+
+// The painted option rows take the measures of the widget one.
+using Option = PickerOptionRow;
+
+int pickerOptionHeight(int textsHeight)
+{
+    return std::max(Option::kMinHeight,
+                    std::max(Option::kAvatarSize, textsHeight) + 2 * Option::kPadY);
+}
+
+void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
+                       const PickerRowFonts& fonts, const PickerOption& row)
+{
+    const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
+    const Qt::LayoutDirection direction = option.direction;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setLayoutDirection(direction);
+    paintPickerRowHover(painter, option, 0.08);
+    const QRect inner =
+        option.rect.adjusted(Option::kPadX, Option::kPadY, -Option::kPadX, -Option::kPadY);
+    const int avatar = Option::kAvatarSize;
+    painter->drawPixmap(PagedRowDelegate::boxFromStart(inner, direction, 0, avatar,
+                                                       inner.center().y() - avatar / 2 + 1, avatar),
+                        pickerAvatarPixmap(row.icon, s.secondaryContainer, s.onSecondaryContainer,
+                                           painter->device()->devicePixelRatioF()));
+    const int end = row.endWidth > 0 ? row.endWidth + Option::kGap : 0;
+    if (row.endWidth > 0 && row.paintEnd)
+        row.paintEnd(PagedRowDelegate::boxFromEnd(inner, direction, 0, row.endWidth, inner.top(),
+                                                  inner.height()));
+    const int start = avatar + Option::kGap;
+    paintPickerRowTexts(painter, direction,
+                        PagedRowDelegate::boxFromStart(inner, direction, start,
+                                                       std::max(0, inner.width() - start - end),
+                                                       inner.top(), inner.height()),
+                        fonts, row.title, row.subtitle);
+    paintPickerRowFocus(painter, option);
+    painter->restore();
+}
+
+int pickerCheckWidth()
+{
+    return Option::kCheckSize;
+}
+
+void paintPickerCheck(QPainter* painter, const QRect& end)
+{
+    painter->drawPixmap(QRect(end.left(), end.top() + (end.height() - Option::kCheckSize) / 2,
+                              Option::kCheckSize, Option::kCheckSize),
+                        pickerCheckPixmap(currentOrvaneTheme().scheme.primary));
 }
 
 } // namespace orvane

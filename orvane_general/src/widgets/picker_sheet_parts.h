@@ -2,7 +2,7 @@
 
 // What the paged picker sheets (products, parties) share: the search field over the list and
 // its keys into the list, the list's paging, and the painting of a row's hover layer, texts and
-// focus ring.
+// focus ring, and of the option rows the pickers' lists show.
 
 #include "theme/orvane_theme.h"
 #include "widgets/list_states.h"
@@ -83,5 +83,24 @@ void paintPickerRowTexts(QPainter* painter, Qt::LayoutDirection direction, const
                          const QString& subtitle);
 // The ring on the keyboard's row, when the focus came by the keyboard.
 void paintPickerRowFocus(QPainter* painter, const QStyleOptionViewItem& option);
+
+// An option row of a picker's list, drawn as PickerOptionRow shows one: the round avatar with
+// `icon` at the start edge, the title over the subtitle, and `endWidth` kept at the end edge for
+// `paintEnd` (called with that box, the row's height) when there is something to show there.
+struct PickerOption
+{
+    QString icon, title, subtitle;
+    int endWidth = 0;
+    std::function<void(const QRect& end)> paintEnd = {};
+};
+
+// The row's height for texts `textsHeight` tall.
+int pickerOptionHeight(int textsHeight);
+// The option with its hover layer and focus ring.
+void paintPickerOption(QPainter* painter, const QStyleOptionViewItem& option,
+                       const PickerRowFonts& fonts, const PickerOption& row);
+// The end width the check mark of the chosen option takes, and the mark centred in `end`.
+int pickerCheckWidth();
+void paintPickerCheck(QPainter* painter, const QRect& end);
 
 } // namespace orvane

@@ -36,12 +36,6 @@ QString treasuryDetailOrType(const TreasuryAccount& account)
     return treasuryAccountDetail(account).value_or(treasuryAccountTypeLabel(account.type));
 }
 
-constexpr int kOptionPadX = 16;
-constexpr int kOptionPadY = 8;
-constexpr int kOptionGap = 16;
-constexpr int kOptionMinHeight = 56;
-constexpr int kOptionCheckSize = 22;
-
 const PickerRowFonts& optionFonts()
 {
     return themeCached<PickerRowFonts>(TextRole::bodyLarge, [](const OrvaneTheme& theme) {
@@ -62,45 +56,20 @@ public:
 protected:
     QSize measureRow(const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        const int content = std::max(PickerOptionRow::kAvatarSize, optionFonts().textsHeight(true));
-        return QSize(0, std::max(kOptionMinHeight, content + 2 * kOptionPadY));
+        return QSize(0, pickerOptionHeight(optionFonts().textsHeight(true)));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
         const TreasuryAccount& account = m_rows.item(index.row());
-        const Qt::LayoutDirection direction = option.direction;
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        painter->setLayoutDirection(direction);
-        paintPickerRowHover(painter, option, 0.08);
-        const QRect inner =
-            option.rect.adjusted(kOptionPadX, kOptionPadY, -kOptionPadX, -kOptionPadY);
-        const int avatarSize = PickerOptionRow::kAvatarSize;
-        painter->drawPixmap(boxFromStart(inner, direction, 0, avatarSize,
-                                         inner.center().y() - avatarSize / 2 + 1, avatarSize),
-                            pickerAvatarPixmap(treasuryAccountTypeIcon(account.type),
-                                               s.secondaryContainer, s.onSecondaryContainer,
-                                               painter->device()->devicePixelRatioF()));
-        int end = 0;
+        PickerOption row{treasuryAccountTypeIcon(account.type), account.name,
+                         treasuryDetailOrType(account)};
         if (index.data(TreasuryAccountPickerSheet::kSelectedRole).toBool()) {
-            painter->drawPixmap(boxFromEnd(inner, direction, 0, kOptionCheckSize,
-                                           inner.center().y() - kOptionCheckSize / 2,
-                                           kOptionCheckSize)
-                                    .topLeft(),
-                                pickerCheckPixmap(s.primary));
-            end = kOptionCheckSize + kOptionGap;
+            row.endWidth = pickerCheckWidth();
+            row.paintEnd = [painter](const QRect& end) { paintPickerCheck(painter, end); };
         }
-        const int start = avatarSize + kOptionGap;
-        paintPickerRowTexts(painter, direction,
-                            boxFromStart(inner, direction, start,
-                                         std::max(0, inner.width() - start - end), inner.top(),
-                                         inner.height()),
-                            optionFonts(), account.name, treasuryDetailOrType(account));
-        paintPickerRowFocus(painter, option);
-        painter->restore();
+        paintPickerOption(painter, option, optionFonts(), row);
     }
 
 private:

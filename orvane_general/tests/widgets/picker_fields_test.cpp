@@ -4,6 +4,7 @@
 #include "widgets/account_picker_field.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/picker_option_row.h"
+#include "widgets/picker_sheet_parts.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
 
@@ -616,6 +617,71 @@ TEST(PickerOptionRowTest, ItsTextsStartAtTheRowsStartWhateverTheirScript)
                     EXPECT_LT(last, label->width() / 2) << label->text().toStdString();
             }
         }
+    }
+}
+
+TEST(PickerOptionPaintingTest, TheTextsStandBetweenTheAvatarAndWhatTheRowShowsAtItsEnd)
+{
+    // A title long enough to run into the end part unless it is cut short before it.
+    const QString title = QStringLiteral("صندوق فروشگاه مرکزی شعبه ") + QString(u'ب').repeated(80);
+    const QString subtitle = QStringLiteral("مانده");
+    const PickerRowFonts fonts = pickerRowFonts(currentOrvaneTheme(), TextRole::bodyMedium);
+    const QRect rowBox(0, 0, 400, pickerOptionHeight(fonts.textsHeight(true)));
+    // The avatar and its gap take 72 from the start edge, the 16 of padding is kept at the end.
+    constexpr int kTextsStart = 16 + PickerOptionRow::kAvatarSize + 16;
+    struct Case
+    {
+        Qt::LayoutDirection direction;
+        int endWidth;
+    };
+    for (const Case& c : {Case{Qt::RightToLeft, 0}, Case{Qt::RightToLeft, 90},
+                          Case{Qt::LeftToRight, 0}, Case{Qt::LeftToRight, 90}}) {
+        SCOPED_TRACE(
+            std::string(c.direction == Qt::RightToLeft ? "right to left" : "left to right") +
+            " with an end of " + std::to_string(c.endWidth));
+        const bool rtl = c.direction == Qt::RightToLeft;
+        testing::TextRecordingDevice device(rowBox.size());
+        QPainter painter(&device);
+        QStyleOptionViewItem option;
+        option.rect = rowBox;
+        option.direction = c.direction;
+        std::optional<QRect> endGiven;
+        PickerOption row{QStringLiteral("person"), title, subtitle, c.endWidth,
+                         [&](const QRect& end) {
+                             endGiven = end;
+                             painter.drawText(end, Qt::AlignCenter, QStringLiteral("END"));
+                         }};
+        paintPickerOption(&painter, option, fonts, row);
+        painter.end();
+
+        ASSERT_EQ(endGiven.has_value(), c.endWidth > 0);
+        // Mirrored into the row's start-edge measure, so one check serves both directions.
+        const auto fromStart = [&](const QRectF& box) {
+            return rtl ? QRectF(rowBox.width() - box.right(), box.top(), box.width(), box.height())
+                       : box;
+        };
+        std::optional<QRectF> titleRun, subtitleRun;
+        for (const testing::PaintedRun& run : device.runs()) {
+            if (run.text == subtitle)
+                subtitleRun = fromStart(run.box);
+            else if (run.text != QStringLiteral("END"))
+                titleRun = titleRun ? titleRun->united(fromStart(run.box)) : fromStart(run.box);
+        }
+        ASSERT_TRUE(titleRun && subtitleRun);
+        EXPECT_GE(titleRun->left(), kTextsStart - 1);
+        // The end part keeps its room at the end edge and the title is cut short a gap before
+        // it; without one the title takes that room too.
+        const int endRoom = 16 + 90 + 16;
+        if (endGiven) {
+            const QRectF end = fromStart(*endGiven);
+            EXPECT_EQ(end.right(), rowBox.width() - 16);
+            EXPECT_EQ(end.width(), c.endWidth);
+            EXPECT_LT(titleRun->right(), end.left());
+        } else {
+            EXPECT_GT(titleRun->right(), rowBox.width() - endRoom);
+        }
+        EXPECT_GE(subtitleRun->left(), kTextsStart - 1);
+        EXPECT_GT(subtitleRun->top(), titleRun->top());
     }
 }
 

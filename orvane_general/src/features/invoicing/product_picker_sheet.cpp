@@ -18,6 +18,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/feature_entries.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/picker_sheet.h"
 #include "widgets/material_icons.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_sheet_parts.h"
@@ -225,12 +226,7 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(16, wide ? 12 : 0, 8, 8);
-    header->setSpacing(8);
-    auto* title = new QLabel(kTitle, this);
-    title->setFont(theme.font(TextRole::titleMedium));
-    header->addWidget(title, 1);
+    QHBoxLayout* header = addPickerSheetTitle(column, kTitle, wide, 8, this);
     m_closeButton = new QToolButton(this);
     m_closeButton->setObjectName(kCloseKey);
     m_closeButton->setToolTip(QStringLiteral("بستن"));
@@ -241,7 +237,6 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
         materialIcon(QStringLiteral("close"), theme.scheme.onSurfaceVariant, 22));
     connect(m_closeButton, &QToolButton::clicked, this, [this] { m_close(); });
     header->addWidget(m_closeButton);
-    column->addLayout(header);
 
     // The sidebar (wide) beside everything between the header and the footer.
     auto* middle = new QHBoxLayout;
@@ -267,14 +262,10 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
     });
     buildBrowsers(mainColumn);
 
-    m_states = new ListStates(kLoadingKey, main, kErrorKey, kEmptyKey);
-
-    // Only the rows in view are painted, however large the catalog.
-    m_list = new PagedListView(m_states);
-    m_list->setObjectName(kListKey);
-    m_list->setAccessibleName(kTitle);
-    m_rows = new PagedRowsModel<Product>(
-        [](const Product& product) { return itemKey(product.id); },
+    m_picker.emplace(
+        main,
+        PickerSheetList<Product>::Keys{kListKey, kLoadingKey, kFooterKey, kErrorKey, kEmptyKey},
+        kTitle, kLoadMoreDistance, [](const Product& product) { return itemKey(product.id); },
         [this](const Product& product, int role) -> QVariant {
             switch (role) {
             case Qt::DisplayRole:
@@ -306,25 +297,20 @@ ProductPickerSheet::ProductPickerSheet(ProviderContainer& container,
                 return {};
             }
         },
-        m_list);
-    m_list->setModel(m_rows);
-    m_delegate = new ProductPickerRowDelegate(m_list);
-    m_list->setItemDelegate(m_delegate);
-    m_list->installEventFilter(this);
-    m_footer = pagePickerList(*m_list, kFooterKey, kLoadMoreDistance,
-                              [this](bool retry) { m_controller->loadMore(retry); });
-    connect(m_list, &PagedListView::rowChosen, this,
-            [this](const QModelIndex& index) { add(m_rows->item(index.row())); });
-    connect(m_list, &PagedListView::buttonPressed, this,
+        [this](bool retry) { m_controller->loadMore(retry); });
+    PagedListView* list = m_picker->list();
+    list->setItemDelegate(new ProductPickerRowDelegate(list));
+    list->installEventFilter(this);
+    m_picker->onChosen(this, [this](const Product& product) { add(product); });
+    connect(list, &PagedListView::buttonPressed, this,
             [this](const QModelIndex& index, const QString& button, const QRect&) {
-                const Product product = m_rows->item(index.row());
+                const Product product = m_picker->rows().item(index.row());
                 if (button == kMinusButton)
                     remove(product);
                 else if (button == kPlusButton)
                     add(product);
             });
-    m_states->setList(m_list);
-    mainColumn->addWidget(m_states, 1);
+    mainColumn->addWidget(m_picker->states(), 1);
 
     m_quickCreate = new QPushButton(main);
     m_quickCreate->setObjectName(kQuickCreateKey);
@@ -496,41 +482,18 @@ void ProductPickerSheet::render()
 void ProductPickerSheet::renderBody()
 {
     const ProductPickerState& state = m_controller->state();
-    if (state.loading) {
-        m_states->showLoading();
-        return;
-    }
-    if (state.error) {
-        m_emptyFor.clear();
-        m_states->showError(new ErrorStateView(*state.error, [this] { m_controller->reload(); }));
-        return;
-    }
-    if (state.items.empty()) {
-        renderEmpty();
-        return;
-    }
-    m_emptyFor.clear();
-    showPickerRows(*m_states, *m_list, *m_rows, *m_footer, state.items, state.hasMore,
-                   state.loadMoreFailed);
-}
-
-void ProductPickerSheet::renderEmpty()
-{
-    const ProductPickerState& state = m_controller->state();
-    m_rows->setItems({});
     const ProductPickerEmpty empty = productPickerEmpty(state, m_controller->categories());
-    const QString key = empty.icon + u'|' + empty.text;
-    if (m_emptyFor != key || !m_states->showsEmpty()) {
-        m_emptyFor = key;
-        std::optional<QString> action;
-        std::function<void()> onAction;
-        if (empty.offersAllCategories) {
-            action = QStringLiteral("جستجو در همه دسته‌ها");
-            onAction = [this] { m_controller->select(std::nullopt); };
-        }
-        m_states->setEmptyView(new EmptyStateView(empty.icon, empty.text, action, onAction));
-    }
-    m_states->showEmpty();
+    m_picker->show(
+        state, [this] { m_controller->reload(); }, empty.icon + u'|' + empty.text,
+        [this, empty] {
+            std::optional<QString> action;
+            std::function<void()> onAction;
+            if (empty.offersAllCategories) {
+                action = QStringLiteral("جستجو در همه دسته‌ها");
+                onAction = [this] { m_controller->select(std::nullopt); };
+            }
+            return new EmptyStateView(empty.icon, empty.text, action, onAction);
+        });
 }
 
 void ProductPickerSheet::renderFooter()
@@ -549,14 +512,12 @@ void ProductPickerSheet::renderFooter()
 
 void ProductPickerSheet::refreshRows()
 {
-    const int count = m_rows->rowCount();
-    if (count > 0)
-        emit m_rows->dataChanged(m_rows->index(0), m_rows->index(count - 1));
+    m_picker->refresh();
 }
 
 std::vector<qint64> ProductPickerSheet::shownIds() const
 {
-    return shownRowIds(*m_rows);
+    return m_picker->shownIds();
 }
 
 void ProductPickerSheet::add(const Product& product)
@@ -601,7 +562,7 @@ void ProductPickerSheet::fadeTint(qreal to)
     m_fade->setEndValue(to);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_tint = value.toReal();
-        m_list->viewport()->update();
+        m_picker->list()->viewport()->update();
     });
     connect(m_fade, &QVariantAnimation::finished, this, settle);
     m_fade->start(QAbstractAnimation::DeleteWhenStopped);
@@ -614,21 +575,21 @@ bool ProductPickerSheet::eventFilter(QObject* watched, QEvent* event)
     const auto* press = static_cast<QKeyEvent*>(event);
     const int key = press->key();
     if (watched == m_search)
-        return pickerSearchKey(key, *m_states, *m_list, [this] {
+        return m_picker->searchKey(key, [this](const Product& first) {
             // Only a list that answers the text typed: a search still pausing has not loaded.
             if (m_search->text().trimmed() == m_controller->state().query)
-                add(m_rows->item(0));
+                add(first);
         });
-    if (watched == m_list) {
-        const QModelIndex current = m_list->currentIndex();
+    if (watched == m_picker->list()) {
+        const QModelIndex current = m_picker->list()->currentIndex();
         if (!current.isValid())
             return false;
         if (key == Qt::Key_Plus || key == Qt::Key_Equal) {
-            add(m_rows->item(current.row()));
+            add(m_picker->rows().item(current.row()));
             return true;
         }
         if (key == Qt::Key_Minus) {
-            remove(m_rows->item(current.row()));
+            remove(m_picker->rows().item(current.row()));
             return true;
         }
         if (key == Qt::Key_Up && current.row() == 0) {

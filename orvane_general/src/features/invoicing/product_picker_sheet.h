@@ -11,8 +11,7 @@
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
-#include "widgets/list_states.h"
-#include "widgets/paged_list_view.h"
+#include "widgets/kit/picker_sheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -35,8 +34,6 @@ namespace orvane {
 class CategoryBreadcrumb;
 class CategoryChipsBrowser;
 class CategorySidebar;
-class PagedListFooter;
-class ProductPickerRowDelegate;
 
 struct ProductPickerOptions
 {
@@ -107,7 +104,7 @@ public:
     ~ProductPickerSheet() override;
 
     ProductPickerController& controller() { return *m_controller; }
-    PagedListView* list() const { return m_list; }
+    PagedListView* list() const { return m_picker->list(); }
     bool isWide() const { return m_wide; }
     // The products listed, in order.
     std::vector<qint64> shownIds() const;
@@ -134,7 +131,6 @@ private:
     void render();
     void renderBrowsers();
     void renderBody();
-    void renderEmpty();
     void renderFooter();
     void refreshRows();
     void highlight(qint64 productId);
@@ -161,8 +157,6 @@ private:
     TimerHandle m_highlightTimer;
     std::optional<int> m_lastAddedLine;
     bool m_creating = false;
-    // What the empty view was built for, so it is not built again on every change.
-    QString m_emptyFor;
 
     QLineEdit* m_search = nullptr;
     QToolButton* m_closeButton = nullptr;
@@ -171,11 +165,8 @@ private:
     CategorySidebar* m_sidebar = nullptr;
     QWidget* m_sidebarPane = nullptr;
     CategoryBreadcrumb* m_breadcrumb = nullptr;
-    ListStates* m_states = nullptr;
-    PagedListView* m_list = nullptr;
-    PagedRowsModel<Product>* m_rows = nullptr;
-    ProductPickerRowDelegate* m_delegate = nullptr;
-    PagedListFooter* m_footer = nullptr;
+    // Made after the search field and the browsers, which come before it in the keyboard's order.
+    std::optional<PickerSheetList<Product>> m_picker;
     QPushButton* m_quickCreate = nullptr;
     QLabel* m_nothingAdded = nullptr;
     QLabel* m_addedCount = nullptr;

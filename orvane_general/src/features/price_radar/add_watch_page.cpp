@@ -20,6 +20,8 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/busy_button.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
@@ -327,10 +329,7 @@ void AddWatchPage::build()
     m_error = radarText(QString(), TextRole::bodyMedium, scheme.error);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
-    m_submit = new QPushButton(QStringLiteral("شروع پایش"));
-    m_submit->setObjectName(kSubmitKey);
-    m_submitSpinner = new ProgressSpinner(18, m_submit);
-    putSpinnerInside(m_submit, m_submitSpinner);
+    m_submit = new BusyButton(QStringLiteral("شروع پایش"), kSubmitKey);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
     column->addWidget(m_submit);
     column->addStretch(1);
@@ -411,10 +410,7 @@ void AddWatchPage::sync()
         clearLayout(m_previewHolder->layout());
         if (previewValid()) {
             const LinkPreview& preview = *m_preview;
-            auto* body = new QWidget;
-            auto* stack = new QVBoxLayout(body);
-            stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(4);
+            const auto [body, stack] = columnBox(4);
             auto* top = new QHBoxLayout;
             top->addWidget(homeIcon(QStringLiteral("check_circle"), successColor(), 20), 0,
                            Qt::AlignTop);
@@ -438,10 +434,7 @@ void AddWatchPage::sync()
                 out->setObjectName(QStringLiteral("add-watch-preview-out"));
                 stack->addWidget(out);
             }
-            auto* card = new SoftCard(body);
-            card->setObjectName(kPreviewKey);
-            card->setFlat(true);
-            card->setPadding(QMargins(12, 10, 12, 10));
+            auto* card = radarCard(body, kPreviewKey, QMargins(12, 10, 12, 10), true);
             m_previewHolder->layout()->addWidget(card);
         }
     }
@@ -492,9 +485,7 @@ void AddWatchPage::sync()
 
     m_error->setText(m_submitError.value_or(QString()));
     m_error->setVisible(m_submitError.has_value());
-    m_submit->setEnabled(!m_submitting);
-    m_submit->setText(m_submitting ? QString() : QStringLiteral("شروع پایش"));
-    m_submitSpinner->setVisible(m_submitting);
+    m_submit->setBusy(m_submitting);
 }
 
 void AddWatchPage::syncCatalog()
@@ -769,10 +760,7 @@ void ProductSearchSheet::render()
             row->setContentsMargins(0, 0, 0, 0);
             row->addWidget(radarText(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
             row->addWidget(new MoneyText(product.salePrice));
-            auto* card = new SoftCard(body);
-            card->setObjectName(rowKey(product.id));
-            card->setFlat(true);
-            card->setPadding(QMargins(12, 10, 12, 10));
+            auto* card = radarCard(body, rowKey(product.id), QMargins(12, 10, 12, 10), true);
             const Product chosen = product;
             card->setOnTap([this, chosen] { m_closer.close(chosen); });
             m_list->addWidget(card);

@@ -27,6 +27,7 @@ class QVBoxLayout;
 namespace orvane {
 
 class OrvaneDropDown;
+class BusyButton;
 class ProgressSpinner;
 class SoftCard;
 class TextInputFilter;
@@ -127,8 +128,7 @@ private:
     QLineEdit* m_ceiling = nullptr;
     QLineEdit* m_margin = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_submitSpinner = nullptr;
+    BusyButton* m_submit = nullptr;
     QString m_shownPreviewKey;
 };
 

@@ -14,6 +14,7 @@
 #include "price_radar/price_radar_exception.h"
 #include "price_radar/price_radar_providers.h"
 #include "theme/orvane_theme.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/kit/page_text.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -232,10 +233,7 @@ void PriceRadarPage::buildList()
 QWidget* PriceRadarPage::firstRunCard()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const auto [body, column] = columnBox(10);
     auto* icon = new QLabel;
     icon->setPixmap(materialIcon(QStringLiteral("radar"), scheme.primary, 56).pixmap(56, 56));
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -258,19 +256,14 @@ QWidget* PriceRadarPage::firstRunCard()
     add->setObjectName(kFirstRunAddKey);
     connect(add, &QPushButton::clicked, this, [this] { addWatch(); });
     column->addWidget(add, 0, Qt::AlignHCenter);
-    auto* card = new SoftCard(body);
-    card->setObjectName(kFirstRunKey);
-    card->setPadding(QMargins(20, 20, 20, 20));
+    auto* card = radarCard(body, kFirstRunKey, QMargins(20, 20, 20, 20));
     return card;
 }
 
 QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    const auto [body, column] = columnBox(10);
     column->addWidget(wrappedText(QStringLiteral("وضعیت شما نسبت به بازار"), TextRole::titleMedium,
                                   scheme.onSurface, true));
     auto* compared = wrappedText(
@@ -310,10 +303,7 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
 
     if (summary.opportunityMonthly > 0) {
         const QColor success = successColor();
-        auto* inner = new QWidget;
-        auto* box = new QVBoxLayout(inner);
-        box->setContentsMargins(0, 0, 0, 0);
-        box->setSpacing(6);
+        const auto [inner, box] = columnBox(6);
         box->addWidget(
             wrappedText(QStringLiteral("فرصت سود"), TextRole::titleSmall, scheme.onSurface, true));
         auto* line = new QHBoxLayout;
@@ -355,9 +345,7 @@ QWidget* PriceRadarPage::healthCard(const RadarSummary& summary)
         column->addWidget(tinted(inner, success, 0.10, kOpportunityKey));
     }
 
-    auto* card = new SoftCard(body);
-    card->setObjectName(kHealthKey);
-    card->setPadding(QMargins(16, 14, 16, 14));
+    auto* card = radarCard(body, kHealthKey);
     return card;
 }
 
@@ -461,10 +449,7 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
     if (!changes || changes->empty())
         return;
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* stack = new QVBoxLayout(body);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(4);
+    const auto [body, stack] = columnBox(4);
     auto* toggle = new QToolButton;
     toggle->setObjectName(kChangesKey);
     toggle->setText(QStringLiteral("آخرین تغییرهای قیمت"));
@@ -518,8 +503,7 @@ void PriceRadarPage::addChanges(QVBoxLayout* column)
             stack->addWidget(row);
         }
     }
-    auto* card = new SoftCard(body);
-    card->setPadding(QMargins(0, 0, 0, 0));
+    auto* card = radarCard(body, QString(), QMargins(0, 0, 0, 0));
     column->addWidget(card);
 }
 

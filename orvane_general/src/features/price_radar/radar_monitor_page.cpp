@@ -13,6 +13,7 @@
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -205,10 +206,7 @@ QWidget* RadarMonitorPage::deviceCard()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     const RadarMonitorState& state = m_state;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
 
     QString icon = QStringLiteral("hourglass_empty");
     QColor color = mutedColor();
@@ -304,10 +302,7 @@ QWidget* RadarMonitorPage::sitesCard(const RadarMonitor& overview)
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     const QDateTime now = m_container.read(clockProvider)->now();
     const std::map<QString, QDateTime>* paused = m_paused.valueOrNull();
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    const auto [body, column] = columnBox(12);
     if (overview.sites.empty())
         column->addWidget(radarText(QStringLiteral("هنوز سایتی برای خواندن فعال نشده است."),
                                     TextRole::bodyMedium, mutedColor()));
@@ -358,10 +353,7 @@ QWidget* RadarMonitorPage::sitesCard(const RadarMonitor& overview)
 QWidget* RadarMonitorPage::recentCard()
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    const auto [body, column] = columnBox(4);
     if (m_state.recent.empty())
         column->addWidget(radarText(QStringLiteral("هنوز چیزی در این نشست خوانده نشده است."),
                                     TextRole::bodyMedium, mutedColor()));
@@ -402,10 +394,7 @@ QWidget* RadarMonitorPage::devicesCard(const RadarMonitor& overview)
     const QDateTime now = m_container.read(clockProvider)->now();
     const QString thisDeviceId = m_deviceId.valueOrNull() ? *m_deviceId.valueOrNull() : QString();
     const HostSystem host = m_container.read(hostSystemProvider);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    const auto [body, column] = columnBox(4);
     for (const MonitorDevice& device : overview.devices) {
         QWidget* row =
             denseRow(deviceIcon(device.platform), mutedColor(),
@@ -438,9 +427,7 @@ QWidget* RadarMonitorPage::howCard()
                 "نکنند. بهترین حالت: برنامه را روی کامپیوتر مغازه باز بگذارید."),
             TextRole::bodyMedium, scheme.onSurfaceVariant),
         1);
-    auto* card = new SoftCard(body);
-    card->setObjectName(QStringLiteral("monitor-how-card"));
-    card->setPadding(QMargins(16, 14, 16, 14));
+    auto* card = radarCard(body, QStringLiteral("monitor-how-card"));
     return card;
 }
 

@@ -6,6 +6,7 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/page_text.h"
 #include "widgets/paged_list_view.h"
+#include "widgets/soft_card.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
@@ -62,20 +63,23 @@ WatchStatusChip::WatchStatusChip(PriceWatchStatus status, QWidget* parent) : QWi
     setAccessibleName(label(status));
 }
 
+QColor MarketGapPill::gapColor(double gap)
+{
+    switch (marketGapKind(gap)) {
+    case MarketGapKind::dearer:
+        return currentOrvaneTheme().scheme.error;
+    case MarketGapKind::cheaper:
+        return successColor();
+    case MarketGapKind::inLine:
+        break;
+    }
+    return currentOrvaneTheme().scheme.onSurfaceVariant;
+}
+
 MarketGapPill::MarketGapPill(double gap, QWidget* parent) : QLabel(marketGapLabel(gap), parent)
 {
     setObjectName(QStringLiteral("radar-gap-pill"));
-    switch (marketGapKind(gap)) {
-    case MarketGapKind::dearer:
-        m_color = currentOrvaneTheme().scheme.error;
-        break;
-    case MarketGapKind::cheaper:
-        m_color = successColor();
-        break;
-    case MarketGapKind::inLine:
-        m_color = currentOrvaneTheme().scheme.onSurfaceVariant;
-        break;
-    }
+    m_color = gapColor(gap);
     QFont font = currentOrvaneTheme().font(TextRole::labelMedium);
     font.setWeight(QFont::DemiBold);
     setFont(font);
@@ -111,6 +115,27 @@ void paintRadarAmount(QPainter* painter, const QRect& box, const QString& amount
     painter->drawText(PagedRowDelegate::boxFromStart(box, direction, amountWidth + 4, rest,
                                                      box.top(), box.height()),
                       flags, unit);
+}
+
+void paintRadarLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                    const QColor& color, Qt::LayoutDirection direction)
+{
+    painter->setPen(color);
+    painter->setFont(font);
+    painter->drawText(box,
+                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+}
+
+SoftCard* radarCard(QWidget* body, const QString& key, const QMargins& padding, bool flat)
+{
+    auto* card = new SoftCard(body);
+    if (!key.isEmpty())
+        card->setObjectName(key);
+    card->setFlat(flat);
+    card->setPadding(padding);
+    return card;
 }
 
 QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold)

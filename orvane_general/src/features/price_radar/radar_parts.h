@@ -7,6 +7,7 @@
 #include "theme/orvane_theme.h"
 
 #include <QLabel>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,8 @@
 class QPainter;
 
 namespace orvane {
+
+class SoftCard;
 
 // A filled dot and the status's label, both in the status's colour.
 class WatchStatusChip : public QWidget
@@ -33,11 +36,18 @@ class MarketGapPill : public QLabel
 
 public:
     explicit MarketGapPill(double gap, QWidget* parent = nullptr);
+    // The error colour dearer, the success colour cheaper, muted in line.
+    static QColor gapColor(double gap);
     QColor color() const { return m_color; }
 
 private:
     QColor m_color;
 };
+
+// A card of the radar's pages around `body`, keyed `key` (unless empty), `padding` inside its rim;
+// a flat card sits inside another.
+SoftCard* radarCard(QWidget* body, const QString& key, const QMargins& padding = {16, 14, 16, 14},
+                    bool flat = false);
 
 // A wrapping label of the radar screens.
 QLabel* radarText(const QString& content, TextRole role, const QColor& color, bool bold = false);
@@ -51,5 +61,8 @@ QColor radarWarningColor();
 void paintRadarAmount(QPainter* painter, const QRect& box, const QString& amount,
                       const QString& unit, const QFont& amountFont, const QFont& unitFont,
                       const QColor& color, Qt::LayoutDirection direction);
+// One line from the start of `box`, centred on its height and cut short at its width.
+void paintRadarLine(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
+                    const QColor& color, Qt::LayoutDirection direction);
 
 } // namespace orvane

@@ -16,7 +16,7 @@
 #include "theme/orvane_theme.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
-#include "widgets/progress_spinner.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
@@ -51,31 +51,11 @@ QVBoxLayout* sheetColumn(QWidget* sheet, const QString& title, const QString& le
     return column;
 }
 
-QPushButton* busyButton(const QString& text, const QString& key, ProgressSpinner** spinner,
-                        QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(key);
-    button->setDefault(true);
-    *spinner = new ProgressSpinner(18, button);
-    putSpinnerInside(button, *spinner);
-    return button;
-}
-
 QLineEdit* percentField(const QString& key, double value, QWidget* parent)
 {
     QLineEdit* field = radarNumberField(key, QStringLiteral("٪"), percentInputFormatter, parent);
     field->setText(formatPercent(value));
     return field;
-}
-
-// The send button of a sheet while its request runs: the spinner in place of its text.
-void showSending(QPushButton* button, ProgressSpinner* spinner, const QString& text, bool sending,
-                 bool enabled = true)
-{
-    button->setEnabled(enabled && !sending);
-    button->setText(sending ? QString() : text);
-    spinner->setVisible(sending);
 }
 
 // Runs a sheet's request, `sending` meanwhile and the error line cleared; a refusal's message
@@ -180,8 +160,8 @@ RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
     m_error = errorLine(this, Qt::AlignLeading);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
-    m_accept =
-        busyButton(QStringLiteral("می‌پذیرم و ادامه"), kAcceptKey, &m_spinner, this);
+    m_accept = new BusyButton(QStringLiteral("می‌پذیرم و ادامه"), kAcceptKey, this);
+    m_accept->setDefault(true);
     column->addWidget(m_accept);
     connect(m_agree, &QCheckBox::toggled, this, [this] { render(); });
     connect(m_accept, &QPushButton::clicked, this, [this] { runDetached(accept()); });
@@ -191,8 +171,7 @@ RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
 void RadarTermsSheet::render()
 {
     m_agree->setEnabled(!m_sending);
-    showSending(m_accept, m_spinner, QStringLiteral("می‌پذیرم و ادامه"), m_sending,
-                m_agree->isChecked());
+    m_accept->setBusy(m_sending, m_agree->isChecked());
 }
 
 QCoro::Task<> RadarTermsSheet::accept()
@@ -293,7 +272,8 @@ RadarSettingsSheet::RadarSettingsSheet(ProviderContainer& container, RadarSettin
     m_error = errorLine(this, Qt::AlignLeading);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
-    m_save = busyButton(QStringLiteral("ذخیره"), kSaveKey, &m_spinner, this);
+    m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this);
+    m_save->setDefault(true);
     column->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
     for (QLineEdit* edit : {m_margin, m_step})
@@ -309,7 +289,7 @@ qint64 RadarSettingsSheet::chosenRounding() const
 
 void RadarSettingsSheet::render()
 {
-    showSending(m_save, m_spinner, QStringLiteral("ذخیره"), m_saving);
+    m_save->setBusy(m_saving);
 }
 
 QCoro::Task<> RadarSettingsSheet::save()
@@ -372,7 +352,8 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
     m_error = errorLine(this, Qt::AlignLeading);
     m_error->setObjectName(kErrorKey);
     column->addWidget(m_error);
-    m_submit = busyButton(QStringLiteral("ثبت درخواست"), kSubmitKey, &m_spinner, this);
+    m_submit = new BusyButton(QStringLiteral("ثبت درخواست"), kSubmitKey, this);
+    m_submit->setDefault(true);
     column->addWidget(m_submit);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
@@ -381,7 +362,7 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
 
 void SiteRequestSheet::render()
 {
-    showSending(m_submit, m_spinner, QStringLiteral("ثبت درخواست"), m_sending);
+    m_submit->setBusy(m_sending);
 }
 
 QCoro::Task<> SiteRequestSheet::submit()

@@ -16,11 +16,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace orvane {
 
-class ProgressSpinner;
+class BusyButton;
 
 // How every radar sheet opens: at most 560 wide, as tall as its content.
 template<typename T>
@@ -56,8 +55,7 @@ private:
     bool m_sending = false;
     QCheckBox* m_agree = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_accept = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_accept = nullptr;
 };
 
 // True when the current terms are accepted, asking the user to accept them when they are not.
@@ -94,8 +92,7 @@ private:
     QLineEdit* m_step = nullptr;
     QButtonGroup* m_rounding = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_save = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_save = nullptr;
 };
 
 class SiteRequestSheet : public QWidget
@@ -126,8 +123,7 @@ private:
     QLineEdit* m_url = nullptr;
     QPlainTextEdit* m_note = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 // Opens the site request sheet; after a request it says so in `anchor`'s snack bar.

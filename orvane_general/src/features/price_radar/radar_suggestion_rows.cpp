@@ -126,17 +126,6 @@ int buttonWidth(const QString& text, int pad)
     return QFontMetrics(suggestionFonts().button).horizontalAdvance(text) + 2 * pad;
 }
 
-void paintElided(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
-                 const QColor& color, Qt::LayoutDirection direction)
-{
-    painter->setPen(color);
-    painter->setFont(font);
-    painter->drawText(box,
-                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
-}
-
 bool hovered(const QStyleOptionViewItem& option, const QModelIndex& index, const QString& name)
 {
     const auto* view = qobject_cast<const PagedListView*>(option.widget);
@@ -246,7 +235,7 @@ void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
             m_icons.get(QStringLiteral("warning"), radarWarningColor(), kOutlierSize));
         end = kOutlierSize + 6;
     }
-    paintElided(
+    paintRadarLine(
         painter,
         boxFromStart(inner, direction, 0, std::max(0, inner.width() - end), y, f.nameHeight),
         suggestion.productName, f.name, scheme.onSurface, direction);
@@ -258,8 +247,9 @@ void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int cellWidth = std::max(0, (inner.width() - 2 * kPriceGap) / 3);
     int offset = 0;
     for (const PriceCell& cell : priceCells(suggestion)) {
-        paintElided(painter, boxFromStart(inner, direction, offset, cellWidth, y, f.captionHeight),
-                    cell.caption, f.caption, scheme.onSurfaceVariant, direction);
+        paintRadarLine(painter,
+                       boxFromStart(inner, direction, offset, cellWidth, y, f.captionHeight),
+                       cell.caption, f.caption, scheme.onSurfaceVariant, direction);
         paintRadarAmount(painter,
                          boxFromStart(inner, direction, offset, cellWidth,
                                       y + f.captionHeight + kCaptionGap, f.amountHeight),
@@ -275,8 +265,8 @@ void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (suggestion.marginPercent)
         lines.prepend(marginText(suggestion));
     for (const QString& line : lines) {
-        paintElided(painter, QRect(inner.left(), y, inner.width(), f.lineHeight), line, f.line,
-                    scheme.onSurfaceVariant, direction);
+        paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.lineHeight), line, f.line,
+                       scheme.onSurfaceVariant, direction);
         y += f.lineHeight + kLineGap;
     }
 

@@ -6,7 +6,6 @@
 #include "widgets/money_formatter_scope.h"
 #include "widgets/row_columns.h"
 #include "widgets/row_painting.h"
-#include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 #include "widgets/theme_cached.h"
 
@@ -80,19 +79,6 @@ const std::vector<RowColumn>& watchColumns()
     return columns;
 }
 
-QColor watchGapColor(double gap)
-{
-    switch (marketGapKind(gap)) {
-    case MarketGapKind::dearer:
-        return currentOrvaneTheme().scheme.error;
-    case MarketGapKind::cheaper:
-        return successColor();
-    case MarketGapKind::inLine:
-        break;
-    }
-    return currentOrvaneTheme().scheme.onSurfaceVariant;
-}
-
 int watchStatusWidth(PriceWatchStatus status)
 {
     const WatchFonts& f = watchFonts();
@@ -130,7 +116,7 @@ int watchPillWidth(double gap)
 
 void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
 {
-    const QColor color = watchGapColor(gap);
+    const QColor color = MarketGapPill::gapColor(gap);
     paintPill(painter, box, PagedRowDelegate::faded(color, 0.12), color, watchFonts().pill,
               marketGapLabel(gap));
 }
@@ -152,17 +138,6 @@ void watchPaintPrice(QPainter* painter, const QRect& box, const std::optional<qi
     }
     paintRadarAmount(painter, box, money.format(*price), currencyUnitLabel(money.unit()), f.amount,
                      f.unit, ink, direction);
-}
-
-void watchPaintElided(QPainter* painter, const QRect& box, const QString& text, const QFont& font,
-                      const QColor& color, Qt::LayoutDirection direction)
-{
-    painter->setPen(color);
-    painter->setFont(font);
-    painter->drawText(box,
-                      int(QStyle::visualAlignment(direction, Qt::AlignLeading)) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
 }
 
 } // namespace
@@ -255,15 +230,15 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
     const int status = std::min(watchStatusWidth(watch.status), inner.width());
     watchPaintStatus(painter, boxFromEnd(inner, direction, 0, status, y, first), watch.status,
                      direction);
-    watchPaintElided(
+    paintRadarLine(
         painter,
         boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
         watch.productName, f.name, theme.scheme.onSurface, direction);
     y += first + kWatchLineGap;
 
-    watchPaintElided(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
-                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                     direction);
+    paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
+                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                   direction);
     y += f.detailsHeight + kWatchLineGap;
 
     // The market price at the start; the gap pill and the suggestion's mark at the end.
@@ -301,13 +276,13 @@ void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     const QRect product = cells[kWatchProductColumn];
     const int lines = f.tableNameHeight + kWatchTableLineGap + f.detailsHeight;
     const int top = product.center().y() - lines / 2;
-    watchPaintElided(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
-                     watch.productName, f.tableName, theme.scheme.onSurface, direction);
-    watchPaintElided(painter,
-                     QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
-                           product.width(), f.detailsHeight),
-                     detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
-                     direction);
+    paintRadarLine(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
+                   watch.productName, f.tableName, theme.scheme.onSurface, direction);
+    paintRadarLine(painter,
+                   QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
+                         product.width(), f.detailsHeight),
+                   detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
+                   direction);
 
     watchPaintPrice(painter, cells[kWatchPriceColumn], watch.lastPrice,
                     MoneyFormatterScope::of(option.widget), direction);

@@ -25,6 +25,7 @@
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -162,10 +163,7 @@ void WatchDetailPage::buildBody(const PriceWatch& watch)
 QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
 
     auto* top = new QHBoxLayout;
     auto* source = radarText(watch.sourceTitle.value_or(watch.label), TextRole::titleMedium,
@@ -232,9 +230,7 @@ QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)
         broken->setObjectName(QStringLiteral("watch-read-error"));
         column->addWidget(broken);
     }
-    auto* card = new SoftCard(body);
-    card->setObjectName(QStringLiteral("watch-market-card"));
-    card->setPadding(QMargins(16, 14, 16, 14));
+    auto* card = radarCard(body, QStringLiteral("watch-market-card"));
     return card;
 }
 
@@ -269,10 +265,7 @@ QWidget* WatchDetailPage::ruleCard(const PriceWatch& watch)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     const MoneyFormatter formatter = m_container.read(moneyFormatterProvider);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    const auto [body, column] = columnBox(8);
     column->addWidget(radarText(QStringLiteral("قانون قیمت‌گذاری"),
                                 TextRole::titleSmall, scheme.onSurface, true));
     auto* rule = radarText(ruleSummary(watch, formatter), TextRole::bodyMedium, mutedColor());
@@ -327,9 +320,7 @@ QWidget* WatchDetailPage::ruleCard(const PriceWatch& watch)
     limits->setOnTap([this] { runDetached(editLimits()); });
     column->addWidget(limits);
 
-    auto* card = new SoftCard(body);
-    card->setObjectName(QStringLiteral("watch-rule-card"));
-    card->setPadding(QMargins(16, 14, 16, 14));
+    auto* card = radarCard(body, QStringLiteral("watch-rule-card"));
     return card;
 }
 

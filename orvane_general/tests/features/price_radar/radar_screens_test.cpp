@@ -4,6 +4,7 @@
 
 #include "features/price_radar/add_watch_page.h"
 #include "features/price_radar/radar_monitor_page.h"
+#include "features/price_radar/radar_parts.h"
 #include "features/price_radar/radar_sheets.h"
 #include "features/price_radar/watch_detail_page.h"
 #include "formatting/formatting_providers.h"
@@ -25,7 +26,9 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
+#include "widgets/success_color.h"
 #include "widgets/switch_row.h"
+#include "widgets/theme_application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -783,6 +786,24 @@ TEST_F(RadarScreensTest, EachFailureShowsItsMessageOnEveryScreen)
             driveUntil([&] { return !errorText(RadarSettingsSheet::kErrorKey).isEmpty(); }));
         EXPECT_EQ(errorText(RadarSettingsSheet::kErrorKey), f.message);
         EXPECT_TRUE(find<QPushButton>(RadarSettingsSheet::kSaveKey)->isEnabled());
+    }
+}
+
+TEST(RadarGapColourTest, ThePillSaysWhichSideOfTheMarketThePriceStandsOn)
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    struct Case
+    {
+        double gap;
+        QColor color;
+    };
+    // More than a point either way counts; a point or less is in line.
+    for (const Case& c : {Case{12.5, scheme.error}, Case{1.5, scheme.error},
+                          Case{1.0, scheme.onSurfaceVariant}, Case{-0.5, scheme.onSurfaceVariant},
+                          Case{-1.5, successColor()}, Case{-30, successColor()}}) {
+        SCOPED_TRACE(c.gap);
+        EXPECT_EQ(MarketGapPill::gapColor(c.gap), c.color);
+        EXPECT_EQ(MarketGapPill(c.gap).color(), c.color);
     }
 }
 
