@@ -126,13 +126,19 @@ function(_orvane_add_test_executable)
     endif()
     # Each case in a process of its own spent far longer starting processes than testing; a few
     # shards per executable keep the cores busy. Run one case with --gtest_filter.
+    # A sanitized shard of the application's tests ran for 600 s on two busy cores.
+    if(ORVANE_SANITIZE)
+        set(ORVANE_TEST_TIMEOUT 1800)
+    else()
+        set(ORVANE_TEST_TIMEOUT 600)
+    endif()
     foreach(shard RANGE 1 ${ORVANE_TEST_SHARDS})
         math(EXPR index "${shard} - 1")
         add_test(NAME "${name}:${shard}/${ORVANE_TEST_SHARDS}" COMMAND ${name})
         # A fresh clone has no record of how long each test took: the larger executables start
         # first, so that they do not run on alone at the end of a run on a small machine.
-        set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES TIMEOUT 600
-            COST ${source_count}
+        set_tests_properties("${name}:${shard}/${ORVANE_TEST_SHARDS}" PROPERTIES
+            TIMEOUT ${ORVANE_TEST_TIMEOUT} COST ${source_count}
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ORVANE_TEST_SHARDS};GTEST_SHARD_INDEX=${index}")
     endforeach()
 endfunction()
