@@ -191,11 +191,13 @@ int main(int argc, char** argv)
         return QApplication::exec();
     }
 
-    // ORVANE_BENCH_PHASES=1 prints when each step ended, to see where the time goes.
+    // ORVANE_BENCH_PHASES=1 prints when each step ended and the resident memory then, to see where
+    // the time and the memory go.
     const bool phases = qEnvironmentVariableIsSet("ORVANE_BENCH_PHASES");
     const auto phase = [&](const char* name) {
         if (phases)
-            std::fprintf(stderr, "%-16s %7.1f ms\n", name, double(nowNs() - startNs) / 1e6);
+            std::fprintf(stderr, "%-16s %7.1f ms %7lld kB\n", name, double(nowNs() - startNs) / 1e6,
+                         residentKb());
     };
     phase("application");
     QLibrary image(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app"));

@@ -7,6 +7,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <QHash>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -143,6 +144,13 @@ Json decodeText(const QByteArray& raw)
 // window while it is read; a shorter one costs less to parse than to hand over.
 constexpr qsizetype kParsedOffThreadFrom = 16 * 1024;
 
+Latch openLatch()
+{
+    Latch latch;
+    latch.open();
+    return latch;
+}
+
 bool isBlank(const QByteArray& raw)
 {
     return std::all_of(raw.begin(), raw.end(), [](char c) {
@@ -165,13 +173,6 @@ Decoded decodeBody(const QByteArray& raw)
     return {std::move(data), true};
 }
 
-// Opens the latch however the coroutine that holds it ends.
-struct OpenWhenGone
-{
-    Latch latch;
-    ~OpenWhenGone() { latch.open(); }
-};
-
 struct DeleteLater
 {
     void operator()(QObject* object) const { object->deleteLater(); }
@@ -186,9 +187,22 @@ struct HttpClient::State
     std::unique_ptr<QNetworkAccessManager> manager;
     std::vector<QPointer<QNetworkReply>> inFlight;
     bool alive = true;
-    // Opened once the last finished reply has been handed on: answers go on in the order their
-    // replies finished, though a long one is parsed on the thread pool meanwhile.
-    Latch handedOn;
+    // For each path, opened once the last finished reply to it has been handed on: answers to one
+    // path go on in the order their replies finished, though a long one is parsed on the thread
+    // pool meanwhile, so a page or record read again is never overtaken by an older reading.
+    // Answers to other paths do not wait for it. A path leaves once nothing is held for it.
+    QHash<QString, Latch> handedOn;
+
+    // Opens the latch of a handed-on answer however the coroutine that holds it ends, and forgets
+    // the path once no answer to it is held any more.
+    struct HandOnWhenGone
+    {
+        std::shared_ptr<State> self;
+        QString key;
+        Latch latch;
+
+        ~HandOnWhenGone();
+    };
 
     static QCoro::Task<HttpResponse> run(std::shared_ptr<State> self, HttpRequest request);
     static QCoro::Task<HttpResponse> runIfAlive(std::weak_ptr<State> weak, HttpRequest request);
@@ -203,6 +217,12 @@ struct HttpClient::State
 };
 
 namespace {
+
+// The path of a request without its query, which keys the order answers are handed on in.
+QString orderKey(const HttpRequest& request)
+{
+    return request.path.section(u'?', 0, 0);
+}
 
 HttpFailure cancelledFailure(HttpRequest request)
 {
@@ -361,8 +381,10 @@ QCoro::Task<TransportOutcome> HttpClient::State::transport(std::shared_ptr<State
     // Resumed from the reply's own finished signal: let it finish emitting before it goes.
     std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
     std::erase_if(self->inFlight, [reply](const auto& entry) { return entry == reply; });
-    const Latch before = std::exchange(self->handedOn, Latch());
-    const OpenWhenGone handOn{self->handedOn};
+    const QString key = orderKey(request);
+    const Latch before = self->handedOn.value(key, openLatch());
+    const HandOnWhenGone handOn{self, key, Latch()};
+    self->handedOn.insert(key, handOn.latch);
     if (!self->alive) {
         // Aborted by the client's destructor: the caller hears of it on a later turn, not
         // inside the destructor.
@@ -454,9 +476,16 @@ TransportOutcome HttpClient::State::judge(HttpResponse response,
     return response;
 }
 
+HttpClient::State::HandOnWhenGone::~HandOnWhenGone()
+{
+    latch.open();
+    const auto it = self->handedOn.constFind(key);
+    if (it != self->handedOn.cend() && it->isOpen())
+        self->handedOn.erase(it);
+}
+
 HttpClient::HttpClient(HttpClientOptions options) : m_state(std::make_shared<State>())
 {
-    m_state->handedOn.open();
     m_state->options = std::move(options);
     m_state->manager = std::make_unique<QNetworkAccessManager>();
     m_state->manager->setRedirectPolicy(m_state->options.followRedirects

@@ -2,7 +2,6 @@
 
 #include "app/app_fonts.h"
 #include "app/app_root.h"
-#include "widgets/material_icons.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -55,7 +54,6 @@ AppRoot* startApplication(QWidget& window, const StartOptions& options)
     if (!registerAppFonts(options.fontsDir))
         qWarning("The UI font is missing from %s; using the system font.",
                  qPrintable(options.fontsDir));
-    loadMaterialIconFonts();
 
     auto* root = new AppRoot(std::move(container), *app);
     placeRoot(window, root);

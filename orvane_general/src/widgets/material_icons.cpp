@@ -64,15 +64,8 @@ bool drawIcon(QPainter& p, const QString& name, const QColor& color)
 
 // The icon fonts ship inside the library so that every window, test and screenshot has them.
 // All three styles share the filled font's code points; the outlined and rounded fonts lack a
-// few icons, which then come from the filled one.
-struct IconFonts
-{
-    QString filled;
-    QString outlined;
-    QString rounded;
-    QHash<QString, char32_t> codePoints;
-};
-
+// few icons, which then come from the filled one. Each font is read when its style is first
+// drawn: the sign-in page needs none of them, and the two other styles are read on their own.
 QString loadFont(const QString& file)
 {
     const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/orvane/icons/") + file);
@@ -80,13 +73,17 @@ QString loadFont(const QString& file)
     return families.isEmpty() ? QString() : families.first();
 }
 
-const IconFonts& iconFonts()
+struct FilledFont
 {
-    static const IconFonts fonts = [] {
-        IconFonts loaded;
-        loaded.filled = loadFont(QStringLiteral("MaterialIcons-Regular.ttf"));
-        loaded.outlined = loadFont(QStringLiteral("MaterialIconsOutlined-Regular.otf"));
-        loaded.rounded = loadFont(QStringLiteral("MaterialIconsRound-Regular.otf"));
+    QString family;
+    QHash<QString, char32_t> codePoints;
+};
+
+const FilledFont& filledFont()
+{
+    static const FilledFont font = [] {
+        FilledFont loaded;
+        loaded.family = loadFont(QStringLiteral("MaterialIcons-Regular.ttf"));
         QFile list(QStringLiteral(":/orvane/icons/MaterialIcons-codepoints.txt"));
         if (list.open(QIODevice::ReadOnly)) {
             while (!list.atEnd()) {
@@ -99,7 +96,19 @@ const IconFonts& iconFonts()
         }
         return loaded;
     }();
-    return fonts;
+    return font;
+}
+
+const QString& outlinedFamily()
+{
+    static const QString family = loadFont(QStringLiteral("MaterialIconsOutlined-Regular.otf"));
+    return family;
+}
+
+const QString& roundedFamily()
+{
+    static const QString family = loadFont(QStringLiteral("MaterialIconsRound-Regular.otf"));
+    return family;
 }
 
 QFont glyphFont(const QString& family)
@@ -156,31 +165,31 @@ struct IconKey
 
 std::optional<MaterialGlyph> materialGlyph(const QString& name)
 {
-    const IconFonts& fonts = iconFonts();
-    if (fonts.filled.isEmpty())
+    const FilledFont& fonts = filledFont();
+    if (fonts.family.isEmpty())
         return std::nullopt;
     const auto codePoint = [&fonts](const QString& key) -> std::optional<char32_t> {
         const auto it = fonts.codePoints.constFind(key);
         return it == fonts.codePoints.constEnd() ? std::nullopt : std::optional(*it);
     };
     // "<name>_outlined" and "<name>_rounded" are <name> in the outlined or rounded font.
-    for (const auto& [suffix, family] : {std::pair{QLatin1String("_outlined"), fonts.outlined},
-                                         std::pair{QLatin1String("_rounded"), fonts.rounded}}) {
+    for (const auto& [suffix, family] : {std::pair{QLatin1String("_outlined"), &outlinedFamily},
+                                         std::pair{QLatin1String("_rounded"), &roundedFamily}}) {
         if (!name.endsWith(suffix) || codePoint(name))
             continue;
         const QString base = name.chopped(suffix.size());
         if (const auto code = codePoint(base)) {
-            if (hasGlyph(family, *code))
-                return MaterialGlyph{family, *code};
-            return MaterialGlyph{fonts.filled, *code};
+            if (hasGlyph(family(), *code))
+                return MaterialGlyph{family(), *code};
+            return MaterialGlyph{fonts.family, *code};
         }
         // An older spelling of the outlined style lives in the filled font.
         if (const auto code = codePoint(base + QLatin1String("_outline")))
-            return MaterialGlyph{fonts.filled, *code};
+            return MaterialGlyph{fonts.family, *code};
         return std::nullopt;
     }
     if (const auto code = codePoint(name))
-        return MaterialGlyph{fonts.filled, *code};
+        return MaterialGlyph{fonts.family, *code};
     return std::nullopt;
 }
 
@@ -192,7 +201,9 @@ QString readingChevronName(Qt::LayoutDirection direction)
 
 void loadMaterialIconFonts()
 {
-    iconFonts();
+    filledFont();
+    outlinedFamily();
+    roundedFamily();
 }
 
 QIcon materialIcon(const QString& name, const QColor& color, int size)

@@ -27,8 +27,8 @@ struct MaterialGlyph
 // the icon falls back to the filled font. None for an unknown name.
 std::optional<MaterialGlyph> materialGlyph(const QString& name);
 
-// Loads the icon fonts and their list of names, which the first icon would otherwise pay for; the
-// program does it once at start.
+// Loads the three icon fonts and their list of names at once, which the first icon of each style
+// would otherwise pay for; for timings that should leave the reading out.
 void loadMaterialIconFonts();
 
 // Any Material icon by its name ("search", "error_outline", "calendar_today_outlined", …); an

@@ -4,7 +4,11 @@
 #include "catalog/catalog_export.h"
 #include "catalog/catalog_providers.h"
 #include "foundation/foundation_providers.h"
+#include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
+#include "router/router_provider.h"
+#include "widgets/asset_bundle.h"
+#include "widgets/material_icons.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,6 +18,8 @@
 #include <QLocale>
 #include <QMainWindow>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +250,75 @@ TEST_F(StartApplicationTest, anEmptySettingStopsBeforeTheRootExists)
     EXPECT_THROW(startApplication(window, options(with(&BuildSettings::generalApiBaseUrl, {}))),
                  StartupError);
     EXPECT_EQ(window.centralWidget(), nullptr);
+}
+
+// The icon fonts and the image plugins are the process's own: a fresh process shows whether the
+// start read them. The sign-in page draws no icon and reads its PNG without the plugins, and each
+// icon style's font is read when its first icon is drawn.
+TEST_F(StartApplicationTest, theSignInPageLoadsNoIconFontNorImagePluginAndEachStyleComesWithItsIcon)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork of this one
+    EXPECT_EXIT(
+        {
+            const auto loaded = [] {
+                QStringList styles;
+                for (const char* family :
+                     {"Material Icons", "Material Icons Outlined", "Material Icons Round"})
+                    if (QFontDatabase::families().contains(QString::fromLatin1(family)))
+                        styles << QString::fromLatin1(family);
+                return styles.join(u',');
+            };
+            const auto expect = [&loaded](const char* step, const QString& styles) {
+                if (loaded() != styles) {
+                    std::fprintf(stderr, "%s: %s\n", step, qPrintable(loaded()));
+                    std::_Exit(1);
+                }
+            };
+            QMainWindow window;
+            AppRoot* root = startApplication(window, options(kGood));
+            window.show();
+            // Past the restore of the stored session, on the sign-in page it ends on.
+            const auto router = root->container().read(routerProvider);
+            if (!testing::driveUntil([&] { return router->location().startsWith("/login?"); }))
+                std::_Exit(2);
+            testing::processEvents();
+            expect("signing in", QString());
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/")) {
+                std::fputs("an image plugin was loaded for the sign-in page\n", stderr);
+                std::_Exit(3);
+            }
+            materialIcon(QStringLiteral("search"), Qt::black);
+            expect("filled", QStringLiteral("Material Icons"));
+            materialIcon(QStringLiteral("search_outlined"), Qt::black);
+            expect("outlined", QStringLiteral("Material Icons,Material Icons Outlined"));
+            materialIcon(QStringLiteral("search_rounded"), Qt::black);
+            expect("rounded",
+                   QStringLiteral("Material Icons,Material Icons Outlined,Material Icons Round"));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The brand's PNG is read without loading any image plugin, which the first paint would pay for.
+TEST(BundledPngTest, isReadWithoutLoadingTheImagePlugins)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // a fresh process, not a fork of this one
+    EXPECT_EXIT(
+        {
+            const QPixmap lockup = readBundledPng(
+                QStringLiteral(ORVANE_SOURCE_DIR "/assets/brand/horizontal-lockup-512.png"));
+            if (lockup.isNull() || lockup.width() != 512)
+                std::_Exit(1);
+            if (!readBundledPng(QStringLiteral(ORVANE_SOURCE_DIR "/assets/brand/none.png"))
+                     .isNull())
+                std::_Exit(2);
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/"))
+                std::_Exit(3);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(AppFontsTest, aMissingFontFolderIsReported)

@@ -457,9 +457,9 @@ TEST_F(HttpTransportTest, ALongAnswerIsParsedOnThePoolAndAnswersGoOnInTheOrderTh
     testing::processEvents();
     EXPECT_TRUE(ends.order.empty()) << "the long answer was parsed on the window's thread";
 
-    // A short answer that came after it waits for it.
+    // A short answer to the same path that came after it waits for it, whatever its query.
     m_server.enqueue({200, R"({"short":true})"});
-    QCoro::Task<> shortOne = endInto(m_client->get("/short"), "short", &ends);
+    QCoro::Task<> shortOne = endInto(m_client->get("/long", {{"page", "2"}}), "short", &ends);
     ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 2; }));
     testing::processEvents();
     EXPECT_TRUE(ends.order.empty()) << "the short answer overtook the long one";
@@ -470,6 +470,39 @@ TEST_F(HttpTransportTest, ALongAnswerIsParsedOnThePoolAndAnswersGoOnInTheOrderTh
     ASSERT_EQ(ends.responses.size(), 2u);
     EXPECT_EQ(*ends.responses[0].data, Json::parse(answer));
     EXPECT_EQ(*ends.responses[1].data, Json::parse(R"({"short":true})"));
+}
+
+TEST_F(HttpTransportTest, AnAnswerToAnotherPathDoesNotWaitForALongOneBeingParsed)
+{
+    FinishedReplies finished;
+    HeldPool pool;
+    Ends ends;
+    const std::string answer = longAnswer();
+    m_server.enqueue({200, answer});
+    QCoro::Task<> longOne = endInto(m_client->get("/long"), "long", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return finished.count() == 1; }));
+
+    // Independent answers, a success and a refusal, go on while the long one is still parsed.
+    m_server.enqueue({200, R"({"short":true})"});
+    QCoro::Task<> shortOne = endInto(m_client->get("/short"), "short", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return ends.order.size() == 1; }));
+    m_server.enqueue({404, R"({"message":"gone"})"});
+    QCoro::Task<> refused = endInto(m_client->get("/gone"), "refused", &ends);
+    ASSERT_TRUE(testing::driveUntil([&] { return ends.order.size() == 2; }));
+    EXPECT_EQ(ends.order, (std::vector<std::string>{"short", "refused"}));
+
+    pool.release();
+    ASSERT_TRUE(testing::driveUntil([&] { return ends.order.size() == 3; }));
+    EXPECT_EQ(ends.order.back(), "long");
+    ASSERT_EQ(ends.responses.size(), 2u);
+    EXPECT_EQ(*ends.responses[0].data, Json::parse(R"({"short":true})"));
+    EXPECT_EQ(*ends.responses[1].data, Json::parse(answer));
+    ASSERT_EQ(ends.failures.size(), 1u);
+    EXPECT_EQ(ends.failures[0].kind(), HttpFailureKind::badResponse);
+
+    // With nothing held any more, the long path's next answer goes on at once.
+    m_server.enqueue({200, R"({"again":true})"});
+    EXPECT_EQ(*syncAwait(m_client->get("/long")).data, Json::parse(R"({"again":true})"));
 }
 
 TEST_F(HttpTransportTest, AClientClosedWhileALongAnswerIsParsedReportsCancelled)

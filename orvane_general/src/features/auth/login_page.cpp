@@ -227,7 +227,7 @@ void LoginPage::applyTheme()
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QString image = theme.dark ? QStringLiteral("brand/horizontal-lockup-mono-512.png")
                                      : QStringLiteral("brand/horizontal-lockup-512.png");
-    QPixmap lockup(assetBundlePath(m_container, image));
+    QPixmap lockup = readBundledPng(assetBundlePath(m_container, image));
     if (!lockup.isNull()) {
         const qreal ratio = devicePixelRatioF();
         lockup = lockup.scaledToHeight(qRound(kBrandHeight * ratio), Qt::SmoothTransformation);

@@ -111,6 +111,7 @@ void StartingPage::showState(const UserPreferencesState& state)
     if (const auto* failed = std::get_if<UserPreferencesFailed>(&state)) {
         m_errorMessage->setText(failed->message);
         m_stack->setCurrentWidget(m_error);
+        applyColours();
     } else {
         m_stack->setCurrentWidget(m_loading);
     }
@@ -118,6 +119,9 @@ void StartingPage::showState(const UserPreferencesState& state)
 
 void StartingPage::applyColours()
 {
+    // Drawn once the failure shows: a start that goes well never reads the icon font.
+    if (m_stack->currentWidget() != m_error)
+        return;
     m_errorIcon->setPixmap(
         materialIcon(QStringLiteral("cloud_off"), currentOrvaneTheme().scheme.error, kErrorIconSize)
             .pixmap(kErrorIconSize));
