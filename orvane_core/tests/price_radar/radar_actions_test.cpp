@@ -30,7 +30,6 @@ protected:
                 return TestResponse(200, kWatchAnswer);
             if (request.method == "POST")
                 return TestResponse(200, R"({"data":{"id":"c9","old_price":1,"new_price":2}})");
-            ++reads[request.path];
             if (request.path.ends_with("/summary"))
                 return TestResponse(200, R"({"data":{"watches":1}})");
             if (request.path.ends_with("/watches/w1"))
@@ -51,9 +50,23 @@ protected:
         settle();
     }
 
-    void settle()
+    void settle() { settleAfter({}, {}); }
+
+    // Waits for each expected path to be read again since `before` (a rebuild is queued, so its
+    // read can come after the lists are done loading), then a little longer for any unexpected one.
+    void settleAfter(const std::map<std::string, int>& before,
+                     const std::set<std::string>& expected)
     {
-        driveUntil([this] { return reads.size() == 5 && !loading(); }, 2000);
+        driveUntil(
+            [&] {
+                const auto now = readsNow();
+                for (const auto& path : expected) {
+                    if (countOf(now, path) <= countOf(before, path))
+                        return false;
+                }
+                return now.size() == 5 && !loading();
+            },
+            2000);
         driveUntil([] { return false; }, 50);
     }
 
@@ -64,7 +77,22 @@ protected:
                container->read(priceRadarChangesProvider).isLoading();
     }
 
-    std::map<std::string, int> readsNow() { return reads; }
+    // Reads per path, from the server's own record: the handler runs on the server's thread.
+    std::map<std::string, int> readsNow() const
+    {
+        std::map<std::string, int> reads;
+        for (const auto& request : server.requests()) {
+            if (request.method == "GET")
+                ++reads[request.path];
+        }
+        return reads;
+    }
+
+    static int countOf(const std::map<std::string, int>& reads, const std::string& path)
+    {
+        const auto found = reads.find(path);
+        return found == reads.end() ? 0 : found->second;
+    }
 
     RadarActions& actions() { return *container->read(priceRadarActionsProvider); }
 
@@ -77,7 +105,6 @@ protected:
     }
 
     bool refuse = false;
-    std::map<std::string, int> reads;
     std::vector<Subscription> keep;
 };
 
@@ -128,11 +155,10 @@ TEST_F(RadarActionsTest, EachActionReloadsWhatItChanged)
         SCOPED_TRACE(c.name);
         const auto before = readsNow();
         c.act(actions(), suggestion());
-        settle();
+        settleAfter(before, c.reloaded);
         std::set<std::string> reloaded;
-        for (const auto& [path, count] : reads) {
-            const auto was = before.find(path);
-            if (count > (was == before.end() ? 0 : was->second))
+        for (const auto& [path, count] : readsNow()) {
+            if (count > countOf(before, path))
                 reloaded.insert(path);
         }
         EXPECT_EQ(reloaded, c.reloaded);
