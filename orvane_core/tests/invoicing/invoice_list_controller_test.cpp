@@ -453,7 +453,7 @@ TEST_F(InvoiceListControllerTest, AChangeMadeWhileAFurtherPageLoadsSurvivesIt)
     const auto withNote = [](qint64 id, const char* note) {
         return [id, note](const InvoiceListLoaded& list) {
             Invoice invoice = *std::find_if(list.invoices.begin(), list.invoices.end(),
-                                            [&](const Invoice& i) { return i.id == id; });
+                                            [&id = id](const Invoice& i) { return i.id == id; });
             invoice.note = QString::fromUtf8(note);
             return InvoiceListLoaded{list.invoices.updated(invoice), list.hasMore,
                                      list.loadMoreFailed};
@@ -509,7 +509,7 @@ TEST_F(InvoiceListControllerTest, AChangeMadeWhileAFurtherPageLoadsSurvivesIt)
         EXPECT_EQ(list.loadMoreFailed, step.loadMoreFailed);
         for (const auto& [id, note] : step.notes) {
             const auto shown = std::find_if(list.invoices.begin(), list.invoices.end(),
-                                            [&](const Invoice& i) { return i.id == id; });
+                                            [&id = id](const Invoice& i) { return i.id == id; });
             ASSERT_NE(shown, list.invoices.end());
             EXPECT_EQ(shown->note.value_or(QString()), note) << id;
         }

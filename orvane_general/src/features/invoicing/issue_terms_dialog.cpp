@@ -58,7 +58,7 @@ IssueTermsDialog::IssueTermsDialog(ProviderContainer& container, Invoice invoice
          {std::pair{m_credit, IssueTermsMode::credit}, std::pair{m_full, IssueTermsMode::full},
           std::pair{m_partial, IssueTermsMode::partial}}) {
         chipFlow->addWidget(chip);
-        connect(chip, &CatalogChip::clicked, this, [this, mode] { choose(mode); });
+        connect(chip, &CatalogChip::clicked, this, [this, mode = mode] { choose(mode); });
     }
     fields->addWidget(chips);
 

@@ -379,9 +379,10 @@ QWidget* MudianStatusCard::buildBody(const MudianInvoiceInfo& info)
 
     if (!info.history.empty()) {
         const auto [list, listColumn] = columnBox(0);
-        std::for_each(
-            info.history.rbegin(), info.history.rend(),
-            [&](const MudianHistoryItem& item) { listColumn->addWidget(new HistoryTile(item)); });
+        std::for_each(info.history.rbegin(), info.history.rend(),
+                      [listColumn = listColumn](const MudianHistoryItem& item) {
+                          listColumn->addWidget(new HistoryTile(item));
+                      });
         column->addWidget(
             new MudianExpandable(kHistoryKey, historyTitle(int(info.history.size())), list));
     }

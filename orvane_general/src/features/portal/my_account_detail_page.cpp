@@ -295,7 +295,7 @@ void MyAccountDetailPage::renderAccount(const PortalAccountDetail& account)
         auto* chip = new CatalogChip(label, QString(), chips);
         chip->setObjectName(periodKey(days));
         chip->setSelected(account.periodDays == days);
-        connect(chip, &CatalogChip::clicked, this, [this, days] { chooseWindow(days); });
+        connect(chip, &CatalogChip::clicked, this, [this, days = days] { chooseWindow(days); });
         chipRow->addWidget(chip);
     }
     std::vector<QWidget*> rows;

@@ -248,7 +248,8 @@ TEST_F(PartyDebtReminderButtonTest, OnlyAConfirmedReminderIsSentAndItsStatusIsTo
         answerWith(TestResponse(200, answer));
         press();
         confirm();
-        ASSERT_TRUE(driveUntil([&] { return snackText() == text; })) << snackText().toStdString();
+        ASSERT_TRUE(driveUntil([&, &text = text] { return snackText() == text; }))
+            << snackText().toStdString();
     }
     EXPECT_EQ(invites(), 2);
     for (const TestRequest& request : server.requests())
