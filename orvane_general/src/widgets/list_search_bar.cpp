@@ -32,7 +32,7 @@ ListSearchBar::ListSearchBar(Clock& clock, QString label, QString initialQuery, 
 
     auto* row = new QHBoxLayout;
     row->setSpacing(qRound(tokens.spaceSm));
-    m_field = new QLineEdit(std::move(initialQuery));
+    m_field = new QLineEdit(std::move(initialQuery), this);
     m_field->setObjectName(kFieldObjectName);
     m_field->setPlaceholderText(label);
     m_field->setAccessibleName(label);

@@ -42,6 +42,9 @@ QToolButton* searchClearButton(QLineEdit* field, const QString& key, QWidget* pa
         menuIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"), key, parent);
     clear->setAutoRaise(true);
     clear->setVisible(!field->text().isEmpty());
+    // Tab goes from the field to its button, before whatever else the row holds.
+    if (field->window() == clear->window())
+        QWidget::setTabOrder(field, clear);
     QObject::connect(field, &QLineEdit::textChanged, clear,
                      [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
     QObject::connect(clear, &QToolButton::clicked, field, [field] {

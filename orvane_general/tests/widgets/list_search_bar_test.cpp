@@ -117,6 +117,8 @@ TEST_F(ListSearchBarTest, TheKeyboardClearsAQueryBeforeEscLeavesThePage)
     QWidget page;
     auto* column = new QVBoxLayout(&page);
     bar = makeBar();
+    // With the date toggle beside the field and its button.
+    withDates(std::nullopt, std::nullopt);
     column->addWidget(bar.get());
     // The fixture owns the bar: the page gives it back before it goes.
     const auto giveBack = qScopeGuard([this] { bar->setParent(nullptr); });
