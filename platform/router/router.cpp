@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QWidget>
@@ -89,6 +90,26 @@ quint64 nextPageId()
 
 constexpr char kFocusedByClick[] = "orvaneFocusedByClick";
 
+// Focuses a page's opening field or action, scrolled into view as Tab would bring it: a long
+// form's first field may start below its area's fold, behind what the page pins under it.
+void focusOpening(QWidget* target)
+{
+    target->setFocus(Qt::OtherFocusReason);
+    // Once the page is laid out for the window it has just been shown in.
+    QMetaObject::invokeMethod(
+        target,
+        [target] {
+            if (!target->hasFocus())
+                return;
+            for (QWidget* above = target->parentWidget(); above; above = above->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(above)) {
+                    area->ensureWidgetVisible(target, 0, 16);
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
+}
+
 // A page that shows its fields or its main action only once its data has come: while the focus
 // still rests on the page itself, the first of them to be shown or enabled takes it.
 class FocusWhenShown final : public QObject
@@ -124,7 +145,7 @@ private:
             return;
         }
         if (QWidget* target = openingFocusIn(m_page)) {
-            target->setFocus(Qt::OtherFocusReason);
+            focusOpening(target);
             deleteLater();
         }
     }
@@ -149,10 +170,17 @@ void focusInto(QWidget* page)
     // mouse) is no place to come back to: typing starts in the page's field again.
     const bool clickedControl =
         target && target->property(kFocusedByClick).toBool() && firstInputField(target) != target;
-    if (!target || target == page || !target->isVisible() || !target->isEnabled() ||
-        !page->isAncestorOf(target) || clickedControl)
-        target = openingFocusIn(page);
-    (target ? target : page)->setFocus(Qt::OtherFocusReason);
+    if (target && target != page && target->isVisible() && target->isEnabled() &&
+        page->isAncestorOf(target) && !clickedControl) {
+        // Back where it was, and where the page keeps its scroll.
+        target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    target = openingFocusIn(page);
+    if (target)
+        focusOpening(target);
+    else
+        page->setFocus(Qt::OtherFocusReason);
     if (!target && !page->findChild<QObject*>(QLatin1String(FocusWhenShown::kName),
                                               Qt::FindDirectChildrenOnly))
         new FocusWhenShown(page);

@@ -77,6 +77,13 @@ private:
 
 } // namespace
 
+void alignAtColumnStart(QLabel* label)
+{
+    const bool rightToLeft = label->layoutDirection() == Qt::RightToLeft;
+    label->setAlignment(Qt::AlignAbsolute | Qt::AlignVCenter |
+                        (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+}
+
 void showElided(QLabel* label, const QString& text, Qt::TextElideMode mode)
 {
     // Its room comes from the layout, never from the text it is cut to.

@@ -26,6 +26,10 @@ QString elidedToWidth(const QString& text, const QFontMetrics& metrics, int widt
 void drawElidedText(QPainter* painter, const QRect& rect, Qt::Alignment alignment,
                     const QString& text, Qt::TextElideMode mode = Qt::ElideRight);
 
+// A label of a code or number alone (a phone, a national id) reads left to right on its own, and
+// would stand at the far side of a right-to-left column: it starts where the column's texts start.
+void alignAtColumnStart(QLabel* label);
+
 // From now on the label shows `text` cut with an ellipsis to its room at every resize, and the
 // whole text as its tooltip while cut; text() gives what is shown. Call again for a new text.
 void showElided(QLabel* label, const QString& text, Qt::TextElideMode mode = Qt::ElideRight);

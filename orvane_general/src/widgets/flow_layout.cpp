@@ -86,19 +86,28 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const
     const QRect area = rect.marginsRemoved(contentsMargins());
     const Qt::LayoutDirection direction =
         parentWidget() ? parentWidget()->layoutDirection() : Qt::LeftToRight;
+    // An item cut to the line takes the height it needs at that width (a text wraps there).
+    const auto sizeOf = [&area](QLayoutItem* item) {
+        const QSize hint = item->sizeHint();
+        if (hint.width() <= area.width())
+            return hint;
+        const int width = std::max(area.width(), 0);
+        return QSize(width,
+                     item->hasHeightForWidth() ? item->heightForWidth(width) : hint.height());
+    };
     std::vector<QLayoutItem*> line;
     int lineWidth = 0;
     int y = area.y();
     const auto flush = [&] {
         int lineHeight = 0;
         for (QLayoutItem* item : line)
-            lineHeight = std::max(lineHeight, item->sizeHint().height());
+            lineHeight = std::max(lineHeight, sizeOf(item).height());
         if (apply) {
             int x = area.x();
             for (QLayoutItem* item : line) {
-                const QSize hint = item->sizeHint();
-                const int top = m_centresLines ? y + (lineHeight - hint.height()) / 2 : y;
-                const QRect logical(x, top, std::min(hint.width(), area.width()), hint.height());
+                const QSize size = sizeOf(item);
+                const int top = m_centresLines ? y + (lineHeight - size.height()) / 2 : y;
+                const QRect logical(x, top, size.width(), size.height());
                 item->setGeometry(QStyle::visualRect(direction, area, logical));
                 x += logical.width() + m_spacing;
             }

@@ -2,6 +2,7 @@
 
 #include "widgets/date_range_filter.h"
 #include "widgets/material_icons.h"
+#include "widgets/search_field.h"
 #include "widgets/theme_application.h"
 
 #include <QAction>
@@ -31,12 +32,13 @@ ListSearchBar::ListSearchBar(Clock& clock, QString label, QString initialQuery, 
 
     auto* row = new QHBoxLayout;
     row->setSpacing(qRound(tokens.spaceSm));
-    m_field = new QLineEdit(std::move(initialQuery));
+    m_field = new QLineEdit(std::move(initialQuery), this);
     m_field->setObjectName(kFieldObjectName);
     m_field->setPlaceholderText(label);
     m_field->setAccessibleName(label);
     m_field->addAction(new QAction(m_field), QLineEdit::LeadingPosition);
     row->addWidget(m_field, 1);
+    row->addWidget(searchClearButton(m_field, kClearObjectName, this));
 
     m_toggle = new QToolButton;
     m_toggle->setObjectName(kDateToggleObjectName);

@@ -27,6 +27,7 @@ class ListSearchBar : public QWidget
 public:
     static constexpr std::chrono::milliseconds kDebounce{400};
     static inline const QString kFieldObjectName = QStringLiteral("list-search-field");
+    static inline const QString kClearObjectName = QStringLiteral("list-search-clear");
     static inline const QString kDateToggleObjectName = QStringLiteral("list-date-toggle");
     static inline const QString kDateRowObjectName = QStringLiteral("list-date-row");
     static inline const QString kDateToggleTooltip = QStringLiteral("فیلتر تاریخ");

@@ -1,6 +1,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include "platform/router/router.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
@@ -57,6 +58,13 @@ OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget*
 
     if (router)
         connect(router, &Router::locationChanged, this, &OrvaneSubPageAppBar::refreshBack);
+    // A page that shows its form once its record has come lays itself out again then.
+    if (parent)
+        hookEvents(parent, [bar = QPointer(this)](QEvent* event) {
+            if (bar && event->type() == QEvent::LayoutRequest)
+                bar->refreshBack();
+            return false;
+        });
     refreshStyle();
     refreshBack();
 }
@@ -105,6 +113,9 @@ int OrvaneSubPageAppBar::contentMaxWidth() const
         for (const ResponsiveScrollPadding* padding :
              page->findChildren<ResponsiveScrollPadding*>())
             widest = std::max(widest, padding->maxWidth());
+        // A form's card, centred in its scrolling area.
+        for (const CentredColumn* column : page->findChildren<CentredColumn*>())
+            widest = std::max(widest, column->maxWidth());
     }
     return widest > 0 ? widest : kTableListWidth;
 }

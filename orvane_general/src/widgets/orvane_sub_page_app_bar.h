@@ -45,7 +45,7 @@ public:
 
     // The widest the back button, title and actions spread; the bar's background still spans.
     // Unless given, the widest centred column of the page, shown or not (ResponsiveCenter,
-    // ResponsiveScrollPadding), else a list's widest (kTableListWidth).
+    // ResponsiveScrollPadding, a form's CentredColumn), else a list's widest (kTableListWidth).
     void setContentMaxWidth(int width);
 
     QSize sizeHint() const override;

@@ -564,7 +564,9 @@ void PagedListView::refreshTable()
 {
     PagedRowDelegate* delegate = rowDelegate();
     std::vector<RowColumn> columns = delegate ? delegate->columns() : std::vector<RowColumn>();
-    const bool table = !columns.empty() && showsTableRows(this);
+    // A list narrower than its window (beside a panel, in a card) may not hold the columns.
+    const bool table =
+        !columns.empty() && showsTableRows(this) && rowColumnsFit(columns, contentsRect().width());
     if (table && !m_header) {
         m_header = new RowColumnsHeader(std::move(columns), this);
         m_header->setObjectName(objectName() + QStringLiteral("-header"));

@@ -17,6 +17,7 @@
 #include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/picker_sheet.h"
 #include "widgets/material_icons.h"
+#include "widgets/orvane_drop_down.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/picker_option_row.h"
 #include "widgets/picker_sheet_parts.h"
@@ -319,7 +320,7 @@ PartyPickerQuickAddDialog::PartyPickerQuickAddDialog(ProviderContainer& containe
 
     const QString typeLabel = QStringLiteral("نوع");
     column->addWidget(fieldCaption(typeLabel, this));
-    m_type = new QComboBox(this);
+    m_type = new OrvaneDropDown(this);
     m_type->setObjectName(kTypeKey);
     m_type->setAccessibleName(typeLabel);
     for (const PartyType type :

@@ -291,6 +291,29 @@ void ResponsiveCenter::refreshMaxWidth()
         m_layout->setMaxWidth(maxWidth);
 }
 
+CentredColumn::CentredColumn(QWidget* column, int maxWidth, int margin, bool centreVertically,
+                             QWidget* parent)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_maxWidth(maxWidth), m_margin(margin)
+{
+    if (centreVertically)
+        m_layout->addStretch(1);
+    m_layout->addWidget(column);
+    m_layout->addStretch(1);
+    updateMargins();
+}
+
+void CentredColumn::resizeEvent(QResizeEvent* event)
+{
+    updateMargins();
+    QWidget::resizeEvent(event);
+}
+
+void CentredColumn::updateMargins()
+{
+    const int side = std::max(m_margin, (width() - m_maxWidth) / 2);
+    m_layout->setContentsMargins(side, m_margin, side, m_margin);
+}
+
 ResponsiveFieldRow::ResponsiveFieldRow(std::vector<QWidget*> children, int breakpoint,
                                        QWidget* parent)
     : QWidget(parent), m_layout(new FieldRowLayout(breakpoint, this))

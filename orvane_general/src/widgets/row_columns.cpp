@@ -51,6 +51,17 @@ bool showsTableRows(const QWidget* widget)
     return windowSizeClassOf(widget) == WindowSizeClass::expanded;
 }
 
+bool rowColumnsFit(const std::vector<RowColumn>& columns, int width)
+{
+    if (columns.empty())
+        return false;
+    int needed = 2 * kRowCellPadding + kRowCellSpacing * int(columns.size() - 1);
+    for (const RowColumn& column : columns)
+        needed += column.width > 0 ? column.width
+                                   : (column.minWidth > 0 ? column.minWidth : kRowSharedMinWidth);
+    return width >= needed;
+}
+
 void paintTableRow(QPainter* painter, const QStyleOptionViewItem& option)
 {
     const OrvaneTheme& theme = currentOrvaneTheme();

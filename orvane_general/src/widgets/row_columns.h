@@ -24,12 +24,17 @@ struct RowColumn
     int stretch = 1;
     // The alignment of the title and of the cell's content: leading or trailing.
     Qt::Alignment alignment = Qt::AlignLeading;
+    // For a sharing column, the least it needs to say something; 0 for kRowSharedMinWidth.
+    int minWidth = 0;
 };
 
 // Horizontal padding inside a table row and the gap between its cells.
 inline constexpr int kRowCellPadding = 16;
 inline constexpr int kRowCellSpacing = 16;
 inline constexpr int kRowHeaderHeight = 40;
+// A sharing column narrower than this (a name or a description cut to a few letters) would say
+// nothing: the list shows cards instead.
+inline constexpr int kRowSharedMinWidth = 120;
 
 // The cells of `columns` across `row` (its full width; the row's padding is taken off here), from
 // the start edge: the fixed columns keep their widths and the others share the rest by stretch.
@@ -39,6 +44,9 @@ std::vector<QRect> rowColumnCells(const std::vector<RowColumn>& columns, const Q
 // Whether lists in the window of `widget` show their records as table rows: from the expanded
 // width up.
 bool showsTableRows(const QWidget* widget);
+
+// Whether a row `width` wide holds `columns`, each sharing column at least its least width.
+bool rowColumnsFit(const std::vector<RowColumn>& columns, int width);
 
 // The look of a table row under its cells: a divider at the bottom, the hover layer under the
 // pointer, and the keyboard's ring while the focus came by the keyboard.

@@ -270,6 +270,13 @@ TEST_F(InvoicePrintFlowTest, AShareLinkIsCreatedCopiedAndRevoked)
         auto* empty = inModal(InvoiceShareSheet::kEmptyKey);
         return empty && empty->isVisible();
     }));
+    // Its one action keeps its text's width at the sheet's start, not a pill across the sheet.
+    auto* create = inModal<QAbstractButton>(InvoiceShareSheet::kCreateKey);
+    ASSERT_NE(create, nullptr);
+    auto* sheet = inModal(InvoiceShareSheet::kKey);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(create->width(), create->sizeHint().width());
+    EXPECT_LT(create->width(), sheet->width() / 2);
 
     QTest::mouseClick(inModal<QAbstractButton>(InvoiceShareSheet::kCreateKey), Qt::LeftButton);
     const auto shares = [&] {

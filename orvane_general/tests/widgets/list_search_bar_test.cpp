@@ -5,10 +5,16 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <functional>
 
 #include <memory>
 
@@ -103,6 +109,61 @@ TEST_F(ListSearchBarTest, StartsWithTheInitialQueryWithoutReportingIt)
     EXPECT_EQ(queries, QStringList{QStringLiteral("قبلی2")});
     clock.advance(1s);
     EXPECT_EQ(queries.size(), 1);
+}
+
+TEST_F(ListSearchBarTest, TheKeyboardClearsAQueryBeforeEscLeavesThePage)
+{
+    // The page's way back, as the router has it: Esc anywhere in the window.
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    bar = makeBar();
+    // With the date toggle beside the field and its button.
+    withDates(std::nullopt, std::nullopt);
+    column->addWidget(bar.get());
+    // The fixture owns the bar: the page gives it back before it goes.
+    const auto giveBack = qScopeGuard([this] { bar->setParent(nullptr); });
+    int leftPage = 0;
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), &page);
+    back->setContext(Qt::WindowShortcut);
+    QObject::connect(back, &QShortcut::activated, &page, [&leftPage] { ++leftPage; });
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    auto* clear = bar->findChild<QToolButton*>(ListSearchBar::kClearObjectName);
+    ASSERT_NE(clear, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> clearIt;
+    };
+    for (const Case& c : {Case{"Esc", [this] { QTest::keyClick(field(), Qt::Key_Escape); }},
+                          Case{"Tab to the button, Space", [this, clear] {
+                                   QTest::keyClick(field(), Qt::Key_Tab);
+                                   ASSERT_EQ(QApplication::focusWidget(), clear)
+                                       << "a Tab stop after the field";
+                                   QTest::keyClick(clear, Qt::Key_Space);
+                               }}}) {
+        SCOPED_TRACE(c.name);
+        field()->setFocus(Qt::TabFocusReason);
+        EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
+        QTest::keyClicks(field(), QStringLiteral("ali"));
+        clock.advance(ListSearchBar::kDebounce);
+        EXPECT_TRUE(clear->isVisible());
+        queries.clear();
+
+        c.clearIt();
+        EXPECT_TRUE(field()->text().isEmpty());
+        EXPECT_EQ(QApplication::focusWidget(), field()) << "typing goes on in the field";
+        EXPECT_FALSE(clear->isVisible());
+        EXPECT_EQ(leftPage, 0) << "the page stays while there was a query to clear";
+        clock.advance(ListSearchBar::kDebounce);
+        EXPECT_EQ(queries, QStringList{QString()});
+    }
+
+    // With nothing to clear, Esc is the page's again.
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(leftPage, 1);
 }
 
 TEST_F(ListSearchBarTest, WithoutADateRangeThereIsNoToggle)

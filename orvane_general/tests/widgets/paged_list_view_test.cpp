@@ -631,6 +631,65 @@ TEST_F(PagedListViewTest, ExpandedWindowsShowTableRowsUnderAHeaderThatOpenOnClic
     }
 }
 
+// A list beside a panel or inside a card of an expanded window: it shows table rows only while each
+// sharing column keeps its least width; below it, cards, which give the texts whole lines.
+TEST_F(PagedListViewTest, AListTooNarrowForItsColumnsShowsCardsInAnExpandedWindow)
+{
+    class WideColumnsDelegate final : public PagedRowDelegate
+    {
+    public:
+        WideColumnsDelegate(int minWidth, QObject* parent)
+            : PagedRowDelegate(parent), m_minWidth(minWidth)
+        {
+        }
+        void paint(QPainter*, const QStyleOptionViewItem&, const QModelIndex&) const override {}
+        std::vector<RowColumn> columns() const override
+        {
+            // 32 of padding, 32 of gaps and 400 fixed: 464 besides the shared column.
+            return {{QStringLiteral("تاریخ"), 100, 0},
+                    {QStringLiteral("شرح"), 0, 1, Qt::AlignLeading, m_minWidth},
+                    {QStringLiteral("مانده"), 300, 0}};
+        }
+
+    private:
+        int m_minWidth;
+    };
+    QWidget window;
+    window.resize(1600, 600);
+    const struct
+    {
+        int minWidth; // of the shared column; 0 for the kit's least
+        int listWidth;
+        bool table;
+    } cases[] = {
+        {0, 464 + kRowSharedMinWidth, true},
+        {0, 464 + kRowSharedMinWidth - 1, false},
+        {200, 664, true},
+        {200, 663, false},
+        {200, 1500, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.minWidth << " in " << c.listWidth);
+        auto* list = new PagedListView(&window);
+        list->setModel(&rows);
+        list->setItemDelegate(new WideColumnsDelegate(c.minWidth, list));
+        list->setGeometry(0, 0, c.listWidth, 500);
+        rows.setItems(records(1, 5));
+        window.show();
+        list->show();
+        processEvents(3);
+        EXPECT_EQ(list->showsTable(), c.table);
+        EXPECT_EQ(list->header() && list->header()->isVisible(), c.table);
+        if (c.table) {
+            const auto* delegate = static_cast<PagedRowDelegate*>(list->itemDelegate());
+            const std::vector<QRect> cells = rowColumnCells(
+                delegate->columns(), QRect(0, 0, list->viewport()->width(), 40), Qt::RightToLeft);
+            EXPECT_GE(cells[1].width(), c.minWidth > 0 ? c.minWidth : kRowSharedMinWidth);
+        }
+        delete list;
+    }
+}
+
 // A list fitted to its rows inside a page that scrolls: as high as its rows, the header over table
 // rows and its footer, following each page of rows and the change to table rows, never scrolling.
 TEST_F(PagedListViewTest, AFittedListIsAsHighAsWhatItShows)

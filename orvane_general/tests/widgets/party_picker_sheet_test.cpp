@@ -10,10 +10,12 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/orvane_drop_down.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +333,10 @@ TEST_F(PartyPickerSheetTest, TheQuickAddChecksTheNameAndKeepsRefusalsInTheDialog
     ASSERT_EQ(type->count(), 2);
     EXPECT_EQ(type->itemText(0), QStringLiteral("تأمین‌کننده"));
     EXPECT_EQ(type->itemText(1), QStringLiteral("مشتری/تأمین‌کننده"));
+    // A drop-down in the fields' look, its choices as tall as menu rows, not the style's bevelled
+    // button over a list of its own small rows.
+    EXPECT_TRUE(type->property("orvaneDropDown").toBool());
+    EXPECT_GE(type->view()->sizeHintForRow(0), OrvaneDropDown::kRowHeight);
 
     auto nameError = [&] {
         auto* line = visible<QLabel>(PartyPickerQuickAddDialog::kNameErrorKey);

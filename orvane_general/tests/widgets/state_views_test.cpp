@@ -5,6 +5,7 @@
 #include "widgets/drop_shadow.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/record_form.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
 #include "widgets/progress_spinner.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -558,6 +560,42 @@ TEST_F(SubPageAppBarTest, AColumnNotYetShownGivesTheWidthItWillTake)
     processEvents();
     auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
     EXPECT_EQ(bar->width() - 1 - title->geometry().right(), (1280 - 1200) / 2 + 16);
+}
+
+// A record form's header stands over its card: the title as far in from the card's edge as it would
+// be from the window's, also when the card is made only once the record has come.
+TEST_F(SubPageAppBarTest, ARecordFormsHeaderKeepsToItsCard)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar =
+        new OrvaneSubPageAppBar(QStringLiteral("ویرایش طرف‌حساب"), nullptr, &page);
+    layout->addWidget(bar);
+    page.resize(1920, 600);
+    page.show();
+    processEvents();
+    // The record came: the form takes the loading view's place, without a new size.
+    auto* body = new QLabel(QStringLiteral("نام"));
+    QScrollArea* form = RecordForm::framed(
+        body, {QStringLiteral("form-scroll"), QStringLiteral("form-card"), 720}, &page);
+    layout->addWidget(form, 1);
+    processEvents(3);
+    auto* card = page.findChild<QWidget*>(QStringLiteral("form-card"));
+    auto* title = bar->findChild<QLabel*>(OrvaneSubPageAppBar::kTitleObjectName);
+    ASSERT_TRUE(card && title);
+    const auto titleInFromCard = [&] {
+        const int cardEnd = card->mapTo(&page, QPoint(card->width() - 1, 0)).x();
+        return cardEnd - title->mapTo(&page, QPoint(title->width() - 1, 0)).x();
+    };
+    EXPECT_EQ(titleInFromCard(), 16) << "as the form came";
+    for (const int width : {1280, 1920}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 600);
+        processEvents(3);
+        EXPECT_EQ(titleInFromCard(), 16);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -82,6 +83,22 @@ protected:
             late->hide();
             layout->addWidget(late);
         }
+        if (state.pattern == "/tall") {
+            // A long form whose first field starts below its area's fold.
+            auto* area = new QScrollArea(page);
+            area->setObjectName("area");
+            area->setWidgetResizable(true);
+            auto* body = new QWidget;
+            auto* column = new QVBoxLayout(body);
+            auto* above = new QWidget(body);
+            above->setFixedHeight(900);
+            column->addWidget(above);
+            auto* field = new QLineEdit(body);
+            field->setObjectName("field");
+            column->addWidget(field);
+            area->setWidget(body);
+            layout->addWidget(area, 1);
+        }
         if (state.pattern == "/search") {
             auto* own = new QLineEdit(page);
             own->setObjectName("own");
@@ -103,7 +120,8 @@ protected:
             layout->addWidget(button);
             return frame;
         };
-        for (const char* pattern : {"/form", "/list", "/list/:id", "/action", "/late", "/search"})
+        for (const char* pattern :
+             {"/form", "/list", "/list/:id", "/action", "/late", "/search", "/tall"})
             shell.routes.push_back(Route::page(pattern, &FocusTest::makePage));
         RouterConfig config;
         config.routes = {Route::page("/login", &FocusTest::makePage), shell};
@@ -180,6 +198,20 @@ TEST_F(FocusTest, ANavigationPutsTheFocusInTheNewPageNeverOnTheFrame)
         EXPECT_EQ(focused(), step.focus);
         EXPECT_EQ(frameFocused, 0);
     }
+}
+
+// The first field of a long form below its area's fold is brought into view with the focus, so
+// the ring and the caret show where typing goes.
+TEST_F(FocusTest, AFirstFieldBelowTheFoldIsScrolledIntoView)
+{
+    router.go("/tall");
+    testing::processEvents(3);
+    ASSERT_EQ(focused(), "field");
+    auto* area = static_cast<QScrollArea*>(inPage("area"));
+    QWidget* field = inPage("field");
+    const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+    EXPECT_TRUE(area->viewport()->rect().contains(shown))
+        << shown.y() << " in " << area->viewport()->height();
 }
 
 TEST_F(FocusTest, ThePageKeptByANavigationKeepsTheFocusWhereItIs)

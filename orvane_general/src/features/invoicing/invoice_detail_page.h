@@ -69,6 +69,7 @@ public:
     static inline const QString kVendorNumberKey = QStringLiteral("invoice-detail-vendor-number");
     static inline const QString kOriginalLinkKey = QStringLiteral("invoice-detail-original-link");
     static inline const QString kPartyNameKey = QStringLiteral("invoice-detail-party-name");
+    static inline const QString kPartyPhoneKey = QStringLiteral("invoice-detail-party-phone");
     static inline const QString kLinesKey = QStringLiteral("invoice-detail-lines");
     // The list inside the lines card; its rows are keyed by lineKey and groupKey.
     static inline const QString kLineListKey = QStringLiteral("invoice-detail-line-list");

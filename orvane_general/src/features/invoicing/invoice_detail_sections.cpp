@@ -13,6 +13,7 @@
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_detail_controller.h"
 #include "platform/ui/detached.h"
+#include "widgets/code_text.h"
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
 #include "widgets/invoice_status_badge.h"
@@ -194,9 +195,13 @@ QWidget* InvoiceDetailPage::buildHeader(const Invoice& invoice)
         QLabel* name = text(invoice.party->name, TextRole::bodyLarge, header.body, true);
         name->setObjectName(kPartyNameKey);
         header.column->addWidget(name);
-        if (invoice.party->phone && !invoice.party->phone->isEmpty())
-            header.column->addWidget(faint(
-                text(isolatedCode(*invoice.party->phone), TextRole::bodyMedium, header.body)));
+        if (invoice.party->phone && !invoice.party->phone->isEmpty()) {
+            QLabel* phone =
+                faint(text(isolatedCode(*invoice.party->phone), TextRole::bodyMedium, header.body));
+            phone->setObjectName(kPartyPhoneKey);
+            alignAtColumnStart(phone);
+            header.column->addWidget(phone);
+        }
     }
     return header.card;
 }

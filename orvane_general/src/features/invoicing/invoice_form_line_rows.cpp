@@ -240,6 +240,8 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     chips->setCentresLines(true);
     m_name = new QLabel(m_chipSlot);
     m_name->setFont(theme.font(TextRole::titleSmall));
+    // A long name wraps in the room the fields leave it, rather than pushing them out of the card.
+    m_name->setWordWrap(true);
     chips->addWidget(m_name);
     header->addWidget(m_chipSlot, 1);
     m_actions = new QWidget(this);

@@ -175,24 +175,12 @@ QWidget* PartyListPage::buildFilterBar()
     searchRow->setSpacing(8);
     m_search =
         makeSearchField(kSearchKey, QStringLiteral("جستجو در نام، تلفن یا کد ملی"), barWidget);
-    // Our own clear button: it carries a key and clears through the search callback.
-    m_search->setClearButtonEnabled(false);
     m_search->setText(m_filters.query.value_or(QString()));
-    m_searchClear = menuIconButton(QStringLiteral("close"), QStringLiteral("پاک کردن جستجو"),
-                                   kSearchClearKey, m_search);
-    m_searchClear->setCursor(Qt::ArrowCursor);
-    m_searchClear->setAutoRaise(true);
+    m_searchClear = searchClearButton(m_search, kSearchClearKey, barWidget);
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_searchClear);
-    connect(m_search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_searchClear->setVisible(!text.isEmpty());
-        onSearch(text);
-    });
-    connect(m_searchClear, &QToolButton::clicked, this, [this] {
-        m_search->clear();
-        m_search->setFocus();
-    });
-    m_searchClear->setVisible(!m_search->text().isEmpty());
+    connect(m_search, &QLineEdit::textChanged, this,
+            [this](const QString& text) { onSearch(text); });
 
     m_sortButton = menuIconButton(QStringLiteral("sort"), QStringLiteral("مرتب‌سازی"),
                                   kSortKey, barWidget);

@@ -64,7 +64,7 @@ const std::vector<RowColumn>& statementColumns()
     static const std::vector<RowColumn> columns{
         {QStringLiteral("تاریخ"), 88, 0, Qt::AlignLeading},
         {QStringLiteral("شماره"), 64, 0, Qt::AlignLeading},
-        {QStringLiteral("شرح"), 0, 1, Qt::AlignLeading},
+        {QStringLiteral("شرح"), 0, 1, Qt::AlignLeading, 140},
         {QStringLiteral("بدهکار"), 110, 0, Qt::AlignTrailing},
         {QStringLiteral("بستانکار"), 110, 0, Qt::AlignTrailing},
         {QStringLiteral("مانده"), 150, 0, Qt::AlignTrailing},

@@ -208,7 +208,7 @@ QWidget* PartyPortalCard::closedBody()
             new QPushButton(QStringLiteral("فعال‌سازی و گرفتن لینک"), body);
         m_enable->setObjectName(kEnableKey);
         connect(m_enable, &QPushButton::clicked, this, [this] { runDetached(enable()); });
-        column->addWidget(m_enable);
+        column->addWidget(m_enable, 0, Qt::AlignLeading);
     } else {
         QLabel* needs = homeText(
             QStringLiteral(
@@ -294,7 +294,7 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
     m_invite = new QPushButton(QStringLiteral("ارسال با بله / پیامک"), body);
     m_invite->setObjectName(kInviteKey);
     connect(m_invite, &QPushButton::clicked, this, [this] { runDetached(invite()); });
-    column->addWidget(m_invite);
+    column->addWidget(m_invite, 0, Qt::AlignLeading);
 
     const bool seen = portal.viewCount > 0;
     column->addWidget(portalStatusLine(

@@ -92,7 +92,7 @@ InvoiceShareSheet::InvoiceShareSheet(ProviderContainer& container, qint64 invoic
     m_createSpinner->hide();
     connect(m_create, &QPushButton::clicked, this,
             [this] { runDetached(m_controller->create(m_pdf)); });
-    column->addWidget(m_create);
+    column->addWidget(m_create, 0, Qt::AlignLeading);
 
     m_body = new QStackedWidget(this);
     m_loadErrorView = new QWidget(m_body);

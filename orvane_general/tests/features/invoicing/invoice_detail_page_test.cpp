@@ -465,6 +465,43 @@ TEST_F(InvoiceDetailPageTest, TheTextsOfTheHeaderBannerAndReturnButton)
     EXPECT_EQ(router().location(), QStringLiteral("/invoices/5?type=purchase"));
 }
 
+// The buyer's phone reads left to right, under the buyer's name where the card's texts start, not
+// at the card's far side, at any width.
+TEST_F(InvoiceDetailPageTest, TheBuyersPhoneStandsUnderTheNameReadingLeftToRight)
+{
+    // Where the first and last inked columns of a label are, on the page.
+    const auto ink = [this](QLabel* label) {
+        const QImage image = label->grab().toImage();
+        const QRgb ground = image.pixel(0, 0);
+        int first = image.width();
+        int last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != ground) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        const int origin = label->mapTo(page, QPoint(0, 0)).x();
+        return std::pair{origin + first, origin + last};
+    };
+    for (const int width : {500, 900, 1400}) {
+        SCOPED_TRACE(width);
+        openLoaded(width);
+        auto* name = shown<QLabel>(Page::kPartyNameKey);
+        auto* phone = shown<QLabel>(Page::kPartyPhoneKey);
+        ASSERT_TRUE(name && phone);
+        EXPECT_EQ(phone->text(), QStringLiteral("\u206609120000000\u2069"));
+        const auto [nameLeft, nameRight] = ink(name);
+        const auto [phoneLeft, phoneRight] = ink(phone);
+        ASSERT_GE(phoneRight, phoneLeft);
+        EXPECT_NEAR(phoneRight, nameRight, 4) << "both start at the card's right";
+        EXPECT_GT(phoneLeft, phone->mapTo(page, QPoint(0, 0)).x() + phone->width() / 2)
+            << "not at the card's far side";
+        router().pop();
+        processEvents();
+    }
+}
+
 TEST_F(InvoiceDetailPageTest, APurchaseReturnButtonNeedsThePurchasePermission)
 {
     const auto holding = [](QSet<QString> granted) {

@@ -1182,6 +1182,45 @@ TEST_F(InvoiceFormPageTest, ExpandedWindowsShowTheLinesAsAGridAndTheSaveButtonsA
     }
 }
 
+// A product's name longer than its cell wraps in it: it neither runs under the quantity field nor
+// pushes the line, and the card with it, out of the window (whose start it would then cut off).
+TEST_F(InvoiceFormPageTest, ALongProductNameWrapsInItsRoomAtEveryWidth)
+{
+    window->resize(1920, 800);
+    openForm(std::nullopt, InvoiceType::sales);
+    Product goods;
+    goods.id = 902;
+    goods.type = ProductType::goods;
+    goods.name = QStringLiteral(
+        "گوشی سامسونگ Galaxy A55 با حافظه‌ی 256 گیگابایت و رم 8 "
+        "گیگابایت، رنگ سرمه‌ای، گارانتی هجده ماهه");
+    form().addLine(goods, {.quantity = 1, .unitPrice = 26'500'000});
+    processEvents();
+    for (const int width : {1920, 1190, 900, 500}) {
+        SCOPED_TRACE(width);
+        window->resize(width, 800);
+        processEvents(5);
+        InvoiceLineRow* line = row(0);
+        ASSERT_NE(line, nullptr);
+        QLabel* name = nullptr;
+        for (QLabel* label : line->findChildren<QLabel*>())
+            if (label->text() == goods.name)
+                name = label;
+        ASSERT_NE(name, nullptr);
+        const QRect lineInPage(line->mapTo(page, QPoint(0, 0)), line->size());
+        EXPECT_GE(lineInPage.left(), 0);
+        EXPECT_LE(lineInPage.right(), page->width() - 1);
+        const QRect nameInLine(name->mapTo(line, QPoint(0, 0)), name->size());
+        EXPECT_LE(nameInLine.right(), line->width()) << "the name stays inside its line";
+        QWidget* quantity = line->quantityField()->parentWidget();
+        const QRect quantityInLine(quantity->mapTo(line, QPoint(0, 0)), quantity->size());
+        EXPECT_FALSE(nameInLine.intersects(quantityInLine)) << "the name runs under the field";
+        // Whole, on as many lines as it takes.
+        EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+        EXPECT_GT(name->height(), name->fontMetrics().height()) << "a name this long wraps";
+    }
+}
+
 TEST_F(InvoiceFormPageTest, WhatAGridLineOpensBelowItStaysBelowIt)
 {
     window->resize(1920, 800);

@@ -8,6 +8,7 @@
 #include "formatting/jalali_format.h"
 
 #include <QMenu>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <chrono>
@@ -158,6 +159,26 @@ TEST_F(PartyPortalCardTest, AnOpenLinkShowsItsLinesAsTheServerReportsThem)
         for (const QString& key : {Card::kCopyKey, Card::kWhatsappKey, Card::kTelegramKey,
                                    Card::kSmsKey, Card::kInviteKey, Card::kMenuKey})
             EXPECT_TRUE(shown(key)) << key.toStdString();
+    }
+}
+
+// The card's one main action, to enable the link or to send it, is a button of its text's width at
+// the card's start, not a pill across the card.
+TEST_F(PartyPortalCardTest, ItsMainActionKeepsItsNaturalWidth)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        answer("GET", kPortal, portalAnswer({{"enabled", open}}));
+        answer("GET", kConnection, connectionAnswer(Json::object()));
+        Card* card = showCard();
+        ASSERT_TRUE(settled());
+        auto* button = qobject_cast<QPushButton*>(find(open ? Card::kInviteKey : Card::kEnableKey));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_LT(button->width(), card->width() / 2);
+        // Right to left, the start is the right.
+        const QPoint end = button->mapTo(card, QPoint(button->width(), 0));
+        EXPECT_GT(end.x(), card->width() - 60);
     }
 }
 
