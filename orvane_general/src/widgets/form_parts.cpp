@@ -2,6 +2,7 @@
 
 #include "widgets/kit/bare_layout.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
 
 #include <QHBoxLayout>
@@ -142,51 +143,23 @@ void paintAsDangerButton(QPushButton* button)
                                    fadedText.name(QColor::HexArgb)));
 }
 
-namespace {
-
-// Keeps the column centred by widening the side margins, never below the given margin.
-class CentringViewport : public QWidget
-{
-public:
-    CentringViewport(QWidget* column, int maxWidth, int margin, bool centreVertically)
-        : m_maxWidth(maxWidth), m_margin(margin)
-    {
-        m_layout = new QVBoxLayout(this);
-        if (centreVertically)
-            m_layout->addStretch(1);
-        m_layout->addWidget(column);
-        m_layout->addStretch(1);
-        updateMargins();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        updateMargins();
-        QWidget::resizeEvent(event);
-    }
-
-private:
-    void updateMargins()
-    {
-        const int side = std::max(m_margin, (width() - m_maxWidth) / 2);
-        m_layout->setContentsMargins(side, m_margin, side, m_margin);
-    }
-
-    QVBoxLayout* m_layout;
-    int m_maxWidth;
-    int m_margin;
-};
-
-} // namespace
-
 QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool centreVertically)
 {
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(new CentringViewport(column, maxWidth, margin, centreVertically));
+    // The centre layout places the column at its width in the middle: side margins worked out
+    // from the width leave an odd pixel to the column and hold the area as wide as they were.
+    auto* viewport = new QWidget;
+    auto* layout = new QVBoxLayout(viewport);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    if (centreVertically)
+        layout->addStretch(1);
+    layout->addWidget(new ResponsiveCenter(column, maxWidth));
+    layout->addStretch(1);
+    scroll->setWidget(viewport);
     return scroll;
 }
 
