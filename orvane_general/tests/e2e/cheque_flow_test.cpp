@@ -443,6 +443,58 @@ TEST_F(ChequeFlowTest, TheNewChequeFormsCardIsCentredAtTheFormsWidth)
     }
 }
 
+// The detail page opens on its main action; Enter asks, and the answer leaves the focus where a
+// keyboard goes on from: on the next main action once the page is remade for the new status, or
+// back on the action when the question is left.
+TEST_F(ChequeFlowTest, AnActionAnsweredFromTheKeyboardLeavesTheFocusOnWhatComesNext)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    struct Case
+    {
+        const char* name;
+        Qt::Key answer;
+        ChequeStatus status;
+        ChequeAction focused;
+    };
+    for (const Case& c :
+         {Case{"deposited", Qt::Key_Return, ChequeStatus::deposited, ChequeAction::clear},
+          Case{"left", Qt::Key_Escape, ChequeStatus::inHand, ChequeAction::deposit}}) {
+        SCOPED_TRACE(c.name);
+        const Cheque cheque = registeredCheque(customer->first);
+        ChequeDetailPage* detail = openDetail(cheque.id);
+        ASSERT_NE(detail, nullptr);
+        activate();
+        const QString deposit = ChequeDetailPage::actionKey(ChequeAction::deposit);
+        ASSERT_TRUE(driveUntil([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == deposit;
+        })) << "the page opens with no focus on its main action";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(driveUntil([] { return modalOpen(); }));
+        // The question's own focus: the offscreen platform makes no window active by itself.
+        QWidget* answer = modal()->focusWidget();
+        ASSERT_NE(answer, nullptr);
+        QTest::keyClick(answer, c.answer);
+        ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+        activate();
+        ASSERT_TRUE(driveUntil([&] {
+            return detail->cheque() && detail->cheque()->status == c.status && !detail->isBusy();
+        }));
+        const QString expected = ChequeDetailPage::actionKey(c.focused);
+        EXPECT_TRUE(driveUntil([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == expected;
+        })) << "the focus is on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        awaitLocation(routes::kHome);
+    }
+}
+
 TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)
 {
     const auto customer = customerWithOpenSales();
