@@ -39,6 +39,8 @@ namespace orvane {
 namespace {
 
 const std::optional<qint64> kDefaultYear = std::nullopt;
+constexpr int kReportWidth = 720;
+constexpr int kScrollBarRoom = 16;
 
 QLabel* reportYearLine(const QString& label)
 {
@@ -337,7 +339,7 @@ void ReportBody::showParts(std::vector<QWidget*> parts)
     for (QWidget* part : parts)
         column->addWidget(part);
     column->addStretch(1);
-    scroll->setWidget(new ResponsiveCenter(content, 720));
+    scroll->setWidget(new ResponsiveCenter(content, kReportWidth));
     if (m_shown) {
         m_stack->removeWidget(m_shown);
         m_shown->deleteLater();
@@ -378,7 +380,9 @@ FinancialReportsPage::FinancialReportsPage(ProviderContainer& container, int ini
     m_tabs->addTab(trial, QStringLiteral("تراز آزمایشی"));
     m_tabs->addTab(income, QStringLiteral("سود و زیان"));
     m_tabs->addTab(balance, QStringLiteral("ترازنامه"));
-    column->addWidget(m_tabs, 1);
+    // The tabs over the report's column, with room for its scroll bar: at the page's edge a wide
+    // window sets them far from what they choose.
+    column->addWidget(new ResponsiveCenter(m_tabs, kReportWidth + kScrollBarRoom, this), 1);
     m_bodies = {trial, income, balance};
     m_subscriptions.resize(3);
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, 2));

@@ -10,6 +10,8 @@
 #include "preferences/user_preferences_controller.h"
 #include "support/scripted_general_api.h"
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,31 @@ TEST_F(FinancialReportsPageTest, TheReportWaitsForThePermissionsAndOnlyTheBooksP
         window.reset();
         processEvents(5);
     }
+}
+
+// On a wide window the reports' tabs stand over the column of the report they choose, in the
+// middle of the page, not at its far edge.
+TEST_F(FinancialReportsPageTest, TheTabsStandOverTheReportOnAWideWindow)
+{
+    grant(Json::array({"accounting.view"}));
+    container->invalidate(userPreferencesControllerProvider);
+    open();
+    awaitHeld(1);
+    ASSERT_TRUE(gate->open(QString::fromStdString(kPreferences)));
+    window->setLayoutDirection(Qt::RightToLeft);
+    window->resize(1700, 900);
+    processEvents(5);
+    auto* tabs = gateWidget->findChild<QTabWidget*>(FinancialReportsPage::kTabsKey);
+    ASSERT_NE(tabs, nullptr);
+    QRect shown;
+    for (int i = 0; i < tabs->count(); ++i)
+        shown |=
+            tabs->tabBar()->tabRect(i).translated(tabs->tabBar()->mapTo(window.get(), QPoint()));
+    // The report's column: 720 wide in the middle of the window.
+    const int middle = window->width() / 2;
+    EXPECT_GE(shown.left(), middle - 370);
+    EXPECT_LE(shown.right(), middle + 370) << "the tabs stand at " << shown.left() << ".."
+                                           << shown.right() << " of " << window->width();
 }
 
 } // namespace
