@@ -97,6 +97,8 @@ QTableWidgetItem* reportCell(const QString& text, Qt::Alignment alignment)
     return item;
 }
 
+void fitReportHeight(QTableWidget* table);
+
 // A table of rows whose last columns are amounts, as tall as its rows.
 QTableWidget* reportTable(const QStringList& headers, int rows, const QString& key)
 {
@@ -113,6 +115,16 @@ QTableWidget* reportTable(const QStringList& headers, int rows, const QString& k
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < int(headers.size()); ++column)
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // A narrow window leaves the account little room beside the amounts: its name wraps onto
+    // more lines of a taller row instead of being cut down to its code.
+    table->setWordWrap(true);
+    QObject::connect(
+        table->horizontalHeader(), &QHeaderView::sectionResized, table,
+        [table] {
+            table->resizeRowsToContents();
+            fitReportHeight(table);
+        },
+        Qt::QueuedConnection);
     return table;
 }
 
