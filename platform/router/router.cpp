@@ -2,6 +2,7 @@
 
 #include "platform/async/resume_later.h"
 #include "platform/router/error_screen.h"
+#include "platform/ui/focus_return.h"
 #include "platform/ui/modal.h"
 
 #include <QApplication>
@@ -90,70 +91,6 @@ quint64 nextPageId()
 
 constexpr char kFocusedByClick[] = "orvaneFocusedByClick";
 
-// Focuses a page's opening field or action, scrolled into view as Tab would bring it: a long
-// form's first field may start below its area's fold, behind what the page pins under it.
-void focusOpening(QWidget* target)
-{
-    target->setFocus(Qt::OtherFocusReason);
-    // Once the page is laid out for the window it has just been shown in.
-    QMetaObject::invokeMethod(
-        target,
-        [target] {
-            if (!target->hasFocus())
-                return;
-            for (QWidget* above = target->parentWidget(); above; above = above->parentWidget())
-                if (auto* area = qobject_cast<QScrollArea*>(above)) {
-                    area->ensureWidgetVisible(target, 0, 16);
-                    return;
-                }
-        },
-        Qt::QueuedConnection);
-}
-
-// A page that shows its fields or its main action only once its data has come: while the focus
-// still rests on the page itself, the first of them to be shown or enabled takes it.
-class FocusWhenShown final : public QObject
-{
-public:
-    static constexpr char kName[] = "focus-when-shown";
-
-    explicit FocusWhenShown(QWidget* page) : QObject(page), m_page(page)
-    {
-        setObjectName(QLatin1String(kName));
-        qApp->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::Show || type == QEvent::EnabledChange) && !m_queued &&
-            watched->isWidgetType() && m_page->isAncestorOf(static_cast<QWidget*>(watched))) {
-            m_queued = true;
-            // After the change is complete: a field is shown before its parents are laid out.
-            QMetaObject::invokeMethod(this, &FocusWhenShown::settle, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    void settle()
-    {
-        m_queued = false;
-        if (m_page->window()->focusWidget() != m_page || !m_page->isVisible()) {
-            deleteLater(); // the user or the page moved the focus meanwhile
-            return;
-        }
-        if (QWidget* target = openingFocusIn(m_page)) {
-            focusOpening(target);
-            deleteLater();
-        }
-    }
-
-    QWidget* m_page;
-    bool m_queued = false;
-};
-
 // Where the focus goes on a page that has just come on top: where it was when the page was last
 // shown, else its first field or main action, else the page itself (keys then reach its content
 // and the window's shortcuts) until one of those is shown. A page that took the focus while
@@ -176,14 +113,10 @@ void focusInto(QWidget* page)
         target->setFocus(Qt::OtherFocusReason);
         return;
     }
-    target = openingFocusIn(page);
-    if (target)
-        focusOpening(target);
+    if (QWidget* opening = openingFocusIn(page))
+        focusOpening(opening);
     else
-        page->setFocus(Qt::OtherFocusReason);
-    if (!target && !page->findChild<QObject*>(QLatin1String(FocusWhenShown::kName),
-                                              Qt::FindDirectChildrenOnly))
-        new FocusWhenShown(page);
+        holdFocusUntilShown(page);
 }
 
 void discard(QWidget* widget)

@@ -1,13 +1,60 @@
 #include "platform/ui/focus_return.h"
 
+#include "platform/ui/modal.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
 
 #include <map>
 
 namespace orvane {
 namespace {
+
+// A page that shows its fields or its main action only once its data has come: while the focus
+// still rests on the page itself, the first of them to be shown or enabled takes it.
+class FocusWhenShown final : public QObject
+{
+public:
+    static constexpr char kName[] = "focus-when-shown";
+
+    explicit FocusWhenShown(QWidget* page) : QObject(page), m_page(page)
+    {
+        setObjectName(QLatin1String(kName));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::EnabledChange) && !m_queued &&
+            watched->isWidgetType() && m_page->isAncestorOf(static_cast<QWidget*>(watched))) {
+            m_queued = true;
+            // After the change is complete: a field is shown before its parents are laid out.
+            QMetaObject::invokeMethod(this, &FocusWhenShown::settle, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void settle()
+    {
+        m_queued = false;
+        if (m_page->window()->focusWidget() != m_page || !m_page->isVisible()) {
+            deleteLater(); // the user or the page moved the focus meanwhile
+            return;
+        }
+        if (QWidget* target = openingFocusIn(m_page)) {
+            focusOpening(target);
+            deleteLater();
+        }
+    }
+
+    QWidget* m_page;
+    bool m_queued = false;
+};
 
 class FocusReturn final : public QObject
 {
@@ -154,6 +201,32 @@ void giveFocusBackOnClose(QApplication& app)
         return;
     installedOn = &app;
     app.installEventFilter(new FocusReturn(&app));
+}
+
+void focusOpening(QWidget* target)
+{
+    target->setFocus(Qt::OtherFocusReason);
+    // Once the page is laid out for the window it has just been shown in.
+    QMetaObject::invokeMethod(
+        target,
+        [target] {
+            if (!target->hasFocus())
+                return;
+            for (QWidget* above = target->parentWidget(); above; above = above->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(above)) {
+                    area->ensureWidgetVisible(target, 0, 16);
+                    return;
+                }
+        },
+        Qt::QueuedConnection);
+}
+
+void holdFocusUntilShown(QWidget* page)
+{
+    page->setFocus(Qt::OtherFocusReason);
+    if (!page->findChild<QObject*>(QLatin1String(FocusWhenShown::kName),
+                                   Qt::FindDirectChildrenOnly))
+        new FocusWhenShown(page);
 }
 
 } // namespace orvane

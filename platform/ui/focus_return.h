@@ -6,6 +6,7 @@
 // focus is the page or nothing.
 
 class QApplication;
+class QWidget;
 
 namespace orvane {
 
@@ -18,5 +19,14 @@ void giveFocusBackOnClose(QApplication& app);
 // put the focus somewhere else meanwhile. Qt hands the focus to the next field and leaves it
 // there, so Enter or Space would act on whatever that is. Later calls do nothing.
 void giveFocusBackWhenEnabled(QApplication& app);
+
+// Focuses a page's opening field or action, scrolled into view as Tab would bring it: a long
+// form's first field may start below its area's fold, behind what the page pins under it.
+void focusOpening(QWidget* target);
+
+// `page` takes the focus now, and hands it to its first field or main action (a default button)
+// as soon as one is shown or enabled, unless the focus has left the page meanwhile: for a page
+// whose fields or actions come only with its data, or are remade while it works.
+void holdFocusUntilShown(QWidget* page);
 
 } // namespace orvane

@@ -293,25 +293,17 @@ void ResponsiveCenter::refreshMaxWidth()
 
 CentredColumn::CentredColumn(QWidget* column, int maxWidth, int margin, bool centreVertically,
                              QWidget* parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_maxWidth(maxWidth), m_margin(margin)
+    : QWidget(parent), m_maxWidth(maxWidth)
 {
+    // The centre layout places the column at its width in the middle: side margins worked out
+    // from the width leave an odd pixel to the column and hold the area as wide as they were.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
     if (centreVertically)
-        m_layout->addStretch(1);
-    m_layout->addWidget(column);
-    m_layout->addStretch(1);
-    updateMargins();
-}
-
-void CentredColumn::resizeEvent(QResizeEvent* event)
-{
-    updateMargins();
-    QWidget::resizeEvent(event);
-}
-
-void CentredColumn::updateMargins()
-{
-    const int side = std::max(m_margin, (width() - m_maxWidth) / 2);
-    m_layout->setContentsMargins(side, m_margin, side, m_margin);
+        layout->addStretch(1);
+    layout->addWidget(new ResponsiveCenter(column, maxWidth));
+    layout->addStretch(1);
 }
 
 ResponsiveFieldRow::ResponsiveFieldRow(std::vector<QWidget*> children, int breakpoint,

@@ -121,8 +121,8 @@ private:
     int m_expandedMaxWidth = 0;
 };
 
-// A column centred at most `maxWidth` wide by side margins never below `margin`, at the top or in
-// the middle: what the scrolling area of a form or a sign-in page holds (centredScrollingColumn).
+// A column centred at most `maxWidth` wide inside margins of `margin`, at the top or in the
+// middle: what the scrolling area of a form or a sign-in page holds (centredScrollingColumn).
 class CentredColumn : public QWidget
 {
     Q_OBJECT
@@ -133,15 +133,8 @@ public:
 
     int maxWidth() const { return m_maxWidth; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void updateMargins();
-
-    QVBoxLayout* m_layout;
     int m_maxWidth;
-    int m_margin;
 };
 
 // Form fields in one row when there is room (at least `breakpoint` wide), else stacked. Forms

@@ -2,7 +2,8 @@
 // owner: a received cheque registered with a photo and spread over two invoices in the order they
 // were ticked, found in the due-soon list, deposited and cleared into a bank account; a received
 // cheque spent against a ledger account; a cheque in hand corrected; the new cheque form opened
-// from the command palette, with no page below it, left for the cheque list.
+// from the command palette, with no page below it, left for the cheque list; the form's card at
+// its width in the middle of the page.
 
 #include "accounting/accounting_providers.h"
 #include "features/treasury/cheque_action_dialog.h"
@@ -34,6 +35,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include <gtest/gtest.h>
 
@@ -414,6 +416,83 @@ TEST_F(ChequeFlowTest, AChequeSavedOnTheFormOpenedFromThePaletteLandsOnTheList)
     // The list behind its permission gate, and no form left anywhere.
     EXPECT_NE(router().currentPage()->findChild<ChequeListPage*>(), nullptr);
     EXPECT_TRUE(driveUntil([&] { return m_root->findChildren<ChequeFormPage*>().isEmpty(); }));
+}
+
+// The new cheque form's card stands at the record form's width in the middle of the page beside
+// the sidebar, at a desk width as on a wide screen.
+TEST_F(ChequeFlowTest, TheNewChequeFormsCardIsCentredAtTheFormsWidth)
+{
+    for (const int width : {1200, 1201, 1920, 1199}) {
+        SCOPED_TRACE(width);
+        runDetached(router().push(routes::kChequeNew));
+        awaitLocation(routes::kChequeNew);
+        m_root->resize(width, 800);
+        processEvents(5);
+        auto* scroll = visible<QScrollArea>(ChequeFormPage::kListKey);
+        auto* card = visible<QWidget>(ChequeFormPage::kCardKey);
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(card, nullptr);
+        const QWidget* viewport = scroll->viewport();
+        const QRect shown(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        EXPECT_EQ(shown.width(), std::min(720, viewport->width() - 2 * 16));
+        EXPECT_LE(std::abs(shown.left() - (viewport->width() - shown.right() - 1)), 1)
+            << "the card stands at " << shown.left() << ".." << shown.right() << " of "
+            << viewport->width();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        awaitLocation(routes::kHome);
+    }
+}
+
+// The detail page opens on its main action; Enter asks, and the answer leaves the focus where a
+// keyboard goes on from: on the next main action once the page is remade for the new status, or
+// back on the action when the question is left.
+TEST_F(ChequeFlowTest, AnActionAnsweredFromTheKeyboardLeavesTheFocusOnWhatComesNext)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    struct Case
+    {
+        const char* name;
+        Qt::Key answer;
+        ChequeStatus status;
+        ChequeAction focused;
+    };
+    for (const Case& c :
+         {Case{"deposited", Qt::Key_Return, ChequeStatus::deposited, ChequeAction::clear},
+          Case{"left", Qt::Key_Escape, ChequeStatus::inHand, ChequeAction::deposit}}) {
+        SCOPED_TRACE(c.name);
+        const Cheque cheque = registeredCheque(customer->first);
+        ChequeDetailPage* detail = openDetail(cheque.id);
+        ASSERT_NE(detail, nullptr);
+        activate();
+        const QString deposit = ChequeDetailPage::actionKey(ChequeAction::deposit);
+        ASSERT_TRUE(driveUntil([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == deposit;
+        })) << "the page opens with no focus on its main action";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(driveUntil([] { return modalOpen(); }));
+        // The question's own focus: the offscreen platform makes no window active by itself.
+        QWidget* answer = modal()->focusWidget();
+        ASSERT_NE(answer, nullptr);
+        QTest::keyClick(answer, c.answer);
+        ASSERT_TRUE(driveUntil([] { return !modalOpen(); }));
+        activate();
+        ASSERT_TRUE(driveUntil([&] {
+            return detail->cheque() && detail->cheque()->status == c.status && !detail->isBusy();
+        }));
+        const QString expected = ChequeDetailPage::actionKey(c.focused);
+        EXPECT_TRUE(driveUntil([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == expected;
+        })) << "the focus is on "
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "nothing");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        awaitLocation(routes::kHome);
+    }
 }
 
 TEST_F(ChequeFlowTest, AReceivedChequeIsSpentAgainstALedgerAccount)

@@ -1,14 +1,17 @@
 // The kit's form controls: each field sits under its caption, is read by it, runs in its
 // direction and takes only what it should; labels never read their text as markup.
 
+#include "platform/testing/sync_await.h"
 #include "support/typing.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
+#include "widgets/kit/record_form.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -103,6 +106,49 @@ TEST(PlainLabelTest, MarkupInATextIsShownAsWritten)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_EQ(label->text(), markup);
         EXPECT_TRUE(label->wordWrap());
+    }
+}
+
+// The frame's card stands at the frame's width, centred by its layout, whatever widths the window
+// went through before: a side margin left from a wider window must not hold the column wide, nor
+// push the card off the middle. The body wraps a line, as most forms do.
+TEST(RecordFormFrameTest, TheCardIsCentredAtTheFramesWidthAfterAnyResize)
+{
+    QWidget page;
+    page.setLayoutDirection(Qt::RightToLeft);
+    auto* outer = new QVBoxLayout(&page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->addWidget(plainLabel(
+        QStringLiteral(
+            "یادداشتی که در پهنای کم به چند خط می‌شکند و "
+            "در پهنای زیاد در یک خط می‌ماند."),
+        body));
+    column->addWidget(new QLineEdit(body));
+    constexpr int kWidth = 720;
+    constexpr int kMargin = 16;
+    outer->addWidget(
+        RecordForm::framed(body, {QStringLiteral("frame-scroll"), QStringLiteral("frame-card"),
+                                  kWidth, QMargins(20, 20, 20, 20), kMargin}));
+    auto* scroll = page.findChild<QScrollArea*>(QStringLiteral("frame-scroll"));
+    auto* card = page.findChild<QWidget*>(QStringLiteral("frame-card"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_NE(card, nullptr);
+    page.resize(1920, 900);
+    page.show();
+    testing::processEvents();
+
+    for (const int width : {1200, 1920, 1201, 500, 1199, 761, 1000}) {
+        SCOPED_TRACE(width);
+        page.resize(width, 900);
+        testing::processEvents(3);
+        const QWidget* viewport = scroll->viewport();
+        const QRect shown(card->mapTo(viewport, QPoint(0, 0)), card->size());
+        EXPECT_EQ(shown.width(), std::min(kWidth, viewport->width() - 2 * kMargin));
+        EXPECT_LE(std::abs(shown.left() - (viewport->width() - shown.right() - 1)), 1)
+            << "the card stands at " << shown.left() << ".." << shown.right() << " of "
+            << viewport->width();
     }
 }
 

@@ -39,6 +39,8 @@ namespace orvane {
 namespace {
 
 const std::optional<qint64> kDefaultYear = std::nullopt;
+constexpr int kReportWidth = 720;
+constexpr int kScrollBarRoom = 16;
 
 QLabel* reportYearLine(const QString& label)
 {
@@ -95,6 +97,8 @@ QTableWidgetItem* reportCell(const QString& text, Qt::Alignment alignment)
     return item;
 }
 
+void fitReportHeight(QTableWidget* table);
+
 // A table of rows whose last columns are amounts, as tall as its rows.
 QTableWidget* reportTable(const QStringList& headers, int rows, const QString& key)
 {
@@ -111,6 +115,16 @@ QTableWidget* reportTable(const QStringList& headers, int rows, const QString& k
     table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int column = 1; column < int(headers.size()); ++column)
         table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    // A narrow window leaves the account little room beside the amounts: its name wraps onto
+    // more lines of a taller row instead of being cut down to its code.
+    table->setWordWrap(true);
+    QObject::connect(
+        table->horizontalHeader(), &QHeaderView::sectionResized, table,
+        [table] {
+            table->resizeRowsToContents();
+            fitReportHeight(table);
+        },
+        Qt::QueuedConnection);
     return table;
 }
 
@@ -337,7 +351,7 @@ void ReportBody::showParts(std::vector<QWidget*> parts)
     for (QWidget* part : parts)
         column->addWidget(part);
     column->addStretch(1);
-    scroll->setWidget(new ResponsiveCenter(content, 720));
+    scroll->setWidget(new ResponsiveCenter(content, kReportWidth));
     if (m_shown) {
         m_stack->removeWidget(m_shown);
         m_shown->deleteLater();
@@ -378,7 +392,9 @@ FinancialReportsPage::FinancialReportsPage(ProviderContainer& container, int ini
     m_tabs->addTab(trial, QStringLiteral("تراز آزمایشی"));
     m_tabs->addTab(income, QStringLiteral("سود و زیان"));
     m_tabs->addTab(balance, QStringLiteral("ترازنامه"));
-    column->addWidget(m_tabs, 1);
+    // The tabs over the report's column, with room for its scroll bar: at the page's edge a wide
+    // window sets them far from what they choose.
+    column->addWidget(new ResponsiveCenter(m_tabs, kReportWidth + kScrollBarRoom, this), 1);
     m_bodies = {trial, income, balance};
     m_subscriptions.resize(3);
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, 2));

@@ -203,7 +203,11 @@ JournalEntryFormPage::JournalEntryFormPage(ProviderContainer& container, QWidget
         connect(shortcut, &QShortcut::activated, this, [this] { save(); });
     }
 
-    scroll->setWidget(new ResponsiveCenter(body, 720));
+    // A wide window gives the lines room: at a narrow form's width an amount of hundreds of
+    // billions no longer fits its field beside the account.
+    auto* centre = new ResponsiveCenter(body, 720);
+    centre->setExpandedMaxWidth(kSliverGroupWidth);
+    scroll->setWidget(centre);
     column->addWidget(scroll, 1);
 
     m_chartSubscription = m_container.listen(

@@ -105,14 +105,6 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
     body->addWidget(m_dateButton);
     refreshDate();
 
-    m_error = new QLabel(content);
-    m_error->setObjectName(kErrorKey);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
-    m_error->hide();
-    body->addSpacing(12);
-    body->addWidget(m_error);
-
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -120,6 +112,15 @@ ChequeActionDialog::ChequeActionDialog(ChequeActionDialogSetup setup, Clock& clo
     scroll->setWidget(content);
     scroll->setMinimumHeight(std::min(content->sizeHint().height(), 420));
     column->addWidget(scroll, 1);
+
+    // Over the actions, outside the scroll: a line at the foot of the fields would be out of
+    // sight whenever they scroll, and Enter would seem to do nothing.
+    m_error = new QLabel(this);
+    m_error->setObjectName(kErrorKey);
+    m_error->setWordWrap(true);
+    m_error->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
+    m_error->hide();
+    column->addWidget(m_error);
 
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);

@@ -1,5 +1,6 @@
 #include "widgets/kit/detail_page.h"
 
+#include "platform/ui/focus_return.h"
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
 #include "widgets/kit/bare_layout.h"
@@ -118,6 +119,14 @@ void DetailPage::showBody(QWidget* body)
     if (m_cards)
         m_scroll = m_cards->verticalScrollBar()->value();
     m_cards = nullptr;
+    // A face that goes with the focus in it (an action that remade the page as it ran) hands it
+    // to the page until the new face shows its main action: hiding it would pass the focus on to
+    // whatever comes next in the window, the back button or the sidebar.
+    const QWidget* focus = window()->focusWidget();
+    const bool heldFocus =
+        focus && (focus == this || (m_body && (focus == m_body || m_body->isAncestorOf(focus))));
+    if (heldFocus)
+        holdFocusUntilShown(this);
     const auto kept = [this](QWidget* face) {
         return std::ranges::find(m_kept, face) != m_kept.end();
     };

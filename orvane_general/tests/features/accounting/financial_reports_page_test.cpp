@@ -10,6 +10,12 @@
 #include "preferences/user_preferences_controller.h"
 #include "support/scripted_general_api.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -27,10 +33,20 @@ using testing::TestResponse;
 const std::string kPreferences = "GET /api/me/preferences";
 const std::string kTrialBalance = "GET /api/reports/trial-balance";
 
+// With one row when `rows`; the stand-in books have none unless a test asks.
+bool g_trialRows = false;
+
 Json trialBalance()
 {
+    Json rows = Json::array();
+    if (g_trialRows)
+        rows.push_back(Json{{"account_id", 9},
+                            {"code", "1-11-111-1103"},
+                            {"name", "حساب‌های دریافتنی تجاری"},
+                            {"debit", 131'202'935},
+                            {"credit", 61'419'000}});
     return Json{{"fiscal_year", Json{{"id", 3}, {"label", "1404"}}},
-                {"rows", Json::array()},
+                {"rows", rows},
                 {"total_debit", 0},
                 {"total_credit", 0}};
 }
@@ -132,6 +148,63 @@ TEST_F(FinancialReportsPageTest, TheReportWaitsForThePermissionsAndOnlyTheBooksP
         window.reset();
         processEvents(5);
     }
+}
+
+// On a wide window the reports' tabs stand over the column of the report they choose, in the
+// middle of the page, not at its far edge.
+TEST_F(FinancialReportsPageTest, TheTabsStandOverTheReportOnAWideWindow)
+{
+    grant(Json::array({"accounting.view"}));
+    container->invalidate(userPreferencesControllerProvider);
+    open();
+    awaitHeld(1);
+    ASSERT_TRUE(gate->open(QString::fromStdString(kPreferences)));
+    window->setLayoutDirection(Qt::RightToLeft);
+    window->resize(1700, 900);
+    processEvents(5);
+    auto* tabs = gateWidget->findChild<QTabWidget*>(FinancialReportsPage::kTabsKey);
+    ASSERT_NE(tabs, nullptr);
+    QRect shown;
+    for (int i = 0; i < tabs->count(); ++i)
+        shown |=
+            tabs->tabBar()->tabRect(i).translated(tabs->tabBar()->mapTo(window.get(), QPoint()));
+    // The report's column: 720 wide in the middle of the window.
+    const int middle = window->width() / 2;
+    EXPECT_GE(shown.left(), middle - 370);
+    EXPECT_LE(shown.right(), middle + 370) << "the tabs stand at " << shown.left() << ".."
+                                           << shown.right() << " of " << window->width();
+}
+
+// On a narrow window the trial balance's account keeps its whole title, wrapped in a taller row,
+// beside the amounts that take the row's end.
+TEST_F(FinancialReportsPageTest, ANarrowWindowKeepsTheAccountsWholeTitle)
+{
+    g_trialRows = true;
+    const auto none = qScopeGuard([] { g_trialRows = false; });
+    grant(Json::array({"accounting.view"}));
+    container->invalidate(userPreferencesControllerProvider);
+    open();
+    awaitHeld(1);
+    ASSERT_TRUE(gate->open(QString::fromStdString(kPreferences)));
+    window->setLayoutDirection(Qt::RightToLeft);
+    window->resize(500, 800);
+    QTableWidget* table = nullptr;
+    ASSERT_TRUE(driveUntil([&] {
+        table = gateWidget->findChild<QTableWidget*>(FinancialReportsPage::kTrialRowsKey);
+        return table && table->isVisible() && table->rowCount() == 1;
+    }));
+    processEvents(5);
+    const QModelIndex title = table->model()->index(0, 0);
+    const QRect cell = table->visualRect(title);
+    const QString text = title.data().toString();
+    // What the text needs at the cell's width, less the cell's own margins.
+    const QRect needed = table->fontMetrics().boundingRect(QRect(0, 0, cell.width() - 8, 10'000),
+                                                           Qt::TextWordWrap, text);
+    EXPECT_GE(cell.height(), needed.height())
+        << "a cell " << cell.width() << " wide and " << cell.height() << " high for a text of "
+        << needed.height();
+    // The card is as tall as the rows, so none of the row is scrolled away inside it.
+    EXPECT_GE(table->height(), cell.bottom());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "support/typing.h"
 #include "widgets/ledger_account_picker.h"
 #include "widgets/router_entry.h"
+#include "widgets/theme_application.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -400,6 +402,38 @@ TEST_F(JournalFormTest, AmountsAreTypedTotalledAndSentInTheBusinesssUnit)
 }
 
 // The lines stay, offering nothing, while the chart's failure shows above them with a retry.
+// On a wide window the lines have room: an amount of hundreds of billions stands whole in its
+// field, not scrolled under its edge as in a column kept at a narrow form's width.
+TEST_F(JournalFormTest, AWideWindowShowsALargeAmountWhole)
+{
+    // The fields' padding and font are the theme's.
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    const auto plain = qScopeGuard([] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(QPalette());
+    });
+    open();
+    window->resize(1700, 900);
+    processEvents(5);
+    const QString amount = QStringLiteral("125,000,000,000");
+    for (const QString& key :
+         {JournalEntryFormPage::debitKey(0), JournalEntryFormPage::creditKey(1)}) {
+        SCOPED_TRACE(key.toStdString());
+        auto* field = find<QLineEdit>(key);
+        ASSERT_NE(field, nullptr);
+        field->setText(amount);
+        // The field scrolls its text to keep the cursor in sight: from the first character to the
+        // last the cursor moves by the whole text only when none of it is scrolled away, and the
+        // text ends inside the padding it starts after.
+        field->setCursorPosition(0);
+        const int start = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        field->setCursorPosition(int(amount.size()));
+        const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        EXPECT_EQ(end - start, field->fontMetrics().horizontalAdvance(amount));
+        EXPECT_LE(end, field->width() - start) << "the field is " << field->width() << " wide";
+    }
+}
+
 TEST_F(JournalFormTest, AChartThatFailedToLoadSaysSoWithARetryThatOffersItsAccounts)
 {
     refuseChart(1);

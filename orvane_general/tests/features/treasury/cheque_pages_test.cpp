@@ -2,6 +2,7 @@
 // direction and status, the list page's due-soon section and empty views, and the form's
 // validation and digit fields.
 
+#include "features/treasury/cheque_action_dialog.h"
 #include "features/treasury/cheque_detail_page.h"
 #include "features/treasury/cheque_edit_page.h"
 #include "features/treasury/cheque_form_page.h"
@@ -624,6 +625,66 @@ TEST_F(ChequePagesTest, CtrlSOnAChequeNoLongerInHandDoesNothing)
     processEvents();
     EXPECT_FALSE(page->isSaving());
     EXPECT_EQ(window->findChild<QLineEdit*>(ChequeEditPage::kNumberKey), nullptr);
+}
+
+// Submitting a status action without the account it asks for says so where it is seen, also in
+// a window too short for the whole dialog: not under the fields, where its scroll hides it.
+TEST_F(ChequePagesTest, TheActionDialogsMissingAccountIsSaidInSight)
+{
+    std::vector<TreasuryAccount> accounts;
+    for (const qint64 id : {1, 2}) {
+        TreasuryAccount account;
+        account.id = id;
+        account.type = id == 1 ? TreasuryAccountType::cash : TreasuryAccountType::bank;
+        account.name = id == 1 ? QStringLiteral("صندوق اصلی") : QStringLiteral("بانک ملت");
+        account.isActive = true;
+        accounts.push_back(account);
+    }
+    Account ledger;
+    ledger.id = 7;
+    ledger.code = QStringLiteral("1101");
+    ledger.name = QStringLiteral("دریافتنی");
+    ledger.isPostable = true;
+    struct Case
+    {
+        const char* name;
+        ChequeActionDialogSetup setup;
+        QString error;
+    };
+    const std::vector<Case> cases = {
+        {"clear",
+         {QStringLiteral("وصول"),
+          QStringLiteral(
+              "مبلغ چک در حسابی که انتخاب می‌کنید ثبت می‌شود."),
+          accounts, std::nullopt, std::nullopt},
+         ChequeActionDialog::kTreasuryRequired},
+        {"transfer",
+         {QStringLiteral("خرج کردن چک"),
+          QStringLiteral("چک به حساب مقابل واگذار می‌شود."), std::nullopt,
+          std::vector<Account>{ledger}, std::vector<Account>{ledger}},
+         ChequeActionDialog::kContraRequired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open<QWidget>([](QWidget* parent) { return new QWidget(parent); });
+        window->resize(1200, 380);
+        processEvents();
+        runDetached(showChequeActionDialog(window.get(), clock, c.setup));
+        auto* submit = shown<QPushButton>(ChequeActionDialog::kSubmitKey);
+        ASSERT_NE(submit, nullptr);
+        submit->click();
+        processEvents(5);
+        auto* error = shown<QLabel>(ChequeActionDialog::kErrorKey);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->text(), c.error);
+        // What of the line its parents leave in sight, the scroll's viewport among them.
+        QRect seen = error->rect();
+        for (QWidget* part = error; !part->isWindow(); part = part->parentWidget())
+            seen = seen.translated(part->pos()) & part->parentWidget()->rect();
+        EXPECT_EQ(seen.height(), error->height()) << "the error is hidden by the dialog's scroll";
+        window.reset();
+        processEvents(5);
+    }
 }
 
 } // namespace
