@@ -3,6 +3,7 @@
 // and exits. With --bare it measures a plain window with a Persian label instead, the toolkit's own
 // cost to compare with. With --home it expects a stored session and a server with the demo
 // figures, and measures up to the first paint of the home page with every card loaded.
+// ORVANE_BENCH_GRAB=<file.png> saves the window right after that first paint, to compare looks.
 //
 // The steps up to the event loop are those of host/main.cpp, so the figure is the program's.
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -70,11 +72,16 @@ protected:
         for (QObject* o = watched; o; o = o->parent()) {
             if (m_className == o->metaObject()->className()) {
                 m_done = true;
+                m_painted = static_cast<QWidget*>(watched);
                 // After this paint has been drawn and flushed.
                 QTimer::singleShot(0, qApp, [this] {
                     const double ms = double(nowNs() - m_startNs) / 1e6;
                     std::printf("first_paint_ms=%.1f rss_kb=%lld\n", ms, residentKb());
                     std::fflush(stdout);
+                    // After the figures, so that taking the picture costs them nothing.
+                    if (const QString path = qEnvironmentVariable("ORVANE_BENCH_GRAB");
+                        !path.isEmpty() && m_painted)
+                        m_painted->window()->grab().save(path);
                     QCoreApplication::exit(0);
                 });
                 break;
@@ -87,6 +94,7 @@ private:
     QByteArray m_className;
     qint64 m_startNs;
     bool m_done = false;
+    QPointer<QWidget> m_painted;
 };
 
 // Notes the first paint, inside the home page, after which every card shows its figures: each

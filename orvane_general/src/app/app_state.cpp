@@ -88,6 +88,10 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
                 &AppState::onApplicationStateChanged);
     }
 
+    ProviderContainer& c = m_container;
+    // The restore starts before the router takes its first location, so that the first page is
+    // the one for a restore under way: the sign-in page, if it comes, is built once, after it.
+    bootstrapSession(c);
     m_router = m_container.read(routerProvider);
     connect(m_router.get(), &Router::locationChanged, this, &AppState::onRouteChanged);
 
@@ -97,8 +101,6 @@ AppState::AppState(ProviderContainer& container, QObject* parent)
     m_versionTimer =
         m_clock->periodic(web ? kWebVersionInterval : kVersionInterval, [this] { checkVersion(); });
 
-    ProviderContainer& c = m_container;
-    c.queueTask([&c] { return bootstrapSession(c); });
     c.queueTask([&c] { return runVersionCheck(c); });
     c.queueTask([&c] { return runWhatsNewCheck(c); });
     // Runs whatever the session state is.

@@ -36,9 +36,10 @@ public:
     // when the message has neither title nor body.
     using BannerPresenter = std::function<void(const PushMessage&)>;
 
-    // The root initialisation: follows the router and the application's lifecycle, starts both
-    // timers, queues the four start-up tasks and subscribes to the session, tenant realtime and
-    // foreground push messages.
+    // The root initialisation: starts restoring the stored session before the router takes its
+    // first location, follows the router and the application's lifecycle, starts both timers,
+    // queues the version, what's-new and announcements checks and subscribes to the session,
+    // tenant realtime and foreground push messages.
     explicit AppState(ProviderContainer& container, QObject* parent = nullptr);
     ~AppState() override;
 

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -250,6 +251,43 @@ TEST_F(StartApplicationTest, anEmptySettingStopsBeforeTheRootExists)
     EXPECT_THROW(startApplication(window, options(with(&BuildSettings::generalApiBaseUrl, {}))),
                  StartupError);
     EXPECT_EQ(window.centralWidget(), nullptr);
+}
+
+// The pages the router puts up, in order, by class: each is added to the router's view once.
+class PagesShown : public QObject
+{
+public:
+    QStringList pages;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            const QObject* child = static_cast<QChildEvent*>(event)->child();
+            const QString name = QString::fromLatin1(child->metaObject()->className());
+            if (name == QLatin1String("orvane::LoginPage") ||
+                name == QLatin1String("orvane::StartingPage"))
+                pages << name.mid(int(qstrlen("orvane::")));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A start with nothing stored waits on the starting page while the restore looks, then builds
+// the sign-in page once: not a sign-in page first, thrown away when the restore begins.
+TEST_F(StartApplicationTest, aStartWithNothingStoredBuildsTheSignInPageOnceAfterTheRestore)
+{
+    PagesShown shown;
+    qApp->installEventFilter(&shown);
+    QMainWindow window;
+    AppRoot* root = startApplication(window, options(kGood));
+    window.show();
+    const auto router = root->container().read(routerProvider);
+    ASSERT_TRUE(testing::driveUntil([&] { return router->location().startsWith("/login?"); }));
+    testing::processEvents();
+    qApp->removeEventFilter(&shown);
+    EXPECT_EQ(shown.pages.join(u','), QStringLiteral("StartingPage,LoginPage"));
+    EXPECT_EQ(router->location(), QStringLiteral("/login?from=%2Fhome"));
 }
 
 // The icon fonts and the image plugins are the process's own: a fresh process shows whether the
