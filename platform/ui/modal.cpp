@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -216,8 +217,11 @@ private:
     QFrame* m_panel;
     QVBoxLayout* m_panelLayout;
     QPixmap m_backdrop;
-    // Repaints under the barrier are gathered into one new picture at most this often.
+    // Repaints under the barrier are gathered into one new picture at most this often: the first
+    // one after a quiet while is taken on the next turn (the window under repaints as the modal
+    // takes its focus), those soon after it wait for the rest of the while.
     QTimer m_backdropTimer;
+    QElapsedTimer m_sinceRepaintPicture;
     int m_drag = 0;
 };
 
@@ -262,8 +266,10 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, Moda
     setAttribute(Qt::WA_OpaquePaintEvent);
     setLayoutDirection(root->layoutDirection());
     m_backdropTimer.setSingleShot(true);
-    m_backdropTimer.setInterval(kBackdropRefreshMs);
-    connect(&m_backdropTimer, &QTimer::timeout, this, &ModalOverlay::refreshBackdrop);
+    connect(&m_backdropTimer, &QTimer::timeout, this, [this] {
+        m_sinceRepaintPicture.start();
+        refreshBackdrop();
+    });
 
     const bool sheet = m_spec.kind == ModalKind::sheet;
     m_panel->setObjectName(sheet ? QStringLiteral("modal-sheet") : QStringLiteral("modal-dialog"));
@@ -427,8 +433,11 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
     if (watched->isWindowType() && takeCoveredInput(static_cast<QWindow*>(watched), event))
         return true;
     const bool under = watched->isWidgetType() && watched == below();
-    if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive())
-        m_backdropTimer.start();
+    if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive()) {
+        const qint64 since = m_sinceRepaintPicture.isValid() ? m_sinceRepaintPicture.elapsed()
+                                                             : qint64(kBackdropRefreshMs);
+        m_backdropTimer.start(int(std::max<qint64>(0, kBackdropRefreshMs - since)));
+    }
     if (watched == m_root.data()) {
         const auto type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)

@@ -483,6 +483,29 @@ TEST_F(ModalTest, TheBarrierFollowsTheWindow)
 
 // Without a compositor a translucent window shows black wherever it lets the window under it
 // through: each barrier paints what is under it itself, dimmed, and keeps up with its changes.
+// The window under repaints as a modal opens over it (its focus leaves): the barrier shows that
+// picture on the next turn, not after the while that gathers a run of repaints.
+TEST_F(ModalTest, TheFirstRepaintUnderABarrierShowsOnTheNextTurn)
+{
+    const auto fill = [this](const QColor& color) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, color);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+    };
+    fill(Qt::white);
+    processEvents();
+    auto task = showDialog<int>(window.get(), content);
+    ASSERT_NE(top(), nullptr);
+    fill(Qt::blue);
+    processEvents();
+    const QColor seen = top()->grab().toImage().pixelColor(3, 3);
+    EXPECT_LT(seen.red(), 10);
+    EXPECT_GT(seen.blue(), 100);
+    top()->reject();
+    syncAwait(std::move(task));
+}
+
 TEST_F(ModalTest, TheBarrierIsAnOpaqueWindowShowingTheWindowUnderItDimmed)
 {
     const auto fill = [this](const QColor& color) {
