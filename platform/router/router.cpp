@@ -360,7 +360,8 @@ bool Router::eventFilter(QObject* watched, QEvent* event)
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* widget = static_cast<QWidget*>(watched);
         if (mouse->button() == Qt::BackButton && widget->window() == m_view->window() &&
-            !QApplication::activeModalWidget() && !QApplication::activePopupWidget()) {
+            !QApplication::activeModalWidget() && !modalOpenOver(m_view) &&
+            !QApplication::activePopupWidget()) {
             systemBack();
             return true;
         }
@@ -370,7 +371,7 @@ bool Router::eventFilter(QObject* watched, QEvent* event)
 
 void Router::systemBack()
 {
-    if (QApplication::activeModalWidget())
+    if (QApplication::activeModalWidget() || modalOpenOver(m_view))
         return;
     goBack();
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +200,12 @@ private:
     // The window right under this one: the main window, or the modal this one opened over.
     QWidget* below() const;
     void refreshBackdrop();
+    // Whether `window` is one this modal covers while it is the top one over its main window:
+    // the main window or a modal under this one.
+    bool covers(const QWindow* window) const;
+    // Input the window system still sends to a covered window: keys go to this modal's focus,
+    // anything else goes nowhere.
+    bool takeCoveredInput(QWindow* window, QEvent* event);
 
     QPointer<QWidget> m_root;
     QPointer<QWidget> m_anchor;
@@ -209,8 +217,11 @@ private:
     QFrame* m_panel;
     QVBoxLayout* m_panelLayout;
     QPixmap m_backdrop;
-    // Repaints under the barrier are gathered into one new picture at most this often.
+    // Repaints under the barrier are gathered into one new picture at most this often: the first
+    // one after a quiet while is taken on the next turn (the window under repaints as the modal
+    // takes its focus), those soon after it wait for the rest of the while.
     QTimer m_backdropTimer;
+    QElapsedTimer m_sinceRepaintPicture;
     int m_drag = 0;
 };
 
@@ -255,8 +266,10 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, Moda
     setAttribute(Qt::WA_OpaquePaintEvent);
     setLayoutDirection(root->layoutDirection());
     m_backdropTimer.setSingleShot(true);
-    m_backdropTimer.setInterval(kBackdropRefreshMs);
-    connect(&m_backdropTimer, &QTimer::timeout, this, &ModalOverlay::refreshBackdrop);
+    connect(&m_backdropTimer, &QTimer::timeout, this, [this] {
+        m_sinceRepaintPicture.start();
+        refreshBackdrop();
+    });
 
     const bool sheet = m_spec.kind == ModalKind::sheet;
     m_panel->setObjectName(sheet ? QStringLiteral("modal-sheet") : QStringLiteral("modal-dialog"));
@@ -291,6 +304,9 @@ ModalOverlay::ModalOverlay(QWidget* root, QWidget* anchor, QWidget* parent, Moda
     if (QWidget* under = below(); under && under != m_root)
         under->installEventFilter(this);
     watchAnchor(anchor);
+    // The window system sends keys to the window it last activated until it activates this one:
+    // a word typed right after the shortcut that opened a modal belongs to the modal.
+    QCoreApplication::instance()->installEventFilter(this);
 
     connect(this, &QDialog::finished, this, [this](int result) {
         finish(m_state, result == QDialog::Accepted);
@@ -414,9 +430,14 @@ void ModalOverlay::layoutPanel()
 
 bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->isWindowType() && takeCoveredInput(static_cast<QWindow*>(watched), event))
+        return true;
     const bool under = watched->isWidgetType() && watched == below();
-    if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive())
-        m_backdropTimer.start();
+    if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive()) {
+        const qint64 since = m_sinceRepaintPicture.isValid() ? m_sinceRepaintPicture.elapsed()
+                                                             : qint64(kBackdropRefreshMs);
+        m_backdropTimer.start(int(std::max<qint64>(0, kBackdropRefreshMs - since)));
+    }
     if (watched == m_root.data()) {
         const auto type = event->type();
         if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)
@@ -430,6 +451,64 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
         layoutPanel();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+bool ModalOverlay::covers(const QWindow* window) const
+{
+    if (m_state->done || !isVisible() || !m_root)
+        return false;
+    const auto& overlays = openOverlays();
+    const auto top = std::find_if(overlays.rbegin(), overlays.rend(), [this](const auto& overlay) {
+        return overlay && overlay->isOpenOver(m_root) && overlay->isVisible();
+    });
+    if (top == overlays.rend() || top->data() != this)
+        return false;
+    if (window == m_root->windowHandle())
+        return true;
+    return std::any_of(overlays.begin(), overlays.end(), [this, window](const auto& overlay) {
+        return overlay && overlay != this && overlay->isOpenOver(m_root) &&
+               overlay->windowHandle() == window;
+    });
+}
+
+bool ModalOverlay::takeCoveredInput(QWindow* window, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+        break;
+    default:
+        return false;
+    }
+    if (!covers(window))
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // No shortcut of the window under fires: the key comes as a key press, to this modal.
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                       key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                       key->isAutoRepeat(), ushort(key->count()));
+        if (QWindow* own = windowHandle())
+            QCoreApplication::sendEvent(own, &copy);
+    }
+    return true;
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*)
@@ -491,10 +570,31 @@ openModal(QWidget* anchor, const ModalSpec& setup,
         delete overlay;
         throw;
     }
+    // Not modal to Qt, which would drop the keys the window system still sends to the window
+    // under until it activates the barrier: the barrier keeps that window's input itself.
     if (!state->done)
-        overlay->open();
+        overlay->show();
     return state;
 }
+
+} // namespace orvane::detail
+
+namespace orvane {
+
+bool modalOpenOver(const QWidget* widget)
+{
+    if (!widget)
+        return false;
+    const QWidget* window = widget->window();
+    return std::any_of(detail::openOverlays().begin(), detail::openOverlays().end(),
+                       [window](const auto& overlay) {
+                           return overlay && overlay->isVisible() && overlay->isOpenOver(window);
+                       });
+}
+
+} // namespace orvane
+
+namespace orvane::detail {
 
 void closeModal(const std::shared_ptr<ModalState>& state, bool accepted)
 {

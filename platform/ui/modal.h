@@ -1,9 +1,10 @@
 #pragma once
 
-// Dialogs and bottom sheets awaited as tasks of their result. Each is window-modal over the main
-// window (opened with QDialog::open(), never exec()), drawn over a dimmed barrier that covers
-// the window. Esc closes the top one with nothing, as does a tap on the barrier or a drag of a
-// sheet's handle where allowed; the content closes it with a value through its closer.
+// Dialogs and bottom sheets awaited as tasks of their result. Each is modal over the main window
+// (shown, never exec()), drawn over a dimmed barrier that covers the window: the window under
+// takes no input, and the keys it is still sent go to the top modal. Esc closes the top one with
+// nothing, as does a tap on the barrier or a drag of a sheet's handle where allowed; the content
+// closes it with a value through its closer.
 // A modal belongs to the widget it was opened from: when that widget leaves the screen (its
 // page popped, replaced or covered, the session ended) or goes away, it closes with nothing.
 // The first text field of the content has the focus when it opens; without one, its default
@@ -51,6 +52,9 @@ QWidget* defaultButtonIn(QWidget* content);
 
 // Where the focus goes when `content` opens: its first field, else its default button, else null.
 QWidget* openingFocusIn(QWidget* content);
+
+// Whether a dialog or sheet is open over the window of `widget`: its window takes no input then.
+bool modalOpenOver(const QWidget* widget);
 
 // Windows at least this wide show sheets as centred dialogs of the sheet's width, narrower
 // ones as bottom sheets; without a width (the default) sheets are always bottom sheets. The

@@ -10,6 +10,7 @@
 #include "nav/routes.h"
 #include "support/program_fixture.h"
 #include "widgets/account_menu_button.h"
+#include "widgets/command_palette.h"
 #include "widgets/focus_ring.h"
 #include "widgets/orvane_sidebar.h"
 #include "widgets/paged_list_view.h"
@@ -25,6 +26,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +327,34 @@ TEST_F(FocusFlowTest, EscOnASheetGivesTheFocusBackToItsButton)
     processEvents();
     EXPECT_EQ(QApplication::focusWidget(), receive)
         << "the focus is on " << describe(QApplication::focusWidget());
+}
+
+// Ctrl+K and a word typed at once: the window system sends each key to the window it has
+// activated, still the program's until it activates the palette's, and every letter lands in
+// the palette's field in the order typed.
+TEST_F(FocusFlowTest, EveryLetterTypedRightAfterCtrlKLandsInThePalette)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket), QString::fromUtf8(standin::kDemoMobile),
+             QString::fromUtf8(standin::kDemoPassword));
+    activate();
+    processEvents(5);
+    ASSERT_EQ(QGuiApplication::focusWindow(), m_root->windowHandle());
+    // As the window system hands them over, without a turn of the event loop in between.
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QWindow* focused = QGuiApplication::focusWindow();
+        qt_handleKeyEvent(focused, QEvent::KeyPress, key, modifiers, text);
+        qt_handleKeyEvent(focused, QEvent::KeyRelease, key, modifiers, text);
+    };
+    press(Qt::Key_K, Qt::ControlModifier, QString());
+    press(Qt::Key_P, Qt::NoModifier, QStringLiteral("p"));
+    press(Qt::Key_O, Qt::NoModifier, QStringLiteral("o"));
+    processEvents(5);
+    EXPECT_NE(QGuiApplication::focusWindow(), m_root->windowHandle());
+    press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    processEvents();
+    auto* field = inModal<QLineEdit>(CommandPaletteDialog::kFieldKey);
+    ASSERT_NE(field, nullptr) << "Ctrl+K opens no palette";
+    EXPECT_EQ(field->text(), QStringLiteral("pos"));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,6 @@ TEST_F(ModalTest, ADialogCompletesWithTheValueItIsClosedWith)
     auto task = showDialog<int>(window.get(), content);
     QDialog* overlay = top();
     ASSERT_NE(overlay, nullptr);
-    EXPECT_EQ(overlay->windowModality(), Qt::WindowModal);
     EXPECT_EQ(overlay->parentWidget(), window.get());
     // The barrier covers the window; the dialog sits in its middle.
     EXPECT_EQ(overlay->geometry(), QRect(window->mapToGlobal(QPoint(0, 0)), window->size()));
@@ -92,6 +92,62 @@ TEST_F(ModalTest, ADialogCompletesWithTheValueItIsClosedWith)
     EXPECT_EQ(syncAwait(std::move(task)), 42);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window->findChildren<QDialog*>().isEmpty());
+}
+
+// The window under a modal takes no input: what the window system still sends it (keys typed
+// before it activates the modal's window, a click) reaches nothing of it, and its keys are
+// typed into the modal, in order; over a modal opened from a modal, into the top one.
+TEST_F(ModalTest, TheWindowUnderTakesNoInputAndItsKeysGoToTheTopModal)
+{
+    auto* under = new QLineEdit(window.get());
+    under->setObjectName(QStringLiteral("under"));
+    under->setGeometry(10, 10, 200, 30);
+    under->show();
+    auto* button = new QPushButton(QStringLiteral("زیر"), window.get());
+    button->setGeometry(10, 60, 200, 30);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    under->setFocus();
+    const auto type = [](QWindow* to, const QString& letters) {
+        for (const QChar letter : letters) {
+            const int key = Qt::Key_A + (letter.unicode() - 'a');
+            qt_handleKeyEvent(to, QEvent::KeyPress, key, Qt::NoModifier, QString(letter));
+            qt_handleKeyEvent(to, QEvent::KeyRelease, key, Qt::NoModifier, QString(letter));
+        }
+    };
+
+    auto first = showDialog<int>(window.get(), content);
+    // Before the window system has activated the modal's window.
+    type(window->windowHandle(), QStringLiteral("ab"));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    processEvents();
+    type(window->windowHandle(), QStringLiteral("c"));
+    ASSERT_NE(inTop<QLineEdit>(QStringLiteral("field")), nullptr);
+    EXPECT_EQ(inTop<QLineEdit>(QStringLiteral("field"))->text(), QStringLiteral("abc"));
+    EXPECT_EQ(under->text(), QString());
+    EXPECT_EQ(clicks, 0);
+
+    QDialog* lower = top();
+    auto second = showDialog<int>(lower, content);
+    ASSERT_NE(top(), lower);
+    type(lower->windowHandle(), QStringLiteral("d"));
+    type(window->windowHandle(), QStringLiteral("e"));
+    processEvents();
+    EXPECT_EQ(inTop<QLineEdit>(QStringLiteral("field"))->text(), QStringLiteral("de"));
+    EXPECT_EQ(lower->findChild<QLineEdit*>(QStringLiteral("field"))->text(), QStringLiteral("abc"));
+    EXPECT_EQ(under->text(), QString());
+
+    top()->reject();
+    syncAwait(std::move(second));
+    top()->reject();
+    syncAwait(std::move(first));
+    // Closed, the window takes its own keys again.
+    type(window->windowHandle(), QStringLiteral("f"));
+    processEvents();
+    EXPECT_EQ(under->text(), QStringLiteral("f"));
 }
 
 TEST_F(ModalTest, TheFirstCloseWins)
@@ -427,6 +483,29 @@ TEST_F(ModalTest, TheBarrierFollowsTheWindow)
 
 // Without a compositor a translucent window shows black wherever it lets the window under it
 // through: each barrier paints what is under it itself, dimmed, and keeps up with its changes.
+// The window under repaints as a modal opens over it (its focus leaves): the barrier shows that
+// picture on the next turn, not after the while that gathers a run of repaints.
+TEST_F(ModalTest, TheFirstRepaintUnderABarrierShowsOnTheNextTurn)
+{
+    const auto fill = [this](const QColor& color) {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, color);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+    };
+    fill(Qt::white);
+    processEvents();
+    auto task = showDialog<int>(window.get(), content);
+    ASSERT_NE(top(), nullptr);
+    fill(Qt::blue);
+    processEvents();
+    const QColor seen = top()->grab().toImage().pixelColor(3, 3);
+    EXPECT_LT(seen.red(), 10);
+    EXPECT_GT(seen.blue(), 100);
+    top()->reject();
+    syncAwait(std::move(task));
+}
+
 TEST_F(ModalTest, TheBarrierIsAnOpaqueWindowShowingTheWindowUnderItDimmed)
 {
     const auto fill = [this](const QColor& color) {
