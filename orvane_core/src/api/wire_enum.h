@@ -143,6 +143,25 @@ template<WireEnumeration Enum> Enum fromWire(QStringView wire)
     return WireNames<Enum>::wire.table.read(wire, WireNames<Enum>::wire.fallback);
 }
 
+template<WireEnumeration Enum> Enum fromWire(const QString& wire)
+{
+    return fromWire<Enum>(QStringView(wire));
+}
+
+// A missing text reads as the fallback, as a text no entry names does.
+template<WireEnumeration Enum> Enum fromWire(const std::optional<QString>& wire)
+{
+    return wire ? fromWire<Enum>(QStringView(*wire)) : WireNames<Enum>::wire.fallback;
+}
+
+// A JSON value: anything but a text the table names reads as the fallback.
+template<WireEnumeration Enum, typename J>
+    requires std::is_same_v<J, Json>
+Enum fromWire(const J& value)
+{
+    return WireNames<Enum>::wire.table.read(value, WireNames<Enum>::wire.fallback);
+}
+
 template<WireEnumeration Enum> std::optional<Enum> findWire(QStringView wire)
 {
     return WireNames<Enum>::wire.table.find(wire);

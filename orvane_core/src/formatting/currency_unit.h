@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/wire_enum.h"
+
 #include <QString>
 
 #include <optional>
@@ -9,10 +11,15 @@ namespace orvane {
 // The unit amounts are shown in: a toman is 10 rials.
 enum class CurrencyUnit { toman, rial };
 
-// The member whose wire value equals the text exactly; toman for anything else, none included.
-CurrencyUnit currencyUnitFromApi(const std::optional<QString>& text);
-// "toman" or "rial".
-QString toWire(CurrencyUnit unit);
+// The wire table, read by toWire, fromWire, findWire, debugName and the stream operator; only
+// "rial" is rials, anything else, or nothing, is toman.
+template<> struct WireNames<CurrencyUnit>
+{
+    static constexpr auto wire =
+        wireEnum<CurrencyUnit>("CurrencyUnit", CurrencyUnit::toman,
+                               {{CurrencyUnit::toman, "toman"}, {CurrencyUnit::rial, "rial"}});
+};
+
 // The unit text printed after amounts.
 QString currencyUnitLabel(CurrencyUnit unit);
 qint64 rialMultiplier(CurrencyUnit unit);

@@ -3,49 +3,14 @@
 #include "api/json_read.h"
 #include "api/value_hash.h"
 
-#include <array>
-#include <utility>
-
 namespace orvane {
 
 namespace {
-
-constexpr std::array kStatuses{
-    std::pair{PosRequestStatus::pending, "pending"},
-    std::pair{PosRequestStatus::delivered, "delivered"},
-    std::pair{PosRequestStatus::inProgress, "in_progress"},
-    std::pair{PosRequestStatus::paid, "paid"},
-    std::pair{PosRequestStatus::failed, "failed"},
-    std::pair{PosRequestStatus::cancelled, "cancelled"},
-    std::pair{PosRequestStatus::expired, "expired"},
-    std::pair{PosRequestStatus::unresolved, "unresolved"},
-    std::pair{PosRequestStatus::dismissed, "dismissed"},
-};
 
 constexpr const char* kRequestRecord = "payment request";
 constexpr const char* kTerminalRecord = "terminal";
 
 } // namespace
-
-PosRequestStatus posRequestStatusFromValue(const std::optional<QString>& wire)
-{
-    if (wire) {
-        for (const auto& [status, value] : kStatuses) {
-            if (*wire == QLatin1String(value))
-                return status;
-        }
-    }
-    return PosRequestStatus::pending;
-}
-
-QString toWire(PosRequestStatus status)
-{
-    for (const auto& [candidate, value] : kStatuses) {
-        if (candidate == status)
-            return QString::fromLatin1(value);
-    }
-    return QStringLiteral("pending");
-}
 
 PosPaymentRequest PosPaymentRequest::fromJson(const Json& json)
 {
@@ -53,7 +18,7 @@ PosPaymentRequest PosPaymentRequest::fromJson(const Json& json)
     requireObject(json, kRequestRecord);
     PosPaymentRequest request;
     request.id = requiredText(json, kRequestRecord, "id");
-    request.status = posRequestStatusFromValue(optionalText(json, kRequestRecord, "status"));
+    request.status = fromWire<PosRequestStatus>(optionalText(json, kRequestRecord, "status"));
     request.invoiceId = optionalInteger(json, kRequestRecord, "invoice_id").value_or(0);
     request.amount = optionalAmount(json, kRequestRecord, "amount").value_or(0);
     request.canCancel = optionalBool(json, kRequestRecord, "can_cancel").value_or(false);

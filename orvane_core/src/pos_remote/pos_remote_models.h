@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/message_exception.h"
+#include "api/wire_enum.h"
 #include "platform/http/json.h"
 #include "pos_remote/pos_realtime_config.h"
 
@@ -25,9 +26,22 @@ enum class PosRequestStatus {
     dismissed,
 };
 
-// Missing, null or an unlisted text: pending.
-PosRequestStatus posRequestStatusFromValue(const std::optional<QString>& wire);
-QString toWire(PosRequestStatus status);
+// The wire table, read by toWire, fromWire, findWire, debugName and the stream operator; a
+// missing, null or unlisted text reads as `pending`.
+template<> struct WireNames<PosRequestStatus>
+{
+    static constexpr auto wire =
+        wireEnum<PosRequestStatus>("PosRequestStatus", PosRequestStatus::pending,
+                                   {{PosRequestStatus::pending, "pending"},
+                                    {PosRequestStatus::delivered, "delivered"},
+                                    {PosRequestStatus::inProgress, "in_progress", "inProgress"},
+                                    {PosRequestStatus::paid, "paid"},
+                                    {PosRequestStatus::failed, "failed"},
+                                    {PosRequestStatus::cancelled, "cancelled"},
+                                    {PosRequestStatus::expired, "expired"},
+                                    {PosRequestStatus::unresolved, "unresolved"},
+                                    {PosRequestStatus::dismissed, "dismissed"}});
+};
 
 // One remote payment request. Ids of requests and terminals are texts.
 struct PosPaymentRequest

@@ -2,31 +2,11 @@
 
 #include "api/iso_date_time.h"
 #include "api/json_read.h"
-#include "api/wire_enum.h"
 
 namespace orvane {
 namespace {
 
 using json_read::Integer;
-
-constexpr auto kRuleTypes = wireTable<PriceRuleType>({
-    {PriceRuleType::none, "none"},
-    {PriceRuleType::equal, "equal"},
-    {PriceRuleType::offsetAmount, "offset_amount", "offsetAmount"},
-    {PriceRuleType::offsetPercent, "offset_percent", "offsetPercent"},
-    {PriceRuleType::indexFollow, "index_follow", "indexFollow"},
-});
-constexpr auto kModes = wireTable<PriceWatchMode>({
-    {PriceWatchMode::notify, "notify"},
-    {PriceWatchMode::suggest, "suggest"},
-});
-constexpr auto kStatuses = wireTable<PriceWatchStatus>({
-    {PriceWatchStatus::pending, "pending"},
-    {PriceWatchStatus::ok, "ok"},
-    {PriceWatchStatus::error, "error"},
-    {PriceWatchStatus::stale, "stale"},
-    {PriceWatchStatus::paused, "paused"},
-});
 
 // Integers of the radar are JSON integers; a fraction is a value of the wrong type.
 std::optional<qint64> integerOf(const Json& json, const char* record, const char* key)
@@ -117,36 +97,6 @@ Json orNull(const std::optional<QString>& value)
 }
 
 } // namespace
-
-PriceRuleType priceRuleTypeFromValue(const std::optional<QString>& value)
-{
-    return value ? kRuleTypes.read(*value, PriceRuleType::none) : PriceRuleType::none;
-}
-
-PriceWatchMode priceWatchModeFromValue(const std::optional<QString>& value)
-{
-    return value ? kModes.read(*value, PriceWatchMode::notify) : PriceWatchMode::notify;
-}
-
-PriceWatchStatus priceWatchStatusFromValue(const std::optional<QString>& value)
-{
-    return value ? kStatuses.read(*value, PriceWatchStatus::pending) : PriceWatchStatus::pending;
-}
-
-QString wireValue(PriceRuleType type)
-{
-    return kRuleTypes.write(type);
-}
-
-QString wireValue(PriceWatchMode mode)
-{
-    return kModes.write(mode);
-}
-
-QString wireValue(PriceWatchStatus status)
-{
-    return kStatuses.write(status);
-}
 
 QString label(PriceRuleType type)
 {
@@ -243,9 +193,9 @@ PriceWatch PriceWatch::fromJson(const Json& json, const QDateTime& readAt)
     watch.sourceKind = json_read::requiredText(json, kRecord, "source_kind");
     readNotKept(json, kRecord, "source_key", &requiredTextKey);
     watch.label = json_read::requiredText(json, kRecord, "label");
-    watch.ruleType = priceRuleTypeFromValue(json_read::optionalText(json, kRecord, "rule_type"));
+    watch.ruleType = fromWire<PriceRuleType>(json_read::optionalText(json, kRecord, "rule_type"));
     watch.ruleValue = integerOf(json, kRecord, "rule_value");
-    watch.mode = priceWatchModeFromValue(json_read::optionalText(json, kRecord, "mode"));
+    watch.mode = fromWire<PriceWatchMode>(json_read::optionalText(json, kRecord, "mode"));
     watch.floorPrice = integerOf(json, kRecord, "floor_price");
     watch.ceilingPrice = integerOf(json, kRecord, "ceiling_price");
     watch.minMarginPercent = lenientDecimal(json, "min_margin_percent");
@@ -257,7 +207,7 @@ PriceWatch PriceWatch::fromJson(const Json& json, const QDateTime& readAt)
     watch.lastObservedAt = lenientDate(json, "last_observed_at");
     watch.lastReadAt = lenientDate(json, "last_read_at");
     watch.nextReadAt = lenientDate(json, "next_read_at");
-    watch.status = priceWatchStatusFromValue(json_read::optionalText(json, kRecord, "status"));
+    watch.status = fromWire<PriceWatchStatus>(json_read::optionalText(json, kRecord, "status"));
     readNotKept(json, kRecord, "last_error", &optionalTextKey);
     watch.gapPercent = lenientDecimal(json, "gap_percent");
     if (const Json* suggestion = optionalObject(json, kRecord, "pending_suggestion"))
@@ -502,10 +452,10 @@ Json PriceWatchDraft::toJson() const
     json["product_id"] = productId;
     json["source_kind"] = sourceKind.toStdString();
     json["source"] = source.toStdString();
-    json["rule_type"] = wireValue(ruleType).toStdString();
+    json["rule_type"] = toWire(ruleType).toStdString();
     if (ruleType == PriceRuleType::offsetAmount || ruleType == PriceRuleType::offsetPercent)
         putOptional(json, "rule_value", ruleValue);
-    json["mode"] = wireValue(mode).toStdString();
+    json["mode"] = toWire(mode).toStdString();
     putOptional(json, "floor_price", floorPrice);
     putOptional(json, "ceiling_price", ceilingPrice);
     if (minMarginPercent)

@@ -4,6 +4,7 @@
 // takes one decoded object and throws MalformedAnswer when a required key is missing or a
 // present value has the wrong type; the radar client turns that into its invalid-answer error.
 
+#include "api/wire_enum.h"
 #include "platform/http/json.h"
 
 #include <QDateTime>
@@ -20,13 +21,37 @@ enum class PriceRuleType { none, equal, offsetAmount, offsetPercent, indexFollow
 enum class PriceWatchMode { notify, suggest };
 enum class PriceWatchStatus { pending, ok, error, stale, paused };
 
-// Wire text to member: the first member for a missing or unknown text.
-PriceRuleType priceRuleTypeFromValue(const std::optional<QString>& value);
-PriceWatchMode priceWatchModeFromValue(const std::optional<QString>& value);
-PriceWatchStatus priceWatchStatusFromValue(const std::optional<QString>& value);
-QString wireValue(PriceRuleType type);
-QString wireValue(PriceWatchMode mode);
-QString wireValue(PriceWatchStatus status);
+// The wire tables, read by toWire, fromWire, findWire, debugName and the stream operator; a
+// missing or unknown text reads as the first member.
+template<> struct WireNames<PriceRuleType>
+{
+    static constexpr auto wire =
+        wireEnum<PriceRuleType>("PriceRuleType", PriceRuleType::none,
+                                {{PriceRuleType::none, "none"},
+                                 {PriceRuleType::equal, "equal"},
+                                 {PriceRuleType::offsetAmount, "offset_amount", "offsetAmount"},
+                                 {PriceRuleType::offsetPercent, "offset_percent", "offsetPercent"},
+                                 {PriceRuleType::indexFollow, "index_follow", "indexFollow"}});
+};
+
+template<> struct WireNames<PriceWatchMode>
+{
+    static constexpr auto wire = wireEnum<PriceWatchMode>(
+        "PriceWatchMode", PriceWatchMode::notify,
+        {{PriceWatchMode::notify, "notify"}, {PriceWatchMode::suggest, "suggest"}});
+};
+
+template<> struct WireNames<PriceWatchStatus>
+{
+    static constexpr auto wire =
+        wireEnum<PriceWatchStatus>("PriceWatchStatus", PriceWatchStatus::pending,
+                                   {{PriceWatchStatus::pending, "pending"},
+                                    {PriceWatchStatus::ok, "ok"},
+                                    {PriceWatchStatus::error, "error"},
+                                    {PriceWatchStatus::stale, "stale"},
+                                    {PriceWatchStatus::paused, "paused"}});
+};
+
 QString label(PriceRuleType type);
 QString label(PriceWatchMode mode);
 QString label(PriceWatchStatus status);

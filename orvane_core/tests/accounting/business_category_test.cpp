@@ -9,10 +9,10 @@ TEST(BusinessCategoryTest, WireValuesRoundTripAndAnythingElseIsUnknown)
 {
     for (const auto category : {BusinessCategory::computerStore, BusinessCategory::gameStore,
                                 BusinessCategory::supermarket})
-        EXPECT_EQ(businessCategoryFromWire(toWire(category)), category);
+        EXPECT_EQ(fromWire<BusinessCategory>(toWire(category)), category);
     EXPECT_EQ(toWire(BusinessCategory::computerStore), QStringLiteral("computer_store"));
     for (const char* wire : {"computerStore", "Supermarket", "game-store", "", "bakery"})
-        EXPECT_EQ(businessCategoryFromWire(QString::fromUtf8(wire)), BusinessCategory::unknown)
+        EXPECT_EQ(fromWire<BusinessCategory>(QString::fromUtf8(wire)), BusinessCategory::unknown)
             << wire;
 }
 

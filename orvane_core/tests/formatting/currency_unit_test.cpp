@@ -9,11 +9,11 @@ namespace {
 
 TEST(CurrencyUnitTest, OnlyTheExactRialTextGivesRial)
 {
-    EXPECT_EQ(currencyUnitFromApi(QStringLiteral("rial")), CurrencyUnit::rial);
+    EXPECT_EQ(fromWire<CurrencyUnit>(QStringLiteral("rial")), CurrencyUnit::rial);
     for (const auto& text : {std::optional<QString>(QStringLiteral("Rial")),
                              std::optional<QString>(QStringLiteral("toman")),
                              std::optional<QString>(QString()), std::optional<QString>()})
-        EXPECT_EQ(currencyUnitFromApi(text), CurrencyUnit::toman);
+        EXPECT_EQ(fromWire<CurrencyUnit>(text), CurrencyUnit::toman);
 }
 
 } // namespace

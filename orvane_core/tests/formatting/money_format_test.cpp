@@ -15,16 +15,16 @@ const MoneyFormatter rial(CurrencyUnit::rial);
 
 TEST(CurrencyUnit, WireValuesLabelsAndMultipliers)
 {
-    EXPECT_EQ(currencyUnitFromApi(QStringLiteral("rial")), CurrencyUnit::rial);
-    EXPECT_EQ(currencyUnitFromApi(QStringLiteral("toman")), CurrencyUnit::toman);
+    EXPECT_EQ(fromWire<CurrencyUnit>(QStringLiteral("rial")), CurrencyUnit::rial);
+    EXPECT_EQ(fromWire<CurrencyUnit>(QStringLiteral("toman")), CurrencyUnit::toman);
     // Exact match only: anything else, a missing value included, is toman.
     for (const auto& other : {std::optional<QString>(QStringLiteral("Rial")),
                               std::optional<QString>(QStringLiteral(" rial")),
                               std::optional<QString>(QString()), std::optional<QString>()})
-        EXPECT_EQ(currencyUnitFromApi(other), CurrencyUnit::toman)
+        EXPECT_EQ(fromWire<CurrencyUnit>(other), CurrencyUnit::toman)
             << qPrintable(other.value_or(QStringLiteral("<none>")));
     for (const CurrencyUnit unit : {CurrencyUnit::toman, CurrencyUnit::rial})
-        EXPECT_EQ(currencyUnitFromApi(toWire(unit)), unit);
+        EXPECT_EQ(fromWire<CurrencyUnit>(toWire(unit)), unit);
     EXPECT_EQ(currencyUnitLabel(CurrencyUnit::toman), QStringLiteral("تومان"));
     EXPECT_EQ(currencyUnitLabel(CurrencyUnit::rial), QStringLiteral("ریال"));
     EXPECT_EQ(rialMultiplier(CurrencyUnit::toman), 10);

@@ -107,7 +107,7 @@ TEST(InvoiceProfileChoices, WireValuesLabelsAndColours)
     };
     for (const auto& s : sizes) {
         EXPECT_EQ(toWire(s.size), QString::fromUtf8(s.wire));
-        EXPECT_EQ(invoicePaperSizeFromApi(QString::fromUtf8(s.wire)), s.size) << s.wire;
+        EXPECT_EQ(fromWire<InvoicePaperSize>(QString::fromUtf8(s.wire)), s.size) << s.wire;
         EXPECT_EQ(invoicePaperSizeLabel(s.size), s.label) << s.wire;
     }
     const struct
@@ -127,12 +127,12 @@ TEST(InvoiceProfileChoices, WireValuesLabelsAndColours)
     };
     for (const auto& c : colors) {
         EXPECT_EQ(toWire(c.color), QString::fromUtf8(c.wire));
-        EXPECT_EQ(invoiceAccentColorFromApi(QString::fromUtf8(c.wire)), c.color) << c.wire;
+        EXPECT_EQ(fromWire<InvoiceAccentColor>(QString::fromUtf8(c.wire)), c.color) << c.wire;
         EXPECT_EQ(invoiceAccentColorLabel(c.color), c.label) << c.wire;
         EXPECT_EQ(invoiceAccentColorArgb(c.color), c.argb) << c.wire;
     }
-    EXPECT_EQ(invoicePaperSizeFromApi(std::nullopt), InvoicePaperSize::a4);
-    EXPECT_EQ(invoiceAccentColorFromApi(std::nullopt), InvoiceAccentColor::teal);
+    EXPECT_EQ(fromWire<InvoicePaperSize>(std::nullopt), InvoicePaperSize::a4);
+    EXPECT_EQ(fromWire<InvoiceAccentColor>(std::nullopt), InvoiceAccentColor::teal);
 }
 
 TEST(InvoiceProfileJson, TheUpdateBodyHasFifteenKeysInOrder)

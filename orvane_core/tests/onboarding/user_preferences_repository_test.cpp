@@ -55,12 +55,12 @@ TEST_F(UserPreferencesModelTest, ReadsEveryFieldAndComparesPermissionsAsASet)
 
 TEST_F(UserPreferencesModelTest, OnlyTheExactWireValueChoosesTheAccountingView)
 {
-    EXPECT_EQ(appViewFromValue(QStringLiteral("accounting")), AppView::accounting);
+    EXPECT_EQ(fromWire<AppView>(QStringLiteral("accounting")), AppView::accounting);
     for (const auto& text : {std::optional<QString>(QStringLiteral("Accounting")),
                              std::optional<QString>(QStringLiteral(" accounting")),
                              std::optional<QString>(QStringLiteral("business")),
                              std::optional<QString>(QString()), std::optional<QString>()})
-        EXPECT_EQ(appViewFromValue(text), AppView::business)
+        EXPECT_EQ(fromWire<AppView>(text), AppView::business)
             << text.value_or("(none)").toStdString();
 }
 

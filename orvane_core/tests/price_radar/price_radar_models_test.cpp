@@ -147,10 +147,11 @@ TEST(PriceRadarModels, WrittenBodiesKeepTheirKeysAndOrder)
 
 TEST(PriceRadarModels, EnumerationsReadTheirWireTexts)
 {
-    EXPECT_EQ(priceRuleTypeFromValue(QStringLiteral("offset_amount")), PriceRuleType::offsetAmount);
-    EXPECT_EQ(priceRuleTypeFromValue(std::nullopt), PriceRuleType::none);
-    EXPECT_EQ(priceWatchStatusFromValue(QStringLiteral("paused")), PriceWatchStatus::paused);
-    EXPECT_EQ(wireValue(PriceRuleType::indexFollow), "index_follow");
+    EXPECT_EQ(fromWire<PriceRuleType>(QStringLiteral("offset_amount")),
+              PriceRuleType::offsetAmount);
+    EXPECT_EQ(fromWire<PriceRuleType>(std::nullopt), PriceRuleType::none);
+    EXPECT_EQ(fromWire<PriceWatchStatus>(QStringLiteral("paused")), PriceWatchStatus::paused);
+    EXPECT_EQ(toWire(PriceRuleType::indexFollow), "index_follow");
     EXPECT_EQ(label(PriceWatchStatus::paused), QStringLiteral("متوقف‌شده"));
 }
 

@@ -185,7 +185,7 @@ TEST(RadarLabels, ARuleValueReadsOnlyUnderTheRuleInForce)
         {PriceRuleType::none, QStringLiteral("5"), false, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text.toStdString() + " " + wireValue(c.rule).toStdString());
+        SCOPED_TRACE(c.text.toStdString() + " " + toWire(c.rule).toStdString());
         EXPECT_EQ(ruleValueFromText(c.rule, c.text, c.below, toman), c.value);
     }
 }

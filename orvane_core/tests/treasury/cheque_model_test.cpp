@@ -102,7 +102,7 @@ TEST(ChequeModelTest, OnlyExactWireValuesNameAMember)
         {" in_hand", ChequeStatus::unknown},        {"", ChequeStatus::unknown},
     };
     for (const auto& c : statuses) {
-        EXPECT_EQ(chequeStatusFromValue(QString::fromUtf8(c.wire)), c.status) << c.wire;
+        EXPECT_EQ(fromWire<ChequeStatus>(QString::fromUtf8(c.wire)), c.status) << c.wire;
         Json json = minimalCheque();
         json["status"] = c.wire;
         EXPECT_EQ(Cheque::fromJson(json).status, c.status) << c.wire;
@@ -110,7 +110,7 @@ TEST(ChequeModelTest, OnlyExactWireValuesNameAMember)
     for (ChequeStatus status :
          {ChequeStatus::inHand, ChequeStatus::deposited, ChequeStatus::cleared,
           ChequeStatus::bounced, ChequeStatus::transferred, ChequeStatus::cancelled})
-        EXPECT_EQ(chequeStatusFromValue(toWire(status)), status);
+        EXPECT_EQ(fromWire<ChequeStatus>(toWire(status)), status);
 
     const struct
     {
@@ -121,12 +121,12 @@ TEST(ChequeModelTest, OnlyExactWireValuesNameAMember)
                       {"Payable", ChequeDirection::unknown},
                       {"incoming", ChequeDirection::unknown}};
     for (const auto& c : directions)
-        EXPECT_EQ(chequeDirectionFromValue(QString::fromUtf8(c.wire)), c.direction) << c.wire;
+        EXPECT_EQ(fromWire<ChequeDirection>(QString::fromUtf8(c.wire)), c.direction) << c.wire;
     EXPECT_EQ(toWire(ChequeDirection::unknown), QStringLiteral("unknown"));
 
-    EXPECT_EQ(enumText(ChequeStatus::inHand), QStringLiteral("ChequeStatus.inHand"));
-    EXPECT_EQ(enumText(ChequeStatus::transferred), QStringLiteral("ChequeStatus.transferred"));
-    EXPECT_EQ(enumText(ChequeDirection::payable), QStringLiteral("ChequeDirection.payable"));
+    EXPECT_EQ(debugName(ChequeStatus::inHand), QStringLiteral("ChequeStatus.inHand"));
+    EXPECT_EQ(debugName(ChequeStatus::transferred), QStringLiteral("ChequeStatus.transferred"));
+    EXPECT_EQ(debugName(ChequeDirection::payable), QStringLiteral("ChequeDirection.payable"));
 }
 
 TEST(ChequeModelTest, EqualityLooksIntoEveryApplication)
@@ -295,13 +295,13 @@ TEST(PosPaymentRequestTest, MissingValuesFallBack)
     EXPECT_EQ(full.failureMessage, QStringLiteral("کارت رد شد"));
 
     for (const char* wire : {"PAID", "settled", "", "in progress"})
-        EXPECT_EQ(posRequestStatusFromValue(QString::fromUtf8(wire)), PosRequestStatus::pending)
+        EXPECT_EQ(fromWire<PosRequestStatus>(QString::fromUtf8(wire)), PosRequestStatus::pending)
             << wire;
     for (PosRequestStatus status :
          {PosRequestStatus::delivered, PosRequestStatus::inProgress, PosRequestStatus::paid,
           PosRequestStatus::failed, PosRequestStatus::cancelled, PosRequestStatus::expired,
           PosRequestStatus::unresolved, PosRequestStatus::dismissed})
-        EXPECT_EQ(posRequestStatusFromValue(toWire(status)), status);
+        EXPECT_EQ(fromWire<PosRequestStatus>(toWire(status)), status);
 
     const PosTerminal terminal = PosTerminal::fromJson(Json::parse(R"({"id":"t-2"})"));
     EXPECT_EQ(terminal, (PosTerminal{QStringLiteral("t-2"), QString(), false}));

@@ -97,7 +97,7 @@ ChartOfAccountsBootstrapOptions ChartOfAccountsBootstrapOptions::fromJson(const 
     ChartOfAccountsBootstrapOptions options;
     const Json& categories = requiredList(json, record, "categories");
     for (const Json& item : categories)
-        options.categories.push_back(businessCategoryFromWire(text(item, record, "categories")));
+        options.categories.push_back(fromWire<BusinessCategory>(text(item, record, "categories")));
     options.alreadySeeded = requiredBool(json, record, "already_seeded");
     return options;
 }

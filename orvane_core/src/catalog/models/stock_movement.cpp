@@ -2,12 +2,9 @@
 
 #include "api/answer_data.h"
 #include "api/value_hash.h"
-#include "api/wire_enum.h"
 #include "catalog/models/product_fields.h"
 
-#include <array>
 #include <ostream>
-#include <utility>
 
 namespace orvane {
 
@@ -15,48 +12,7 @@ namespace {
 
 constexpr const char* kStockMovementRecord = "stock movement";
 
-// Member names for test output, in declaration order.
-constexpr std::array<const char*, 11> kStockMovementTypeNames{
-    "opening",     "adjustment",          "sale",           "saleReversal",
-    "purchase",    "purchaseReversal",    "purchaseReturn", "purchaseReturnReversal",
-    "salesReturn", "salesReturnReversal", "unknown"};
-
 } // namespace
-
-constexpr auto kStockMovementTypeWire = wireTable<StockMovementType>({
-    {StockMovementType::opening, "opening"},
-    {StockMovementType::adjustment, "adjustment"},
-    {StockMovementType::sale, "sale"},
-    {StockMovementType::saleReversal, "sale_reversal"},
-    {StockMovementType::purchase, "purchase"},
-    {StockMovementType::purchaseReversal, "purchase_reversal"},
-    {StockMovementType::purchaseReturn, "purchase_return"},
-    {StockMovementType::purchaseReturnReversal, "purchase_return_reversal"},
-    {StockMovementType::salesReturn, "sales_return"},
-    {StockMovementType::salesReturnReversal, "sales_return_reversal"},
-    {StockMovementType::unknown, "unknown"},
-});
-
-StockMovementType stockMovementTypeFromValue(const QString& value)
-{
-    return kStockMovementTypeWire.read(value, StockMovementType::unknown);
-}
-
-QString toWire(StockMovementType type)
-{
-    return kStockMovementTypeWire.write(type);
-}
-
-QString debugName(StockMovementType type)
-{
-    return QStringLiteral("StockMovementType.") +
-           QString::fromLatin1(kStockMovementTypeNames[std::size_t(type)]);
-}
-
-void PrintTo(StockMovementType type, std::ostream* out)
-{
-    *out << debugName(type).toStdString();
-}
 
 StockMovement StockMovement::fromJson(const Json& json)
 {
@@ -64,7 +20,7 @@ StockMovement StockMovement::fromJson(const Json& json)
     requireObject(json, kStockMovementRecord);
     StockMovement movement;
     movement.id = requiredInteger(json, kStockMovementRecord, "id");
-    movement.type = stockMovementTypeFromValue(requiredText(json, kStockMovementRecord, "type"));
+    movement.type = fromWire<StockMovementType>(requiredText(json, kStockMovementRecord, "type"));
     movement.quantity = requiredDecimal(json, kStockMovementRecord, "quantity");
     movement.quantityAfter = requiredDecimal(json, kStockMovementRecord, "quantity_after");
     movement.unitCost = requiredAmount(json, kStockMovementRecord, "unit_cost");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -12,9 +13,7 @@
 
 namespace orvane {
 
-// What changed a product's stock. Wire values: "opening", "adjustment", "sale",
-// "sale_reversal", "purchase", "purchase_reversal", "purchase_return",
-// "purchase_return_reversal", "sales_return", "sales_return_reversal", "unknown".
+// What changed a product's stock.
 enum class StockMovementType {
     opening,
     adjustment,
@@ -29,12 +28,26 @@ enum class StockMovementType {
     unknown
 };
 
-// The member whose wire value equals the text exactly; unknown for any other text.
-StockMovementType stockMovementTypeFromValue(const QString& value);
-QString toWire(StockMovementType type);
-// "StockMovementType.saleReversal".
-QString debugName(StockMovementType type);
-void PrintTo(StockMovementType type, std::ostream* out);
+// The wire table, read by toWire, fromWire, findWire, debugName
+// ("StockMovementType.saleReversal") and the stream operator; an exact match, anything else
+// reads as `unknown`.
+template<> struct WireNames<StockMovementType>
+{
+    static constexpr auto wire = wireEnum<StockMovementType>(
+        "StockMovementType", StockMovementType::unknown,
+        {{StockMovementType::opening, "opening"},
+         {StockMovementType::adjustment, "adjustment"},
+         {StockMovementType::sale, "sale"},
+         {StockMovementType::saleReversal, "sale_reversal", "saleReversal"},
+         {StockMovementType::purchase, "purchase"},
+         {StockMovementType::purchaseReversal, "purchase_reversal", "purchaseReversal"},
+         {StockMovementType::purchaseReturn, "purchase_return", "purchaseReturn"},
+         {StockMovementType::purchaseReturnReversal, "purchase_return_reversal",
+          "purchaseReturnReversal"},
+         {StockMovementType::salesReturn, "sales_return", "salesReturn"},
+         {StockMovementType::salesReturnReversal, "sales_return_reversal", "salesReturnReversal"},
+         {StockMovementType::unknown, "unknown"}});
+};
 
 // One change of a product's stock. The quantity is signed; the date stays the server's text.
 struct StockMovement

@@ -1,7 +1,6 @@
 #include "dashboard/models/dashboard_models.h"
 
 #include "api/error_body.h"
-#include "api/wire_enum.h"
 #include "dashboard/models/dashboard_reading.h"
 
 namespace orvane {
@@ -13,12 +12,6 @@ using json_read::requireObject;
 
 namespace {
 
-constexpr auto kPeriodWire =
-    wireTable<DashboardPeriod>({{DashboardPeriod::today, "today"},
-                                {DashboardPeriod::sevenDays, "7d"},
-                                {DashboardPeriod::month, "month"},
-                                {DashboardPeriod::fiscalYear, "fiscal_year"}});
-
 // The label and the span of a point of the sales trend or a month of the comparison.
 template<typename Span> void readTrendSpan(const Json& json, const char* record, Span& span)
 {
@@ -28,16 +21,6 @@ template<typename Span> void readTrendSpan(const Json& json, const char* record,
 }
 
 } // namespace
-
-QString toWire(DashboardPeriod period)
-{
-    return kPeriodWire.write(period);
-}
-
-DashboardPeriod dashboardPeriodFromWire(const QString& wire)
-{
-    return kPeriodWire.read(wire, DashboardPeriod::month);
-}
 
 LowStockItem LowStockItem::fromJson(const Json& json)
 {
@@ -102,8 +85,7 @@ DashboardTrends DashboardTrends::fromJson(const Json& json)
     DashboardTrends trends;
     // A period that is not a text, or names none of the four, reads as month.
     const Json* period = json_read::present(json, "period");
-    trends.period =
-        period ? kPeriodWire.read(*period, DashboardPeriod::month) : DashboardPeriod::month;
+    trends.period = period ? fromWire<DashboardPeriod>(*period) : DashboardPeriod::month;
     trends.from = requiredDateTime(json, record, "from");
     trends.to = requiredDateTime(json, record, "to");
     trends.sales = SalesTrend::fromJson(json_read::requiredObject(json, record, "sales"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "api/wire_enum.h"
+
 #include <QString>
 
 #include <array>
@@ -13,9 +15,16 @@ enum class DashboardPeriod { today, sevenDays, month, fiscalYear };
 inline constexpr std::array kDashboardPeriods{DashboardPeriod::today, DashboardPeriod::sevenDays,
                                               DashboardPeriod::month, DashboardPeriod::fiscalYear};
 
-// "today", "7d", "month", "fiscal_year".
-QString toWire(DashboardPeriod period);
-// The first period whose wire value equals the text; `month` for any other text.
-DashboardPeriod dashboardPeriodFromWire(const QString& wire);
+// The wire table, read by toWire, fromWire, findWire, debugName and the stream operator; a text
+// no entry names reads as `month`.
+template<> struct WireNames<DashboardPeriod>
+{
+    static constexpr auto wire =
+        wireEnum<DashboardPeriod>("DashboardPeriod", DashboardPeriod::month,
+                                  {{DashboardPeriod::today, "today"},
+                                   {DashboardPeriod::sevenDays, "7d", "sevenDays"},
+                                   {DashboardPeriod::month, "month"},
+                                   {DashboardPeriod::fiscalYear, "fiscal_year", "fiscalYear"}});
+};
 
 } // namespace orvane

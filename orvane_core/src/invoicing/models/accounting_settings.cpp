@@ -50,7 +50,7 @@ AccountingSettings AccountingSettings::fromJson(const Json& json)
     settings.vatRatePercent = ratePercent(json);
     settings.vatEnabled = switchOn(json, "vat_enabled");
     settings.showTaxOnInvoice = switchOn(json, "show_tax_on_invoice");
-    settings.currencyDisplayUnit = currencyUnitFromApi(
+    settings.currencyDisplayUnit = fromWire<CurrencyUnit>(
         json_read::textIfText(json_read::present(json, "currency_display_unit")));
     settings.inventoryAccountId = optionalInteger(json, "inventory_account_id");
     settings.cogsAccountId = optionalInteger(json, "cogs_account_id");

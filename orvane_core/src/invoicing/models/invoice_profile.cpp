@@ -11,40 +11,25 @@ namespace orvane {
 
 namespace {
 
-struct InvoicePaperSizeInfo
-{
-    const char* wire;
-    const char* label;
-};
-
 // Indexed by the enumerators' values.
-const std::array<InvoicePaperSizeInfo, 3> kInvoicePaperSizes{{
-    {"a4", "A4"},
-    {"a5", "A5"},
-    {"thermal80", "فیش ۸۰ میلی‌متری"},
-}};
+const std::array<const char*, 3> kInvoicePaperSizeLabels{"A4", "A5",
+                                                         "فیش ۸۰ میلی‌متری"};
 
 struct InvoiceAccentColorInfo
 {
-    const char* wire;
     const char* label;
     quint32 argb;
 };
 
 const std::array<InvoiceAccentColorInfo, 7> kInvoiceAccentColors{{
-    {"teal", "سبزآبی", 0xFF0F766E},
-    {"blue", "آبی", 0xFF1D4ED8},
-    {"indigo", "نیلی", 0xFF4338CA},
-    {"green", "سبز", 0xFF15803D},
-    {"amber", "کهربایی", 0xFFB45309},
-    {"rose", "سرخ", 0xFFBE123C},
-    {"slate", "خاکستری", 0xFF334155},
+    {"سبزآبی", 0xFF0F766E},
+    {"آبی", 0xFF1D4ED8},
+    {"نیلی", 0xFF4338CA},
+    {"سبز", 0xFF15803D},
+    {"کهربایی", 0xFFB45309},
+    {"سرخ", 0xFFBE123C},
+    {"خاکستری", 0xFF334155},
 }};
-
-const InvoicePaperSizeInfo& paperSizeInfo(InvoicePaperSize size)
-{
-    return kInvoicePaperSizes.at(static_cast<std::size_t>(size));
-}
 
 const InvoiceAccentColorInfo& accentColorInfo(InvoiceAccentColor color)
 {
@@ -67,37 +52,9 @@ Json profileTextOrNull(const std::optional<QString>& text)
 
 } // namespace
 
-InvoicePaperSize invoicePaperSizeFromApi(const std::optional<QString>& value)
-{
-    for (std::size_t i = 0; value && i < kInvoicePaperSizes.size(); ++i) {
-        if (*value == QString::fromUtf8(kInvoicePaperSizes[i].wire))
-            return static_cast<InvoicePaperSize>(i);
-    }
-    return InvoicePaperSize::a4;
-}
-
-InvoiceAccentColor invoiceAccentColorFromApi(const std::optional<QString>& value)
-{
-    for (std::size_t i = 0; value && i < kInvoiceAccentColors.size(); ++i) {
-        if (*value == QString::fromUtf8(kInvoiceAccentColors[i].wire))
-            return static_cast<InvoiceAccentColor>(i);
-    }
-    return InvoiceAccentColor::teal;
-}
-
-QString toWire(InvoicePaperSize size)
-{
-    return QString::fromUtf8(paperSizeInfo(size).wire);
-}
-
-QString toWire(InvoiceAccentColor color)
-{
-    return QString::fromUtf8(accentColorInfo(color).wire);
-}
-
 QString invoicePaperSizeLabel(InvoicePaperSize size)
 {
-    return QString::fromUtf8(paperSizeInfo(size).label);
+    return QString::fromUtf8(kInvoicePaperSizeLabels.at(static_cast<std::size_t>(size)));
 }
 
 QString invoiceAccentColorLabel(InvoiceAccentColor color)
@@ -123,8 +80,8 @@ InvoiceProfile InvoiceProfile::fromJson(const Json& json)
     profile.phone = invoicejson::optionalText(json, record, "phone");
     profile.address = invoicejson::optionalText(json, record, "address");
     profile.footerNote = invoicejson::optionalText(json, record, "footer_note");
-    profile.paperSize = invoicePaperSizeFromApi(profileChoiceText(json, "paper_size"));
-    profile.accentColor = invoiceAccentColorFromApi(profileChoiceText(json, "accent_color"));
+    profile.paperSize = fromWire<InvoicePaperSize>(profileChoiceText(json, "paper_size"));
+    profile.accentColor = fromWire<InvoiceAccentColor>(profileChoiceText(json, "accent_color"));
     profile.showLogo = invoicejson::booleanOr(json, record, "show_logo", true);
     profile.showSignatures = invoicejson::booleanOr(json, record, "show_signatures", true);
     profile.showAmountInWords = invoicejson::booleanOr(json, record, "show_amount_in_words", true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/json_read.h"
+#include "api/wire_enum.h"
 
 #include <QString>
 
@@ -16,13 +17,30 @@ enum class InvoicePaperSize { a4, a5, thermal80 };
 // The accent colour of the invoice template, offered in this order.
 enum class InvoiceAccentColor { teal, blue, indigo, green, amber, rose, slate };
 
-// The member whose wire value equals the text exactly; the first member (a4, teal) for anything
-// else, none included.
-InvoicePaperSize invoicePaperSizeFromApi(const std::optional<QString>& value);
-InvoiceAccentColor invoiceAccentColorFromApi(const std::optional<QString>& value);
+// The wire tables, read by toWire, fromWire, findWire, debugName and the stream operator; an
+// exact match, the first member (a4, teal) for anything else, none included.
+template<> struct WireNames<InvoicePaperSize>
+{
+    static constexpr auto wire =
+        wireEnum<InvoicePaperSize>("InvoicePaperSize", InvoicePaperSize::a4,
+                                   {{InvoicePaperSize::a4, "a4"},
+                                    {InvoicePaperSize::a5, "a5"},
+                                    {InvoicePaperSize::thermal80, "thermal80"}});
+};
 
-QString toWire(InvoicePaperSize size);
-QString toWire(InvoiceAccentColor color);
+template<> struct WireNames<InvoiceAccentColor>
+{
+    static constexpr auto wire =
+        wireEnum<InvoiceAccentColor>("InvoiceAccentColor", InvoiceAccentColor::teal,
+                                     {{InvoiceAccentColor::teal, "teal"},
+                                      {InvoiceAccentColor::blue, "blue"},
+                                      {InvoiceAccentColor::indigo, "indigo"},
+                                      {InvoiceAccentColor::green, "green"},
+                                      {InvoiceAccentColor::amber, "amber"},
+                                      {InvoiceAccentColor::rose, "rose"},
+                                      {InvoiceAccentColor::slate, "slate"}});
+};
+
 // What the letterhead page shows for each choice.
 QString invoicePaperSizeLabel(InvoicePaperSize size);
 QString invoiceAccentColorLabel(InvoiceAccentColor color);

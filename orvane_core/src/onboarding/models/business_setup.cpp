@@ -47,7 +47,7 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     if (const Json* categories = listAt(data, "categories")) {
         for (const Json& wire : *categories) {
             const BusinessCategory category =
-                businessCategoryFromWire(text(wire, kSetupRecord, "categories"));
+                fromWire<BusinessCategory>(text(wire, kSetupRecord, "categories"));
             if (category != BusinessCategory::unknown)
                 setup.categories.push_back(category);
         }
@@ -58,7 +58,7 @@ BusinessSetupData BusinessSetupData::fromJson(const Json& data)
     // 9, 9.5 and "9.5" all read; anything else is the usual rate.
     setup.vatRatePercent = lenientNumber(present(data, "vat_rate_percent")).value_or(10);
     if (const auto unit = textIfText(present(data, "currency_display_unit")))
-        setup.currencyDisplayUnit = currencyUnitFromApi(*unit);
+        setup.currencyDisplayUnit = fromWire<CurrencyUnit>(*unit);
     setup.allowNegativeStock =
         optionalBool(data, kSetupRecord, "allow_negative_stock").value_or(true);
     setup.treasuryAccounts =

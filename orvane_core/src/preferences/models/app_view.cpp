@@ -1,22 +1,6 @@
 #include "preferences/models/app_view.h"
 
-#include "api/wire_enum.h"
-
 namespace orvane {
-
-constexpr auto kAppViewWire =
-    wireTable<AppView>({{AppView::business, "business"}, {AppView::accounting, "accounting"}});
-
-// Only "accounting" is the accounting view; anything else, or nothing, is the business view.
-AppView appViewFromValue(const std::optional<QString>& text)
-{
-    return text ? kAppViewWire.read(*text, AppView::business) : AppView::business;
-}
-
-QString toWire(AppView view)
-{
-    return kAppViewWire.write(view);
-}
 
 QString appViewLabel(AppView view)
 {

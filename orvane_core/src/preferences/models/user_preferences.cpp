@@ -32,7 +32,7 @@ UserPreferences UserPreferences::fromJson(const Json& json)
             preferences.permissions.insert(text(permission, record, "permissions"));
     }
     if (auto view = optionalText(json, record, "app_view"))
-        preferences.appView = appViewFromValue(*view);
+        preferences.appView = fromWire<AppView>(*view);
     const auto flag = [&](const char* key) {
         return optionalBool(json, record, key).value_or(false);
     };

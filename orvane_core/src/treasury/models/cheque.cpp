@@ -3,95 +3,14 @@
 #include "api/json_read.h"
 #include "api/value_hash.h"
 
-#include <array>
-#include <utility>
-
 namespace orvane {
 
 namespace {
-
-constexpr std::array kDirections{
-    std::pair{ChequeDirection::receivable, "receivable"},
-    std::pair{ChequeDirection::payable, "payable"},
-    std::pair{ChequeDirection::unknown, "unknown"},
-};
-
-constexpr std::array kStatuses{
-    std::pair{ChequeStatus::inHand, "in_hand"},
-    std::pair{ChequeStatus::deposited, "deposited"},
-    std::pair{ChequeStatus::cleared, "cleared"},
-    std::pair{ChequeStatus::bounced, "bounced"},
-    std::pair{ChequeStatus::transferred, "transferred"},
-    std::pair{ChequeStatus::cancelled, "cancelled"},
-    std::pair{ChequeStatus::unknown, "unknown"},
-};
-
-constexpr std::array kStatusNames{"inHand",      "deposited", "cleared", "bounced",
-                                  "transferred", "cancelled", "unknown"};
-
-template<typename Table> auto fromWire(const Table& table, const QString& wire)
-{
-    for (const auto& [member, value] : table) {
-        if (wire == QLatin1String(value))
-            return member;
-    }
-    return table.back().first;
-}
-
-template<typename Table, typename Member> QString wireOf(const Table& table, Member member)
-{
-    for (const auto& [candidate, value] : table) {
-        if (candidate == member)
-            return QString::fromLatin1(value);
-    }
-    return QString::fromLatin1(table.back().second);
-}
 
 constexpr const char* kApplicationRecord = "cheque invoice application";
 constexpr const char* kChequeRecord = "cheque";
 
 } // namespace
-
-ChequeDirection chequeDirectionFromValue(const QString& wire)
-{
-    return fromWire(kDirections, wire);
-}
-
-ChequeStatus chequeStatusFromValue(const QString& wire)
-{
-    return fromWire(kStatuses, wire);
-}
-
-QString toWire(ChequeDirection direction)
-{
-    return wireOf(kDirections, direction);
-}
-
-QString toWire(ChequeStatus status)
-{
-    return wireOf(kStatuses, status);
-}
-
-QString enumText(ChequeDirection direction)
-{
-    return QStringLiteral("ChequeDirection.") + toWire(direction);
-}
-
-QString enumText(ChequeStatus status)
-{
-    return QStringLiteral("ChequeStatus.") +
-           QString::fromLatin1(kStatusNames[static_cast<std::size_t>(status)]);
-}
-
-std::ostream& operator<<(std::ostream& out, ChequeDirection direction)
-{
-    return out << enumText(direction).toStdString();
-}
-
-std::ostream& operator<<(std::ostream& out, ChequeStatus status)
-{
-    return out << enumText(status).toStdString();
-}
 
 ChequeInvoiceApplication ChequeInvoiceApplication::fromJson(const Json& json)
 {
@@ -111,12 +30,12 @@ Cheque Cheque::fromJson(const Json& json)
     requireObject(json, kChequeRecord);
     Cheque cheque;
     cheque.id = requiredInteger(json, kChequeRecord, "id");
-    cheque.direction = chequeDirectionFromValue(requiredText(json, kChequeRecord, "direction"));
+    cheque.direction = fromWire<ChequeDirection>(requiredText(json, kChequeRecord, "direction"));
     cheque.chequeNumber = requiredText(json, kChequeRecord, "cheque_number");
     cheque.bankName = requiredText(json, kChequeRecord, "bank_name");
     cheque.sayadId = optionalText(json, kChequeRecord, "sayad_id");
     cheque.dueDate = requiredDateTime(json, kChequeRecord, "due_date");
-    cheque.status = chequeStatusFromValue(requiredText(json, kChequeRecord, "status"));
+    cheque.status = fromWire<ChequeStatus>(requiredText(json, kChequeRecord, "status"));
     cheque.amount = requiredAmount(json, kChequeRecord, "amount");
     cheque.partyId = optionalInteger(json, kChequeRecord, "party_id");
     if (const Json* party = present(json, "party"))

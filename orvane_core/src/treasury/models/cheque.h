@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire_enum.h"
 #include "parties/models/party.h"
 #include "platform/http/json.h"
 
@@ -8,7 +9,6 @@
 
 #include <cstddef>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 namespace orvane {
@@ -19,17 +19,29 @@ enum class ChequeDirection { receivable, payable, unknown };
 // Where a cheque stands; the server moves it, the client never does.
 enum class ChequeStatus { inHand, deposited, cleared, bounced, transferred, cancelled, unknown };
 
-// The member whose wire value equals the text exactly (case-sensitive, untrimmed), else unknown.
-ChequeDirection chequeDirectionFromValue(const QString& wire);
-ChequeStatus chequeStatusFromValue(const QString& wire);
-QString toWire(ChequeDirection direction);
-// "in_hand" for inHand; the member name otherwise.
-QString toWire(ChequeStatus status);
-// "ChequeDirection.payable", "ChequeStatus.inHand".
-QString enumText(ChequeDirection direction);
-QString enumText(ChequeStatus status);
-std::ostream& operator<<(std::ostream& out, ChequeDirection direction);
-std::ostream& operator<<(std::ostream& out, ChequeStatus status);
+// The wire tables, read by toWire, fromWire, findWire, debugName ("ChequeStatus.inHand") and the
+// stream operator; an exact, case-sensitive, untrimmed match, anything else reads as `unknown`.
+template<> struct WireNames<ChequeDirection>
+{
+    static constexpr auto wire =
+        wireEnum<ChequeDirection>("ChequeDirection", ChequeDirection::unknown,
+                                  {{ChequeDirection::receivable, "receivable"},
+                                   {ChequeDirection::payable, "payable"},
+                                   {ChequeDirection::unknown, "unknown"}});
+};
+
+template<> struct WireNames<ChequeStatus>
+{
+    static constexpr auto wire =
+        wireEnum<ChequeStatus>("ChequeStatus", ChequeStatus::unknown,
+                               {{ChequeStatus::inHand, "in_hand", "inHand"},
+                                {ChequeStatus::deposited, "deposited"},
+                                {ChequeStatus::cleared, "cleared"},
+                                {ChequeStatus::bounced, "bounced"},
+                                {ChequeStatus::transferred, "transferred"},
+                                {ChequeStatus::cancelled, "cancelled"},
+                                {ChequeStatus::unknown, "unknown"}});
+};
 
 // The part of a cheque's amount applied to one invoice.
 struct ChequeInvoiceApplication

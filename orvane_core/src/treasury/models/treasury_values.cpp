@@ -17,27 +17,6 @@ TreasuryBalanceSummary TreasuryBalanceSummary::fromJson(const Json& json)
     return summary;
 }
 
-QString toWire(TreasuryTransactionType type)
-{
-    return type == TreasuryTransactionType::payment ? QStringLiteral("payment")
-                                                    : QStringLiteral("receipt");
-}
-
-QString toWire(TreasuryTransactionReason reason)
-{
-    switch (reason) {
-    case TreasuryTransactionReason::owner:
-        return QStringLiteral("owner");
-    case TreasuryTransactionReason::misc:
-        return QStringLiteral("misc");
-    case TreasuryTransactionReason::other:
-        return QStringLiteral("other");
-    case TreasuryTransactionReason::partySettlement:
-        break;
-    }
-    return QStringLiteral("party_settlement");
-}
-
 Json PosCardPayment::toJson() const
 {
     Json json = Json::object();

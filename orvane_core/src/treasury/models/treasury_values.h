@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/wire_enum.h"
 #include "platform/http/json.h"
 
 #include <QString>
@@ -28,9 +29,24 @@ enum class TreasuryTransactionType { receipt, payment };
 // Why money moved. Screens list them partySettlement, owner, misc, other.
 enum class TreasuryTransactionReason { owner, misc, other, partySettlement };
 
-QString toWire(TreasuryTransactionType type);
-// "party_settlement" for partySettlement; the member name otherwise.
-QString toWire(TreasuryTransactionReason reason);
+// The wire tables, read by toWire, debugName and the stream operator; only ever written.
+template<> struct WireNames<TreasuryTransactionType>
+{
+    static constexpr auto wire = wireEnum<TreasuryTransactionType>(
+        "TreasuryTransactionType", TreasuryTransactionType::receipt,
+        {{TreasuryTransactionType::receipt, "receipt"},
+         {TreasuryTransactionType::payment, "payment"}});
+};
+
+template<> struct WireNames<TreasuryTransactionReason>
+{
+    static constexpr auto wire = wireEnum<TreasuryTransactionReason>(
+        "TreasuryTransactionReason", TreasuryTransactionReason::owner,
+        {{TreasuryTransactionReason::owner, "owner"},
+         {TreasuryTransactionReason::misc, "misc"},
+         {TreasuryTransactionReason::other, "other"},
+         {TreasuryTransactionReason::partySettlement, "party_settlement", "partySettlement"}});
+};
 
 // The card-terminal data of a card receipt, written inside a treasury transaction.
 struct PosCardPayment

@@ -105,7 +105,7 @@ QString entrySubtitle(const InvoicePaymentEntry& entry)
     if (entry.cheque) {
         const QString state = entry.cheque->isPending()
                                   ? QStringLiteral("در انتظار وصول")
-                                  : chequeStatusLabel(chequeStatusFromValue(entry.cheque->status));
+                                  : chequeStatusLabel(fromWire<ChequeStatus>(entry.cheque->status));
         return QStringLiteral("سررسید ") + formatChequeDate(entry.cheque->dueDate) +
                QStringLiteral(" · ") + state;
     }

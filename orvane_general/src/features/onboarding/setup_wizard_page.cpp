@@ -532,7 +532,9 @@ void SetupWizardPage::fillSales(QWidget* step, QVBoxLayout* column)
         kCurrencyKey,
         {{toWire(CurrencyUnit::toman), currencyUnitLabel(CurrencyUnit::toman), {}},
          {toWire(CurrencyUnit::rial), currencyUnitLabel(CurrencyUnit::rial), {}}},
-        [this](const QString& value) { m_controller->setCurrencyUnit(currencyUnitFromApi(value)); },
+        [this](const QString& value) {
+            m_controller->setCurrencyUnit(fromWire<CurrencyUnit>(value));
+        },
         step);
     column->addWidget(m_currency);
     column->addSpacing(int(orvaneTokens().spaceMd));

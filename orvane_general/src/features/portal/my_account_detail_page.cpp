@@ -213,10 +213,10 @@ void MyAccountDetailPage::renderAccount(const PortalAccountDetail& account)
     clearLayout(m_rows);
     const OrvaneTheme& theme = currentOrvaneTheme();
     QWidget* content = m_rows->parentWidget();
-    const MoneyFormatter money(currencyUnitFromApi(account.unit));
+    const MoneyFormatter money(fromWire<CurrencyUnit>(account.unit));
 
     m_rows->addWidget(
-        new PortalBalanceCard(account.balance, currencyUnitFromApi(account.unit), content));
+        new PortalBalanceCard(account.balance, fromWire<CurrencyUnit>(account.unit), content));
 
     // The answer card: the question again when there is no answer or a stale one.
     auto* answerBody = new QWidget;

@@ -446,7 +446,7 @@ void AddWatchPage::sync()
         m_rule_->clear();
         int current = 0;
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            m_rule_->addItem(ruleText(rules[i]), wireValue(rules[i]));
+            m_rule_->addItem(ruleText(rules[i]), toWire(rules[i]));
             if (rules[i] == m_rule)
                 current = int(i);
         }

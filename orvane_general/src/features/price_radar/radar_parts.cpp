@@ -50,7 +50,7 @@ QColor WatchStatusChip::statusColor(PriceWatchStatus status)
 
 WatchStatusChip::WatchStatusChip(PriceWatchStatus status, QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("radar-status-") + wireValue(status));
+    setObjectName(QStringLiteral("radar-status-") + toWire(status));
     const QColor color = statusColor(status);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

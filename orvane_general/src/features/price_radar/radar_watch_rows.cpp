@@ -176,7 +176,7 @@ WatchRowsModel* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> mone
                 return routes::kPriceRadar + QStringLiteral("/") + watch.id;
             case PagedListView::kPartKeysRole: {
                 QStringList keys{kDetailsKey,
-                                 QStringLiteral("radar-status-") + wireValue(watch.status)};
+                                 QStringLiteral("radar-status-") + toWire(watch.status)};
                 if (watch.gapPercent)
                     keys << kGapKey;
                 if (watch.pendingSuggestion)

@@ -283,9 +283,9 @@ QWidget* WatchDetailPage::ruleCard(const PriceWatch& watch)
     connect(suggest, &SwitchRow::clicked, this, [this, suggest] {
         const bool on = suggest->isChecked();
         suggest->setChecked(!on);
-        runDetached(update(Json{
-            {"mode",
-             wireValue(on ? PriceWatchMode::suggest : PriceWatchMode::notify).toStdString()}}));
+        runDetached(update(
+            Json{{"mode",
+                  toWire(on ? PriceWatchMode::suggest : PriceWatchMode::notify).toStdString()}}));
     });
     column->addWidget(suggest);
 
