@@ -72,6 +72,15 @@ protected:
         return dialog ? dialog : inTop<QWidget>(QStringLiteral("modal-sheet"));
     }
 
+    // Paints the window under the barriers in one colour.
+    void fill(const QColor& color)
+    {
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, color);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+    }
+
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
 };
 
@@ -487,12 +496,6 @@ TEST_F(ModalTest, TheBarrierFollowsTheWindow)
 // picture on the next turn, not after the while that gathers a run of repaints.
 TEST_F(ModalTest, TheFirstRepaintUnderABarrierShowsOnTheNextTurn)
 {
-    const auto fill = [this](const QColor& color) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, color);
-        window->setPalette(palette);
-        window->setAutoFillBackground(true);
-    };
     fill(Qt::white);
     processEvents();
     auto task = showDialog<int>(window.get(), content);
@@ -508,12 +511,6 @@ TEST_F(ModalTest, TheFirstRepaintUnderABarrierShowsOnTheNextTurn)
 
 TEST_F(ModalTest, TheBarrierIsAnOpaqueWindowShowingTheWindowUnderItDimmed)
 {
-    const auto fill = [this](const QColor& color) {
-        QPalette palette = window->palette();
-        palette.setColor(QPalette::Window, color);
-        window->setPalette(palette);
-        window->setAutoFillBackground(true);
-    };
     fill(Qt::white);
     auto sheetTask = showSheet<int>(window.get(), content);
     auto dialogTask = showDialog<int>(inTop<QWidget>(QStringLiteral("field")), content);

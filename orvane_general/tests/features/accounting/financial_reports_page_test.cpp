@@ -100,6 +100,8 @@ protected:
         processEvents(3);
     }
 
+    void openAllowedAt(QSize size);
+
     std::unique_ptr<QWidget> window;
     PermissionGate* gateWidget = nullptr;
 
@@ -150,9 +152,8 @@ TEST_F(FinancialReportsPageTest, TheReportWaitsForThePermissionsAndOnlyTheBooksP
     }
 }
 
-// On a wide window the reports' tabs stand over the column of the report they choose, in the
-// middle of the page, not at its far edge.
-TEST_F(FinancialReportsPageTest, TheTabsStandOverTheReportOnAWideWindow)
+// The page opened for a user who may see the books, right to left at `size`.
+void FinancialReportsPageTest::openAllowedAt(QSize size)
 {
     grant(Json::array({"accounting.view"}));
     container->invalidate(userPreferencesControllerProvider);
@@ -160,7 +161,14 @@ TEST_F(FinancialReportsPageTest, TheTabsStandOverTheReportOnAWideWindow)
     awaitHeld(1);
     ASSERT_TRUE(gate->open(QString::fromStdString(kPreferences)));
     window->setLayoutDirection(Qt::RightToLeft);
-    window->resize(1700, 900);
+    window->resize(size);
+}
+
+// On a wide window the reports' tabs stand over the column of the report they choose, in the
+// middle of the page, not at its far edge.
+TEST_F(FinancialReportsPageTest, TheTabsStandOverTheReportOnAWideWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(openAllowedAt(QSize(1700, 900)));
     processEvents(5);
     auto* tabs = gateWidget->findChild<QTabWidget*>(FinancialReportsPage::kTabsKey);
     ASSERT_NE(tabs, nullptr);
@@ -181,13 +189,7 @@ TEST_F(FinancialReportsPageTest, ANarrowWindowKeepsTheAccountsWholeTitle)
 {
     g_trialRows = true;
     const auto none = qScopeGuard([] { g_trialRows = false; });
-    grant(Json::array({"accounting.view"}));
-    container->invalidate(userPreferencesControllerProvider);
-    open();
-    awaitHeld(1);
-    ASSERT_TRUE(gate->open(QString::fromStdString(kPreferences)));
-    window->setLayoutDirection(Qt::RightToLeft);
-    window->resize(500, 800);
+    ASSERT_NO_FATAL_FAILURE(openAllowedAt(QSize(500, 800)));
     QTableWidget* table = nullptr;
     ASSERT_TRUE(driveUntil([&] {
         table = gateWidget->findChild<QTableWidget*>(FinancialReportsPage::kTrialRowsKey);
