@@ -5,7 +5,6 @@
 #include "onboarding/switch_app_view.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "platform/ui/modal.h"
 #include "platform/ui/popup_placement.h"
 #include "platform/ui/snack_bar_host.h"
 #include "portal/portal_providers.h"
@@ -14,7 +13,7 @@
 #include "preferences/prefs_access.h"
 #include "preferences/user_preferences_controller.h"
 #include "version/version_providers.h"
-#include "widgets/kit/bare_layout.h"
+#include "widgets/catalog_question.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -25,8 +24,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace orvane {
@@ -127,53 +124,6 @@ private:
     QWidgetAction* m_action;
     QMenu* m_menu;
 };
-
-QWidget* buildSignOutQuestion(ModalCloser<bool> closer)
-{
-    const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* content = new QWidget;
-    content->setObjectName(AccountMenuButton::kDialogObjectName);
-    QVBoxLayout* column = bareColumn(content, 0);
-
-    auto* title = new QLabel(AccountMenuButton::kDialogTitle);
-    title->setTextFormat(Qt::PlainText);
-    title->setFont(theme.font(TextRole::headlineSmall));
-    column->addWidget(title);
-    column->addSpacing(16);
-
-    auto* text = new QLabel(AccountMenuButton::kDialogText);
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setFont(theme.font(TextRole::bodyMedium));
-    text->setProperty("orvaneTone", QStringLiteral("variant"));
-    column->addWidget(text);
-    column->addSpacing(24);
-
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(8);
-    actions->addStretch(1);
-    auto* cancel = new QPushButton(AccountMenuButton::kCancelLabel);
-    cancel->setObjectName(AccountMenuButton::kCancelObjectName);
-    cancel->setProperty("orvaneVariant", QStringLiteral("text"));
-    cancel->setCursor(Qt::PointingHandCursor);
-    actions->addWidget(cancel);
-    auto* confirm = new QPushButton(AccountMenuButton::kConfirmLabel);
-    confirm->setObjectName(AccountMenuButton::kConfirmObjectName);
-    confirm->setCursor(Qt::PointingHandCursor);
-    const QColor error = theme.scheme.error;
-    confirm->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
-                                          "QPushButton:hover { background: %3; }")
-                               .arg(error.name(), theme.scheme.onError.name(),
-                                    overlayColor(error, theme.scheme.onError, 0.08).name()));
-    actions->addWidget(confirm);
-    column->addLayout(actions);
-
-    QObject::connect(cancel, &QPushButton::clicked, [closer] { closer.close(false); });
-    QObject::connect(confirm, &QPushButton::clicked, [closer] { closer.close(true); });
-    // Signing out ends the session: Enter keeps it.
-    cancel->setDefault(true);
-    return content;
-}
 
 } // namespace
 
@@ -333,7 +283,17 @@ QCoro::Task<> AccountMenuButton::confirmSignOut()
     // Only the container is used after the dialog: the button may be gone by then, the decision
     // still stands.
     ProviderContainer& container = m_container;
-    auto question = showDialog<bool>(this, buildSignOutQuestion);
+    // Signing out ends the session: the shared question keeps «انصراف» as what Enter presses.
+    auto question = askCatalogQuestion(this, CatalogQuestion{.objectName = kDialogObjectName,
+                                                             .title = kDialogTitle,
+                                                             .message = kDialogText,
+                                                             .noText = kCancelLabel,
+                                                             .noKey = kCancelObjectName,
+                                                             .yesText = kConfirmLabel,
+                                                             .yesKey = kConfirmObjectName,
+                                                             .yesFilled = true,
+                                                             .yesDanger = true,
+                                                             .destructive = true});
     const std::optional<bool> answer = co_await std::move(question);
     if (answer != true)
         co_return;

@@ -54,8 +54,10 @@ QCoro::Task<std::optional<bool>> askCatalogQuestion(QWidget* anchor, CatalogQues
                     yes->setProperty("orvaneVariant", QStringLiteral("text"));
                 if (question.yesDanger) {
                     const OrvaneColorScheme& s = currentOrvaneTheme().scheme;
-                    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-                                           .arg(s.error.name(), s.onError.name()));
+                    yes->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }"
+                                                      "QPushButton:hover { background: %3; }")
+                                           .arg(s.error.name(), s.onError.name(),
+                                                overlayColor(s.error, s.onError, 0.08).name()));
                 }
                 QObject::connect(yes, &QPushButton::clicked, content,
                                  [closer] { closer.close(true); });
