@@ -25,6 +25,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/error_state_view.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/flow_row.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -287,6 +288,9 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
         column->addWidget(line);
         return bar;
     }
+    // At their texts' widths in a row from the start edge, the main action first, wrapping where
+    // the window is narrow: never pills across the page.
+    std::vector<QWidget*> buttons;
     for (size_t i = 0; i < actions.size(); ++i) {
         const ChequeAction action = actions[i];
         if (action == ChequeAction::cancel && i > 0)
@@ -302,6 +306,8 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
             if (action == ChequeAction::bounce)
                 button->setStyleSheet(QStringLiteral("color: %1;").arg(theme.scheme.error.name()));
         } else if (m_busy) {
+            // The spinner stands where the text was, in a button as wide as with it.
+            button->setMinimumWidth(button->sizeHint().width());
             button->setText({});
             auto* spinner = new ProgressSpinner(20, button);
             auto* centre = new QHBoxLayout(button);
@@ -309,7 +315,7 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
         }
         connect(button, &QPushButton::clicked, this,
                 [this, action] { runDetached(runAction(action)); });
-        column->addWidget(button);
+        buttons.push_back(button);
     }
     if (actions.size() > 1 && actions.back() == ChequeAction::cancel) {
         auto* cancel =
@@ -320,8 +326,9 @@ QWidget* ChequeDetailPage::buildActionBar(const Cheque& cheque)
         cancel->setEnabled(!m_busy);
         connect(cancel, &QPushButton::clicked, this,
                 [this] { runDetached(runAction(ChequeAction::cancel)); });
-        column->addWidget(cancel);
+        buttons.push_back(cancel);
     }
+    column->addWidget(flowRow(buttons));
     return bar;
 }
 

@@ -233,11 +233,30 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
         ASSERT_TRUE(driveUntil([&] { return page->cheque().has_value(); }));
         processEvents();
         std::vector<QString> labels;
+        std::vector<QPushButton*> shownActions;
         for (QPushButton* button : window->findChildren<QPushButton*>())
             if (button->isVisible() &&
-                button->objectName().startsWith(QStringLiteral("cheque-detail-action-")))
+                button->objectName().startsWith(QStringLiteral("cheque-detail-action-"))) {
                 labels.push_back(button->text());
+                shownActions.push_back(button);
+            }
         EXPECT_EQ(labels, testCase.buttons);
+        // At their texts' widths in a row from the start edge (the right), the main action
+        // first: no pill spans the page.
+        int lastRight = page->width() + 1;
+        for (QPushButton* button : shownActions) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_EQ(button->width(), button->sizeHint().width());
+            EXPECT_LT(button->width(), page->width() / 3);
+            const QRect at(button->mapTo(page, QPoint(0, 0)), button->size());
+            EXPECT_LT(at.right(), lastRight);
+            lastRight = at.left();
+        }
+        if (!shownActions.empty()) {
+            const QRect first(shownActions.front()->mapTo(page, QPoint(0, 0)),
+                              shownActions.front()->size());
+            EXPECT_GT(first.right(), page->width() / 2) << "the main action stands at the start";
+        }
         // The router puts the focus where the page opens: on the filled main action.
         auto* opening = qobject_cast<QPushButton*>(openingFocusIn(page));
         EXPECT_EQ(opening ? std::optional(opening->text()) : std::nullopt,
