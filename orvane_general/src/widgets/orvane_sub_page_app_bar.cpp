@@ -1,6 +1,7 @@
 #include "widgets/orvane_sub_page_app_bar.h"
 
 #include "platform/router/router.h"
+#include "widgets/focus_ring.h"
 #include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/responsive_layout.h"
@@ -167,12 +168,15 @@ void OrvaneSubPageAppBar::refreshBack()
     // the button. Margins are visual, so the leading side depends on the direction.
     // Beyond the content's widest, both sides give way, so the actions stay over the content
     // rather than at the window's far edge.
-    // An icon button's own padding keeps its icon off the edge; a button with a text has none.
+    // An icon button's own padding keeps its icon off the edge, and it stands as far from the
+    // edge again as its focus ring reaches out of it, so the ring is drawn whole inside the
+    // window; a button with a text has no padding of its own.
+    constexpr int kIconEdge = 4 + FocusRing::kGap + FocusRing::kStroke;
     const int aside = std::max(0, (width() - contentMaxWidth()) / 2);
-    const int lead = aside + (show ? 4 : 16);
+    const int lead = aside + (show ? kIconEdge : 16);
     QLayoutItem* last = m_actions->count() ? m_actions->itemAt(m_actions->count() - 1) : nullptr;
     const bool textLast = last && qobject_cast<QPushButton*>(last->widget());
-    const int trail = aside + (textLast ? 16 : 4);
+    const int trail = aside + (textLast ? 16 : kIconEdge);
     const int gap = show ? 12 : 0;
     if (layoutDirection() == Qt::RightToLeft) {
         m_layout->setContentsMargins(trail, 0, lead, 0);

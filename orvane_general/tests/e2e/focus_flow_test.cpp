@@ -3,6 +3,7 @@
 // own border, or a list's ring round its current row), and closing what was opened from a control
 // (a menu, a dialog, a page) gives the focus back where it was.
 
+#include "features/catalog/product_list_page.h"
 #include "features/onboarding/setup_wizard_page.h"
 #include "features/parties/party_detail_page.h"
 #include "features/parties/party_form_page.h"
@@ -13,6 +14,7 @@
 #include "widgets/command_palette.h"
 #include "widgets/focus_ring.h"
 #include "widgets/orvane_sidebar.h"
+#include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_view.h"
 
 #include <QAbstractButton>
@@ -277,6 +279,57 @@ TEST_F(FocusFlowTest, ThePartyTypeSegmentsTakeEnterAndKeepTheRingAfterTheArrows)
         QWidget* now = QApplication::focusWidget();
         EXPECT_TRUE(now && showsFocus(now)) << "no ring on " << describe(now) << " after "
                                             << QKeySequence(key).toString().toStdString();
+    }
+}
+
+// An icon button at either end of a page's header (the overflow menu's ⋮ at the far left, the
+// back arrow at the far right of a window without a sidebar) shows its whole ring inside the
+// window, clear of its edge, at a wide window and a narrow one.
+TEST_F(FocusFlowTest, AHeadersEdgeButtonShowsItsWholeRingInsideTheWindow)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const struct
+    {
+        const char* name;
+        int width;
+        QString location;
+        QString button;
+    } cases[] = {
+        {"the products' ⋮ at 1280", 1280, QStringLiteral("/products"),
+         ProductListPage::kMoreMenuKey},
+        {"the products' ⋮ at 500", 500, QStringLiteral("/products"), ProductListPage::kMoreMenuKey},
+        {"the new cheque's back arrow at 500", 500, QStringLiteral("/cheques/new"),
+         OrvaneSubPageAppBar::kBackObjectName},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_root->resize(c.width, 800);
+        router().go(QStringLiteral("/home"));
+        awaitLocation(QStringLiteral("/home"));
+        router().push(c.location);
+        awaitLocation(c.location);
+        activate();
+        processEvents(5);
+        QWidget* button = nullptr;
+        for (QWidget* one : page()->findChildren<QWidget*>(c.button))
+            if (one->isVisible())
+                button = one;
+        ASSERT_NE(button, nullptr);
+        // As Shift+Tab brings the focus to it.
+        button->setFocus(Qt::BacktabFocusReason);
+        processEvents(3);
+        const FocusRing* ring = FocusRing::shown();
+        ASSERT_NE(ring, nullptr);
+        ASSERT_EQ(ring->target(), button);
+        const QRect inWindow(ring->mapTo(m_root.get(), QPoint(0, 0)), ring->size());
+        const QRect shownOf = inWindow.intersected(ring->parentWidget()->rect().translated(
+            ring->parentWidget()->mapTo(m_root.get(), QPoint(0, 0))));
+        EXPECT_EQ(shownOf, inWindow) << "the ring is cut by what holds it";
+        EXPECT_GE(inWindow.left(), FocusRing::kStroke) << "at the window's left edge";
+        EXPECT_LE(inWindow.right(), m_root->width() - 1 - FocusRing::kStroke)
+            << "at the window's right edge";
     }
 }
 

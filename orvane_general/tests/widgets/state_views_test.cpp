@@ -5,6 +5,7 @@
 #include "widgets/drop_shadow.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
+#include "widgets/focus_ring.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/paged_list_footer.h"
@@ -499,7 +500,7 @@ TEST_F(SubPageAppBarTest, ABackActionReplacesTheRouter)
 
 // On a wide window the title and the actions stay over the centred content, not at the window's
 // far edges; on a narrower one they keep to the edges: a button with a text as far from the edge
-// as the title, an icon button closer, its own padding keeping the icon off.
+// as the title, an icon button closer, its own padding keeping the icon off and its ring whole.
 TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
 {
     QWidget page;
@@ -524,7 +525,8 @@ TEST_F(SubPageAppBarTest, TheTitleAndActionsKeepToTheContentsWidth)
         const int aside = std::max(0, (width - kTableListWidth) / 2);
         // Right to left: the title at the right, the action at the left.
         EXPECT_EQ(add->geometry().left(), aside + 16);
-        EXPECT_EQ(icon->geometry().left(), aside + 4);
+        // Its padding's 4, and room for its focus ring outside it.
+        EXPECT_EQ(icon->geometry().left(), aside + 4 + FocusRing::kGap + FocusRing::kStroke);
         EXPECT_EQ(bar->width() - 1 - title->geometry().right(), aside + 16);
     }
     // Over a page's centred column, the column's width; or the width it is given.
