@@ -45,8 +45,13 @@ QToolButton* searchClearButton(QLineEdit* field, const QString& key, QWidget* pa
     // Tab goes from the field to its button, before whatever else the row holds.
     if (field->window() == clear->window())
         QWidget::setTabOrder(field, clear);
-    QObject::connect(field, &QLineEdit::textChanged, clear,
-                     [clear](const QString& text) { clear->setVisible(!text.isEmpty()); });
+    QObject::connect(field, &QLineEdit::textChanged, clear, [field, clear](const QString& text) {
+        // A page that ordered its Tab stops while the button was hidden left it out of step:
+        // it comes back right after its field.
+        if (!text.isEmpty() && clear->isHidden() && field->window() == clear->window())
+            QWidget::setTabOrder(field, clear);
+        clear->setVisible(!text.isEmpty());
+    });
     QObject::connect(clear, &QToolButton::clicked, field, [field] {
         field->clear();
         field->setFocus(Qt::OtherFocusReason);

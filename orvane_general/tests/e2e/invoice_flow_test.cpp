@@ -1176,6 +1176,79 @@ TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
     })) << "Ctrl+Enter in a line issued nothing";
 }
 
+// The product search's clear button is the lists' own: beside the field while it holds a query,
+// reached by Tab, and gone with the query however it was emptied; Qt's own never shows in it.
+TEST_F(InvoiceRoadTest, TheProductSearchsClearButtonStandsOnlyWhileItHoldsAQuery)
+{
+    signInToTheMarket();
+    std::optional<Product> goods;
+    for (const auto& [id, product] : goodsInStock(1))
+        if (product.name.size() > 4) {
+            goods = product;
+            break;
+        }
+    ASSERT_TRUE(goods);
+    router().go(newInvoiceRoute(InvoiceType::sales));
+    awaitLocation(newInvoiceRoute(InvoiceType::sales));
+    InvoiceFormPage* page = awaitForm();
+    ASSERT_NE(page, nullptr);
+    QLineEdit* search = page->productSearchField();
+    ASSERT_NE(search, nullptr);
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+    const auto clear = [&] {
+        return page->findChild<QAbstractButton*>(InvoiceFormPage::kProductSearchClearKey);
+    };
+    // Qt's own clear button, which the pointer alone reaches and which outlived the query.
+    const auto qtsOwnShown = [&] { return search->isClearButtonEnabled(); };
+    const auto query = [&] {
+        search->setFocus(Qt::TabFocusReason);
+        testing::typeText(search, goods->name);
+        ASSERT_TRUE(settle([&] {
+            return std::any_of(page->searchResults().begin(), page->searchResults().end(),
+                               [&](const Product& p) { return p.id == goods->id; });
+        }));
+        processEvents(3);
+    };
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> empty;
+    } ways[] = {
+        {"its button clicked", [&] { QTest::mouseClick(clear(), Qt::LeftButton); }},
+        {"its button pressed after Tab",
+         [&] {
+             QTest::keyClick(search, Qt::Key_Tab);
+             processEvents();
+             ASSERT_EQ(QApplication::focusWidget(), clear()) << "Tab goes from the field to it";
+             QTest::keyClick(clear(), Qt::Key_Space);
+         }},
+        {"Esc", [&] { QTest::keyClick(search, Qt::Key_Escape); }},
+        {"typed away",
+         [&] {
+             search->selectAll();
+             QTest::keyClick(search, Qt::Key_Backspace);
+         }},
+        {"a result added", [&] { click(InvoiceFormPage::searchResultKey(goods->id)); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        EXPECT_FALSE(clear() && clear()->isVisible()) << "no query, no button";
+        query();
+        ASSERT_NE(clear(), nullptr);
+        EXPECT_TRUE(clear()->isVisible());
+        EXPECT_FALSE(qtsOwnShown());
+        way.empty();
+        processEvents(3);
+        EXPECT_TRUE(search->text().isEmpty());
+        EXPECT_FALSE(clear()->isVisible());
+        EXPECT_FALSE(qtsOwnShown());
+        EXPECT_TRUE(page->searchResults().empty());
+        EXPECT_EQ(router().location(), newInvoiceRoute(InvoiceType::sales)) << "still on the form";
+    }
+}
+
 TEST_F(InvoiceRoadTest, APurchaseCarriesFreightMadeInTheSideCostPicker)
 {
     signInToTheMarket();

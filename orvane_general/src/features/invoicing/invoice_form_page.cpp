@@ -51,6 +51,7 @@
 #include "widgets/party_picker_sheet.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
+#include "widgets/search_field.h"
 #include "widgets/soft_card.h"
 #include "widgets/tab_order_as_read.h"
 #include "widgets/theme_application.h"
@@ -562,14 +563,7 @@ void InvoiceFormPage::buildProductTools()
                              !m_id.has_value(), m_tools);
     tools->addWidget(m_barcode);
 
-    m_search = new QLineEdit(m_tools);
-    m_search->setObjectName(kProductSearchKey);
-    m_search->setPlaceholderText(kSearchLabel);
-    m_search->setAccessibleName(kSearchLabel);
-    m_search->setClearButtonEnabled(true);
-    m_search->addAction(
-        materialIcon(QStringLiteral("search"), currentOrvaneTheme().scheme.onSurfaceVariant, 20),
-        QLineEdit::LeadingPosition);
+    m_search = makeSearchField(kProductSearchKey, kSearchLabel, m_tools);
     connect(m_search, &QLineEdit::textChanged, this, &InvoiceFormPage::onProductSearchChanged);
     m_search->installEventFilter(this);
     // Enter takes the first result, so a cashier never needs the mouse.
@@ -577,7 +571,13 @@ void InvoiceFormPage::buildProductTools()
         if (!m_searchResults.empty())
             addSearchResult(m_searchResults.front());
     });
-    tools->addWidget(m_search);
+    // The lists' clear button beside the field, shown only while it holds a query.
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(0, 0, 0, 0);
+    searchRow->setSpacing(8);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(searchClearButton(m_search, kProductSearchClearKey, m_tools));
+    tools->addLayout(searchRow);
     m_card->addWidget(m_tools);
 
     // Freight and the like, on purchases: a service line at price 0 from the side-cost sheet.
@@ -1195,10 +1195,8 @@ void InvoiceFormPage::addSearchResult(const Product& product)
     focusQuantity(index);
     ++m_searchGeneration;
     m_searchTimer.cancel();
-    {
-        const QSignalBlocker quiet(m_search);
-        m_search->clear();
-    }
+    // Emptied as the user would empty it: the results close and the clear button goes with them.
+    m_search->clear();
     m_searchResults.clear();
     renderSearchResults();
 }

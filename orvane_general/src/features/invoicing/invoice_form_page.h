@@ -66,6 +66,8 @@ public:
     static inline const QString kAddProductKey = QStringLiteral("invoice-form-add-product-button");
     static inline const QString kProductSearchKey =
         QStringLiteral("invoice-form-product-search-field");
+    static inline const QString kProductSearchClearKey =
+        QStringLiteral("invoice-form-product-search-clear");
     static inline const QString kSearchResultsKey =
         QStringLiteral("invoice-form-product-search-results");
     static inline const QString kAddSideCostKey =
