@@ -1,6 +1,7 @@
 #include "platform/ui/modal.h"
 
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
@@ -14,6 +15,8 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -206,6 +209,12 @@ private:
     // Input the window system still sends to a covered window: keys go to this modal's focus,
     // anything else goes nowhere.
     bool takeCoveredInput(QWindow* window, QEvent* event);
+    // A shortcut of a covered window does not fire while its window is still the active one
+    // (before the window system activates this modal): its key comes to this modal instead.
+    bool takeCoveredShortcut(QObject* shortcut, QEvent* event);
+    // Sends a key to this modal as a plain key: no shortcut is looked up for it, or the way
+    // back of the window under, still the active one, would take it again.
+    void sendKeyToSelf(const QKeyEvent& key);
 
     QPointer<QWidget> m_root;
     QPointer<QWidget> m_anchor;
@@ -223,6 +232,7 @@ private:
     QTimer m_backdropTimer;
     QElapsedTimer m_sinceRepaintPicture;
     int m_drag = 0;
+    bool m_forwarding = false;
 };
 
 namespace {
@@ -432,6 +442,12 @@ bool ModalOverlay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched->isWindowType() && takeCoveredInput(static_cast<QWindow*>(watched), event))
         return true;
+    if (event->type() == QEvent::ShortcutOverride && m_forwarding) {
+        event->accept();
+        return true;
+    }
+    if (event->type() == QEvent::Shortcut && takeCoveredShortcut(watched, event))
+        return true;
     const bool under = watched->isWidgetType() && watched == below();
     if (under && event->type() == QEvent::UpdateRequest && !m_backdropTimer.isActive()) {
         const qint64 since = m_sinceRepaintPicture.isValid() ? m_sinceRepaintPicture.elapsed()
@@ -500,15 +516,41 @@ bool ModalOverlay::takeCoveredInput(QWindow* window, QEvent* event)
         event->accept();
         return true;
     }
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                       key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
-                       key->isAutoRepeat(), ushort(key->count()));
-        if (QWindow* own = windowHandle())
-            QCoreApplication::sendEvent(own, &copy);
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        sendKeyToSelf(*static_cast<QKeyEvent*>(event));
+    return true;
+}
+
+bool ModalOverlay::takeCoveredShortcut(QObject* shortcut, QEvent* event)
+{
+    QObject* owner = nullptr;
+    if (auto* ofKeys = qobject_cast<QShortcut*>(shortcut))
+        owner = ofKeys->parent();
+    else if (auto* action = qobject_cast<QAction*>(shortcut))
+        owner = action->parent();
+    auto* widget = qobject_cast<QWidget*>(owner);
+    if (!widget || !covers(widget->window()->windowHandle()))
+        return false;
+    const QKeySequence keys = static_cast<QShortcutEvent*>(event)->key();
+    if (!keys.isEmpty()) {
+        const QKeyCombination combination = keys[0];
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease})
+            sendKeyToSelf(QKeyEvent(type, combination.key(), combination.keyboardModifiers()));
     }
     return true;
+}
+
+void ModalOverlay::sendKeyToSelf(const QKeyEvent& key)
+{
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                   key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                   ushort(key.count()));
+    QWindow* own = windowHandle();
+    if (!own || m_forwarding)
+        return;
+    m_forwarding = true;
+    QCoreApplication::sendEvent(own, &copy);
+    m_forwarding = false;
 }
 
 void ModalOverlay::paintEvent(QPaintEvent*)

@@ -62,7 +62,9 @@ OrvaneSubPageAppBar::OrvaneSubPageAppBar(QString title, Router* router, QWidget*
     // A page that shows its form once its record has come lays itself out again then.
     if (parent)
         hookEvents(parent, [bar = QPointer(this)](QEvent* event) {
-            if (bar && event->type() == QEvent::LayoutRequest)
+            // The type first: the page hears of its children leaving while this bar is being
+            // destroyed, when the pointer is not yet cleared but no longer points to a bar.
+            if (event->type() == QEvent::LayoutRequest && bar)
                 bar->refreshBack();
             return false;
         });

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -157,6 +158,54 @@ TEST_F(ModalTest, TheWindowUnderTakesNoInputAndItsKeysGoToTheTopModal)
     type(window->windowHandle(), QStringLiteral("f"));
     processEvents();
     EXPECT_EQ(under->text(), QStringLiteral("f"));
+}
+
+// A shortcut of the window under (the way back on Esc) does not fire while a modal is open over
+// it, whether the key came before the window system activated the modal or while the window
+// under is still the active one: the key is the modal's, and Esc closes it with nothing.
+TEST_F(ModalTest, TheWindowUndersShortcutsGiveTheirKeysToTheTopModal)
+{
+    int backs = 0;
+    auto* back = new QShortcut(QKeySequence(Qt::Key_Escape), window.get(), nullptr, nullptr,
+                               Qt::WindowShortcut);
+    QObject::connect(back, &QShortcut::activated, [&backs] { ++backs; });
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    struct Case
+    {
+        const char* name;
+        void (*press)(QWidget* window, QDialog* modal);
+    };
+    for (const Case& c : {
+             Case{"sent to the window under",
+                  [](QWidget* under, QDialog*) {
+                      qt_handleKeyEvent(under->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
+                                        Qt::NoModifier);
+                      qt_handleKeyEvent(under->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
+                                        Qt::NoModifier);
+                  }},
+             Case{"typed in the modal",
+                  [](QWidget*, QDialog* modal) {
+                      QTest::keyClick(modal->focusWidget(), Qt::Key_Escape);
+                  }},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto task = showDialog<int>(window.get(), content);
+        ASSERT_NE(top(), nullptr);
+        ASSERT_NE(top()->focusWidget(), nullptr);
+        c.press(window.get(), top());
+        processEvents();
+        ASSERT_TRUE(task.isReady()) << "Esc did not reach the modal";
+        EXPECT_EQ(syncAwait(std::move(task)), std::nullopt);
+        EXPECT_EQ(backs, 0);
+    }
+    // With no modal open, the window's own shortcut fires again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(backs, 1);
 }
 
 TEST_F(ModalTest, TheFirstCloseWins)
