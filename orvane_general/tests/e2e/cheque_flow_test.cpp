@@ -29,6 +29,7 @@
 #include "treasury/treasury_providers.h"
 #include "widgets/command_palette.h"
 #include "widgets/party_picker_sheet.h"
+#include "widgets/soft_card.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -440,6 +441,50 @@ TEST_F(ChequeFlowTest, TheNewChequeFormsCardIsCentredAtTheFormsWidth)
             << viewport->width();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         awaitLocation(routes::kHome);
+    }
+}
+
+// The new cheque form's photo and invoice sections keep every text and button a card's padding
+// off their card's rim, on a narrow, a desk and a wide window.
+TEST_F(ChequeFlowTest, ThePhotoAndInvoiceSectionsKeepTheirTextOffTheCardsRim)
+{
+    const auto customer = customerWithOpenSales();
+    ASSERT_TRUE(customer);
+    runDetached(router().push(routes::kChequeNew));
+    awaitLocation(routes::kChequeNew);
+    click(ChequeFormPage::kPartySearchKey);
+    clickRow(PartyPickerSheet::itemKey(customer->first));
+    ASSERT_TRUE(driveUntil([&] { return !modalOpen(); }));
+    click(ChequeInvoicePicker::kTileKey);
+    ASSERT_TRUE(driveUntil(
+        [&] { return visible<QWidget>(ChequeInvoicePicker::invoiceKey(customer->second[0].id)); }));
+    for (const int width : {500, 1280, 1920}) {
+        SCOPED_TRACE(width);
+        m_root->resize(width, 900);
+        processEvents(5);
+        for (const QString& inside : {ChequeFormPage::kGalleryKey, ChequeInvoicePicker::kTileKey}) {
+            SCOPED_TRACE(inside.toStdString());
+            QWidget* card = visible<QWidget>(inside);
+            while (card && !qobject_cast<SoftCard*>(card))
+                card = card->parentWidget();
+            ASSERT_NE(card, nullptr);
+            const QRect room =
+                card->rect().adjusted(SoftCard::kDefaultPadding, SoftCard::kDefaultPadding,
+                                      -SoftCard::kDefaultPadding, -SoftCard::kDefaultPadding);
+            int seen = 0;
+            for (QWidget* part : card->findChildren<QWidget*>()) {
+                if (!part->isVisible() ||
+                    !(qobject_cast<QLabel*>(part) || qobject_cast<QAbstractButton*>(part)))
+                    continue;
+                const QRect at(part->mapTo(card, QPoint(0, 0)), part->size());
+                EXPECT_TRUE(room.contains(at))
+                    << part->objectName().toStdString() << " at " << at.left() << "," << at.top()
+                    << " " << at.width() << "x" << at.height() << " in a card of " << card->width()
+                    << "x" << card->height();
+                ++seen;
+            }
+            EXPECT_GT(seen, 1);
+        }
     }
 }
 
