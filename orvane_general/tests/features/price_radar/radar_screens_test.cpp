@@ -464,6 +464,21 @@ TEST_F(RadarScreensTest, TheSubmitStopsAtTheFirstMissingPiece)
     EXPECT_TRUE(writes().empty());
 }
 
+// The form's submit is a button of its text's width at the form's start, not a pill across it.
+TEST_F(RadarScreensTest, TheSubmitKeepsItsTextsWidthAtTheStart)
+{
+    open(new AddWatchPage(*container, std::nullopt));
+    auto* submit = find<QPushButton>(AddWatchPage::kSubmitKey);
+    ASSERT_NE(submit, nullptr);
+    auto* rule = find(AddWatchPage::kRuleKey);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(submit->width(), submit->sizeHint().width());
+    EXPECT_LT(submit->width(), rule->width() / 2);
+    // Right to left, the start is the right: it ends where the fields do.
+    EXPECT_EQ(submit->mapTo(window.get(), QPoint(submit->width(), 0)).x(),
+              rule->mapTo(window.get(), QPoint(rule->width(), 0)).x());
+}
+
 TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
 {
     open(new AddWatchPage(*container, std::nullopt));
