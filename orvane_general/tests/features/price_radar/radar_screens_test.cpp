@@ -20,6 +20,7 @@
 #include "price_radar/radar_monitor_controller.h"
 #include "support/fake_page_transport.h"
 #include "support/local_scope.h"
+#include "support/painted_text.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_drop_down.h"
@@ -290,6 +291,37 @@ TEST_F(RadarScreensTest, TheDetailShowsWhatTheWatchAllows)
         auto* chart = find<OrvaneAreaChart>(WatchDetailPage::kChartKey);
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(int(chart->points().size()), c.points);
+    }
+}
+
+// Each price stands under its caption at the start edge, also the dash of a market price not yet
+// read, which has no letter to set its direction by.
+TEST_F(RadarScreensTest, ThePricesStandUnderTheirCaptions)
+{
+    for (const Json& lastPrice : {Json(100000), Json(nullptr)}) {
+        SCOPED_TRACE(lastPrice.dump());
+        window.reset();
+        processEvents(5);
+        answerData("/watches/w1", screenWatchJson({{"last_price", lastPrice}}));
+        container->invalidate(priceRadarWatchProvider(QStringLiteral("w1")));
+        openDetail();
+        for (const char* key : {"watch-market-price", "watch-own-price"}) {
+            SCOPED_TRACE(key);
+            QWidget* value = find(QString::fromLatin1(key));
+            ASSERT_NE(value, nullptr);
+            // Where the caption's text and the value's text end on the right, as painted.
+            QWidget* cell = value->parentWidget();
+            testing::TextRecordingDevice device(cell->size());
+            cell->render(&device);
+            std::optional<qreal> captionEnd, valueEnd;
+            for (const testing::PaintedRun& run : device.runs()) {
+                const bool isValue = value->geometry().intersects(run.box.toAlignedRect());
+                std::optional<qreal>& end = isValue ? valueEnd : captionEnd;
+                end = std::max(end.value_or(run.box.right()), run.box.right());
+            }
+            ASSERT_TRUE(captionEnd && valueEnd);
+            EXPECT_NEAR(*valueEnd, *captionEnd, 2);
+        }
     }
 }
 
