@@ -159,7 +159,8 @@ void WatchDetailPage::buildBody(const PriceWatch& watch)
     remove->setObjectName(kDeleteKey);
     paintAsDangerButton(remove);
     connect(remove, &QPushButton::clicked, this, [this] { runDetached(this->remove()); });
-    column->addWidget(remove);
+    // At its text's width at the start, not a pill across the page.
+    column->addWidget(remove, 0, Qt::AlignLeading);
 }
 
 QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)

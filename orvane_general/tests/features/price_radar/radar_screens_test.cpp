@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <mutex>
 
@@ -496,19 +498,33 @@ TEST_F(RadarScreensTest, TheSubmitStopsAtTheFirstMissingPiece)
     EXPECT_TRUE(writes().empty());
 }
 
-// The form's submit is a button of its text's width at the form's start, not a pill across it.
-TEST_F(RadarScreensTest, TheSubmitKeepsItsTextsWidthAtTheStart)
+// The add form's submit and a watch's delete are buttons of their text's width at the start of
+// their column, not pills across the page.
+TEST_F(RadarScreensTest, TheMainButtonsKeepTheirTextsWidthAtTheStart)
 {
-    open(new AddWatchPage(*container, std::nullopt));
-    auto* submit = find<QPushButton>(AddWatchPage::kSubmitKey);
-    ASSERT_NE(submit, nullptr);
-    auto* rule = find(AddWatchPage::kRuleKey);
-    ASSERT_NE(rule, nullptr);
-    EXPECT_EQ(submit->width(), submit->sizeHint().width());
-    EXPECT_LT(submit->width(), rule->width() / 2);
-    // Right to left, the start is the right: it ends where the fields do.
-    EXPECT_EQ(submit->mapTo(window.get(), QPoint(submit->width(), 0)).x(),
-              rule->mapTo(window.get(), QPoint(rule->width(), 0)).x());
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        QString button;
+    };
+    answerData("/watches/w1", screenWatchJson());
+    const std::vector<Case> cases{
+        {"add a watch", [&] { open(new AddWatchPage(*container, std::nullopt)); },
+         AddWatchPage::kSubmitKey},
+        {"a watch", [&] { openDetail(); }, WatchDetailPage::kDeleteKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* button = find<QPushButton>(c.button);
+        ASSERT_NE(button, nullptr);
+        const QRect column = button->parentWidget()->layout()->contentsRect();
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_LT(button->width(), column.width() / 2);
+        // Right to left, the start is the right.
+        EXPECT_EQ(button->geometry().right(), column.right());
+    }
 }
 
 TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
