@@ -527,6 +527,49 @@ TEST_F(RadarScreensTest, TheMainButtonsKeepTheirTextsWidthAtTheStart)
     }
 }
 
+// The radar's sheets end in a button of its text's width at the sheet's start, not a pill
+// across the sheet: the terms' acceptance, the settings' save and a site request's submit.
+TEST_F(RadarScreensTest, TheSheetsButtonsKeepTheirTextsWidthAtTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*(ModalCloser<bool>)> sheet;
+        QString button;
+    };
+    const std::vector<Case> cases{
+        {"terms",
+         [&](ModalCloser<bool> closer) -> QWidget* {
+             return new RadarTermsSheet(*container, QStringLiteral("1"), std::move(closer));
+         },
+         RadarTermsSheet::kAcceptKey},
+        {"site request",
+         [&](ModalCloser<bool> closer) -> QWidget* {
+             return new SiteRequestSheet(*container, std::move(closer));
+         },
+         SiteRequestSheet::kSubmitKey},
+    };
+    const auto expectNaturalWidth = [&](const QString& key) {
+        QPushButton* button = nullptr;
+        ASSERT_TRUE(driveUntil([&] { return (button = find<QPushButton>(key)) != nullptr; }));
+        processEvents(5);
+        const QRect column = button->parentWidget()->layout()->contentsRect();
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_LT(button->width(), column.width() / 2);
+        // Right to left, the start is the right.
+        EXPECT_EQ(button->geometry().right(), column.right());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(new QWidget);
+        runDetached(showRadarSheet<bool>(window.get(), c.sheet));
+        expectNaturalWidth(c.button);
+    }
+    SCOPED_TRACE("settings");
+    openSettings(RadarSettings{});
+    expectNaturalWidth(RadarSettingsSheet::kSaveKey);
+}
+
 TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
 {
     open(new AddWatchPage(*container, std::nullopt));
