@@ -97,8 +97,16 @@ constexpr double kSheetMaxHeightFactor = 0.9;
 // A sheet dragged down by more than this part of its height closes.
 constexpr double kSheetDismissFactor = 1.0 / 3.0;
 // A sheet shown as a dialog has no handle above its content: this much room instead, and as much
-// below it, so the content's square edges stay clear of the rounded corners.
+// below it, and at its sides as much as keeps the content's square corners inside the rounded
+// ones at that height.
 constexpr int kSheetDialogInset = 16;
+constexpr int kPanelRadius = 28;
+
+int sheetDialogSideInset()
+{
+    const double rise = kPanelRadius - kSheetDialogInset;
+    return int(std::ceil(kPanelRadius - std::sqrt(kPanelRadius * kPanelRadius - rise * rise)));
+}
 
 const QString kSheetStyle =
     QStringLiteral("#modal-sheet { background: palette(window); "
@@ -416,7 +424,8 @@ void ModalOverlay::layoutPanel()
         m_panel->setProperty("presentation", asDialog ? "dialog" : "bottomSheet");
         m_panel->setStyleSheet(asDialog ? kSheetDialogStyle : kSheetStyle);
         const int inset = asDialog ? kSheetDialogInset : 0;
-        m_panelLayout->setContentsMargins(0, inset, 0, inset);
+        const int side = asDialog ? sheetDialogSideInset() : 0;
+        m_panelLayout->setContentsMargins(side, inset, side, inset);
     }
     if (asDialog) {
         const int width = std::max(std::min(m_spec.maxWidth, area.width() - 2 * kDialogInsetX),

@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,13 @@ protected:
                 if (top->isVisible() && widget->isVisible())
                     return true;
         return false;
+    }
+
+    // The window manager's part: the offscreen platform activates no window by itself.
+    void activate()
+    {
+        m_root->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
     }
 
     // Whether the stand-in printed `line`, waited for.
@@ -136,6 +144,44 @@ TEST_F(CustomerAccountsFlowTest, APortalOnlyUserAnswersOnAnAccountAndStartsABusi
         },
         10000))
         << router().location().toStdString();
+}
+
+// From the keyboard: an account opens with the focus on confirming its balance, Enter confirms
+// it, and back on the list the start card's button keeps its text's width at the card's start.
+TEST_F(CustomerAccountsFlowTest, AnAccountOpensOnConfirmingItsBalanceWhichEnterPresses)
+{
+    awaitLocation(QStringLiteral("/login?from=%2Fhome"));
+    type(LoginPage::kMobileKey, QString::fromLatin1(standin::kPortalOnlyMobile));
+    type(LoginPage::kPasswordKey, QString::fromLatin1(standin::kPortalOnlyPassword));
+    click(LoginPage::kSubmitKey);
+    awaitLocation(QStringLiteral("/my-accounts"));
+    activate();
+
+    auto* tile = visible(MyAccountsPage::tileKey(QStringLiteral("pa-maryam-cafe")));
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    awaitLocation(QStringLiteral("/my-accounts/pa-maryam-cafe"));
+    ASSERT_TRUE(driveUntil([] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->objectName() == MyAccountDetailPage::kConfirmKey;
+    })) << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : std::string("nothing"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_TRUE(standInSaid("portal account pa-maryam-cafe confirmed"));
+    ASSERT_TRUE(driveUntil([&] { return visible(MyAccountDetailPage::kAnsweredKey) != nullptr; }));
+
+    click(OrvaneSubPageAppBar::kBackObjectName);
+    awaitLocation(QStringLiteral("/my-accounts"));
+    auto* card = visible(StartBusinessCard::kKey);
+    auto* start = visible<QPushButton>(StartBusinessCard::kSubmitKey);
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->width(), start->sizeHint().width());
+    EXPECT_LT(start->width(), card->width() / 2);
+    // Right to left, the start is the right.
+    const QPoint end = start->mapTo(card, QPoint(start->width(), 0));
+    EXPECT_GT(end.x(), card->width() - 60);
 }
 
 } // namespace

@@ -156,6 +156,32 @@ TEST_F(FocusFlowTest, EveryTabStopOfTheShopsPagesShowsItsFocus)
     }
 }
 
+// A page with no field to type into opens with the focus on its main action, as its owner
+// reaches it.
+TEST_F(FocusFlowTest, APageWithNoFieldOpensOnItsMainAction)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const std::vector<PageCase> pages = {
+        {"/team", "team-add-button"},
+        {"/price-radar", "radar-add-watch"},
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        activate();
+        EXPECT_TRUE(driveUntil(
+            [&] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && focus->objectName() == QLatin1String(c.opensOn);
+            },
+            10000))
+            << "opened with the focus on " << describe(QApplication::focusWidget());
+    }
+}
+
 // Every place the sidebar leads to, as the shop's owner reaches it.
 TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
 {

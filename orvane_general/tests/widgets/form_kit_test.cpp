@@ -3,12 +3,14 @@
 
 #include "platform/testing/sync_await.h"
 #include "support/typing.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/kit/record_form.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -95,6 +97,30 @@ TEST(FormKitErrorTest, AFieldsErrorLineIsKeyedAndHiddenUntilACheckFails)
     EXPECT_EQ(line->objectName(), QStringLiteral("the-error"));
     EXPECT_EQ(column->itemAt(0)->widget(), line);
     EXPECT_FALSE(line->isVisible());
+}
+
+// A busy button of its text's width, at the start of its column, keeps that width while its
+// spinner stands in for the text, and has it again when the request is over.
+TEST(BusyButtonTest, ANaturalWidthButtonKeepsItsWidthWhileBusy)
+{
+    QWidget column;
+    column.setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(&column);
+    auto* button = new BusyButton(QStringLiteral("شروع رایگان"), QStringLiteral("busy"));
+    layout->addWidget(button, 0, Qt::AlignLeading);
+    column.resize(600, 200);
+    column.show();
+    QCoreApplication::processEvents();
+    const int idle = button->width();
+    ASSERT_LT(idle, 300);
+    for (const bool busy : {true, false}) {
+        SCOPED_TRACE(busy ? "busy" : "idle again");
+        button->setBusy(busy);
+        layout->activate();
+        EXPECT_EQ(button->width(), idle);
+        EXPECT_EQ(button->text(), busy ? QString() : QStringLiteral("شروع رایگان"));
+        EXPECT_EQ(button->isEnabled(), !busy);
+    }
 }
 
 TEST(PlainLabelTest, MarkupInATextIsShownAsWritten)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <memory>
 
 namespace orvane {
@@ -543,6 +545,46 @@ TEST_F(ModalTest, TheBarrierFollowsTheWindow)
 // through: each barrier paints what is under it itself, dimmed, and keeps up with its changes.
 // The window under repaints as a modal opens over it (its focus leaves): the barrier shows that
 // picture on the next turn, not after the while that gathers a run of repaints.
+// A sheet shown as a dialog has rounded corners: content that paints its own square background
+// (a scrolling area's viewport) stays inside them instead of poking out past the rounding.
+TEST_F(ModalTest, ASheetShownAsADialogKeepsItsContentInsideItsRoundedCorners)
+{
+    setSheetDialogMinWindowWidth(600);
+    fill(Qt::white);
+    window->resize(800, 600);
+    processEvents();
+    auto task = showSheet<int>(window.get(), [](ModalCloser<int> closer) {
+        QWidget* inner = content(std::move(closer));
+        inner->setAutoFillBackground(true);
+        QPalette palette = inner->palette();
+        palette.setColor(QPalette::Window, Qt::red);
+        inner->setPalette(palette);
+        return inner;
+    });
+    processEvents();
+    QWidget* sheet = panel();
+    ASSERT_NE(sheet, nullptr);
+    QWidget* inner = inTop<QWidget>(QStringLiteral("field"))->parentWidget();
+    // The content's four corners, one pixel in: none of them past the panel's rounding.
+    const QRect box(inner->mapTo(top(), QPoint(0, 0)), inner->size());
+    for (const QPoint corner :
+         {box.topLeft() + QPoint(1, 1), box.topRight() + QPoint(-1, 1),
+          box.bottomLeft() + QPoint(1, -1), box.bottomRight() + QPoint(-1, -1)}) {
+        SCOPED_TRACE(std::to_string(corner.x()) + ", " + std::to_string(corner.y()));
+        const QRect outer = sheet->geometry();
+        const int dx = std::min(corner.x() - outer.left(), outer.right() - corner.x());
+        const int dy = std::min(corner.y() - outer.top(), outer.bottom() - corner.y());
+        // Inside the circle of radius 28 at the panel's corner, or beside it.
+        const int radius = 28;
+        const bool insideTheRounding = dx >= radius || dy >= radius ||
+                                       std::hypot(radius - dx - 0.5, radius - dy - 0.5) <= radius;
+        EXPECT_TRUE(insideTheRounding) << dx << ", " << dy;
+    }
+    top()->reject();
+    syncAwait(std::move(task));
+    setSheetDialogMinWindowWidth(std::nullopt);
+}
+
 TEST_F(ModalTest, TheFirstRepaintUnderABarrierShowsOnTheNextTurn)
 {
     fill(Qt::white);

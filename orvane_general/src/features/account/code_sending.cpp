@@ -5,15 +5,14 @@
 #include "widgets/asset_bundle.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/otp_channel_notice.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,14 +74,9 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
     m_errorLine = errorLine(this, Qt::AlignLeading | Qt::AlignVCenter);
     m_errorLine->setObjectName(kErrorKey);
 
-    m_primary = new QPushButton(this);
+    m_primary = new BusyButton(QString(), QString(), this, kSpinnerSize);
     m_primary->setFixedHeight(kPrimaryHeight);
     m_primary->setCursor(Qt::PointingHandCursor);
-    auto* inside = new QHBoxLayout(m_primary);
-    inside->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(kSpinnerSize, m_primary);
-    m_spinner->hide();
-    inside->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_primary, &QPushButton::clicked, this, [this] {
         if (!isBusy())
             submit();
@@ -93,7 +87,8 @@ void CodeSending::finishColumn()
 {
     m_column->addWidget(m_errorLine);
     m_column->addSpacing(4);
-    m_column->addWidget(m_primary);
+    // At its text's width at the start, not a pill across the sheet.
+    m_column->addWidget(m_primary, 0, Qt::AlignLeading);
 }
 
 void CodeSending::requestCode(bool sms)
@@ -170,9 +165,8 @@ void CodeSending::renderShared()
     m_resend->setText(resendText(countdown()));
     m_resend->setEnabled(!isBusy() && countdown() == 0);
     setErrorText(m_errorLine, errorMessage().value_or(QString()));
-    m_primary->setEnabled(!isBusy());
-    m_primary->setText(isBusy() ? QString() : m_primaryLabel);
-    m_spinner->setVisible(isBusy());
+    m_primary->setIdleText(m_primaryLabel);
+    m_primary->setBusy(isBusy());
 }
 
 void CodeSending::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include "platform/time/clock.h"
 #include "platform/ui/modal.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/busy_button.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,7 +28,6 @@ class QVBoxLayout;
 namespace orvane {
 
 class OtpChannelNotice;
-class ProgressSpinner;
 
 class CodeSending : public QWidget
 {
@@ -107,8 +107,7 @@ private:
     QLineEdit* m_code = nullptr;
     QPushButton* m_resend = nullptr;
     QLabel* m_errorLine = nullptr;
-    QPushButton* m_primary = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_primary = nullptr;
     QString m_primaryLabel;
 };
 

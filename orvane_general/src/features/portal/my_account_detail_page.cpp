@@ -231,6 +231,8 @@ void MyAccountDetailPage::renderAccount(const PortalAccountDetail& account)
         auto* confirm =
             new QPushButton(QStringLiteral("مانده را تأیید می‌کنم"), answerBody);
         confirm->setObjectName(kConfirmKey);
+        // The page's main action: it opens with the focus here, and Enter confirms.
+        confirm->setDefault(true);
         confirm->setEnabled(!m_busy);
         connect(confirm, &QPushButton::clicked, this,
                 [this] { runDetached(answer(QStringLiteral("confirmed"), std::nullopt)); });

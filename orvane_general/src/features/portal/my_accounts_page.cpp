@@ -16,10 +16,10 @@
 #include "widgets/empty_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/busy_button.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
-#include "widgets/progress_spinner.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -105,16 +105,11 @@ StartBusinessCard::StartBusinessCard(ProviderContainer& container, QWidget* pare
     m_error->setWordWrap(true);
     m_error->hide();
     column->addWidget(m_error);
-    m_submit = new QPushButton(QStringLiteral("شروع رایگان"), body);
-    m_submit->setObjectName(kSubmitKey);
+    m_submit = new BusyButton(QStringLiteral("شروع رایگان"), kSubmitKey, body, 20);
     m_submit->setMinimumHeight(44);
-    auto* submitRow = new QHBoxLayout(m_submit);
-    submitRow->setContentsMargins(0, 0, 0, 0);
-    m_spinner = new ProgressSpinner(20, m_submit);
-    m_spinner->hide();
-    submitRow->addWidget(m_spinner, 0, Qt::AlignCenter);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(start()); });
-    column->addWidget(m_submit);
+    // At its text's width at the start, not a pill across the card.
+    column->addWidget(m_submit, 0, Qt::AlignLeading);
     card->setChild(body);
     outer->addWidget(card);
 }
@@ -122,10 +117,8 @@ StartBusinessCard::StartBusinessCard(ProviderContainer& container, QWidget* pare
 void StartBusinessCard::setBusy(bool busy)
 {
     m_busy = busy;
-    m_submit->setEnabled(!busy);
     // The spinner stands in for the label while the business is being made.
-    m_submit->setText(busy ? QString() : QStringLiteral("شروع رایگان"));
-    m_spinner->setVisible(busy);
+    m_submit->setBusy(busy);
 }
 
 void StartBusinessCard::showError(const std::optional<QString>& text)

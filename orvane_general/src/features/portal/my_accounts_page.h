@@ -22,7 +22,7 @@ namespace orvane {
 
 class ColumnStates;
 class OrvaneSubPageAppBar;
-class ProgressSpinner;
+class BusyButton;
 
 // A business of the user's own, started by its name.
 class StartBusinessCard : public QWidget
@@ -52,8 +52,7 @@ private:
     bool m_busy = false;
     QLineEdit* m_name = nullptr;
     QLabel* m_error = nullptr;
-    QPushButton* m_submit = nullptr;
-    ProgressSpinner* m_spinner = nullptr;
+    BusyButton* m_submit = nullptr;
 };
 
 class MyAccountsPage : public QWidget

@@ -27,6 +27,7 @@
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -157,8 +158,18 @@ void PartyPortalCard::render()
         body = loadingBody();
     }
     m_shownOnce = m_shownOnce || !m_value.isLoading();
+    // The focus in the card stays in it while the old face goes, and goes on to the new face's
+    // main action, instead of falling to whatever follows the card.
+    if (holdsFocus())
+        setFocus(Qt::OtherFocusReason);
     m_card->setChild(body);
     refreshBusy();
+}
+
+bool PartyPortalCard::holdsFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 QWidget* PartyPortalCard::loadingBody()
@@ -328,10 +339,18 @@ QWidget* PartyPortalCard::openBody(const PartyPortal& portal)
 void PartyPortalCard::refreshBusy()
 {
     const bool busy = m_controller->busy();
+    // A control that waits is disabled: the focus on it waits on the card meanwhile.
+    if (busy && holdsFocus())
+        setFocus(Qt::OtherFocusReason);
     for (QWidget* control : {static_cast<QWidget*>(m_enable), static_cast<QWidget*>(m_invite),
                              static_cast<QWidget*>(m_menu)})
         if (control)
             control->setEnabled(!busy);
+    if (QApplication::focusWidget() == this) {
+        QWidget* main = m_invite ? static_cast<QWidget*>(m_invite) : m_enable;
+        if (main && main->isEnabled())
+            main->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PartyPortalCard::showMessage(const QString& text)

@@ -65,6 +65,8 @@ private:
     QWidget* closedBody();
     QWidget* openBody(const PartyPortal& portal);
     void refreshBusy();
+    // Whether the keyboard's focus is on the card or inside it.
+    bool holdsFocus() const;
     void showMessage(const QString& text);
     QCoro::Task<> enable();
     QCoro::Task<> invite();

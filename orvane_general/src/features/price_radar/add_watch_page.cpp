@@ -331,7 +331,8 @@ void AddWatchPage::build()
     column->addWidget(m_error);
     m_submit = new BusyButton(QStringLiteral("شروع پایش"), kSubmitKey);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
-    column->addWidget(m_submit);
+    // At its text's width at the start, not a pill across the form.
+    column->addWidget(m_submit, 0, Qt::AlignLeading);
     column->addStretch(1);
 
     auto* scroll = new QScrollArea;

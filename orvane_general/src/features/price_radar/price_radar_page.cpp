@@ -90,6 +90,8 @@ PriceRadarPage::PriceRadarPage(ProviderContainer& container, QWidget* parent)
         materialIcon(QStringLiteral("add"), currentOrvaneTheme().scheme.onPrimary, 18),
         QStringLiteral("افزودن پایش"), appBar());
     add->setObjectName(kAddWatchKey);
+    // The page has no field: it opens with the focus on its main action.
+    add->setDefault(true);
     connect(add, &QPushButton::clicked, this, [this] { addWatch(); });
     appBar()->addAction(add);
     setReload([this] { refresh(); });

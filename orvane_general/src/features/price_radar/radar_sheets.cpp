@@ -162,7 +162,8 @@ RadarTermsSheet::RadarTermsSheet(ProviderContainer& container, QString version,
     column->addWidget(m_error);
     m_accept = new BusyButton(QStringLiteral("می‌پذیرم و ادامه"), kAcceptKey, this);
     m_accept->setDefault(true);
-    column->addWidget(m_accept);
+    // At its text's width at the sheet's start, not a pill across the sheet.
+    column->addWidget(m_accept, 0, Qt::AlignLeading);
     connect(m_agree, &QCheckBox::toggled, this, [this] { render(); });
     connect(m_accept, &QPushButton::clicked, this, [this] { runDetached(accept()); });
     render();
@@ -274,7 +275,8 @@ RadarSettingsSheet::RadarSettingsSheet(ProviderContainer& container, RadarSettin
     column->addWidget(m_error);
     m_save = new BusyButton(QStringLiteral("ذخیره"), kSaveKey, this);
     m_save->setDefault(true);
-    column->addWidget(m_save);
+    // At its text's width at the sheet's start, not a pill across the sheet.
+    column->addWidget(m_save, 0, Qt::AlignLeading);
     connect(m_save, &QPushButton::clicked, this, [this] { runDetached(save()); });
     for (QLineEdit* edit : {m_margin, m_step})
         connect(edit, &QLineEdit::returnPressed, this, [this] { runDetached(save()); });
@@ -354,7 +356,8 @@ SiteRequestSheet::SiteRequestSheet(ProviderContainer& container, ModalCloser<boo
     column->addWidget(m_error);
     m_submit = new BusyButton(QStringLiteral("ثبت درخواست"), kSubmitKey, this);
     m_submit->setDefault(true);
-    column->addWidget(m_submit);
+    // At its text's width at the sheet's start, not a pill across the sheet.
+    column->addWidget(m_submit, 0, Qt::AlignLeading);
     connect(m_submit, &QPushButton::clicked, this, [this] { runDetached(submit()); });
     connect(m_name, &QLineEdit::returnPressed, this, [this] { runDetached(submit()); });
     render();

@@ -70,7 +70,9 @@ QWidget* labelledValue(const QString& caption, QWidget* value)
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(2);
     stack->addWidget(radarText(caption, TextRole::labelSmall, mutedColor()));
-    stack->addWidget(value);
+    // At the start edge, under its caption: a text with no letter to take its direction from (the
+    // dash of a price not yet read) would otherwise stand at the left.
+    stack->addWidget(value, 0, Qt::AlignLeading);
     return cell;
 }
 
@@ -157,7 +159,8 @@ void WatchDetailPage::buildBody(const PriceWatch& watch)
     remove->setObjectName(kDeleteKey);
     paintAsDangerButton(remove);
     connect(remove, &QPushButton::clicked, this, [this] { runDetached(this->remove()); });
-    column->addWidget(remove);
+    // At its text's width at the start, not a pill across the page.
+    column->addWidget(remove, 0, Qt::AlignLeading);
 }
 
 QWidget* WatchDetailPage::marketCard(const PriceWatch& watch)

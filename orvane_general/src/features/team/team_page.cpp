@@ -53,6 +53,8 @@ TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
         materialIcon(QStringLiteral("person_add_alt_1"), currentOrvaneTheme().scheme.onPrimary, 20),
         QStringLiteral("افزودن همکار"));
     m_add->setObjectName(kAddKey);
+    // The page has no field: it opens with the focus on its main action.
+    m_add->setDefault(true);
     connect(m_add, &QPushButton::clicked, this, [this] { runDetached(openAdd()); });
     appBar()->addAction(m_add);
 

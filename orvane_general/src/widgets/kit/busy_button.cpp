@@ -14,6 +14,10 @@ BusyButton::BusyButton(const QString& text, const QString& key, QWidget* parent,
 
 void BusyButton::setBusy(bool busy, bool ready)
 {
+    if (busy && !m_busy) {
+        m_idleHint = QPushButton::sizeHint();
+        m_idleMinimumHint = QPushButton::minimumSizeHint();
+    }
     m_busy = busy;
     setEnabled(!busy && ready);
     setText(busy ? QString() : m_idleText);
@@ -25,6 +29,18 @@ void BusyButton::setIdleText(const QString& text)
     m_idleText = text;
     if (!m_busy)
         setText(text);
+}
+
+QSize BusyButton::sizeHint() const
+{
+    const QSize hint = QPushButton::sizeHint();
+    return m_busy ? hint.expandedTo(m_idleHint) : hint;
+}
+
+QSize BusyButton::minimumSizeHint() const
+{
+    const QSize hint = QPushButton::minimumSizeHint();
+    return m_busy ? hint.expandedTo(m_idleMinimumHint) : hint;
 }
 
 } // namespace orvane

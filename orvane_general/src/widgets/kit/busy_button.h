@@ -24,11 +24,17 @@ public:
     // The text it shows while idle; kept while busy and shown once the request is over.
     void setIdleText(const QString& text);
     const QString& idleText() const { return m_idleText; }
+    // While busy, as wide as with its idle text: a button of its text's width does not shrink
+    // to the spinner.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     QString m_idleText;
     ProgressSpinner* m_spinner;
     bool m_busy = false;
+    QSize m_idleHint;
+    QSize m_idleMinimumHint;
 };
 
 } // namespace orvane

@@ -75,6 +75,26 @@ TEST_F(PasswordSheetTest, theNewPasswordFieldsShowOnceACodeIsSent)
     }
 }
 
+// The sheet's one action, to send the code and then to save, is a button of its text's width at
+// the sheet's start, not a pill across the sheet.
+TEST_F(PasswordSheetTest, itsActionKeepsItsTextsWidthAtTheStart)
+{
+    for (const QString& key : {PasswordSheet::kRequestKey, PasswordSheet::kSaveKey}) {
+        SCOPED_TRACE(key.toStdString());
+        if (key == PasswordSheet::kSaveKey)
+            sendCode();
+        testing::processEvents(5);
+        QAbstractButton* action = button(key);
+        ASSERT_NE(action, nullptr);
+        QWidget* column = action->parentWidget();
+        EXPECT_EQ(action->width(), action->sizeHint().width());
+        EXPECT_LT(action->width(), column->width() / 2);
+        // Right to left, the start is the right.
+        const QPoint end = action->mapTo(column, QPoint(action->width(), 0));
+        EXPECT_GT(end.x(), column->width() - 60);
+    }
+}
+
 struct SaveCase
 {
     const char* name;

@@ -7,8 +7,11 @@
 #include "features/portal/portal_card_fixture.h"
 #include "formatting/jalali_format.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include <chrono>
@@ -180,6 +183,31 @@ TEST_F(PartyPortalCardTest, ItsMainActionKeepsItsNaturalWidth)
         const QPoint end = button->mapTo(card, QPoint(button->width(), 0));
         EXPECT_GT(end.x(), card->width() - 60);
     }
+}
+
+// Enabled from the keyboard, the link's card keeps the focus and hands it to sending the link,
+// instead of the focus falling to what follows the card (the party's statement).
+TEST_F(PartyPortalCardTest, EnabledFromTheKeyboardTheFocusGoesOnToSendingTheLink)
+{
+    answer("GET", kPortal, portalAnswer({{"enabled", false}}));
+    answer("GET", kConnection, connectionAnswer(Json::object()));
+    showCard();
+    ASSERT_TRUE(settled());
+    auto* after = new QLineEdit(window.get());
+    window->layout()->addWidget(after);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    answer("POST", kPortal, portalAnswer({}));
+    answer("GET", kPortal, portalAnswer({}));
+    auto* enable = find<QPushButton>(Card::kEnableKey);
+    ASSERT_NE(enable, nullptr);
+    enable->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(enable, Qt::Key_Space);
+    ASSERT_TRUE(driveUntil([&] { return shown(Card::kInviteKey); }));
+    processEvents(5);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, find(Card::kInviteKey))
+        << "the focus is on " << (focus ? focus->metaObject()->className() : "nothing");
 }
 
 TEST_F(PartyPortalCardTest, AFailedLoadOffersARetryAndStaysUntilTheNewAnswer)

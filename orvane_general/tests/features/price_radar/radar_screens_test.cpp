@@ -20,6 +20,7 @@
 #include "price_radar/radar_monitor_controller.h"
 #include "support/fake_page_transport.h"
 #include "support/local_scope.h"
+#include "support/painted_text.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/error_state_view.h"
 #include "widgets/orvane_drop_down.h"
@@ -42,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <map>
 #include <mutex>
@@ -293,6 +296,37 @@ TEST_F(RadarScreensTest, TheDetailShowsWhatTheWatchAllows)
     }
 }
 
+// Each price stands under its caption at the start edge, also the dash of a market price not yet
+// read, which has no letter to set its direction by.
+TEST_F(RadarScreensTest, ThePricesStandUnderTheirCaptions)
+{
+    for (const Json& lastPrice : {Json(100000), Json(nullptr)}) {
+        SCOPED_TRACE(lastPrice.dump());
+        window.reset();
+        processEvents(5);
+        answerData("/watches/w1", screenWatchJson({{"last_price", lastPrice}}));
+        container->invalidate(priceRadarWatchProvider(QStringLiteral("w1")));
+        openDetail();
+        for (const char* key : {"watch-market-price", "watch-own-price"}) {
+            SCOPED_TRACE(key);
+            QWidget* value = find(QString::fromLatin1(key));
+            ASSERT_NE(value, nullptr);
+            // Where the caption's text and the value's text end on the right, as painted.
+            QWidget* cell = value->parentWidget();
+            testing::TextRecordingDevice device(cell->size());
+            cell->render(&device);
+            std::optional<qreal> captionEnd, valueEnd;
+            for (const testing::PaintedRun& run : device.runs()) {
+                const bool isValue = value->geometry().intersects(run.box.toAlignedRect());
+                std::optional<qreal>& end = isValue ? valueEnd : captionEnd;
+                end = std::max(end.value_or(run.box.right()), run.box.right());
+            }
+            ASSERT_TRUE(captionEnd && valueEnd);
+            EXPECT_NEAR(*valueEnd, *captionEnd, 2);
+        }
+    }
+}
+
 TEST_F(RadarScreensTest, TheLimitsReadAsOneLine)
 {
     const MoneyFormatter toman(CurrencyUnit::toman);
@@ -462,6 +496,78 @@ TEST_F(RadarScreensTest, TheSubmitStopsAtTheFirstMissingPiece)
     EXPECT_EQ(find<OrvaneDropDown>(AddWatchPage::kRuleKey)->currentText(),
               QStringLiteral("برابر با قیمت منبع"));
     EXPECT_TRUE(writes().empty());
+}
+
+// The add form's submit and a watch's delete are buttons of their text's width at the start of
+// their column, not pills across the page.
+TEST_F(RadarScreensTest, TheMainButtonsKeepTheirTextsWidthAtTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        QString button;
+    };
+    answerData("/watches/w1", screenWatchJson());
+    const std::vector<Case> cases{
+        {"add a watch", [&] { open(new AddWatchPage(*container, std::nullopt)); },
+         AddWatchPage::kSubmitKey},
+        {"a watch", [&] { openDetail(); }, WatchDetailPage::kDeleteKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.open();
+        auto* button = find<QPushButton>(c.button);
+        ASSERT_NE(button, nullptr);
+        const QRect column = button->parentWidget()->layout()->contentsRect();
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_LT(button->width(), column.width() / 2);
+        // Right to left, the start is the right.
+        EXPECT_EQ(button->geometry().right(), column.right());
+    }
+}
+
+// The radar's sheets end in a button of its text's width at the sheet's start, not a pill
+// across the sheet: the terms' acceptance, the settings' save and a site request's submit.
+TEST_F(RadarScreensTest, TheSheetsButtonsKeepTheirTextsWidthAtTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*(ModalCloser<bool>)> sheet;
+        QString button;
+    };
+    const std::vector<Case> cases{
+        {"terms",
+         [&](ModalCloser<bool> closer) -> QWidget* {
+             return new RadarTermsSheet(*container, QStringLiteral("1"), std::move(closer));
+         },
+         RadarTermsSheet::kAcceptKey},
+        {"site request",
+         [&](ModalCloser<bool> closer) -> QWidget* {
+             return new SiteRequestSheet(*container, std::move(closer));
+         },
+         SiteRequestSheet::kSubmitKey},
+    };
+    const auto expectNaturalWidth = [&](const QString& key) {
+        QPushButton* button = nullptr;
+        ASSERT_TRUE(driveUntil([&] { return (button = find<QPushButton>(key)) != nullptr; }));
+        processEvents(5);
+        const QRect column = button->parentWidget()->layout()->contentsRect();
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+        EXPECT_LT(button->width(), column.width() / 2);
+        // Right to left, the start is the right.
+        EXPECT_EQ(button->geometry().right(), column.right());
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(new QWidget);
+        runDetached(showRadarSheet<bool>(window.get(), c.sheet));
+        expectNaturalWidth(c.button);
+    }
+    SCOPED_TRACE("settings");
+    openSettings(RadarSettings{});
+    expectNaturalWidth(RadarSettingsSheet::kSaveKey);
 }
 
 TEST_F(RadarScreensTest, OnlyTheChosenSourceAndModeLookChosen)
