@@ -47,11 +47,14 @@ SnackBarHost* SnackBarHost::of(const QWidget* widget)
 {
     // The nearest ancestor holding a host: the program's root sits inside its main window, and a
     // widget inside a dialog goes on to the window the dialog covers.
+    const QWidget* top = nullptr;
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* host = w->findChild<SnackBarHost*>(QString(), Qt::FindDirectChildrenOnly))
             return host;
+        top = w;
     }
-    return nullptr;
+    // A modal covers the main window itself, above the root that holds the host.
+    return top ? top->findChild<SnackBarHost*>() : nullptr;
 }
 
 void SnackBarHost::show(SnackBar bar)

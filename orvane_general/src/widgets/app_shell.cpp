@@ -126,13 +126,15 @@ int firstMatch(const std::vector<ShellDestination>& list, const QString& locatio
     return -1;
 }
 
-// The journal and the reports are opened from the accounts place, so they highlight it; they
-// still count as subpages for the layout.
+// The journal, the reports and the cash boxes and banks with their forms are opened from the
+// accounts place, so they highlight it; they still count as subpages for the layout.
 int highlightedMatch(const std::vector<ShellDestination>& list, const QString& location,
                      const std::optional<QString>& invoiceType)
 {
     const int index = firstMatch(list, location, invoiceType);
-    if (index >= 0 || !location.startsWith(QLatin1String("/accounting/")))
+    if (index >= 0 || !(location.startsWith(QLatin1String("/accounting/")) ||
+                        location == routes::kTreasuryAccounts ||
+                        location.startsWith(routes::kTreasuryAccounts + u'/')))
         return index;
     return firstMatch(list, routes::kAccounts, invoiceType);
 }

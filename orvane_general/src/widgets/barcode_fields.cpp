@@ -35,7 +35,9 @@ QWidget* barcodeChip(const QString& code, std::function<void()> onRemove, QWidge
     chip->setStyleSheet(QStringLiteral("QWidget#%1 { border: 1px solid %2; border-radius: 8px; }")
                             .arg(chip->objectName(), s.outlineVariant.name()));
     auto* row = new QHBoxLayout(chip);
-    row->setContentsMargins(10, 2, 4, 2);
+    // The same room at both ends: a layout's margins do not turn with the direction, and the code
+    // starts at the right in right to left.
+    row->setContentsMargins(10, 2, 10, 2);
     row->setSpacing(4);
     auto* text = new QLabel(code, chip);
     text->setLayoutDirection(Qt::LeftToRight);

@@ -210,7 +210,8 @@ void FocusRing::follow()
         release();
         return;
     }
-    const int outset = inside(target) ? 0 : kOutset;
+    m_inside = inside(target);
+    const int outset = m_inside ? 0 : kOutset;
     // Drawn in the nearest container with room for the whole ring: a chip or a dialog's button
     // often sits in a row just its own size. Never past a scrolled view's visible part, though.
     QWidget* host = target->parentWidget();
@@ -225,6 +226,12 @@ void FocusRing::follow()
         around.translate(host->pos());
         between.emplace_back(host);
         host = host->parentWidget();
+    }
+    // A control as wide as a scrolled view (a sheet's field, a segment at its edge) has no room
+    // outside it that is seen: the ring goes inside its edge, whole, instead of being cut.
+    if (!m_inside && !host->rect().contains(around)) {
+        around.adjust(outset, outset, -outset, -outset);
+        m_inside = true;
     }
     // The containers in between move the target without moving the ring's host.
     for (const QPointer<QWidget>& old : m_between)
@@ -292,8 +299,8 @@ void FocusRing::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kStroke / 2.0;
-    const qreal radius = inside(m_target) ? std::max(0.0, radiusFor(m_target) - inset)
-                                          : radiusFor(m_target) + kGap + inset;
+    const qreal radius =
+        m_inside ? std::max(0.0, radiusFor(m_target) - inset) : radiusFor(m_target) + kGap + inset;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 

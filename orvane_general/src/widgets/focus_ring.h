@@ -6,7 +6,8 @@
 // (their own border shows focus), and so are scroll areas. One ring for the application follows
 // the focus, drawn whole in the nearest container with room for it. A control may set
 // "orvaneFocusRadius" (its corner radius) and "orvaneFocusRingInside" (it fills its container,
-// so the ring goes inside its edge).
+// so the ring goes inside its edge); a control with no room outside it in a scrolled view gets
+// the ring inside its edge too.
 
 #include <QPointer>
 #include <QWidget>
@@ -47,6 +48,8 @@ private:
     void release();
 
     QPointer<QWidget> m_target;
+    // The ring runs inside the target's edge: asked for, or no room outside it.
+    bool m_inside = false;
     // The target's containers below the one the ring is drawn in.
     std::vector<QPointer<QWidget>> m_between;
 };

@@ -218,6 +218,10 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
     // From its form, opened by the row's edit button over the list.
     openRowButton(tracked.id, ProductRowDelegate::kEditButton);
     awaitLocation(routes::withId(routes::kProductEdit, tracked.id));
+    // The window manager's part, which the offscreen platform leaves out: the window is active,
+    // so the pressed button takes the focus.
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
     click(ProductFormPage::kAdjustKey);
     ASSERT_TRUE(driveUntil([] { return modal() != nullptr; }));
     auto* quantity = modal()->findChild<QLineEdit*>(StockAdjustDialog::kQuantityKey);
@@ -231,6 +235,14 @@ TEST_F(CatalogFlowTest, BrowsingAdjustingAndExportingTheCatalog)
                       Qt::LeftButton);
     ASSERT_TRUE(driveUntil([] { return modal() == nullptr; }));
     awaitLoaded();
+    // The focus goes back to the adjust button, remade with the new stock, not to the shell.
+    m_root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_root.get()));
+    EXPECT_TRUE(driveUntil([] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && focused->objectName() == ProductFormPage::kAdjustKey;
+    })) << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                        : "no focus");
 
     click(ProductFormPage::kHistoryKey);
     StockMovementsSheet* sheet = nullptr;

@@ -437,6 +437,30 @@ TEST_F(InvoicePrintCompactFlowTest, ThePreviewShowsItsPagesAtEverySize)
     EXPECT_TRUE(visible<QAbstractButton>(PrintPage::kPrintKey + QStringLiteral("-compact")));
 }
 
+// On a narrow window "بیشتر" opens a sheet of tiles, each whole at its own height under the one
+// before it.
+TEST_F(InvoicePrintCompactFlowTest, TheMoreSheetShowsEachTileWholeOneUnderAnother)
+{
+    openFromDetail();
+    ASSERT_TRUE(previewReady(InvoicePaperSize::a5));
+    click(PrintPage::kMoreKey);
+    ASSERT_TRUE(testing::driveUntil([&] { return inModal(PrintPage::kSettingsKey) != nullptr; }));
+    processEvents();
+    QWidget* sheet = modal();
+    ASSERT_NE(sheet, nullptr);
+    int below = 0;
+    for (const QString& key : {PrintPage::kSaveKey, PrintPage::kLinkKey, PrintPage::kSettingsKey}) {
+        SCOPED_TRACE(key.toStdString());
+        auto* tile = inModal<QAbstractButton>(key);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_GE(tile->height(), 56);
+        const QRect at(tile->mapTo(sheet, QPoint(0, 0)), tile->size());
+        EXPECT_GE(at.top(), below) << "over the tile before it";
+        EXPECT_TRUE(sheet->rect().contains(at)) << "cut by the window";
+        below = at.bottom() + 1;
+    }
+}
+
 // The program running on a card terminal in terminal mode.
 class InvoicePrintTerminalFlowTest : public InvoicePrintFlowTest
 {

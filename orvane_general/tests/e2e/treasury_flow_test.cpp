@@ -26,10 +26,13 @@
 #include "widgets/ledger_account_picker.h"
 #include "widgets/money_text.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -218,6 +221,43 @@ TEST_F(TreasuryFlowTest, ABankAccountAPaymentAndATransferShowInTheBalances)
             return money && money->amount() == s.amount;
         })) << s.key;
     }
+}
+
+// A receipt recorded from the sidebar's place of the cash boxes and banks says that it was
+// recorded, as the sheet closes over the list it was opened from, with the root in a main window
+// as the program has it.
+TEST_F(TreasuryFlowTest, AMovementRecordedOnThePlacesListSaysItWasRecorded)
+{
+    signInAsOwner();
+    qint64 cashId = 0;
+    for (const TreasuryAccount& account : accounts())
+        if (account.type == TreasuryAccountType::cash && account.isActive && !cashId)
+            cashId = account.id;
+    ASSERT_NE(cashId, 0) << "the demo business has a cash box";
+    // As the program places it: the root inside its main window, which a modal covers.
+    QWidget mainWindow;
+    auto* layout = new QVBoxLayout(&mainWindow);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_root.get());
+    const auto giveBack = qScopeGuard([&] { m_root->setParent(nullptr); });
+    mainWindow.resize(1280, 720);
+    mainWindow.show();
+    processEvents();
+    router().go(routes::kAccounts);
+    awaitLocation(routes::kAccounts);
+    pressRowButton(TreasuryAccountRowDelegate::rowKey(cashId),
+                   TreasuryAccountRowDelegate::kTransactionButton);
+    clickInModal(ManualTreasuryTransactionSheet::reasonChipKey(TreasuryTransactionReason::misc));
+    typeInModal(ManualTreasuryTransactionSheet::kAmountKey, QStringLiteral("1000"));
+    clickInModal(ManualTreasuryTransactionSheet::kSubmitKey);
+    ASSERT_TRUE(testing::driveUntil([&] { return !modalOpen(); })) << "the receipt is saved";
+    EXPECT_TRUE(testing::driveUntil([&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            for (QLabel* label : top->findChildren<QLabel*>(QStringLiteral("snack-bar-text")))
+                if (label->isVisible() && label->text() == ManualTreasuryTransactionForm::kSaved)
+                    return true;
+        return false;
+    }));
 }
 
 // The device is a card terminal in terminal mode, with three card payments charged and not yet

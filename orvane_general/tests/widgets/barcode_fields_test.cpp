@@ -114,6 +114,30 @@ TEST_F(BarcodeFieldsTest, TheBarcodeListUnderAWedgeScanner)
     EXPECT_EQ(reported.size(), 9);
 }
 
+// A chip keeps its code off its rim at the start edge, where the code begins, in either direction;
+// its remove button sits at the other end.
+TEST_F(BarcodeFieldsTest, AChipKeepsItsCodeOffItsRimAtTheStartEdge)
+{
+    const QString code = QStringLiteral("6260005001011");
+    for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+        auto* field = new BarcodeListField({code}, [](const QStringList&) {});
+        show(field, 600);
+        window->setLayoutDirection(direction);
+        processEvents(5);
+        QWidget* chip = window->findChild<QWidget*>(BarcodeListField::chipKey(code));
+        ASSERT_NE(chip, nullptr);
+        QLabel* text = nullptr;
+        for (QLabel* label : chip->findChildren<QLabel*>())
+            if (label->text() == code)
+                text = label;
+        ASSERT_NE(text, nullptr);
+        const int start =
+            direction == Qt::RightToLeft ? chip->width() - (text->x() + text->width()) : text->x();
+        EXPECT_GE(start, 10) << "the code at the chip's start edge";
+    }
+}
+
 TEST_F(BarcodeFieldsTest, TheScanFieldHandlesOneCodeAtATime)
 {
     QStringList handed;

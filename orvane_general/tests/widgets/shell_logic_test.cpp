@@ -250,7 +250,11 @@ TEST(ShellSelectionTest, highlightsTheDestinationALocationBelongsTo)
          true},
         {"team", true, "/team", std::nullopt, "/home", 2, false},
         {"otherSettings", true, "/settings/pos-terminal", std::nullopt, "/home", 2, false},
-        {"treasury", true, "/treasury-accounts", std::nullopt, "/home", 2, false},
+        // The cash boxes and banks are the accounts place's list, and their forms open from it.
+        {"treasury", true, "/treasury-accounts", std::nullopt, "/accounts", 0, false},
+        {"treasuryAccountEdit", true, "/treasury-accounts/3/edit", std::nullopt, "/accounts", 0,
+         false},
+        {"treasuryAccountNew", true, "/treasury-accounts/new", std::nullopt, "/accounts", 0, false},
         // The accountant's pages are opened from the accounts place.
         {"journalForm", true, "/accounting/journal/new", std::nullopt, "/accounts", 0, false},
         {"reports", true, "/accounting/reports?tab=2", std::nullopt, "/accounts", 0, false},

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -445,6 +446,61 @@ TEST(FocusRingPlacementTest, isDrawnWholeAroundAControlInATightRow)
     expectWhole(cash);
     QTest::keyClick(cash, Qt::Key_Tab);
     expectWhole(credit);
+
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QPalette());
+    QApplication::setFont(font);
+}
+
+// A sheet's fields and segments fill its scrolled column, which shows nothing outside it: the
+// ring goes inside such a control's edge, whole, rather than cut at the column's sides; one with
+// room around it in the same view keeps the ring outside.
+TEST(FocusRingPlacementTest, goesInsideAControlAsWideAsTheScrolledViewItSitsIn)
+{
+    const QFont font = QApplication::font();
+    applyOrvaneTheme(*qApp, buildOrvaneTheme());
+    QWidget window;
+    window.setLayoutDirection(Qt::RightToLeft);
+    window.resize(400, 300);
+    auto* outer = new QVBoxLayout(&window);
+    outer->setContentsMargins(24, 24, 24, 24);
+    auto* area = new QScrollArea(&window);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(area);
+    auto* column = new QWidget;
+    auto* rows = new QVBoxLayout(column);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto* field = new QLineEdit(column);
+    auto* wide = new QPushButton(QStringLiteral("به حساب"), column);
+    auto* narrow = new QPushButton(QStringLiteral("ثبت"), column);
+    rows->addWidget(field);
+    rows->addWidget(wide);
+    rows->addWidget(narrow, 0, Qt::AlignCenter);
+    rows->addStretch();
+    area->setWidget(column);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const int outset = FocusRing::kGap + FocusRing::kStroke;
+    const struct
+    {
+        QWidget* target;
+        int outset;
+    } stops[] = {{wide, 0}, {narrow, outset}};
+    field->setFocus(Qt::OtherFocusReason);
+    for (const auto& stop : stops) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(stop.target->hasFocus());
+        FocusRing* ring = FocusRing::shown();
+        ASSERT_NE(ring, nullptr);
+        const QRect drawn(ring->mapTo(area->viewport(), QPoint(0, 0)), ring->size());
+        EXPECT_TRUE(area->viewport()->rect().contains(drawn)) << "cut by the scrolled view";
+        EXPECT_EQ(drawn,
+                  QRect(stop.target->mapTo(area->viewport(), QPoint(0, 0)), stop.target->size())
+                      .adjusted(-stop.outset, -stop.outset, stop.outset, stop.outset));
+    }
 
     qApp->setStyleSheet(QString());
     QApplication::setPalette(QPalette());

@@ -347,6 +347,10 @@ TEST_F(SnackBarHostTest, IsFoundFromAnyWidgetOfItsWindowAndItsDialogs)
     EXPECT_EQ(SnackBarHost::of(page), rootHost);
     EXPECT_EQ(SnackBarHost::of(inSheet), rootHost);
     EXPECT_EQ(SnackBarHost::of(root), rootHost);
+    // A modal is parented to the main window over the root, not to the page that opened it.
+    auto* barrier = new QDialog(&mainWindow);
+    auto* inBarrier = new QWidget(new QWidget(barrier));
+    EXPECT_EQ(SnackBarHost::of(inBarrier), rootHost);
 }
 
 TEST_F(SnackBarHostTest, TakenDownWithItsBarAndTimer)

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -654,7 +655,16 @@ QCoro::Task<> ProductFormPage::adjustStock()
             co_await guarded(this, showStockAdjustDialog(this, m_container, *m_current));
         if (updated) {
             m_current = updated;
+            // The window keeps the button that opened the dialog as its focus, to have back as
+            // the dialog goes; the new stock remakes that button, so the new one takes its place
+            // instead of whatever Qt finds next (the shell's first stop).
+            const QPointer<QWidget> focused = window()->focusWidget();
+            const bool onAdjust = focused && focused->objectName() == kAdjustKey;
             render();
+            if (onAdjust)
+                for (auto* adjust : findChildren<QPushButton*>(kAdjustKey))
+                    if (adjust != focused.data() && adjust->isVisible())
+                        adjust->setFocus(Qt::OtherFocusReason);
         }
     } catch (...) {
         // The dialog reports its own failures.

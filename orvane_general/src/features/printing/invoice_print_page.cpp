@@ -555,9 +555,11 @@ QCoro::Task<> InvoicePrintPage::moreSheetSteps()
                     button->setObjectName(tile.key);
                     button->setProperty("orvaneVariant", QStringLiteral("text"));
                     button->setIcon(materialIcon(tile.icon, s.onSurfaceVariant, 24));
-                    button->setMinimumHeight(56);
-                    // Mirrored under right to left: the tile's text starts at the right.
-                    button->setStyleSheet(QStringLiteral("text-align: left; padding: 0 16px;"));
+                    // Mirrored under right to left: the tile's text starts at the right. The
+                    // height goes in the same style sheet: the theme's button rule would set its
+                    // own minimum over one set on the widget.
+                    button->setStyleSheet(
+                        QStringLiteral("text-align: left; padding: 0 16px; min-height: 56px;"));
                     button->setEnabled(tile.enabled);
                     QObject::connect(button, &QPushButton::clicked, content,
                                      [closer, key = tile.key] { closer.close(key); });
