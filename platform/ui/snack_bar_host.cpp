@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kFloatingMargin = 16;
 constexpr int kFloatingMaxWidth = 672;
+constexpr char kKeepAbove[] = "orvaneSnackBarsKeepAbove";
 
 // Inverse-surface colours, so the bar stands out on light and dark pages alike.
 const QString kStyle = QStringLiteral(R"(
@@ -168,6 +169,12 @@ void SnackBarHost::setArea(QWidget* area)
     place();
 }
 
+void SnackBarHost::keepAbove(QWidget* bar)
+{
+    if (bar)
+        bar->setProperty(kKeepAbove, true);
+}
+
 void SnackBarHost::place()
 {
     if (!m_current || !m_window)
@@ -175,6 +182,14 @@ void SnackBarHost::place()
     QRect area = m_window->rect();
     if (m_area && m_area->isVisible() && m_window->isAncestorOf(m_area))
         area = QRect(m_area->mapTo(m_window.data(), QPoint(0, 0)), m_area->size());
+    // The top of the highest page bar in sight at the area's foot.
+    for (const QWidget* bar : m_window->findChildren<QWidget*>()) {
+        if (!bar->property(kKeepAbove).toBool() || !bar->isVisible())
+            continue;
+        const QRect shown(bar->mapTo(m_window.data(), QPoint(0, 0)), bar->size());
+        if (shown.intersects(area) && shown.top() > area.top())
+            area.setBottom(std::min(area.bottom(), shown.top() - 1));
+    }
     int width = area.width();
     int margin = 0;
     if (m_currentFloating) {

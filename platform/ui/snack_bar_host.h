@@ -66,6 +66,9 @@ public:
     // part of a frame with a navigation beside or below them) while it is shown, and of the
     // whole window otherwise.
     void setArea(QWidget* area);
+    // A page's own bar at its bottom (its save bar, its actions) stays in sight: while it is
+    // shown, a snack bar stands above it instead of over it.
+    static void keepAbove(QWidget* bar);
 
     // The snack bar widget shown now (object name "snack-bar"), or none.
     QWidget* current() const;

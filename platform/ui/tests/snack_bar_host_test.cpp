@@ -303,6 +303,32 @@ TEST_F(SnackBarHostTest, KeepsToItsAreaWhileTheAreaIsShown)
               QRect(0, 600 - host->current()->height(), 1000, host->current()->height()));
 }
 
+// A page's own bar at the foot of the pages (a save bar, a record's actions) stays in sight: the
+// snack bar stands on it while it shows, and a bar the page did not mark is covered as before.
+TEST_F(SnackBarHostTest, StandsAboveAPagesOwnBarAtItsFoot)
+{
+    window.resize(1000, 600);
+    auto* area = new QWidget(&window);
+    area->setGeometry(0, 0, 1000, 600);
+    area->show();
+    host->setArea(area);
+    auto* pageBar = new QWidget(area);
+    pageBar->setGeometry(0, 540, 1000, 60);
+    pageBar->show();
+    const auto bottomOfBarShownOn = [&] {
+        host->show(text(QStringLiteral("ذخیره شد")));
+        processEvents();
+        const int bottom = host->current()->geometry().bottom();
+        host->hideCurrent();
+        return bottom;
+    };
+    EXPECT_EQ(bottomOfBarShownOn(), 599) << "a bar the page did not mark";
+    SnackBarHost::keepAbove(pageBar);
+    EXPECT_EQ(bottomOfBarShownOn(), 539);
+    pageBar->hide();
+    EXPECT_EQ(bottomOfBarShownOn(), 599);
+}
+
 TEST_F(SnackBarHostTest, ReadsRightToLeftAndStaysOverPagesAddedLater)
 {
     SnackBar bar = text(QStringLiteral("پیام"));

@@ -61,6 +61,7 @@ InvoiceSaveBar::InvoiceSaveBar(ProviderContainer& container, InvoiceType type,
       m_host(std::move(host))
 {
     setObjectName(kBarKey);
+    SnackBarHost::keepAbove(this);
     auto* column = new QVBoxLayout(this);
     // Off the window's edges, as the totals above are.
     column->setContentsMargins(16, 0, 16, 12);

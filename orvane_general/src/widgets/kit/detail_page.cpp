@@ -1,6 +1,7 @@
 #include "widgets/kit/detail_page.h"
 
 #include "platform/ui/focus_return.h"
+#include "platform/ui/snack_bar_host.h"
 #include "theme/orvane_theme.h"
 #include "widgets/error_state_view.h"
 #include "widgets/kit/bare_layout.h"
@@ -162,6 +163,7 @@ void DetailPage::showKept(QWidget* face)
 
 void DetailPage::setFoot(QWidget* foot)
 {
+    SnackBarHost::keepAbove(foot);
     m_column->addWidget(foot);
 }
 
@@ -187,6 +189,7 @@ QVBoxLayout* DetailPage::showCards(const Cards& cards)
     faceColumn(scroll)->addLayout(column);
     faceColumn(scroll)->addStretch(1);
     if (cards.foot) {
+        SnackBarHost::keepAbove(cards.foot);
         auto* holder = new QWidget;
         QVBoxLayout* stack = bareColumn(holder, 0);
         stack->addWidget(scroll, 1);

@@ -243,6 +243,7 @@ SettingsSaveBar* SettingsPage::addSaveBar(SettingsSaveBar::Keys keys, std::funct
                 runDetached(m_groups->saveChanged(m_saveGroup));
         };
     m_saveBar = new SettingsSaveBar(std::move(keys));
+    SnackBarHost::keepAbove(m_saveBar);
     connect(m_saveBar, &SettingsSaveBar::saveRequested, this, std::move(save));
     m_scroll->parentWidget()->layout()->addWidget(m_saveBar);
     return m_saveBar;

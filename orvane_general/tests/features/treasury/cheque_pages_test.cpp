@@ -257,6 +257,21 @@ TEST_F(ChequePagesTest, TheDetailActionBarAndDueInFollowDirectionAndStatus)
                               shownActions.front()->size());
             EXPECT_GT(first.right(), page->width() / 2) << "the main action stands at the start";
         }
+        // A message that comes up meanwhile stands above the actions, not over them.
+        if (SnackBarHost* host = SnackBarHost::of(page); host && !shownActions.empty()) {
+            SnackBar message;
+            message.text = QStringLiteral("چک واگذار شد.");
+            host->show(std::move(message));
+            processEvents();
+            ASSERT_NE(host->current(), nullptr);
+            const QRect shownAt(host->current()->mapTo(window.get(), QPoint(0, 0)),
+                                host->current()->size());
+            for (QPushButton* button : shownActions)
+                EXPECT_FALSE(shownAt.intersects(
+                    QRect(button->mapTo(window.get(), QPoint(0, 0)), button->size())))
+                    << button->text().toStdString() << " is under the message";
+            host->hideCurrent();
+        }
         // The router puts the focus where the page opens: on the filled main action.
         auto* opening = qobject_cast<QPushButton*>(openingFocusIn(page));
         EXPECT_EQ(opening ? std::optional(opening->text()) : std::nullopt,
