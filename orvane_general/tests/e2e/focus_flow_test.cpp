@@ -154,6 +154,34 @@ TEST_F(FocusFlowTest, EveryTabStopOfTheShopsPagesShowsItsFocus)
     }
 }
 
+// The books, the tax system and purchases, as the market's owner reaches them.
+TEST_F(FocusFlowTest, EveryTabStopOfTheBooksTaxAndPurchasePagesShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const std::vector<PageCase> pages = {
+        {"/accounts/chart", nullptr},
+        {"/accounting/journal", nullptr},
+        {"/accounting/reports", nullptr},
+        {"/accounts/fiscal-year", nullptr},
+        {"/mudian", nullptr},
+        {"/settings/mudian", nullptr},
+        {"/settings/invoice-profile", nullptr},
+        {"/settings/invoicing", nullptr},
+        {"/purchases", nullptr},
+        {"/purchases/received", nullptr},
+        {"/invoices/new?type=purchase", nullptr},
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        driveUntil([] { return false; }, 300); // what the page loads comes in
+        expectEveryStopShown(c.location);
+    }
+}
+
 // Every place the sidebar leads to, as the shop's owner reaches it.
 TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
 {
