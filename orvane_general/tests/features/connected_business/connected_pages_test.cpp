@@ -248,6 +248,26 @@ TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
     }
 }
 
+// An offer's answers are a page's actions: at their natural width on a wide window, not a pill
+// across the card.
+TEST_F(ConnectedPagesTest, AnOffersAnswersKeepTheirNaturalWidthOnAWideWindow)
+{
+    signIn(true);
+    answer({{"/api/connections/incoming",
+             {200, R"({"data":[{"id":"c1","status":"pending","seller_name":"الف"}]})"}},
+            {"/api/received-invoices", {200, kNoInvoices}}});
+    ReceivedInvoicesPage& page = open<ReceivedInvoicesPage>();
+    page.resize(1280, 800);
+    testing::processEvents();
+    for (const QString& key :
+         {ReceivedInvoicesPage::kAcceptKey, ReceivedInvoicesPage::kDeclineKey}) {
+        SCOPED_TRACE(key.toStdString());
+        auto* button = shown<QPushButton>(key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+    }
+}
+
 // The sellers' answer coming after the invoices' does not build the invoice list a second time:
 // the list the user may already be scrolling stays the one on screen.
 TEST_F(ConnectedPagesTest, TheInboxIsDrawnOnceBothItsListsHaveAnswered)
