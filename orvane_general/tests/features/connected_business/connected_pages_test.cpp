@@ -290,6 +290,27 @@ TEST_F(ConnectedPagesTest, TheInboxIsDrawnOnceBothItsListsHaveAnswered)
     EXPECT_NE(list, nullptr) << "the list was built again when the sellers answered";
 }
 
+// The review's import is the page's main action: at its natural width on a wide window, from the
+// start edge of its column.
+TEST_F(ConnectedPagesTest, TheReviewsImportKeepsItsNaturalWidthOnAWideWindow)
+{
+    signIn(true);
+    answer({{"/api/received-invoices/r",
+             {200, R"({"data":{"id":"r","status":"pending","date":"2025-05-04","total":0,"lines":[
+                 {"index":4,"description":"الف","quantity":3,"unit":"عدد","unit_price":10000}]}})"}}});
+    ReceivedInvoiceDetailPage& page = open<ReceivedInvoiceDetailPage>(QStringLiteral("r"));
+    page.setLayoutDirection(Qt::RightToLeft);
+    page.resize(1280, 800);
+    testing::processEvents();
+    auto* import = shown<QPushButton>(ReceivedInvoiceDetailPage::kImportKey);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->width(), import->sizeHint().width());
+    auto* dismiss = shown<QPushButton>(ReceivedInvoiceDetailPage::kDismissKey);
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_GT(import->geometry().center().x(), dismiss->geometry().center().x())
+        << "at the start edge of a right-to-left page, right of the centred dismiss";
+}
+
 TEST_F(ConnectedPagesTest, TheReviewSaysWhatItCanDo)
 {
     signIn(true);
