@@ -4,6 +4,7 @@
 #include "formatting/latin_digits.h"
 #include "platform/async/guarded.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/focus_return.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
@@ -215,7 +216,8 @@ void BarcodeScanField::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_autofocus && !m_focusedOnce) {
         m_focusedOnce = true;
-        m_field->setFocus();
+        // In view, as a page's opening field: a form may hold it below its fold.
+        focusOpening(m_field);
     }
 }
 

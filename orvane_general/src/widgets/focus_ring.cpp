@@ -1,6 +1,7 @@
 #include "widgets/focus_ring.h"
 
 #include "platform/ui/modal.h"
+#include "widgets/paged_list_view.h"
 #include "widgets/theme_application.h"
 
 #include <QAbstractButton>
@@ -167,8 +168,12 @@ bool FocusRing::wantsRing(const QWidget* widget)
         qobject_cast<const QPlainTextEdit*>(widget) ||
         qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QComboBox*>(widget))
         return false;
-    // A scrolling page or list takes the focus only to scroll: a ring round all of it says
-    // nothing.
+    // A tree or table is read with the keys, its current row only highlighted as it is without
+    // the focus: the ring goes round it. A paged list rings its current row itself.
+    if (qobject_cast<const QAbstractItemView*>(widget))
+        return !qobject_cast<const PagedListView*>(widget) &&
+               (widget->focusPolicy() & Qt::TabFocus);
+    // A scrolling page takes the focus only to scroll: a ring round all of it says nothing.
     if (qobject_cast<const QAbstractScrollArea*>(widget))
         return false;
     // Qt keeps Tab only on the checked button of an exclusive group, and moves it when the

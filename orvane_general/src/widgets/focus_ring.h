@@ -3,7 +3,8 @@
 // Keyboard focus made visible: a ring in the primary colour just outside the focused control,
 // shown when the focus came from the keyboard (Tab, a shortcut, or any move after a key press)
 // and hidden after a pointer press, as browsers show :focus-visible. Text fields are left out
-// (their own border shows focus), and so are scroll areas. One ring for the application follows
+// (their own border shows focus), and so are scroll areas other than trees and tables (a paged
+// list rings its current row itself). One ring for the application follows
 // the focus, drawn whole in the nearest container with room for it. A control may set
 // "orvaneFocusRadius" (its corner radius) and "orvaneFocusRingInside" (it fills its container,
 // so the ring goes inside its edge); a control with no room outside it in a scrolled view gets

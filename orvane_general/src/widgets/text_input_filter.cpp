@@ -1,15 +1,45 @@
 #include "widgets/text_input_filter.h"
 
 #include <QLineEdit>
+#include <QValidator>
 
 #include <algorithm>
+#include <utility>
 
 namespace orvane {
+
+namespace {
+
+// QLineEdit asks its validator about every change before it reports it, and shows what the
+// validator made of it instead: whoever listens to textChanged or textEdited hears the filtered
+// text only. Text set by the program comes with an empty undo history, and is let through.
+class FilterValidator final : public QValidator
+{
+public:
+    FilterValidator(TextInputFilter& filter, QLineEdit& field)
+        : QValidator(&filter), m_filter(filter), m_field(field)
+    {
+    }
+
+    State validate(QString& input, int& pos) const override
+    {
+        if (m_field.isUndoAvailable())
+            m_filter.filterEdit(input, pos);
+        // Always acceptable: Enter and the end of editing are the page's to judge.
+        return Acceptable;
+    }
+
+private:
+    TextInputFilter& m_filter;
+    QLineEdit& m_field;
+};
+
+} // namespace
 
 TextInputFilter::TextInputFilter(QLineEdit* field, std::vector<InputFilter> filters)
     : QObject(field), m_field(field), m_filters(std::move(filters)), m_shown(valueOf(*field))
 {
-    connect(field, &QLineEdit::textEdited, this, &TextInputFilter::edited);
+    field->setValidator(new FilterValidator(*this, *field));
     connect(field, &QLineEdit::textChanged, this, &TextInputFilter::remember);
     connect(field, &QLineEdit::cursorPositionChanged, this, &TextInputFilter::remember);
     connect(field, &QLineEdit::selectionChanged, this, &TextInputFilter::remember);
@@ -55,25 +85,29 @@ TextEditValue TextInputFilter::apply(const TextEditValue& oldValue,
     return value;
 }
 
-void TextInputFilter::edited()
+void TextInputFilter::filterEdit(QString& text, int& caret) const
 {
-    if (m_applying)
+    const TextEditValue typed = TextEditValue::collapsed(text, caret);
+    const TextEditValue result = apply(m_shown, typed);
+    if (result == typed)
         return;
-    const TextEditValue before = m_shown;
-    const TextEditValue typed = valueOf(*m_field);
-    const TextEditValue result = apply(before, typed);
-    if (result != typed) {
-        m_applying = true;
-        show(*m_field, result);
-        m_applying = false;
-    }
-    m_shown = valueOf(*m_field);
+    text = result.text;
+    const int length = int(text.size());
+    caret = result.selectionExtent < 0 ? length : std::clamp(result.selectionExtent, 0, length);
+    // A validator gives the field only a caret: a selection (an edit refused over one) comes back
+    // as the field reports the text.
+    if (result.selectionBase >= 0 && result.selectionBase != result.selectionExtent)
+        m_selectionToShow = result;
 }
 
 void TextInputFilter::remember()
 {
-    if (!m_applying)
-        m_shown = valueOf(*m_field);
+    if (m_selectionToShow && m_selectionToShow->text == m_field->text()) {
+        const TextEditValue selection = *std::exchange(m_selectionToShow, std::nullopt);
+        show(*m_field, selection);
+    }
+    m_selectionToShow.reset();
+    m_shown = valueOf(*m_field);
 }
 
 TextInputFilter* installInputFilters(QLineEdit* field, std::vector<InputFilter> filters)

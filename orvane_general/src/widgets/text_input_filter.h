@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -17,8 +18,10 @@ namespace orvane {
 using InputFilter =
     std::function<TextEditValue(const TextEditValue& oldValue, const TextEditValue& newValue)>;
 
-// Bound to one field and owned by it. Only the user's edits (typing, deleting, pasting, cutting,
-// undo) are filtered; text set by the program is shown as given.
+// Bound to one field and owned by it, as the field's validator: the field never shows, nor
+// reports through textChanged, an edit before the filters have had it. Only the user's edits
+// (typing, deleting, pasting, cutting, undo) are filtered; text set by the program is shown as
+// given.
 class TextInputFilter : public QObject
 {
     Q_OBJECT
@@ -33,16 +36,17 @@ public:
 
     TextEditValue apply(const TextEditValue& oldValue, const TextEditValue& newValue) const;
 
+    // Maps an edit of the user's, as the field is about to show it, to what it shows instead.
+    void filterEdit(QString& text, int& caret) const;
+
 private:
-    void edited();
     void remember();
 
     QLineEdit* m_field;
     std::vector<InputFilter> m_filters;
-    // The value as it stood before the edit being handled: QLineEdit reports an edit
-    // (textEdited) before it reports the new text and caret.
+    // The value as it stood before the edit being handled.
     TextEditValue m_shown;
-    bool m_applying = false;
+    mutable std::optional<TextEditValue> m_selectionToShow;
 };
 
 // Installs the filters on the field; the filter object is a child of the field.

@@ -182,6 +182,68 @@ TEST_F(FocusFlowTest, APageWithNoFieldOpensOnItsMainAction)
     }
 }
 
+// The books, the tax system and purchases, as the market's owner reaches them.
+TEST_F(FocusFlowTest, EveryTabStopOfTheBooksTaxAndPurchasePagesShowsItsFocus)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    const std::vector<PageCase> pages = {
+        {"/accounts/chart", nullptr},
+        {"/accounting/journal", nullptr},
+        {"/accounting/reports", nullptr},
+        {"/accounts/fiscal-year", nullptr},
+        {"/mudian", nullptr},
+        {"/settings/mudian", nullptr},
+        {"/settings/invoice-profile", nullptr},
+        {"/settings/invoicing", nullptr},
+        {"/purchases", nullptr},
+        {"/purchases/received", nullptr},
+        {"/invoices/new?type=purchase", nullptr},
+    };
+    for (const PageCase& c : pages) {
+        SCOPED_TRACE(c.location);
+        router().go(QString::fromLatin1(c.location));
+        awaitLocation(QString::fromLatin1(c.location));
+        driveUntil([] { return false; }, 300); // what the page loads comes in
+        expectEveryStopShown(c.location);
+    }
+}
+
+// A new sale or purchase opens with the focus in its barcode field, which on a short window (the
+// program's 1280x720 with its fonts) stands below the fold, behind the totals the form pins under
+// it: the form is scrolled to the field, so the caret shows where a scan goes.
+TEST_F(FocusFlowTest, TheNewInvoicesBarcodeFieldOpensScrolledIntoView)
+{
+    signInTo(QString::fromUtf8(standin::kDemoMarket),
+             QString::fromUtf8(standin::kMarketOwnerMobile),
+             QString::fromUtf8(standin::kMarketOwnerPassword));
+    m_root->resize(1280, 600);
+    for (const char* location : {"/invoices/new?type=purchase", "/invoices/new?type=sales"}) {
+        SCOPED_TRACE(location);
+        router().go(QString::fromLatin1(location));
+        awaitLocation(QString::fromLatin1(location));
+        QWidget* field = nullptr;
+        ASSERT_TRUE(driveUntil(
+            [&] {
+                field = QApplication::focusWidget();
+                return field && field->objectName() == QLatin1String("invoice-form-barcode-field");
+            },
+            10000))
+            << "opened with the focus on " << describe(QApplication::focusWidget());
+        driveUntil([] { return false; }, 300); // what the form loads comes in
+        QScrollArea* area = nullptr;
+        for (QWidget* above = field->parentWidget(); above && !area; above = above->parentWidget())
+            area = qobject_cast<QScrollArea*>(above);
+        ASSERT_NE(area, nullptr);
+        const QRect shown(field->mapTo(area->viewport(), QPoint(0, 0)), field->size());
+        // Its caret line at least: the top half of the field inside the area.
+        EXPECT_TRUE(shown.top() >= 0 &&
+                    shown.top() + shown.height() / 2 <= area->viewport()->height())
+            << shown.y() << "+" << shown.height() << " in " << area->viewport()->height();
+    }
+}
+
 // Every place the sidebar leads to, as the shop's owner reaches it.
 TEST_F(FocusFlowTest, EveryTabStopOfEverySidebarPlaceShowsItsFocus)
 {

@@ -1,6 +1,7 @@
 // Input filters alone, and bound to a field: typing, pasting, the caret and the selection.
 
 #include "formatting/latin_digits.h"
+#include "formatting/thousands_separator_input_formatter.h"
 #include "support/typing.h"
 #include "widgets/text_input_filter.h"
 
@@ -119,6 +120,29 @@ TEST_F(BoundFieldTest, pastedTextIsFilteredAndCutAtTheLimit)
     field.paste();
     EXPECT_EQ(field.text(), QStringLiteral("195"));
     EXPECT_EQ(field.cursorPosition(), 2) << "the caret follows the kept part of the paste";
+}
+
+TEST_F(BoundFieldTest, WhoListensToTheTextHearsWhatTheFieldShowsLast)
+{
+    // A page keeps what textChanged says: the text as typed, before the filters, must not come
+    // after what they made of it (the journal form showed 5,000,000 as 500,0000 when it
+    // rebuilt its lines from what it kept).
+    QStringList heard;
+    QObject::connect(&field, &QLineEdit::textChanged, [&](const QString& text) { heard << text; });
+    testing::typeText(&field, QStringLiteral("1a2"));
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.last(), QStringLiteral("12")) << heard.join(u'|').toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("1a"))) << heard.join(u'|').toStdString();
+
+    QLineEdit amount;
+    installInputFilters(&amount, {thousandsSeparatorInputFormatter});
+    QString kept;
+    QObject::connect(&amount, &QLineEdit::textChanged, [&](const QString& text) { kept = text; });
+    amount.show();
+    amount.setFocus();
+    testing::typeText(&amount, QStringLiteral("5000000"));
+    EXPECT_EQ(amount.text(), QStringLiteral("5,000,000"));
+    EXPECT_EQ(kept, QStringLiteral("5,000,000"));
 }
 
 TEST_F(BoundFieldTest, textSetByTheProgramIsShownAsGiven)

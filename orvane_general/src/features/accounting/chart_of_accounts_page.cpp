@@ -474,6 +474,10 @@ ChartOfAccountsPage::ChartOfAccountsPage(ProviderContainer& container, QWidget* 
     m_tree->installEventFilter(this);
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { refreshActions(); });
+    // Right to left, Qt repaints only the text of the rows the selection leaves and reaches,
+    // not their indent and branch mark: the old row would keep a piece of the highlight there.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, m_tree,
+            [this] { m_tree->viewport()->update(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { refreshActions(); });
     treeColumn->addWidget(m_tree, 1);
     m_body->addWidget(m_treeHost);

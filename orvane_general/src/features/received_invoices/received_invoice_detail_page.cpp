@@ -385,12 +385,15 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
     m_rows->addWidget(note);
     m_rows->addSpacing(16);
     auto* import = new QPushButton(
-        m_review->busy()
-            ? QString()
-            : QStringLiteral("ثبت به‌عنوان پیش‌نویس فاکتور خرید"),
+        QStringLiteral("ثبت به‌عنوان پیش‌نویس فاکتور خرید"),
         content);
     import->setObjectName(kImportKey);
     import->setMinimumHeight(44);
+    // At its natural width, as a page's main action, the same while its spinner stands in for the
+    // label.
+    import->setFixedWidth(import->sizeHint().width());
+    if (m_review->busy())
+        import->setText(QString());
     import->setEnabled(m_review->canImport(invoice));
     if (m_review->busy()) {
         auto* spin = new QHBoxLayout(import);
@@ -398,7 +401,7 @@ void ReceivedInvoiceDetailPage::renderInvoice(const ReceivedInvoice& invoice)
         spin->addWidget(new ProgressSpinner(20, import), 0, Qt::AlignCenter);
     }
     connect(import, &QPushButton::clicked, this, [this] { runDetached(importInvoice()); });
-    m_rows->addWidget(import);
+    m_rows->addWidget(import, 0, Qt::AlignLeading);
     const bool allMatched = !invoice.lines.empty() &&
                             std::ranges::all_of(invoice.lines, [this](const ReceivedLine& line) {
                                 return m_review->choiceOf(line.index) != nullptr;

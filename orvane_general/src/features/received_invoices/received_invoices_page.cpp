@@ -150,7 +150,8 @@ void ReceivedInvoicesPage::renderContent()
         accept->setEnabled(!m_busy);
         connect(accept, &QPushButton::clicked, this,
                 [this, connection] { runDetached(this->accept(connection)); });
-        buttons->addWidget(accept, 1);
+        // At their natural width from the start edge, as a page's actions.
+        buttons->addWidget(accept);
         auto* decline = new QPushButton(QStringLiteral("رد"), body);
         decline->setObjectName(kDeclineKey);
         decline->setProperty("orvaneVariant", QStringLiteral("outlined"));
@@ -158,6 +159,7 @@ void ReceivedInvoicesPage::renderContent()
         connect(decline, &QPushButton::clicked, this,
                 [this, connection] { runDetached(this->decline(connection)); });
         buttons->addWidget(decline);
+        buttons->addStretch(1);
         column->addLayout(buttons);
         auto* card = new SoftCard(body, content);
         card->setObjectName(offerKey(connection.id));

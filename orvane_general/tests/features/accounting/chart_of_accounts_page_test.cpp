@@ -1,7 +1,8 @@
 // The chart page against a scripted server keeping a four-level chart: after an account is added,
 // edited or deleted through the real form the tree keeps what the user had opened and selects
 // the account just saved (its parent after a delete); a click only selects, a double click or
-// Enter opens a detail account's ledger.
+// Enter opens a detail account's ledger; a moved selection repaints the whole rows it leaves and
+// reaches.
 
 #include "features/accounting/account_form_page.h"
 #include "features/accounting/chart_of_accounts_page.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -281,6 +283,50 @@ TEST_F(ChartOfAccountsPageTest, AClickSelectsADoubleClickOrEnterOpensTheLedger)
     processEvents(3);
     EXPECT_FALSE(expanded(1));
     EXPECT_EQ(router->location(), routes::kAccountsChart);
+}
+
+// Paint events reaching a widget, their regions added up.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(ChartOfAccountsPageTest, TheArrowsRepaintTheWholeRowsTheSelectionLeavesAndReaches)
+{
+    // Right to left, Qt repaints a row's text but not its indent and branch mark when the
+    // selection moves: the row left behind kept a painted piece of the highlight and the row
+    // reached showed none there.
+    open();
+    tree()->expand(at(1));
+    tree()->expand(at(11));
+    tree()->expand(at(110));
+    tree()->setFocus();
+    tree()->setCurrentIndex(at(110));
+    processEvents(5);
+    const int width = tree()->viewport()->width();
+    const auto wholeRow = [&](qint64 id) {
+        const QRect row = rowOf(id);
+        return QRect(0, row.top(), width, row.height());
+    };
+    PaintedRegion painted(tree()->viewport());
+
+    QTest::keyClick(tree(), Qt::Key_Down);
+    processEvents(5);
+    ASSERT_EQ(current(), 1101);
+    for (const qint64 id : {110, 1101}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(painted.region.intersected(wholeRow(id)), QRegion(wholeRow(id)));
+    }
 }
 
 } // namespace

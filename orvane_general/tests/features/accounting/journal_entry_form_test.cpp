@@ -227,6 +227,23 @@ TEST_F(JournalFormTest, TabRunsFromTheDescriptionAlongEachLine)
     }
 }
 
+// Enter in the last amount adds a line and makes the lines again from what the form kept: the
+// amounts typed come back grouped as they were shown, not as 500,0000.
+TEST_F(JournalFormTest, TheAmountsTypedStayAsShownWhenEnterAddsALine)
+{
+    open();
+    typeInto(JournalEntryFormPage::debitKey(0), QStringLiteral("5000000"));
+    typeInto(JournalEntryFormPage::creditKey(1), QStringLiteral("5000000"));
+    ASSERT_EQ(find<QLineEdit>(JournalEntryFormPage::creditKey(1))->text(),
+              QStringLiteral("5,000,000"));
+    QTest::keyClick(find<QLineEdit>(JournalEntryFormPage::creditKey(1)), Qt::Key_Return);
+    ASSERT_TRUE(driveUntil([&] { return find<QLineEdit>(JournalEntryFormPage::debitKey(2)); }));
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::debitKey(0))->text(),
+              QStringLiteral("5,000,000"));
+    EXPECT_EQ(find<QLineEdit>(JournalEntryFormPage::creditKey(1))->text(),
+              QStringLiteral("5,000,000"));
+}
+
 TEST_F(JournalFormTest, OneSidePerLineTheTotalsAndTheBalanceRefusal)
 {
     open();

@@ -248,6 +248,26 @@ TEST_F(ConnectedPagesTest, TheInboxShowsTableRowsOnlyOnExpandedWindows)
     }
 }
 
+// An offer's answers are a page's actions: at their natural width on a wide window, not a pill
+// across the card.
+TEST_F(ConnectedPagesTest, AnOffersAnswersKeepTheirNaturalWidthOnAWideWindow)
+{
+    signIn(true);
+    answer({{"/api/connections/incoming",
+             {200, R"({"data":[{"id":"c1","status":"pending","seller_name":"الف"}]})"}},
+            {"/api/received-invoices", {200, kNoInvoices}}});
+    ReceivedInvoicesPage& page = open<ReceivedInvoicesPage>();
+    page.resize(1280, 800);
+    testing::processEvents();
+    for (const QString& key :
+         {ReceivedInvoicesPage::kAcceptKey, ReceivedInvoicesPage::kDeclineKey}) {
+        SCOPED_TRACE(key.toStdString());
+        auto* button = shown<QPushButton>(key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->width(), button->sizeHint().width());
+    }
+}
+
 // The sellers' answer coming after the invoices' does not build the invoice list a second time:
 // the list the user may already be scrolling stays the one on screen.
 TEST_F(ConnectedPagesTest, TheInboxIsDrawnOnceBothItsListsHaveAnswered)
@@ -268,6 +288,27 @@ TEST_F(ConnectedPagesTest, TheInboxIsDrawnOnceBothItsListsHaveAnswered)
     ASSERT_NE(shown(ReceivedInvoicesPage::activeKey(QStringLiteral("c2"))), nullptr);
     testing::processEvents();
     EXPECT_NE(list, nullptr) << "the list was built again when the sellers answered";
+}
+
+// The review's import is the page's main action: at its natural width on a wide window, from the
+// start edge of its column.
+TEST_F(ConnectedPagesTest, TheReviewsImportKeepsItsNaturalWidthOnAWideWindow)
+{
+    signIn(true);
+    answer({{"/api/received-invoices/r",
+             {200, R"({"data":{"id":"r","status":"pending","date":"2025-05-04","total":0,"lines":[
+                 {"index":4,"description":"الف","quantity":3,"unit":"عدد","unit_price":10000}]}})"}}});
+    ReceivedInvoiceDetailPage& page = open<ReceivedInvoiceDetailPage>(QStringLiteral("r"));
+    page.setLayoutDirection(Qt::RightToLeft);
+    page.resize(1280, 800);
+    testing::processEvents();
+    auto* import = shown<QPushButton>(ReceivedInvoiceDetailPage::kImportKey);
+    ASSERT_NE(import, nullptr);
+    EXPECT_EQ(import->width(), import->sizeHint().width());
+    auto* dismiss = shown<QPushButton>(ReceivedInvoiceDetailPage::kDismissKey);
+    ASSERT_NE(dismiss, nullptr);
+    EXPECT_GT(import->geometry().center().x(), dismiss->geometry().center().x())
+        << "at the start edge of a right-to-left page, right of the centred dismiss";
 }
 
 TEST_F(ConnectedPagesTest, TheReviewSaysWhatItCanDo)
