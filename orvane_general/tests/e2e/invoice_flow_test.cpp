@@ -792,18 +792,6 @@ protected:
         processEvents();
     }
 
-    QString snackText()
-    {
-        SnackBarHost* host = SnackBarHost::of(m_root.get());
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
-
     // What the sale's form held when issue was pressed.
     struct SaleOnTheForm
     {

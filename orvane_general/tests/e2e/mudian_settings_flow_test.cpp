@@ -55,18 +55,6 @@ protected:
         awaitLocation(QStringLiteral("/home"));
     }
 
-    QString snackText()
-    {
-        SnackBarHost* host = SnackBarHost::of(m_root.get());
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
-
     template<typename Page> Page* openPage(const QString& location)
     {
         router().go(location);

@@ -44,18 +44,6 @@ protected:
         testing::processEvents(3);
     }
 
-    QString snackText() const
-    {
-        SnackBarHost* host = m_button ? SnackBarHost::of(m_button) : nullptr;
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
-
     void remind()
     {
         click(PartyDebtReminderButton::kButtonKey);

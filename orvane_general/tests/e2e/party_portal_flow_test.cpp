@@ -59,17 +59,6 @@ protected:
         testing::processEvents(3);
     }
 
-    QString snackText() const
-    {
-        SnackBarHost* host = m_card ? SnackBarHost::of(m_card) : nullptr;
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
     bool snackSays(const QString& text)
     {
         return testing::driveUntil([&] { return snackText() == text; });

@@ -69,19 +69,6 @@ protected:
                                      InvoiceExtras{}, std::nullopt, InvoiceCreateOptions{}));
         return testing::syncAwait(invoices().issueInvoice(made.id));
     }
-
-    QString snackText()
-    {
-        QWidget* page = router().currentPage();
-        SnackBarHost* host = page ? SnackBarHost::of(page) : nullptr;
-        QWidget* bar = host ? host->current() : nullptr;
-        if (!bar)
-            return {};
-        QStringList texts;
-        for (QLabel* label : bar->findChildren<QLabel*>())
-            texts << label->text();
-        return texts.join(u' ');
-    }
 };
 
 struct PageQuestion

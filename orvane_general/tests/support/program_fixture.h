@@ -14,6 +14,7 @@
 #include "platform/router/router.h"
 #include "platform/testing/sync_await.h"
 #include "platform/ui/detached.h"
+#include "platform/ui/snack_bar_host.h"
 #include "router/router_provider.h"
 #include "support/list_rows.h"
 #include "support/local_scope.h"
@@ -24,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -70,6 +72,19 @@ protected:
     {
         ASSERT_TRUE(driveUntil([&] { return router().location() == expected; }, timeoutMs))
             << "at " << router().location().toStdString();
+    }
+
+    // The words of the snack bar up in the program's window now; empty when none is.
+    QString snackText() const
+    {
+        SnackBarHost* host = m_root ? SnackBarHost::of(m_root.get()) : nullptr;
+        QWidget* bar = host ? host->current() : nullptr;
+        if (!bar)
+            return {};
+        QStringList texts;
+        for (QLabel* label : bar->findChildren<QLabel*>())
+            texts << label->text();
+        return texts.join(u' ');
     }
 
     // The first shown widget of that name in any shown window (the program's, a dialog's, a
