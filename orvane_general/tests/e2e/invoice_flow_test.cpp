@@ -1287,8 +1287,10 @@ TEST_F(InvoiceRoadTest, APurchaseCarriesFreightMadeInTheSideCostPicker)
 
     const std::int64_t total = form.totals().total;
     click(InvoiceSaveBar::kIssueKey);
-    ASSERT_TRUE(settle([&] { return router().location() == QStringLiteral("/invoices"); }))
-        << "the purchase stayed: " << snackText().toStdString();
+    // Opened alone, the form goes up to the purchases, not the sales.
+    ASSERT_TRUE(settle([&] { return router().location() == routes::kPurchases; }))
+        << "the purchase left for " << router().location().toStdString() << ": "
+        << snackText().toStdString();
     const std::vector<Invoice> made = invoicesOf(supplier, InvoiceType::purchase);
     ASSERT_EQ(made.size(), 1u);
     const Invoice stored = testing::syncAwait(repository().getInvoice(made[0].id));

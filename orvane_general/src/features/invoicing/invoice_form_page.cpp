@@ -989,10 +989,11 @@ void InvoiceFormPage::placeTermsAndSaveBar()
 void InvoiceFormPage::leave()
 {
     const std::shared_ptr<Router> router = m_container.read(routerProvider);
+    // Opened alone (from the palette, say), the form goes up to the list of its own side.
     if (router->canPop())
         router->pop();
     else
-        router->go(routes::kInvoices);
+        router->go(formTypeIsSupplierSide(m_type) ? routes::kPurchases : routes::kInvoices);
 }
 
 // Party, dates, messages ------------------------------------------------------------------------
