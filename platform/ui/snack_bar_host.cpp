@@ -4,10 +4,12 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace orvane {
 
@@ -15,7 +17,14 @@ namespace {
 
 constexpr int kFloatingMargin = 16;
 constexpr int kFloatingMaxWidth = 672;
-constexpr char kKeepAbove[] = "orvaneSnackBarsKeepAbove";
+
+// The pages' own bars that snack bars stand above, kept apart so that placing a bar looks at
+// these few rather than at every widget of the window.
+std::vector<QPointer<QWidget>>& barsKeptAbove()
+{
+    static std::vector<QPointer<QWidget>> bars;
+    return bars;
+}
 
 // Inverse-surface colours, so the bar stands out on light and dark pages alike.
 const QString kStyle = QStringLiteral(R"(
@@ -171,8 +180,10 @@ void SnackBarHost::setArea(QWidget* area)
 
 void SnackBarHost::keepAbove(QWidget* bar)
 {
+    auto& bars = barsKeptAbove();
+    std::erase_if(bars, [](const QPointer<QWidget>& kept) { return kept.isNull(); });
     if (bar)
-        bar->setProperty(kKeepAbove, true);
+        bars.emplace_back(bar);
 }
 
 void SnackBarHost::place()
@@ -183,8 +194,8 @@ void SnackBarHost::place()
     if (m_area && m_area->isVisible() && m_window->isAncestorOf(m_area))
         area = QRect(m_area->mapTo(m_window.data(), QPoint(0, 0)), m_area->size());
     // The top of the highest page bar in sight at the area's foot.
-    for (const QWidget* bar : m_window->findChildren<QWidget*>()) {
-        if (!bar->property(kKeepAbove).toBool() || !bar->isVisible())
+    for (const QPointer<QWidget>& bar : barsKeptAbove()) {
+        if (!bar || !bar->isVisible() || !m_window->isAncestorOf(bar))
             continue;
         const QRect shown(bar->mapTo(m_window.data(), QPoint(0, 0)), bar->size());
         if (shown.intersects(area) && shown.top() > area.top())
