@@ -646,6 +646,15 @@ protected:
         return testing::syncAwait(parties().saveParty(draft)).party;
     }
 
+    // Goods with at least `need` in stock whose name is long enough to search for, if any.
+    std::optional<Product> searchableGoodsInStock(double need)
+    {
+        for (const auto& [id, product] : goodsInStock(need))
+            if (product.name.size() > 4)
+                return product;
+        return std::nullopt;
+    }
+
     // Active goods of the catalog's first page with at least `need` in stock, by id.
     std::map<qint64, Product> goodsInStock(double need)
     {
@@ -1061,12 +1070,7 @@ TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
     signInToTheMarket();
     const Party customer =
         newParty(QStringLiteral("مشتری صفحه‌کلید"), PartyType::customer);
-    std::optional<Product> goods;
-    for (const auto& [id, product] : goodsInStock(2))
-        if (product.name.size() > 4) {
-            goods = product;
-            break;
-        }
+    const std::optional<Product> goods = searchableGoodsInStock(2);
     ASSERT_TRUE(goods);
     router().go(newInvoiceRoute(InvoiceType::sales));
     awaitLocation(newInvoiceRoute(InvoiceType::sales));
@@ -1169,12 +1173,7 @@ TEST_F(InvoiceRoadTest, TheKeyboardRunsTheSaleFormAsItIsReadAndSavesFromALine)
 TEST_F(InvoiceRoadTest, TheProductSearchsClearButtonStandsOnlyWhileItHoldsAQuery)
 {
     signInToTheMarket();
-    std::optional<Product> goods;
-    for (const auto& [id, product] : goodsInStock(1))
-        if (product.name.size() > 4) {
-            goods = product;
-            break;
-        }
+    const std::optional<Product> goods = searchableGoodsInStock(1);
     ASSERT_TRUE(goods);
     router().go(newInvoiceRoute(InvoiceType::sales));
     awaitLocation(newInvoiceRoute(InvoiceType::sales));
