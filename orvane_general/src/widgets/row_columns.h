@@ -36,6 +36,14 @@ inline constexpr int kRowHeaderHeight = 40;
 // nothing: the list shows cards instead.
 inline constexpr int kRowSharedMinWidth = 120;
 
+namespace rowsize {
+// A table row of one line of text, the room above and below a taller one's content, and a round
+// button on a table row.
+inline constexpr int kTableRowHeight = 48;
+inline constexpr int kTablePadY = 4;
+inline constexpr int kTableButtonSize = 32;
+} // namespace rowsize
+
 // The cells of `columns` across `row` (its full width; the row's padding is taken off here), from
 // the start edge: the fixed columns keep their widths and the others share the rest by stretch.
 std::vector<QRect> rowColumnCells(const std::vector<RowColumn>& columns, const QRect& row,

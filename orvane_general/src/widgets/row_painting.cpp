@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace orvane {
 
 QPixmap RowIcons::get(const QString& name, const QColor& color, int size) const
@@ -34,6 +36,53 @@ void paintRowButton(QPainter* painter, const QStyleOptionViewItem& option, const
                         icon);
 }
 
+void paintRowAvatar(QPainter* painter, const QRect& rect, const QColor& fill, const QPixmap& icon,
+                    int iconSize)
+{
+    QPainterPath round;
+    round.addEllipse(QRectF(rect));
+    painter->fillPath(round, fill);
+    painter->drawPixmap(rect.center() - QPoint(iconSize, iconSize) / 2 + QPoint(1, 1), icon);
+}
+
+void paintRowChevron(QPainter* painter, const RowIcons& icons, const QRect& rect,
+                     Qt::LayoutDirection direction, const QColor& ink, int size)
+{
+    const QString chevron = direction == Qt::RightToLeft ? QStringLiteral("chevron_left")
+                                                         : QStringLiteral("chevron_right");
+    painter->drawPixmap(rect.topLeft(), icons.get(chevron, ink, size));
+}
+
+void paintRowText(QPainter* painter, const QRect& rect, int alignment, const QFont& font,
+                  const QColor& ink, const QString& text)
+{
+    painter->setPen(ink);
+    painter->setFont(font);
+    painter->drawText(rect, alignment | Qt::TextSingleLine,
+                      QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width()));
+}
+
+void paintRowAmount(QPainter* painter, const QRect& amountBox, const QRect& unitBox,
+                    Qt::LayoutDirection direction, const QFont& amountFont, const QFont& unitFont,
+                    const QString& amount, const QString& unit)
+{
+    const QColor ink = currentOrvaneTheme().scheme.onSurface;
+    painter->setPen(ink);
+    painter->setFont(amountFont);
+    painter->drawText(amountBox, Qt::AlignCenter | Qt::TextSingleLine, amount);
+    painter->setPen(faded(ink, 0.7));
+    painter->setFont(unitFont);
+    painter->drawText(unitBox,
+                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
+                          Qt::TextSingleLine,
+                      unit);
+}
+
+QString inactivePillText()
+{
+    return QStringLiteral("غیرفعال");
+}
+
 void paintPillShape(QPainter* painter, const QRect& rect, const QColor& fill)
 {
     QPainterPath shape;
@@ -48,6 +97,29 @@ void paintPill(QPainter* painter, const QRect& rect, const QColor& fill, const Q
     painter->setPen(ink);
     painter->setFont(font);
     painter->drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+RowCardBox rowCardBox(const QRect& row, int gap, int padX, int padY)
+{
+    RowCardBox box;
+    box.card = row.adjusted(0, 0, 0, -gap);
+    box.inner = box.card.adjusted(padX, padY, -padX, -padY);
+    return box;
+}
+
+QRect paintNamePill(QPainter* painter, const QRect& cell, Qt::LayoutDirection direction,
+                    const QFont& nameFont, const QString& name, const QFont& pillFont,
+                    int pillHeight, const QColor& fill, const QColor& ink, const QString& pill)
+{
+    const int width = QFontMetrics(pillFont).horizontalAdvance(pill) + 2 * rowsize::kPillPadX;
+    // A few pixels over the measured advance: shaping may round it up.
+    const int nameWidth = std::min(QFontMetrics(nameFont).horizontalAdvance(name) + 4,
+                                   std::max(0, cell.width() - width - 8));
+    paintPill(painter,
+              PagedRowDelegate::boxFromStart(cell, direction, nameWidth + 4, width,
+                                             cell.center().y() - pillHeight / 2, pillHeight),
+              fill, ink, pillFont, pill);
+    return PagedRowDelegate::boxFromStart(cell, direction, 0, nameWidth, cell.top(), cell.height());
 }
 
 QFont rowFont(const OrvaneTheme& theme, TextRole role, QFont::Weight weight)

@@ -19,18 +19,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kRowIconSize = 22;
-constexpr int kRowButtonSize = 36;
-constexpr int kRowPadStart = 16;
-constexpr int kRowPadEnd = 8;
-constexpr int kRowPadY = 10;
-constexpr int kRowTextGap = 2;
 constexpr int kRowFigureGap = 4;
-constexpr int kRowBadgePadX = 8;
-constexpr int kRowBadgePadY = 2;
-constexpr int kRowPillPadX = 8;
-constexpr int kTablePadY = 4;
-constexpr int kTableButtonSize = 32;
 
 // The table's columns, in order.
 enum ProductColumn {
@@ -41,11 +30,6 @@ enum ProductColumn {
     kStockColumn,
     kButtonsColumn
 };
-
-QString inactivePillText()
-{
-    return QStringLiteral("غیرفعال");
-}
 
 // The subtitle: the code, when there is one, and the type. Led by a right-to-left mark, so a
 // code in Latin letters does not turn the line left to right.
@@ -115,11 +99,6 @@ ProductRowsModel* ProductRowDelegate::makeModel(QObject* parent)
         parent);
 }
 
-ProductRowDelegate::ProductRowDelegate(const ProductRowsModel& rows, QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
-{
-}
-
 const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
 {
     // Every row asks for its height on each layout: the fonts are measured once per theme.
@@ -130,7 +109,7 @@ const ProductRowDelegate::Metrics& ProductRowDelegate::metrics() const
         made.unit = rowUnitFont(theme.font(TextRole::titleMedium));
         made.badge = theme.font(TextRole::labelMedium);
         made.priceHeight = QFontMetrics(made.amount).height();
-        made.badgeHeight = QFontMetrics(made.badge).height() + 2 * kRowBadgePadY;
+        made.badgeHeight = QFontMetrics(made.badge).height() + 2 * rowsize::kPillPadY;
         return made;
     });
 }
@@ -147,15 +126,15 @@ const std::vector<RowColumn>& productColumns()
         {QStringLiteral("نوع"), 64, 0, Qt::AlignLeading},
         {QStringLiteral("قیمت فروش"), 170, 0, Qt::AlignTrailing},
         {QStringLiteral("موجودی"), 150, 0, Qt::AlignLeading},
-        {QString(), 2 * kRowButtonSize + 4, 0, Qt::AlignTrailing}};
+        {QString(), 2 * rowsize::kButtonSize + 4, 0, Qt::AlignTrailing}};
     return columns;
 }
 
 } // namespace
 
-std::vector<RowColumn> ProductRowDelegate::columns() const
+ProductRowDelegate::ProductRowDelegate(const ProductRowsModel& rows, QObject* parent)
+    : RecordsRowDelegate(rows, parent, productColumns(), kActionsButton)
 {
-    return productColumns();
 }
 
 QSize ProductRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -163,20 +142,20 @@ QSize ProductRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIn
     const Metrics& m = metrics();
     if (tableRows())
         return QSize(0, std::max({m.nameHeight, m.pillHeight, m.priceHeight, m.badgeHeight,
-                                  kTableButtonSize}) +
-                            2 * kTablePadY);
+                                  rowsize::kTableButtonSize}) +
+                            2 * rowsize::kTablePadY);
     const OrvaneTokens& tokens = orvaneTokens();
-    const Product& product = m_rows.item(index.row());
-    int texts = m.nameHeight + kRowTextGap + m.subtitleHeight;
+    const Product& product = record(index);
+    int texts = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
     if (!product.isActive)
-        texts += kRowTextGap + m.pillHeight;
+        texts += rowsize::kTextGap + m.pillHeight;
     int figures = m.priceHeight;
     if (product.trackStock)
         figures += kRowFigureGap + m.badgeHeight;
-    const int content = std::max({texts, figures, kRowButtonSize});
+    const int content = std::max({texts, figures, rowsize::kButtonSize});
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
     // Width is the view's: the rows fill it.
-    return QSize(0, top + content + 2 * kRowPadY + int(tokens.spaceSm));
+    return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
 }
 
 namespace {
@@ -196,24 +175,27 @@ ProductRowLayout productRowLayout(const QStyleOptionViewItem& option, const QMod
     ProductRowLayout layout;
     if (table) {
         const QRect cell = rowColumnCells(columns, option.rect, option.direction)[kButtonsColumn];
-        const int top = cell.center().y() - kTableButtonSize / 2 + 1;
-        layout.actions = PagedRowDelegate::boxFromEnd(cell, option.direction, 0, kTableButtonSize,
-                                                      top, kTableButtonSize);
-        layout.edit = PagedRowDelegate::boxFromEnd(cell, option.direction, kTableButtonSize + 4,
-                                                   kTableButtonSize, top, kTableButtonSize);
+        const int top = cell.center().y() - rowsize::kTableButtonSize / 2 + 1;
+        layout.actions = PagedRowDelegate::boxFromEnd(
+            cell, option.direction, 0, rowsize::kTableButtonSize, top, rowsize::kTableButtonSize);
+        layout.edit =
+            PagedRowDelegate::boxFromEnd(cell, option.direction, rowsize::kTableButtonSize + 4,
+                                         rowsize::kTableButtonSize, top, rowsize::kTableButtonSize);
         return layout;
     }
     const OrvaneTokens& tokens = orvaneTokens();
     layout.card = option.rect.adjusted(0, index.row() == 0 ? int(tokens.spaceXs) : 0, 0,
                                        -int(tokens.spaceSm));
     const bool rtl = option.direction == Qt::RightToLeft;
-    layout.inner = layout.card.adjusted(rtl ? kRowPadEnd : kRowPadStart, kRowPadY,
-                                        rtl ? -kRowPadStart : -kRowPadEnd, -kRowPadY);
-    const int top = layout.inner.center().y() - kRowButtonSize / 2;
-    layout.actions = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, 0, kRowButtonSize,
-                                                  top, kRowButtonSize);
-    layout.edit = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, kRowButtonSize + 4,
-                                               kRowButtonSize, top, kRowButtonSize);
+    layout.inner =
+        layout.card.adjusted(rtl ? rowsize::kPadEnd : rowsize::kPadX, rowsize::kDensePadY,
+                             rtl ? -rowsize::kPadX : -rowsize::kPadEnd, -rowsize::kDensePadY);
+    const int top = layout.inner.center().y() - rowsize::kButtonSize / 2;
+    layout.actions = PagedRowDelegate::boxFromEnd(layout.inner, option.direction, 0,
+                                                  rowsize::kButtonSize, top, rowsize::kButtonSize);
+    layout.edit =
+        PagedRowDelegate::boxFromEnd(layout.inner, option.direction, rowsize::kButtonSize + 4,
+                                     rowsize::kButtonSize, top, rowsize::kButtonSize);
     return layout;
 }
 
@@ -234,7 +216,7 @@ bool ProductRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event && event->type() == QEvent::ToolTip && index.isValid() &&
         !buttonAt(option, index, event->pos())) {
         // A name cut short shows in full.
-        const Product& product = m_rows.item(index.row());
+        const Product& product = record(index);
         QToolTip::showText(event->globalPos(), product.name, view->viewport(), option.rect);
         return true;
     }
@@ -246,7 +228,7 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    const Product& product = m_rows.item(index.row());
+    const Product& product = record(index);
     const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
     const Qt::LayoutDirection direction = option.direction;
 
@@ -257,11 +239,11 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
     for (const auto& [name, rect, iconName] :
          {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
           std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
-        paintRowButton(painter, option, index, name, rect, m_icons.get(iconName, ink, kRowIconSize),
-                       kRowIconSize);
+        paintRowButton(painter, option, index, name, rect,
+                       m_icons.get(iconName, ink, rowsize::kIconSize), rowsize::kIconSize);
 
     // The price and the stock badge, at the end edge beside the buttons.
-    const int figuresEnd = 2 * kRowButtonSize + 4 + 8;
+    const int figuresEnd = 2 * rowsize::kButtonSize + 4 + 8;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     const QString amount = formatter.format(product.salePrice);
     const QString unit = currencyUnitLabel(formatter.unit());
@@ -272,7 +254,7 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
     const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme);
     const QFontMetrics badgeMetrics(m.badge);
     const int badgeWidth =
-        badge ? badgeMetrics.horizontalAdvance(badge->text) + 2 * kRowBadgePadX : 0;
+        badge ? badgeMetrics.horizontalAdvance(badge->text) + 2 * rowsize::kPillPadX : 0;
     const int figuresWidth = std::max(amountWidth + unitWidth, badgeWidth);
     const int figuresHeight = m.priceHeight + (badge ? kRowFigureGap + m.badgeHeight : 0);
     int y = layout.inner.center().y() - figuresHeight / 2;
@@ -281,15 +263,7 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
                                                         unitWidth, y, m.priceHeight);
     const QRect amountRect = PagedRowDelegate::boxFromEnd(
         layout.inner, direction, figuresEnd + unitWidth, amountWidth, y, m.priceHeight);
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.amount);
-    painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine, amount);
-    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
-    painter->setFont(m.unit);
-    painter->drawText(unitRect,
-                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      unit);
+    paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit, amount, unit);
     if (badge) {
         y += m.priceHeight + kRowFigureGap;
         const QRect pill = PagedRowDelegate::boxFromEnd(layout.inner, direction, figuresEnd,
@@ -300,30 +274,26 @@ void ProductRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
 
     // The name and the subtitle from the start edge, cut short before the figures.
     const int textsWidth = std::max(0, layout.inner.width() - figuresEnd - figuresWidth - 12);
-    int textsHeight = m.nameHeight + kRowTextGap + m.subtitleHeight;
+    int textsHeight = m.nameHeight + rowsize::kTextGap + m.subtitleHeight;
     if (!product.isActive)
-        textsHeight += kRowTextGap + m.pillHeight;
+        textsHeight += rowsize::kTextGap + m.pillHeight;
     y = layout.inner.center().y() - textsHeight / 2;
     const Qt::Alignment leading =
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.name);
-    const QRect nameRect =
-        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight);
-    painter->drawText(nameRect, leading | Qt::TextSingleLine,
-                      QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, textsWidth));
-    y += m.nameHeight + kRowTextGap;
-    painter->setPen(ink);
-    painter->setFont(m.subtitle);
-    const QRect subtitleRect =
-        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight);
-    painter->drawText(
-        subtitleRect, leading | Qt::TextSingleLine,
-        QFontMetrics(m.subtitle).elidedText(productSubtitle(product), Qt::ElideRight, textsWidth));
+    paintRowText(
+        painter,
+        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.nameHeight),
+        leading, m.name, theme.scheme.onSurface, product.name);
+    y += m.nameHeight + rowsize::kTextGap;
+    paintRowText(
+        painter,
+        PagedRowDelegate::boxFromStart(layout.inner, direction, 0, textsWidth, y, m.subtitleHeight),
+        leading, m.subtitle, ink, productSubtitle(product));
     if (!product.isActive) {
-        y += m.subtitleHeight + kRowTextGap;
+        y += m.subtitleHeight + rowsize::kTextGap;
         const QFontMetrics pillMetrics(m.pill);
-        const int width = pillMetrics.horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
+        const int width =
+            pillMetrics.horizontalAdvance(inactivePillText()) + 2 * rowsize::kPillPadX;
         const QRect pill =
             PagedRowDelegate::boxFromStart(layout.inner, direction, 0, width, y, m.pillHeight);
         paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
@@ -336,7 +306,7 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    const Product& product = m_rows.item(index.row());
+    const Product& product = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const ProductRowLayout layout = productRowLayout(option, index, productColumns(), tableRows());
 
@@ -347,24 +317,10 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
 
     // The name, and the inactive pill after it.
     QRect name = cells[kNameColumn];
-    if (!product.isActive) {
-        const int width =
-            QFontMetrics(m.pill).horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
-        // A few pixels over the measured advance: shaping may round it up.
-        const int nameWidth = std::min(QFontMetrics(m.name).horizontalAdvance(product.name) + 4,
-                                       std::max(0, name.width() - width - 8));
-        const QRect pill =
-            PagedRowDelegate::boxFromStart(name, direction, nameWidth + 4, width,
-                                           name.center().y() - m.pillHeight / 2, m.pillHeight);
-        paintPill(painter, pill, theme.scheme.surfaceContainerHighest, ink, m.pill,
-                  inactivePillText());
-        name = PagedRowDelegate::boxFromStart(name, direction, 0, nameWidth, name.top(),
-                                              name.height());
-    }
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.name);
-    painter->drawText(name, leading,
-                      QFontMetrics(m.name).elidedText(product.name, Qt::ElideRight, name.width()));
+    if (!product.isActive)
+        name = paintNamePill(painter, name, direction, m.name, product.name, m.pill, m.pillHeight,
+                             theme.scheme.surfaceContainerHighest, ink, inactivePillText());
+    paintRowText(painter, name, leading, m.name, theme.scheme.onSurface, product.name);
 
     painter->setPen(ink);
     painter->setFont(m.subtitle);
@@ -385,23 +341,18 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const int amountWidth =
         std::min(QFontMetrics(m.amount).horizontalAdvance(amount), priceCell.width() - unitWidth);
     const int top = priceCell.center().y() - m.priceHeight / 2;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.amount);
-    painter->drawText(PagedRowDelegate::boxFromEnd(priceCell, direction, unitWidth, amountWidth,
-                                                   top, m.priceHeight),
-                      Qt::AlignCenter | Qt::TextSingleLine, amount);
-    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
-    painter->setFont(m.unit);
-    painter->drawText(
+    paintRowAmount(
+        painter,
+        PagedRowDelegate::boxFromEnd(priceCell, direction, unitWidth, amountWidth, top,
+                                     m.priceHeight),
         PagedRowDelegate::boxFromEnd(priceCell, direction, 0, unitWidth, top, m.priceHeight),
-        QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-            Qt::TextSingleLine,
-        unit);
+        direction, m.amount, m.unit, amount, unit);
 
     if (const std::optional<StockBadgeLook> badge = stockBadgeLook(product, theme)) {
         const QRect cell = cells[kStockColumn];
-        const int width = std::min(
-            QFontMetrics(m.badge).horizontalAdvance(badge->text) + 2 * kRowBadgePadX, cell.width());
+        const int width =
+            std::min(QFontMetrics(m.badge).horizontalAdvance(badge->text) + 2 * rowsize::kPillPadX,
+                     cell.width());
         const QRect pill = PagedRowDelegate::boxFromStart(
             cell, direction, 0, width, cell.center().y() - m.badgeHeight / 2, m.badgeHeight);
         paintPill(painter, pill, PagedRowDelegate::faded(badge->color, 0.12), badge->color, m.badge,
@@ -411,8 +362,8 @@ void ProductRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     for (const auto& [button, rect, icon] :
          {std::tuple{kEditButton, layout.edit, QStringLiteral("edit")},
           std::tuple{kActionsButton, layout.actions, QStringLiteral("more_vert")}})
-        paintRowButton(painter, option, index, button, rect, m_icons.get(icon, ink, kRowIconSize),
-                       kRowIconSize);
+        paintRowButton(painter, option, index, button, rect,
+                       m_icons.get(icon, ink, rowsize::kIconSize), rowsize::kIconSize);
 }
 
 } // namespace orvane

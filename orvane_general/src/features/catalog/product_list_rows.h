@@ -7,14 +7,13 @@
 // the type, the price, the stock badge and the two buttons.
 
 #include "catalog/models/product.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
 using ProductRowsModel = PagedRowsModel<Product>;
 
-class ProductRowDelegate final : public CardOrTableRowDelegate
+class ProductRowDelegate final : public RecordsRowDelegate<Product>
 {
     Q_OBJECT
 
@@ -25,7 +24,6 @@ public:
     static constexpr int kStockBadgeColorRole = PagedListView::kFirstFreeRole + 2;
     static constexpr int kPriceRole = PagedListView::kFirstFreeRole + 3;
 
-    static inline const QString kEditButton = QStringLiteral("edit");
     static inline const QString kActionsButton = QStringLiteral("actions");
 
     // "کالا", "خدمت" or "نامشخص".
@@ -38,8 +36,6 @@ public:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
-    QString menuButton() const override { return kActionsButton; }
-    std::vector<RowColumn> columns() const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
 
@@ -50,9 +46,6 @@ private:
                    const QModelIndex& index) const override;
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
-
-    const ProductRowsModel& m_rows;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

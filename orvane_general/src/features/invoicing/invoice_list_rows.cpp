@@ -21,19 +21,12 @@
 namespace orvane {
 namespace {
 
-constexpr int kInvoiceButtonSize = 36;
-constexpr int kInvoicePadStart = 16;
-constexpr int kInvoicePadEnd = 8;
-constexpr int kInvoicePadY = 12;
-constexpr int kInvoiceTextGap = 2;
 constexpr int kInvoiceBadgeTopGap = 8;
 constexpr int kInvoiceBadgeGapX = 6;
 constexpr int kInvoiceBadgeGapY = 4;
-constexpr int kInvoiceBadgePadX = 10;
 constexpr int kInvoiceBadgePadY = 4;
 constexpr int kInvoiceBadgeIcon = 14;
 constexpr int kInvoiceBadgeIconGap = 4;
-constexpr int kInvoiceFigureGap = 12;
 constexpr int kInvoiceTablePadY = 8;
 
 // The table's columns, in order.
@@ -180,11 +173,6 @@ InvoiceRowsModel* InvoiceRowDelegate::makeModel(QObject* parent)
     return model;
 }
 
-InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
-{
-}
-
 const InvoiceRowDelegate::Metrics& InvoiceRowDelegate::metrics() const
 {
     // Asked by every row on each layout: measured once per theme.
@@ -232,21 +220,21 @@ InvoiceRowGeometry invoiceRowGeometry(const QRect& rect, bool first, Qt::LayoutD
     InvoiceRowGeometry g;
     g.card = rect.adjusted(0, first ? int(tokens.spaceXs) : 0, 0, -int(tokens.spaceSm));
     const bool rtl = direction == Qt::RightToLeft;
-    g.inner = g.card.adjusted(rtl ? kInvoicePadEnd : kInvoicePadStart, kInvoicePadY,
-                              rtl ? -kInvoicePadStart : -kInvoicePadEnd, -kInvoicePadY);
+    g.inner = g.card.adjusted(rtl ? rowsize::kPadEnd : rowsize::kPadX, rowsize::kPadY,
+                              rtl ? -rowsize::kPadX : -rowsize::kPadEnd, -rowsize::kPadY);
     if (invoiceHasMenu(invoice)) {
-        g.menu = PagedRowDelegate::boxFromEnd(g.inner, direction, 0, kInvoiceButtonSize,
-                                              g.inner.center().y() - kInvoiceButtonSize / 2,
-                                              kInvoiceButtonSize);
-        g.figuresEnd = kInvoiceButtonSize + 4;
+        g.menu = PagedRowDelegate::boxFromEnd(g.inner, direction, 0, rowsize::kButtonSize,
+                                              g.inner.center().y() - rowsize::kButtonSize / 2,
+                                              rowsize::kButtonSize);
+        g.figuresEnd = rowsize::kButtonSize + 4;
     } else {
-        g.figuresEnd = kInvoicePadStart - kInvoicePadEnd;
+        g.figuresEnd = rowsize::kPadX - rowsize::kPadEnd;
     }
     g.amountWidth = QFontMetrics(m.amount).horizontalAdvance(formatter.format(invoice.total));
     g.unitWidth = QFontMetrics(m.unit).horizontalAdvance(QLatin1Char(' ') +
                                                          currencyUnitLabel(formatter.unit()));
     g.textsWidth = std::max(40, g.inner.width() - g.figuresEnd - g.amountWidth - g.unitWidth -
-                                    kInvoiceFigureGap);
+                                    rowsize::kFiguresGap);
     return g;
 }
 
@@ -259,7 +247,7 @@ InvoiceBadgeFlow flowInvoiceBadges(const std::vector<InvoiceBadge>& badges, int 
     int y = 0;
     for (const InvoiceBadge& badge : badges) {
         // A few pixels over the measured advance: shaping a joined word may round it up.
-        int w = metrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX + 4;
+        int w = metrics.horizontalAdvance(badge.text) + 2 * rowsize::kLabelPillPadX + 4;
         if (!badge.icon.isEmpty())
             w += kInvoiceBadgeIcon + kInvoiceBadgeIconGap;
         w = std::min(w, width);
@@ -288,9 +276,9 @@ QRect invoiceTableMenu(const std::vector<QRect>& cells, const Invoice& invoice)
     if (!invoiceHasMenu(invoice))
         return {};
     const QRect cell = cells[kMenuColumn];
-    return QRect(cell.center().x() - kInvoiceButtonSize / 2 + 1,
-                 cell.center().y() - kInvoiceButtonSize / 2 + 1, kInvoiceButtonSize,
-                 kInvoiceButtonSize);
+    return QRect(cell.center().x() - rowsize::kButtonSize / 2 + 1,
+                 cell.center().y() - rowsize::kButtonSize / 2 + 1, rowsize::kButtonSize,
+                 rowsize::kButtonSize);
 }
 
 // The badges placed by `flow` from the start edge of `area`, their first line at `top`.
@@ -307,9 +295,9 @@ void paintInvoiceBadges(QPainter* painter, const std::vector<InvoiceBadge>& badg
         const QRect pill = PagedRowDelegate::boxFromStart(area, direction, box.x(), box.width(),
                                                           top + box.y(), box.height());
         paintPillShape(painter, pill, PagedRowDelegate::faded(badge.color, badge.backgroundAlpha));
-        QRect text = pill.adjusted(kInvoiceBadgePadX, 0, -kInvoiceBadgePadX, 0);
+        QRect text = pill.adjusted(rowsize::kLabelPillPadX, 0, -rowsize::kLabelPillPadX, 0);
         const bool fits =
-            box.width() > badgeMetrics.horizontalAdvance(badge.text) + 2 * kInvoiceBadgePadX +
+            box.width() > badgeMetrics.horizontalAdvance(badge.text) + 2 * rowsize::kLabelPillPadX +
                               (badge.icon.isEmpty() ? 0 : kInvoiceBadgeIcon + kInvoiceBadgeIconGap);
         if (!badge.icon.isEmpty()) {
             const QRect glyph = PagedRowDelegate::boxFromStart(
@@ -341,15 +329,15 @@ const std::vector<RowColumn>& invoiceColumns()
         {QStringLiteral("تاریخ"), 96, 0, Qt::AlignLeading},
         {QString(), 0, 4, Qt::AlignLeading},
         {QStringLiteral("مبلغ کل"), 180, 0, Qt::AlignTrailing},
-        {QString(), kInvoiceButtonSize, 0, Qt::AlignTrailing}};
+        {QString(), rowsize::kButtonSize, 0, Qt::AlignTrailing}};
     return columns;
 }
 
 } // namespace
 
-std::vector<RowColumn> InvoiceRowDelegate::columns() const
+InvoiceRowDelegate::InvoiceRowDelegate(const InvoiceRowsModel& rows, QObject* parent)
+    : RecordsRowDelegate(rows, parent, invoiceColumns(), kMenuButton)
 {
-    return invoiceColumns();
 }
 
 namespace {
@@ -379,14 +367,15 @@ QSize InvoiceRowDelegate::measureRow(const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const
 {
     const Metrics& m = metrics();
-    const Invoice& invoice = m_rows.item(index.row());
+    const Invoice& invoice = record(index);
     const OrvaneTheme& theme = currentOrvaneTheme();
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     if (tableRows()) {
         const InvoiceBadgeFlow flow =
             invoiceTableBadgeFlow(invoiceBadges(invoice, theme, formatter), option, m);
-        return QSize(0, std::max({m.titleHeight, m.amountHeight, flow.height, kInvoiceButtonSize}) +
-                            2 * kInvoiceTablePadY);
+        return QSize(0,
+                     std::max({m.titleHeight, m.amountHeight, flow.height, rowsize::kButtonSize}) +
+                         2 * kInvoiceTablePadY);
     }
     const InvoiceRowGeometry g =
         invoiceRowGeometry(QRect(0, 0, invoiceRowsWidth(option), 200), index.row() == 0,
@@ -394,17 +383,17 @@ QSize InvoiceRowDelegate::measureRow(const QStyleOptionViewItem& option,
     const InvoiceBadgeFlow flow =
         flowInvoiceBadges(invoiceBadges(invoice, theme, formatter), g.textsWidth, m);
     const int texts =
-        m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
-    const int content = std::max({texts, m.amountHeight, kInvoiceButtonSize});
+        m.titleHeight + rowsize::kTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
+    const int content = std::max({texts, m.amountHeight, rowsize::kButtonSize});
     const OrvaneTokens& tokens = orvaneTokens();
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * kInvoicePadY + int(tokens.spaceSm));
+    return QSize(0, top + content + 2 * rowsize::kPadY + int(tokens.spaceSm));
 }
 
 std::vector<PagedRowDelegate::RowButton>
 InvoiceRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const Invoice& invoice = m_rows.item(index.row());
+    const Invoice& invoice = record(index);
     if (!invoiceHasMenu(invoice))
         return {};
     if (tableRows())
@@ -424,7 +413,7 @@ void InvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    const Invoice& invoice = m_rows.item(index.row());
+    const Invoice& invoice = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
     const InvoiceRowGeometry g =
@@ -445,22 +434,14 @@ void InvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
                                                         g.unitWidth, totalTop, m.amountHeight);
     const QRect amountRect = PagedRowDelegate::boxFromEnd(
         g.inner, direction, g.figuresEnd + g.unitWidth, g.amountWidth, totalTop, m.amountHeight);
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(m.amount);
-    painter->drawText(amountRect, Qt::AlignCenter | Qt::TextSingleLine,
-                      formatter.format(invoice.total));
-    painter->setPen(PagedRowDelegate::faded(theme.scheme.onSurface, 0.7));
-    painter->setFont(m.unit);
-    painter->drawText(unitRect,
-                      QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter |
-                          Qt::TextSingleLine,
-                      currencyUnitLabel(formatter.unit()));
+    paintRowAmount(painter, amountRect, unitRect, direction, m.amount, m.unit,
+                   formatter.format(invoice.total), currencyUnitLabel(formatter.unit()));
 
     // The texts and the badges from the start edge.
     const std::vector<InvoiceBadge> badges = invoiceBadges(invoice, theme, formatter);
     const InvoiceBadgeFlow flow = flowInvoiceBadges(badges, g.textsWidth, m);
     const int textsHeight =
-        m.titleHeight + kInvoiceTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
+        m.titleHeight + rowsize::kTextGap + m.subtitleHeight + kInvoiceBadgeTopGap + flow.height;
     int y = g.inner.center().y() - textsHeight / 2;
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
     painter->setPen(theme.scheme.onSurface);
@@ -469,7 +450,7 @@ void InvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
         painter,
         PagedRowDelegate::boxFromStart(g.inner, direction, 0, g.textsWidth, y, m.titleHeight),
         leading, invoiceRowTitle(invoice));
-    y += m.titleHeight + kInvoiceTextGap;
+    y += m.titleHeight + rowsize::kTextGap;
     painter->setPen(ink);
     painter->setFont(m.subtitle);
     // Led by a right-to-left mark so a Latin number does not turn the line around.
@@ -487,7 +468,7 @@ void InvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Metrics& m = metrics();
-    const Invoice& invoice = m_rows.item(index.row());
+    const Invoice& invoice = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter formatter = MoneyFormatterScope::of(option.widget);
 

@@ -9,8 +9,7 @@
 #include "formatting/currency_unit.h"
 #include "invoicing/models/invoice.h"
 #include "theme/orvane_theme.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 #include <QColor>
 
@@ -50,7 +49,7 @@ inline bool invoiceHasMenu(const Invoice& invoice)
     return invoice.canEdit || invoice.canCancel || invoice.canErase;
 }
 
-class InvoiceRowDelegate final : public CardOrTableRowDelegate
+class InvoiceRowDelegate final : public RecordsRowDelegate<Invoice>
 {
     Q_OBJECT
 
@@ -58,8 +57,6 @@ public:
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
     // The badges' texts in order, as a QStringList.
     static constexpr int kBadgeTextsRole = PagedListView::kFirstFreeRole + 1;
-
-    static inline const QString kMenuButton = QStringLiteral("menu");
 
     // The model of the list's rows, keyed "invoice-row-<id>"; the parts' keys are the badges',
     // "invoice-subtitle-<id>" and, with a menu, "invoice-menu-<id>". Its amounts are in the unit
@@ -72,8 +69,6 @@ public:
     bool measuresByWidth() const override { return true; }
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
-    QString menuButton() const override { return kMenuButton; }
-    std::vector<RowColumn> columns() const override;
 
 protected:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -85,9 +80,6 @@ private:
                    const QModelIndex& index) const override;
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
-
-    const InvoiceRowsModel& m_rows;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

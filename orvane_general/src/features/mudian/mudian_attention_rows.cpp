@@ -14,9 +14,6 @@ namespace orvane {
 namespace {
 
 constexpr int kAttentionCardGap = 16;
-constexpr int kAttentionPadX = 16;
-constexpr int kAttentionPadY = 12;
-constexpr int kAttentionLineGap = 6;
 constexpr int kAttentionChipGap = 8;
 
 struct AttentionFonts
@@ -85,9 +82,9 @@ AttentionPlaces attentionPlacesOf(const QStyleOptionViewItem& option,
 {
     const AttentionFonts& f = attentionFonts();
     AttentionPlaces places;
-    places.card = option.rect.adjusted(0, 0, 0, -kAttentionCardGap);
-    places.inner =
-        places.card.adjusted(kAttentionPadX, kAttentionPadY, -kAttentionPadX, -kAttentionPadY);
+    const RowCardBox box = rowCardBox(option.rect, kAttentionCardGap);
+    places.card = box.card;
+    places.inner = box.inner;
     const QSize chip = mudianStatusChipSize(attentionChipLabel(item), f.chip);
     const int titleWidth = std::max(0, places.inner.width() - chip.width() - kAttentionChipGap);
     const int titleHeight =
@@ -181,8 +178,8 @@ QSize AttentionRowDelegate::measureRow(const QStyleOptionViewItem& option,
     int height = places.linesTop - places.inner.top();
     for (const AttentionLine& line : attentionLinesOf(item))
         height +=
-            kAttentionLineGap + attentionWrappedHeight(*line.font, places.inner.width(), line.text);
-    return QSize(0, height + 2 * kAttentionPadY + kAttentionCardGap);
+            rowsize::kLineGap + attentionWrappedHeight(*line.font, places.inner.width(), line.text);
+    return QSize(0, height + 2 * rowsize::kPadY + kAttentionCardGap);
 }
 
 void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -206,7 +203,7 @@ void AttentionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     int y = places.linesTop;
     for (const AttentionLine& line : attentionLinesOf(item)) {
-        y += kAttentionLineGap;
+        y += rowsize::kLineGap;
         const int height = attentionWrappedHeight(*line.font, places.inner.width(), line.text);
         painter->setPen(line.color);
         painter->setFont(*line.font);

@@ -18,24 +18,10 @@
 namespace orvane {
 namespace {
 
-constexpr int kAvatarSize = 40;
-constexpr int kAvatarIconSize = 22;
-constexpr int kRowIconSize = 22;
-constexpr int kRowButtonSize = 36;
 constexpr int kRowPad = 12;
-constexpr int kRowPadY = 10;
-constexpr int kRowTextGap = 2;
-constexpr int kRowPillPadX = 8;
-constexpr int kTablePadY = 4;
-constexpr int kTableButtonSize = 32;
 constexpr qreal kInactiveOpacity = 0.7;
 
 enum PartyColumn { kNameColumn, kTypeColumn, kPhoneColumn, kBalanceColumn, kButtonsColumn };
-
-QString inactivePillText()
-{
-    return QStringLiteral("غیرفعال");
-}
 
 QString phoneOf(const Party& party)
 {
@@ -85,7 +71,7 @@ const std::vector<RowColumn>& partyColumns()
         {QStringLiteral("نوع"), 140, 0, Qt::AlignLeading},
         {QStringLiteral("تلفن"), 150, 0, Qt::AlignLeading},
         {QStringLiteral("مانده"), 200, 0, Qt::AlignTrailing},
-        {QString(), 2 * kTableButtonSize + 4, 0, Qt::AlignTrailing}};
+        {QString(), 2 * rowsize::kTableButtonSize + 4, 0, Qt::AlignTrailing}};
     return columns;
 }
 
@@ -100,28 +86,33 @@ RowPlaces placesOf(const QStyleOptionViewItem& option, const QModelIndex& index,
     const Qt::LayoutDirection direction = option.direction;
     if (table) {
         const QRect cell = rowColumnCells(partyColumns(), option.rect, direction)[kButtonsColumn];
-        const int top = cell.center().y() - kTableButtonSize / 2 + 1;
-        places.remove = PagedRowDelegate::boxFromEnd(cell, direction, 0, kTableButtonSize, top,
-                                                     kTableButtonSize);
-        places.edit = PagedRowDelegate::boxFromEnd(cell, direction, kTableButtonSize + 4,
-                                                   kTableButtonSize, top, kTableButtonSize);
+        const int top = cell.center().y() - rowsize::kTableButtonSize / 2 + 1;
+        places.remove = PagedRowDelegate::boxFromEnd(cell, direction, 0, rowsize::kTableButtonSize,
+                                                     top, rowsize::kTableButtonSize);
+        places.edit =
+            PagedRowDelegate::boxFromEnd(cell, direction, rowsize::kTableButtonSize + 4,
+                                         rowsize::kTableButtonSize, top, rowsize::kTableButtonSize);
         return places;
     }
     const OrvaneTokens& tokens = orvaneTokens();
     places.card = option.rect.adjusted(0, index.row() == 0 ? int(tokens.spaceXs) : 0, 0,
                                        -int(tokens.spaceSm));
-    places.inner = places.card.adjusted(kRowPad, kRowPadY, -kRowPad, -kRowPadY);
+    places.inner =
+        places.card.adjusted(kRowPad, rowsize::kDensePadY, -kRowPad, -rowsize::kDensePadY);
     const int middle = places.inner.center().y();
-    places.avatar = PagedRowDelegate::boxFromStart(places.inner, direction, 0, kAvatarSize,
-                                                   middle - kAvatarSize / 2, kAvatarSize);
-    places.chevron = PagedRowDelegate::boxFromEnd(places.inner, direction, 0, kRowIconSize,
-                                                  middle - kRowIconSize / 2, kRowIconSize);
-    const int buttonTop = middle - kRowButtonSize / 2;
-    places.remove = PagedRowDelegate::boxFromEnd(places.inner, direction, kRowIconSize + 4,
-                                                 kRowButtonSize, buttonTop, kRowButtonSize);
-    places.edit =
-        PagedRowDelegate::boxFromEnd(places.inner, direction, kRowIconSize + 4 + kRowButtonSize,
-                                     kRowButtonSize, buttonTop, kRowButtonSize);
+    places.avatar =
+        PagedRowDelegate::boxFromStart(places.inner, direction, 0, rowsize::kAvatarSize,
+                                       middle - rowsize::kAvatarSize / 2, rowsize::kAvatarSize);
+    places.chevron =
+        PagedRowDelegate::boxFromEnd(places.inner, direction, 0, rowsize::kIconSize,
+                                     middle - rowsize::kIconSize / 2, rowsize::kIconSize);
+    const int buttonTop = middle - rowsize::kButtonSize / 2;
+    places.remove =
+        PagedRowDelegate::boxFromEnd(places.inner, direction, rowsize::kIconSize + 4,
+                                     rowsize::kButtonSize, buttonTop, rowsize::kButtonSize);
+    places.edit = PagedRowDelegate::boxFromEnd(
+        places.inner, direction, rowsize::kIconSize + 4 + rowsize::kButtonSize,
+        rowsize::kButtonSize, buttonTop, rowsize::kButtonSize);
     return places;
 }
 
@@ -180,31 +171,27 @@ PartyRowsModel* PartyRowDelegate::makeModel(QObject* parent)
 }
 
 PartyRowDelegate::PartyRowDelegate(const PartyRowsModel& rows, QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
+    : RecordsRowDelegate(rows, parent, partyColumns(), kMenuButton)
 {
-}
-
-std::vector<RowColumn> PartyRowDelegate::columns() const
-{
-    return partyColumns();
 }
 
 QSize PartyRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const Fonts& f = fonts();
     if (tableRows())
-        return QSize(0, std::max({f.nameHeight, f.pillHeight, f.balanceHeight, kTableButtonSize}) +
-                            2 * kTablePadY);
+        return QSize(
+            0, std::max({f.nameHeight, f.pillHeight, f.balanceHeight, rowsize::kTableButtonSize}) +
+                   2 * rowsize::kTablePadY);
     const OrvaneTokens& tokens = orvaneTokens();
-    const Party& party = m_rows.item(index.row());
+    const Party& party = record(index);
     const int subtitle =
         party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    int texts = f.nameHeight + kRowTextGap + subtitle;
+    int texts = f.nameHeight + rowsize::kTextGap + subtitle;
     if (party.outstandingBalance)
-        texts += kRowTextGap + f.balanceHeight;
-    const int content = std::max({texts, kAvatarSize, kRowButtonSize});
+        texts += rowsize::kTextGap + f.balanceHeight;
+    const int content = std::max({texts, rowsize::kAvatarSize, rowsize::kButtonSize});
     const int top = index.row() == 0 ? int(tokens.spaceXs) : 0;
-    return QSize(0, top + content + 2 * kRowPadY + int(tokens.spaceSm));
+    return QSize(0, top + content + 2 * rowsize::kDensePadY + int(tokens.spaceSm));
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -215,63 +202,65 @@ PartyRowDelegate::buttons(const QStyleOptionViewItem& option, const QModelIndex&
             RowButton{kDeleteButton, places.remove, QStringLiteral("حذف")}};
 }
 
+void PartyRowDelegate::paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index, const QRect& edit,
+                                    const QRect& remove) const
+{
+    const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
+    paintRowButton(painter, option, index, kEditButton, edit,
+                   m_icons.get(QStringLiteral("edit"), scheme.onSurfaceVariant, rowsize::kIconSize),
+                   rowsize::kIconSize);
+    paintRowButton(painter, option, index, kDeleteButton, remove,
+                   m_icons.get(QStringLiteral("delete"), scheme.error, rowsize::kIconSize),
+                   rowsize::kIconSize);
+}
+
 void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Fonts& f = fonts();
-    const Party& party = m_rows.item(index.row());
+    const Party& party = record(index);
     const RowPlaces places = placesOf(option, index, false);
     const Qt::LayoutDirection direction = option.direction;
     const QColor ink = theme.scheme.onSurfaceVariant;
 
     const RowCardPainting painting(painter, option, places.card);
 
-    QPainterPath avatar;
-    avatar.addEllipse(QRectF(places.avatar));
-    painter->fillPath(avatar, theme.scheme.primaryContainer);
-    const QPixmap icon =
-        m_icons.get(typeIcon(party.type), theme.scheme.onPrimaryContainer, kAvatarIconSize);
-    painter->drawPixmap(
-        places.avatar.center() - QPoint(kAvatarIconSize, kAvatarIconSize) / 2 + QPoint(1, 1), icon);
+    paintRowAvatar(
+        painter, places.avatar, theme.scheme.primaryContainer,
+        m_icons.get(typeIcon(party.type), theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+        rowsize::kIconSize);
 
-    paintRowButton(painter, option, index, kEditButton, places.edit,
-                   m_icons.get(QStringLiteral("edit"), ink, kRowIconSize), kRowIconSize);
-    paintRowButton(painter, option, index, kDeleteButton, places.remove,
-                   m_icons.get(QStringLiteral("delete"), theme.scheme.error, kRowIconSize),
-                   kRowIconSize);
-    const QString chevron = direction == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                         : QStringLiteral("chevron_right");
-    painter->drawPixmap(places.chevron.topLeft(), m_icons.get(chevron, ink, kRowIconSize));
+    paintButtons(painter, option, index, places.edit, places.remove);
+    paintRowChevron(painter, m_icons, places.chevron, direction, ink, rowsize::kIconSize);
 
     // A card has no room for the balance beside the name: it gets a line of its own.
-    const int figuresEnd = kRowIconSize + 4 + 2 * kRowButtonSize + 8;
+    const int figuresEnd = rowsize::kIconSize + 4 + 2 * rowsize::kButtonSize + 8;
     const std::optional<PartyBalanceLabel> label =
         PartyBalanceLabel::from(party.outstandingBalance);
 
     // The name and the line under it, dimmed for an inactive party.
-    const int textsStart = kAvatarSize + 12;
+    const int textsStart = rowsize::kAvatarSize + 12;
     const int textsWidth = std::max(0, places.inner.width() - textsStart - figuresEnd - 12);
     const int lineHeight =
         party.isActive ? f.subtitleHeight : std::max(f.subtitleHeight, f.pillHeight);
-    const int textsHeight =
-        f.nameHeight + kRowTextGap + lineHeight + (label ? kRowTextGap + f.balanceHeight : 0);
+    const int textsHeight = f.nameHeight + rowsize::kTextGap + lineHeight +
+                            (label ? rowsize::kTextGap + f.balanceHeight : 0);
     int y = places.inner.center().y() - textsHeight / 2;
     if (!party.isActive)
         painter->setOpacity(kInactiveOpacity);
     const Qt::Alignment leading =
         QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.name);
-    painter->drawText(PagedRowDelegate::boxFromStart(places.inner, direction, textsStart,
-                                                     textsWidth, y, f.nameHeight),
-                      leading | Qt::TextSingleLine,
-                      QFontMetrics(f.name).elidedText(party.name, Qt::ElideRight, textsWidth));
-    y += f.nameHeight + kRowTextGap;
+    paintRowText(painter,
+                 PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, textsWidth, y,
+                                                f.nameHeight),
+                 leading, f.name, theme.scheme.onSurface, party.name);
+    y += f.nameHeight + rowsize::kTextGap;
     int lineWidth = textsWidth;
     if (!party.isActive) {
         const int pillWidth =
-            QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
+            QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) + 2 * rowsize::kPillPadX;
         const int subtitleWidth =
             std::min(QFontMetrics(f.subtitle).horizontalAdvance(partySubtitle(party)) + 4,
                      std::max(0, textsWidth - pillWidth - 8));
@@ -282,24 +271,18 @@ void PartyRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
                   theme.scheme.surfaceContainerHighest, ink, f.pill, inactivePillText());
         lineWidth = subtitleWidth;
     }
-    painter->setPen(ink);
-    painter->setFont(f.subtitle);
-    painter->drawText(
-        PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, lineWidth, y,
-                                       lineHeight),
-        leading | Qt::TextSingleLine,
-        QFontMetrics(f.subtitle).elidedText(partySubtitle(party), Qt::ElideRight, lineWidth));
+    paintRowText(painter,
+                 PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, lineWidth, y,
+                                                lineHeight),
+                 leading, f.subtitle, ink, partySubtitle(party));
     painter->setOpacity(1);
     if (label) {
-        y += lineHeight + kRowTextGap;
-        painter->setPen(balanceColor(label, theme));
-        painter->setFont(f.balance);
-        painter->drawText(PagedRowDelegate::boxFromStart(places.inner, direction, textsStart,
-                                                         textsWidth, y, f.balanceHeight),
-                          leading | Qt::TextSingleLine,
-                          QFontMetrics(f.balance).elidedText(
-                              label->textFor(MoneyFormatterScope::of(option.widget)),
-                              Qt::ElideRight, textsWidth));
+        y += lineHeight + rowsize::kTextGap;
+        paintRowText(painter,
+                     PagedRowDelegate::boxFromStart(places.inner, direction, textsStart, textsWidth,
+                                                    y, f.balanceHeight),
+                     leading, f.balance, balanceColor(label, theme),
+                     label->textFor(MoneyFormatterScope::of(option.widget)));
     }
 }
 
@@ -308,7 +291,7 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const Fonts& f = fonts();
-    const Party& party = m_rows.item(index.row());
+    const Party& party = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const RowPlaces places = placesOf(option, index, true);
     const QColor ink = theme.scheme.onSurfaceVariant;
@@ -320,23 +303,10 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
     if (!party.isActive)
         painter->setOpacity(kInactiveOpacity);
     QRect name = cells[kNameColumn];
-    if (!party.isActive) {
-        const int width =
-            QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) + 2 * kRowPillPadX;
-        const int nameWidth = std::min(QFontMetrics(f.name).horizontalAdvance(party.name) + 4,
-                                       std::max(0, name.width() - width - 8));
-        paintPill(painter,
-                  PagedRowDelegate::boxFromStart(name, direction, nameWidth + 4, width,
-                                                 name.center().y() - f.pillHeight / 2,
-                                                 f.pillHeight),
-                  theme.scheme.surfaceContainerHighest, ink, f.pill, inactivePillText());
-        name = PagedRowDelegate::boxFromStart(name, direction, 0, nameWidth, name.top(),
-                                              name.height());
-    }
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(f.name);
-    painter->drawText(name, leading,
-                      QFontMetrics(f.name).elidedText(party.name, Qt::ElideRight, name.width()));
+    if (!party.isActive)
+        name = paintNamePill(painter, name, direction, f.name, party.name, f.pill, f.pillHeight,
+                             theme.scheme.surfaceContainerHighest, ink, inactivePillText());
+    paintRowText(painter, name, leading, f.name, theme.scheme.onSurface, party.name);
     painter->setPen(ink);
     painter->setFont(f.subtitle);
     painter->drawText(cells[kTypeColumn], leading, partyTypeLabel(party.type));
@@ -345,23 +315,13 @@ void PartyRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
 
     if (const std::optional<PartyBalanceLabel> label =
             PartyBalanceLabel::from(party.outstandingBalance)) {
-        painter->setPen(balanceColor(label, theme));
-        painter->setFont(f.balance);
-        const QRect cell = cells[kBalanceColumn];
-        painter->drawText(
-            cell,
-            int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter) |
-                Qt::TextSingleLine,
-            QFontMetrics(f.balance).elidedText(
-                label->textFor(MoneyFormatterScope::of(option.widget)), Qt::ElideRight,
-                cell.width()));
+        paintRowText(painter, cells[kBalanceColumn],
+                     int(QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter),
+                     f.balance, balanceColor(label, theme),
+                     label->textFor(MoneyFormatterScope::of(option.widget)));
     }
 
-    paintRowButton(painter, option, index, kEditButton, places.edit,
-                   m_icons.get(QStringLiteral("edit"), ink, kRowIconSize), kRowIconSize);
-    paintRowButton(painter, option, index, kDeleteButton, places.remove,
-                   m_icons.get(QStringLiteral("delete"), theme.scheme.error, kRowIconSize),
-                   kRowIconSize);
+    paintButtons(painter, option, index, places.edit, places.remove);
 }
 
 } // namespace orvane

@@ -6,14 +6,13 @@
 // pill), the type, the phone, the balance and the two buttons. Only the rows in view are painted.
 
 #include "parties/models/party.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
 using PartyRowsModel = PagedRowsModel<Party>;
 
-class PartyRowDelegate final : public CardOrTableRowDelegate
+class PartyRowDelegate final : public RecordsRowDelegate<Party>
 {
     Q_OBJECT
 
@@ -21,11 +20,6 @@ public:
     // The row's texts, for tests and screen readers.
     static constexpr int kSubtitleRole = PagedListView::kFirstFreeRole;
     static constexpr int kBalanceRole = PagedListView::kFirstFreeRole + 1;
-
-    static inline const QString kEditButton = QStringLiteral("edit");
-    static inline const QString kDeleteButton = QStringLiteral("delete");
-    // Not drawn: the right click and the menu key open the row's menu where the row is.
-    static inline const QString kMenuButton = QStringLiteral("menu");
 
     // The type's icon: the row's avatar, or the outlined one of the party's own page.
     static QString typeIcon(PartyType type, bool outlined = false);
@@ -37,17 +31,14 @@ public:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
-    QString menuButton() const override { return kMenuButton; }
-    std::vector<RowColumn> columns() const override;
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                    const QModelIndex& index) const override;
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
-
-    const PartyRowsModel& m_rows;
-    RowIcons m_icons;
+    void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index, const QRect& edit, const QRect& remove) const;
 };
 
 } // namespace orvane

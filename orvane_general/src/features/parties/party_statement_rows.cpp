@@ -17,11 +17,6 @@
 namespace orvane {
 namespace {
 
-constexpr int kStatementCardPadX = 16;
-constexpr int kStatementCardPadY = 12;
-constexpr int kStatementCardGap = 8;
-constexpr int kStatementLineGap = 6;
-constexpr int kStatementAmountGap = 12;
 constexpr int kStatementIconSize = 20;
 constexpr int kStatementMenuSize = 32;
 constexpr int kStatementTablePadY = 6;
@@ -126,9 +121,9 @@ StatementRowPlaces statementPlacesOf(const QStyleOptionViewItem& option,
         return places;
     }
     const StatementFonts& f = statementFonts();
-    places.card = option.rect.adjusted(0, 0, 0, -kStatementCardGap);
-    places.inner = places.card.adjusted(kStatementCardPadX, kStatementCardPadY, -kStatementCardPadX,
-                                        -kStatementCardPadY);
+    const RowCardBox box = rowCardBox(option.rect);
+    places.card = box.card;
+    places.inner = box.inner;
     places.lineTop = places.inner.top();
     const int middle = places.lineTop + f.dateHeight / 2;
     int end = 0;
@@ -202,13 +197,8 @@ PartyStatementRowsModel* PartyStatementRowDelegate::makeModel(std::function<Mone
 
 PartyStatementRowDelegate::PartyStatementRowDelegate(const PartyStatementRowsModel& rows,
                                                      QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
+    : RecordsRowDelegate(rows, parent, statementColumns(), kMenuButton)
 {
-}
-
-std::vector<RowColumn> PartyStatementRowDelegate::columns() const
-{
-    return statementColumns();
 }
 
 QSize PartyStatementRowDelegate::measureRow(const QStyleOptionViewItem&,
@@ -218,17 +208,17 @@ QSize PartyStatementRowDelegate::measureRow(const QStyleOptionViewItem&,
     if (tableRows())
         return QSize(0, std::max({f.dateHeight, f.descriptionHeight, kStatementMenuSize}) +
                             2 * kStatementTablePadY);
-    int content = f.dateHeight + kStatementLineGap + f.amountHeight;
-    if (!statementDescriptionOf(m_rows.item(index.row())).isEmpty())
-        content += f.descriptionHeight + kStatementLineGap;
-    return QSize(0, content + 2 * kStatementCardPadY + kStatementCardGap);
+    int content = f.dateHeight + rowsize::kLineGap + f.amountHeight;
+    if (!statementDescriptionOf(record(index)).isEmpty())
+        content += f.descriptionHeight + rowsize::kLineGap;
+    return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 std::vector<PagedRowDelegate::RowButton>
 PartyStatementRowDelegate::buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const
 {
-    const PartyStatementRow& row = m_rows.item(index.row());
+    const PartyStatementRow& row = record(index);
     if (!row.treasuryTransactionId)
         return {};
     return {RowButton{kMenuButton, statementPlacesOf(option, row, tableRows()).menu,
@@ -240,7 +230,7 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const StatementFonts& f = statementFonts();
-    const PartyStatementRow& row = m_rows.item(index.row());
+    const PartyStatementRow& row = record(index);
     const StatementRowPlaces places = statementPlacesOf(option, row, false);
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
@@ -254,12 +244,8 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
         paintRowButton(painter, option, index, kMenuButton, places.menu,
                        m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
                        kStatementIconSize);
-    if (opens) {
-        const QString chevron = direction == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                             : QStringLiteral("chevron_right");
-        painter->drawPixmap(places.chevron.topLeft(),
-                            m_icons.get(chevron, ink, kStatementIconSize));
-    }
+    if (opens)
+        paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
 
     // The date and the number, up to the buttons.
     const QRect inner = places.inner;
@@ -275,24 +261,18 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
         PagedRowDelegate::boxFromStart(inner, direction, 0, dateWidth, y, f.dateHeight),
         statementAligned(direction, Qt::AlignLeading) | Qt::TextSingleLine, date);
     const int numberWidth = std::max(0, textsWidth - dateWidth - 8);
-    painter->setPen(ink);
-    painter->setFont(f.number);
-    painter->drawText(
-        PagedRowDelegate::boxFromStart(inner, direction, dateWidth + 8, numberWidth, y,
-                                       f.dateHeight),
-        statementAligned(direction, Qt::AlignLeading) | Qt::TextSingleLine,
-        QFontMetrics(f.number).elidedText(statementNumberText(row), Qt::ElideRight, numberWidth));
-    y += f.dateHeight + kStatementLineGap;
+    const int leading = int(statementAligned(direction, Qt::AlignLeading));
+    paintRowText(painter,
+                 PagedRowDelegate::boxFromStart(inner, direction, dateWidth + 8, numberWidth, y,
+                                                f.dateHeight),
+                 leading, f.number, ink, statementNumberText(row));
+    y += f.dateHeight + rowsize::kLineGap;
 
     // One line, cut at the card's edge.
     if (const QString description = statementDescriptionOf(row); !description.isEmpty()) {
-        painter->setPen(theme.scheme.onSurface);
-        painter->setFont(f.description);
-        painter->drawText(
-            QRect(inner.left(), y, inner.width(), f.descriptionHeight),
-            statementAligned(direction, Qt::AlignLeading) | Qt::TextSingleLine,
-            QFontMetrics(f.description).elidedText(description, Qt::ElideRight, inner.width()));
-        y += f.descriptionHeight + kStatementLineGap;
+        paintRowText(painter, QRect(inner.left(), y, inner.width(), f.descriptionHeight), leading,
+                     f.description, theme.scheme.onSurface, description);
+        y += f.descriptionHeight + rowsize::kLineGap;
     }
 
     // Debit, credit and the running balance, one after the other from the start.
@@ -300,13 +280,11 @@ void PartyStatementRowDelegate::paintCard(QPainter* painter, const QStyleOptionV
     const auto amount = [&](const QString& text, const QFont& font, const QColor& color) {
         const int width = std::min(QFontMetrics(font).horizontalAdvance(text) + 2,
                                    std::max(0, inner.width() - offset));
-        painter->setPen(color);
-        painter->setFont(font);
-        painter->drawText(
+        paintRowText(
+            painter,
             PagedRowDelegate::boxFromStart(inner, direction, offset, width, y, f.amountHeight),
-            statementAligned(direction, Qt::AlignLeading) | Qt::TextSingleLine,
-            QFontMetrics(font).elidedText(text, Qt::ElideRight, width));
-        offset += width + kStatementAmountGap;
+            leading, font, color, text);
+        offset += width + rowsize::kFiguresGap;
     };
     if (row.debit > 0)
         amount(QStringLiteral("بدهکار ") + statementDebitText(row, money), f.amount,
@@ -323,7 +301,7 @@ void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOption
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const StatementFonts& f = statementFonts();
-    const PartyStatementRow& row = m_rows.item(index.row());
+    const PartyStatementRow& row = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const StatementRowPlaces places = statementPlacesOf(option, row, true);
     const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
@@ -333,11 +311,7 @@ void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOption
     const int trailing = int(statementAligned(direction, Qt::AlignTrailing)) | Qt::TextSingleLine;
     const auto cell = [&](int column, const QString& text, const QFont& font, const QColor& color,
                           int alignment) {
-        const QRect box = cells[size_t(column)];
-        painter->setPen(color);
-        painter->setFont(font);
-        painter->drawText(box, alignment,
-                          QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width()));
+        paintRowText(painter, cells[size_t(column)], alignment, font, color, text);
     };
     cell(kStatementDateColumn, formatPartyDate(row.date), f.date, theme.scheme.onSurface, leading);
     cell(kStatementNumberColumn, statementNumberText(row), f.number, ink, leading);
@@ -355,12 +329,8 @@ void PartyStatementRowDelegate::paintTable(QPainter* painter, const QStyleOption
         paintRowButton(painter, option, index, kMenuButton, places.menu,
                        m_icons.get(QStringLiteral("more_vert"), ink, kStatementIconSize),
                        kStatementIconSize);
-    if (!places.chevron.isEmpty()) {
-        const QString chevron = direction == Qt::RightToLeft ? QStringLiteral("chevron_left")
-                                                             : QStringLiteral("chevron_right");
-        painter->drawPixmap(places.chevron.topLeft(),
-                            m_icons.get(chevron, ink, kStatementIconSize));
-    }
+    if (!places.chevron.isEmpty())
+        paintRowChevron(painter, m_icons, places.chevron, direction, ink, kStatementIconSize);
 }
 
 } // namespace orvane

@@ -7,8 +7,7 @@
 // buttons. Only the rows in view are painted, and each row is measured once.
 
 #include "parties/models/party_statement.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 #include "formatting/money_format.h"
 
@@ -18,7 +17,7 @@ namespace orvane {
 
 using PartyStatementRowsModel = PagedRowsModel<PartyStatementRow>;
 
-class PartyStatementRowDelegate final : public CardOrTableRowDelegate
+class PartyStatementRowDelegate final : public RecordsRowDelegate<PartyStatementRow>
 {
     Q_OBJECT
 
@@ -28,8 +27,7 @@ public:
     // The location the row opens, or an empty text for a row that opens nothing.
     static constexpr int kRouteRole = PagedListView::kFirstFreeRole + 1;
 
-    // Drawn only on a receipt's or payment's row; the right click and the menu key open it too.
-    static inline const QString kMenuButton = QStringLiteral("menu");
+    // The menu button (kMenuButton) is drawn only on a receipt's or payment's row.
 
     // The row's keys: "party-statement-row-<index>", and its parts' (PagedListView::kPartKeysRole).
     // `money` gives the unit the rows' amounts are read in.
@@ -42,8 +40,6 @@ public:
 
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
-    QString menuButton() const override { return kMenuButton; }
-    std::vector<RowColumn> columns() const override;
 
 protected:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -53,9 +49,6 @@ private:
                    const QModelIndex& index) const override;
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
-
-    const PartyStatementRowsModel& m_rows;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

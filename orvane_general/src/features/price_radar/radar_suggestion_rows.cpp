@@ -28,11 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kCardGap = 8;
-constexpr int kPadX = 16;
-constexpr int kPadY = 12;
 constexpr int kLineGap = 8;
-constexpr int kCaptionGap = 2;
 constexpr int kPriceGap = 8;
 constexpr int kOutlierSize = 20;
 constexpr int kButtonHeight = 36;
@@ -109,8 +105,8 @@ std::vector<PriceCell> priceCells(const RadarSuggestion& suggestion)
 int buttonsTop(const RadarSuggestion& suggestion, int innerTop)
 {
     const SuggestionFonts& f = suggestionFonts();
-    int y = innerTop + f.nameHeight + kLineGap + f.captionHeight + kCaptionGap + f.amountHeight +
-            kLineGap;
+    int y = innerTop + f.nameHeight + kLineGap + f.captionHeight + rowsize::kTextGap +
+            f.amountHeight + kLineGap;
     const int lines = (suggestion.marginPercent ? 1 : 0) + int(adjustmentLines(suggestion).size());
     y += lines * (f.lineHeight + kLineGap);
     return y;
@@ -118,7 +114,7 @@ int buttonsTop(const RadarSuggestion& suggestion, int innerTop)
 
 QRect innerOf(const QRect& row)
 {
-    return row.adjusted(kPadX, kPadY, -kPadX, -kPadY - kCardGap);
+    return rowCardBox(row).inner;
 }
 
 int buttonWidth(const QString& text, int pad)
@@ -194,7 +190,7 @@ QSize SuggestionRowDelegate::measureRow(const QStyleOptionViewItem&, const QMode
     if (!index.isValid())
         return QSize(0, 0);
     const int top = buttonsTop(m_rows.item(index.row()), 0);
-    return QSize(0, top + kButtonHeight + 2 * kPadY + kCardGap);
+    return QSize(0, top + kButtonHeight + 2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -220,8 +216,7 @@ void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const SuggestionFonts& f = suggestionFonts();
     const RadarSuggestion& suggestion = m_rows.item(index.row());
     const Qt::LayoutDirection direction = option.direction;
-    const QRect card = option.rect.adjusted(0, 0, 0, -kCardGap);
-    const QRect inner = innerOf(option.rect);
+    const auto [card, inner] = rowCardBox(option.rect);
     // The card is no button of its own: no hover layer over it.
     const RowCardPainting painting(painter, option, card, RowCardLook{.hovers = false});
 
@@ -252,14 +247,14 @@ void SuggestionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                        cell.caption, f.caption, scheme.onSurfaceVariant, direction);
         paintRadarAmount(painter,
                          boxFromStart(inner, direction, offset, cellWidth,
-                                      y + f.captionHeight + kCaptionGap, f.amountHeight),
+                                      y + f.captionHeight + rowsize::kTextGap, f.amountHeight),
                          money.format(cell.amount), unit, cell.emphasised ? f.suggested : f.amount,
                          cell.emphasised ? f.suggestedUnit : f.amountUnit,
                          cell.emphasised ? suggestedColor(suggestion) : scheme.onSurface,
                          direction);
         offset += cellWidth + kPriceGap;
     }
-    y += f.captionHeight + kCaptionGap + f.amountHeight + kLineGap;
+    y += f.captionHeight + rowsize::kTextGap + f.amountHeight + kLineGap;
 
     QStringList lines = adjustmentLines(suggestion);
     if (suggestion.marginPercent)

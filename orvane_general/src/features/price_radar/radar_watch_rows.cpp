@@ -17,15 +17,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kWatchCardGap = 8;
-constexpr int kWatchPadX = 16;
-constexpr int kWatchPadY = 12;
-constexpr int kWatchLineGap = 6;
-constexpr int kWatchTableLineGap = 2;
 constexpr int kWatchTableRowHeight = 64;
 constexpr int kWatchBoltSize = 18;
-constexpr int kWatchPillPadX = 10;
-constexpr int kWatchPillPadY = 2;
 constexpr int kWatchChipDotGap = 4;
 
 enum WatchColumn {
@@ -61,7 +54,7 @@ const WatchFonts& watchFonts()
         made.tableNameHeight = QFontMetrics(made.tableName).height();
         made.detailsHeight = QFontMetrics(made.details).height();
         made.statusHeight = QFontMetrics(made.status).height();
-        made.pillHeight = QFontMetrics(made.pill).height() + 2 * kWatchPillPadY;
+        made.pillHeight = QFontMetrics(made.pill).height() + 2 * rowsize::kPillPadY;
         made.amountHeight = QFontMetrics(made.amount).height();
         return made;
     });
@@ -111,7 +104,7 @@ void watchPaintStatus(QPainter* painter, const QRect& box, PriceWatchStatus stat
 int watchPillWidth(double gap)
 {
     return QFontMetrics(watchFonts().pill).horizontalAdvance(marketGapLabel(gap)) +
-           2 * kWatchPillPadX;
+           2 * rowsize::kLabelPillPadX;
 }
 
 void watchPaintGapPill(QPainter* painter, const QRect& box, double gap)
@@ -192,13 +185,8 @@ WatchRowsModel* WatchRowDelegate::makeModel(std::function<MoneyFormatter()> mone
 
 WatchRowDelegate::WatchRowDelegate(const WatchRowsModel& rows,
                                    std::function<MoneyFormatter()> money, QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows), m_money(std::move(money))
+    : RecordsRowDelegate(rows, parent, watchColumns()), m_money(std::move(money))
 {
-}
-
-std::vector<RowColumn> WatchRowDelegate::columns() const
-{
-    return watchColumns();
 }
 
 QSize WatchRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
@@ -208,8 +196,8 @@ QSize WatchRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelInde
         return QSize(0, kWatchTableRowHeight);
     const int first = std::max(f.nameHeight, f.statusHeight);
     const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
-    return QSize(0, first + kWatchLineGap + f.detailsHeight + kWatchLineGap + last +
-                        2 * kWatchPadY + kWatchCardGap);
+    return QSize(0, first + rowsize::kLineGap + f.detailsHeight + rowsize::kLineGap + last +
+                        2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
@@ -217,10 +205,9 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const WatchFonts& f = watchFonts();
-    const PriceWatch& watch = m_rows.item(index.row());
+    const PriceWatch& watch = record(index);
     const Qt::LayoutDirection direction = option.direction;
-    const QRect card = option.rect.adjusted(0, 0, 0, -kWatchCardGap);
-    const QRect inner = card.adjusted(kWatchPadX, kWatchPadY, -kWatchPadX, -kWatchPadY);
+    const auto [card, inner] = rowCardBox(option.rect);
 
     const RowCardPainting painting(painter, option, card);
 
@@ -234,12 +221,12 @@ void WatchRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& 
         painter,
         boxFromStart(inner, direction, 0, std::max(0, inner.width() - status - 8), y, first),
         watch.productName, f.name, theme.scheme.onSurface, direction);
-    y += first + kWatchLineGap;
+    y += first + rowsize::kLineGap;
 
     paintRadarLine(painter, QRect(inner.left(), y, inner.width(), f.detailsHeight),
                    detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
                    direction);
-    y += f.detailsHeight + kWatchLineGap;
+    y += f.detailsHeight + rowsize::kLineGap;
 
     // The market price at the start; the gap pill and the suggestion's mark at the end.
     const int last = std::max({f.amountHeight, f.pillHeight, kWatchBoltSize});
@@ -269,17 +256,17 @@ void WatchRowDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem&
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const WatchFonts& f = watchFonts();
-    const PriceWatch& watch = m_rows.item(index.row());
+    const PriceWatch& watch = record(index);
     const Qt::LayoutDirection direction = option.direction;
 
     // The product over its source and rule, as the card shows them.
     const QRect product = cells[kWatchProductColumn];
-    const int lines = f.tableNameHeight + kWatchTableLineGap + f.detailsHeight;
+    const int lines = f.tableNameHeight + rowsize::kTextGap + f.detailsHeight;
     const int top = product.center().y() - lines / 2;
     paintRadarLine(painter, QRect(product.left(), top, product.width(), f.tableNameHeight),
                    watch.productName, f.tableName, theme.scheme.onSurface, direction);
     paintRadarLine(painter,
-                   QRect(product.left(), top + f.tableNameHeight + kWatchTableLineGap,
+                   QRect(product.left(), top + f.tableNameHeight + rowsize::kTextGap,
                          product.width(), f.detailsHeight),
                    detailsText(watch, m_money()), f.details, theme.scheme.onSurfaceVariant,
                    direction);

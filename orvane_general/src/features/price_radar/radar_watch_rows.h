@@ -7,8 +7,7 @@
 
 #include "formatting/money_format.h"
 #include "price_radar/price_radar_models.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 #include <functional>
 
@@ -16,7 +15,7 @@ namespace orvane {
 
 using WatchRowsModel = PagedRowsModel<PriceWatch>;
 
-class WatchRowDelegate final : public CardOrTableRowDelegate
+class WatchRowDelegate final : public RecordsRowDelegate<PriceWatch>
 {
     Q_OBJECT
 
@@ -46,8 +45,6 @@ public:
     explicit WatchRowDelegate(const WatchRowsModel& rows, std::function<MoneyFormatter()> money,
                               QObject* parent = nullptr);
 
-    std::vector<RowColumn> columns() const override;
-
 protected:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -57,9 +54,7 @@ private:
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
 
-    const WatchRowsModel& m_rows;
     std::function<MoneyFormatter()> m_money;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

@@ -17,11 +17,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kReceivedPadX = 16;
-constexpr int kReceivedPadY = 12;
 constexpr int kReceivedGap = 12;
 constexpr int kReceivedLineGap = 4;
-constexpr int kReceivedTableRowHeight = 48;
 
 enum ReceivedColumn {
     kSellerColumn,
@@ -161,22 +158,17 @@ ReceivedInvoiceRowDelegate::makeModel(std::function<QString(const QString&)> key
 
 ReceivedInvoiceRowDelegate::ReceivedInvoiceRowDelegate(const ReceivedInvoiceRowsModel& rows,
                                                        QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
+    : RecordsRowDelegate(rows, parent, receivedColumns())
 {
-}
-
-std::vector<RowColumn> ReceivedInvoiceRowDelegate::columns() const
-{
-    return receivedColumns();
 }
 
 QSize ReceivedInvoiceRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelIndex&) const
 {
     if (tableRows())
-        return QSize(0, kReceivedTableRowHeight);
+        return QSize(0, rowsize::kTableRowHeight);
     const ReceivedFonts& f = receivedFonts();
     const int texts = f.titleHeight + kReceivedLineGap + f.smallHeight;
-    return QSize(0, texts + 2 * kReceivedPadY + kReceivedGap);
+    return QSize(0, texts + 2 * rowsize::kPadY + kReceivedGap);
 }
 
 void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem& option,
@@ -184,10 +176,9 @@ void ReceivedInvoiceRowDelegate::paintCard(QPainter* painter, const QStyleOption
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const ReceivedFonts& f = receivedFonts();
-    const ReceivedInvoice& invoice = m_rows.item(index.row());
+    const ReceivedInvoice& invoice = record(index);
     const Qt::LayoutDirection direction = option.direction;
-    const QRect card = option.rect.adjusted(0, 0, 0, -kReceivedGap);
-    const QRect inner = card.adjusted(kReceivedPadX, kReceivedPadY, -kReceivedPadX, -kReceivedPadY);
+    const auto [card, inner] = rowCardBox(option.rect, kReceivedGap);
 
     const RowCardPainting painting(painter, option, card);
 
@@ -231,7 +222,7 @@ void ReceivedInvoiceRowDelegate::paintTable(QPainter* painter, const QStyleOptio
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const ReceivedFonts& f = receivedFonts();
-    const ReceivedInvoice& invoice = m_rows.item(index.row());
+    const ReceivedInvoice& invoice = record(index);
     const Qt::LayoutDirection direction = option.direction;
 
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;

@@ -6,8 +6,7 @@
 // seller, the number, the date, the line count, the change and the total.
 
 #include "connected_business/connected_business_models.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_columns.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
@@ -18,7 +17,7 @@ using ReceivedInvoiceRowsModel = PagedRowsModel<ReceivedInvoice>;
 // right-to-left mark, so a number and a date next to each other keep their order.
 QString receivedInvoiceLine(const ReceivedInvoice& invoice, const QStringList& more);
 
-class ReceivedInvoiceRowDelegate final : public CardOrTableRowDelegate
+class ReceivedInvoiceRowDelegate final : public RecordsRowDelegate<ReceivedInvoice>
 {
     Q_OBJECT
 
@@ -34,15 +33,12 @@ public:
                                         QObject* parent = nullptr);
 
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    std::vector<RowColumn> columns() const override;
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
                    const QModelIndex& index) const override;
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
-
-    const ReceivedInvoiceRowsModel& m_rows;
 };
 
 } // namespace orvane

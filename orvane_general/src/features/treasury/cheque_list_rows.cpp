@@ -14,13 +14,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kTileAvatarSize = 40;
-constexpr int kTileAvatarIconSize = 22;
-constexpr int kTileGap = 8;
-constexpr int kTilePad = 16;
-constexpr int kTableRowHeight = 48;
-constexpr int kTablePillHeight = 22;
-
 enum ChequeColumn {
     kPartyColumn,
     kNumberColumn,
@@ -136,29 +129,23 @@ ChequeRowsModel* ChequeTileDelegate::makeModel(bool dueSoon, std::function<QDate
 
 ChequeTileDelegate::ChequeTileDelegate(const ChequeRowsModel& rows, bool dueSoon,
                                        std::function<QDateTime()> now, QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows), m_dueSoon(dueSoon), m_now(std::move(now))
+    : RecordsRowDelegate(rows, parent, dueSoon ? std::vector<RowColumn>() : chequeColumns()),
+      m_dueSoon(dueSoon), m_now(std::move(now))
 {
-}
-
-std::vector<RowColumn> ChequeTileDelegate::columns() const
-{
-    if (m_dueSoon)
-        return {};
-    return chequeColumns();
 }
 
 QSize ChequeTileDelegate::measureRow(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
     if (tableRows())
-        return {option.rect.width(), kTableRowHeight};
-    return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : kTileGap)};
+        return {option.rect.width(), rowsize::kTableRowHeight};
+    return {option.rect.width(), kRowHeight + (m_dueSoon ? 0 : rowsize::kCardGap)};
 }
 
 void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index, const std::vector<QRect>& cells) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const Cheque& cheque = m_rows.item(index.row());
+    const Cheque& cheque = record(index);
     const Qt::LayoutDirection direction = option.direction;
 
     const ChequeFonts& f = chequeFonts();
@@ -182,8 +169,8 @@ void ChequeTileDelegate::paintTable(QPainter* painter, const QStyleOptionViewIte
     const auto pill = [&](const QRect& cell, const QString& text, const QColor& color) {
         const int width = std::min(cell.width(), pillMetrics.horizontalAdvance(text) + 20);
         paintPill(painter,
-                  boxFromStart(cell, direction, 0, width, cell.center().y() - kTablePillHeight / 2,
-                               kTablePillHeight),
+                  boxFromStart(cell, direction, 0, width,
+                               cell.center().y() - rowsize::kPillHeight / 2, rowsize::kPillHeight),
                   washed(color), color, pillFont, text);
     };
     pill(cells[kDirectionColumn], chequeDirectionLabel(cheque.direction),
@@ -201,25 +188,23 @@ void ChequeTileDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
                                    const QModelIndex& index) const
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
-    const Cheque& cheque = m_rows.item(index.row());
+    const Cheque& cheque = record(index);
     const Qt::LayoutDirection direction = option.direction;
-    const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -kTileGap);
-    const QRect inner = card.adjusted(kTilePad, 10, -kTilePad, -10);
+    const QRect card = option.rect.adjusted(0, 0, 0, m_dueSoon ? 0 : -rowsize::kCardGap);
+    const QRect inner = card.adjusted(rowsize::kPadX, 10, -rowsize::kPadX, -10);
 
     // The due-soon tiles sit on their section's card.
     const RowCardPainting painting(painter, option, card, {.filled = !m_dueSoon});
 
-    const QRect avatar = boxFromStart(inner, direction, 0, kTileAvatarSize,
-                                      inner.center().y() - kTileAvatarSize / 2, kTileAvatarSize);
-    QPainterPath round;
-    round.addEllipse(QRectF(avatar));
-    painter->fillPath(round, theme.scheme.primaryContainer);
+    const QRect avatar =
+        boxFromStart(inner, direction, 0, rowsize::kAvatarSize,
+                     inner.center().y() - rowsize::kAvatarSize / 2, rowsize::kAvatarSize);
     const QString arrow = cheque.direction == ChequeDirection::receivable
                               ? QStringLiteral("arrow_downward")
                               : QStringLiteral("arrow_upward");
-    painter->drawPixmap(avatar.center() - QPoint(kTileAvatarIconSize, kTileAvatarIconSize) / 2 +
-                            QPoint(1, 1),
-                        m_icons.get(arrow, theme.scheme.onPrimaryContainer, kTileAvatarIconSize));
+    paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
+                   m_icons.get(arrow, theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+                   rowsize::kIconSize);
 
     const ChequeFonts& f = chequeFonts();
     const QFont& titleFont = f.title;
@@ -238,26 +223,20 @@ void ChequeTileDelegate::paintCard(QPainter* painter, const QStyleOptionViewItem
         std::max({amountMetrics.horizontalAdvance(amount), smallMetrics.horizontalAdvance(due),
                   m_dueSoon ? smallMetrics.horizontalAdvance(relative) : 0}) +
         4;
-    const int textsStart = kTileAvatarSize + 12;
+    const int textsStart = rowsize::kAvatarSize + 12;
     const int textsWidth = std::max(0, inner.width() - textsStart - figuresWidth - 12);
-    const Qt::Alignment leading =
-        QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter;
+    const int leading =
+        int(QStyle::visualAlignment(direction, Qt::AlignLeading) | Qt::AlignVCenter);
     const Qt::Alignment trailing =
         QStyle::visualAlignment(direction, Qt::AlignTrailing) | Qt::AlignVCenter;
 
     int y = inner.top();
-    painter->setPen(theme.scheme.onSurface);
-    painter->setFont(titleFont);
-    painter->drawText(
-        boxFromStart(inner, direction, textsStart, textsWidth, y, 22), leading | Qt::TextSingleLine,
-        QFontMetrics(titleFont).elidedText(titleOf(cheque), Qt::ElideRight, textsWidth));
+    paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 22), leading,
+                 titleFont, theme.scheme.onSurface, titleOf(cheque));
     y += 24;
-    painter->setPen(theme.scheme.onSurfaceVariant);
-    painter->setFont(smallFont);
-    painter->drawText(
-        boxFromStart(inner, direction, textsStart, textsWidth, y, 18), leading | Qt::TextSingleLine,
-        smallMetrics.elidedText(cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName,
-                                Qt::ElideRight, textsWidth));
+    paintRowText(painter, boxFromStart(inner, direction, textsStart, textsWidth, y, 18), leading,
+                 smallFont, theme.scheme.onSurfaceVariant,
+                 cheque.chequeNumber + QStringLiteral(" · ") + cheque.bankName);
     y += 22;
     const QFontMetrics pillMetrics(pillFont);
     int offset = textsStart;

@@ -8,9 +8,7 @@
 
 #include "formatting/money_format.h"
 #include "treasury/models/cheque.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_columns.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 #include <QDateTime>
 
@@ -20,7 +18,7 @@ namespace orvane {
 
 using ChequeRowsModel = PagedRowsModel<Cheque>;
 
-class ChequeTileDelegate final : public CardOrTableRowDelegate
+class ChequeTileDelegate final : public RecordsRowDelegate<Cheque>
 {
     Q_OBJECT
 
@@ -44,9 +42,8 @@ public:
 
     void setMoneyFormatter(MoneyFormatter money) { m_money = money; }
 
+    // No columns in the due-soon form: the section keeps its tiles.
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // None in the due-soon form: the section keeps its tiles.
-    std::vector<RowColumn> columns() const override;
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
@@ -54,11 +51,9 @@ private:
     void paintTable(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
                     const std::vector<QRect>& cells) const override;
 
-    const ChequeRowsModel& m_rows;
     bool m_dueSoon;
     std::function<QDateTime()> m_now;
     MoneyFormatter m_money;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

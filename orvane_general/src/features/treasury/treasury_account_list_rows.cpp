@@ -15,18 +15,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kAccountAvatarSize = 40;
-constexpr int kAccountAvatarIconSize = 22;
-constexpr int kAccountIconSize = 22;
 constexpr int kAccountButtonSize = 40;
-constexpr int kAccountTableButtonSize = 32;
-constexpr int kAccountPadX = 16;
-constexpr int kAccountPadY = 12;
-constexpr int kAccountGap = 8;
 constexpr int kAccountLineGap = 4;
-constexpr int kAccountPillHeight = 22;
-constexpr int kAccountPillPadX = 10;
-constexpr int kAccountTableRowHeight = 48;
 
 enum AccountColumn { kNameColumn, kTypeColumn, kBankColumn, kIbanColumn, kButtonsColumn };
 
@@ -38,13 +28,8 @@ const std::vector<RowColumn>& accountColumns()
         {QStringLiteral("نوع"), 96, 0, Qt::AlignLeading},
         {QStringLiteral("نام بانک"), 0, 2, Qt::AlignLeading},
         {QStringLiteral("شماره شبا"), 0, 2, Qt::AlignLeading},
-        {QString(), 2 * kAccountTableButtonSize + 4, 0, Qt::AlignTrailing}};
+        {QString(), 2 * rowsize::kTableButtonSize + 4, 0, Qt::AlignTrailing}};
     return columns;
-}
-
-QString inactiveText()
-{
-    return QStringLiteral("غیرفعال");
 }
 
 // The bank line as shown: the account number reads left to right beside the bank's name.
@@ -104,16 +89,16 @@ AccountPlaces accountPlaces(const QStyleOptionViewItem& option, bool table)
     const Qt::LayoutDirection direction = option.direction;
     if (table) {
         const QRect cell = rowColumnCells(accountColumns(), option.rect, direction)[kButtonsColumn];
-        const int top = cell.center().y() - kAccountTableButtonSize / 2 + 1;
+        const int top = cell.center().y() - rowsize::kTableButtonSize / 2 + 1;
         places.transaction = PagedRowDelegate::boxFromEnd(
-            cell, direction, 0, kAccountTableButtonSize, top, kAccountTableButtonSize);
+            cell, direction, 0, rowsize::kTableButtonSize, top, rowsize::kTableButtonSize);
         places.edit =
-            PagedRowDelegate::boxFromEnd(cell, direction, kAccountTableButtonSize + 4,
-                                         kAccountTableButtonSize, top, kAccountTableButtonSize);
+            PagedRowDelegate::boxFromEnd(cell, direction, rowsize::kTableButtonSize + 4,
+                                         rowsize::kTableButtonSize, top, rowsize::kTableButtonSize);
         return places;
     }
-    places.card = option.rect.adjusted(0, 0, 0, -kAccountGap);
-    places.inner = places.card.adjusted(kAccountPadX, kAccountPadY, -8, -kAccountPadY);
+    places.card = option.rect.adjusted(0, 0, 0, -rowsize::kCardGap);
+    places.inner = places.card.adjusted(rowsize::kPadX, rowsize::kPadY, -8, -rowsize::kPadY);
     const int top = places.inner.center().y() - kAccountButtonSize / 2;
     places.transaction = PagedRowDelegate::boxFromEnd(places.inner, direction, 0,
                                                       kAccountButtonSize, top, kAccountButtonSize);
@@ -127,11 +112,12 @@ int paintAccountPill(QPainter* painter, const QRect& area, Qt::LayoutDirection d
                      int offset, int top, const QString& text, const QColor& color)
 {
     const AccountFonts& f = accountFonts();
-    const int width = std::min(std::max(0, area.width() - offset),
-                               QFontMetrics(f.pill).horizontalAdvance(text) + 2 * kAccountPillPadX);
+    const int width =
+        std::min(std::max(0, area.width() - offset),
+                 QFontMetrics(f.pill).horizontalAdvance(text) + 2 * rowsize::kLabelPillPadX);
     paintPill(
         painter,
-        PagedRowDelegate::boxFromStart(area, direction, offset, width, top, kAccountPillHeight),
+        PagedRowDelegate::boxFromStart(area, direction, offset, width, top, rowsize::kPillHeight),
         PagedRowDelegate::faded(color, 0.14), color, f.pill, text);
     return width;
 }
@@ -161,7 +147,7 @@ TreasuryAccountRowsModel* TreasuryAccountRowDelegate::makeModel(QObject* parent)
                     if (!line.isEmpty())
                         said << line;
                 if (!account.isActive)
-                    said << inactiveText();
+                    said << inactivePillText();
                 return said.join(QStringLiteral("، "));
             }
             case PagedListView::kPartKeysRole: {
@@ -189,28 +175,23 @@ TreasuryAccountRowsModel* TreasuryAccountRowDelegate::makeModel(QObject* parent)
 
 TreasuryAccountRowDelegate::TreasuryAccountRowDelegate(const TreasuryAccountRowsModel& rows,
                                                        QObject* parent)
-    : CardOrTableRowDelegate(parent), m_rows(rows)
+    : RecordsRowDelegate(rows, parent, accountColumns(), kMenuButton)
 {
-}
-
-std::vector<RowColumn> TreasuryAccountRowDelegate::columns() const
-{
-    return accountColumns();
 }
 
 QSize TreasuryAccountRowDelegate::measureRow(const QStyleOptionViewItem&,
                                              const QModelIndex& index) const
 {
     if (tableRows())
-        return QSize(0, kAccountTableRowHeight);
+        return QSize(0, rowsize::kTableRowHeight);
     const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = m_rows.item(index.row());
-    int texts = f.nameHeight + kAccountLineGap + kAccountPillHeight;
+    const TreasuryAccount& account = record(index);
+    int texts = f.nameHeight + kAccountLineGap + rowsize::kPillHeight;
     for (const QString& line : {shownBankLine(account), shownIban(account)})
         if (!line.isEmpty())
             texts += kAccountLineGap + f.smallHeight;
-    const int content = std::max({texts, kAccountAvatarSize, kAccountButtonSize});
-    return QSize(0, content + 2 * kAccountPadY + kAccountGap);
+    const int content = std::max({texts, rowsize::kAvatarSize, kAccountButtonSize});
+    return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 std::vector<PagedRowDelegate::RowButton>
@@ -219,7 +200,7 @@ TreasuryAccountRowDelegate::buttons(const QStyleOptionViewItem& option,
 {
     const AccountPlaces places = accountPlaces(option, tableRows());
     std::vector<RowButton> found{RowButton{kEditButton, places.edit, QStringLiteral("ویرایش")}};
-    if (index.isValid() && m_rows.item(index.row()).isActive)
+    if (index.isValid() && record(index).isActive)
         found.push_back(
             RowButton{kTransactionButton, places.transaction, QStringLiteral("ثبت تراکنش")});
     return found;
@@ -233,7 +214,7 @@ void TreasuryAccountRowDelegate::paintButtons(QPainter* painter, const QStyleOpt
     const QColor ink = theme.scheme.onSurfaceVariant;
     paintRowButton(painter, option, index, kEditButton, edit,
                    m_icons.get(QStringLiteral("edit"), ink, iconSize), iconSize);
-    const bool active = m_rows.item(index.row()).isActive;
+    const bool active = record(index).isActive;
     // A locked transaction button: faded, and no hover since it is no button of the row.
     paintRowButton(
         painter, option, index, kTransactionButton, transaction,
@@ -246,24 +227,21 @@ void TreasuryAccountRowDelegate::paintCard(QPainter* painter, const QStyleOption
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = m_rows.item(index.row());
+    const TreasuryAccount& account = record(index);
     const AccountPlaces places = accountPlaces(option, false);
     const Qt::LayoutDirection direction = option.direction;
 
     const RowCardPainting painting(painter, option, places.card);
 
-    const QRect avatar = boxFromStart(places.inner, direction, 0, kAccountAvatarSize,
-                                      places.inner.top(), kAccountAvatarSize);
-    QPainterPath round;
-    round.addEllipse(QRectF(avatar));
-    painter->fillPath(round, theme.scheme.primaryContainer);
-    painter->drawPixmap(
-        avatar.center() - QPoint(kAccountAvatarIconSize, kAccountAvatarIconSize) / 2 + QPoint(1, 1),
-        m_icons.get(treasuryAccountTypeIcon(account.type), theme.scheme.onPrimaryContainer,
-                    kAccountAvatarIconSize));
-    paintButtons(painter, option, index, places.edit, places.transaction, kAccountIconSize);
+    const QRect avatar = boxFromStart(places.inner, direction, 0, rowsize::kAvatarSize,
+                                      places.inner.top(), rowsize::kAvatarSize);
+    paintRowAvatar(painter, avatar, theme.scheme.primaryContainer,
+                   m_icons.get(treasuryAccountTypeIcon(account.type),
+                               theme.scheme.onPrimaryContainer, rowsize::kIconSize),
+                   rowsize::kIconSize);
+    paintButtons(painter, option, index, places.edit, places.transaction, rowsize::kIconSize);
 
-    const int textsStart = kAccountAvatarSize + 16;
+    const int textsStart = rowsize::kAvatarSize + 16;
     const int textsWidth =
         std::max(0, places.inner.width() - textsStart - 2 * kAccountButtonSize - 8);
     const QRect texts =
@@ -279,9 +257,9 @@ void TreasuryAccountRowDelegate::paintCard(QPainter* painter, const QStyleOption
         paintAccountPill(painter, texts, direction, 0, y, treasuryAccountTypeLabel(account.type),
                          typeColor(account, theme.scheme));
     if (!account.isActive)
-        paintAccountPill(painter, texts, direction, pill + 6, y, inactiveText(),
+        paintAccountPill(painter, texts, direction, pill + 6, y, inactivePillText(),
                          theme.scheme.error);
-    y += kAccountPillHeight;
+    y += rowsize::kPillHeight;
     painter->setPen(theme.scheme.onSurfaceVariant);
     painter->setFont(f.small);
     for (const QString& line : {shownBankLine(account), shownIban(account)}) {
@@ -300,21 +278,21 @@ void TreasuryAccountRowDelegate::paintTable(QPainter* painter, const QStyleOptio
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     const AccountFonts& f = accountFonts();
-    const TreasuryAccount& account = m_rows.item(index.row());
+    const TreasuryAccount& account = record(index);
     const Qt::LayoutDirection direction = option.direction;
     const AccountPlaces places = accountPlaces(option, true);
 
     const Qt::Alignment leading = Qt::AlignLeading | Qt::AlignVCenter;
-    const int pillTop = option.rect.center().y() - kAccountPillHeight / 2 + 1;
+    const int pillTop = option.rect.center().y() - rowsize::kPillHeight / 2 + 1;
 
     QRect name = cells[kNameColumn];
     if (!account.isActive) {
-        const int width =
-            QFontMetrics(f.pill).horizontalAdvance(inactiveText()) + 2 * kAccountPillPadX;
+        const int width = QFontMetrics(f.pill).horizontalAdvance(inactivePillText()) +
+                          2 * rowsize::kLabelPillPadX;
         const int nameWidth =
             std::min(QFontMetrics(f.inactiveName).horizontalAdvance(account.name) + 4,
                      std::max(0, name.width() - width - 8));
-        paintAccountPill(painter, name, direction, nameWidth + 8, pillTop, inactiveText(),
+        paintAccountPill(painter, name, direction, nameWidth + 8, pillTop, inactivePillText(),
                          theme.scheme.error);
         name = boxFromStart(name, direction, 0, nameWidth, name.top(), name.height());
     }

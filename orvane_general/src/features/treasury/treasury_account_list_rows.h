@@ -8,15 +8,13 @@
 
 #include "treasury/models/treasury_account.h"
 #include "widgets/kit/record_key.h"
-#include "widgets/paged_list_view.h"
-#include "widgets/row_columns.h"
-#include "widgets/row_painting.h"
+#include "widgets/records_row_delegate.h"
 
 namespace orvane {
 
 using TreasuryAccountRowsModel = PagedRowsModel<TreasuryAccount>;
 
-class TreasuryAccountRowDelegate final : public CardOrTableRowDelegate
+class TreasuryAccountRowDelegate final : public RecordsRowDelegate<TreasuryAccount>
 {
     Q_OBJECT
 
@@ -26,11 +24,8 @@ public:
     static constexpr int kBankLineRole = PagedListView::kFirstFreeRole;
     static constexpr int kIbanRole = PagedListView::kFirstFreeRole + 1;
 
-    static inline const QString kEditButton = QStringLiteral("edit");
     // Not offered on an inactive account: it is drawn faded and does nothing.
     static inline const QString kTransactionButton = QStringLiteral("transaction");
-    // Not drawn: the right click and the menu key open the row's menu where the row is.
-    static inline const QString kMenuButton = QStringLiteral("menu");
 
     static constexpr RecordKey rowKey{"treasury-account-tile-%1"};
     static constexpr RecordKey editKey{"treasury-account-tile-edit-button-%1"};
@@ -49,8 +44,6 @@ public:
     QSize measureRow(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     std::vector<RowButton> buttons(const QStyleOptionViewItem& option,
                                    const QModelIndex& index) const override;
-    QString menuButton() const override { return kMenuButton; }
-    std::vector<RowColumn> columns() const override;
 
 private:
     void paintCard(QPainter* painter, const QStyleOptionViewItem& option,
@@ -60,9 +53,6 @@ private:
     void paintButtons(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index, const QRect& edit, const QRect& transaction,
                       int iconSize) const;
-
-    const TreasuryAccountRowsModel& m_rows;
-    RowIcons m_icons;
 };
 
 } // namespace orvane

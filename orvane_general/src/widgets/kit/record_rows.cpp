@@ -12,13 +12,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kPadX = 16;
-constexpr int kPadY = 12;
-constexpr int kCardGap = 8;
 constexpr int kLineGap = 4;
-constexpr int kPillPadX = 8;
-constexpr int kPillPadY = 2;
-constexpr int kAmountGap = 12;
 
 struct RecordFonts
 {
@@ -40,7 +34,7 @@ const RecordFonts& recordFonts()
         f.titleMediumHeight = QFontMetrics(f.titleMedium).height();
         f.titleSmallHeight = QFontMetrics(f.titleSmall).height();
         f.lineHeight = std::max(QFontMetrics(f.detail).height(),
-                                QFontMetrics(f.pill).height() + 2 * kPillPadY);
+                                QFontMetrics(f.pill).height() + 2 * rowsize::kPillPadY);
         f.amountHeight = QFontMetrics(f.amount).height();
         return f;
     });
@@ -92,7 +86,7 @@ QSize RecordRowDelegate::measureRow(const QStyleOptionViewItem&, const QModelInd
     const RecordFonts& f = recordFonts();
     const int title = smallTitle(index) ? f.titleSmallHeight : f.titleMediumHeight;
     const int content = std::max(title + kLineGap + f.lineHeight, f.amountHeight);
-    return QSize(0, content + 2 * kPadY + kCardGap);
+    return QSize(0, content + 2 * rowsize::kPadY + rowsize::kCardGap);
 }
 
 void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -102,13 +96,8 @@ void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const RecordFonts& f = recordFonts();
     const Qt::LayoutDirection direction = option.direction;
     const MoneyFormatter money = MoneyFormatterScope::of(option.widget);
-    const QRect card = option.rect.adjusted(0, 0, 0, -kCardGap);
-    const QRect inner = card.adjusted(kPadX, kPadY, -kPadX, -kPadY);
-
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setLayoutDirection(direction);
-    paintRowCard(painter, option, card);
+    const auto [card, inner] = rowCardBox(option.rect);
+    const RowCardPainting painting(painter, option, card);
 
     // The amount at the end, bold, then its unit, smaller and fainter.
     const qint64 rials = index.data(kAmountRole).toLongLong();
@@ -129,7 +118,8 @@ void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                       aligned(direction, Qt::AlignTrailing) | Qt::TextSingleLine, amount);
 
     // The title, then the detail and the pill, from the start up to the amount.
-    const int textsWidth = std::max(0, inner.width() - amountWidth - unitWidth - kAmountGap);
+    const int textsWidth =
+        std::max(0, inner.width() - amountWidth - unitWidth - rowsize::kFiguresGap);
     const bool small = smallTitle(index);
     const QFont& titleFont = small ? f.titleSmall : f.titleMedium;
     const int titleHeight = small ? f.titleSmallHeight : f.titleMediumHeight;
@@ -152,14 +142,12 @@ void RecordRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (const QString pill = index.data(kPillRole).toString(); !pill.isEmpty()) {
         const QColor ink = index.data(kPillInkRole).value<QColor>();
         const int offset = detailWidth + (detail.isEmpty() ? 0 : 8);
-        const int width = std::min(QFontMetrics(f.pill).horizontalAdvance(pill) + 2 * kPillPadX,
-                                   std::max(0, textsWidth - offset));
+        const int width =
+            std::min(QFontMetrics(f.pill).horizontalAdvance(pill) + 2 * rowsize::kPillPadX,
+                     std::max(0, textsWidth - offset));
         paintPill(painter, boxFromStart(inner, direction, offset, width, lineTop, f.lineHeight),
                   faded(ink, 0.12), ink, f.pill, pill);
     }
-
-    paintRowFocusRing(painter, option, QRectF(card), theme.tokens.borderRadiusLg());
-    painter->restore();
 }
 
 MoneyFormatter recordRowsMoney(const QWidget* list)

@@ -117,8 +117,7 @@ void SheetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const OrvaneTheme& theme = currentOrvaneTheme();
     const RowFonts& fonts = sheetFonts();
     const SheetRowFace face = index.data(kFaceRole).value<SheetRowFace>();
-    const QRect card = option.rect.adjusted(0, 0, 0, -kSheetRowGap);
-    const QRect inner = card.adjusted(kSheetPadX, kSheetPadY, -kSheetPadX, -kSheetPadY);
+    const auto [card, inner] = rowCardBox(option.rect, kSheetRowGap, kSheetPadX, kSheetPadY);
     const Qt::LayoutDirection direction = option.direction;
     const SheetRowPlaces places = sheetPlacesOf(face, inner.width());
     const RowCardPainting painting(painter, option, card, {.hovers = m_rowsOpen});
