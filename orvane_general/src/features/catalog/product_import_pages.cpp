@@ -13,6 +13,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -79,9 +80,7 @@ ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
                                                  QWidget* parent)
     : QWidget(parent), m_container(container), m_screen(screen)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_column->addWidget(
         new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
 }
@@ -369,9 +368,7 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
     }
     const ProductImportValidationResult& result = ready->result;
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(body, 0);
 
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
