@@ -71,18 +71,32 @@ QLabel* smallTitle(const QString& text, QWidget* parent)
     return label;
 }
 
+QString screenTitle(ProductImportScreen screen)
+{
+    switch (screen) {
+    case ProductImportScreen::start:
+        return QStringLiteral("ورود از اکسل");
+    case ProductImportScreen::mapping:
+        return QStringLiteral("تطبیق ستون‌ها");
+    case ProductImportScreen::validation:
+        return QStringLiteral("بررسی اعتبار فایل");
+    case ProductImportScreen::result:
+        return QStringLiteral("نتیجه‌ی ورود اطلاعات");
+    }
+    return {};
+}
+
 } // namespace
 
 // ---- Shared frame ----
 
 ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
-                                                 ProductImportScreen screen, const QString& title,
-                                                 QWidget* parent)
+                                                 ProductImportScreen screen, QWidget* parent)
     : QWidget(parent), m_container(container), m_screen(screen)
 {
     m_column = bareColumn(this, 0);
     m_column->addWidget(
-        new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
+        new OrvaneSubPageAppBar(screenTitle(screen), m_container.read(routerProvider).get(), this));
 }
 
 void ProductImportScreenBase::start()
@@ -136,7 +150,7 @@ void ProductImportScreenBase::backToProducts()
 
 ProductImportPage::ProductImportPage(ProviderContainer& container, ImportFilePicker picker,
                                      CatalogExportSaver saver, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::start, kTitle, parent),
+    : ProductImportScreenBase(container, ProductImportScreen::start, parent),
       m_picker(std::move(picker)), m_saver(std::move(saver))
 {
     setObjectName(QStringLiteral("product-import-page"));
@@ -194,7 +208,7 @@ QCoro::Task<> ProductImportPage::downloadTemplate(ProductImportKind kind)
 // ---- Mapping ----
 
 ProductImportMappingPage::ProductImportMappingPage(ProviderContainer& container, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::mapping, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::mapping, parent)
 {
     setObjectName(QStringLiteral("product-import-mapping-page"));
     start();
@@ -344,7 +358,7 @@ QCoro::Task<> ProductImportMappingPage::validate()
 
 ProductImportValidationPage::ProductImportValidationPage(ProviderContainer& container,
                                                          QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::validation, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::validation, parent)
 {
     setObjectName(QStringLiteral("product-import-validation-page"));
     start();
@@ -416,7 +430,7 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
 // ---- Result ----
 
 ProductImportResultPage::ProductImportResultPage(ProviderContainer& container, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::result, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::result, parent)
 {
     setObjectName(QStringLiteral("product-import-result-page"));
     start();
