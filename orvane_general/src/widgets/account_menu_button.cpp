@@ -14,6 +14,7 @@
 #include "preferences/user_preferences_controller.h"
 #include "version/version_providers.h"
 #include "widgets/catalog_question.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -198,6 +199,7 @@ AccountMenuButton::AccountMenuButton(ProviderContainer& container, QWidget* pare
     m_portalSubscription =
         m_container.listen(portalAccountCountProvider, [](const auto&, const auto&) {});
     refreshIcon();
+    onPaletteChange(this, [this] { refreshIcon(); });
 }
 
 AccountMenuInputs AccountMenuButton::currentInputs() const
@@ -299,13 +301,6 @@ QCoro::Task<> AccountMenuButton::confirmSignOut()
         co_return;
     auto signingOut = signOut(container);
     co_await std::move(signingOut);
-}
-
-void AccountMenuButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
 }
 
 void AccountMenuButton::refreshIcon()

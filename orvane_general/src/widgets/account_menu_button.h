@@ -70,9 +70,6 @@ public:
     // Runs the entry `value` as a selection does.
     void select(const QString& value);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QCoro::Task<> confirmSignOut();
     void refreshIcon();

@@ -163,6 +163,7 @@ AccountPickerFieldBase::AccountPickerFieldBase(QString label, QWidget* parent)
             open();
     });
     render();
+    onChanges(this, {QEvent::EnabledChange, QEvent::PaletteChange}, [this] { render(); });
 }
 
 void AccountPickerFieldBase::setHelperText(std::optional<QString> helper)
@@ -198,13 +199,6 @@ void AccountPickerFieldBase::showError(std::optional<QString> error)
 {
     m_error = std::move(error);
     render();
-}
-
-void AccountPickerFieldBase::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::PaletteChange)
-        render();
-    QWidget::changeEvent(event);
 }
 
 void AccountPickerFieldBase::render()

@@ -70,7 +70,6 @@ protected:
     void showError(std::optional<QString> error);
     // The box was clicked while enabled.
     virtual void open() = 0;
-    void changeEvent(QEvent* event) override;
 
     bool m_validateOnChange = false;
 

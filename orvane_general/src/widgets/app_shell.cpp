@@ -16,6 +16,7 @@
 #include "widgets/asset_bundle.h"
 #include "widgets/connection_banner.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/navigation_places.h"
 #include "widgets/orvane_bottom_nav.h"
@@ -212,13 +213,7 @@ RailRevealButton::RailRevealButton(std::function<void()> onPressed, QWidget* par
     layout->addWidget(m_button);
     layout->addStretch(1);
     refreshStyle();
-}
-
-void RailRevealButton::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshStyle();
+    onPaletteChange(this, [this] { refreshStyle(); });
 }
 
 void RailRevealButton::refreshStyle()
@@ -328,6 +323,8 @@ AppShellView::AppShellView(ProviderContainer& container, QWidget* page, QWidget*
     follow(railExpandedOnPrimaryProvider, &m_railOnPrimary);
     follow(railExpandedOnSubpageProvider, &m_railOnSubpage);
     refresh();
+    onChanges(this, {QEvent::LayoutDirectionChange}, [this] { refresh(); });
+    onPaletteChange(this, [this] { update(); });
 }
 
 AppShellView::~AppShellView()
@@ -381,15 +378,6 @@ void AppShellView::showEvent(QShowEvent* event)
         QWidget* first = firstInputField(m_body);
         (first ? first : this)->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void AppShellView::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LayoutDirectionChange)
-        refresh();
-    else if (event->type() == QEvent::PaletteChange)
-        update();
 }
 
 void AppShellView::keepFocusInPage(QWidget* old, QWidget* now)
@@ -637,8 +625,7 @@ AppShell::AppShell(ProviderContainer& container, const QString& location, QWidge
 
     m_radarHost = m_radar.build ? m_radar.build(m_view, m_priceRadar.value_or(true)) : m_view;
     QWidget* outer = container.read(posRecoveryHostProvider)(m_radarHost);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     layout->addWidget(outer);
 }
 

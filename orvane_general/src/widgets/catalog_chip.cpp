@@ -1,6 +1,7 @@
 #include "widgets/catalog_chip.h"
 
 #include "theme/orvane_colors.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -28,6 +29,10 @@ CatalogChip::CatalogChip(const QString& text, const QString& iconName, QWidget* 
     setProperty("orvaneFocusRadius", kHeight / 2);
     setAccessibleName(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    onChanges(this, {QEvent::PaletteChange, QEvent::FontChange}, [this] {
+        updateGeometry();
+        update();
+    });
 }
 
 void CatalogChip::setSelected(bool selected)
@@ -102,15 +107,6 @@ void CatalogChip::leaveEvent(QEvent* event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
-}
-
-void CatalogChip::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) {
-        updateGeometry();
-        update();
-    }
-    QAbstractButton::changeEvent(event);
 }
 
 } // namespace orvane

@@ -124,8 +124,7 @@ bool FieldErrors::clearServerError(const QString& field)
 
 void putSpinnerInside(QPushButton* button, QWidget* spinner)
 {
-    auto* layout = new QHBoxLayout(button);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareRow(button);
     layout->addWidget(spinner, 0, Qt::AlignCenter);
     spinner->hide();
 }
@@ -156,14 +155,12 @@ QWidget* centredScrollingColumn(QWidget* column, int maxWidth, int margin, bool 
 BusyRow::BusyRow(QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(kHeight);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareRow(this);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
 
     m_spinnerPage = new QWidget(m_stack);
-    auto* spinnerLayout = new QHBoxLayout(m_spinnerPage);
-    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* spinnerLayout = bareRow(m_spinnerPage);
     spinnerLayout->addWidget(new ProgressSpinner(32, m_spinnerPage), 0, Qt::AlignCenter);
     m_stack->addWidget(m_spinnerPage);
 }

@@ -3,6 +3,7 @@
 #include "onboarding/switch_app_view.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -25,13 +26,7 @@ GoToAccountingViewButton::GoToAccountingViewButton(ProviderContainer& container,
     setIconSize(QSize(kIconSize, kIconSize));
     refreshIcon();
     connect(this, &QPushButton::clicked, this, &GoToAccountingViewButton::press);
-}
-
-void GoToAccountingViewButton::changeEvent(QEvent* event)
-{
-    QPushButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshIcon();
+    onPaletteChange(this, [this] { refreshIcon(); });
 }
 
 void GoToAccountingViewButton::press()

@@ -20,9 +20,6 @@ public:
     // The container must outlive the button.
     explicit GoToAccountingViewButton(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void press();
     void refreshIcon();

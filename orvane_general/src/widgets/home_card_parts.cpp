@@ -1,10 +1,12 @@
 #include "widgets/home_card_parts.h"
 
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/success_color.h"
 #include "widgets/theme_application.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -211,6 +213,55 @@ void ShareBar::paintEvent(QPaintEvent*)
         painter.setBrush(m_drawn[i].color);
         painter.drawRect(rects[i]);
     }
+}
+
+HomeNoticeCard::HomeNoticeCard(ProviderContainer& container, const QString& key, QWidget* parent)
+    : QWidget(parent), m_container(container), m_key(key), m_layout(bareColumn(this))
+{
+}
+
+void HomeNoticeCard::render()
+{
+    if (m_card) {
+        m_card->hide();
+        // Later: the change may come from a press inside the old card.
+        m_card->deleteLater();
+        m_card = nullptr;
+    }
+    SoftCard* next = build();
+    if (!next) {
+        hide();
+        return;
+    }
+    m_card = next;
+    m_layout->addWidget(next);
+    // A child made while this box is already on screen stays hidden until it is shown itself.
+    next->show();
+    show();
+    onPaletteChange(this, [this] {
+        if (m_card)
+            render();
+    });
+}
+
+SoftCard* HomeNoticeCard::card(QWidget* body, const QColor& color, const QMargins& padding)
+{
+    auto* made = new SoftCard(body, this);
+    made->setObjectName(m_key);
+    made->setColor(color);
+    made->setPadding(padding);
+    return made;
+}
+
+QVBoxLayout* HomeNoticeCard::iconColumn(QWidget* body, const QString& icon, const QColor& ink,
+                                        int spacing)
+{
+    QHBoxLayout* row = bareRow(body, 12);
+    row->addWidget(homeIcon(icon, ink, 24, body), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(spacing);
+    row->addLayout(column, 1);
+    return column;
 }
 
 } // namespace orvane

@@ -4,6 +4,7 @@
 // badge, the count pill, a one-line label cut with an ellipsis, and the two amount bars.
 
 #include "dashboard/dashboard_display.h"
+#include "platform/providers/providers.h"
 #include "theme/orvane_theme.h"
 #include "widgets/soft_card.h"
 
@@ -14,6 +15,9 @@
 
 #include <functional>
 #include <vector>
+
+class QBoxLayout;
+class QVBoxLayout;
 
 namespace orvane {
 
@@ -118,5 +122,31 @@ QLabel* homeText(const QString& text, TextRole role, const QColor& color, bool s
 QColor mutedColor();
 // "<icon>" drawn at `size` in `color` as a label.
 QLabel* homeIcon(const QString& name, const QColor& color, int size, QWidget* parent = nullptr);
+
+// A notice card that another area places on the home page: built again from its values whenever
+// they or the theme change, and hidden while it has nothing to say.
+class HomeNoticeCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HomeNoticeCard(ProviderContainer& container, const QString& key, QWidget* parent);
+
+protected:
+    // The card for the current values, or none to hide the notice.
+    virtual SoftCard* build() = 0;
+    void render();
+    // The card around `body`, named by the notice's key.
+    SoftCard* card(QWidget* body, const QColor& color, const QMargins& padding);
+    // A row with `icon` at its start and a column beside it, which the notice fills.
+    QVBoxLayout* iconColumn(QWidget* body, const QString& icon, const QColor& ink, int spacing);
+
+    ProviderContainer& m_container;
+
+private:
+    QString m_key;
+    QVBoxLayout* m_layout;
+    QWidget* m_card = nullptr;
+};
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "widgets/orvane_bottom_nav.h"
 
 #include "widgets/drop_shadow.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/theme_application.h"
 
@@ -158,6 +159,7 @@ FeaturedNavButton::FeaturedNavButton(OrvaneNavDestination destination, QWidget* 
     setAccessibleName(m_destination.label);
     setToolTip(m_destination.label);
     refreshShadow();
+    onPaletteChange(this, [this] { refreshShadow(); });
 }
 
 void FeaturedNavButton::paintEvent(QPaintEvent*)
@@ -186,13 +188,6 @@ void FeaturedNavButton::paintEvent(QPaintEvent*)
     navigationIcon(selected ? m_destination.selectedIcon : m_destination.icon, foreground,
                    kIconSize)
         .paint(&painter, iconRect);
-}
-
-void FeaturedNavButton::changeEvent(QEvent* event)
-{
-    NavDestinationButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        refreshShadow();
 }
 
 void FeaturedNavButton::refreshShadow()
@@ -225,6 +220,7 @@ OrvaneBottomNav::OrvaneBottomNav(QWidget* parent) : DestinationNavigation(parent
     m_notch = new Notch(this);
     m_notch->setFixedSize(kNotchDiameter, kNotchDiameter);
     rebuildEntries();
+    onPaletteChange(this, [this] { update(); });
 }
 
 void OrvaneBottomNav::showSelected(int index)
@@ -258,13 +254,6 @@ void OrvaneBottomNav::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     place();
-}
-
-void OrvaneBottomNav::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
 }
 
 void OrvaneBottomNav::rebuildEntries()

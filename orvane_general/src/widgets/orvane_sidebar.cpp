@@ -3,6 +3,7 @@
 #include "widgets/drop_shadow.h"
 #include "widgets/focus_ring.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/tab_order_as_read.h"
@@ -49,8 +50,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(OrvaneSidebar::kLogoRowHeight);
-        auto* layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        auto* layout = bareRow(this);
         layout->setAlignment(Qt::AlignCenter);
     }
 
@@ -147,13 +147,7 @@ NavDestinationButton::NavDestinationButton(OrvaneNavDestination destination, QWi
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-}
-
-void NavDestinationButton::changeEvent(QEvent* event)
-{
-    QAbstractButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        update();
+    onPaletteChange(this, [this] { update(); });
 }
 
 void NavDestinationButton::setSelected(bool selected)
@@ -327,6 +321,10 @@ OrvaneSidebar::OrvaneSidebar(QWidget* parent) : DestinationNavigation(parent)
     applyWidth(m_width);
     rebuildLogo();
     refreshStyle();
+    onPaletteChange(this, [this] {
+        refreshStyle();
+        rebuildLogo();
+    });
 }
 
 OrvaneSidebar::~OrvaneSidebar() = default;
@@ -419,15 +417,6 @@ bool OrvaneSidebar::focusNextPrevChild(bool next)
             from, next, [this](const QWidget* stop) { return isAncestorOf(stop); }))
         to->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
-}
-
-void OrvaneSidebar::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange) {
-        refreshStyle();
-        rebuildLogo();
-    }
 }
 
 void OrvaneSidebar::refreshWidth()

@@ -60,8 +60,6 @@ public:
 protected:
     explicit NavDestinationButton(OrvaneNavDestination destination, QWidget* parent = nullptr);
     void nextCheckState() override {}
-    // Painted in the theme's colours: a new palette paints it again.
-    void changeEvent(QEvent* event) override;
 
     OrvaneNavDestination m_destination;
 };
@@ -179,7 +177,6 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void rebuildEntries() override;
     void showSelected(int index) override;

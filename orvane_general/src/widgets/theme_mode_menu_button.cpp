@@ -2,6 +2,7 @@
 
 #include "platform/ui/popup_placement.h"
 #include "theme/theme_providers.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -109,13 +110,7 @@ ThemeModeMenuButton::ThemeModeMenuButton(ProviderContainer& container, QWidget* 
             refreshIcon();
         },
         FireImmediately::yes);
-}
-
-void ThemeModeMenuButton::changeEvent(QEvent* event)
-{
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        refreshIcon();
+    onChanges(this, {QEvent::PaletteChange, QEvent::StyleChange}, [this] { refreshIcon(); });
 }
 
 void ThemeModeMenuButton::refreshIcon()

@@ -26,9 +26,6 @@ public:
     // The open menu, or null.
     QMenu* menu() const { return m_menu; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void openMenu();
     void choose(ThemeMode mode);

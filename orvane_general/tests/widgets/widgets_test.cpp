@@ -8,6 +8,8 @@
 #include "theme/theme_providers.h"
 #include "widgets/build_info_label.h"
 #include "widgets/focus_ring.h"
+#include "widgets/kit/event_hook.h"
+#include "widgets/kit/read_faces.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -687,4 +690,92 @@ TEST(MoneyFormatterScopeTest, aWidgetTakesTheNearestScopeWhileTheScopeLives)
 }
 
 } // namespace
+namespace {
+
+// Notes the changes it is told of after whatever reacts to them ahead of it.
+class ChangeNotingWidget : public QWidget
+{
+public:
+    explicit ChangeNotingWidget(std::vector<QString>* seen) : m_seen(seen) {}
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        m_seen->push_back(QStringLiteral("widget %1").arg(int(event->type())));
+        QWidget::changeEvent(event);
+    }
+
+private:
+    std::vector<QString>* m_seen;
+};
+
+} // namespace
+
+TEST(ChangeHookTest, reactsToItsChangesOnlyAndBeforeTheWidgetSeesThem)
+{
+    const struct
+    {
+        const char* name;
+        QEvent::Type sent;
+        bool reacts;
+    } cases[] = {{"palette", QEvent::PaletteChange, true},
+                 {"style", QEvent::StyleChange, true},
+                 {"font", QEvent::FontChange, false},
+                 {"enabled", QEvent::EnabledChange, false}};
+    for (const auto& c : cases) {
+        std::vector<QString> seen;
+        ChangeNotingWidget widget(&seen);
+        onChanges(&widget, {QEvent::PaletteChange, QEvent::StyleChange},
+                  [&seen] { seen.push_back(QStringLiteral("hook")); });
+        QEvent change(c.sent);
+        QCoreApplication::sendEvent(&widget, &change);
+        const QString told = QStringLiteral("widget %1").arg(int(c.sent));
+        const std::vector<QString> expected =
+            c.reacts ? std::vector<QString>{QStringLiteral("hook"), told}
+                     : std::vector<QString>{told};
+        EXPECT_EQ(seen, expected) << c.name;
+    }
+}
+
+TEST(ChangeHookTest, aNewPaletteOnTheWidgetPaintsAgainOnce)
+{
+    QWidget widget;
+    int repaints = 0;
+    onPaletteChange(&widget, [&repaints] { ++repaints; });
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor(Qt::darkRed));
+    widget.setPalette(palette);
+    EXPECT_EQ(repaints, 1);
+    widget.setFont(QFont(QStringLiteral("Sans"), 30));
+    EXPECT_EQ(repaints, 1) << "a font change is not a palette change";
+}
+
+TEST(ReadFacesTest, showsEachFaceAndPutsTheFailuresMessageOnItsLine)
+{
+    QStackedWidget stack;
+    auto* loading = new QWidget(&stack);
+    auto* error = new QWidget(&stack);
+    auto* message = new QLabel(error);
+    auto* content = new QWidget(&stack);
+    for (QWidget* face : {loading, error, content})
+        stack.addWidget(face);
+    const ReadFaces faces{
+        .stack = &stack, .loading = loading, .error = error, .errorMessage = message};
+
+    faces.show(content);
+    faces.showError(QStringLiteral("خطا"));
+    EXPECT_EQ(stack.currentWidget(), error);
+    EXPECT_TRUE(faces.showsError());
+    EXPECT_EQ(message->text(), QStringLiteral("خطا"));
+    faces.showLoading();
+    EXPECT_EQ(stack.currentWidget(), loading);
+    EXPECT_FALSE(faces.showsError());
+
+    // A failure face without a line for the message only shows.
+    const ReadFaces silent{.stack = &stack, .loading = loading, .error = error};
+    silent.showError(QStringLiteral("ignored"));
+    EXPECT_TRUE(silent.showsError());
+    EXPECT_EQ(message->text(), QStringLiteral("خطا"));
+}
+
 } // namespace orvane

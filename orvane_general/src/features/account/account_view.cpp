@@ -10,7 +10,9 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/theme_application.h"
@@ -104,21 +106,21 @@ AccountView::AccountView(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_stack = new QStackedWidget(this);
-    layout->addWidget(m_stack);
-    m_loading = buildLoading();
-    m_error = buildError();
+    auto* layout = bareColumn(this);
+    m_faces.stack = new QStackedWidget(this);
+    layout->addWidget(m_faces.stack);
+    m_faces.loading = buildLoading();
+    m_faces.error = buildError();
     m_content = buildAccount();
-    m_stack->addWidget(m_loading);
-    m_stack->addWidget(m_error);
-    m_stack->addWidget(m_content);
+    m_faces.stack->addWidget(m_faces.loading);
+    m_faces.stack->addWidget(m_faces.error);
+    m_faces.stack->addWidget(m_content);
 
     m_subscription = m_container.listen(
         accountProvider,
         [this](const auto&, const AsyncValue<UserAccount>& next) { showAccount(next); });
     showAccount(m_container.read(accountProvider));
+    onPaletteChange(this, [this] { paintErrorLine(m_nameErrorLine); });
 }
 
 QWidget* AccountView::buildLoading()
@@ -135,10 +137,10 @@ QWidget* AccountView::buildError()
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
     layout->addStretch(1);
-    m_errorMessage = plainLabel(QString(), TextRole::bodyLarge, Ink::normal, page);
-    m_errorMessage->setObjectName(kLoadErrorKey);
-    m_errorMessage->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_errorMessage);
+    m_faces.errorMessage = plainLabel(QString(), TextRole::bodyLarge, Ink::normal, page);
+    m_faces.errorMessage->setObjectName(kLoadErrorKey);
+    m_faces.errorMessage->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_faces.errorMessage);
     auto* retry = outlinedButton(QStringLiteral("تلاش دوباره"), kRetryKey, page);
     connect(retry, &QPushButton::clicked, this,
             [this] { m_container.invalidate(accountProvider); });
@@ -231,14 +233,13 @@ QWidget* AccountView::buildAccount()
 void AccountView::showAccount(const AsyncValue<UserAccount>& account)
 {
     if (account.hasError()) {
-        m_errorMessage->setText(loadFailureMessage(account.error()));
-        m_stack->setCurrentWidget(m_error);
+        m_faces.showError(loadFailureMessage(account.error()));
         return;
     }
     // A reload keeps what is shown until the new account arrives.
     const UserAccount* value = account.valueOrNull();
     if (!value) {
-        m_stack->setCurrentWidget(m_loading);
+        m_faces.showLoading();
         return;
     }
     m_account = *value;
@@ -247,7 +248,7 @@ void AccountView::showAccount(const AsyncValue<UserAccount>& account)
         m_name->setText(value->name);
     }
     m_mobile->setText(value->mobile);
-    m_stack->setCurrentWidget(m_content);
+    m_faces.show(m_content);
 }
 
 void AccountView::renderName()
@@ -304,13 +305,6 @@ QCoro::Task<> AccountView::openSheet(ModalBuilder<QString> build)
     m_container.invalidate(accountProvider);
     if (SnackBarHost* snackBars = SnackBarHost::of(this))
         snackBars->show(SnackBar{.text = *done});
-}
-
-void AccountView::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        paintErrorLine(m_nameErrorLine);
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

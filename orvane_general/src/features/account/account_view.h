@@ -7,6 +7,7 @@
 #include "account/user_account.h"
 #include "platform/providers/providers.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/read_faces.h"
 
 #include <QWidget>
 
@@ -41,9 +42,6 @@ public:
 
     bool isSaving() const { return m_saving; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void showAccount(const AsyncValue<UserAccount>& account);
     QWidget* buildLoading();
@@ -62,10 +60,7 @@ private:
     bool m_saving = false;
     std::optional<QString> m_nameError;
 
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
-    QLabel* m_errorMessage = nullptr;
+    ReadFaces m_faces;
     QWidget* m_content = nullptr;
     QLineEdit* m_name = nullptr;
     QLabel* m_nameErrorLine = nullptr;

@@ -6,6 +6,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/otp_channel_notice.h"
@@ -81,6 +82,7 @@ CodeSending::CodeSending(ProviderContainer& container, QString currentMobile,
         if (!isBusy())
             submit();
     });
+    onPaletteChange(this, [this] { paintErrorLine(m_errorLine); });
 }
 
 void CodeSending::finishColumn()
@@ -167,13 +169,6 @@ void CodeSending::renderShared()
     setErrorText(m_errorLine, errorMessage().value_or(QString()));
     m_primary->setIdleText(m_primaryLabel);
     m_primary->setBusy(isBusy());
-}
-
-void CodeSending::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        paintErrorLine(m_errorLine);
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -86,8 +86,6 @@ protected:
     QVBoxLayout* column() const { return m_column; }
     void finishColumn();
 
-    void changeEvent(QEvent* event) override;
-
     ProviderContainer& m_container;
     const QString m_currentMobile;
 

@@ -31,6 +31,7 @@
 #include "widgets/barcode_fields.h"
 #include "widgets/feature_entries.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/record_form.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
@@ -118,9 +119,7 @@ ProductFormPage::ProductFormPage(ProviderContainer& container, ProductFormMode m
     }
     m_choices = m_form.initialChoices(rememberedType, rememberedCategory);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     outer->addWidget(new OrvaneSubPageAppBar(mode == ProductFormMode::create
                                                  ? QStringLiteral("محصول جدید")
                                                  : QStringLiteral("ویرایش محصول"),
@@ -136,24 +135,24 @@ ProductFormPage::ProductFormPage(ProviderContainer& container, ProductFormMode m
     m_record->guardLeaving(this);
     m_record->setFirstField(m_name);
 
-    m_categories = m_container.listen(productCategoryControllerProvider,
-                                      [this](const auto&, const auto&) { render(); });
-    m_settings = m_container.listen(
+    m_subscriptions.push_back(m_container.listen(productCategoryControllerProvider,
+                                                 [this](const auto&, const auto&) { render(); }));
+    m_subscriptions.push_back(m_container.listen(
         accountingSettingsProvider,
         [this](const auto&, const AsyncValue<AccountingSettings>& next) {
             const AccountingSettings* settings = next.valueOrNull();
             m_vatShown = !settings || settings->vatEnabled;
             render();
         },
-        FireImmediately::yes);
-    m_preferences = m_container.listen(
+        FireImmediately::yes));
+    m_subscriptions.push_back(m_container.listen(
         userPreferencesControllerProvider,
         [this](const auto&, const UserPreferencesState& next) {
             m_canPurchases = canIn(next, QStringLiteral("purchases.manage"));
             m_canPricing = canIn(next, QStringLiteral("pricing.manage"));
             render();
         },
-        FireImmediately::yes);
+        FireImmediately::yes));
     render();
 }
 
@@ -230,8 +229,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
         m_stockSection));
     stock->addWidget(m_errors.add(kTrackStockKey, errorKey(kTrackStockKey), m_stockSection));
     m_currentStockRow = new QWidget(m_stockSection);
-    m_currentStockSlot = new QVBoxLayout(m_currentStockRow);
-    m_currentStockSlot->setContentsMargins(0, 0, 0, 0);
+    m_currentStockSlot = bareColumn(m_currentStockRow);
     stock->addWidget(m_currentStockRow);
     m_openingQuantity = productNumberField(kOpeningQuantityKey, nullptr);
     m_openingQuantity->setAccessibleName(QStringLiteral("موجودی اول دوره"));
@@ -280,9 +278,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     connect(m_moreToggle, &QToolButton::toggled, this, [this] { render(); });
     column->addWidget(m_moreToggle, 0, Qt::AlignLeading);
     m_more = new QWidget(host);
-    auto* more = new QVBoxLayout(m_more);
-    more->setContentsMargins(0, 0, 0, 0);
-    more->setSpacing(8);
+    auto* more = bareColumn(m_more, 8);
 
     m_code = new QLineEdit;
     m_code->setObjectName(kCodeKey);
@@ -331,9 +327,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
 
     m_stockExtras = new QWidget(m_more);
     m_stockExtras->setObjectName(kStockExtrasKey);
-    auto* extras = new QVBoxLayout(m_stockExtras);
-    extras->setContentsMargins(0, 0, 0, 0);
-    extras->setSpacing(6);
+    auto* extras = bareColumn(m_stockExtras, 6);
     m_minStock = productNumberField(kMinStockKey, nullptr);
     m_minStock->setAccessibleName(QStringLiteral("حداقل موجودی برای هشدار (اختیاری)"));
     m_minStock->setText(initial.minStock);
@@ -347,9 +341,7 @@ void ProductFormPage::buildFields(QVBoxLayout* column)
     installInputFilters(m_openingCost, {thousandsSeparatorInputFormatter});
     watchText(m_openingCost);
     m_openingCostRow = new QWidget(m_stockExtras);
-    auto* costColumn = new QVBoxLayout(m_openingCostRow);
-    costColumn->setContentsMargins(0, 0, 0, 0);
-    costColumn->setSpacing(2);
+    auto* costColumn = bareColumn(m_openingCostRow, 2);
     costColumn->addWidget(labelled(QStringLiteral("بهای هر واحد موجودی اول دوره (اختیاری)"),
                                    fieldWithSuffix(m_openingCost, unitLabel, nullptr),
                                    kOpeningCostKey, m_openingCostRow));
@@ -454,8 +446,7 @@ void ProductFormPage::render()
     if (showCurrent) {
         clearLayout(m_currentStockSlot);
         auto* line = new QWidget(m_currentStockRow);
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 0, 0);
+        auto* row = bareRow(line);
         auto* current =
             new QLabel(QStringLiteral("موجودی فعلی: ") +
                            stockText(m_current->unit, m_current->stockQuantity.value_or(0)),
@@ -466,8 +457,7 @@ void ProductFormPage::render()
         row->addStretch(1);
         m_currentStockSlot->addWidget(line);
         auto* buttons = new QWidget(m_currentStockRow);
-        auto* buttonRow = new QHBoxLayout(buttons);
-        buttonRow->setContentsMargins(0, 0, 0, 0);
+        auto* buttonRow = bareRow(buttons);
         auto* adjust = new QPushButton(QStringLiteral("تعدیل موجودی"), buttons);
         adjust->setObjectName(kAdjustKey);
         adjust->setProperty("orvaneVariant", QStringLiteral("outlined"));

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -113,9 +114,7 @@ private:
     bool m_canPurchases = false;
     bool m_canPricing = false;
     RecordForm* m_record = nullptr;
-    Subscription m_categories;
-    Subscription m_settings;
-    Subscription m_preferences;
+    std::vector<Subscription> m_subscriptions;
     FieldErrors m_errors;
 
     QLineEdit* m_name = nullptr;

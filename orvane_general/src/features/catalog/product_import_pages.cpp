@@ -13,6 +13,7 @@
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
 #include "widgets/error_state_view.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -70,20 +71,32 @@ QLabel* smallTitle(const QString& text, QWidget* parent)
     return label;
 }
 
+QString screenTitle(ProductImportScreen screen)
+{
+    switch (screen) {
+    case ProductImportScreen::start:
+        return QStringLiteral("ورود از اکسل");
+    case ProductImportScreen::mapping:
+        return QStringLiteral("تطبیق ستون‌ها");
+    case ProductImportScreen::validation:
+        return QStringLiteral("بررسی اعتبار فایل");
+    case ProductImportScreen::result:
+        return QStringLiteral("نتیجه‌ی ورود اطلاعات");
+    }
+    return {};
+}
+
 } // namespace
 
 // ---- Shared frame ----
 
 ProductImportScreenBase::ProductImportScreenBase(ProviderContainer& container,
-                                                 ProductImportScreen screen, const QString& title,
-                                                 QWidget* parent)
+                                                 ProductImportScreen screen, QWidget* parent)
     : QWidget(parent), m_container(container), m_screen(screen)
 {
-    m_column = new QVBoxLayout(this);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(0);
+    m_column = bareColumn(this, 0);
     m_column->addWidget(
-        new OrvaneSubPageAppBar(title, m_container.read(routerProvider).get(), this));
+        new OrvaneSubPageAppBar(screenTitle(screen), m_container.read(routerProvider).get(), this));
 }
 
 void ProductImportScreenBase::start()
@@ -137,7 +150,7 @@ void ProductImportScreenBase::backToProducts()
 
 ProductImportPage::ProductImportPage(ProviderContainer& container, ImportFilePicker picker,
                                      CatalogExportSaver saver, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::start, kTitle, parent),
+    : ProductImportScreenBase(container, ProductImportScreen::start, parent),
       m_picker(std::move(picker)), m_saver(std::move(saver))
 {
     setObjectName(QStringLiteral("product-import-page"));
@@ -195,7 +208,7 @@ QCoro::Task<> ProductImportPage::downloadTemplate(ProductImportKind kind)
 // ---- Mapping ----
 
 ProductImportMappingPage::ProductImportMappingPage(ProviderContainer& container, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::mapping, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::mapping, parent)
 {
     setObjectName(QStringLiteral("product-import-mapping-page"));
     start();
@@ -345,7 +358,7 @@ QCoro::Task<> ProductImportMappingPage::validate()
 
 ProductImportValidationPage::ProductImportValidationPage(ProviderContainer& container,
                                                          QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::validation, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::validation, parent)
 {
     setObjectName(QStringLiteral("product-import-validation-page"));
     start();
@@ -369,9 +382,7 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
     }
     const ProductImportValidationResult& result = ready->result;
     auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(body, 0);
 
     auto* top = new QWidget;
     auto* topColumn = new QVBoxLayout(top);
@@ -419,7 +430,7 @@ void ProductImportValidationPage::render(const ProductImportFlowState& state)
 // ---- Result ----
 
 ProductImportResultPage::ProductImportResultPage(ProviderContainer& container, QWidget* parent)
-    : ProductImportScreenBase(container, ProductImportScreen::result, kTitle, parent)
+    : ProductImportScreenBase(container, ProductImportScreen::result, parent)
 {
     setObjectName(QStringLiteral("product-import-result-page"));
     start();

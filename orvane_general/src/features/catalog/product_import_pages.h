@@ -29,7 +29,7 @@ class ProductImportScreenBase : public QWidget
 
 public:
     ProductImportScreenBase(ProviderContainer& container, ProductImportScreen screen,
-                            const QString& title, QWidget* parent);
+                            QWidget* parent);
 
     QWidget* body() const { return m_body; }
 
@@ -58,8 +58,6 @@ class ProductImportPage : public ProductImportScreenBase
     Q_OBJECT
 
 public:
-    static inline const QString kTitle = QStringLiteral("ورود از اکسل");
-
     ProductImportPage(ProviderContainer& container, ImportFilePicker picker,
                       CatalogExportSaver saver, QWidget* parent = nullptr);
 
@@ -80,8 +78,6 @@ class ProductImportMappingPage : public ProductImportScreenBase
     Q_OBJECT
 
 public:
-    static inline const QString kTitle = QStringLiteral("تطبیق ستون‌ها");
-
     explicit ProductImportMappingPage(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
@@ -106,8 +102,6 @@ class ProductImportValidationPage : public ProductImportScreenBase
     Q_OBJECT
 
 public:
-    static inline const QString kTitle = QStringLiteral("بررسی اعتبار فایل");
-
     explicit ProductImportValidationPage(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
@@ -119,8 +113,6 @@ class ProductImportResultPage : public ProductImportScreenBase
     Q_OBJECT
 
 public:
-    static inline const QString kTitle = QStringLiteral("نتیجه‌ی ورود اطلاعات");
-
     explicit ProductImportResultPage(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:

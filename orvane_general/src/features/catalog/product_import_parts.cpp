@@ -1,5 +1,6 @@
 #include "features/catalog/product_import_parts.h"
 
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -82,9 +83,7 @@ QWidget* tileRow(std::vector<QWidget*> tiles, const QString& key, QWidget* paren
 {
     auto* row = new QWidget(parent);
     row->setObjectName(key);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = bareRow(row, 8);
     for (QWidget* tile : tiles) {
         tile->setParent(row);
         layout->addWidget(tile, 1);
@@ -166,9 +165,7 @@ QWidget* importIssueTile(const ProductImportRowError& issue, QWidget* parent)
         color = stockWarningColor(theme);
     }
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareRow(content, 12);
     row->addWidget(icon(iconName, color, 24, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -260,9 +257,7 @@ QWidget* recognizedExportNotice(ProductImportKind kind, QWidget* parent)
                                   ? theme.scheme.onPrimaryContainer
                                   : theme.scheme.onPrimary;
     auto* content = new QWidget;
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
+    auto* row = bareRow(content, 12);
     row->addWidget(icon(QStringLiteral("verified"), foreground, 28, content), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
@@ -306,9 +301,7 @@ QWidget* previewRow(ProductImportKind kind, const ProductImportPreview& preview,
     const bool categories = kind == ProductImportKind::categories;
     auto* box = new QWidget(parent);
     box->setObjectName(import_keys::kPreview);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    auto* column = bareColumn(box, 6);
     column->addWidget(
         tileRow({importCountTile(categories ? QStringLiteral("دسته‌بندی جدید")
                                             : QStringLiteral("محصول جدید"),
@@ -436,9 +429,7 @@ QWidget* strategyChoice(ProductImportDuplicateStrategy current,
 {
     auto* box = new QWidget(parent);
     box->setObjectName(import_keys::kStrategy);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(box, 0);
     auto* group = new QButtonGroup(box);
     group->setExclusive(true);
     const std::pair<ProductImportDuplicateStrategy, QString> segments[] = {
@@ -465,13 +456,10 @@ MappingRow::MappingRow(const QString& column, const QString& sample,
 {
     const OrvaneTheme& theme = currentOrvaneTheme();
     setObjectName(import_keys::mappingRow(column));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
 
     auto* source = new QWidget;
-    auto* sourceColumn = new QVBoxLayout(source);
-    sourceColumn->setContentsMargins(0, 0, 0, 0);
-    sourceColumn->setSpacing(2);
+    auto* sourceColumn = bareColumn(source, 2);
     QLabel* title = text(column, TextRole::titleSmall, theme.scheme.onSurface, source);
     title->setObjectName(QStringLiteral("product-import-mapping-title"));
     sourceColumn->addWidget(title);
@@ -496,9 +484,7 @@ MappingRow::MappingRow(const QString& column, const QString& sample,
     }
 
     auto* targetBox = new QWidget;
-    auto* targetColumn = new QVBoxLayout(targetBox);
-    targetColumn->setContentsMargins(0, 0, 0, 0);
-    targetColumn->setSpacing(2);
+    auto* targetColumn = bareColumn(targetBox, 2);
     targetColumn->addWidget(
         text(QStringLiteral("فیلد مقصد"), TextRole::bodySmall, mutedColor(theme), targetBox));
     m_field = new QComboBox(targetBox);

@@ -13,6 +13,7 @@
 #include "platform/ui/detached.h"
 #include "widgets/barcode_fields.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/responsive_layout.h"
@@ -71,8 +72,7 @@ QuickProductForm::QuickProductForm(ProviderContainer& container, QString initial
     if (initialBarcode && !initialBarcode->trimmed().isEmpty())
         m_choices.barcodes << initialBarcode->trimmed();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages);
 
@@ -143,9 +143,7 @@ QWidget* QuickProductForm::buildForm()
     column->addWidget(m_more);
 
     m_moreBody = new QWidget(form);
-    auto* more = new QVBoxLayout(m_moreBody);
-    more->setContentsMargins(0, 0, 0, 0);
-    more->setSpacing(12);
+    auto* more = bareColumn(m_moreBody, 12);
     m_purchase = leftToRightField(kPurchaseKey, m_moreBody);
     installInputFilters(m_purchase, {thousandsSeparatorInputFormatter});
     m_purchaseError = fieldError(errorKey(kPurchaseKey), m_moreBody);
@@ -211,8 +209,7 @@ QWidget* QuickProductForm::buildForm()
 
     m_saveAdd = new QPushButton(QStringLiteral("ذخیره و افزودن به فاکتور"), form);
     m_saveAdd->setObjectName(kSaveAddKey);
-    auto* spinnerLayout = new QHBoxLayout(m_saveAdd);
-    spinnerLayout->setContentsMargins(0, 0, 0, 0);
+    auto* spinnerLayout = bareRow(m_saveAdd);
     m_saveSpinner = new ProgressSpinner(20, m_saveAdd);
     m_saveSpinner->hide();
     spinnerLayout->addWidget(m_saveSpinner, 0, Qt::AlignCenter);

@@ -13,6 +13,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
 
@@ -33,6 +34,10 @@ HomeSection::HomeSection(ProviderContainer& container, QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     hide();
+    onPaletteChange(this, [this] {
+        if (m_content)
+            render();
+    });
 }
 
 void HomeSection::render()
@@ -63,13 +68,6 @@ void HomeSection::render()
     m_rendering = false;
     setVisible(m_content != nullptr);
     emit rendered();
-}
-
-void HomeSection::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_content)
-        render();
-    QWidget::changeEvent(event);
 }
 
 template<typename Entry> void HomeSection::renderOnWithMoney(const Entry& entry)

@@ -30,7 +30,6 @@ signals:
     void rendered();
 
 protected:
-    void changeEvent(QEvent* event) override;
     // Builds the content for the current values; none hides the section. It says whether the
     // values are still on their way with setWaiting.
     virtual QWidget* build() = 0;

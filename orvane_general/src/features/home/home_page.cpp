@@ -24,6 +24,7 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/invoice_status_badge.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -438,6 +439,10 @@ HomePage::HomePage(ProviderContainer& container, QWidget* parent)
     showSession(m_container.read(authControllerProvider));
     showPermissions();
     arrange();
+    onPaletteChange(this, [this] {
+        if (m_name)
+            paintHeading();
+    });
 }
 
 QString HomePage::businessName() const
@@ -460,13 +465,6 @@ void HomePage::paintHeading()
     m_name->setStyleSheet(
         QStringLiteral("color: %1;").arg(theme.scheme.onSurface.name(QColor::HexArgb)));
     m_partiesButton->setIcon(materialIcon(QStringLiteral("people"), theme.scheme.primary, 18));
-}
-
-void HomePage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_name)
-        paintHeading();
-    QWidget::changeEvent(event);
 }
 
 void HomePage::showPermissions()

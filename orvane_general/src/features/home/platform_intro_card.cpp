@@ -7,14 +7,10 @@
 #include "platform/ui/detached.h"
 #include "version/platform_intro_controller.h"
 #include "version/version_providers.h"
-#include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QToolButton>
@@ -44,9 +40,8 @@ QString PlatformIntroCard::textFor(AppPlatform platform)
 }
 
 PlatformIntroCard::PlatformIntroCard(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+    : HomeNoticeCard(container, kKey, parent)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
     m_subscriptions.push_back(
         m_container.listen(platformIntroProvider, [this](const auto&, const bool&) { render(); }));
     m_subscriptions.push_back(m_container.listen(
@@ -55,13 +50,8 @@ PlatformIntroCard::PlatformIntroCard(ProviderContainer& container, QWidget* pare
     render();
 }
 
-void PlatformIntroCard::render()
+SoftCard* PlatformIntroCard::build()
 {
-    if (m_card) {
-        m_card->hide();
-        m_card->deleteLater();
-        m_card = nullptr;
-    }
     bool shows = m_container.read(platformIntroProvider);
     // A user who already runs an installed client elsewhere needs no introduction; while the
     // report is unknown the card shows.
@@ -69,17 +59,12 @@ void PlatformIntroCard::render()
     if (const auto* value = seen.valueOrNull(); value && *value && (*value)->native)
         shows = false;
     const QString text = textFor(m_container.read(currentAppPlatformProvider));
-    if (!shows || text.isEmpty()) {
-        hide();
-        return;
-    }
+    if (!shows || text.isEmpty())
+        return nullptr;
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor ink = theme.scheme.onSecondaryContainer;
     auto* body = new QWidget;
-    QHBoxLayout* row = bareRow(body, 12);
-    row->addWidget(homeIcon(QStringLiteral("devices"), ink, 24, body), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(4);
+    QVBoxLayout* column = iconColumn(body, QStringLiteral("devices"), ink, 4);
     auto* label = homeText(text, TextRole::bodyMedium, ink, false, body);
     label->setWordWrap(true);
     column->addWidget(label);
@@ -91,7 +76,6 @@ void PlatformIntroCard::render()
         runDetached(container->read(routerProvider)->push(routes::kSettingsAppVersions));
     });
     column->addWidget(open, 0, Qt::AlignLeading);
-    row->addLayout(column, 1);
     auto* close = new QToolButton(body);
     close->setObjectName(kDismissKey);
     close->setIcon(materialIcon(QStringLiteral("close"), ink, 20));
@@ -100,21 +84,9 @@ void PlatformIntroCard::render()
     close->setAutoRaise(true);
     connect(close, &QToolButton::clicked, close,
             [container] { container->read(platformIntroProvider.notifier()).dismiss(); });
-    row->addWidget(close, 0, Qt::AlignTop);
-    auto* card = new SoftCard(body, this);
-    card->setObjectName(kKey);
-    card->setColor(theme.scheme.secondaryContainer);
-    card->setPadding(QMargins(16, 12, 12, 12));
-    m_card = card;
-    m_layout->addWidget(card);
-    show();
-}
-
-void PlatformIntroCard::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_card)
-        render();
-    QWidget::changeEvent(event);
+    // The row iconColumn laid out on the body: the close button ends it.
+    static_cast<QHBoxLayout*>(body->layout())->addWidget(close, 0, Qt::AlignTop);
+    return card(body, theme.scheme.secondaryContainer, QMargins(16, 12, 12, 12));
 }
 
 } // namespace orvane

@@ -3,15 +3,11 @@
 // The home page's card introducing the program on the user's other devices.
 
 #include "handoff/app_platform.h"
-#include "platform/providers/providers.h"
-
-#include <QWidget>
-
-class QVBoxLayout;
+#include "widgets/home_card_parts.h"
 
 namespace orvane {
 
-class PlatformIntroCard : public QWidget
+class PlatformIntroCard : public HomeNoticeCard
 {
     Q_OBJECT
 
@@ -25,15 +21,10 @@ public:
     explicit PlatformIntroCard(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    SoftCard* build() override;
 
 private:
-    void render();
-
-    ProviderContainer& m_container;
     std::vector<Subscription> m_subscriptions;
-    QVBoxLayout* m_layout;
-    QWidget* m_card = nullptr;
 };
 
 } // namespace orvane

@@ -9,6 +9,7 @@
 #include "invoicing/invoice_form_controller.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/material_icons.h"
 #include "widgets/stock_warning_color.h"
@@ -245,9 +246,7 @@ InvoiceLineRow::InvoiceLineRow(InvoiceFormController& form, InvoiceType type, Mo
     chips->addWidget(m_name);
     header->addWidget(m_chipSlot, 1);
     m_actions = new QWidget(this);
-    auto* actions = new QHBoxLayout(m_actions);
-    actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(4);
+    auto* actions = bareRow(m_actions, 4);
     // The buttons keep to the end of a grid cell wider than they need.
     actions->addStretch(1);
     if (m_type == InvoiceType::purchase) {
@@ -563,9 +562,7 @@ void InvoiceLineRow::ensureNoteField()
     if (m_noteBox)
         return;
     m_noteBox = new QWidget(this);
-    auto* column = new QVBoxLayout(m_noteBox);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = bareColumn(m_noteBox, 4);
     column->addWidget(fieldCaption(kNoteLabel, m_noteBox));
     m_note = new QPlainTextEdit(m_noteBox);
     m_note->setObjectName(partKey(m_index, "note-field"));

@@ -12,6 +12,7 @@
 #include "features/invoicing/purchase_pickers.h"
 #include "invoicing/settlement_terms.h"
 #include "widgets/feature_entries.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/detail_page.h"
 #include "widgets/layout_clearing.h"
@@ -345,36 +346,32 @@ std::optional<std::int64_t> InvoiceFormPage::creditOverrun() const
 
 void InvoiceFormPage::buildViews()
 {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
+    auto* outer = bareColumn(this, 0);
     m_appBar = new OrvaneSubPageAppBar(title(), m_container.read(routerProvider).get(), this);
     outer->addWidget(m_appBar);
-    m_views = new QStackedWidget(this);
-    outer->addWidget(m_views, 1);
+    m_views.stack = new QStackedWidget(this);
+    outer->addWidget(m_views.stack, 1);
 
-    m_loadingView = spinnerFace(m_views);
-    m_loadingView->setObjectName(kLoadingKey);
-    m_views->addWidget(m_loadingView);
+    m_views.loading = spinnerFace(m_views.stack);
+    m_views.loading->setObjectName(kLoadingKey);
+    m_views.stack->addWidget(m_views.loading);
 
     const OrvaneTheme& theme = currentOrvaneTheme();
-    m_errorView = new QWidget(m_views);
-    auto* errorLayout = new QVBoxLayout(m_errorView);
+    m_views.error = new QWidget(m_views.stack);
+    auto* errorLayout = new QVBoxLayout(m_views.error);
     errorLayout->setContentsMargins(24, 24, 24, 24);
     errorLayout->setSpacing(16);
     errorLayout->addStretch(1);
     auto* icon =
-        materialIconLabel(QStringLiteral("error_outline"), theme.scheme.error, 48, m_errorView);
+        materialIconLabel(QStringLiteral("error_outline"), theme.scheme.error, 48, m_views.error);
     errorLayout->addWidget(icon, 0, Qt::AlignCenter);
-    m_errorMessage = new QLabel(m_errorView);
-    m_errorMessage->setObjectName(kHydrationErrorKey);
-    m_errorMessage->setWordWrap(true);
-    m_errorMessage->setAlignment(Qt::AlignCenter);
-    errorLayout->addWidget(m_errorMessage);
-    auto* buttons = new QWidget(m_errorView);
-    auto* buttonRow = new QHBoxLayout(buttons);
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(12);
+    m_views.errorMessage = new QLabel(m_views.error);
+    m_views.errorMessage->setObjectName(kHydrationErrorKey);
+    m_views.errorMessage->setWordWrap(true);
+    m_views.errorMessage->setAlignment(Qt::AlignCenter);
+    errorLayout->addWidget(m_views.errorMessage);
+    auto* buttons = new QWidget(m_views.error);
+    auto* buttonRow = bareRow(buttons, 12);
     buttonRow->addStretch(1);
     m_retry = new QPushButton(QStringLiteral("تلاش مجدد"), buttons);
     m_retry->setObjectName(kHydrationRetryKey);
@@ -388,15 +385,15 @@ void InvoiceFormPage::buildViews()
     buttonRow->addStretch(1);
     errorLayout->addWidget(buttons);
     errorLayout->addStretch(2);
-    m_views->addWidget(m_errorView);
+    m_views.stack->addWidget(m_views.error);
 
     m_formView = buildForm();
-    m_views->addWidget(m_formView);
+    m_views.stack->addWidget(m_formView);
 }
 
 QWidget* InvoiceFormPage::buildForm()
 {
-    const auto [view, column] = columnBox(0, m_views);
+    const auto [view, column] = columnBox(0, m_views.stack);
 
     m_scroll = new QScrollArea(view);
     m_scroll->setObjectName(kListKey);
@@ -425,8 +422,7 @@ QWidget* InvoiceFormPage::buildForm()
     m_revisionSlot = formSlot(body);
     m_card->addWidget(m_revisionSlot);
     m_partySlot = new QWidget(body);
-    auto* partyLayout = new QVBoxLayout(m_partySlot);
-    partyLayout->setContentsMargins(0, 0, 0, 0);
+    bareColumn(m_partySlot);
     m_card->addWidget(m_partySlot);
     buildPartySection();
 
@@ -520,9 +516,7 @@ void InvoiceFormPage::buildDateRow()
 {
     QWidget* body = m_card->parentWidget();
     auto* row = new QWidget(body);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    auto* layout = bareRow(row, 8);
     const QColor iconColor = currentOrvaneTheme().scheme.primary;
     const auto dateButton = [&](const QString& key, const QString& icon) {
         auto* button = new QPushButton(row);
@@ -544,9 +538,7 @@ void InvoiceFormPage::buildProductTools()
 {
     QWidget* body = m_card->parentWidget();
     m_tools = new QWidget(body);
-    auto* tools = new QVBoxLayout(m_tools);
-    tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(8);
+    auto* tools = bareColumn(m_tools, 8);
 
     m_addProduct = new QPushButton(QStringLiteral("افزودن کالا"), m_tools);
     m_addProduct->setObjectName(kAddProductKey);
@@ -582,8 +574,7 @@ void InvoiceFormPage::buildProductTools()
 
     // Freight and the like, on purchases: a service line at price 0 from the side-cost sheet.
     m_sideCostRow = new QWidget(body);
-    auto* sideCost = new QHBoxLayout(m_sideCostRow);
-    sideCost->setContentsMargins(0, 0, 0, 0);
+    auto* sideCost = bareRow(m_sideCostRow);
     auto* addSideCost =
         new QPushButton(QStringLiteral("افزودن هزینه جانبی (حمل، باربری…)"), m_sideCostRow);
     addSideCost->setObjectName(kAddSideCostKey);
@@ -597,9 +588,7 @@ void InvoiceFormPage::buildProductTools()
 
     m_results = new QWidget(body);
     m_results->setObjectName(kSearchResultsKey);
-    auto* results = new QVBoxLayout(m_results);
-    results->setContentsMargins(0, 0, 0, 0);
-    results->setSpacing(0);
+    bareColumn(m_results, 0);
     m_results->hide();
     m_card->addWidget(m_results);
 }
@@ -640,16 +629,15 @@ void InvoiceFormPage::render()
 {
     m_appBar->setTitle(title());
     if (isHydrating()) {
-        m_views->setCurrentWidget(m_loadingView);
+        m_views.showLoading();
         return;
     }
     if (const std::optional<QString> error = loadError()) {
-        m_errorMessage->setText(*error);
         m_retry->setVisible(canRetryLoad());
-        m_views->setCurrentWidget(m_errorView);
+        m_views.showError(*error);
         return;
     }
-    m_views->setCurrentWidget(m_formView);
+    m_views.show(m_formView);
 
     const InvoiceFormController& form = controller();
     const InvoiceFormState& state = form.state();

@@ -15,6 +15,7 @@
 #include "parties/models/party.h"
 #include "platform/providers/providers.h"
 #include "platform/time/clock.h"
+#include "widgets/kit/read_faces.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
@@ -205,10 +206,7 @@ private:
     int m_renderedLines = -1;
 
     OrvaneSubPageAppBar* m_appBar = nullptr;
-    QStackedWidget* m_views = nullptr;
-    QWidget* m_loadingView = nullptr;
-    QWidget* m_errorView = nullptr;
-    QLabel* m_errorMessage = nullptr;
+    ReadFaces m_views;
     QPushButton* m_retry = nullptr;
     QWidget* m_formView = nullptr;
     QScrollArea* m_scroll = nullptr;

@@ -16,6 +16,7 @@
 #include "widgets/catalog_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/text_input_filter.h"
 #include "widgets/theme_application.h"
 #include "widgets/treasury_account_picker.h"
@@ -165,9 +166,7 @@ QDate InvoiceSettlementTerms::today() const
 
 void InvoiceSettlementTerms::build()
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    auto* column = bareColumn(this, 8);
 
     // On a sale the term chips and the due chips share one row.
     m_termsRow = new QWidget(this);
@@ -215,9 +214,7 @@ void InvoiceSettlementTerms::build()
 
     if (!isSales()) {
         m_paidBox = new QWidget(this);
-        auto* paid = new QVBoxLayout(m_paidBox);
-        paid->setContentsMargins(0, 0, 0, 0);
-        paid->setSpacing(4);
+        auto* paid = bareColumn(m_paidBox, 4);
         m_paidCaption =
             fieldCaption(m_type == InvoiceType::purchaseReturn ? QStringLiteral("مبلغ دریافت فوری")
                                                                : QStringLiteral("مبلغ پرداخت فوری"),

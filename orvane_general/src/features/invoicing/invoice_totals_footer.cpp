@@ -3,6 +3,7 @@
 #include "formatting/currency_unit.h"
 #include "formatting/quantity_format.h"
 #include "invoicing/invoice_form_controller.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/responsive_layout.h"
 #include "widgets/theme_application.h"
@@ -51,9 +52,7 @@ InvoiceTotalsFooter::InvoiceTotalsFooter(InvoiceFormController& form, MoneyForma
     auto* center = new ResponsiveCenter(m_content, kMaxContentWidth, this);
     center->setExpandedMaxWidth(kExpandedMaxContentWidth);
     outer->addWidget(center);
-    m_column = new QVBoxLayout(m_content);
-    m_column->setContentsMargins(0, 0, 0, 0);
-    m_column->setSpacing(4);
+    m_column = bareColumn(m_content, 4);
     m_subtotal = addRow("subtotal", false);
     m_lineDiscounts = addRow("line-discounts", false);
     m_invoiceDiscount = addRow("invoice-discount", false);
@@ -83,9 +82,7 @@ InvoiceTotalsFooter::Row InvoiceTotalsFooter::addRow(const char* name, bool bold
 {
     Row row;
     row.box = new QWidget(m_content);
-    auto* line = new QHBoxLayout(row.box);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+    auto* line = bareRow(row.box, 12);
     row.label = new QLabel(row.box);
     row.amount = new QLabel(row.box);
     row.amount->setObjectName(rowKey(name));

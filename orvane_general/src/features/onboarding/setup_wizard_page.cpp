@@ -12,6 +12,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/form_controls.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/layout_clearing.h"
@@ -219,6 +220,7 @@ SetupErrorBanner::SetupErrorBanner(std::function<void()> continueWithoutSaving, 
     });
     column->addWidget(proceed, 0, Qt::AlignTrailing);
     applyColours();
+    onPaletteChange(this, [this] { applyColours(); });
 }
 
 void SetupErrorBanner::setMessage(const QString& message)
@@ -245,13 +247,6 @@ void SetupErrorBanner::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(currentOrvaneTheme().scheme.errorContainer);
     painter.drawRoundedRect(QRectF(rect()), 12, 12);
-}
-
-void SetupErrorBanner::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
-    QFrame::changeEvent(event);
 }
 
 // ---- NewAccountSheet ----
@@ -417,8 +412,7 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
 
     // The bottom bar: back, a flexible space, next.
     auto* bottom = new QWidget;
-    auto* bottomRow = new QHBoxLayout(bottom);
-    bottomRow->setContentsMargins(0, 0, 0, 0);
+    auto* bottomRow = bareRow(bottom);
     m_back = keyedButton(QStringLiteral("قبلی"), kBackKey, QStringLiteral("outlined"), bottom);
     connect(m_back, &QPushButton::clicked, this, [this] { m_controller->back(); });
     bottomRow->addWidget(m_back);
@@ -427,8 +421,7 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
     m_next->setMinimumWidth(120);
     // The wizard's main action: the page opens on it, so Enter goes on.
     m_next->setDefault(true);
-    auto* nextLayout = new QHBoxLayout(m_next);
-    nextLayout->setContentsMargins(0, 0, 0, 0);
+    auto* nextLayout = bareRow(m_next);
     m_nextSpinner = new ProgressSpinner(20, m_next);
     m_nextSpinner->setAttribute(Qt::WA_TransparentForMouseEvents);
     nextLayout->addWidget(m_nextSpinner, 0, Qt::AlignCenter);
@@ -449,6 +442,14 @@ SetupWizardPage::SetupWizardPage(ProviderContainer& container, std::function<voi
             router->replace(routes::kHome);
     });
     render();
+    onPaletteChange(this, [this] {
+        applyColours();
+        // Rows carry icons drawn in the old colours.
+        m_existingBuilt = false;
+        m_newShownWith.reset();
+        if (m_next)
+            render();
+    });
 }
 
 SetupWizardPage::~SetupWizardPage() = default;
@@ -573,41 +574,40 @@ void SetupWizardPage::fillTreasury(QWidget* step, QVBoxLayout* column)
 QWidget* SetupWizardPage::buildDataGate()
 {
     auto* gate = new QWidget;
-    auto* column = new QVBoxLayout(gate);
-    column->setContentsMargins(0, 0, 0, 0);
-    m_gateStack = new QStackedWidget(gate);
-    column->addWidget(m_gateStack);
+    auto* column = bareColumn(gate);
+    m_gate.stack = new QStackedWidget(gate);
+    column->addWidget(m_gate.stack);
 
-    m_gateLoading = new QWidget;
-    m_gateLoading->setObjectName(kDataLoadingKey);
-    auto* loading = new QVBoxLayout(m_gateLoading);
+    m_gate.loading = new QWidget;
+    m_gate.loading->setObjectName(kDataLoadingKey);
+    auto* loading = new QVBoxLayout(m_gate.loading);
     loading->addStretch(1);
-    loading->addWidget(new ProgressSpinner(36, m_gateLoading), 0, Qt::AlignCenter);
+    loading->addWidget(new ProgressSpinner(36, m_gate.loading), 0, Qt::AlignCenter);
     loading->addStretch(1);
-    m_gateStack->addWidget(m_gateLoading);
+    m_gate.stack->addWidget(m_gate.loading);
 
-    m_gateError = new QWidget;
-    m_gateError->setObjectName(kDataErrorKey);
-    auto* error = new QVBoxLayout(m_gateError);
+    m_gate.error = new QWidget;
+    m_gate.error->setObjectName(kDataErrorKey);
+    auto* error = new QVBoxLayout(m_gate.error);
     error->setSpacing(int(orvaneTokens().spaceMd));
     error->addStretch(1);
-    m_gateIcon = new QLabel(m_gateError);
+    m_gateIcon = new QLabel(m_gate.error);
     m_gateIcon->setAlignment(Qt::AlignCenter);
     error->addWidget(m_gateIcon);
     auto* title =
         textLabel(QStringLiteral("اطلاعات کسب‌وکار بارگذاری نشد."),
-                  TextRole::titleMedium, m_gateError);
+                  TextRole::titleMedium, m_gate.error);
     title->setAlignment(Qt::AlignCenter);
     error->addWidget(title);
-    auto* retry = keyedButton(QStringLiteral("تلاش دوباره"), kDataRetryKey, {}, m_gateError);
+    auto* retry = keyedButton(QStringLiteral("تلاش دوباره"), kDataRetryKey, {}, m_gate.error);
     connect(retry, &QPushButton::clicked, this, [this] { m_controller->retryDefaults(); });
     error->addWidget(retry, 0, Qt::AlignCenter);
     auto* skip = keyedButton(QStringLiteral("فعلاً رد شو"), kDataSkipKey, QStringLiteral("text"),
-                             m_gateError);
+                             m_gate.error);
     connect(skip, &QPushButton::clicked, this, [this] { m_controller->continueWithoutSaving(); });
     error->addWidget(skip, 0, Qt::AlignCenter);
     error->addStretch(1);
-    m_gateStack->addWidget(m_gateError);
+    m_gate.stack->addWidget(m_gate.error);
     applyColours();
     return gate;
 }
@@ -621,7 +621,10 @@ void SetupWizardPage::render()
     static_cast<StepProgress*>(m_progress)->setValue(c.progress());
 
     if (c.showsDataGate()) {
-        m_gateStack->setCurrentWidget(c.defaults().isLoading() ? m_gateLoading : m_gateError);
+        if (c.defaults().isLoading())
+            m_gate.showLoading();
+        else
+            m_gate.showError();
         m_steps->setCurrentWidget(m_dataGate);
     } else {
         switch (c.step()) {
@@ -754,19 +757,6 @@ void SetupWizardPage::applyColours()
                                            currentOrvaneTheme().scheme.onSurfaceVariant,
                                            kGateIconSize)
                                   .pixmap(kGateIconSize));
-}
-
-void SetupWizardPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange) {
-        applyColours();
-        // Rows carry icons drawn in the old colours.
-        m_existingBuilt = false;
-        m_newShownWith.reset();
-        if (m_next)
-            render();
-    }
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 
 #include "onboarding/setup_wizard_controller.h"
 #include "platform/ui/modal.h"
+#include "widgets/kit/read_faces.h"
 
 #include <QFrame>
 #include <QPointer>
@@ -73,7 +74,6 @@ public:
     void setMessage(const QString& message);
 
 protected:
-    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -167,9 +167,6 @@ public:
 
     SetupWizardController& controller() { return *m_controller; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     // A step: its title and explanation over what `fill` adds to its column.
     QWidget* buildStep(const QString& title, const QString& explanation,
@@ -228,9 +225,7 @@ private:
     std::vector<NewTreasuryAccount> m_newShown;
     std::optional<MoneyFormatter> m_newShownWith;
 
-    QStackedWidget* m_gateStack = nullptr;
-    QWidget* m_gateLoading = nullptr;
-    QWidget* m_gateError = nullptr;
+    ReadFaces m_gate;
     QLabel* m_gateIcon = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/ui/detached.h"
 #include "preferences/preferences_providers.h"
 #include "preferences/user_preferences_controller.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/kit/plain_label.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
@@ -37,48 +38,48 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    m_stack = new QStackedWidget(this);
-    m_stack->setMaximumWidth(kMaxWidth);
+    m_faces.stack = new QStackedWidget(this);
+    m_faces.stack->setMaximumWidth(kMaxWidth);
     // The column takes all of the width it may have, centred, and not just what its text needs.
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    row->addWidget(m_stack, 1000);
+    row->addWidget(m_faces.stack, 1000);
     row->addStretch(1);
     outer->addLayout(row);
 
     const OrvaneTokens& tokens = orvaneTokens();
 
-    m_loading = new QWidget(m_stack);
-    m_loading->setObjectName(kLoadingKey);
+    m_faces.loading = new QWidget(m_faces.stack);
+    m_faces.loading->setObjectName(kLoadingKey);
     {
-        auto* column = new QVBoxLayout(m_loading);
+        auto* column = new QVBoxLayout(m_faces.loading);
         column->setSpacing(int(tokens.spaceLg));
         column->addStretch();
-        column->addWidget(new ProgressSpinner(36, m_loading), 0, Qt::AlignHCenter);
+        column->addWidget(new ProgressSpinner(36, m_faces.loading), 0, Qt::AlignHCenter);
         column->addWidget(
-            centredLabel(QStringLiteral("در حال آماده‌سازی…"), m_loading));
+            centredLabel(QStringLiteral("در حال آماده‌سازی…"), m_faces.loading));
         column->addStretch();
     }
 
-    m_error = new QWidget(m_stack);
-    m_error->setObjectName(kErrorKey);
+    m_faces.error = new QWidget(m_faces.stack);
+    m_faces.error->setObjectName(kErrorKey);
     {
-        auto* column = new QVBoxLayout(m_error);
+        auto* column = new QVBoxLayout(m_faces.error);
         column->setSpacing(int(tokens.spaceMd));
         column->addStretch();
-        m_errorIcon = new QLabel(m_error);
+        m_errorIcon = new QLabel(m_faces.error);
         m_errorIcon->setAlignment(Qt::AlignCenter);
         column->addWidget(m_errorIcon);
-        auto* title = centredLabel(QStringLiteral("بارگذاری اطلاعات شما انجام نشد"), m_error);
+        auto* title = centredLabel(QStringLiteral("بارگذاری اطلاعات شما انجام نشد"), m_faces.error);
         title->setFont(currentOrvaneTheme().font(TextRole::titleMedium));
         column->addWidget(title);
-        m_errorMessage = centredLabel(QString(), m_error);
-        m_errorMessage->setProperty("orvaneTone", QStringLiteral("variant"));
-        m_errorMessage->setObjectName(QStringLiteral("starting-page-message"));
-        column->addWidget(m_errorMessage);
+        m_faces.errorMessage = centredLabel(QString(), m_faces.error);
+        m_faces.errorMessage->setProperty("orvaneTone", QStringLiteral("variant"));
+        m_faces.errorMessage->setObjectName(QStringLiteral("starting-page-message"));
+        column->addWidget(m_faces.errorMessage);
         column->addSpacing(int(tokens.spaceSm));
 
-        auto* retry = new QPushButton(QStringLiteral("تلاش دوباره"), m_error);
+        auto* retry = new QPushButton(QStringLiteral("تلاش دوباره"), m_faces.error);
         retry->setObjectName(kRetryKey);
         connect(retry, &QPushButton::clicked, this, [this] {
             // The controller reports a failure through its state.
@@ -86,7 +87,7 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
         });
         column->addWidget(retry);
 
-        auto* proceed = new QPushButton(QStringLiteral("ادامه بدون بارگذاری"), m_error);
+        auto* proceed = new QPushButton(QStringLiteral("ادامه بدون بارگذاری"), m_faces.error);
         proceed->setObjectName(kContinueKey);
         proceed->setProperty("orvaneVariant", QStringLiteral("text"));
         connect(proceed, &QPushButton::clicked, this, [this] {
@@ -96,42 +97,35 @@ StartingPage::StartingPage(ProviderContainer& container, QWidget* parent)
         column->addStretch();
     }
 
-    m_stack->addWidget(m_loading);
-    m_stack->addWidget(m_error);
+    m_faces.stack->addWidget(m_faces.loading);
+    m_faces.stack->addWidget(m_faces.error);
     applyColours();
 
     m_subscription = m_container.listen(
         userPreferencesControllerProvider,
         [this](const auto&, const UserPreferencesState& next) { showState(next); });
     showState(m_container.read(userPreferencesControllerProvider));
+    onPaletteChange(this, [this] { applyColours(); });
 }
 
 void StartingPage::showState(const UserPreferencesState& state)
 {
     if (const auto* failed = std::get_if<UserPreferencesFailed>(&state)) {
-        m_errorMessage->setText(failed->message);
-        m_stack->setCurrentWidget(m_error);
+        m_faces.showError(failed->message);
         applyColours();
     } else {
-        m_stack->setCurrentWidget(m_loading);
+        m_faces.showLoading();
     }
 }
 
 void StartingPage::applyColours()
 {
     // Drawn once the failure shows: a start that goes well never reads the icon font.
-    if (m_stack->currentWidget() != m_error)
+    if (!m_faces.showsError())
         return;
     m_errorIcon->setPixmap(
         materialIcon(QStringLiteral("cloud_off"), currentOrvaneTheme().scheme.error, kErrorIconSize)
             .pixmap(kErrorIconSize));
-}
-
-void StartingPage::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColours();
-    QWidget::changeEvent(event);
 }
 
 } // namespace orvane

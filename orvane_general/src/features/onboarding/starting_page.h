@@ -6,6 +6,7 @@
 
 #include "platform/providers/providers.h"
 #include "preferences/user_preferences_state.h"
+#include "widgets/kit/read_faces.h"
 
 #include <QWidget>
 
@@ -26,20 +27,14 @@ public:
 
     explicit StartingPage(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void showState(const UserPreferencesState& state);
     void applyColours();
 
     ProviderContainer& m_container;
     Subscription m_subscription;
-    QStackedWidget* m_stack = nullptr;
-    QWidget* m_loading = nullptr;
-    QWidget* m_error = nullptr;
+    ReadFaces m_faces;
     QLabel* m_errorIcon = nullptr;
-    QLabel* m_errorMessage = nullptr;
 };
 
 } // namespace orvane

@@ -1,6 +1,7 @@
 #include "features/onboarding/view_choice_cards.h"
 
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/theme_application.h"
 
@@ -58,6 +59,7 @@ ViewChoiceCard::ViewChoiceCard(AppView view, QWidget* parent)
     setFlat(true);
     setAccessibleName(appViewLabel(view) + QStringLiteral(". ") + appViewDescription(view));
     refresh();
+    onPaletteChange(this, [this] { refresh(); });
 }
 
 void ViewChoiceCard::setCurrent(bool current)
@@ -105,13 +107,6 @@ void ViewChoiceCard::paintEvent(QPaintEvent* event)
     const qreal inset = kBorder / 2.0;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius,
                             kRadius);
-}
-
-void ViewChoiceCard::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        refresh();
-    SoftCard::changeEvent(event);
 }
 
 ViewChoiceCards::ViewChoiceCards(AppView current, std::function<void(AppView)> changed,

@@ -118,8 +118,7 @@ PartyPortalCard::PartyPortalCard(ProviderContainer& container, Party party, QWid
     m_controller = makePartyPortalController(container, m_party.id, this);
     connect(m_controller, &PartyPortalController::busyChanged, this, [this] { refreshBusy(); });
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = bareColumn(this);
     m_card = new SoftCard(nullptr, this);
     m_card->setPadding(QMargins(16, 16, 16, 16));
     layout->addWidget(m_card);
@@ -185,8 +184,7 @@ QWidget* PartyPortalCard::loadingBody()
 QWidget* PartyPortalCard::failedBody(const QString& message)
 {
     auto* body = new QWidget;
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto* row = bareRow(body);
     QLabel* text =
         homeText(message, TextRole::bodyMedium, currentOrvaneTheme().scheme.error, false, body);
     text->setObjectName(kErrorKey);

@@ -20,8 +20,10 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
@@ -73,9 +75,7 @@ QButtonGroup* segments(const QString& key, const std::vector<std::pair<QString, 
                        QWidget* holder)
 {
     holder->setObjectName(key);
-    auto* row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = bareRow(holder, 0);
     auto* group = new QButtonGroup(holder);
     group->setExclusive(true);
     int id = 0;
@@ -126,6 +126,13 @@ AddWatchPage::AddWatchPage(ProviderContainer& container, std::optional<qint64> p
     sync();
     if (productId)
         runDetached(loadProduct(*productId));
+    onPaletteChange(this, [this] {
+        if (!m_submit)
+            return;
+        m_shownPreviewKey.clear();
+        syncCatalog();
+        sync();
+    });
 }
 
 std::vector<PriceRuleType> AddWatchPage::rulesFor(const QString& kind)
@@ -141,15 +148,11 @@ void AddWatchPage::build()
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
     const MoneyFormatter formatter = m_container.read(moneyFormatterProvider);
     const QString unit = currencyUnitLabel(formatter.unit());
-    auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(0, 0, 0, 0);
-    page->setSpacing(0);
+    auto* page = bareColumn(this, 0);
     page->addWidget(new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
     auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = bareColumn(content, 10);
 
     // 1. The product.
     column->addWidget(stepTitle(QStringLiteral("۱"), QStringLiteral("کدام کالا؟")));
@@ -172,9 +175,7 @@ void AddWatchPage::build()
     column->addWidget(kinds);
 
     m_urlSection = new QWidget;
-    auto* urlColumn = new QVBoxLayout(m_urlSection);
-    urlColumn->setContentsMargins(0, 0, 0, 0);
-    urlColumn->setSpacing(6);
+    auto* urlColumn = bareColumn(m_urlSection, 6);
     urlColumn->addWidget(fieldCaption(QStringLiteral("لینک همین کالا در سایت دیگر"), this));
     auto* urlRow = new QHBoxLayout;
     m_url = leftToRightField(kUrlKey, this);
@@ -244,8 +245,7 @@ void AddWatchPage::build()
     column->addWidget(m_indexNote);
 
     m_valueRow = new QWidget;
-    auto* valueLine = new QHBoxLayout(m_valueRow);
-    valueLine->setContentsMargins(0, 0, 0, 0);
+    auto* valueLine = bareRow(m_valueRow);
     auto* valueColumn = new QVBoxLayout;
     m_valueCaption = fieldCaption(QString(), this);
     valueColumn->addWidget(m_valueCaption);
@@ -284,8 +284,7 @@ void AddWatchPage::build()
 
     // The optional limits, folded at first.
     auto* limitsBody = new QWidget;
-    auto* limitsColumn = new QVBoxLayout(limitsBody);
-    limitsColumn->setContentsMargins(0, 0, 0, 0);
+    auto* limitsColumn = bareColumn(limitsBody);
     auto* toggle = new QToolButton;
     toggle->setObjectName(kLimitsKey);
     toggle->setText(QStringLiteral(
@@ -297,8 +296,7 @@ void AddWatchPage::build()
     toggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     limitsColumn->addWidget(toggle);
     auto* limitFields = new QWidget;
-    auto* fields = new QVBoxLayout(limitFields);
-    fields->setContentsMargins(0, 0, 0, 0);
+    auto* fields = bareColumn(limitFields);
     fields->addWidget(fieldCaption(QStringLiteral("کف قیمت"), this));
     m_floor = radarNumberField(kFloorKey, unit, thousandsSeparatorInputFormatter, this);
     fields->addWidget(m_floor);
@@ -374,9 +372,7 @@ void AddWatchPage::sync()
 
     // The product card.
     auto* product = new QWidget;
-    auto* productRow = new QHBoxLayout(product);
-    productRow->setContentsMargins(0, 0, 0, 0);
-    productRow->setSpacing(10);
+    auto* productRow = bareRow(product, 10);
     productRow->addWidget(homeIcon(QStringLiteral("inventory_2"), scheme.primary, 24));
     if (m_product) {
         auto* texts = new QVBoxLayout;
@@ -677,16 +673,6 @@ QCoro::Task<> AddWatchPage::submit()
     }
 }
 
-void AddWatchPage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && m_submit) {
-        m_shownPreviewKey.clear();
-        syncCatalog();
-        sync();
-    }
-}
-
 // -- product search -----------------------------------------------------------------------------
 
 ProductSearchSheet::ProductSearchSheet(ProviderContainer& container, ModalCloser<Product> closer,
@@ -707,9 +693,7 @@ ProductSearchSheet::ProductSearchSheet(ProviderContainer& container, ModalCloser
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     m_body = new QWidget;
-    m_list = new QVBoxLayout(m_body);
-    m_list->setContentsMargins(0, 0, 0, 0);
-    m_list->setSpacing(0);
+    m_list = bareColumn(m_body, 0);
     scroll->setWidget(m_body);
     column->addWidget(scroll, 1);
     // Every edit searches at once; only the newest answer is shown.
@@ -757,8 +741,7 @@ void ProductSearchSheet::render()
     } else {
         for (const Product& product : m_results) {
             auto* body = new QWidget;
-            auto* row = new QHBoxLayout(body);
-            row->setContentsMargins(0, 0, 0, 0);
+            auto* row = bareRow(body);
             row->addWidget(radarText(product.name, TextRole::bodyLarge, scheme.onSurface), 1);
             row->addWidget(new MoneyText(product.salePrice));
             auto* card = radarCard(body, rowKey(product.id), QMargins(12, 10, 12, 10), true);

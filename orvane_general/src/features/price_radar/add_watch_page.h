@@ -70,9 +70,6 @@ public:
     // The rules a source kind offers, in the order shown.
     static std::vector<PriceRuleType> rulesFor(const QString& kind);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void build();
     void sync();

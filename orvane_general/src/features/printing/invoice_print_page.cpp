@@ -24,6 +24,7 @@
 #include "widgets/feature_entries.h"
 #include "widgets/flow_layout.h"
 #include "widgets/invoice_page_location.h"
+#include "widgets/kit/bare_layout.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/progress_spinner.h"
@@ -103,7 +104,7 @@ QLabel* note(const QString& key, const QString& text, QWidget* parent)
 }
 
 QPushButton* actionButton(const QString& key, const QString& text, const QString& variant,
-                          const QString& icon, QWidget* parent)
+                          const QString& icon, QWidget* parent, std::function<void()> act)
 {
     auto* button = new QPushButton(text, parent);
     button->setObjectName(key);
@@ -114,7 +115,18 @@ QPushButton* actionButton(const QString& key, const QString& text, const QString
         button->setIcon(
             materialIcon(icon, variant == QStringLiteral("filled") ? s.onPrimary : s.primary, 18));
     }
+    QObject::connect(button, &QPushButton::clicked, button, std::move(act));
     return button;
+}
+
+// A strip of actions under the preview, in a layout of its own kind.
+template<typename Layout> Layout* actionStrip(QWidget* parent, int spacing)
+{
+    auto* area = new QWidget(parent);
+    auto* layout = new Layout(area);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
 }
 
 struct MoreTile
@@ -139,9 +151,7 @@ InvoicePrintPage::InvoicePrintPage(ProviderContainer& container, qint64 invoiceI
                                               container.read(moneyFormatterProvider), this))
 {
     setObjectName(kKey);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareColumn(this, 0);
     m_appBar = new OrvaneSubPageAppBar(QStringLiteral("چاپ فاکتور"),
                                        m_container.read(routerProvider).get(), this);
     column->addWidget(m_appBar);
@@ -223,58 +233,50 @@ QWidget* InvoicePrintPage::buildContent()
 
 QWidget* InvoicePrintPage::buildWideActions()
 {
-    auto* area = new QWidget(m_content);
-    auto* column = new QVBoxLayout(area);
-    column->setContentsMargins(0, 4, 0, 0);
-    column->setSpacing(4);
+    QVBoxLayout* column = actionStrip<QVBoxLayout>(m_content, 4);
+    QWidget* area = column->parentWidget();
     auto* rowBox = new QWidget(area);
     rowBox->setMaximumWidth(kActionsMaxWidth);
     auto* row = new FlowLayout(rowBox, 8);
-    m_terminal = actionButton(kTerminalKey, QStringLiteral("چاپ روی دستگاه"),
-                              QStringLiteral("filled"), QStringLiteral("print"), rowBox);
+    m_terminal =
+        actionButton(kTerminalKey, QStringLiteral("چاپ روی دستگاه"), QStringLiteral("filled"),
+                     QStringLiteral("print"), rowBox, [this] { printOnTerminal(); });
     m_print = actionButton(kPrintKey, QStringLiteral("چاپ"), QStringLiteral("filled"),
-                           QStringLiteral("print"), rowBox);
+                           QStringLiteral("print"), rowBox, [this] { print(); });
     m_save = actionButton(kSaveKey, QStringLiteral("ذخیره / ارسال PDF"), QStringLiteral("outlined"),
-                          QStringLiteral("picture_as_pdf"), rowBox);
-    m_link = actionButton(kLinkKey, QStringLiteral("لینک، پیامک و ایمیل"),
-                          QStringLiteral("outlined"), QStringLiteral("link"), rowBox);
-    m_thermal = actionButton(kThermalKey, QStringLiteral("پرینتر فیش (شبکه)"),
-                             QStringLiteral("outlined"), QStringLiteral("receipt"), rowBox);
+                          QStringLiteral("picture_as_pdf"), rowBox, [this] { save(); });
+    m_link =
+        actionButton(kLinkKey, QStringLiteral("لینک، پیامک و ایمیل"), QStringLiteral("outlined"),
+                     QStringLiteral("link"), rowBox, [this] { openShareSheet(); });
+    m_thermal =
+        actionButton(kThermalKey, QStringLiteral("پرینتر فیش (شبکه)"), QStringLiteral("outlined"),
+                     QStringLiteral("receipt"), rowBox, [this] { printThermal(); });
     for (QPushButton* button : {m_terminal, m_print, m_save, m_link, m_thermal})
         row->addWidget(button);
-    connect(m_terminal, &QPushButton::clicked, this, [this] { printOnTerminal(); });
-    connect(m_print, &QPushButton::clicked, this, [this] { print(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_link, &QPushButton::clicked, this, [this] { openShareSheet(); });
-    connect(m_thermal, &QPushButton::clicked, this, [this] { printThermal(); });
     column->addWidget(rowBox, 0, Qt::AlignHCenter);
     QPushButton* settings = actionButton(kSettingsKey, QStringLiteral("ویرایش سربرگ و ظاهر فاکتور"),
-                                         QStringLiteral("text"), QStringLiteral("tune"), area);
-    connect(settings, &QPushButton::clicked, this, [this] { openLetterhead(); });
+                                         QStringLiteral("text"), QStringLiteral("tune"), area,
+                                         [this] { openLetterhead(); });
     column->addWidget(settings, 0, Qt::AlignHCenter);
     return area;
 }
 
 QWidget* InvoicePrintPage::buildCompactActions()
 {
-    auto* area = new QWidget(m_content);
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(0, 4, 0, 0);
-    row->setSpacing(8);
+    QHBoxLayout* row = actionStrip<QHBoxLayout>(m_content, 8);
+    QWidget* area = row->parentWidget();
     m_compactPrint = actionButton(kPrintKey + QStringLiteral("-compact"), QStringLiteral("چاپ"),
-                                  QStringLiteral("filled"), QStringLiteral("print"), area);
+                                  QStringLiteral("filled"), QStringLiteral("print"), area, [this] {
+                                      if (terminalReceipt())
+                                          printOnTerminal();
+                                      else
+                                          print();
+                                  });
     m_compactPrint->setMinimumSize(48, 48);
-    connect(m_compactPrint, &QPushButton::clicked, this, [this] {
-        if (terminalReceipt())
-            printOnTerminal();
-        else
-            print();
-    });
     row->addWidget(m_compactPrint, 1);
     QPushButton* more = actionButton(kMoreKey, QStringLiteral("بیشتر"), QStringLiteral("outlined"),
-                                     QString(), area);
+                                     QString(), area, [this] { openMoreSheet(); });
     more->setMinimumSize(48, 48);
-    connect(more, &QPushButton::clicked, this, [this] { openMoreSheet(); });
     row->addWidget(more);
     return area;
 }

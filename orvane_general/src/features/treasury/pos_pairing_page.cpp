@@ -168,11 +168,12 @@ PosPairingPage::PosPairingPage(ProviderContainer& container, QWidget* parent)
         new OrvaneSubPageAppBar(kTitle, m_container.read(routerProvider).get(), this));
 
     const auto changed = [this](const auto&, const auto&) { render(); };
-    m_available = m_container.listen(smartPosAvailableProvider, changed);
-    m_terminalId = m_container.listen(posRemoteTerminalIdProvider, changed);
-    m_status = m_container.listen(posRemoteStatusProvider, changed);
-    m_accounts = m_container.listen(treasuryAccountListControllerProvider,
-                                    [this](const auto&, const auto&) { refreshPairForm(); });
+    m_subscriptions.push_back(m_container.listen(smartPosAvailableProvider, changed));
+    m_subscriptions.push_back(m_container.listen(posRemoteTerminalIdProvider, changed));
+    m_subscriptions.push_back(m_container.listen(posRemoteStatusProvider, changed));
+    m_subscriptions.push_back(
+        m_container.listen(treasuryAccountListControllerProvider,
+                           [this](const auto&, const auto&) { refreshPairForm(); }));
     // Back from the system settings: the permission rows are read again.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this,
@@ -431,28 +432,32 @@ void PosPairingPage::pair()
 
 QCoro::Task<> PosPairingPage::runPair(QString name, qint64 accountId)
 {
-    try {
-        co_await guarded(this, pairThisTerminal(m_container, std::move(name), accountId));
+    co_await remoteStep([this, name = std::move(name), accountId]() -> QCoro::Task<bool> {
+        co_await guarded(this, pairThisTerminal(m_container, name, accountId));
         m_container.invalidate(posRemoteStatusProvider);
-    } catch (const PosRemoteException& failed) {
-        m_error = failed.message();
-    } catch (...) {
-        m_error = kOfflineText;
-    }
-    m_busy = false;
-    render();
+        co_return true;
+    });
 }
 
 QCoro::Task<> PosPairingPage::unpair()
 {
-    try {
+    co_await remoteStep([this]() -> QCoro::Task<bool> {
         const std::optional<bool> answer =
             co_await guarded(this, showDialog<bool>(this, &unpairQuestion));
         if (answer != true)
-            co_return;
+            co_return false;
         m_busy = true;
         refreshPairForm();
         co_await guarded(this, unpairThisTerminal(m_container));
+        co_return true;
+    });
+}
+
+QCoro::Task<> PosPairingPage::remoteStep(std::function<QCoro::Task<bool>()> step)
+{
+    try {
+        if (!co_await step())
+            co_return;
     } catch (const PosRemoteException& failed) {
         m_error = failed.message();
     } catch (...) {

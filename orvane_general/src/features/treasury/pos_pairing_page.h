@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,9 @@ private:
     void pair();
     QCoro::Task<> runPair(QString name, qint64 accountId);
     QCoro::Task<> unpair();
+    // Runs a step against the remote, which answers false when it did not start; a failure is
+    // told on the page, which leaves its busy state after a step that started, however it ended.
+    QCoro::Task<> remoteStep(std::function<QCoro::Task<bool>()> step);
 
     ProviderContainer& m_container;
     std::optional<TreasuryAccount> m_account;
@@ -82,10 +86,7 @@ private:
     bool m_busy = false;
     std::optional<QString> m_error;
     Body m_shown = Body::none;
-    Subscription m_available;
-    Subscription m_terminalId;
-    Subscription m_status;
-    Subscription m_accounts;
+    std::vector<Subscription> m_subscriptions;
 
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_body = nullptr;

@@ -5,13 +5,9 @@
 #include "platform/ui/detached.h"
 #include "pos_terminal/pos_terminal_providers.h"
 #include "pos_terminal/pos_terminal_settings.h"
-#include "widgets/home_card_parts.h"
-#include "widgets/kit/bare_layout.h"
 #include "widgets/router_entry.h"
-#include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -33,33 +29,21 @@ QCoro::Task<> dismissPosTerminalPrompt(ProviderContainer* container)
 } // namespace
 
 PosTerminalPromptCard::PosTerminalPromptCard(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), m_container(container), m_layout(new QVBoxLayout(this))
+    : HomeNoticeCard(container, kKey, parent)
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
     m_subscription = m_container.listen(posTerminalPromptVisibleProvider,
                                         [this](const auto&, const bool&) { render(); });
     render();
 }
 
-void PosTerminalPromptCard::render()
+SoftCard* PosTerminalPromptCard::build()
 {
-    if (m_card) {
-        m_card->hide();
-        // Later: the change may come from a press inside the old card.
-        m_card->deleteLater();
-        m_card = nullptr;
-    }
-    if (!m_container.read(posTerminalPromptVisibleProvider)) {
-        hide();
-        return;
-    }
+    if (!m_container.read(posTerminalPromptVisibleProvider))
+        return nullptr;
     const OrvaneTheme& theme = currentOrvaneTheme();
     const QColor ink = theme.scheme.onPrimaryContainer;
     auto* body = new QWidget;
-    auto* row = bareRow(body, 12);
-    row->addWidget(homeIcon(QStringLiteral("credit_card"), ink, 24, body), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(6);
+    QVBoxLayout* column = iconColumn(body, QStringLiteral("credit_card"), ink, 6);
     auto* title = homeText(QStringLiteral("این دستگاه کارت‌خوان است"),
                            TextRole::titleSmall, ink, true, body);
     title->setWordWrap(true);
@@ -86,23 +70,7 @@ void PosTerminalPromptCard::render()
     });
     actions->addWidget(open);
     column->addLayout(actions);
-    row->addLayout(column, 1);
-    auto* card = new SoftCard(body, this);
-    card->setObjectName(kKey);
-    card->setColor(theme.scheme.primaryContainer);
-    card->setPadding(QMargins(16, 12, 16, 12));
-    m_card = card;
-    m_layout->addWidget(card);
-    // A child made while this box is already on screen stays hidden until it is shown itself.
-    card->show();
-    show();
-}
-
-void PosTerminalPromptCard::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange && m_card)
-        render();
-    QWidget::changeEvent(event);
+    return card(body, theme.scheme.primaryContainer, QMargins(16, 12, 16, 12));
 }
 
 } // namespace orvane

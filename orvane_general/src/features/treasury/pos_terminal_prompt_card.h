@@ -3,15 +3,11 @@
 // The home card offering terminal mode on a card terminal that has not taken it up. Shows
 // nothing otherwise, and nothing for good once the user says not now.
 
-#include "platform/providers/providers.h"
-
-#include <QWidget>
-
-class QVBoxLayout;
+#include "widgets/home_card_parts.h"
 
 namespace orvane {
 
-class PosTerminalPromptCard : public QWidget
+class PosTerminalPromptCard : public HomeNoticeCard
 {
     Q_OBJECT
 
@@ -23,15 +19,10 @@ public:
     explicit PosTerminalPromptCard(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
+    SoftCard* build() override;
 
 private:
-    void render();
-
-    ProviderContainer& m_container;
     Subscription m_subscription;
-    QVBoxLayout* m_layout;
-    QWidget* m_card = nullptr;
 };
 
 } // namespace orvane

@@ -6,6 +6,7 @@
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
 #include "widgets/qr_code_view.h"
@@ -112,6 +113,7 @@ SendLinkButton::SendLinkButton(ProviderContainer& container, QWidget* parent)
 
     connect(m_controller, &SendLinkController::changed, this, [this] { render(); });
     render();
+    onPaletteChange(this, [this] { paintErrorLine(m_error); });
 }
 
 void SendLinkButton::render()
@@ -136,20 +138,12 @@ void SendLinkButton::render()
     setErrorText(m_error, state.error.value_or(QString()));
 }
 
-void SendLinkButton::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        paintErrorLine(m_error);
-    QWidget::changeEvent(event);
-}
-
 DownloadQrCard::DownloadQrCard(ProviderContainer& container, QString link, QWidget* parent)
     : QWidget(parent), m_link(std::move(link))
 {
     setObjectName(kKey);
     const OrvaneTheme& theme = currentOrvaneTheme();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     auto* body = new QWidget;
     QHBoxLayout* row = bareRow(body, 16);
     m_qr = new QrCodeView(m_link, 168, QStringLiteral("کد QR دانلود"), body);

@@ -31,9 +31,6 @@ public:
 
     explicit SendLinkButton(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void render();
 

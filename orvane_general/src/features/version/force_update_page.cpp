@@ -5,6 +5,7 @@
 #include "version/version_check_controller.h"
 #include "version/version_providers.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/event_hook.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_markdown.h"
 #include "widgets/responsive_layout.h"
@@ -123,8 +124,7 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
             [this] { runDetached(applyUpdate(this, m_container)); });
     layout->addWidget(m_button);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
+    auto* outer = bareColumn(this);
     outer->addWidget(new ResponsiveCenter(column, kMaxWidth));
 
     refreshStyle();
@@ -133,6 +133,7 @@ ForceUpdatePage::ForceUpdatePage(ProviderContainer& container, QWidget* parent)
         [this](const auto&, const VersionCheckState& state) { render(state); },
         FireImmediately::yes);
     m_button->setFocus();
+    onChanges(this, {QEvent::PaletteChange, QEvent::StyleChange}, [this] { refreshStyle(); });
 }
 
 void ForceUpdatePage::render(const VersionCheckState& state)
@@ -163,13 +164,6 @@ void ForceUpdatePage::refreshStyle()
                                          "border-radius: %2px; }")
                               .arg(theme.cardColor.name())
                               .arg(theme.tokens.borderRadiusLg()));
-}
-
-void ForceUpdatePage::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        refreshStyle();
 }
 
 } // namespace orvane

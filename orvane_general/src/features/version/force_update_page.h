@@ -42,7 +42,6 @@ public:
 private:
     void render(const VersionCheckState& state);
     void refreshStyle();
-    void changeEvent(QEvent* event) override;
 
     ProviderContainer& m_container;
     QLabel* m_badge = nullptr;

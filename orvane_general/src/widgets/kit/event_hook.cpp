@@ -1,5 +1,8 @@
 #include "widgets/kit/event_hook.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace orvane {
 
 namespace {
@@ -28,6 +31,22 @@ private:
 void hookEvents(QObject* watched, std::function<bool(QEvent*)> react)
 {
     new EventHook(watched, std::move(react));
+}
+
+void onChanges(QObject* watched, std::initializer_list<QEvent::Type> changes,
+               std::function<void()> react)
+{
+    hookEvents(watched, [types = std::vector<QEvent::Type>(changes),
+                         react = std::move(react)](QEvent* event) {
+        if (std::find(types.begin(), types.end(), event->type()) != types.end())
+            react();
+        return false;
+    });
+}
+
+void onPaletteChange(QObject* watched, std::function<void()> react)
+{
+    onChanges(watched, {QEvent::PaletteChange}, std::move(react));
 }
 
 } // namespace orvane

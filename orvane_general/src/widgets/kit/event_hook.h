@@ -7,11 +7,19 @@
 #include <QObject>
 
 #include <functional>
+#include <initializer_list>
 
 namespace orvane {
 
 // `react` sees every event of `watched` before it, for as long as `watched` lives; answering
 // true keeps an event from it.
 void hookEvents(QObject* watched, std::function<bool(QEvent*)> react);
+
+// `react` runs whenever `watched` is told one of `changes` (a new palette from a theme change,
+// say), just before `watched` itself sees it.
+void onChanges(QObject* watched, std::initializer_list<QEvent::Type> changes,
+               std::function<void()> react);
+// What paints in the theme's colours paints again when a theme change brings a new palette.
+void onPaletteChange(QObject* watched, std::function<void()> react);
 
 } // namespace orvane
