@@ -11,6 +11,9 @@ class QWidget;
 
 namespace orvane {
 
+// A row of chips is this high while they fit.
+inline constexpr int kChipRowHeight = 48;
+
 // Keeps the slim scroll bar of a chip row below the chips: the row is `rowHeight` high while the
 // chips fit, and grows by the bar and a gap while they overflow, instead of the bar taking the
 // chips' room.

@@ -94,13 +94,17 @@ private:
     int m_breakpoint;
 };
 
-// A child at most `maxWidth` wide at the top centre. Pages use 720 for most forms and details.
+// The widest a page's column is: most forms, details, settings and short lists.
+inline constexpr int kPageColumnWidth = 720;
+
+// A child at most `maxWidth` wide at the top centre.
 class ResponsiveCenter : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit ResponsiveCenter(QWidget* child, int maxWidth = 720, QWidget* parent = nullptr);
+    explicit ResponsiveCenter(QWidget* child, int maxWidth = kPageColumnWidth,
+                              QWidget* parent = nullptr);
 
     QWidget* child() const { return m_child; }
     void setMaxWidth(int maxWidth);

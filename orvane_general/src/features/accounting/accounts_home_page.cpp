@@ -164,7 +164,7 @@ QWidget* AccountsHomePage::hub()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(list);
-    ResponsiveScrollPadding::install(scroll, 720, QMargins(16, 16, 16, 24));
+    ResponsiveScrollPadding::install(scroll, kPageColumnWidth, QMargins(16, 16, 16, 24));
     column->addWidget(scroll, 1);
     return page;
 }

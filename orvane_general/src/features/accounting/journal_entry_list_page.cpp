@@ -267,7 +267,7 @@ JournalEntryListPage::JournalEntryListPage(ProviderContainer& container, QWidget
             [this](const QModelIndex& index) { openEntry(index.row()); });
     m_states->setList(m_list);
     mainColumn->addWidget(m_states, 1);
-    auto* center = new ResponsiveCenter(main, 720, this);
+    auto* center = new ResponsiveCenter(main, kPageColumnWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
     column->addWidget(center, 1);

@@ -130,7 +130,8 @@ WhatsNewPage::WhatsNewPage(ProviderContainer& container, QWidget* parent)
                                           std::nullopt, {}));
     m_error = keepFace(new ErrorStateView(kErrorText, [this] { reload(); }));
 
-    QScrollArea* scroll = keepFace(columnFace(kListKey, kMaxWidth, QMargins(16, 16, 16, 16), 12));
+    QScrollArea* scroll =
+        keepFace(columnFace(kListKey, kPageColumnWidth, QMargins(16, 16, 16, 16), 12));
     // Scrollable even when short, so a refresh from the list itself always has room.
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_cards = faceColumn(scroll);

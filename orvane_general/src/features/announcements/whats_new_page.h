@@ -52,7 +52,6 @@ public:
         "فعلاً خبر تازه‌ای نداریم. وقتی ویژگی یا اصلاح جدیدی اضافه شود، اینجا می‌بینید.");
     static inline const QString kErrorText = QStringLiteral(
         "دریافت تازه‌ها انجام نشد. اتصال اینترنت را بررسی کنید.");
-    static constexpr int kMaxWidth = 720;
 
     explicit WhatsNewPage(ProviderContainer& container, QWidget* parent = nullptr);
 

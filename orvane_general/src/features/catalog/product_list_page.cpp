@@ -57,9 +57,8 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-namespace {
 
-constexpr int kStockRowHeight = 48;
+namespace {
 
 QToolButton* iconAction(const QString& icon, const QString& tooltip, const QString& key,
                         QWidget* parent)
@@ -157,7 +156,6 @@ ProductListPage::ProductListPage(ProviderContainer& container,
     m_records = new PagedRecords<Product>({.list = kListKey,
                                            .loading = kLoadingKey,
                                            .footer = kFooterKey,
-                                           .loadMoreDistance = kLoadMoreDistance,
                                            .bottomPadding = int(orvaneTokens().spaceLg)},
                                           model, new ProductRowDelegate(*model), main);
     m_list = m_records->list();
@@ -258,7 +256,7 @@ void ProductListPage::buildStockRow(QVBoxLayout* column)
     m_manageChip->setToolTip(m_manageChip->text());
     connect(m_manageChip, &CatalogChip::clicked, this, [this] { runDetached(manageCategories()); });
     column->addWidget(scrollingChipRow(
-        kStockRowKey, {m_stockAll, m_stockLow, m_stockOut, m_manageChip}, kStockRowHeight));
+        kStockRowKey, {m_stockAll, m_stockLow, m_stockOut, m_manageChip}, kChipRowHeight));
 }
 
 QCoro::Task<> ProductListPage::start()

@@ -52,8 +52,6 @@ public:
     static constexpr int kWideMaxWidth = 980;
     static constexpr int kNarrowMaxWidth = 720;
     static constexpr int kSidebarWidth = 240;
-    // The next page is asked for this close to the end of the list.
-    static constexpr int kLoadMoreDistance = 200;
     static inline const QString kKeyPrefix = QStringLiteral("product-list");
 
     static inline const QString kSearchKey = QStringLiteral("product-search-field");

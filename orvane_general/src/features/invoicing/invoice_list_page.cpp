@@ -196,7 +196,6 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
     m_records = new PagedRecords<Invoice>({.list = kListKey,
                                            .loading = kLoadingKey,
                                            .footer = kFooterKey,
-                                           .loadMoreDistance = kLoadMoreDistance,
                                            .bottomPadding = kBottomPadding},
                                           rows, new InvoiceRowDelegate(*rows), body);
     m_records->setActions([this] { runDetached(controller().load()); },
@@ -211,7 +210,7 @@ InvoiceListView::InvoiceListView(ProviderContainer& container, InvoiceType type,
             });
     bodyColumn->addWidget(m_records, 1);
 
-    auto* center = new ResponsiveCenter(body, kMaxWidth, this);
+    auto* center = new ResponsiveCenter(body, kListPageMaxWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
     column->addWidget(center, 1);

@@ -46,10 +46,7 @@ class InvoiceListView : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kMaxWidth = 960;
-    static constexpr int kChipRowHeight = 48;
     static constexpr int kBottomPadding = 24;
-    static constexpr int kLoadMoreDistance = 200;
     static inline const QString kRefreshingKey = QStringLiteral("invoice-list-refreshing");
     static inline const QString kListKey = QStringLiteral("invoice-list");
     static inline const QString kLoadingKey = QStringLiteral("invoice-list-loading");

@@ -5,7 +5,7 @@
 #include "platform/router/location.h"
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
-#include "widgets/material_icons.h"
+#include "widgets/kit/list_page_header.h"
 #include "widgets/orvane_sub_page_app_bar.h"
 #include "widgets/router_entry.h"
 #include "widgets/theme_application.h"
@@ -69,17 +69,8 @@ InvoiceTabsPage::InvoiceTabsPage(ProviderContainer& container, InvoiceTabsConfig
     m_viewSlot->setContentsMargins(0, 0, 0, 0);
     column->addLayout(m_viewSlot, 1);
 
-    // In the header at its natural width: over the list it would cover the rows' totals.
-    auto* addSlot = new QWidget(m_appBar);
-    auto* addRow = new QHBoxLayout(addSlot);
-    addRow->setContentsMargins(8, 0, 8, 0);
-    m_add = new QPushButton(addSlot);
-    m_add->setObjectName(m_config.addKey);
-    m_add->setIcon(materialIcon(QStringLiteral("add"), theme.scheme.onPrimary, 20));
-    m_add->setIconSize(QSize(20, 20));
-    connect(m_add, &QPushButton::clicked, this, [this] { openNew(); });
-    addRow->addWidget(m_add);
-    m_appBar->addAction(addSlot);
+    // Its text follows the tab shown.
+    m_add = addHeaderAddButton(m_appBar, QString(), m_config.addKey, [this] { openNew(); });
 
     selectTab(std::clamp(initialTab, 0, 1));
 }

@@ -35,12 +35,6 @@
 
 namespace orvane {
 
-namespace {
-
-constexpr int kOverviewMaxWidth = 720;
-
-} // namespace
-
 const std::vector<std::pair<QString, QString>>& Counts::statuses()
 {
     static const std::vector<std::pair<QString, QString>> table{
@@ -113,8 +107,7 @@ void MudianOverviewPage::render()
 void MudianOverviewPage::buildList(const MudianOverview& overview)
 {
     const OrvaneColorScheme& scheme = currentOrvaneTheme().scheme;
-    QVBoxLayout* column = showCards(
-        {.key = kListKey, .maxWidth = kOverviewMaxWidth, .padding = QMargins(16, 16, 16, 24)});
+    QVBoxLayout* column = showCards({.key = kListKey, .padding = QMargins(16, 16, 16, 24)});
     QWidget* content = column->parentWidget();
     column->addWidget(new Counts(overview));
 

@@ -11,14 +11,15 @@
 #include "platform/ui/snack_bar_host.h"
 #include "theme/orvane_theme.h"
 #include "widgets/catalog_chip.h"
-#include "widgets/catalog_question.h"
 #include "widgets/form_parts.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/kit/flow_row.h"
 #include "widgets/kit/icon_text_button.h"
 #include "widgets/kit/settings_follow.h"
 #include "widgets/material_icons.h"
 #include "widgets/progress_spinner.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/switch_row.h"
@@ -44,7 +45,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kWizardMaxWidth = 720;
 constexpr const char* kStepTitles[] = {
     "شناسه‌ی حافظه و شماره‌ی اقتصادی",
     "ساخت کلید و درخواست گواهی",
@@ -632,21 +632,16 @@ QCoro::Task<> MudianSettingsPage::createKey()
         const std::optional<MudianSettings>& shown = m_controller->state().settings;
         bool replace = false;
         if (shown && shown->hasCertificate) {
-            CatalogQuestion question;
-            question.objectName = kReplaceDialogKey;
-            question.title = QStringLiteral("ساخت کلید تازه؟");
-            question.message = QStringLiteral(
-                "گواهی فعلی با کلید قبلی ساخته شده و با کلید تازه کار نمی‌کند؛ باید "
-                "دوباره گواهی بگیری.");
-            question.noText = QStringLiteral("انصراف");
-            question.noKey = kReplaceNoKey;
-            question.yesText = kNewKeyText;
-            question.yesKey = kReplaceYesKey;
-            question.destructive = true;
-            question.yesFilled = true;
-            const std::optional<bool> yes =
-                co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-            if (yes != true)
+            DestructiveQuestion question{
+                .key = kReplaceDialogKey,
+                .title = QStringLiteral("ساخت کلید تازه؟"),
+                .message = QStringLiteral(
+                    "گواهی فعلی با کلید قبلی ساخته شده و با کلید تازه کار نمی‌کند؛ باید "
+                    "دوباره گواهی بگیری."),
+                .yesText = kNewKeyText,
+                .yesKey = kReplaceYesKey,
+                .noKey = kReplaceNoKey};
+            if (!co_await guarded(this, confirmDestructive(this, std::move(question))))
                 co_return;
             replace = true;
         }

@@ -26,11 +26,6 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-namespace {
-
-constexpr int kSettingsMaxWidth = 720;
-
-} // namespace
 
 NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
@@ -42,7 +37,7 @@ NotificationSettingsPage::NotificationSettingsPage(ProviderContainer& container,
                                                 kUnavailableText, std::nullopt, {}));
     m_unavailable->setObjectName(kUnavailableKey);
 
-    QScrollArea* scroll = keepFace(columnFace({}, kSettingsMaxWidth, QMargins(16, 16, 16, 16), 8));
+    QScrollArea* scroll = keepFace(columnFace({}, kPageColumnWidth, QMargins(16, 16, 16, 16), 8));
     QVBoxLayout* column = faceColumn(scroll);
     QWidget* content = scroll->widget();
     m_digest = new SwitchRow(

@@ -126,13 +126,12 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
     m_records = new PagedRecords<Party>({.list = kListKey,
                                          .loading = kLoadingKey,
                                          .footer = kFooterKey,
-                                         .loadMoreDistance = kLoadMoreDistance,
                                          .bottomPadding = int(orvaneTokens().spaceLg)},
                                         model, new PartyRowDelegate(*model), main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
-    m_records->setActions([this] { run(list().reload()); },
-                          [this](bool retry) { run(list().loadMore(retry)); },
+    m_records->setActions([this] { runDetached(list().reload()); },
+                          [this](bool retry) { runDetached(list().loadMore(retry)); },
                           [this](int row) { openParty(m_records->item(row)); });
     m_records->setOnEmpty([this] { refreshEmptyView(); });
     connect(m_list, &PagedListView::buttonPressed, this,
@@ -147,7 +146,7 @@ PartyListPage::PartyListPage(ProviderContainer& container, QWidget* parent)
             });
     mainColumn->addWidget(m_records, 1);
 
-    auto* center = new ResponsiveCenter(main, kMaxWidth, this);
+    auto* center = new ResponsiveCenter(main, kListPageMaxWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
     column->addWidget(center, 1);
@@ -210,47 +209,28 @@ QWidget* PartyListPage::buildFilterBar()
     rows->addLayout(searchRow);
 
     std::vector<QWidget*> typeRow;
-    m_typeAll = new CatalogChip(QStringLiteral("همه"));
-    m_typeAll->setObjectName(kTypeAllKey);
-    connect(m_typeAll, &CatalogChip::clicked, this, [this] { onType(std::nullopt); });
-    typeRow.push_back(m_typeAll);
-    for (const PartyType type : {PartyType::customer, PartyType::supplier, PartyType::both}) {
-        auto* chip = new CatalogChip(partyTypeLabel(type));
-        chip->setObjectName(typeChipKey(type));
-        connect(chip, &CatalogChip::clicked, this, [this, type] { onType(type); });
-        m_typeChips.push_back({chip, type});
-        typeRow.push_back(chip);
-    }
+    m_typeChips.build(typeRow, this, {{QStringLiteral("همه"), kTypeAllKey}},
+                      {PartyType::customer, PartyType::supplier, PartyType::both}, &partyTypeLabel,
+                      &typeChipKey, [this](std::optional<PartyType> type) { onType(type); });
     rows->addWidget(scrollingChipRow(QStringLiteral("party-type-chips"), typeRow, kChipRowHeight));
 
     std::vector<QWidget*> statusRow;
-    m_balanceAll = new CatalogChip(QStringLiteral("همه"));
-    m_balanceAll->setObjectName(kBalanceAllKey);
-    connect(m_balanceAll, &CatalogChip::clicked, this, [this] { onBalance(std::nullopt); });
-    statusRow.push_back(m_balanceAll);
-    for (const PartyBalanceFilter balance :
-         {PartyBalanceFilter::debtor, PartyBalanceFilter::creditor, PartyBalanceFilter::settled}) {
-        auto* chip = new CatalogChip(balanceLabel(balance));
-        chip->setObjectName(balanceChipKey(balance));
-        // The selected balance chip toggles off.
-        connect(chip, &CatalogChip::clicked, this, [this, balance] {
-            onBalance(m_filters.balance == balance ? std::nullopt : std::optional(balance));
+    m_balanceChips.build(
+        statusRow, this, {{QStringLiteral("همه"), kBalanceAllKey}},
+        {PartyBalanceFilter::debtor, PartyBalanceFilter::creditor, PartyBalanceFilter::settled},
+        &balanceLabel, &balanceChipKey, [this](std::optional<PartyBalanceFilter> balance) {
+            // The selected balance chip toggles off.
+            onBalance(m_filters.balance == balance ? std::nullopt : balance);
         });
-        m_balanceChips.push_back({chip, balance});
-        statusRow.push_back(chip);
-    }
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::VLine);
     divider->setFixedHeight(24);
     statusRow.push_back(divider);
-    for (const PartyActiveFilter active :
-         {PartyActiveFilter::active, PartyActiveFilter::inactive, PartyActiveFilter::all}) {
-        auto* chip = new CatalogChip(activeLabel(active));
-        chip->setObjectName(activeChipKey(active));
-        connect(chip, &CatalogChip::clicked, this, [this, active] { onActive(active); });
-        m_activeChips.push_back({chip, active});
-        statusRow.push_back(chip);
-    }
+    m_activeChips.build(
+        statusRow, this, std::nullopt,
+        {PartyActiveFilter::active, PartyActiveFilter::inactive, PartyActiveFilter::all},
+        &activeLabel, &activeChipKey,
+        [this](std::optional<PartyActiveFilter> active) { onActive(*active); });
     rows->addWidget(
         scrollingChipRow(QStringLiteral("party-status-chips"), statusRow, kChipRowHeight));
     return barWidget;
@@ -287,14 +267,9 @@ void PartyListPage::refreshEmptyView()
 
 void PartyListPage::refreshChips()
 {
-    m_typeAll->setSelected(!m_filters.type);
-    for (const auto& [chip, type] : m_typeChips)
-        chip->setSelected(m_filters.type == type);
-    m_balanceAll->setSelected(!m_filters.balance);
-    for (const auto& [chip, balance] : m_balanceChips)
-        chip->setSelected(m_filters.balance == balance);
-    for (const auto& [chip, active] : m_activeChips)
-        chip->setSelected(m_filters.active == active);
+    m_typeChips.select(m_filters.type);
+    m_balanceChips.select(m_filters.balance);
+    m_activeChips.select(m_filters.active);
     for (const auto& [action, choice] : m_sortEntries)
         action->setChecked(choice.first ? m_filters.sort == choice.first &&
                                               m_filters.direction == choice.second
@@ -305,17 +280,6 @@ void PartyListPage::refreshChips()
         QStringLiteral("sort"),
         m_filters.sort ? theme.scheme.primary : theme.scheme.onSurfaceVariant, kIconSize));
     m_sortButton->setProperty("sorted", m_filters.sort.has_value());
-}
-
-void PartyListPage::run(QCoro::Task<> change)
-{
-    runDetached([](QCoro::Task<> task) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            // The list's state shows what went wrong.
-        }
-    }(std::move(change)));
 }
 
 void PartyListPage::onSearch(const QString& text)
@@ -329,54 +293,41 @@ void PartyListPage::onSearch(const QString& text)
 
 void PartyListPage::onType(std::optional<PartyType> type)
 {
-    PartyFiltersChange change;
-    change.type = type;
-    change.clearType = !type;
-    m_filters = m_filters.copyWith(change);
-    refreshChips();
-    run(list().setType(type));
+    changeFilters({.type = type, .clearType = !type}, [&] { return list().setType(type); });
 }
 
 void PartyListPage::onBalance(std::optional<PartyBalanceFilter> balance)
 {
-    PartyFiltersChange change;
-    change.balance = balance;
-    change.clearBalance = !balance;
-    m_filters = m_filters.copyWith(change);
-    refreshChips();
-    run(list().setBalance(balance));
+    changeFilters({.balance = balance, .clearBalance = !balance},
+                  [&] { return list().setBalance(balance); });
 }
 
 void PartyListPage::onActive(PartyActiveFilter active)
 {
-    PartyFiltersChange change;
-    change.active = active;
-    m_filters = m_filters.copyWith(change);
-    refreshChips();
-    run(list().setActive(active));
+    changeFilters({.active = active}, [&] { return list().setActive(active); });
 }
 
 void PartyListPage::onSort(std::optional<PartySort> sort, PartySortDirection direction)
 {
-    PartyFiltersChange change;
-    change.sort = sort;
-    change.clearSort = !sort;
+    PartyFiltersChange change{.sort = sort, .clearSort = !sort};
     if (sort)
         change.direction = direction;
-    m_filters = m_filters.copyWith(change);
-    refreshChips();
-    run(list().setSort(sort, direction));
+    changeFilters(change, [&] { return list().setSort(sort, direction); });
 }
 
 void PartyListPage::clearFilters()
 {
-    PartyFiltersChange change;
-    change.active = PartyActiveFilter::active;
-    change.clearType = true;
-    change.clearBalance = true;
+    changeFilters({.active = PartyActiveFilter::active, .clearType = true, .clearBalance = true},
+                  [&] { return list().clearFilters(); });
+}
+
+void PartyListPage::changeFilters(const PartyFiltersChange& change,
+                                  const std::function<QCoro::Task<>()>& request)
+{
+    // The copy and the chips change before the request starts: it may report at once.
     m_filters = m_filters.copyWith(change);
     refreshChips();
-    run(list().clearFilters());
+    runDetached(request());
 }
 
 void PartyListPage::openRowMenu(const Party& party, const QRect& anchor)

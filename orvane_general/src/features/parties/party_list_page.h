@@ -9,11 +9,13 @@
 #include "parties/models/party_filters.h"
 #include "parties/party_list_controller.h"
 #include "platform/providers/providers.h"
+#include "widgets/kit/filter_chips.h"
 #include "widgets/kit/record_key.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -35,9 +37,6 @@ class PartyListPage : public QWidget
 
 public:
     static inline const QString kTitle = QStringLiteral("طرف‌حساب‌ها");
-    static constexpr int kMaxWidth = 960;
-    static constexpr int kLoadMoreDistance = 200;
-    static constexpr int kChipRowHeight = 48;
 
     static inline const QString kPortalInviteKey = QStringLiteral("party-list-portal-invite");
     static inline const QString kAddKey = QStringLiteral("party-list-add-button");
@@ -93,8 +92,9 @@ private:
     void onActive(PartyActiveFilter active);
     void onSort(std::optional<PartySort> sort, PartySortDirection direction);
     void clearFilters();
-    // Runs a change of the controller's filters; its state shows a failure.
-    void run(QCoro::Task<> change);
+    // Takes `change` in the page's copy of the filters and its chips, then runs `request`.
+    void changeFilters(const PartyFiltersChange& change,
+                       const std::function<QCoro::Task<>()>& request);
 
     void openNew();
     void openParty(const Party& party);
@@ -113,11 +113,9 @@ private:
     QMenu* m_sortMenu = nullptr;
     std::vector<std::pair<QAction*, std::pair<std::optional<PartySort>, PartySortDirection>>>
         m_sortEntries;
-    CatalogChip* m_typeAll = nullptr;
-    std::vector<std::pair<CatalogChip*, PartyType>> m_typeChips;
-    CatalogChip* m_balanceAll = nullptr;
-    std::vector<std::pair<CatalogChip*, PartyBalanceFilter>> m_balanceChips;
-    std::vector<std::pair<CatalogChip*, PartyActiveFilter>> m_activeChips;
+    FilterChips<PartyType> m_typeChips;
+    FilterChips<PartyBalanceFilter> m_balanceChips;
+    FilterChips<PartyActiveFilter> m_activeChips;
     PagedRecords<Party>* m_records = nullptr;
     PagedListView* m_list = nullptr;
 };

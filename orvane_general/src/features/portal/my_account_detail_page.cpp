@@ -19,9 +19,11 @@
 #include "widgets/flow_layout.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
+#include "widgets/kit/failure_message.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/success_color.h"
@@ -41,19 +43,7 @@
 namespace orvane {
 namespace {
 
-constexpr int kAccountMaxWidth = 720;
 constexpr int kDisputeNoteLimit = 500;
-
-QString accountFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PortalException& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return MyAccountDetailPage::kFailedText;
-    }
-}
 
 QString openInvoiceTypeName(const QString& type)
 {
@@ -156,7 +146,7 @@ MyAccountDetailPage::MyAccountDetailPage(ProviderContainer& container, QString a
     page->addWidget(m_appBar);
 
     m_states = new ColumnStates(
-        kAccountMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+        kPageColumnWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
     m_rows = m_states->column();
     page->addWidget(m_states, 1);
 
@@ -201,7 +191,7 @@ void MyAccountDetailPage::render()
     m_appBar->setTitle(kTitle);
     m_shown.reset();
     if (account.hasError() && !account.isLoading()) {
-        m_states->showError(accountFailureText(account.error()));
+        m_states->showError(failureMessage<PortalException>(account.error(), kFailedText));
     } else {
         m_states->showLoading();
     }

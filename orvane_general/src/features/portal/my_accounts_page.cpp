@@ -17,9 +17,11 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/bare_layout.h"
 #include "widgets/kit/busy_button.h"
+#include "widgets/kit/failure_message.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/router_entry.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
@@ -36,19 +38,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr int kMyAccountsMaxWidth = 720;
-
-QString accountsFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const PortalException& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return MyAccountsPage::kFailedText;
-    }
-}
 
 QWidget* accountTileBody(const PortalAccountSummary& account)
 {
@@ -179,7 +168,7 @@ MyAccountsPage::MyAccountsPage(ProviderContainer& container, QWidget* parent)
     page->addWidget(m_appBar);
 
     m_states = new ColumnStates(
-        kMyAccountsMaxWidth, QMargins(16, 16, 16, 24), 12,
+        kPageColumnWidth, QMargins(16, 16, 16, 24), 12,
         [this] { m_container.invalidate(portalAccountsProvider); }, this);
     m_rows = m_states->column();
     page->addWidget(m_states, 1);
@@ -216,7 +205,7 @@ void MyAccountsPage::render()
     if (accounts.hasValue()) {
         // A reload keeps what is shown; a failed reload shows its failure.
         if (accounts.hasError() && !accounts.isLoading()) {
-            m_states->showError(accountsFailureText(accounts.error()));
+            m_states->showError(failureMessage<PortalException>(accounts.error(), kFailedText));
             m_shown.reset();
             return;
         }
@@ -229,7 +218,7 @@ void MyAccountsPage::render()
     }
     m_shown.reset();
     if (accounts.hasError()) {
-        m_states->showError(accountsFailureText(accounts.error()));
+        m_states->showError(failureMessage<PortalException>(accounts.error(), kFailedText));
     } else {
         m_states->showLoading();
     }

@@ -20,12 +20,12 @@
 #include "price_radar/radar_labels.h"
 #include "price_radar/radar_monitor_controller.h"
 #include "theme/orvane_theme.h"
-#include "widgets/catalog_question.h"
 #include "widgets/charts/orvane_area_chart.h"
 #include "widgets/error_state_view.h"
 #include "widgets/form_parts.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_text.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -137,9 +137,8 @@ void WatchDetailPage::render()
 
 void WatchDetailPage::buildBody(const PriceWatch& watch)
 {
-    QVBoxLayout* column = showCards({.key = QStringLiteral("watch-detail-list"),
-                                     .maxWidth = kMaxWidth,
-                                     .padding = QMargins(16, 16, 16, 32)});
+    QVBoxLayout* column = showCards(
+        {.key = QStringLiteral("watch-detail-list"), .padding = QMargins(16, 16, 16, 32)});
     column->addWidget(marketCard(watch));
     if (watch.pendingSuggestion) {
         QPointer<WatchDetailPage> page = this;
@@ -362,22 +361,18 @@ QCoro::Task<> WatchDetailPage::remove()
         const PriceWatch* shown = m_watch.valueOrNull();
         if (!shown)
             co_return;
-        CatalogQuestion question;
-        question.objectName = QStringLiteral("watch-delete-dialog");
-        question.title = QStringLiteral("حذف پایش");
-        question.message =
-            QStringLiteral("پایش «") + shown->productName + QStringLiteral("» از ") + shown->label +
-            QStringLiteral(" حذف شود؟ قیمت کالا تغییری نمی‌کند.");
-        question.noText = QStringLiteral("انصراف");
-        question.noKey = QStringLiteral("watch-delete-cancel");
-        question.yesText = QStringLiteral("حذف");
-        question.yesKey = kDeleteConfirmKey;
-        question.yesFilled = true;
-        question.yesDanger = true;
-        question.destructive = true;
-        const std::optional<bool> answer =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (answer != true)
+        DestructiveQuestion question{
+            .key = QStringLiteral("watch-delete-dialog"),
+            .title = QStringLiteral("حذف پایش"),
+            .message =
+                QStringLiteral("پایش «") + shown->productName + QStringLiteral("» از ") +
+                shown->label +
+                QStringLiteral(" حذف شود؟ قیمت کالا تغییری نمی‌کند."),
+            .yesText = QStringLiteral("حذف"),
+            .yesKey = kDeleteConfirmKey,
+            .noKey = QStringLiteral("watch-delete-cancel"),
+            .danger = true};
+        if (!co_await guarded(this, confirmDestructive(this, std::move(question))))
             co_return;
         const std::shared_ptr<RadarActions> actions = m_container.read(priceRadarActionsProvider);
         co_await guarded(this, actions->remove(m_id));

@@ -36,7 +36,6 @@ public:
     static inline const QString kDeleteConfirmKey = QStringLiteral("watch-delete-confirm");
     static inline const QString kChartKey = QStringLiteral("watch-history-chart");
     static inline const QString kOutOfStockText = QStringLiteral("این کالا در منبع ناموجود است.");
-    static constexpr int kMaxWidth = 720;
 
     WatchDetailPage(ProviderContainer& container, QString id, QWidget* parent = nullptr);
 

@@ -13,11 +13,11 @@
 #include "platform/router/router.h"
 #include "platform/ui/detached.h"
 #include "platform/ui/snack_bar_host.h"
-#include "widgets/catalog_question.h"
 #include "widgets/column_states.h"
 #include "widgets/error_state_view.h"
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/column_box.h"
+#include "widgets/kit/dialog_parts.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/money_formatter_scope.h"
@@ -45,9 +45,8 @@
 #include <algorithm>
 
 namespace orvane {
-namespace {
 
-constexpr int kReviewMaxWidth = 720;
+namespace {
 
 // 3 reads "3", 2.5 reads "2.5".
 QString receivedQuantityText(double quantity)
@@ -216,7 +215,7 @@ ReceivedInvoiceDetailPage::ReceivedInvoiceDetailPage(ProviderContainer& containe
 
     // Its own states: the lines keep what was typed in them while the invoice is read again.
     m_states = new ColumnStates(
-        kReviewMaxWidth, QMargins(16, 16, 16, 16), 0,
+        kPageColumnWidth, QMargins(16, 16, 16, 16), 0,
         [this] { m_container.invalidate(receivedInvoiceProvider(m_id)); }, this);
     m_rows = m_states->column();
     showBody(m_states);
@@ -455,20 +454,15 @@ QCoro::Task<> ReceivedInvoiceDetailPage::importInvoice()
 QCoro::Task<> ReceivedInvoiceDetailPage::dismiss()
 {
     try {
-        CatalogQuestion question;
-        question.objectName = QStringLiteral("received-dismiss-dialog");
-        question.title = QStringLiteral("کنار گذاشتن فاکتور");
-        question.message = QStringLiteral(
-            "این فاکتور از فهرست منتظر بررسی برداشته می‌شود و "
-            "فاکتور خریدی از آن ساخته نمی‌شود.");
-        question.noText = QStringLiteral("انصراف");
-        question.yesText = QStringLiteral("کنار بگذار");
-        question.yesKey = kDismissConfirmKey;
-        question.destructive = true;
-        question.yesFilled = true;
-        const std::optional<bool> yes =
-            co_await guarded(this, askCatalogQuestion(this, std::move(question)));
-        if (yes != true)
+        DestructiveQuestion question{
+            .key = QStringLiteral("received-dismiss-dialog"),
+            .title = QStringLiteral("کنار گذاشتن فاکتور"),
+            .message = QStringLiteral(
+                "این فاکتور از فهرست منتظر بررسی برداشته می‌شود و "
+                "فاکتور خریدی از آن ساخته نمی‌شود."),
+            .yesText = QStringLiteral("کنار بگذار"),
+            .yesKey = kDismissConfirmKey};
+        if (!co_await guarded(this, confirmDestructive(this, std::move(question))))
             co_return;
         if (!co_await guarded(this, m_review->dismiss()))
             co_return;

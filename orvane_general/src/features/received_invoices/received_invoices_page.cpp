@@ -19,6 +19,7 @@
 #include "widgets/home_card_parts.h"
 #include "widgets/kit/column_box.h"
 #include "widgets/kit/dialog_parts.h"
+#include "widgets/kit/failure_message.h"
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
@@ -39,22 +40,6 @@
 #include <algorithm>
 
 namespace orvane {
-namespace {
-
-constexpr int kInboxMaxWidth = 720;
-
-QString inboxFailureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const ConnectedBusinessException& refusal) {
-        return refusal.message();
-    } catch (...) {
-        return ReceivedInvoicesPage::kFailedText;
-    }
-}
-
-} // namespace
 
 ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), m_container(container)
@@ -65,7 +50,7 @@ ReceivedInvoicesPage::ReceivedInvoicesPage(ProviderContainer& container, QWidget
     page->addWidget(new OrvaneSubPageAppBar(kTitle, container.read(routerProvider).get(), this));
 
     m_states = new ColumnStates(
-        kInboxMaxWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
+        kPageColumnWidth, QMargins(16, 16, 16, 24), 12, [this] { refresh(); }, this);
     // The invoices' table rows take the width that the column would leave empty.
     m_states->setExpandedMaxWidth(kTableListWidth);
     m_rows = m_states->column();
@@ -93,8 +78,8 @@ void ReceivedInvoicesPage::render()
     const auto received = m_container.read(receivedInvoicesProvider);
     if ((incoming.hasError() || received.hasError()) && !incoming.hasValue() &&
         !received.hasValue()) {
-        m_states->showError(
-            inboxFailureText(incoming.hasError() ? incoming.error() : received.error()));
+        m_states->showError(failureMessage<ConnectedBusinessException>(
+            incoming.hasError() ? incoming.error() : received.error(), kFailedText));
         return;
     }
     // Both answers are waited for: content drawn on the first alone would be torn down and
@@ -195,7 +180,8 @@ void ReceivedInvoicesPage::renderContent()
     } else if (invoicesFailed && !receivedEntry.hasValue()) {
         // An invoice list that failed is not an empty one: say so, with a retry.
         auto* failed = new ErrorStateView(
-            inboxFailureText(receivedEntry.error()), [this] { refresh(); }, content);
+            failureMessage<ConnectedBusinessException>(receivedEntry.error(), kFailedText),
+            [this] { refresh(); }, content);
         failed->setObjectName(kInvoicesErrorKey);
         failed->setFixedHeight(280);
         m_rows->addWidget(failed);

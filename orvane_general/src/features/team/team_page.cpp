@@ -20,6 +20,7 @@
 #include "widgets/layout_clearing.h"
 #include "widgets/material_icons.h"
 #include "widgets/orvane_sub_page_app_bar.h"
+#include "widgets/responsive_layout.h"
 #include "widgets/soft_card.h"
 #include "widgets/theme_application.h"
 
@@ -32,11 +33,6 @@
 #include <QVBoxLayout>
 
 namespace orvane {
-namespace {
-
-constexpr int kMaxWidth = 720;
-
-} // namespace
 
 TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
     : DetailPage(container, kTitle, parent)
@@ -65,7 +61,7 @@ TeamPage::TeamPage(ProviderContainer& container, QWidget* parent)
                                           QStringLiteral("تلاش دوباره"),
                                           [this] { m_controller->load(); }));
 
-    QScrollArea* scroll = keepFace(columnFace({}, kMaxWidth, QMargins(16, 16, 16, 24), 12));
+    QScrollArea* scroll = keepFace(columnFace({}, kPageColumnWidth, QMargins(16, 16, 16, 24), 12));
     QVBoxLayout* column = faceColumn(scroll);
     auto* note = homeText(kNoteText, TextRole::bodySmall, mutedColor(), false, scroll->widget());
     note->setWordWrap(true);

@@ -47,8 +47,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kChequeDetailMaxWidth = 720;
-
 QLabel* chequeText(const QString& value, QWidget* parent, int pixels = 14,
                    QFont::Weight weight = QFont::Normal)
 {
@@ -152,7 +150,6 @@ void ChequeDetailPage::buildContent(const Cheque& cheque)
     const MoneyFormatter money = m_container.read(moneyFormatterProvider);
     const QString unit = money.formatWithUnit(0).section(u' ', 1);
     QVBoxLayout* rows = showCards({.key = kListKey,
-                                   .maxWidth = kChequeDetailMaxWidth,
                                    .padding = QMargins(16, 16, 16, 16),
                                    .spacing = 12,
                                    .foot = buildActionBar(cheque)});

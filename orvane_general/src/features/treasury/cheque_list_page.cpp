@@ -38,8 +38,6 @@ namespace orvane {
 
 namespace {
 
-constexpr int kChequeChipRowHeight = 48;
-
 std::optional<QDate> chequeDayOf(const std::optional<QDateTime>& moment)
 {
     if (!moment)
@@ -143,18 +141,17 @@ ChequeListPage::ChequeListPage(ProviderContainer& container, QWidget* parent)
     m_records = new PagedRecords<Cheque>({.list = kListKey,
                                           .loading = kLoadingKey,
                                           .footer = kFooterKey,
-                                          .loadMoreDistance = kLoadMoreDistance,
                                           .bottomPadding = int(tokens.spaceLg)},
                                          model, m_delegate, main);
     m_list = m_records->list();
     m_list->setAccessibleName(kTitle);
-    m_records->setActions([this] { run(list().reload()); },
-                          [this](bool retry) { run(list().loadMore(retry)); },
+    m_records->setActions([this] { runDetached(list().reload()); },
+                          [this](bool retry) { runDetached(list().loadMore(retry)); },
                           [this](int row) { openCheque(m_records->item(row).id); });
     m_records->setOnEmpty([this] { refreshEmptyView(); });
     mainColumn->addWidget(m_records, 1);
 
-    auto* center = new ResponsiveCenter(main, kMaxWidth, this);
+    auto* center = new ResponsiveCenter(main, kListPageMaxWidth, this);
     // Table rows take the width that cards would leave empty.
     center->setExpandedMaxWidth(kTableListWidth);
     column->addWidget(center, 1);
@@ -212,40 +209,24 @@ QWidget* ChequeListPage::buildChips()
     auto* rows = bareColumn(box, 0);
 
     std::vector<QWidget*> directionRow;
-    m_directionAll = new CatalogChip(QStringLiteral("همه"));
-    m_directionAll->setObjectName(kDirectionAllKey);
-    connect(m_directionAll, &CatalogChip::clicked, this,
-            [this] { onDirectionSelected(std::nullopt); });
-    directionRow.push_back(m_directionAll);
-    for (const ChequeDirection direction :
-         {ChequeDirection::receivable, ChequeDirection::payable}) {
-        auto* chip = new CatalogChip(chequeDirectionLabel(direction));
-        chip->setObjectName(directionChipKey(direction));
-        connect(chip, &CatalogChip::clicked, this,
-                [this, direction] { onDirectionSelected(direction); });
-        m_directionChips.push_back({chip, direction});
-        directionRow.push_back(chip);
-    }
-    rows->addWidget(scrollingChipRow(QStringLiteral("cheque-direction-chips"), directionRow,
-                                     kChequeChipRowHeight));
+    m_directionChips.build(
+        directionRow, this, {{QStringLiteral("همه"), kDirectionAllKey}},
+        {ChequeDirection::receivable, ChequeDirection::payable}, &chequeDirectionLabel,
+        &directionChipKey,
+        [this](std::optional<ChequeDirection> direction) { onDirectionSelected(direction); });
+    rows->addWidget(
+        scrollingChipRow(QStringLiteral("cheque-direction-chips"), directionRow, kChipRowHeight));
 
     std::vector<QWidget*> statusRow;
-    m_statusAll = new CatalogChip(QStringLiteral("همه وضعیت‌ها"));
-    m_statusAll->setObjectName(kStatusAllKey);
-    connect(m_statusAll, &CatalogChip::clicked, this, [this] { onStatusSelected(std::nullopt); });
-    statusRow.push_back(m_statusAll);
-    for (const ChequeStatus status :
-         {ChequeStatus::inHand, ChequeStatus::deposited, ChequeStatus::cleared,
-          ChequeStatus::bounced, ChequeStatus::transferred, ChequeStatus::cancelled}) {
+    m_statusChips.build(
+        statusRow, this, {{QStringLiteral("همه وضعیت‌ها"), kStatusAllKey}},
+        {ChequeStatus::inHand, ChequeStatus::deposited, ChequeStatus::cleared,
+         ChequeStatus::bounced, ChequeStatus::transferred, ChequeStatus::cancelled},
         // The chips stand for no cheque in particular: in hand always reads "در دست".
-        auto* chip = new CatalogChip(chequeStatusLabel(status, ChequeDirection::receivable));
-        chip->setObjectName(statusChipKey(status));
-        connect(chip, &CatalogChip::clicked, this, [this, status] { onStatusSelected(status); });
-        m_statusChips.push_back({chip, status});
-        statusRow.push_back(chip);
-    }
+        [](ChequeStatus status) { return chequeStatusLabel(status, ChequeDirection::receivable); },
+        &statusChipKey, [this](std::optional<ChequeStatus> status) { onStatusSelected(status); });
     rows->addWidget(
-        scrollingChipRow(QStringLiteral("cheque-status-chips"), statusRow, kChequeChipRowHeight));
+        scrollingChipRow(QStringLiteral("cheque-status-chips"), statusRow, kChipRowHeight));
     return box;
 }
 
@@ -297,23 +278,8 @@ void ChequeListPage::refreshEmptyView()
 
 void ChequeListPage::refreshChips()
 {
-    m_directionAll->setSelected(!m_filter.direction);
-    for (const auto& [chip, direction] : m_directionChips)
-        chip->setSelected(m_filter.direction == direction);
-    m_statusAll->setSelected(!m_filter.status);
-    for (const auto& [chip, status] : m_statusChips)
-        chip->setSelected(m_filter.status == status);
-}
-
-void ChequeListPage::run(QCoro::Task<> change)
-{
-    runDetached([](QCoro::Task<> task) -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            // The list's state shows what went wrong.
-        }
-    }(std::move(change)));
+    m_directionChips.select(m_filter.direction);
+    m_statusChips.select(m_filter.status);
 }
 
 QCoro::Task<> ChequeListPage::refresh()
@@ -336,7 +302,7 @@ void ChequeListPage::onDirectionSelected(std::optional<ChequeDirection> directio
     m_filter.direction = direction;
     refreshChips();
     refreshEmptyView();
-    run(list().filterByDirection(direction));
+    runDetached(list().filterByDirection(direction));
 }
 
 void ChequeListPage::onStatusSelected(std::optional<ChequeStatus> status)
@@ -344,7 +310,7 @@ void ChequeListPage::onStatusSelected(std::optional<ChequeStatus> status)
     m_filter.status = status;
     refreshChips();
     refreshEmptyView();
-    run(list().filterByStatus(status));
+    runDetached(list().filterByStatus(status));
 }
 
 void ChequeListPage::onRangeChanged(std::optional<QDate> from, std::optional<QDate> to)
@@ -352,7 +318,7 @@ void ChequeListPage::onRangeChanged(std::optional<QDate> from, std::optional<QDa
     m_filter.dueAfter = chequeStartOf(from);
     m_filter.dueBefore = chequeStartOf(to);
     refreshEmptyView();
-    run(list().filterDueRange(chequeStartOf(from), chequeStartOf(to)));
+    runDetached(list().filterDueRange(chequeStartOf(from), chequeStartOf(to)));
 }
 
 void ChequeListPage::onSearch(const QString& text)
@@ -360,7 +326,7 @@ void ChequeListPage::onSearch(const QString& text)
     const QString trimmed = text.trimmed();
     m_filter.search = trimmed.isEmpty() ? std::nullopt : std::optional(trimmed);
     refreshEmptyView();
-    run(list().search(trimmed));
+    runDetached(list().search(trimmed));
 }
 
 void ChequeListPage::openNew()

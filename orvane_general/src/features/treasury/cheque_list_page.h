@@ -7,6 +7,7 @@
 
 #include "platform/providers/providers.h"
 #include "treasury/cheque_list_controller.h"
+#include "widgets/kit/filter_chips.h"
 
 #include <QCoro/QCoroTask>
 #include <QWidget>
@@ -34,8 +35,6 @@ class ChequeListPage : public QWidget
 
 public:
     static inline const QString kTitle = QStringLiteral("چک‌ها");
-    static constexpr int kMaxWidth = 960;
-    static constexpr int kLoadMoreDistance = 200;
     static constexpr int kDueSoonCollapsed = 5;
 
     static inline const QString kAddKey = QStringLiteral("cheque-list-add-button");
@@ -73,7 +72,6 @@ private:
     void refreshChips();
     void refreshEmptyView();
     bool isFiltered() const;
-    void run(QCoro::Task<> change);
 
     void onDirectionSelected(std::optional<ChequeDirection> direction);
     void onStatusSelected(std::optional<ChequeStatus> status);
@@ -99,10 +97,8 @@ private:
     ChequeTileDelegate* m_dueSoonDelegate = nullptr;
     QPushButton* m_dueSoonToggle = nullptr;
     ListSearchBar* m_search = nullptr;
-    CatalogChip* m_directionAll = nullptr;
-    std::vector<std::pair<CatalogChip*, ChequeDirection>> m_directionChips;
-    CatalogChip* m_statusAll = nullptr;
-    std::vector<std::pair<CatalogChip*, ChequeStatus>> m_statusChips;
+    FilterChips<ChequeDirection> m_directionChips;
+    FilterChips<ChequeStatus> m_statusChips;
     PagedRecords<Cheque>* m_records = nullptr;
     PagedListView* m_list = nullptr;
     ChequeTileDelegate* m_delegate = nullptr;

@@ -7,12 +7,13 @@
 // over a rebuild. F5 asks the page to read again.
 
 #include "platform/providers/providers.h"
+#include "widgets/kit/failure_message.h"
+#include "widgets/responsive_layout.h"
 
 #include <QMargins>
 #include <QString>
 #include <QWidget>
 
-#include <exception>
 #include <functional>
 #include <vector>
 
@@ -23,20 +24,6 @@ class QVBoxLayout;
 namespace orvane {
 
 class OrvaneSubPageAppBar;
-
-// What a failed read says: a `Refusal`'s message, the server's own words, else `fallback`.
-template<typename Refusal>
-QString failureMessage(const std::exception_ptr& failure, const QString& fallback)
-{
-    try {
-        if (failure)
-            std::rethrow_exception(failure);
-    } catch (const Refusal& refused) {
-        return refused.message();
-    } catch (...) {
-    }
-    return fallback;
-}
 
 // An app bar's icon action: the icon in the muted ink, its tooltip also its accessible name.
 QToolButton* iconActionButton(const QString& icon, const QString& tooltip, const QString& key,
@@ -61,7 +48,7 @@ public:
     struct Cards
     {
         QString key;
-        int maxWidth = 720;
+        int maxWidth = kPageColumnWidth;
         QMargins padding = QMargins(16, 16, 16, 32);
         int spacing = 16;
         // Under the column, not scrolled: the record's actions. The page takes it.

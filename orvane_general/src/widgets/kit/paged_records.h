@@ -22,6 +22,9 @@ namespace orvane {
 class ListStates;
 class PagedListFooter;
 
+// A list page's column of records is no wider.
+inline constexpr int kListPageMaxWidth = 960;
+
 struct PagedRecordsSetup
 {
     QString list;    // the list's key

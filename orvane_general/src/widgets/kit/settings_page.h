@@ -10,6 +10,7 @@
 
 #include "platform/providers/providers.h"
 #include "widgets/kit/page_text.h"
+#include "widgets/responsive_layout.h"
 
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -104,7 +105,7 @@ class SettingsPage : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int kColumnWidth = 720;
+    static constexpr int kColumnWidth = kPageColumnWidth;
     static inline const QString kSaveText = QStringLiteral("ذخیره");
 
     // The page's own object names; an empty one is left unnamed.

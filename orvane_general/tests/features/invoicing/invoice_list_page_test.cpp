@@ -2,6 +2,7 @@
 #include "features/invoicing/invoice_list_rows.h"
 #include "formatting/jalali_format.h"
 #include "widgets/catalog_chip.h"
+#include "widgets/chip_strip.h"
 #include "widgets/date_range_filter.h"
 #include "widgets/empty_state_view.h"
 #include "widgets/error_state_view.h"
@@ -445,7 +446,7 @@ TEST_F(InvoiceListPageTest, TheAddButtonSitsInTheHeaderAndExpandedWindowsShowTab
             qobject_cast<QScrollArea*>(allChip->parentWidget()->parentWidget()->parentWidget());
         ASSERT_NE(strip, nullptr);
         EXPECT_EQ(strip->horizontalScrollBar()->isVisible(), c.width < 900);
-        EXPECT_GE(strip->viewport()->height(), InvoiceListView::kChipRowHeight);
+        EXPECT_GE(strip->viewport()->height(), kChipRowHeight);
         EXPECT_LT(allChip->mapTo(strip, QPoint(0, allChip->height())).y(),
                   strip->viewport()->height());
 
